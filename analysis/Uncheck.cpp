@@ -1,0 +1,8 @@
+#include "analysis/Uncheck.h"
+
+std::vector<std::string>* checkMessages = nullptr;
+
+void DeleteCheckMessages() {
+    delete checkMessages;
+    checkMessages = nullptr;
+}

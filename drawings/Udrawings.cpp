@@ -1,0 +1,5 @@
+#include "drawings/Udrawings.h"
+
+PlanFormHandle* frmDisPia;
+FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
+    *frmDisSpettro, *frmDisIsto;

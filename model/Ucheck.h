@@ -1,0 +1,11 @@
+#pragma once
+// The check catalogue and the code-dependent resets that go with it.
+
+// Resets the catalogue for the current code, site and limit states.
+void SetActiveChecks();
+// Resets the names and factors of the load combinations for the code in force.
+void LoadAnalysisKindNames();
+// Resets the safety factors of every foundation type.
+void SetFndSafetyFactors();
+// Resets the amplification percentage of every level.
+void SetLivDefaultPercent();

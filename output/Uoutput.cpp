@@ -1,0 +1,3 @@
+#include "output/Uoutput.h"
+
+FormHandle *tbStampaTab, *tbStampaDis;

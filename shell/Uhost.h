@@ -1,0 +1,29 @@
+#pragma once
+// What the core asks of the user: questions, message boxes, the progress meter and the refresh
+// of the current-panel property panel. Texts are Windows-1252. The program installs a host
+// over its windows; tests install a scripted one.
+#include <string>
+
+class Host {
+public:
+    enum class Icon { Information, Warning, Error, Question };
+    virtual ~Host() = default;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+    // An OK box.
+    virtual void ShowMessage(const std::string& caption, const std::string& text, Icon icon) = 0;
+    // Opens the progress meter with a caption, or closes it for an empty caption.
+    virtual void ShowMeter(const std::string& caption) = 0;
+    // A negative n sets the range 0..-n, a positive n advances.
+    virtual void StepMeter(int n) = 0;
+    // Reloads the current-panel property panel when it is open.
+    virtual void RefreshPanelProperties() = 0;
+};
+
+// The installed host; a silent one (answering No) until the program or a test installs its own.
+Host& host();
+// Installs a host (null restores the silent one); returns the previous one.
+Host* SetHost(Host* h);
+
+void ShowMeter(const std::string& caption);
+void StepMeter(int n);

@@ -1,0 +1,532 @@
+#include "shell/Unflux.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unsismici.h"
+#include "analysis/Unverif.h"
+#include "drawings/Udrawings.h"
+#include "grids/Ugrids.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uewall.h"
+#include "model/Ungmtry.h"
+#include "output/Uoutput.h"
+#include "view3d/U3dmdl.h"
+
+int32_t currentLiv, currentNod, currentPan, currentPanApr, currentSol, currentPar, currentTrt,
+    currentMur, currentImp, currentApr, currentCor, currentTrv, currentTir, currentRip,
+    currentArm, currentFnd, currentRib, currentMcp, currentElemCheck, currentLod, currentPshCase,
+    currentMode, currentCheck, currentIstoPage;
+
+int32_t previousLiv;
+int32_t mirroredView;
+bool showEnvelope;
+int32_t pendingChangeCode;
+bool batchEditActive;
+bool commandsDirty;
+std::string statusText;
+std::array<uint8_t, 9> modelState{1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+FormHandle *tbSismici, *tbStatici, *tbQph, *tbQst, *frmCheck;
+
+namespace {
+
+// Per-level arrays are indexed by the current level; keep the index inside them.
+int LevelIndex(int level) { return std::clamp(level, 0, 11); }
+
+void Post(FormHandle* form) { PostFormRequest(form, rqRefresh); }
+
+void PostAll(std::initializer_list<FormHandle*> forms) {
+    for (FormHandle* f : forms) Post(f);
+}
+
+// Pushover case counts: distributions and incidence angles.
+int DistributionCount() { return projectSettings.pushoverDistribution == 2 ? 2 : 1; }
+int AngleCount() { return projectSettings.incidenceAngleCount; }
+
+void PushoverCaseRange(int& lo, int& hi) {
+    if (projectSettings.normativeCode != 0) {
+        lo = 0;
+        hi = AngleCount() - 1;
+        return;
+    }
+    lo = 3;
+    for (int ls = 0; ls <= 2; ++ls) {
+        if (IsLimitStateSelected(ls)) {
+            lo = ls;
+            break;
+        }
+    }
+    int highest = 0;
+    for (int ls = 3; ls >= 1; --ls) {
+        if (IsLimitStateSelected(ls)) {
+            highest = ls;
+            break;
+        }
+    }
+    hi = 4 * AngleCount() * DistributionCount() - 1 - (3 - highest);
+}
+
+// Makes the types of the current panel current: its own type by kind and its ring beam.
+void SelectPanTypes() {
+    int lv = LevelIndex(currentLiv);
+    int k = currentPan - 1;
+    if (!panTables[lv].allocated() || k < 0 || k >= panTables[lv].count()) return;
+    const PanRec& p = panTables[lv][k];
+    switch (p.kind) {
+    case 0: currentFnd = p.type + 1; break;
+    case 1: currentMur = p.type + 1; break;
+    case 2: currentTrv = p.type + 1; break;
+    default: break;
+    }
+    currentCor = p.corType + 1;
+}
+
+void DispatchLevel() {
+    int prev = LevelIndex(previousLiv);
+    int lv = LevelIndex(currentLiv);
+    (void)lv;
+    if (currentSol >= 1 && currentSol <= modelCounts.solCounts[prev] &&
+        solTables[prev].allocated()) {
+        IntPoint c = solTables[prev][currentSol - 1].centroid;
+        int k = 0;
+        currentSol = PickSol(c.x, c.y, k) ? k : 1;
+    }
+    if (currentPan >= 1 && currentPan <= modelCounts.panCounts[prev] &&
+        panTables[prev].allocated()) {
+        int a = panTables[prev][currentPan - 1].align;
+        if (a >= 0 && a < alignTable.count() && alignTable.allocated()) {
+            const AlignRec& al = alignTable[a];
+            if (al.nodA >= 0 && al.nodA < nodTable.count() && al.nodB >= 0 &&
+                al.nodB < nodTable.count()) {
+                const NodRec& na = nodTable[al.nodA];
+                const NodRec& nb = nodTable[al.nodB];
+                // 64-bit sums: two coordinates near the 32-bit limit must not overflow.
+                auto x = static_cast<int32_t>((static_cast<int64_t>(na.x) + nb.x) / 2);
+                auto y = static_cast<int32_t>((static_cast<int64_t>(na.y) + nb.y) / 2);
+                int k = 0;
+                currentPan = PickPan(x, y, k) ? k : 1;
+            }
+        }
+    }
+    if (modelState[3]) {
+        int m = 0;
+        currentMcp = FindMcpOfPan(currentPan - 1, m) ? m : 1;
+    }
+    previousLiv = currentLiv;
+    RefreshGridWindows();
+    RefreshDrawingWindows();
+}
+
+} // namespace
+
+bool SelectCurrent(int kind, int index) {
+    if (batchEditActive) return false;
+    int lv = LevelIndex(currentLiv);
+    int lo = 1;
+    int hi = 0;
+    int32_t* cur = nullptr;
+    if (kind == ikLiv) previousLiv = currentLiv;
+    switch (kind) {
+    case ikLiv: cur = &currentLiv; lo = 0; hi = modelCounts.livCount - 1; break;
+    case ikMur: cur = &currentMur; hi = modelCounts.murCount; break;
+    case ikFnd: cur = &currentFnd; hi = modelCounts.fndCount; break;
+    case ikImp: cur = &currentImp; hi = modelCounts.impCount; break;
+    case ikApr: cur = &currentApr; hi = modelCounts.aprCount; break;
+    case ikCor: cur = &currentCor; hi = modelCounts.corCount; break;
+    case ikTrv: cur = &currentTrv; hi = modelCounts.trvCount; break;
+    case ikTir: cur = &currentTir; hi = modelCounts.tirCounts[lv]; break;
+    case ikRip: cur = &currentRip; hi = modelCounts.ripCount; break;
+    case ikArm: cur = &currentArm; hi = modelCounts.armCount; break;
+    case ikNod: cur = &currentNod; hi = modelCounts.nodCount; break;
+    case ikPan: cur = &currentPan; hi = modelCounts.panCounts[lv]; break;
+    case ikPanApr: cur = &currentPanApr; hi = 8; break;
+    case ikPar: cur = &currentPar; hi = modelCounts.parCount; break;
+    case ikSol: cur = &currentSol; hi = modelCounts.solCounts[lv]; break;
+    case ikMcp: cur = &currentMcp; hi = modelCounts.mcpCounts[lv]; break;
+    case ikTrt: cur = &currentTrt; hi = TrtCount(lv, currentPar - 1); break;
+    case ikElemCheck:
+        cur = &currentElemCheck;
+        hi = analisi ? analisi->ElementCheckCount(lv) : 1;
+        break;
+    case ikRib: cur = &currentRib; hi = modelCounts.ribCount; break;
+    case ikCheck: cur = &currentCheck; lo = 0; hi = 15; break;
+    case ikLod: cur = &currentLod; lo = 0; hi = 8; break;
+    case ikPshCase: cur = &currentPshCase; PushoverCaseRange(lo, hi); break;
+    case ikMode: cur = &currentMode; lo = 0; hi = analisi ? analisi->ModeCount() - 1 : 0; break;
+    case ikIstoPage: cur = &currentIstoPage; lo = 0; hi = SeismicZone() != 0 ? 1 : 0; break;
+    default: return false;
+    }
+    if (hi < lo) hi = lo;
+    if (index > hi) index = lo;
+    else if (index < lo) index = hi;
+    if (index == *cur) {
+        pendingChangeCode = 0;
+        return false;
+    }
+    *cur = index;
+    pendingChangeCode = kind;
+    DispatchCurrentChange();
+    return true;
+}
+
+bool NotifyDataChanged(int code, int depth) {
+    if (batchEditActive) {
+        DeleteModel3d();
+        return false;
+    }
+    pendingChangeCode = code;
+    if (code == 0) return false;
+    InvalidateModel(depth);
+    DispatchCurrentChange();
+    pendingChangeCode = 0;
+    return true;
+}
+
+void InvalidateModel(int depth) {
+    if (depth == cdEdit) {
+        modelState[0] = 0;
+        return;
+    }
+    if (depth != cdModel && depth != cdTopology) return;
+    if (depth == cdTopology) {
+        if (modelState[6]) DeleteAnalysisObjects();
+        modelState[5] = modelState[4] = modelState[3] = 0;
+    }
+    if (ValidateOpenGrids()) {
+        uint8_t before = modelState[5];
+        modelState[5] = GenerateModel() ? 1 : 0;
+        if (modelState[5] != before) modelState[0] = 0;
+        Post(frmCheck);
+    }
+    commandsDirty = true;
+    modelState[6] = 0;
+    int32_t saved = pendingChangeCode;
+    RevalidatePushoverCase();
+    ResetIstoPageIfStatic();
+    pendingChangeCode = saved;
+    SetActiveChecks();
+    PostAll({tbSismici, tbStatici, grxComb, tbQph, tbQst});
+    FormHandle* modelWindows[] = {frmDisPar, grxRib, grxPar, grxTrt, grxMcp, d3Mdl};
+    for (FormHandle* f : modelWindows) {
+        if (modelState[5]) Post(f);
+        else CloseForm(f);
+    }
+    FormHandle* resultWindows[] = {frmDisDom,   frmDisImpS,  frmDisImpV,  frmDisPushover,
+                                   frmDisIsto,  grxVptSt,    grxVplSt,    grxVptSi81,
+                                   grxVptSi08,  grxVerFnd,   grxPshVer96, grxPshVer08,
+                                   grxPshAna08, grxPshMecc,  grxQvu96,    grxQvu08,
+                                   grxQms};
+    for (FormHandle* f : resultWindows) CloseForm(f);
+    RefreshGridWindows();
+    RefreshDrawingWindows();
+    modelState[0] = 0;
+}
+
+void DispatchCurrentChange() {
+    int lv = LevelIndex(currentLiv);
+    switch (pendingChangeCode) {
+    case ikLiv:
+    case ccLiv:
+        DispatchLevel();
+        break;
+    case ikMur:
+    case ccMur:
+        PostAll({grxMur, grxRinPan, grxRip});
+        if (currentMur >= 1 && currentMur <= murTable.count() && murTable.allocated())
+            SelectCurrent(ikArm, murTable[currentMur - 1].armType + 1);
+        break;
+    case ikFnd:
+    case ccFnd: Post(grxFnd); break;
+    case ikImp:
+    case ccImp: Post(grxImp); break;
+    case ikApr:
+    case ccApr: PostAll({grxApr, grxAprPan, frmDisPar, frmDisPan}); break;
+    case ikCor:
+    case ccCor: Post(grxCor); break;
+    case ikTrv: Post(grxTrv); break;
+    case ccTrv: PostAll({grxPan, grxRinPan, grxTrv}); break;
+    case ikTir:
+    case ccTir:
+        Post(grxTir);
+        if (frmDisPia) frmDisPia->FlashCurrentTir();
+        break;
+    case ikRip:
+    case ccRip: PostAll({grxRinPan, grxRip}); break;
+    case ikArm:
+    case ccArm: Post(grxArm); break;
+    case ikNod:
+    case ccNod:
+        Post(grxNod);
+        if (frmDisPia) frmDisPia->FlashCurrentNod();
+        break;
+    case ikPan:
+    case ccPan:
+        if (modelState[3]) {
+            currentPar = ParOfPan(lv, currentPan - 1) + 1;
+            int m = 0;
+            if (FindMcpOfPan(currentPan - 1, m)) currentMcp = m;
+        }
+        SelectPanTypes();
+        PostAll({grxPan, grxRinPan, grxAprPan, grxCor, grxFnd, grxMur, grxTrv,
+                            frmDisPan, grxPar, grxTrt, grxVptSt, grxVplSt, grxVptSi81,
+                            grxVptSi08, grxVerFnd, frmDisPar});
+        if (frmDisPia) frmDisPia->FlashCurrentPan();
+        break;
+    case ikPanApr:
+    case ccPanApr:
+        Post(grxAprPan);
+        if (frmDisPia) frmDisPia->FlashCurrentApn();
+        break;
+    case ikPar:
+    case ccPar:
+        if (TrtCount(lv, currentPar - 1) > 0) {
+            if (!ParHoldsPan(lv, currentPar - 1, currentPan - 1)) {
+                int first = FirstPanOfPar(lv, currentPar - 1);
+                if (first >= 0) currentPan = first + 1;
+            }
+            SelectPanTypes();
+            if (LevelModelExists(lv)) currentElemCheck = FirstSegmentOfPar(lv, currentPar - 1);
+        }
+        PostAll({grxPar, grxPan, grxRinPan, grxAprPan, grxCor, grxMur, grxTrt,
+                            grxVptSt, grxVplSt, grxVptSi81, grxVptSi08, frmDisPan, frmDisPar,
+                            frmDisImpS, frmDisImpV});
+        if (frmDisPia) frmDisPia->FlashCurrentPar();
+        break;
+    case ikSol:
+    case ccSol:
+        PostAll({grxSol, grxQuoSol, grxImp});
+        if (frmDisPia) frmDisPia->FlashCurrentSol();
+        break;
+    case ikMcp:
+    case ccMcp:
+        if (modelState[3]) {
+            currentPar = ParOfMcp(lv, currentMcp - 1) + 1;
+            if (!McpHoldsPan(lv, currentMcp - 1, currentPan - 1))
+                currentPan = FirstPanOfMcp(lv, currentMcp - 1) + 1;
+            SelectPanTypes();
+        }
+        PostAll({grxMcp, grxPan, grxRinPan, grxAprPan, frmDisPan, grxPar, grxTrt,
+                            grxVptSt, grxVplSt, grxVptSi81, grxVptSi08, grxVerFnd, frmDisPar});
+        break;
+    case ikTrt:
+        currentElemCheck = FindElementCheck(lv, currentPar - 1, currentTrt - 1);
+        Post(grxTrt);
+        break;
+    case ikElemCheck:
+        if (analisi) SelectCurrent(ikPan, analisi->ElementCheckPan(lv, currentElemCheck) + 1);
+        PostAll({grxTrt, grxVptSt, grxVplSt, grxVptSi81, grxVptSi08, grxVerFnd,
+                            frmDisImpS, frmDisImpV});
+        break;
+    case ikRib:
+    case ccRib:
+        if (analisi && ribTable.allocated() && currentRib >= 1 && currentRib <= ribTable.count()) {
+            RunOverturningCheck(currentRib - 1);
+            currentPar = ribTable[currentRib - 1].wall + 1;
+        }
+        PostAll({grxRib, grxPar, grxVptSt, grxVplSt, grxVptSi81, grxVptSi08,
+                            grxVerFnd, frmDisPar});
+        break;
+    case ikCheck:
+    case ccAnalysisSettings:
+        PostAll({grxVptSt, grxVplSt, grxVptSi81, grxVptSi08, grxVerFnd, frmDisImpS,
+                            frmDisImpV, grxComb});
+        break;
+    case ikPshCase:
+    case ccPshCase:
+        PostAll({grxPshVer96, grxPshVer08, grxPshAna08, grxPshMecc, frmDisPushover,
+                            frmDisSpettro, frmDisImpS});
+        break;
+    case ikMode: Post(grxDin); break;
+    case ikIstoPage: Post(frmDisIsto); break;
+    default: break;
+    }
+    Post(d3Mdl);
+}
+
+bool ValidateOpenGrids() {
+    int lv = LevelIndex(currentLiv);
+    if (grxNod) {
+        for (int r = 0; r < modelCounts.nodCount; ++r)
+            if (grxNod->CheckRow(r) != 0) return false;
+    }
+    if (grxPan) {
+        for (int r = 0; r < modelCounts.panCounts[lv]; ++r)
+            if (grxPan->CheckRow(r) != 0) return false;
+    }
+    if (grxSol) {
+        for (int r = 0; r < modelCounts.solCounts[lv]; ++r) {
+            if (!solTables[lv].allocated() || solTables[lv][r].poly < 0) return false;
+            if (grxSol->CheckRow(r) != 0) return false;
+        }
+    }
+    return true;
+}
+
+void PostFormRequest(FormHandle* form, int code) {
+    if (!form) return;
+    form->tag = (form->tag / 32) * 32 + code;
+    if (code != 0) {
+        form->InvalidateForm();
+        commandsDirty = true;
+    }
+}
+
+int FormRequestCode(int tag) { return tag % 32; }
+
+void CloseForm(FormHandle* form) {
+    if (form) form->CloseForm();
+}
+
+void RefreshGridWindows() {
+    PostAll({grxLiv, grxCar, grxNod, grxMur, grxFnd, grxImp, grxApr, grxCor, grxTrv,
+                        grxPan, grxSol, grxLod, grxTir, grxRip, grxPar, grxTrt, grxMcp, grxComb,
+                        grxAprPan, grxRinPan, grxQuoSol, grxVptSt, grxVplSt, grxVptSi81,
+                        grxVptSi08, grxRib, grxVerFnd, grxPshVer96, grxPshVer08, grxPshAna08,
+                        grxPshMecc, grxQvu96, grxQvu08, grxQms, tbStampaTab, tbStampaDis});
+}
+
+void RescaleOpenGrids() {
+    GridFormHandle* grids[] = {grxGen,     grxLiv,      grxCar,      grxNod,     grxLod,
+                               grxPan,     grxRinPan,   grxAprPan,   grxSol,     grxQuoSol,
+                               grxTir,     grxMur,      grxFnd,      grxImp,     grxApr,
+                               grxCor,     grxTrv,      grxRip,      grxArm,     grxPar,
+                               grxTrt,     grxMcp,      grxComb,     grxDin,     grxPshMecc,
+                               grxVptSt,   grxVplSt,    grxVptSi81,  grxVptSi08, grxRib,
+                               grxVerFnd,  grxPshVer96, grxPshAna08, grxPshVer08, grxQvu96,
+                               grxQvu08,   grxQms};
+    for (GridFormHandle* g : grids)
+        if (g) g->RescaleToFont();
+}
+
+void RefreshDrawingWindows() {
+    PostAll({frmDisPia, frmDisPan, frmDisDom, frmDisImpS, frmDisImpV, frmDisPar,
+                        frmDisPushover, frmDisSpettro, frmDisIsto});
+}
+
+int PushoverCaseAngle() {
+    if (projectSettings.normativeCode != 0) return currentPshCase / DistributionCount();
+    return currentPshCase / (4 * DistributionCount());
+}
+
+int PushoverCaseLimitState() {
+    if (projectSettings.normativeCode != 0) return 0;
+    return currentPshCase % 4;
+}
+
+int PushoverCaseDistribution() {
+    int d = projectSettings.pushoverDistribution;
+    if (d == 0 || d == 1) return d;
+    return (currentPshCase / 4) % 2;
+}
+
+bool IsLimitStateSelected(int ls) {
+    if (projectSettings.normativeCode != 0) return true;
+    if (ls >= 0 && ls <= 3) return (projectSettings.limitStateMask >> ls) & 1;
+    return true;
+}
+
+void NextPushoverCase() {
+    if (projectSettings.normativeCode != 0) {
+        SelectCurrent(ikPshCase, currentPshCase + 1);
+        return;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        int c = currentPshCase + i;
+        if (IsLimitStateSelected(((c % 4) + 4) % 4)) {
+            SelectCurrent(ikPshCase, c);
+            return;
+        }
+    }
+}
+
+void PrevPushoverCase() {
+    if (projectSettings.normativeCode != 0) {
+        SelectCurrent(ikPshCase, currentPshCase - 1);
+        return;
+    }
+    int total = 4 * AngleCount() * DistributionCount();
+    if (total <= 0) return;
+    for (int i = 1; i <= 4; ++i) {
+        int c = ((currentPshCase - i) % total + total) % total;
+        if (IsLimitStateSelected(c % 4)) {
+            SelectCurrent(ikPshCase, c);
+            return;
+        }
+    }
+}
+
+namespace {
+void StepLimitState(int dir) {
+    if (projectSettings.normativeCode != 0) return;
+    int base = currentPshCase - currentPshCase % 4;
+    int ls = currentPshCase % 4;
+    for (int i = 1; i <= 4; ++i) {
+        int next = ((ls + dir * i) % 4 + 4) % 4;
+        if (IsLimitStateSelected(next)) {
+            SelectCurrent(ikPshCase, base + next);
+            return;
+        }
+    }
+}
+} // namespace
+
+void NextLimitState() { StepLimitState(+1); }
+void PrevLimitState() { StepLimitState(-1); }
+
+void RevalidatePushoverCase() {
+    currentPshCase = currentPshCase - 1;
+    NextPushoverCase();
+}
+
+void ResetIstoPageIfStatic() {
+    if (SeismicZone() == 0) currentIstoPage = 0;
+}
+
+void SetNormativeCode(short code) {
+    if (code == 0) {
+        if (projectSettings.normativeCode == 0) return;
+        projectSettings.normativeCode = 0;
+        projectSettings.pushoverDistribution = 2;
+        NotifyDataChanged(ccAnalysisSettings, cdModel);
+        SelectCurrent(ikPshCase, 0);
+    } else if (code == 1) {
+        if (projectSettings.normativeCode == 1) return;
+        projectSettings.normativeCode = 1;
+        projectSettings.pushoverDistribution = 0;
+        NotifyDataChanged(ccAnalysisSettings, cdModel);
+        SeismicSite& s = projectSettings.seismicSite;
+        bool isNew = projectSettings.newBuilding != 0;
+        for (MurRec& m : murTable) m.gammaSeismicOld = isNew ? 300 : 100;
+        s.dmStructure1 = 200;
+        s.dmStructure2 = isNew ? 100 : 200;
+        s.dmZone = static_cast<int16_t>(std::min<int>(s.zoneChoice, 3));
+        s.dmIntensity = static_cast<int16_t>(DmZoneIntensity(s.dmZone));
+        SelectCurrent(ikPshCase, 0);
+    }
+    LoadAnalysisKindNames();
+    SetActiveChecks();
+    SetFndSafetyFactors();
+    SetLivDefaultPercent();
+    CloseForm(tbQph);
+    CloseForm(tbQst);
+}
+
+void ResetCurrentItems() {
+    for (int32_t* v : {&currentLiv, &currentNod, &currentPan, &currentPanApr, &currentSol,
+                       &currentPar, &currentTrt, &currentMur, &currentImp, &currentApr,
+                       &currentCor, &currentTrv, &currentTir, &currentRip, &currentArm,
+                       &currentFnd, &currentRib, &currentMcp, &currentElemCheck, &currentLod,
+                       &previousLiv, &mirroredView})
+        *v = 1;
+    currentPshCase = currentCheck = currentIstoPage = 0;
+    showEnvelope = true;
+    RevalidatePushoverCase();
+    ResetIstoPageIfStatic();
+    DeleteCheckMessages();
+    commandsDirty = true;
+}

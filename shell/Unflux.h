@@ -1,0 +1,85 @@
+#pragma once
+// The state hub: the current item of every kind, the spreading of every change to the open
+// windows through their requests, the project status flags and the pushover-case navigation.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "shell/Uform.h"
+
+// Kinds of current item.
+enum ItemKind : int {
+    ikLiv = 3, ikMur = 4, ikFnd = 5, ikImp = 6, ikApr = 7, ikCor = 8, ikTrv = 9, ikTir = 10,
+    ikRip = 11, ikArm = 12, ikNod = 13, ikPan = 14, ikPanApr = 15, ikPar = 16, ikSol = 17,
+    ikMcp = 18, ikTrt = 19, ikElemCheck = 20, ikRib = 21, ikCheck = 22, ikLod = 26,
+    ikPshCase = 27, ikMode = 28, ikIstoPage = 29
+};
+
+// Codes of NotifyDataChanged: ItemKind + 29 for the model items.
+enum ChangeCode : int {
+    ccNone = 0, ccLiv = 32, ccMur = 33, ccFnd = 34, ccImp = 35, ccApr = 36, ccCor = 37,
+    ccTrv = 38, ccTir = 39, ccRip = 40, ccArm = 41, ccNod = 42, ccPan = 43, ccPanApr = 44,
+    ccPar = 45, ccSol = 46, ccMcp = 47, ccTrt = 48, ccElemCheck = 49, ccRib = 50,
+    ccAnalysisSettings = 51, ccPshCase = 52, ccLoads = 56
+};
+
+// How far a change reaches.
+enum ChangeDepth : int { cdEdit = 1, cdModel = 2, cdTopology = 3 };
+
+// Requests held in the low 5 bits of a window's tag.
+enum FormRequest : int {
+    rqNone = 0, rqRefresh = 1, rqNext = 3, rqPrevious = 4, rqInsertRow = 5, rqDeleteRow = 6,
+    rqReloadRow = 7, rqAppendRow = 8, rqNextLevel = 14, rqPrevLevel = 15, rqClose = 16
+};
+
+// Capability bits of a window's tag above the request.
+enum FormCapability : int { fcRowEdit = 32, fcLevelNav = 64, fcItemNav = 128 };
+
+// Current items (currentLiv 0-based, most others 1-based).
+extern int32_t currentLiv, currentNod, currentPan, currentPanApr, currentSol, currentPar,
+    currentTrt, currentMur, currentImp, currentApr, currentCor, currentTrv, currentTir,
+    currentRip, currentArm, currentFnd, currentRib, currentMcp, currentElemCheck, currentLod,
+    currentPshCase, currentMode, currentCheck, currentIstoPage;
+
+extern int32_t previousLiv;
+extern int32_t mirroredView;
+extern bool showEnvelope;
+extern int32_t pendingChangeCode;
+extern bool batchEditActive;
+extern bool commandsDirty;
+extern std::string statusText;
+
+// [0] data saved, [1] check warnings, [2] check errors, [3] wall model built, [4] model check
+// passed, [5] analysis model generated, [6] analysis done, [7] and [8] reserved.
+extern std::array<uint8_t, 9> modelState;
+
+// Tool windows of the shell held here while open.
+extern FormHandle *tbSismici, *tbStatici, *tbQph, *tbQst, *frmCheck;
+
+bool SelectCurrent(int kind, int index);
+bool NotifyDataChanged(int code, int depth);
+void InvalidateModel(int depth);
+void DispatchCurrentChange();
+bool ValidateOpenGrids();
+void PostFormRequest(FormHandle* form, int code);
+int FormRequestCode(int tag);
+void RefreshGridWindows();
+void RescaleOpenGrids();
+void RefreshDrawingWindows();
+
+int PushoverCaseAngle();
+int PushoverCaseLimitState();
+int PushoverCaseDistribution();
+bool IsLimitStateSelected(int ls);
+void NextPushoverCase();
+void PrevPushoverCase();
+void NextLimitState();
+void PrevLimitState();
+void RevalidatePushoverCase();
+void ResetIstoPageIfStatic();
+
+void SetNormativeCode(short code);
+void ResetCurrentItems();
+
+// Closes a window through the window system when it is open.
+void CloseForm(FormHandle* form);

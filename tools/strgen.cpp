@@ -1,0 +1,90 @@
+// Builds the program's string table from the text files of resources/strings.
+// Each line is "id<TAB>text" in UTF-8 ('#' starts a comment line); \t, \n and \\ are escapes.
+// The table is written as a C++ source with the texts in Windows-1252, sorted by id.
+#include "../resources/Cp1252.cpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: strgen OUTPUT [INPUT...]\n";
+        return 2;
+    }
+    std::map<int, std::string> table;
+    for (int a = 2; a < argc; ++a) {
+        std::ifstream in(argv[a]);
+        if (!in) {
+            std::cerr << argv[a] << ": cannot open\n";
+            return 1;
+        }
+        std::string line;
+        int lineNo = 0;
+        while (std::getline(in, line)) {
+            ++lineNo;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            size_t tab = line.find('\t');
+            int id = 0;
+            try {
+                id = std::stoi(line.substr(0, tab));
+            } catch (...) {
+                tab = std::string::npos;
+            }
+            if (tab == std::string::npos) {
+                std::cerr << argv[a] << ":" << lineNo << ": expected id<TAB>text\n";
+                return 1;
+            }
+            std::string text;
+            for (size_t i = tab + 1; i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    char e = line[++i];
+                    text += e == 't' ? '\t' : e == 'n' ? '\n' : e;
+                } else {
+                    text += line[i];
+                }
+            }
+            if (!table.emplace(id, Utf8ToCp1252(text)).second) {
+                std::cerr << argv[a] << ":" << lineNo << ": string " << id << " defined twice\n";
+                return 1;
+            }
+        }
+    }
+    std::ostringstream out;
+    out << "// Generated from resources/strings by tools/strgen. Do not edit.\n"
+           "#include <cstddef>\n"
+           "struct StringTableEntry { int id; const char* text; };\n"
+           "extern const StringTableEntry kStringTable[];\n"
+           "extern const std::size_t kStringTableSize;\n"
+           "const StringTableEntry kStringTable[] = {\n";
+    for (const auto& [id, text] : table) {
+        out << "    {" << id << ", \"";
+        for (unsigned char c : text) {
+            if (c == '"' || c == '\\') {
+                out << '\\' << c;
+            } else if (c < 0x20 || c >= 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\%03o", c);
+                out << buf;
+            } else {
+                out << c;
+            }
+        }
+        out << "\"},\n";
+    }
+    if (table.empty()) out << "    {0, \"\"},\n";
+    out << "};\nconst std::size_t kStringTableSize = " << (table.empty() ? 0 : table.size())
+        << ";\n";
+    std::string text = out.str();
+    // Leave an unchanged file alone so that nothing recompiles needlessly.
+    std::ifstream old(argv[1]);
+    std::stringstream oldText;
+    oldText << old.rdbuf();
+    if (old && oldText.str() == text) return 0;
+    std::ofstream o(argv[1]);
+    o << text;
+    return o ? 0 : 1;
+}
