@@ -1,0 +1,3 @@
+#include "shell/Uprogram.h"
+
+std::string programFolder;
