@@ -12,7 +12,7 @@ void RenumberMur(int first, int d) {
         for (PanRec& p : panTables[lv])
             if (p.kind == 1) RenumberRef(p.type, first, d);
     for (RipRec& r : ripTable)
-        if (r.kind == 1) RenumberRef(r.material, first, d);
+        if (r.ripKind == 1) RenumberRef(r.material, first, d);
     for (FndRec& f : fndTable) {
         RenumberRef(f.webMur, first, d);
         RenumberRef(f.flangeMur, first, d);
@@ -28,7 +28,7 @@ bool MurInUse(int m) {
         for (const PanRec& p : panTables[lv])
             if (p.kind == 1 && p.type == m) return true;
     for (const RipRec& r : ripTable)
-        if (r.kind == 1 && r.material == m) return true;
+        if (r.ripKind == 1 && r.material == m) return true;
     for (const FndRec& f : fndTable)
         if (f.webMur == m || f.flangeMur == m) return true;
     return false;

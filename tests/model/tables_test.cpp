@@ -146,9 +146,9 @@ TEST_F(Tables, MasonryDeleteRenumbersNodesAndFoundations) {
     fndTable[0].webMur = 5;
     fndTable[0].flangeMur = 7;
     fndTable[1].webMur = fndTable[1].flangeMur = 17;
-    ripTable[1].kind = 1;
+    ripTable[1].ripKind = 1;
     ripTable[1].material = 9;
-    ripTable[2].kind = 2;
+    ripTable[2].ripKind = 2;
     ripTable[2].material = 9; // not a leaf: not a masonry reference
     EXPECT_FALSE(DeleteMur(6, nullptr));
     EXPECT_EQ(statusText, LoadStr(40601));
