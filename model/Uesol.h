@@ -1,26 +1,135 @@
 #pragma once
 // Floors and floor polygons; ties; overturning sections.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "model/Ubinio.h"
 #include "model/Ungmtry.h"
+#include "model/Urecimg.h"
 
 struct SolPolyRec {
-    std::array<int16_t, 16> nodes;
-    int16_t count;
+    std::array<int16_t, 16> nodes; // 0-based, normalised polygon order
+    int16_t count;                 // 3..16
+    int16_t reserved34;
+
+    static constexpr size_t kImageSize = 36;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.I16s(0, r.nodes);
+        io.I16(32, r.count);
+        io.I16(34, r.reserved34);
+    }
 };
 
 struct SolRec {
-    int16_t poly;    // polygon, -1 for none
-    int16_t impType; // floor-deck type
+    int16_t poly;                      // polygon, -1 for none
+    int16_t impType;                   // floor-deck type
+    int16_t joistAngle;                // degrees from the x axis
+    int16_t eccLeft, eccRight;         // bearing eccentricities, % of the wall thickness
+    int16_t varLoadCategory;           // 1-based load category of the variable load
+    int16_t unsupported;               // written by the model check
+    std::array<int16_t, 3> raiseNodes; // reference nodes of the raise plane, -1 unset
+    int16_t outlineCount;
+    int16_t nonThrusting;
+    std::array<uint8_t, 20> reserved24;
+    std::array<int16_t, 16> edgePans; // panel under each polygon edge, -1 none
+    int32_t permLoad, varLoad;
+    std::array<int32_t, 16> raises; // at each polygon node, from the level's elevation
+    double netArea;                 // cm2
+    SlopePlane slope;
     IntPoint centroid;
+    std::array<IntPoint, 32> outline;
+
+    static constexpr size_t kImageSize = 444;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.I16(0, r.poly);
+        io.I16(2, r.impType);
+        io.I16(4, r.joistAngle);
+        io.I16(6, r.eccLeft);
+        io.I16(8, r.eccRight);
+        io.I16(10, r.varLoadCategory);
+        io.I16(12, r.unsupported);
+        io.I16s(14, r.raiseNodes);
+        io.I16(20, r.outlineCount);
+        io.I16(22, r.nonThrusting);
+        io.Bytes(24, r.reserved24);
+        io.I16s(44, r.edgePans);
+        io.I32(76, r.permLoad);
+        io.I32(80, r.varLoad);
+        io.I32s(84, r.raises);
+        io.F64(148, r.netArea);
+        binio::PlaneAt(io, 156, r.slope);
+        binio::PointAt(io, 180, r.centroid);
+        binio::PointsAt(io, 188, r.outline);
+    }
 };
 
 struct TirRec {
-    int16_t pan1, pan2;
+    std::array<char, 32> name;
+    std::array<int16_t, 2> pans; // anchoring panels of the level, -1 none
+    int16_t anchorType;          // 0 plate, 1 dovetail
+    int16_t steelType;           // 0..5
+    int32_t reserved40;
+    std::array<int32_t, 2> abscissas; // along each panel from its first node
+    int32_t diameter;                 // whole mm
+    int32_t anchorWidth, anchorHeight;
+    int32_t length; // derived
+    int32_t maxPull;
+    int32_t extinction;
+    std::array<IntPoint, 2> ends; // derived
+    std::array<double, 2> dir;    // derived unit direction
+
+    static constexpr size_t kImageSize = 108;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.Text(0, r.name);
+        io.I16s(32, r.pans);
+        io.I16(36, r.anchorType);
+        io.I16(38, r.steelType);
+        io.I32(40, r.reserved40);
+        io.I32s(44, r.abscissas);
+        io.I32(52, r.diameter);
+        io.I32(56, r.anchorWidth);
+        io.I32(60, r.anchorHeight);
+        io.I32(64, r.length);
+        io.I32(68, r.maxPull);
+        io.I32(72, r.extinction);
+        binio::PointsAt(io, 76, r.ends);
+        io.F64s(92, r.dir);
+    }
 };
 
 struct RibRec {
     std::array<char, 32> name;
-    int16_t wall;
+    int16_t wall; // 0-based wall
+    int16_t firstLevel, lastLevel;
+    std::array<int16_t, 12> segs; // segment crossed per level, -1 none
+    int16_t side;                 // sign of the floor unbalance
+    int16_t worstStatic, worstSeismic;
+    int16_t state; // 0 not set up, 1 set up, 2 computed
+    int16_t reserved70;
+    int32_t x; // cm along the wall
+    int32_t reserved76;
+    // [0] static, [1] seismic, per level.
+    std::array<std::array<double, 12>, 2> msta, mrib, fs;
+
+    static constexpr size_t kImageSize = 656;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.Text(0, r.name);
+        io.I16(32, r.wall);
+        io.I16(34, r.firstLevel);
+        io.I16(36, r.lastLevel);
+        io.I16s(38, r.segs);
+        io.I16(62, r.side);
+        io.I16(64, r.worstStatic);
+        io.I16(66, r.worstSeismic);
+        io.I16(68, r.state);
+        io.I16(70, r.reserved70);
+        io.I32(72, r.x);
+        io.I32(76, r.reserved76);
+        for (size_t c = 0; c < 2; ++c) {
+            io.F64s(80 + 96 * c, r.msta[c]);
+            io.F64s(272 + 96 * c, r.mrib[c]);
+            io.F64s(464 + 96 * c, r.fs[c]);
+        }
+    }
 };

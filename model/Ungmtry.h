@@ -7,6 +7,11 @@ struct IntPoint {
     int32_t x, y;
 };
 
+// The plane z = z0 + sx*x + sy*y of a level or a floor (lengths in mm).
+struct SlopePlane {
+    double z0, sx, sy;
+};
+
 // The first floor of the current level whose outline contains the point; 1-based into k.
 bool PickSol(int32_t x, int32_t y, int& k);
 // The first panel of the current level containing the point; 1-based into k.

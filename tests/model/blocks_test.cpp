@@ -4,24 +4,10 @@
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "model/Uoptions.h"
+#include "tests/support/LayoutCheck.h"
 
 using binio::Get16;
 using binio::Get32;
-
-namespace {
-
-template <class T> void ExpectSoundLayout(size_t size, bool fullyCovered) {
-    T rec{};
-    binio::LayoutChecker check(size);
-    T::Layout(check, rec);
-    EXPECT_TRUE(check.ok()) << "a field lies outside the image";
-    EXPECT_FALSE(check.overlap) << "two fields overlap";
-    if (fullyCovered) {
-        for (size_t i = 0; i < size; ++i) EXPECT_TRUE(check.covered[i]) << "byte " << i;
-    }
-}
-
-} // namespace
 
 TEST(Blocks, LayoutsStayInsideTheirImages) {
     static_assert(ModelCounts::kImageSize == 714);
