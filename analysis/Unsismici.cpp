@@ -1,13 +1,640 @@
 #include "analysis/Unsismici.h"
 
-// The site computations are not built yet: every site counts as non-seismic.
-int SeismicZone() { return 0; }
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
 
-int DmZoneIntensity(int zone) {
-    switch (zone) {
-    case 1: return 10;
-    case 2: return 7;
-    case 3: return 4;
-    default: return 0;
+#include "model/Ubinio.h"
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
+#include "shell/Uprogram.h"
+
+namespace {
+
+constexpr int kGridFileNameStr = 9000;
+constexpr int kGridMissingText = 40500;
+constexpr int kGridMissingCaption = 40501;
+constexpr int kOutsideGridText = 40502;
+constexpr int kOutsideGridCaption = 40503;
+
+// The return-period searches stop after this many rounds even if they have not converged.
+constexpr int kPgaSearchRounds = 100;
+constexpr int kSpectrumSearchRounds = 50;
+
+SeismicSite& Site() {
+    return projectSettings.seismicSite;
+}
+
+HazardRec MakeHazardRec(const std::array<uint16_t, 9>& ag, const std::array<uint16_t, 9>& f0,
+                        const std::array<uint16_t, 9>& tcStar) {
+    return HazardRec{0, 0, 0, ag, f0, tcStar};
+}
+
+std::array<uint16_t, 9> Same9(uint16_t v) {
+    return {v, v, v, v, v, v, v, v, v};
+}
+
+// truncate(v + 0.5) into a 16-bit field; a value the field cannot hold is clamped, not wrapped.
+int16_t RoundToI16(double v) {
+    if (std::isnan(v)) return 0;
+    double r = std::trunc(v + 0.5);
+    return static_cast<int16_t>(std::clamp(r, -32768.0, 32767.0));
+}
+
+// num / den, with 0 when the denominator is 0: a zero corner period or hazard value gives a
+// zero ordinate instead of NaN.
+double Ratio(double num, double den) {
+    return den == 0.0 ? 0.0 : num / den;
+}
+
+// The shape of the elastic spectrum of NTC 2008 §3.2.3.2, normalised to 1 at T = 0; c is the
+// plateau (eta F0, or eta Fv for the vertical spectrum).
+double SpectrumShape(double t, double tb, double tc, double td, double c) {
+    if (t < tb) return 1.0 - t / tb + c * t / tb;
+    if (t < tc) return c;
+    if (t <= td) return c * Ratio(tc, t);
+    return c * Ratio(tc * td, t * t);
+}
+
+// Corner period TC = Cc Tc*, both in hundredths of a second; 0 without a Tc*, for every soil.
+double CornerTc100(int soilCategory, int tcStar100) {
+    if (tcStar100 <= 0) return 0.0;
+    return SoilFactorCc(soilCategory, tcStar100 * 0.01) * tcStar100;
+}
+
+// Where the hazard of a site comes from: the records to average, four indices into them and
+// the weights passed to InterpolateHazard.
+struct SiteHazardSource {
+    std::vector<HazardRec> grid;
+    std::span<const HazardRec> records;
+    HazardIndices indices{};
+    HazardWeights weights{1.0, 1.0, 1.0, 1.0};
+};
+
+// The record of the chosen zone; only zones 1..4 have one.
+bool UseZoneRecord(SiteHazardSource& src) {
+    const int zone = Site().zoneChoice;
+    if (zone <= 0 || zone >= static_cast<int>(zoneHazardRecords.size())) return false;
+    src.records = std::span<const HazardRec>(&zoneHazardRecords[static_cast<size_t>(zone)], 1);
+    src.indices = {0, 0, 0, 0};
+    return true;
+}
+
+// A site given by hand takes its zone record; one given by coordinates never does.
+bool UseHandZoneRecord(SiteHazardSource& src) {
+    return Site().coordinateMode == 0 && UseZoneRecord(src);
+}
+
+bool UseIslandRecord(SiteHazardSource& src) {
+    const SeismicSite& s = Site();
+    if (!IslandHazardZone(s.siteLongitude, s.siteLatitude, src.indices)) return false;
+    src.records = islandHazardRecords;
+    return true;
+}
+
+// The four grid points around the site, weighted by their distance; the grid must be read.
+bool UseGridPoints(SiteHazardSource& src) {
+    const SeismicSite& s = Site();
+    if (!FindHazardGridPoints(src.grid, s.siteLongitude, s.siteLatitude, src.indices)) return false;
+    src.records = src.grid;
+    for (size_t i = 0; i < 4; ++i) {
+        const HazardRec& p = src.grid[static_cast<size_t>(src.indices[i])];
+        src.weights[i] = GeoDistanceKm(s.siteLongitude, s.siteLatitude, p.longitude, p.latitude);
     }
+    return true;
+}
+
+struct SiteHazard {
+    int16_t ag = 0, f0 = 0, tcStar = 0;
+};
+
+SiteHazard HazardAt(const SiteHazardSource& src, int returnPeriod) {
+    SiteHazard h;
+    InterpolateHazard(src.records, returnPeriod, src.indices, src.weights, h.tcStar, h.f0, h.ag);
+    return h;
+}
+
+// The hazard of the four limit states at their return periods.
+void StoreSiteHazard(const SiteHazardSource& src) {
+    SeismicSite& s = Site();
+    for (size_t st = 0; st < 4; ++st) {
+        SiteHazard h = HazardAt(src, s.returnPeriod[st]);
+        s.hazardTcStar[st] = h.tcStar;
+        s.hazardF0[st] = h.f0;
+        s.hazardAg[st] = h.ag;
+    }
+}
+
+void ShowGridError(int caption, int text) {
+    host().ShowMessage(LoadStr(caption), LoadStr(text), Host::Icon::Error);
+}
+
+} // namespace
+
+const std::array<int, 9> hazardReturnPeriods = {30, 50, 72, 101, 140, 201, 475, 975, 2475};
+const std::array<int, 4> useClassCu = {7, 10, 15, 20};
+const std::array<double, 4> limitStateReturnFactors = {0.602144, 1.00578, 9.491221, 19.495725};
+
+const std::array<HazardRec, 5> zoneHazardRecords = {
+    HazardRec{},
+    MakeHazardRec({900, 1210, 1450, 1730, 2030, 2400, 3500, 4680, 6590},
+                  {237, 234, 233, 232, 232, 233, 236, 239, 245},
+                  {27, 28, 30, 30, 31, 33, 36, 38, 42}),
+    MakeHazardRec({690, 910, 1090, 1280, 1490, 1750, 2500, 3300, 4610},
+                  {242, 240, 239, 239, 239, 239, 240, 242, 245},
+                  {26, 28, 29, 30, 30, 31, 34, 36, 39}),
+    MakeHazardRec({460, 580, 690, 800, 920, 1070, 1500, 1940, 2620},
+                  {248, 248, 249, 249, 249, 249, 248, 250, 253},
+                  {23, 26, 27, 28, 29, 30, 32, 33, 35}),
+    MakeHazardRec({190, 230, 270, 310, 350, 390, 500, 600, 750},
+                  {256, 253, 254, 256, 257, 259, 264, 271, 283},
+                  {15, 17, 19, 21, 23, 26, 31, 33, 36}),
+};
+
+const std::array<HazardRec, 5> islandHazardRecords = {
+    MakeHazardRec({186, 235, 274, 314, 351, 393, 500, 603, 747},
+                  {261, 267, 270, 273, 278, 282, 288, 298, 309},
+                  {27, 30, 30, 31, 31, 32, 34, 37, 40}),
+    MakeHazardRec({239, 303, 347, 389, 430, 481, 600, 707, 852},
+                  {261, 261, 261, 266, 269, 271, 292, 307, 327},
+                  {24, 27, 30, 33, 37, 40, 48, 52, 56}),
+    MakeHazardRec({429, 554, 661, 776, 901, 1056, 1500, 1967, 2725}, Same9(250), Same9(40)),
+    MakeHazardRec({350, 558, 807, 1020, 1214, 1460, 2471, 3212, 4077}, Same9(270), Same9(40)),
+    MakeHazardRec({618, 817, 983, 1166, 1354, 1580, 2200, 2823, 3746},
+                  {245, 248, 251, 252, 256, 256, 258, 265, 276},
+                  {29, 29, 29, 29, 29, 29, 31, 31, 32}),
+};
+
+int NominalLife() {
+    switch (Site().constructionType) {
+    case 0:
+        return 10;
+    case 1:
+        return 50;
+    default:
+        return 100;
+    }
+}
+
+int ReferenceLife() {
+    int useClass = std::clamp<int>(Site().useClass, 0, 3);
+    int vr = NominalLife() * useClassCu[static_cast<size_t>(useClass)] / 10;
+    return std::max(vr, 35);
+}
+
+void ComputeReturnPeriods() {
+    int vr = ReferenceLife();
+    for (size_t s = 0; s < 4; ++s) {
+        int tr = static_cast<int>(std::trunc(vr * limitStateReturnFactors[s] + 0.5));
+        Site().returnPeriod[s] = static_cast<int16_t>(std::clamp(tr, 30, 2475));
+    }
+}
+
+bool UpdateSiteHazard() {
+    return Site().coordinateMode != 0 ? LoadHazardTable() : HazardFromZone();
+}
+
+std::string HazardGridPath() {
+    return programFolder + LoadStr(kGridFileNameStr);
+}
+
+bool ReadHazardGrid(std::vector<HazardRec>& records) {
+    records.clear();
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(HazardGridPath().c_str(), "rb"),
+                                            &std::fclose);
+    if (!f) return false;
+    // One byte more than the grid, so that a longer file is told from a complete one.
+    std::vector<uint8_t> bytes(kHazardGridBytes + 1);
+    size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+    if (got != kHazardGridBytes) return false;
+    binio::ByteReader reader(std::span<const uint8_t>(bytes.data(), got));
+    records.resize(kHazardGridRecords);
+    for (HazardRec& r : records) {
+        if (!reader.record(r)) {
+            records.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadHazardTable() {
+    SiteHazardSource src;
+    if (!ReadHazardGrid(src.grid)) {
+        ShowGridError(kGridMissingCaption, kGridMissingText);
+        return false;
+    }
+    // The island areas lie outside the grid but are looked at only once the file is read.
+    if (!UseIslandRecord(src) && !UseGridPoints(src)) {
+        ShowGridError(kOutsideGridCaption, kOutsideGridText);
+        return false;
+    }
+    StoreSiteHazard(src);
+    return true;
+}
+
+bool HazardFromZone() {
+    SiteHazardSource src;
+    if (!UseZoneRecord(src)) return false;
+    StoreSiteHazard(src);
+    return true;
+}
+
+bool IslandHazardZone(int32_t longitude, int32_t latitude, HazardIndices& indices) {
+    struct Area {
+        int32_t lonMin, lonMax, latMin, latMax;
+        int record;
+    };
+    static constexpr Area kAreas[] = {
+        {9600, 10000, 42950, 43500, 0},  {10000, 10460, 42250, 42900, 0},
+        {10800, 11120, 42200, 42390, 0}, {11850, 12400, 36600, 38050, 0},
+        {12250, 14800, 35400, 36300, 0}, {7500, 10200, 38800, 41320, 0},
+        {12800, 13100, 40850, 41000, 0}, {13400, 13500, 40750, 40850, 1},
+        {13100, 13250, 38650, 38750, 2}, {15100, 15600, 42000, 42200, 2},
+        {14300, 14700, 38400, 38700, 3}, {14700, 15300, 38350, 38900, 4},
+    };
+    for (const Area& a : kAreas) {
+        if (a.lonMin < longitude && longitude < a.lonMax && a.latMin < latitude &&
+            latitude < a.latMax) {
+            indices.fill(a.record);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude, int32_t latitude,
+                          HazardIndices& indices) {
+    const int n = static_cast<int>(records.size());
+    if (n == 0) return false;
+    auto lonOf = [&](int i) {
+        return static_cast<int32_t>(records[static_cast<size_t>(i)].longitude);
+    };
+
+    // The +-0.100 degree band of the sorted table, one record wider on each side.
+    int first = n - 1;
+    for (int i = 1; i < n; ++i) {
+        if (lonOf(i) >= longitude - 100) {
+            first = i - 1;
+            break;
+        }
+    }
+    int last = 0;
+    for (int i = n - 2; i >= 0; --i) {
+        if (lonOf(i) <= longitude + 100) {
+            last = i + 1;
+            break;
+        }
+    }
+
+    // Flat distance on the degree grid: only the ordering of nearby points matters here.
+    constexpr double kKmPerThousandth = 0.11119492664455874;
+    int a = -1, b = -1;
+    double bestA = 1e9, bestB = 1e9;
+    for (int i = first; i <= last; ++i) {
+        const HazardRec& r = records[static_cast<size_t>(i)];
+        if (r.longitude > longitude) continue;
+        double dx = (r.longitude - longitude) * kKmPerThousandth;
+        double dy = (r.latitude - latitude) * kKmPerThousandth;
+        double d2 = dx * dx + dy * dy;
+        if (r.latitude <= latitude && d2 < bestA) {
+            bestA = d2;
+            a = i;
+        }
+        if (r.latitude >= latitude && d2 < bestB) {
+            bestB = d2;
+            b = i;
+        }
+    }
+    if (a < 0 || b < 0) return false;
+    if (a == b) {
+        indices.fill(a);
+        return true;
+    }
+    auto eastOf = [&](int p) {
+        int east = p;
+        int id = records[static_cast<size_t>(p)].id + 1;
+        for (int i = first; i <= last; ++i)
+            if (records[static_cast<size_t>(i)].id == id) east = i;
+        return east;
+    };
+    indices = {a, b, eastOf(a), eastOf(b)};
+    return true;
+}
+
+double GeoDistanceKm(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2) {
+    constexpr double k = 1.7453292519943296e-5;
+    double dx = (lon1 * k - lon2 * k) * 6371.0;
+    double dy = (lat1 * k - lat2 * k) * 6371.0;
+    double d = std::sqrt(dx * dx + dy * dy);
+    return d > 0.01 ? d : 0.01;
+}
+
+void InterpolateHazard(std::span<const HazardRec> records, int returnPeriod,
+                       const HazardIndices& indices, const HazardWeights& weights, int16_t& tcStar,
+                       int16_t& f0, int16_t& ag) {
+    tcStar = f0 = ag = 0;
+    for (int i : indices)
+        if (i < 0 || static_cast<size_t>(i) >= records.size()) return;
+    const auto& t = hazardReturnPeriods;
+    size_t lo = 0, hi = 8;
+    for (size_t i = 0; i < 9; ++i) {
+        if (t[i] - 1 < returnPeriod && returnPeriod < t[i] + 1) {
+            lo = hi = i;
+            break;
+        }
+        if (t[i] < returnPeriod) lo = i;
+        if (t[8 - i] > returnPeriod) hi = 8 - i;
+    }
+
+    struct Avg {
+        double ag = 0, f0 = 0, tc = 0;
+    };
+    auto average = [&](size_t col) {
+        Avg v;
+        double sw = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const HazardRec& r = records[static_cast<size_t>(indices[i])];
+            double w = 1.0 / weights[i];
+            sw += w;
+            v.ag += w * (r.ag[col] * 0.1);
+            v.f0 += w * r.f0[col];
+            v.tc += w * r.tcStar[col];
+        }
+        return Avg{Ratio(v.ag, sw), Ratio(v.f0, sw), Ratio(v.tc, sw)};
+    };
+
+    Avg a = average(lo);
+    if (t[lo] == t[hi]) {
+        tcStar = RoundToI16(a.tc);
+        f0 = RoundToI16(a.f0);
+        ag = RoundToI16(a.ag);
+        return;
+    }
+    Avg b = average(hi);
+    // Allegato A: log p is linear in log TR between the two grid periods. A zero value has no
+    // logarithm; the result is then 0.
+    double x = std::log10(static_cast<double>(returnPeriod) / t[lo]) /
+               std::log10(static_cast<double>(t[hi]) / t[lo]);
+    auto logInterp = [x](double pLo, double pHi) -> int16_t {
+        if (pLo <= 0 || pHi <= 0) return 0;
+        return RoundToI16(std::pow(10.0, std::log10(pLo) + std::log10(pHi / pLo) * x));
+    };
+    tcStar = logInterp(a.tc, b.tc);
+    f0 = logInterp(a.f0, b.f0);
+    ag = logInterp(a.ag, b.ag);
+}
+
+double SoilFactorSs(int soilCategory, double agG, double f0) {
+    double v = f0 * agG;
+    auto limit = [](double x, double lo, double hi) { return std::min(std::max(x, lo), hi); };
+    switch (soilCategory) {
+    case 1:
+        return limit(1.40 - 0.40 * v, 1.00, 1.20);
+    case 2:
+        return limit(1.70 - 0.60 * v, 1.00, 1.50);
+    case 3:
+        return limit(2.40 - 1.50 * v, 0.90, 1.80);
+    case 4:
+        return limit(2.00 - 1.10 * v, 1.00, 1.60);
+    default:
+        return 1.0;
+    }
+}
+
+double SoilFactorCc(int soilCategory, double tcStar) {
+    if (tcStar <= 0.0) return 1.0;
+    switch (soilCategory) {
+    case 1:
+        return 1.10 * std::pow(tcStar, -0.20);
+    case 2:
+        return 1.05 * std::pow(tcStar, -0.33);
+    case 3:
+        return 1.25 * std::pow(tcStar, -0.50);
+    case 4:
+        return 1.15 * std::pow(tcStar, -0.40);
+    default:
+        return 1.0;
+    }
+}
+
+double TopographicFactor(int topography) {
+    if (topography < 0) return 1.0;
+    int category = topography / 3;
+    int position = topography % 3;
+    switch (category) {
+    case 1:
+    case 2:
+        return 1.0 + position * 0.2 * 0.5;
+    case 3:
+        return 1.0 + position * 0.4 * 0.5;
+    default:
+        return 1.0;
+    }
+}
+
+void ComputeSiteSpectrum(int s) {
+    if (s < 0 || s > 3) return;
+    SeismicSite& site = Site();
+    const size_t i = static_cast<size_t>(s);
+    const int16_t ag = site.hazardAg[i];
+    const double agF = ag * 0.001;
+    const double f0 = site.hazardF0[i] * 0.01;
+    const double ss = SoilFactorSs(site.soilCategory, agF, f0);
+    const double st = TopographicFactor(site.topography);
+    const double tc100 = CornerTc100(site.soilCategory, site.hazardTcStar[i]);
+
+    site.spectrumAg[i] = {ag, ag};
+    auto& h = site.cornerPeriods[i][0];
+    h[0] = RoundToI16(tc100 / 3.0);
+    h[1] = RoundToI16(tc100);
+    h[2] = static_cast<int16_t>(std::clamp(ag * 4 / 10 + 160, -32768, 32767));
+    site.soilFactorH[i] = RoundToI16(ss * 100.0);
+    site.topoFactorH[i] = RoundToI16(st * 100.0);
+    site.cornerPeriods[i][1] = {5, 15, 100};
+    site.soilFactorV[i] = 100;
+    site.topoFactorV[i] = RoundToI16(st * 100.0);
+}
+
+void UpdateSiteSpectra() {
+    for (int s = 0; s < 4; ++s)
+        ComputeSiteSpectrum(s);
+}
+
+double VerticalAmplification(int s) {
+    if (s < 0 || s > 3) return 0.0;
+    const SeismicSite& site = Site();
+    const size_t i = static_cast<size_t>(s);
+    double ag = std::max(0.0, site.hazardAg[i] * 0.001);
+    return std::sqrt(ag) * (site.hazardF0[i] * 0.0135);
+}
+
+double SiteAccelerationFactor(int k) {
+    const SeismicSite& s = Site();
+    if (k >= 0 && k <= 3) {
+        const size_t i = static_cast<size_t>(3 - k);
+        return (s.soilFactorH[i] * 0.01) * (s.spectrumAg[i][0] * 0.001) *
+               (s.topoFactorH[i] * 0.01) * (s.regionalReduction * 0.01);
+    }
+    if (k == 4) {
+        return (s.dmIntensity * 0.01) * (s.dmStructure1 * 0.01) * (s.dmStructure2 * 0.01) *
+               (s.dmProtection * 0.01) * (s.dmFoundation * 0.01) * (s.regionalReduction * 0.01);
+    }
+    return 0.0;
+}
+
+double ElasticSpectrum(int k, double eta, double period) {
+    if (k >= 0 && k <= 3) {
+        const SeismicSite& s = Site();
+        const size_t i = static_cast<size_t>(3 - k);
+        const auto& cp = s.cornerPeriods[i][0];
+        double c = eta * s.hazardF0[i] * 0.01;
+        double f = SpectrumShape(period, cp[0] * 0.01, cp[1] * 0.01, cp[2] * 0.01, c);
+        return f * SiteAccelerationFactor(k);
+    }
+    if (k == 4) {
+        double r = period > 0.8 ? 0.862 * std::exp(-std::log(period) * 2.0 / 3.0) : 1.0;
+        return r * SiteAccelerationFactor(4);
+    }
+    return 0.0;
+}
+
+double VerticalSpectrum(int k, double eta, double period) {
+    if (k < 0 || k > 3) return 0.0;
+    const SeismicSite& s = Site();
+    const int st = 3 - k;
+    const size_t i = static_cast<size_t>(st);
+    double a = (s.spectrumAg[i][1] * 0.001) * (s.topoFactorV[i] * 0.01) * (s.soilFactorV[i] * 0.01);
+    const auto& cp = s.cornerPeriods[i][1];
+    double c = eta * VerticalAmplification(st);
+    return SpectrumShape(period, cp[0] * 0.01, cp[1] * 0.01, cp[2] * 0.01, c) * a;
+}
+
+int SeismicZone() {
+    const SeismicSite& s = Site();
+    if (projectSettings.normativeCode == 1) return s.dmZone;
+    if (s.zoneChoice < 0) return 0;
+    if (s.zoneChoice < 5) return s.zoneChoice;
+    const int ag = s.hazardAg[2];
+    if (ag <= 50) return 4;
+    if (ag <= 150) return 3;
+    if (ag <= 250) return 2;
+    return 1;
+}
+
+int16_t DmZoneIntensity(int zone) {
+    switch (zone) {
+    case 1:
+        return 10;
+    case 2:
+        return 7;
+    case 3:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+double AccidentalEccentricity() {
+    const SeismicSite& s = Site();
+    if (projectSettings.normativeCode != 1)
+        return s.accidentalEccentricityPct * 0.01 * s.planDimMax * 0.1;
+    double r = s.planDimMin > 0 ? static_cast<double>(s.planDimMax) / s.planDimMin : 0.0;
+    double factor = 0.0;
+    if (r > 3.5)
+        factor = 0.05;
+    else if (r > 2.5)
+        factor = 0.03 + 0.02 * (r - 2.5);
+    return s.planDimMax * 0.1 * factor;
+}
+
+int ReturnPeriodForPga(double pga) {
+    SiteHazardSource src;
+    if (!ReadHazardGrid(src.grid)) return 0;
+    if (!UseHandZoneRecord(src) && !UseIslandRecord(src) && !UseGridPoints(src)) return 0;
+
+    std::array<double, 11> t{};
+    std::array<int, 11> ag{};
+    t[0] = 1;
+    ag[0] = 1;
+    for (size_t i = 1; i <= 9; ++i) {
+        t[i] = hazardReturnPeriods[i - 1];
+        ag[i] = HazardAt(src, hazardReturnPeriods[i - 1]).ag;
+    }
+    t[10] = 3000;
+    ag[10] = static_cast<int>(
+        std::trunc((3000.0 - 2475.0) * (ag[9] - ag[8]) / (2475.0 - 975.0) + ag[9]));
+
+    // Below one thousandth of g (and for a value that is not a number) there is no period.
+    double scaled = pga * 1000.0;
+    if (!(scaled >= 1.0)) return 0;
+    const int e = static_cast<int>(std::min(scaled, 1e6));
+
+    int result = 3000;
+    for (size_t j = 0; j < 10; ++j) {
+        if (!(ag[j] <= e && e < ag[j + 1])) continue;
+        if (ag[j] <= 0) {
+            result = 0;
+            continue;
+        }
+        const double l = std::log10(ag[j] * 0.001);
+        const double g = std::log10(static_cast<double>(ag[j + 1]) / ag[j]);
+        const double p = std::log10(t[j + 1] / t[j]);
+        double y1 = t[j], r1 = (e - ag[j]) * 0.001;
+        const double y2 = t[j + 1], r2 = (e - ag[j + 1]) * 0.001;
+        double y = y1;
+        // Regula falsi on the log-log segment with the upper end kept fixed.
+        for (int round = 0; round < kPgaSearchRounds; ++round) {
+            y = y1 - r1 * (y2 - y1) / (r2 - r1);
+            y1 = y;
+            r1 = e * 0.001 - std::pow(10.0, l + g * std::log10(y / t[j]) / p);
+            if (std::fabs(r1) <= 0.001 || std::fabs(r2 - r1) <= 0.001) break;
+        }
+        result = static_cast<int>(std::trunc(y));
+    }
+    return result;
+}
+
+double SpectrumForHazard(int16_t ag, int16_t f0, int16_t tcStar, double eta, double period) {
+    const SeismicSite& s = Site();
+    const double agF = ag * 0.001;
+    const double f0F = f0 * 0.01;
+    const double factor = s.soilFactorH[2] * 0.01 * s.topoFactorH[2] * 0.01;
+    const double tc = CornerTc100(s.soilCategory, tcStar) * 0.01;
+    const double tb = tc / 3.0;
+    const double td = 4.0 * agF + 1.6;
+    return SpectrumShape(period, tb, tc, td, eta * f0F) * agF * factor;
+}
+
+double ReturnPeriodForSpectrum(float& agOut, double period, double target) {
+    agOut = 0;
+    SiteHazardSource src;
+    if (!UseHandZoneRecord(src) && !UseIslandRecord(src)) {
+        if (!ReadHazardGrid(src.grid) || !UseGridPoints(src)) return 0.0;
+    }
+
+    auto hazard = [&](double x) { return HazardAt(src, static_cast<int>(std::trunc(x))); };
+    auto f = [&](double x) {
+        SiteHazard h = hazard(x);
+        return SpectrumForHazard(h.ag, h.f0, h.tcStar, 1.0, period) - target;
+    };
+
+    double x0 = Site().returnPeriod[2];
+    double x1 = x0 + 100.0;
+    double f0 = f(x0);
+    // Secant steps on the return period, kept inside the grid's 30..2475 years.
+    for (int round = 0; round < kSpectrumSearchRounds; ++round) {
+        double f1 = f(x1);
+        double slope = (f1 - f0) / (x1 - x0);
+        x0 = x1;
+        f0 = f1;
+        if (std::fabs(slope) > 1e-9) x1 = x1 - f1 / slope;
+        if (!(x1 > 30.0)) x1 = 30.0;
+        if (!(x1 < 2475.0)) x1 = 2475.0;
+        if (std::fabs(f1) <= 0.0001 || std::fabs(x1 - x0) <= 0.001) break;
+    }
+    agOut = static_cast<float>(hazard(x1).ag);
+    return x1;
 }

@@ -1,7 +1,107 @@
 #pragma once
-// Seismic site parameters and spectra.
+// Seismic site parameters: reference life and return periods, the site hazard from the NTC 2008
+// grid, the island or the zone tables, the elastic spectra of NTC 2008 and D.M. 1996, the
+// accidental eccentricity and the return period that matches a given acceleration. Everything
+// reads and writes projectSettings.seismicSite.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// One point of the hazard grid file: 30 unsigned little-endian words.
+struct HazardRec {
+    uint16_t id;                    // grows by one from west to east along a grid row
+    uint16_t longitude;             // thousandths of a degree
+    uint16_t latitude;              // thousandths of a degree
+    std::array<uint16_t, 9> ag;     // ten-thousandths of g, by hazardReturnPeriods
+    std::array<uint16_t, 9> f0;     // x100
+    std::array<uint16_t, 9> tcStar; // hundredths of a second
+
+    static constexpr size_t kImageSize = 60;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.U16(0, r.id);
+        io.U16(2, r.longitude);
+        io.U16(4, r.latitude);
+        for (size_t i = 0; i < 9; ++i) {
+            io.U16(6 + 2 * i, r.ag[i]);
+            io.U16(24 + 2 * i, r.f0[i]);
+            io.U16(42 + 2 * i, r.tcStar[i]);
+        }
+    }
+};
+
+// The grid file holds exactly this many records, sorted by ascending longitude.
+inline constexpr size_t kHazardGridRecords = 10751;
+inline constexpr size_t kHazardGridBytes = kHazardGridRecords * HazardRec::kImageSize;
+
+// Return periods of the grid columns, years.
+extern const std::array<int, 9> hazardReturnPeriods;
+// Use coefficient Cu of classes I..IV, x10.
+extern const std::array<int, 4> useClassCu;
+// VR times these gives the return periods of SLO, SLD, SLV, SLC.
+extern const std::array<double, 4> limitStateReturnFactors;
+// Hazard of the zones 1..4 chosen by hand (record 0 unused).
+extern const std::array<HazardRec, 5> zoneHazardRecords;
+// Fixed hazard of the island areas outside the grid.
+extern const std::array<HazardRec, 5> islandHazardRecords;
+
+// Four record indices and their distance weights, as the interpolation takes them.
+using HazardIndices = std::array<int, 4>;
+using HazardWeights = std::array<double, 4>;
+
+// Reference life and return periods of the four limit states (0 SLO, 1 SLD, 2 SLV, 3 SLC).
+int NominalLife();
+int ReferenceLife();
+void ComputeReturnPeriods();
+
+// Site hazard of the four limit states: from the grid file when the site is given by
+// coordinates, else from the zone table.
+bool UpdateSiteHazard();
+bool LoadHazardTable();
+bool HazardFromZone();
+bool IslandHazardZone(int32_t longitude, int32_t latitude, HazardIndices& indices);
+bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude, int32_t latitude,
+                          HazardIndices& indices);
+double GeoDistanceKm(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2);
+void InterpolateHazard(std::span<const HazardRec> records, int returnPeriod,
+                       const HazardIndices& indices, const HazardWeights& weights, int16_t& tcStar,
+                       int16_t& f0, int16_t& ag);
+
+// The grid file path, and the whole file decoded; false when it is missing or not exactly
+// kHazardGridBytes long.
+std::string HazardGridPath();
+bool ReadHazardGrid(std::vector<HazardRec>& records);
+
+// Subsoil (0..4 = A..E) and topographic factors of NTC 2008 Tables 3.2.V and 3.2.VI.
+// agG in g, f0 plain, tcStar in seconds.
+double SoilFactorSs(int soilCategory, double agG, double f0);
+double SoilFactorCc(int soilCategory, double tcStar);
+double TopographicFactor(int topography);
+
+// Spectrum parameters of limit state s from its hazard, soil and topography.
+void ComputeSiteSpectrum(int s);
+void UpdateSiteSpectra();
+double VerticalAmplification(int s);
+
+// Spectra by spectrum index k: 0 SLC, 1 SLV, 2 SLD, 3 SLO, 4 D.M. 1996. Fractions of g.
+double SiteAccelerationFactor(int k);
+double ElasticSpectrum(int k, double eta, double period);
+double VerticalSpectrum(int k, double eta, double period);
 
 // Non-zero when the site is seismic under the code in force.
 int SeismicZone();
 // D.M. 1996 seismic intensity coefficient (x100) of a zone.
-int DmZoneIntensity(int zone);
+int16_t DmZoneIntensity(int zone);
+// Additional eccentricity of the storey masses, cm.
+double AccidentalEccentricity();
+
+// Return period (years) whose site ag equals a ground acceleration (fraction of g); 0 when the
+// grid file or the site hazard is not available.
+int ReturnPeriodForPga(double pga);
+// Horizontal elastic spectrum for given hazard values with the stored SLV soil and topography.
+double SpectrumForHazard(int16_t ag, int16_t f0, int16_t tcStar, double eta, double period);
+// Return period (years) at which the spectrum at a period reaches a target acceleration, and
+// the site ag there (thousandths of g); 0 when the site hazard is not available.
+double ReturnPeriodForSpectrum(float& agOut, double period, double target);

@@ -1,0 +1,747 @@
+// Seismic site: return periods, hazard grid and interpolation, spectra of NTC 2008 and
+// D.M. 1996, and the return period of a given acceleration.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/Unsismici.h"
+#include "model/Ubinio.h"
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Uprogram.h"
+#include "tests/support/FakeForms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BuiltProgramFolder() {
+    const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
+    return dir ? std::string(dir) + "/" : std::string();
+}
+
+class SiteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        projectSettings = projectSettingsDefaults;
+        programFolder = BuiltProgramFolder();
+    }
+    void TearDown() override {
+        projectSettings = projectSettingsDefaults;
+        programFolder.clear();
+    }
+    void SetHazard(int s, int ag, int f0, int tcStar) {
+        site.hazardAg[s] = static_cast<int16_t>(ag);
+        site.hazardF0[s] = static_cast<int16_t>(f0);
+        site.hazardTcStar[s] = static_cast<int16_t>(tcStar);
+    }
+    void UseCoordinates(int32_t lon, int32_t lat) {
+        site.coordinateMode = 1;
+        site.zoneChoice = 5;
+        site.siteLongitude = lon;
+        site.siteLatitude = lat;
+    }
+    void UseZone(int zone) {
+        site.coordinateMode = 0;
+        site.zoneChoice = static_cast<int16_t>(zone);
+    }
+
+    SeismicSite& site = projectSettings.seismicSite;
+    ScriptedHost box;
+};
+
+// A folder of its own for grid files the test writes; removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        m_path =
+            fs::temp_directory_path() /
+            ("vak_hazard_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_path);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string folder() const { return m_path.string() + "/"; }
+    void WriteGrid(const std::vector<uint8_t>& bytes) const {
+        std::ofstream out(m_path / "TabellaSismica08.res", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    fs::path m_path;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The code formulas of NTC 2008 Table 3.2.V, written out here independently.
+struct SoilFormula {
+    double ssMin, ssMax, ssA, ssB, ccK, ccExp;
+};
+constexpr SoilFormula kSoil[5] = {{1.00, 1.00, 1.00, 0.00, 1.00, 0.00},
+                                  {1.00, 1.20, 1.40, 0.40, 1.10, -0.20},
+                                  {1.00, 1.50, 1.70, 0.60, 1.05, -0.33},
+                                  {0.90, 1.80, 2.40, 1.50, 1.25, -0.50},
+                                  {1.00, 1.60, 2.00, 1.10, 1.15, -0.40}};
+
+// Horizontal elastic spectrum of NTC 2008 §3.2.3.2.1 (fraction of g).
+double NtcSe(double t, double ag, double s, double eta, double f0, double tb, double tc,
+             double td) {
+    if (t < tb) return ag * s * eta * f0 * (t / tb + (1.0 - t / tb) / (eta * f0));
+    if (t < tc) return ag * s * eta * f0;
+    if (t < td) return ag * s * eta * f0 * tc / t;
+    return ag * s * eta * f0 * tc * td / (t * t);
+}
+
+TEST(HazardGrid, RecordLayoutCoversSixtyBytes) {
+    binio::LayoutChecker check(HazardRec::kImageSize);
+    HazardRec r{};
+    HazardRec::Layout(check, r);
+    EXPECT_TRUE(check.ok());
+    EXPECT_FALSE(check.overlap);
+    for (size_t i = 0; i < HazardRec::kImageSize; ++i)
+        EXPECT_TRUE(check.covered[i]) << i;
+}
+
+TEST(HazardGrid, FileBuiltFromThePublishedGrid) {
+    programFolder = BuiltProgramFolder();
+    ASSERT_EQ(fs::file_size(HazardGridPath()), 645060u);
+    std::vector<HazardRec> grid;
+    ASSERT_TRUE(ReadHazardGrid(grid));
+    ASSERT_EQ(grid.size(), 10751u);
+    for (size_t i = 1; i < grid.size(); ++i)
+        ASSERT_LE(grid[i - 1].longitude, grid[i].longitude) << i;
+    // First and last rows of the CSV: 13111 at 6.5448 E 45.134 N, ag30 0.0263 g, F0 2.50,
+    // Tc* 0.18 s; 35709 at 18.594 E 40.168 N, ag2475 0.1612 g, F0 2.53, Tc* 0.47 s.
+    EXPECT_EQ(grid[0].id, 13111);
+    EXPECT_EQ(grid[0].longitude, 6545); // 6544.8 thousandths, rounded
+    EXPECT_EQ(grid[0].latitude, 45134);
+    EXPECT_EQ(grid[0].ag[0], 263);
+    EXPECT_EQ(grid[0].f0[0], 250);
+    EXPECT_EQ(grid[0].tcStar[0], 18);
+    EXPECT_EQ(grid.back().id, 35709);
+    EXPECT_EQ(grid.back().longitude, 18594);
+    EXPECT_EQ(grid.back().ag[8], 1612);
+    EXPECT_EQ(grid.back().f0[8], 253);
+    EXPECT_EQ(grid.back().tcStar[8], 47);
+}
+
+// Each seismicSite field at the byte offset the project file stores it at.
+TEST(SiteLayout, FieldsAtTheirFileOffsets) {
+    ProjectSettings p{};
+    SeismicSite& s = p.seismicSite;
+    s.regionalReduction = 1;
+    s.dmZone = 2;
+    s.dmIntensity = 3;
+    s.dmStructure1 = 4;
+    s.dmStructure2 = 5;
+    s.dmFoundation = 6;
+    s.dmProtection = 7;
+    s.dmSafetyElastic = 8;
+    s.dmSafetyCracking = 9;
+    s.dmSafetyUltimate = 10;
+    s.coordinateMode = 11;
+    s.zoneChoice = 12;
+    s.useClass = 13;
+    s.constructionType = 14;
+    s.soilCategory = 15;
+    s.topography = 16;
+    s.returnPeriod[3] = 17;
+    s.hazardAg[0] = 18;
+    s.hazardF0[1] = 19;
+    s.hazardTcStar[2] = 20;
+    s.soilFactorH[3] = 21;
+    s.soilFactorV[0] = 22;
+    s.topoFactorH[1] = 23;
+    s.topoFactorV[2] = 24;
+    s.spectrumAg[1][1] = 25;       // SLD vertical
+    s.cornerPeriods[2][1][2] = 26; // SLV vertical TD
+    s.cornerPeriods[3][0][0] = 27; // SLC horizontal TB
+    s.spectrumFactor[2][1] = 28;   // SLV vertical
+    s.heightRegularity = 29;
+    s.reinforcedMasonry = 30;
+    s.regularityFactor = 31;
+    s.overstrengthFactor = 32;
+    s.overstrengthRatio = 33;
+    s.dampingPct = 34;
+    s.accidentalEccentricityPct = 35;
+    s.planDimMax = 100000;
+    s.planDimMin = 200000;
+    s.siteLongitude = 300000;
+    s.siteLatitude = 400000;
+    auto img = binio::ToImage(p);
+    const size_t offsets[] = {
+        128,      144,      146, 150, 152, 154, 156, 158, 160, 162, 376, 378, 380,
+        382,      384,      386, 414, 416, 426, 436, 446, 448, 458, 468, 478, 488 + 24 + 6 + 4,
+        488 + 36, 536 + 10, 570, 576, 578, 580, 582, 600, 610};
+    for (size_t i = 0; i < std::size(offsets); ++i)
+        EXPECT_EQ(binio::Get16(img.data() + offsets[i]), static_cast<int16_t>(i + 1)) << offsets[i];
+    EXPECT_EQ(binio::Get32(img.data() + 232), 100000u);
+    EXPECT_EQ(binio::Get32(img.data() + 236), 200000u);
+    EXPECT_EQ(binio::Get32(img.data() + 360), 300000u);
+    EXPECT_EQ(binio::Get32(img.data() + 364), 400000u);
+}
+
+// NTC 2008 §2.4: VR = VN CU (at least 35 years) and TR = -VR / ln(1 - PVR).
+TEST_F(SiteTest, ReturnPeriodsFollowTheCode) {
+    const int vn[3] = {10, 50, 100};
+    const double cu[4] = {0.7, 1.0, 1.5, 2.0};
+    const double pvr[4] = {0.81, 0.63, 0.10, 0.05};
+    for (int type = 0; type < 3; ++type) {
+        for (int cls = 0; cls < 4; ++cls) {
+            SCOPED_TRACE("construction " + std::to_string(type) + " class " + std::to_string(cls));
+            site.constructionType = static_cast<int16_t>(type);
+            site.useClass = static_cast<int16_t>(cls);
+            double vr = std::max(35.0, vn[type] * cu[cls]);
+            EXPECT_EQ(NominalLife(), vn[type]);
+            EXPECT_NEAR(ReferenceLife(), vr, 1e-9);
+            ComputeReturnPeriods();
+            for (int s = 0; s < 4; ++s) {
+                double tr = std::clamp(-vr / std::log(1.0 - pvr[s]), 30.0, 2475.0);
+                // Rounded to whole years; the stored factors carry six decimals.
+                EXPECT_NEAR(site.returnPeriod[s], tr, 0.51) << "state " << s;
+            }
+        }
+    }
+    site.constructionType = 1;
+    site.useClass = 1;
+    ComputeReturnPeriods();
+    EXPECT_EQ(site.returnPeriod, (std::array<int16_t, 4>{30, 50, 475, 975}));
+    site.constructionType = 0;
+    site.useClass = 0;
+    ComputeReturnPeriods();
+    EXPECT_EQ(ReferenceLife(), 35);
+    EXPECT_EQ(site.returnPeriod, (std::array<int16_t, 4>{30, 35, 332, 682}));
+}
+
+TEST_F(SiteTest, InterpolationTakesGridColumnsAndIsLogarithmicBetween) {
+    const HazardRec& z1 = zoneHazardRecords[1];
+    std::span<const HazardRec> one(&z1, 1);
+    const HazardIndices same{0, 0, 0, 0};
+    const HazardWeights unit{1, 1, 1, 1};
+    int16_t tc = 0, f0 = 0, ag = 0;
+    struct Case {
+        int tr;
+        size_t col;
+    } cases[] = {{30, 0}, {475, 6}, {2475, 8}, {10, 0}, {5000, 8}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.tr);
+        InterpolateHazard(one, c.tr, same, unit, tc, f0, ag);
+        EXPECT_EQ(ag, static_cast<int16_t>(std::trunc(z1.ag[c.col] * 0.1 + 0.5)));
+        EXPECT_EQ(f0, z1.f0[c.col]);
+        EXPECT_EQ(tc, z1.tcStar[c.col]);
+    }
+    // Allegato A (2): log p = log p1 + log(p2/p1) log(TR/TR1) / log(TR2/TR1), at TR 332
+    // between 201 and 475 years; the result is kept in whole units.
+    InterpolateHazard(one, 332, same, unit, tc, f0, ag);
+    auto allegato = [](double p1, double p2) {
+        return p1 * std::pow(p2 / p1, std::log(332.0 / 201.0) / std::log(475.0 / 201.0));
+    };
+    EXPECT_NEAR(ag, allegato(240.0, 350.0), 0.5);
+    EXPECT_NEAR(f0, allegato(233, 236), 0.5);
+    EXPECT_NEAR(tc, allegato(33, 36), 0.5);
+
+    // Allegato A (1): p = sum(p_i / d_i) / sum(1 / d_i) over the four points.
+    std::array<HazardRec, 4> four{};
+    const double p[4] = {1000, 2000, 3000, 4000};
+    for (size_t i = 0; i < 4; ++i) {
+        four[i].ag.fill(static_cast<uint16_t>(p[i]));
+        four[i].f0.fill(250);
+        four[i].tcStar.fill(30);
+    }
+    InterpolateHazard(four, 475, {0, 1, 2, 3}, {1, 2, 3, 4}, tc, f0, ag);
+    double num = 0, den = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        num += p[i] * 0.1 / (i + 1.0);
+        den += 1.0 / (i + 1.0);
+    }
+    EXPECT_NEAR(ag, num / den, 0.5);
+    EXPECT_EQ(f0, 250);
+}
+
+TEST_F(SiteTest, InterpolationOfAZeroValueGivesZero) {
+    HazardRec r{};
+    r.ag.fill(1000);
+    r.tcStar[5] = 0; // 201 years
+    r.tcStar[6] = 30;
+    int16_t tc = -1, f0 = -1, ag = -1;
+    InterpolateHazard(std::span<const HazardRec>(&r, 1), 300, {0, 0, 0, 0}, {1, 1, 1, 1}, tc, f0,
+                      ag);
+    EXPECT_EQ(tc, 0);
+    EXPECT_EQ(f0, 0);
+    EXPECT_EQ(ag, 100);
+}
+
+// Two grid rows of three points, ids growing eastward, sorted by longitude.
+std::vector<HazardRec> SmallGrid() {
+    std::vector<HazardRec> g;
+    for (uint16_t col = 0; col < 3; ++col) {
+        for (uint16_t row = 0; row < 2; ++row) {
+            HazardRec r{};
+            r.id = static_cast<uint16_t>(1 + 10 * row + col);
+            r.longitude = static_cast<uint16_t>(12000 + 50 * col);
+            r.latitude = static_cast<uint16_t>(42000 + 50 * row);
+            g.push_back(r);
+        }
+    }
+    return g;
+}
+
+TEST(GridPoints, SouthWestNorthWestAndTheirEastNeighbours) {
+    auto g = SmallGrid(); // index = 2 * col + row
+    struct Case {
+        const char* name;
+        int32_t lon, lat;
+        bool found;
+        HazardIndices expected;
+    } cases[] = {
+        {"inside a cell", 12020, 42020, true, {0, 1, 2, 3}},
+        {"on a node", 12050, 42000, true, {2, 2, 2, 2}},
+        {"east of the last column", 12150, 42020, true, {4, 5, 4, 5}},
+        {"west of the grid", 11000, 42020, false, {}},
+        {"south of the grid", 12020, 41000, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HazardIndices idx{-1, -1, -1, -1};
+        ASSERT_EQ(FindHazardGridPoints(g, c.lon, c.lat, idx), c.found);
+        if (c.found) {
+            EXPECT_EQ(idx, c.expected);
+        }
+    }
+    HazardIndices idx{};
+    EXPECT_FALSE(FindHazardGridPoints({}, 12020, 42020, idx));
+}
+
+TEST(GridPoints, DistanceOnTheDegreeGrid) {
+    // One degree of latitude on a sphere of radius 6371 km: 6371 pi / 180.
+    EXPECT_NEAR(GeoDistanceKm(12000, 42000, 12000, 43000), 6371.0 * std::numbers::pi / 180.0, 1e-9);
+    EXPECT_NEAR(GeoDistanceKm(12000, 42000, 13000, 42000), 6371.0 * std::numbers::pi / 180.0, 1e-9);
+    EXPECT_DOUBLE_EQ(GeoDistanceKm(12000, 42000, 12000, 42000), 0.01);
+}
+
+TEST_F(SiteTest, SiteOnAGridNodeTakesThatNode) {
+    std::vector<HazardRec> grid;
+    ASSERT_TRUE(ReadHazardGrid(grid));
+    // A node of the Abruzzo mainland, near L'Aquila.
+    const HazardRec* node = nullptr;
+    for (const HazardRec& r : grid)
+        if (r.longitude > 13350 && r.longitude < 13450 && r.latitude > 42300 &&
+            r.latitude < 42400) {
+            node = &r;
+            break;
+        }
+    ASSERT_NE(node, nullptr);
+    UseCoordinates(node->longitude, node->latitude);
+    ASSERT_TRUE(LoadHazardTable());
+    const size_t cols[4] = {0, 1, 6, 7}; // 30, 50, 475, 975 years
+    for (size_t s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(site.hazardAg[s],
+                  static_cast<int16_t>(std::trunc(node->ag[cols[s]] * 0.1 + 0.5)));
+        EXPECT_EQ(site.hazardF0[s], node->f0[cols[s]]);
+        EXPECT_EQ(site.hazardTcStar[s], node->tcStar[cols[s]]);
+    }
+    EXPECT_TRUE(box.messages.empty());
+}
+
+struct CsvPoint {
+    int id;
+    double lon, lat, ag475, f0475, tc475;
+};
+
+std::vector<CsvPoint> ReadCsvGrid() {
+    std::ifstream in(std::string(VAK_TEST_DATA) + "/../../data/hazard-grid-ntc2008.csv");
+    std::vector<CsvPoint> pts;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<double> v;
+        const char* p = line.data();
+        const char* end = p + line.size();
+        while (p < end) {
+            double x = 0;
+            auto r = std::from_chars(p, end, x);
+            v.push_back(x);
+            p = r.ptr + 1;
+        }
+        if (v.size() == 30) pts.push_back({static_cast<int>(v[0]), v[1], v[2], v[9], v[18], v[27]});
+    }
+    return pts;
+}
+
+// A site inside a grid cell, against the published grid read from the CSV: the four corners
+// of its cell and the inverse-distance average of Allegato A, then the spectrum of §3.2.3.2.
+TEST_F(SiteTest, SiteByCoordinatesMatchesThePublishedGridAndSpectrum) {
+    auto pts = ReadCsvGrid();
+    ASSERT_EQ(pts.size(), 10751u);
+    // A cell of steep hazard in southern Lazio (corners 0.157 to 0.222 g at 475 years), so
+    // that wrong corners or weights show.
+    const double lon = 13.845, lat = 41.450;
+    // Nearest point of each quadrant around the site.
+    const CsvPoint* corner[4] = {};
+    double best[4] = {1e9, 1e9, 1e9, 1e9};
+    for (const CsvPoint& q : pts) {
+        int quadrant = (q.lon <= lon ? 0 : 2) + (q.lat <= lat ? 0 : 1);
+        double d = std::hypot((q.lon - lon) * std::cos(lat * std::numbers::pi / 180), q.lat - lat);
+        if (d < best[quadrant]) {
+            best[quadrant] = d;
+            corner[quadrant] = &q;
+        }
+    }
+    double num = 0, den = 0;
+    for (const CsvPoint* q : corner) {
+        ASSERT_NE(q, nullptr);
+        double d =
+            std::hypot((q->lon - lon) * std::cos(lat * std::numbers::pi / 180), q->lat - lat);
+        num += q->ag475 / d;
+        den += 1 / d;
+    }
+    const double agExpected = num / den; // g
+
+    UseCoordinates(13845, 41450);
+    site.soilCategory = 2; // C
+    site.topography = 5;   // T2 at the top
+    ASSERT_TRUE(LoadHazardTable());
+    UpdateSiteSpectra();
+    // The program weighs by distance on the degree grid (no cosine of the latitude) and keeps
+    // thousandths of g; here that moves the average by 0.001 g against the true distances.
+    EXPECT_NEAR(site.hazardAg[2] * 0.001, agExpected, 0.002);
+
+    const double ag = site.hazardAg[2] * 0.001, f0 = site.hazardF0[2] * 0.01;
+    const double tcStar = site.hazardTcStar[2] * 0.01;
+    const double ss = std::clamp(1.70 - 0.60 * f0 * ag, 1.0, 1.5);
+    const double tc = 1.05 * std::pow(tcStar, -0.33) * tcStar;
+    const double tb = tc / 3, td = 4.0 * ag + 1.6;
+    const double s = ss * 1.2;
+    for (double t : {0.0, tb / 2, (tb + tc) / 2, (tc + td) / 2, td + 1.0}) {
+        SCOPED_TRACE(t);
+        // Corner periods and Ss are kept in hundredths: 2 % covers their rounding.
+        double expected = NtcSe(t, ag, s, 1.0, f0, tb, tc, td);
+        EXPECT_NEAR(ElasticSpectrum(1, 1.0, t), expected, 0.02 * expected);
+    }
+}
+
+TEST_F(SiteTest, SiteInAnIslandAreaTakesTheIslandRecord) {
+    UseCoordinates(9800, 43200);
+    ASSERT_TRUE(LoadHazardTable());
+    // Island record 0: 475 years ag 0.0500 g, F0 2.88, Tc* 0.34 s; 30 years 0.0186 g.
+    EXPECT_EQ(site.hazardAg[2], 50);
+    EXPECT_EQ(site.hazardF0[2], 288);
+    EXPECT_EQ(site.hazardTcStar[2], 34);
+    EXPECT_EQ(site.hazardAg[0], 19);
+    EXPECT_EQ(site.hazardF0[0], 261);
+
+    HazardIndices idx{};
+    struct Case {
+        int32_t lon, lat;
+        int record;
+    } cases[] = {{9800, 43200, 0},  {13450, 40800, 1}, {15000, 38600, 4},
+                 {14500, 38500, 3}, {15300, 42100, 2}, {9000, 40000, 0}};
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.lon) + "," + std::to_string(c.lat));
+        ASSERT_TRUE(IslandHazardZone(c.lon, c.lat, idx));
+        EXPECT_EQ(idx, (HazardIndices{c.record, c.record, c.record, c.record}));
+    }
+    // Bounds are strict.
+    EXPECT_FALSE(IslandHazardZone(9600, 43200, idx));
+    EXPECT_FALSE(IslandHazardZone(13400, 42350, idx));
+
+    // The file is needed even for an island site.
+    programFolder = "/nonexistent-folder/";
+    site.hazardAg[2] = 7;
+    EXPECT_FALSE(LoadHazardTable());
+    EXPECT_EQ(site.hazardAg[2], 7);
+}
+
+TEST_F(SiteTest, GridFileOfTheWrongSizeIsReportedAsMissing) {
+    const auto real = ReadFileBytes(HazardGridPath());
+    ASSERT_EQ(real.size(), 645060u);
+    ScratchFolder scratch;
+    programFolder = scratch.folder();
+    UseCoordinates(13400, 42350);
+    const std::string missing = LoadStr(40501) + "|" + LoadStr(40500);
+    EXPECT_NE(LoadStr(40500).find('\n'), std::string::npos);
+
+    struct Case {
+        const char* name;
+        size_t size;
+        bool write;
+    } cases[] = {
+        {"missing", 0, false}, {"short", 645000, true}, {"empty", 0, true}, {"long", 645061, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(scratch.folder() + "TabellaSismica08.res");
+        if (c.write) {
+            auto bytes = real;
+            bytes.resize(c.size, 0);
+            scratch.WriteGrid(bytes);
+        }
+        box.messages.clear();
+        SetHazard(2, 123, 234, 45);
+        EXPECT_FALSE(LoadHazardTable());
+        EXPECT_EQ(box.messages, std::vector<std::string>{missing});
+        EXPECT_EQ(site.hazardAg[2], 123);
+        EXPECT_EQ(site.hazardF0[2], 234);
+        EXPECT_EQ(site.hazardTcStar[2], 45);
+        site.returnPeriod[2] = 475;
+        EXPECT_EQ(ReturnPeriodForPga(0.2), 0);
+    }
+}
+
+TEST_F(SiteTest, SiteOutsideTheGrid) {
+    UseCoordinates(5000, 45000);
+    SetHazard(2, 123, 234, 45);
+    EXPECT_FALSE(LoadHazardTable());
+    EXPECT_EQ(box.messages, std::vector<std::string>{LoadStr(40503) + "|" + LoadStr(40502)});
+    EXPECT_EQ(site.hazardAg[2], 123);
+    EXPECT_EQ(site.siteLongitude, 5000);
+    EXPECT_EQ(ReturnPeriodForPga(0.2), 0);
+    float ag = -1;
+    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 0.3), 0.0);
+    EXPECT_EQ(ag, 0.0f);
+}
+
+TEST_F(SiteTest, HazardFromZoneOrCoordinates) {
+    UseZone(2);
+    ASSERT_TRUE(UpdateSiteHazard());
+    // Zone 2 at 30, 50, 475, 975 years: ag 0.069, 0.091, 0.250, 0.330 g.
+    EXPECT_EQ(site.hazardAg, (std::array<int16_t, 4>{69, 91, 250, 330}));
+    EXPECT_EQ(site.hazardF0[2], 240);
+    EXPECT_EQ(site.hazardTcStar[3], 36);
+
+    for (int zone : {0, -1, 5, 9}) {
+        SCOPED_TRACE(zone);
+        UseZone(zone);
+        SetHazard(2, 123, 234, 45);
+        EXPECT_FALSE(HazardFromZone());
+        EXPECT_EQ(site.hazardAg[2], 123);
+    }
+    UseCoordinates(9800, 43200);
+    ASSERT_TRUE(UpdateSiteHazard());
+    EXPECT_EQ(site.hazardAg[2], 50);
+}
+
+// NTC 2008 §3.2.3.2.1 with Ss and Cc of Table 3.2.V for every subsoil category.
+TEST_F(SiteTest, HorizontalSpectrumOfEachSoilCategory) {
+    const char* names = "ABCDE";
+    struct Hazard {
+        int ag, f0, tc;
+    } hazards[] = {{250, 240, 30}, {450, 250, 45}}; // F0 ag/g = 0.60 and 1.125
+    for (auto hz : hazards) {
+        for (int soil = 0; soil < 5; ++soil) {
+            SCOPED_TRACE(std::string("soil ") + names[soil] + " ag " + std::to_string(hz.ag));
+            site.soilCategory = static_cast<int16_t>(soil);
+            SetHazard(2, hz.ag, hz.f0, hz.tc);
+            ComputeSiteSpectrum(2);
+            const double ag = hz.ag * 0.001, f0 = hz.f0 * 0.01, tcStar = hz.tc * 0.01;
+            const SoilFormula& k = kSoil[soil];
+            const double ss = std::min(std::max(k.ssA - k.ssB * f0 * ag, k.ssMin), k.ssMax);
+            const double tc = k.ccK * std::pow(tcStar, k.ccExp) * tcStar;
+            const double tb = tc / 3, td = 4 * ag + 1.6;
+            // Stored in hundredths, rounded.
+            EXPECT_NEAR(site.soilFactorH[2], ss * 100, 0.5);
+            EXPECT_NEAR(site.cornerPeriods[2][0][0], tb * 100, 0.5);
+            EXPECT_NEAR(site.cornerPeriods[2][0][1], tc * 100, 0.5);
+            EXPECT_EQ(site.cornerPeriods[2][0][2], hz.ag * 4 / 10 + 160);
+            EXPECT_EQ(site.spectrumAg[2][0], hz.ag);
+            for (double eta : {1.0, 0.8}) {
+                for (double t : {0.0, tb / 2, (tb + tc) / 2, (tc + td) / 2, td + 1.0}) {
+                    SCOPED_TRACE("eta " + std::to_string(eta) + " T " + std::to_string(t));
+                    double expected = NtcSe(t, ag, ss, eta, f0, tb, tc, td);
+                    // Within the rounding of Ss and the corner periods to hundredths.
+                    EXPECT_NEAR(ElasticSpectrum(1, eta, t), expected, 0.02 * expected);
+                }
+            }
+        }
+    }
+    // Soil D with F0 ag/g above 1 takes its own lower limit 0.90.
+    EXPECT_EQ(kSoil[3].ssMin, 0.90);
+    site.soilCategory = 3;
+    ComputeSiteSpectrum(2);
+    EXPECT_EQ(site.soilFactorH[2], 90);
+}
+
+// NTC 2008 §3.2.3.2.2: Fv = 1.35 F0 (ag/g)^0.5, TB 0.05, TC 0.15, TD 1.0 s, Ss = 1.
+TEST_F(SiteTest, VerticalSpectrumIgnoresTheRegionalReduction) {
+    site.soilCategory = 3;
+    site.topography = 11; // T4 at the top, St 1.4
+    SetHazard(1, 200, 250, 30);
+    ComputeSiteSpectrum(1);
+    site.regionalReduction = 80;
+    const double ag = 0.2, fv = 1.35 * 2.5 * std::sqrt(ag), st = 1.4;
+    EXPECT_NEAR(VerticalAmplification(1), fv, 1e-12);
+    for (double t : {0.0, 0.025, 0.1, 0.5, 2.0}) {
+        SCOPED_TRACE(t);
+        double expected = NtcSe(t, ag, st, 1.0, fv, 0.05, 0.15, 1.0);
+        EXPECT_NEAR(VerticalSpectrum(2, 1.0, t), expected, 1e-9);
+    }
+    EXPECT_EQ(VerticalSpectrum(4, 1.0, 0.5), 0.0);
+    // The horizontal spectrum carries the reduction.
+    double full = SiteAccelerationFactor(2) / 0.8;
+    EXPECT_NEAR(full, site.soilFactorH[1] * 0.01 * 0.2 * 1.4, 1e-12);
+}
+
+TEST_F(SiteTest, NoHazardLoadedGivesZeroSpectraNotNaN) {
+    for (int soil = 0; soil < 5; ++soil) {
+        SCOPED_TRACE(soil);
+        site.soilCategory = static_cast<int16_t>(soil);
+        SetHazard(2, 0, 0, 0);
+        ComputeSiteSpectrum(2);
+        EXPECT_EQ(site.cornerPeriods[2][0], (std::array<int16_t, 3>{0, 0, 160}));
+        EXPECT_EQ(site.soilFactorH[2], static_cast<int16_t>(std::lround(kSoil[soil].ssMax * 100)));
+        EXPECT_EQ(VerticalAmplification(2), 0.0);
+        for (double t : {0.0, 0.3, 2.0}) {
+            EXPECT_EQ(ElasticSpectrum(1, 1.0, t), 0.0) << t;
+            EXPECT_EQ(VerticalSpectrum(1, 1.0, t), 0.0) << t;
+            EXPECT_EQ(SpectrumForHazard(0, 0, 0, 1.0, t), 0.0) << t;
+        }
+    }
+}
+
+TEST_F(SiteTest, TopographicFactorAndIntegerTD) {
+    struct Case {
+        int topography;
+        int16_t st;
+    } cases[] = {{0, 100}, {2, 100}, {3, 100},  {4, 110}, {5, 120},
+                 {8, 120}, {9, 100}, {10, 120}, {11, 140}};
+    SetHazard(0, 249, 250, 30);
+    for (auto c : cases) {
+        SCOPED_TRACE(c.topography);
+        site.topography = static_cast<int16_t>(c.topography);
+        ComputeSiteSpectrum(0);
+        EXPECT_EQ(site.topoFactorH[0], c.st);
+        EXPECT_EQ(site.topoFactorV[0], c.st);
+    }
+    // 4 ag/g + 1.6 s in hundredths with integer arithmetic: 249 * 4 / 10 + 160.
+    EXPECT_EQ(site.cornerPeriods[0][0][2], 259);
+    EXPECT_EQ(site.cornerPeriods[0][1], (std::array<int16_t, 3>{5, 15, 100}));
+    EXPECT_EQ(site.soilFactorV[0], 100);
+}
+
+TEST_F(SiteTest, SpectrumIndexReadsTheMatchingState) {
+    site.spectrumAg[3][0] = 300; // SLC
+    site.spectrumAg[0][0] = 50;  // SLO
+    site.soilFactorH = {100, 100, 100, 100};
+    site.topoFactorH = {100, 100, 100, 100};
+    EXPECT_NEAR(SiteAccelerationFactor(0), 0.300, 1e-12);
+    EXPECT_NEAR(SiteAccelerationFactor(3), 0.050, 1e-12);
+    EXPECT_EQ(SiteAccelerationFactor(5), 0.0);
+    EXPECT_EQ(ElasticSpectrum(-1, 1.0, 0.5), 0.0);
+
+    // D.M. 1996 defaults: C 0.07, beta 2 x 2, epsilon 1, I 1, reduction 1: a = 0.28.
+    EXPECT_NEAR(SiteAccelerationFactor(4), 0.28, 1e-12);
+    EXPECT_NEAR(ElasticSpectrum(4, 0.5, 0.5), 0.28, 1e-12);
+    // R = 0.862 / T^(2/3) beyond 0.8 s.
+    EXPECT_NEAR(ElasticSpectrum(4, 0.5, 1.6), 0.28 * 0.862 / std::cbrt(1.6 * 1.6), 1e-12);
+}
+
+TEST_F(SiteTest, SeismicZoneByCodeAndChoice) {
+    struct Case {
+        int code, choice, dmZone, slvAg, zone;
+    } cases[] = {{0, 0, 2, 300, 0}, {0, 2, 2, 0, 2},   {0, 5, 0, 150, 3},
+                 {0, 5, 0, 151, 2}, {0, 5, 0, 50, 4},  {0, 5, 0, 250, 2},
+                 {0, 5, 0, 251, 1}, {1, 5, 3, 300, 3}, {1, 0, 0, 300, 0}};
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + "/" + std::to_string(c.choice) + "/" +
+                     std::to_string(c.slvAg));
+        projectSettings.normativeCode = static_cast<int16_t>(c.code);
+        site.zoneChoice = static_cast<int16_t>(c.choice);
+        site.dmZone = static_cast<int16_t>(c.dmZone);
+        site.hazardAg[2] = static_cast<int16_t>(c.slvAg);
+        EXPECT_EQ(SeismicZone(), c.zone);
+    }
+    EXPECT_EQ(DmZoneIntensity(1), 10);
+    EXPECT_EQ(DmZoneIntensity(2), 7);
+    EXPECT_EQ(DmZoneIntensity(3), 4);
+    EXPECT_EQ(DmZoneIntensity(0), 0);
+}
+
+TEST_F(SiteTest, AccidentalEccentricity) {
+    site.planDimMax = 30000;
+    site.planDimMin = 10000;
+    EXPECT_NEAR(AccidentalEccentricity(), 0.05 * 3000, 1e-9); // NTC 2008: 5 % of 30 m
+    projectSettings.normativeCode = 1;
+    struct Case {
+        int32_t max, min;
+        double cm;
+    } cases[] = {{30000, 10000, 0.04 * 3000},
+                 {25000, 10000, 0.0},
+                 {40000, 10000, 0.05 * 4000},
+                 {30000, 0, 0.0}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.max);
+        site.planDimMax = c.max;
+        site.planDimMin = c.min;
+        EXPECT_NEAR(AccidentalEccentricity(), c.cm, 1e-9);
+    }
+}
+
+TEST_F(SiteTest, ReturnPeriodOfAGroundAcceleration) {
+    UseZone(2);
+    EXPECT_EQ(ReturnPeriodForPga(0.0), 0);
+    EXPECT_EQ(ReturnPeriodForPga(0.0009), 0);
+    EXPECT_EQ(ReturnPeriodForPga(-0.2), 0);
+    EXPECT_EQ(ReturnPeriodForPga(std::numeric_limits<double>::quiet_NaN()), 0);
+    // Zone 2 gives 0.250 g at 475 years exactly.
+    EXPECT_EQ(ReturnPeriodForPga(0.250), 475);
+    // Between 201 years (0.175 g) and 475 years (0.250 g) on the log-log line; the search
+    // stops within a thousandth of g, about 2 % of the period here.
+    const double tr = 201 * std::pow(475.0 / 201, std::log(200.0 / 175) / std::log(250.0 / 175));
+    EXPECT_NEAR(ReturnPeriodForPga(0.200), tr, 0.02 * tr);
+    // Below the 30-year ag (0.069 g) the curve runs from 1 year at 0.001 g.
+    const double low = std::pow(30.0, std::log(10.0) / std::log(69.0));
+    EXPECT_NEAR(ReturnPeriodForPga(0.010), low, 1.0);
+    // Beyond the 3000-year extrapolation, 0.461 + 525 (0.461 - 0.330) / 1500 = 0.506 g.
+    EXPECT_EQ(ReturnPeriodForPga(0.6), 3000);
+    EXPECT_EQ(ReturnPeriodForPga(1e300), 3000);
+
+    programFolder = "/nonexistent-folder/";
+    EXPECT_EQ(ReturnPeriodForPga(0.250), 0);
+}
+
+TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
+    UseZone(2);
+    site.soilCategory = 2;
+    site.returnPeriod = {30, 50, 475, 975};
+    ASSERT_TRUE(UpdateSiteHazard());
+    UpdateSiteSpectra();
+    // The SLV spectrum of zone 2 at 975 years: ag 0.330 g, F0 2.42, Tc* 0.36 s.
+    const double target = SpectrumForHazard(330, 242, 36, 1.0, 0.5);
+    float ag = 0;
+    double tr = ReturnPeriodForSpectrum(ag, 0.5, target);
+    EXPECT_NEAR(tr, 975, 2);
+    EXPECT_NEAR(ag, 330, 1);
+
+    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 1e-6), 30.0);
+    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 10.0), 2475.0);
+
+    // Beyond TD: agF S eta F0 TC TD / T^2, S = Ss St, TC = Cc Tc*, TD = 4 agF + 1.6.
+    const double s = site.soilFactorH[2] * 0.01 * site.topoFactorH[2] * 0.01;
+    const double tc = 1.05 * std::pow(0.34, -0.33) * 0.34;
+    const double td = 4 * 0.25 + 1.6;
+    EXPECT_NEAR(SpectrumForHazard(250, 240, 34, 1.0, 3.0), 0.25 * s * 2.4 * tc * td / 9.0, 1e-12);
+
+    // A zone site needs no file; a site by coordinates does.
+    programFolder = "/nonexistent-folder/";
+    EXPECT_NEAR(ReturnPeriodForSpectrum(ag, 0.5, target), tr, 1e-9);
+    UseCoordinates(13400, 42350);
+    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, target), 0.0);
+    EXPECT_EQ(ag, 0.0f);
+}
+
+} // namespace
