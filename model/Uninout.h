@@ -1,0 +1,200 @@
+#pragma once
+// Units of measure: the two unit systems, the converters between stored integers, analysis
+// doubles and displayed values, the parsing of typed cell texts into stored fields and a few
+// list helpers shared by the tables and windows. Every text-to-number and number-to-text
+// conversion here ignores the process locale: the decimal separator is always '.'.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/Ueedf.h"
+
+// The unit system of every displayed value: 0 SI, 1 technical. Saved with the project.
+inline int16_t& unitSystem = projectSettings.unitSystem;
+
+// One unit system. Slots: 0 length in metres, 1 length in centimetres, 2 force, 3 moment,
+// 4 line load, 5 area load, 6 unit weight, 7 stress, 8 subgrade modulus, 9 stiffness.
+// The labels live in the string table; labelIds name them.
+struct UnitSystemRec {
+    std::array<int, 10> labelIds;
+    std::array<double, 10> factors; // stored units per displayed unit (slot 9: a multiplier)
+    std::array<int16_t, 10> decimals;
+};
+
+inline constexpr std::array<UnitSystemRec, 2> unitSystems = {{
+    {{9400, 9401, 9404, 9405, 9406, 9407, 9408, 9409, 9410, 9411},
+     {1000, 10, 101.9716, 101.9716, 101.9716, 101.9716, 101.9716, 1019.716, 101971.6, 0.1019716},
+     {2, 1, 2, 3, 2, 2, 2, 0, 1, 1}},
+    {{9400, 9401, 9412, 9413, 9414, 9415, 9416, 9417, 9418, 9419},
+     {1000, 10, 1, 1, 1, 1, 1, 10000, 1000000, 1},
+     {2, 1, 0, 1, 0, 0, 0, 1, 2, 0}},
+}};
+
+// The record of the current unit system (any value other than 0 reads as technical).
+const UnitSystemRec& CurrentUnitSystem();
+
+// The displayed unit of a table column or field.
+enum UnitCode : int {
+    ucMetre = 0,
+    ucCentimetre = 1,
+    ucSquareMetre = 2,
+    ucSquareCentimetre = 3,
+    ucForce = 4,
+    ucMoment = 5,
+    ucLineLoad = 6,
+    ucAreaLoad = 7,
+    ucUnitWeight = 8,
+    ucStress = 9,
+    ucStressB = 10,
+    ucSubgrade = 11,
+    ucStiffness = 23,
+};
+
+// How ParseCodedToShort and ParseCodedToInt scale and round a parsed value (0..24).
+using StoreCode = int;
+
+// Display decimals of the current unit system.
+int16_t ForceDecimals();
+int16_t MomentDecimals();
+int16_t LineLoadDecimals();
+int16_t AreaLoadDecimals();
+int16_t UnitWeightDecimals();
+int16_t StressDecimals();
+int16_t SubgradeDecimals();
+
+// Unit labels of the current unit system.
+const std::string& ForceUnitLabel();
+const std::string& MomentUnitLabel();
+const std::string& LineLoadUnitLabel();
+const std::string& AreaLoadUnitLabel();
+const std::string& UnitWeightUnitLabel();
+const std::string& StressUnitLabel();
+const std::string& SubgradeUnitLabel();
+const std::string& StiffnessUnitLabel();
+// "m", "cm", "mq", "cmq" for codes 0..3; the current system's label for 4..11 and 23; else "".
+const std::string& UnitLabel(int code);
+
+// The rounding rule of every stored value: trunc(x * k +- 0.5) in extended precision, the sign
+// taken from x, halves away from zero; the low 32 bits of the 64-bit truncation.
+int32_t RoundScaled(double x, long double k);
+// Truncation toward zero, low 32 bits of the 64-bit result.
+int32_t TruncToInt(double x);
+
+// The StoreCode routines, double to stored i32.
+inline int32_t ScaleRound100B(double x) {
+    return static_cast<int16_t>(static_cast<uint16_t>(RoundScaled(x, 100)));
+}
+inline int32_t RoundHalfAway(double x) { return RoundScaled(x, 1); }
+inline int32_t ScaleRound10(double x) { return RoundScaled(x, 10); }
+inline int32_t ScaleRound1000(double x) { return RoundScaled(x, 1000); }
+inline int32_t ScaleRound1000B(double x) { return RoundScaled(x, 1000); }
+inline int32_t TruncToIntB(double x) { return TruncToInt(x); }
+inline int32_t ScaleRound100(double x) { return RoundScaled(x, 100); }
+inline int32_t TruncToIntC(double x) { return TruncToInt(x); }
+inline int32_t TruncToIntD(double x) { return TruncToInt(x); }
+inline int32_t ScaleRound10000(double x) { return RoundScaled(x, 10000); }
+inline int32_t ScaleRound1000C(double x) { return RoundScaled(x, 1000); }
+inline int32_t TruncToIntE(double x) { return TruncToInt(x); }
+inline int32_t ScaleRound1e6(double x) { return RoundScaled(x, 1000000); }
+inline int32_t ScaleRound1000D(double x) { return RoundScaled(x, 1000); }
+int32_t UserLengthMToStored(double x);
+int32_t UserLengthCmToStored(double x);
+int32_t UserForceToStored(double x);
+int32_t UserMomentToStored(double x);
+int32_t UserLineLoadToStored(double x);
+int32_t UserAreaLoadToStored(double x);
+int32_t UserUnitWeightToStored(double x);
+int32_t UserStressToStored(double x);
+int32_t UserSubgradeToStored(double x);
+// The routine of a StoreCode; false for a code outside 0..24.
+bool StoreCoded(double x, StoreCode code, int32_t& out);
+
+// Conversions that do not depend on the unit system.
+int32_t KnToStoredForce(double x);       // kN to kgf
+int32_t NPerCm2ToStoredStress(double x); // N/cm2 to kgf/m2
+
+// Fixed-scale readers, stored i32 to double.
+inline double Unscale1000(int32_t v) { return v * 0.001; }
+inline double Unscale10(int32_t v) { return v * 0.1; }
+inline double Unscale100(int32_t v) { return v * 0.01; }
+inline double IntToReal(int32_t v) { return v; }
+inline double IntToRealB(int32_t v) { return v; }
+inline double Unscale100B(int32_t v) { return v * 0.01; }
+inline double Unscale100C(int32_t v) { return v * 0.01; }
+inline double Unscale10000(int32_t v) { return v * 0.0001; }
+inline double Unscale1e6(int32_t v) { return v * 0.000001; }
+inline double StoredStressToNPerCm2(int32_t v) { return v * 0.0001 * 9.80665; }
+
+// Stored to displayed in the current unit system.
+double StoredToUserLengthM(int32_t v);
+double StoredToUserLengthCm(int32_t v);
+double StoredToUserForce(int32_t v);
+double StoredToUserLineLoad(int32_t v);
+double StoredToUserAreaLoad(int32_t v);
+double StoredToUserUnitWeight(int32_t v);
+double StoredToUserStress(int32_t v);
+double StoredToUserSubgrade(int32_t v);
+
+// Analysis values (cm, kgf) to displayed in the current unit system.
+double MToUserLengthM(double x);
+double CmToUserLengthM(double x);
+double MToUserLengthCm(double x);
+double CmToUserLengthCm(double x);
+inline double Cm2ToM2(double x) { return x * 0.0001; }
+double KgfToUserForce(double x);
+double KgfCmToUserMoment(double x);
+double KgfPerMToUserLineLoad(double x);
+double KgfPerM2ToUserAreaLoad(double x);
+double KgfPerCm2ToUserAreaLoad(double x);
+double KgfPerM3ToUserUnitWeight(double x);
+double KgfPerCm2ToUserStress(double x);
+double KgfPerCm3ToUserSubgrade(double x);
+double KgfPerCmToUserStiffness(double x);
+
+// Locale-free conversions. TextToInt: leading blanks, an optional sign and decimal digits,
+// nothing after them, inside the 32-bit range. TextToReal: leading and trailing blanks, an
+// optional sign, digits with at most one '.', an optional exponent; finite values only.
+bool TextToInt(std::string_view text, int32_t& out);
+bool TextToReal(std::string_view text, double& out);
+// A number with a fixed number of decimals and '.' as separator.
+std::string FormatFixed(double value, int decimals);
+
+// Cell text cleaners; both keep the length of the text.
+void KeepDigitsText(std::string& text);
+void NormalizeDecimalText(std::string& text);
+
+// Cell parsers: true when a value different from the field's was stored. min and max are in
+// displayed units and clamp the parsed value before any conversion (min wins over max).
+bool ParseShortIfChanged(int16_t& field, std::string text);
+bool ParseShortClamped(int16_t& field, std::string text, int16_t min, int16_t max);
+bool ParseIntClamped(int32_t& field, std::string text, int32_t min, int32_t max);
+bool ParseCodedToShort(int16_t& field, std::string text, StoreCode code, double min, double max);
+bool ParseCodedToInt(int32_t& field, std::string text, StoreCode code, double min, double max);
+bool ParseScaledToShort(int16_t& field, std::string text, double min, double max, double scale);
+bool ParseScaledToInt(int32_t& field, std::string text, double min, double max, double scale);
+bool ParseScaledToReal(double& field, std::string text, double min, double max, double scale);
+bool SetCharIfChanged(uint8_t& field, uint8_t value);
+bool SetShortIfChanged(int16_t& field, int16_t value);
+bool SetIntIfChanged(int32_t& field, int32_t value);
+
+// Lists of 0-based indices typed as 1-based numbers.
+int ParseIntList(const std::string& text, int16_t values[], int n);
+std::string FormatIndexList(const int16_t list[], int n);
+int16_t ParseIndexList(const std::string& text, int16_t list[], int maxIndex, int capacity);
+// The canonical node order of a floor polygon: repeated nodes dropped, the lowest index first,
+// counter-clockwise. Returns the number of unique nodes.
+int16_t NormalizeNodPolygon(int16_t list[], int n);
+bool SameShortLists(int countA, const int16_t listA[], int countB, const int16_t listB[]);
+bool ContainsShort(const int16_t list[], int n, int16_t value);
+int IndexOfShort(const int16_t list[], int n, int16_t value);
+
+// Inclusive ranges of whole numbers (the level selections of the print composers). A range with
+// hi below lo stays in the list but matches nothing.
+struct RangeList {
+    std::array<std::array<int16_t, 2>, 256> ranges; // lo, hi
+    int32_t count;
+};
+std::string ParseRangeList(RangeList& list, const std::string& text, int min, int max);
+std::string FormatRangeList(const RangeList& list, int min, int max);
+bool RangeListContains(const RangeList& list, int value);

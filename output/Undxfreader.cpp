@@ -1,0 +1,197 @@
+#include "output/Undxfreader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <system_error>
+
+DxfBackgroundSettings dxfBackgroundSettings;
+cDxfReader* dxfBackground = nullptr;
+
+namespace {
+
+constexpr int32_t kCapacityStep = 1000;
+constexpr int64_t kSnapReach = 60;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Toward zero, saturated at 2^62 so that the placement sums cannot overflow; NaN gives 0.
+int64_t Trunc64(double v) {
+    constexpr double kLimit = 4611686018427387904.0;
+    if (std::isnan(v)) return 0;
+    if (v >= kLimit) return int64_t{1} << 62;
+    if (v <= -kLimit) return -(int64_t{1} << 62);
+    return static_cast<int64_t>(v);
+}
+
+// A placed coordinate: trunc(o + s * v), kept inside the 32-bit plan.
+int32_t Place(int64_t o, double s, double v) {
+    return TruncToInt32(static_cast<double>(o) + s * v);
+}
+
+enum class Number { kNone, kValue, kBad };
+
+// The leading number of a token, read as the C number scan would but whatever the locale.
+// Tokens that are not numbers give kNone; infinities, NaN and overflow give kBad.
+Number ScanNumber(const char* token, double& out) {
+    const char* p = token;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '+' || *p == '-') return Number::kNone;
+    const char* end = p + std::strlen(p);
+    double v = 0;
+    auto r = std::from_chars(p, end, v, std::chars_format::general);
+    if (r.ec == std::errc::invalid_argument) return Number::kNone;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Below the smallest double the value is zero; above the largest it is unreadable.
+        std::string_view t(p, static_cast<size_t>(end - p));
+        if (t.find("e-") == std::string_view::npos && t.find("E-") == std::string_view::npos)
+            return Number::kBad;
+        v = 0;
+    }
+    if (!std::isfinite(v)) return Number::kBad;
+    out = negative ? -v : v;
+    return Number::kValue;
+}
+
+} // namespace
+
+cDxfReader::cDxfReader() : m_capacity(kCapacityStep) {
+    m_lines.reserve(static_cast<size_t>(m_capacity));
+}
+
+cDxfReader::~cDxfReader() = default;
+
+bool cDxfReader::ReadToken(std::FILE* file) {
+    int c = std::getc(file);
+    while (c != EOF && IsSpace(c)) c = std::getc(file);
+    if (c == EOF) return false;
+    size_t n = 0;
+    // A token longer than the buffer keeps its first 255 characters; the rest is passed over so
+    // that it does not pose as the next token.
+    while (c != EOF && !IsSpace(c)) {
+        if (n < sizeof m_token - 1) m_token[n++] = static_cast<char>(c);
+        c = std::getc(file);
+    }
+    m_token[n] = '\0';
+    return true;
+}
+
+void cDxfReader::SetLineCount(int32_t n) {
+    while (n > m_capacity) m_capacity += kCapacityStep;
+    m_lines.reserve(static_cast<size_t>(m_capacity));
+    m_lines.resize(static_cast<size_t>(n), cDxfLine{});
+    m_count = n;
+}
+
+bool cDxfReader::ReadLineEntity(std::FILE* file) {
+    cDxfLine line{};
+    bool sound = true;
+    for (;;) {
+        if (!ReadToken(file)) return false;
+        if (std::strcmp(m_token, "0") == 0) break;
+        double* target = nullptr;
+        if (std::strcmp(m_token, "10") == 0) target = &line.start.x;
+        else if (std::strcmp(m_token, "20") == 0) target = &line.start.y;
+        else if (std::strcmp(m_token, "30") == 0) target = &line.start.z;
+        else if (std::strcmp(m_token, "11") == 0) target = &line.end.x;
+        else if (std::strcmp(m_token, "21") == 0) target = &line.end.y;
+        else if (std::strcmp(m_token, "31") == 0) target = &line.end.z;
+        if (!ReadToken(file)) return false;
+        if (!target) continue;
+        double v;
+        switch (ScanNumber(m_token, v)) {
+        case Number::kValue:
+            if (std::fabs(v) <= kMaxCoordinate) *target = v;
+            else sound = false;
+            break;
+        case Number::kBad: sound = false; break;
+        case Number::kNone: break; // the coordinate stays as it was
+        }
+    }
+    if (!sound) return true; // a whole entity, but not a line that can be placed
+    SetLineCount(m_count + 1);
+    m_lines[static_cast<size_t>(m_count - 1)] = line;
+    return true;
+}
+
+bool cDxfReader::Load(const std::string& fileName) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    if (!file) return false;
+    m_lines.clear();
+    m_count = 0;
+    try {
+        bool inEntities = false;
+        while (!inEntities && ReadToken(file.get())) inEntities = std::strcmp(m_token, "ENTITIES") == 0;
+        while (inEntities && ReadToken(file.get())) {
+            if (std::strcmp(m_token, "ENDSEC") == 0) break;
+            if (std::strcmp(m_token, "LINE") == 0 && !ReadLineEntity(file.get())) break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the lines read so far stay.
+    }
+    m_boxMin = {1e9, 1e9, 1e9};
+    m_boxMax = {-1e9, -1e9, -1e9};
+    for (const cDxfLine& l : m_lines) {
+        for (const Vector3& p : {l.start, l.end}) {
+            m_boxMin = {std::min(m_boxMin.x, p.x), std::min(m_boxMin.y, p.y),
+                        std::min(m_boxMin.z, p.z)};
+            m_boxMax = {std::max(m_boxMax.x, p.x), std::max(m_boxMax.y, p.y),
+                        std::max(m_boxMax.z, p.z)};
+        }
+    }
+    return m_count > 0;
+}
+
+void cDxfReader::PlaceOnPlan() {
+    const double s = dxfBackgroundSettings.scale;
+    const int64_t cx = Trunc64((m_boxMin.x + m_boxMax.x) * s * 0.5);
+    const int64_t cy = Trunc64(s * (m_boxMin.y + m_boxMax.y) * 0.5);
+    const int64_t w = Trunc64((m_boxMax.x - m_boxMin.x) * s);
+    const int64_t h = Trunc64((m_boxMax.y - m_boxMin.y) * s);
+    int64_t ox = 0, oy = 0;
+    switch (dxfBackgroundSettings.quadrant) {
+    case 0: ox = -cx, oy = -cy; break;
+    case 1: ox = w / 2 - cx, oy = h / 2 - cy; break;
+    case 2: ox = w / 2 - cx, oy = -cy - h / 2; break;
+    case 3: ox = -cx - w / 2, oy = -cy - h / 2; break;
+    case 4: ox = -cx - w / 2, oy = h / 2 - cy; break;
+    default: break;
+    }
+    ox += dxfBackgroundSettings.offsetX;
+    oy += dxfBackgroundSettings.offsetY;
+    for (cDxfLine& l : m_lines) {
+        l.planStart = {Place(ox, s, l.start.x), Place(oy, s, l.start.y)};
+        l.planEnd = {Place(ox, s, l.end.x), Place(oy, s, l.end.y)};
+    }
+    m_planMin = {Place(ox, s, m_boxMin.x), Place(oy, s, m_boxMin.y)};
+    m_planMax = {Place(ox, s, m_boxMax.x), Place(oy, s, m_boxMax.y)};
+}
+
+bool cDxfReader::SnapToEndpoint(IntPoint& p) const {
+    int64_t best = kSnapReach * kSnapReach;
+    const IntPoint* found = nullptr;
+    for (const cDxfLine& l : m_lines) {
+        for (const IntPoint* e : {&l.planStart, &l.planEnd}) {
+            int64_t dx = std::llabs(int64_t{e->x} - p.x), dy = std::llabs(int64_t{e->y} - p.y);
+            if (dx < kSnapReach && dy < kSnapReach && dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                found = e;
+            }
+        }
+    }
+    if (!found) return false;
+    p = *found;
+    return true;
+}
