@@ -1,0 +1,424 @@
+// Units of measure: rounding, the two unit systems, cell parsing and the list helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "tests/support/ItalianLocale.h"
+
+namespace {
+
+constexpr int kSI = 0, kTechnical = 1;
+
+class Units : public ::testing::Test {
+protected:
+    void SetUp() override { unitSystem = kTechnical; }
+    void TearDown() override { unitSystem = kTechnical; }
+};
+
+// A typed real cell through the parser that stores it unscaled.
+struct RealCase {
+    const char* text;
+    bool parses;
+    double value;
+};
+
+const RealCase kRealCases[] = {
+    {"2.5", true, 2.5},
+    {"2,5", true, 2.5},
+    {"1.234,5", true, 1.2345},
+    {"1,234.5", true, 1.2345},
+    {" 7 ", true, 7},
+    {"-3", true, -3},
+    {"+3", true, 3},
+    {"1e3", true, 1000},
+    {"1,5E-2", true, 0.015},
+    {"1..", true, 1},
+    {"..5", true, 0.5},
+    {",5", true, 0.5},
+    {"12345678901234567890123", true, 12345678901234567890123.0},
+    {"..", false, 0},
+    {".", false, 0},
+    {"+", false, 0},
+    {"-", false, 0},
+    {"+-1", false, 0},
+    {" ", false, 0},
+    {"e5", false, 0},
+    {"1e", false, 0},
+    {"1 2", false, 0},
+    {"abc", false, 0},
+    {"inf", false, 0},
+    {"nan", false, 0},
+    {"0x1A", false, 0},
+    {"1e400", false, 0},
+};
+
+void CheckRealCells() {
+    for (const RealCase& c : kRealCases) {
+        SCOPED_TRACE(c.text);
+        double field = -99;
+        bool changed = ParseScaledToReal(field, c.text, -1e300, 1e300, 1);
+        EXPECT_EQ(changed, c.parses);
+        EXPECT_DOUBLE_EQ(field, c.parses ? c.value : -99);
+    }
+}
+
+} // namespace
+
+TEST_F(Units, RoundingRuleGoesAwayFromZeroInExtendedPrecision) {
+    struct {
+        const char* name;
+        int32_t got, want;
+    } cases[] = {
+        {"2.5", RoundHalfAway(2.5), 3},
+        {"-2.5", RoundHalfAway(-2.5), -3},
+        {"zero", RoundHalfAway(0), 0},
+        {"-0.4", RoundHalfAway(-0.4), 0},
+        {"0.25 x 10", ScaleRound10(0.25), 3},
+        {"-0.25 x 10", ScaleRound10(-0.25), -3},
+        // 0.15 is stored just below 0.15 and the product is not rounded to a double first.
+        {"0.15 x 10", ScaleRound10(0.15), 1},
+        {"0.015 x 100", ScaleRound100(0.015), 1},
+        {"x 1e6", ScaleRound1e6(0.0125), 12500},
+        {"low 16 bits", ScaleRound100B(400), -25536},
+        {"low 32 bits", RoundScaled(3e9, 1), -1294967296},
+        {"beyond 64 bits", RoundScaled(1e30, 1), 0},
+        {"NaN", RoundScaled(std::numeric_limits<double>::quiet_NaN(), 1), 0},
+        {"truncate", TruncToInt(-2.7), -2},
+        {"truncate big", TruncToIntE(1e300), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.want);
+    }
+}
+
+TEST_F(Units, EveryStoreCodeHasItsOperation) {
+    const int32_t want[25] = {2, 235,   2,    23,      2346, 2, 2346, 2, 235,
+                              2, 2,     23457, 2346,   2,    2345679, 2346,
+                              2346, 23, 2,    2,       2,    2, 2,    23457, 2345679};
+    for (int code = 0; code < 25; ++code) {
+        SCOPED_TRACE(code);
+        int32_t out = 0;
+        EXPECT_TRUE(StoreCoded(2.3456789, code, out));
+        EXPECT_EQ(out, want[code]);
+    }
+    int32_t field = 7;
+    EXPECT_FALSE(ParseCodedToInt(field, "5", 25, 0, 100));
+    EXPECT_FALSE(ParseCodedToInt(field, "5", -1, 0, 100));
+    EXPECT_EQ(field, 7);
+}
+
+TEST_F(Units, UserValuesStoreThroughTheCurrentSystem) {
+    unitSystem = kSI;
+    EXPECT_EQ(UserForceToStored(1), 102);
+    // 1250 x 101.9716 is 127464.5 in decimals but just below it in binary.
+    EXPECT_EQ(UserForceToStored(1250), 127464);
+    EXPECT_EQ(UserStressToStored(1), 1020);
+    EXPECT_EQ(UserLengthCmToStored(2.5), 25);
+    int16_t force = 0;
+    EXPECT_TRUE(ParseCodedToShort(force, "1", 18, -1000, 1000));
+    EXPECT_EQ(force, 102);
+
+    unitSystem = kTechnical;
+    EXPECT_EQ(UserForceToStored(1), 1);
+    EXPECT_EQ(UserStressToStored(1), 10000);
+    EXPECT_EQ(UserSubgradeToStored(1.5), 1500000);
+    EXPECT_TRUE(ParseCodedToShort(force, "1", 18, -1000, 1000));
+    EXPECT_EQ(force, 1);
+
+    // Any value other than 0 reads as technical, so a damaged setting cannot index past the table.
+    unitSystem = 7;
+    EXPECT_EQ(UserForceToStored(1), 1);
+}
+
+TEST_F(Units, ConversionsAgreeWithStandardGravity) {
+    // g = 9.80665 m/s2 by definition, so 1 kgf = 9.80665 N; the SI factors are written to
+    // seven digits (101.9716), hence the tolerance of 1e-5 relative.
+    const double g = 9.80665;
+    EXPECT_EQ(KnToStoredForce(1), 102);           // 1000 / 9.80665 = 101.97 kgf
+    EXPECT_EQ(NPerCm2ToStoredStress(1), 1020);    // 1 N/cm2 = 10000 / 9.80665 kgf/m2
+    EXPECT_NEAR(StoredStressToNPerCm2(10000), g, 1e-12); // 10000 kgf/m2 = 1 kgf/cm2
+    unitSystem = kSI;
+    EXPECT_NEAR(KgfPerCm2ToUserStress(1), g, g * 1e-5);        // 1 kgf/cm2 in N/cm2
+    EXPECT_NEAR(KgfToUserForce(1000), g, g * 1e-5);            // 1000 kgf in kN
+    EXPECT_NEAR(StoredToUserAreaLoad(1000), g, g * 1e-5);      // 1000 kgf/m2 in kN/m2
+    EXPECT_NEAR(KgfPerCm3ToUserSubgrade(1), g, g * 1e-5);      // 1 kgf/cm3 in N/cm3
+    EXPECT_NEAR(KgfCmToUserMoment(100000), g, g * 1e-5);       // 1000 kgf m in kN m
+    unitSystem = kTechnical;
+    EXPECT_DOUBLE_EQ(KgfPerCm2ToUserStress(1), 1);
+    EXPECT_DOUBLE_EQ(KgfCmToUserMoment(100000), 1000);
+    EXPECT_DOUBLE_EQ(StoredToUserLengthM(2500), 2.5);
+    EXPECT_DOUBLE_EQ(StoredToUserLengthCm(25), 2.5);
+    EXPECT_DOUBLE_EQ(CmToUserLengthM(250), 2.5);
+    EXPECT_DOUBLE_EQ(KgfPerCmToUserStiffness(3), 3);
+}
+
+TEST_F(Units, LabelsAndDecimalsFollowTheSystem) {
+    struct {
+        int code;
+        const char* si;
+        const char* technical;
+    } labels[] = {{0, "m", "m"},         {1, "cm", "cm"},          {2, "mq", "mq"},
+                  {3, "cmq", "cmq"},     {4, "kN", "kg"},          {5, "kN m", "kg m"},
+                  {6, "kN/m", "kg/m"},   {7, "kN/mq", "kg/mq"},    {8, "kN/mc", "kg/mc"},
+                  {9, "N/cmq", "kg/cmq"}, {10, "N/cmq", "kg/cmq"}, {11, "N/cmc", "kg/cmc"},
+                  {23, "kN/cm", "kg/cm"}, {12, "", ""},            {22, "", ""},
+                  {-1, "", ""}};
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.code);
+        unitSystem = kSI;
+        EXPECT_EQ(UnitLabel(l.code), l.si);
+        unitSystem = kTechnical;
+        EXPECT_EQ(UnitLabel(l.code), l.technical);
+    }
+    unitSystem = kSI;
+    EXPECT_EQ(StressUnitLabel(), "N/cmq");
+    EXPECT_EQ(MomentUnitLabel(), "kN m");
+    EXPECT_EQ((std::vector<int>{ForceDecimals(), MomentDecimals(), LineLoadDecimals(),
+                                AreaLoadDecimals(), UnitWeightDecimals(), StressDecimals(),
+                                SubgradeDecimals()}),
+              (std::vector<int>{2, 3, 2, 2, 2, 0, 1}));
+    unitSystem = kTechnical;
+    EXPECT_EQ((std::vector<int>{ForceDecimals(), MomentDecimals(), LineLoadDecimals(),
+                                AreaLoadDecimals(), UnitWeightDecimals(), StressDecimals(),
+                                SubgradeDecimals()}),
+              (std::vector<int>{0, 1, 0, 0, 0, 1, 2}));
+}
+
+TEST_F(Units, CleanersKeepTheTextLength) {
+    struct {
+        const char* in;
+        bool digits;
+        const char* out;
+    } cases[] = {
+        {"a1b2", true, "12  "}, {"", true, "0"},         {"-5", true, "5 "},
+        {"3,5", false, "3.5"},  {"1.234,5", false, "1.2345 "}, {"", false, "0"},
+        {"..", false, ". "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string s = c.in;
+        if (c.digits) KeepDigitsText(s);
+        else NormalizeDecimalText(s);
+        EXPECT_EQ(s, c.out);
+    }
+}
+
+TEST_F(Units, IntegerCellsAcceptDigitsOnly) {
+    struct {
+        const char* text;
+        bool changed;
+        int16_t stored;
+    } cases[] = {
+        {"12", true, 12},  {"-5", false, 9},  {"+5", false, 9},        {"1 2", false, 9},
+        {" 12", false, 9}, {"12 ", false, 9}, {"", true, 0},           {"9", false, 9},
+        {"65537", true, 1}, {"99999999999", false, 9}, {"4294967297", false, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int16_t field = 9;
+        EXPECT_EQ(ParseShortIfChanged(field, c.text), c.changed);
+        EXPECT_EQ(field, c.stored);
+    }
+}
+
+TEST_F(Units, ClampedIntegersReduceThenClamp) {
+    int16_t s = 50;
+    EXPECT_TRUE(ParseShortClamped(s, "70000", 0, 100)); // 70000 is 4464 in 16 bits
+    EXPECT_EQ(s, 100);
+    EXPECT_TRUE(ParseShortClamped(s, "65537", 0, 100));
+    EXPECT_EQ(s, 1);
+    EXPECT_TRUE(ParseShortClamped(s, "", 5, 100)); // empty is 0, raised to min
+    EXPECT_EQ(s, 5);
+    EXPECT_TRUE(ParseShortClamped(s, "50", 10, 5)); // min wins over max
+    EXPECT_EQ(s, 10);
+    int32_t i = 0;
+    EXPECT_TRUE(ParseIntClamped(i, "2147483647", 0, 1000000));
+    EXPECT_EQ(i, 1000000);
+    EXPECT_FALSE(ParseIntClamped(i, "2147483648", 0, 1000000));
+    EXPECT_EQ(i, 1000000);
+}
+
+TEST_F(Units, RealCellsTakeBothSeparators) { CheckRealCells(); }
+
+TEST_F(Units, ParsingIgnoresTheProcessLocale) {
+    ItalianLocale italian;
+    if (!italian.active()) GTEST_SKIP() << "no Italian locale on this machine";
+    // Under this locale strtod stops at '.' and printf writes ','; the cells must not notice.
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5");
+    CheckRealCells();
+    EXPECT_EQ(FormatFixed(2.5, 2), "2.50");
+    EXPECT_EQ(FormatFixed(-1234.5678, 1), "-1234.6");
+    RangeList list{};
+    EXPECT_EQ(ParseRangeList(list, "1 3..5", 0, 11), " 1 3 .. 5");
+    int32_t field = 0;
+    unitSystem = kSI;
+    EXPECT_TRUE(ParseCodedToInt(field, "2,5", 18, -1e6, 1e6));
+    EXPECT_EQ(field, 255); // 2.5 x 101.9716 = 254.93
+}
+
+TEST_F(Units, EmptyTextStoresZeroOnlyThroughTheCodedParsers) {
+    int16_t s = 40;
+    int32_t i = 40;
+    double r = 40;
+    EXPECT_TRUE(ParseCodedToShort(s, "", 2, -100, 100));
+    EXPECT_EQ(s, 0);
+    EXPECT_TRUE(ParseCodedToInt(i, "", 2, 10, 100)); // 0 clamped to min
+    EXPECT_EQ(i, 10);
+    s = 40, i = 40;
+    EXPECT_FALSE(ParseScaledToShort(s, "", 0, 100, 10));
+    EXPECT_FALSE(ParseScaledToInt(i, "", 0, 100, 10));
+    EXPECT_FALSE(ParseScaledToReal(r, "", 0, 100, 10));
+    EXPECT_EQ(s, 40);
+    EXPECT_EQ(i, 40);
+    EXPECT_EQ(r, 40);
+}
+
+TEST_F(Units, ParsersReportOnlyRealChanges) {
+    int16_t s = 25;
+    EXPECT_FALSE(ParseCodedToShort(s, "2,5", 3, 0, 100)); // 2.5 x 10 is already stored
+    EXPECT_TRUE(ParseCodedToShort(s, "2.6", 3, 0, 100));
+    EXPECT_EQ(s, 26);
+    // A result beyond 16 bits keeps its low bits and reports a change every time.
+    EXPECT_TRUE(ParseCodedToShort(s, "40", 4, 0, 1000));
+    EXPECT_EQ(s, -25536);
+    EXPECT_TRUE(ParseCodedToShort(s, "40", 4, 0, 1000));
+    int32_t i = 0;
+    EXPECT_TRUE(ParseScaledToInt(i, "5000", 0, 1000, 1000)); // clamped before scaling
+    EXPECT_EQ(i, 1000000);
+    EXPECT_FALSE(ParseScaledToInt(i, "1000", 0, 1000, 1000));
+    EXPECT_TRUE(ParseScaledToShort(s, "-0,0125", -1, 1, 1000));
+    EXPECT_EQ(s, -13);
+    uint8_t b = 3;
+    EXPECT_FALSE(SetCharIfChanged(b, 3));
+    EXPECT_TRUE(SetCharIfChanged(b, 4));
+    EXPECT_EQ(b, 4);
+}
+
+TEST_F(Units, IndexLists) {
+    int16_t v[8] = {};
+    ASSERT_EQ(ParseIntList("2, 5;9", v, 8), 3);
+    EXPECT_EQ((std::vector<int16_t>(v, v + 3)), (std::vector<int16_t>{2, 5, 9}));
+    EXPECT_EQ(ParseIntList("12a", v, 8), 1);
+    EXPECT_EQ(v[0], 12);
+    EXPECT_EQ(ParseIntList("no digits", v, 8), 0);
+    EXPECT_EQ(ParseIntList("1 2 3 4", v, 2), 2);
+    // A run too long for 32 bits is passed over rather than wrapped.
+    ASSERT_EQ(ParseIntList("99999999999999999999 3", v, 8), 1);
+    EXPECT_EQ(v[0], 3);
+
+    int16_t idx[2] = {};
+    ASSERT_EQ(ParseIndexList("9 1 0 3 4", idx, 4, 2), 2); // 9 and 0 fall outside 1..5
+    EXPECT_EQ(idx[0], 0);
+    EXPECT_EQ(idx[1], 2);
+    EXPECT_EQ(ParseIndexList("", idx, 4, 2), 0);
+
+    const int16_t list[] = {0, 4, 7};
+    EXPECT_EQ(FormatIndexList(list, 3), " 1 5 8 ");
+    EXPECT_TRUE(ContainsShort(list, 3, 7));
+    EXPECT_EQ(IndexOfShort(list, 3, 4), 1);
+    EXPECT_EQ(IndexOfShort(list, 3, 5), -1);
+    const int16_t other[] = {0, 4, 8};
+    EXPECT_TRUE(SameShortLists(2, list, 2, other));
+    EXPECT_FALSE(SameShortLists(3, list, 3, other));
+    EXPECT_FALSE(SameShortLists(2, list, 3, list));
+}
+
+TEST_F(Units, NodPolygonStartsLowAndTurnsCounterClockwise) {
+    FreeModel();
+    NewModel();
+    for (int k = 0; k < 9; ++k) {
+        modelCounts.nodCount++;
+        ASSERT_TRUE(nodTable.Grow());
+        nodTable[k] = NodRec{};
+    }
+    auto place = [](int k, int32_t x, int32_t y) {
+        nodTable[k].x = x;
+        nodTable[k].y = y;
+    };
+    // 5 -> 3 -> 8 counter-clockwise.
+    place(5, 0, 0);
+    place(3, 1000, 0);
+    place(8, 0, 1000);
+    int16_t list[4] = {5, 3, 8, 3};
+    EXPECT_EQ(NormalizeNodPolygon(list, 4), 3);
+    EXPECT_EQ((std::vector<int16_t>(list, list + 4)), (std::vector<int16_t>{3, 8, 5, 3}));
+    // The same nodes clockwise keep node 3 first and turn the other way.
+    place(8, 0, -1000);
+    int16_t cw[4] = {5, 3, 8, 3};
+    EXPECT_EQ(NormalizeNodPolygon(cw, 4), 3);
+    EXPECT_EQ((std::vector<int16_t>(cw, cw + 4)), (std::vector<int16_t>{3, 5, 8, 3}));
+    // Both orders of one polygon end equal.
+    int16_t a[3] = {8, 5, 3}, b[3] = {3, 8, 5};
+    NormalizeNodPolygon(a, 3);
+    NormalizeNodPolygon(b, 3);
+    EXPECT_TRUE(SameShortLists(3, a, 3, b));
+    // A node index outside the table reads as the origin instead of past the table.
+    int16_t bad[3] = {3, 200, -4};
+    EXPECT_EQ(NormalizeNodPolygon(bad, 3), 3);
+    int16_t two[2] = {6, 2};
+    EXPECT_EQ(NormalizeNodPolygon(two, 2), 2);
+    EXPECT_EQ(two[0], 2);
+    FreeModel();
+}
+
+TEST_F(Units, RangeLists) {
+    struct {
+        const char* text;
+        int min, max;
+        const char* shown;
+        std::vector<std::pair<int, int>> ranges;
+    } cases[] = {
+        {"1 3..5 7", 0, 11, " 1 3 .. 5 7", {{1, 1}, {3, 5}, {7, 7}}},
+        {"1..4..6", 0, 11, " 1 .. 6", {{1, 6}}},
+        {"*", 0, 11, " *", {{0, 11}}},
+        {"2 *", 0, 11, " *", {{0, 11}}},
+        {"", 0, 11, "", {}},
+        {"5..3", 0, 11, "", {{5, 3}}},
+        {"1", 2, 11, " 2", {{2, 2}}},          // raised to min
+        {"20", 0, 11, "", {{20, 20}}},         // not lowered to max
+        {"3..20", 0, 11, " 3 .. 11", {{3, 11}}},
+        {"40000", 0, 50000, " 32000", {{32000, 32000}}},
+        {"99999999999999999999", 0, 50000, " 32000", {{32000, 32000}}},
+        {"1.5", 0, 11, " 1 5", {{1, 1}, {5, 5}}},
+        {"2 , 4;6", 0, 11, " 2 4 6", {{2, 2}, {4, 4}, {6, 6}}},
+        // ".." with nothing to re-open does nothing.
+        {"..", 0, 11, "", {}},
+        {"..5", 0, 11, " 5", {{5, 5}}},
+        {".. .. 2..3", 0, 11, " 2 .. 3", {{2, 3}}},
+        {"1.. ..5", 0, 11, " 1 .. 5", {{1, 5}}},
+        // A range left open at the end is dropped.
+        {"4 1..", 0, 11, " 4", {{4, 4}}},
+        {"1..", 0, 11, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        RangeList list{};
+        EXPECT_EQ(ParseRangeList(list, c.text, c.min, c.max), c.shown);
+        std::vector<std::pair<int, int>> got;
+        for (int i = 0; i < list.count; ++i) got.emplace_back(list.ranges[i][0], list.ranges[i][1]);
+        EXPECT_EQ(got, c.ranges);
+    }
+}
+
+TEST_F(Units, RangeListLimitsAndContainment) {
+    RangeList list{};
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += std::to_string(i % 10) + " ";
+    ParseRangeList(list, many, 0, 11);
+    EXPECT_EQ(list.count, 256);
+    ParseRangeList(list, "3..5 20 8..6", 0, 11);
+    EXPECT_TRUE(RangeListContains(list, 4));
+    EXPECT_TRUE(RangeListContains(list, 20)); // above max, yet in the list
+    EXPECT_FALSE(RangeListContains(list, 7)); // the reversed range matches nothing
+    EXPECT_FALSE(RangeListContains(list, 2));
+    EXPECT_EQ(FormatRangeList(list, 0, 11), " 3 .. 5");
+}
