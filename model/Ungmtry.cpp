@@ -152,7 +152,8 @@ void IntersectOrProjectLines(IntPoint& p1, IntPoint& p2, Vector2 d2, Vector2 d1,
     auto foot = [r](IntPoint& p, Vector2 d) {
         double dd = d.x * d.x + d.y * d.y;
         if (dd <= 0) return;
-        double t = ((static_cast<double>(r.x) - p.x) * d.x + (static_cast<double>(r.y) - p.y) * d.y) / dd;
+        double ex = static_cast<double>(r.x) - p.x, ey = static_cast<double>(r.y) - p.y;
+        double t = (ex * d.x + ey * d.y) / dd;
         p = {TruncToInt32(p.x + std::trunc(t * d.x)), TruncToInt32(p.y + std::trunc(t * d.y))};
     };
     foot(p1, d1);

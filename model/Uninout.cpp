@@ -55,6 +55,12 @@ template <class T> T Clamp(T v, T min, T max) {
     return std::max(v, min); // min wins when min > max
 }
 
+template <class T> bool SetIfChanged(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
 // Shared body of the coded and scaled parsers: the clamped value of a real cell text.
 bool ParseClampedReal(std::string& text, double min, double max, double& v) {
     NormalizeDecimalText(text);
@@ -316,29 +322,12 @@ bool ParseScaledToInt(int32_t& field, std::string text, double min, double max, 
 bool ParseScaledToReal(double& field, std::string text, double min, double max, double scale) {
     double v;
     if (text.empty() || !ParseClampedReal(text, min, max, v)) return false;
-    v *= scale;
-    if (v == field) return false;
-    field = v;
-    return true;
+    return SetIfChanged(field, v * scale);
 }
 
-bool SetCharIfChanged(uint8_t& field, uint8_t value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-
-bool SetShortIfChanged(int16_t& field, int16_t value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-
-bool SetIntIfChanged(int32_t& field, int32_t value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
+bool SetCharIfChanged(uint8_t& field, uint8_t value) { return SetIfChanged(field, value); }
+bool SetShortIfChanged(int16_t& field, int16_t value) { return SetIfChanged(field, value); }
+bool SetIntIfChanged(int32_t& field, int32_t value) { return SetIfChanged(field, value); }
 
 namespace {
 
@@ -457,7 +446,8 @@ std::string ParseRangeList(RangeList& list, const std::string& text, int min, in
             int64_t n = RunValue(std::string_view(s).substr(runStart, i - runStart));
             auto& r = list.ranges[static_cast<size_t>(list.count)];
             if (pending) {
-                r[1] = static_cast<int16_t>(std::max<int64_t>(std::min<int64_t>({n, max, kRangeCap}), -32768));
+                int64_t hi = std::min<int64_t>({n, max, kRangeCap});
+                r[1] = static_cast<int16_t>(std::max<int64_t>(hi, -32768));
             } else {
                 int64_t v = std::min<int64_t>(std::max<int64_t>(n, min), kRangeCap);
                 r[0] = r[1] = static_cast<int16_t>(std::max<int64_t>(v, -32768));

@@ -133,7 +133,8 @@ bool cDxfReader::Load(const std::string& fileName) {
     m_count = 0;
     try {
         bool inEntities = false;
-        while (!inEntities && ReadToken(file.get())) inEntities = std::strcmp(m_token, "ENTITIES") == 0;
+        while (!inEntities && ReadToken(file.get()))
+            inEntities = std::strcmp(m_token, "ENTITIES") == 0;
         while (inEntities && ReadToken(file.get())) {
             if (std::strcmp(m_token, "ENDSEC") == 0) break;
             if (std::strcmp(m_token, "LINE") == 0 && !ReadLineEntity(file.get())) break;

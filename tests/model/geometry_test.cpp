@@ -119,7 +119,8 @@ TEST(Geometry, LineIntersections) {
     IntPoint m = IntersectLines({-3, 0}, {1, 0}, {0, 5}, {1, 0});
     EXPECT_EQ(m.x, -1);
     EXPECT_EQ(m.y, 2);
-    IntPoint c = IntersectIntLines(MakeIntLine({0, 0}, {1000, 1000}), MakeIntLine({0, 1000}, {1000, 0}));
+    IntPoint c =
+        IntersectIntLines(MakeIntLine({0, 0}, {1000, 1000}), MakeIntLine({0, 1000}, {1000, 0}));
     EXPECT_EQ(c.x, 500);
     EXPECT_EQ(c.y, 500);
 

@@ -31,7 +31,8 @@ std::string Line(double x1, double y1, double x2, double y2, bool withZ = true) 
 }
 
 std::string Drawing(const std::string& entities) {
-    return "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1014\r\n  0\r\nENDSEC\r\n"
+    return "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1014\r\n"
+           "  0\r\nENDSEC\r\n"
            "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" +
            entities + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 }
@@ -60,7 +61,8 @@ private:
 } // namespace
 
 TEST_F(Dxf, ReadsLinesAndPassesOverEverythingElse) {
-    std::string circle = "  0\r\nCIRCLE\r\n  8\r\nMuri\r\n 10\r\n5.0\r\n 20\r\n5.0\r\n 40\r\n9.0\r\n";
+    std::string circle =
+        "  0\r\nCIRCLE\r\n  8\r\nMuri\r\n 10\r\n5.0\r\n 20\r\n5.0\r\n 40\r\n9.0\r\n";
     cDxfReader r;
     ASSERT_TRUE(r.Load(Write(Drawing(Line(0, 0, 10, 0) + circle + "stray\r\n" +
                                      Line(10, 0, 10, 4, false) + Line(10, 4, -2.5, 4)))));
@@ -179,8 +181,8 @@ TEST_F(Dxf, BadFilesFailOrKeepTheWholeLines) {
         {"overflow", Drawing(good + "  0\nLINE\n 10\n1e999\n 20\n0\n 11\n1\n 21\n1\n"), true, 1},
         {"out of range", Drawing(good + "  0\nLINE\n 10\n2e9\n 20\n0\n 11\n1\n 21\n1\n"), true, 1},
         {"underflow", Drawing("  0\nLINE\n 10\n1e-999\n 20\n0\n 11\n1\n 21\n1\n"), true, 1},
-        {"long token", Drawing("  0\nLINE\n  8\n" + longName + "\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n"),
-         true, 1},
+        {"long token",
+         Drawing("  0\nLINE\n  8\n" + longName + "\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n"), true, 1},
         {"no separators at all", "ENTITIES LINE " + longName, false, 0},
         {"only tokens after ENDSEC", "ENTITIES ENDSEC" + good, false, 0},
     };
