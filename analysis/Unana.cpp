@@ -9,8 +9,20 @@ int cAnalisi::ModeCount() const { return 0; }
 
 void DeleteAnalysisObjects() {
     // The results store is always deleted first.
+    DeleteRisAnalisi();
+    DeleteAnalisi();
+}
+
+void DeleteRisAnalisi() {
     delete risAnalisi;
     risAnalisi = nullptr;
+}
+
+void DeleteAnalisi() {
     delete analisi;
     analisi = nullptr;
 }
+
+// The pushover and the storey forces are not built yet.
+void RunPushover() {}
+void SetupElasticStoreys() {}

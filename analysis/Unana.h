@@ -22,3 +22,12 @@ extern cRisAnalisi* risAnalisi;
 
 // Deletes the results store and then the analysis state, clearing both pointers.
 void DeleteAnalysisObjects();
+// Deletes the pushover results store when there is one and clears the pointer.
+void DeleteRisAnalisi();
+// Deletes the analysis state when there is one and clears the pointer; the results store, whose
+// destructor reads the counts of the state, must be deleted first.
+void DeleteAnalisi();
+// The whole pushover of the current model into analisi and risAnalisi, for a seismic site.
+void RunPushover();
+// Distributes the wind forces of every storey to the wall segments of the element checks.
+void SetupElasticStoreys();

@@ -9,3 +9,7 @@ extern std::vector<std::string>* checkMessages;
 
 // Deletes the message list and clears the pointer.
 void DeleteCheckMessages();
+// Checks and repairs the model and builds the wall model; true when no error was reported.
+bool CheckModel();
+// Sets the top and bottom planes of every panel from the stored floor links (after a load).
+void LinkPansToStoreys();

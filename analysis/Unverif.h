@@ -5,3 +5,11 @@
 int FindElementCheck(int level, int par, int trt);
 // Sets up and computes overturning section i (0-based).
 void RunOverturningCheck(int i);
+// Fills the element check records of analisi for every level.
+void BuildElementChecks();
+// The static local and foundation checks of every segment, under the progress meter.
+void RunStaticLocalChecks();
+// The seismic local and foundation checks of every segment, after the pushover.
+void RunSeismicLocalChecks();
+// Sets up and computes every overturning section.
+void RunOverturningChecks();

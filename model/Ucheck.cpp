@@ -5,3 +5,4 @@ void SetActiveChecks() {}
 void LoadAnalysisKindNames() {}
 void SetFndSafetyFactors() {}
 void SetLivDefaultPercent() {}
+int ComputeCheckSummary() { return 0; }

@@ -1,7 +1,15 @@
-// Qt-side helpers shared by the windows.
-#include <QString>
+#include "platform/Pqt.h"
+
+#include <QFile>
 
 #include "resources/Cp1252.h"
 
-// Windows show UTF-8; the program's texts are Windows-1252.
 QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+QString FromLocalPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToLocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -32,6 +32,7 @@ std::string statusText;
 std::array<uint8_t, 9> modelState{1, 0, 0, 0, 0, 0, 0, 0, 0};
 
 FormHandle *tbSismici, *tbStatici, *tbQph, *tbQst, *frmCheck;
+FormHandle *tbCopia, *tbOpDati, *tbOpDis;
 
 namespace {
 

@@ -55,6 +55,8 @@ extern std::array<uint8_t, 9> modelState;
 
 // Tool windows of the shell held here while open.
 extern FormHandle *tbSismici, *tbStatici, *tbQph, *tbQst, *frmCheck;
+// The copy-floors and option windows, which close with the child windows of the frame.
+extern FormHandle *tbCopia, *tbOpDati, *tbOpDis;
 
 bool SelectCurrent(int kind, int index);
 bool NotifyDataChanged(int code, int depth);

@@ -1,0 +1,67 @@
+#include "platform/Papp.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+
+#include "platform/Pinifile.h"
+#include "platform/Pqt.h"
+
+namespace {
+
+PDocumentOpener documentOpener;
+
+const char* const kLocaleSection = "LocaleOverrides";
+
+std::string UserConfigFile(const char* name) {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(dir);
+    return ToLocalPath(dir + "/" + name);
+}
+
+} // namespace
+
+std::string ProgramFilePath() { return ToLocalPath(QCoreApplication::applicationFilePath()); }
+
+std::string ProgramFolderOf(const std::string& programPath) {
+    return ToLocalPath(QFileInfo(FromLocalPath(programPath)).absolutePath() + "/");
+}
+
+std::string DefaultIniPath(const std::string& programPath) {
+    QFileInfo program(FromLocalPath(programPath));
+    QString name = program.completeBaseName() + ".INI";
+    QFileInfo folder(program.absolutePath());
+    if (folder.isDir() && folder.isWritable())
+        return ToLocalPath(program.absolutePath() + "/" + name);
+    return UserConfigFile(ToLocalPath(name).c_str());
+}
+
+std::string ReadLocaleOverride(const std::string& programPath) {
+    return PIniFile(UserConfigFile("LocaleOverrides.INI"))
+        .ReadString(kLocaleSection, programPath, "");
+}
+
+bool WriteLocaleOverride(const std::string& programPath, const std::string& value) {
+    PIniFile ini(UserConfigFile("LocaleOverrides.INI"));
+    ini.WriteString(kLocaleSection, programPath, value);
+    return ini.UpdateFile();
+}
+
+bool OpenDocument(const std::string& path) {
+    if (documentOpener) return documentOpener(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(FromLocalPath(path)));
+}
+
+void SetDocumentOpener(PDocumentOpener opener) { documentOpener = std::move(opener); }
+
+QRect ClampToArea(const QRect& window, const QRect& area) {
+    int w = std::clamp(window.width(), 1, std::max(1, area.width()));
+    int h = std::clamp(window.height(), 1, std::max(1, area.height()));
+    int x = std::clamp(window.x(), area.left(), std::max(area.left(), area.right() + 1 - w));
+    int y = std::clamp(window.y(), area.top(), std::max(area.top(), area.bottom() + 1 - h));
+    return {x, y, w, h};
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The program's place on the machine: its file and folder, where its INI file lives, the
+// per-user language override, the opening of a document in the desktop's viewer and the fitting
+// of a window placement to the screen. Paths are the file system's own names.
+#include <QRect>
+#include <functional>
+#include <string>
+
+// The full path of the program file.
+std::string ProgramFilePath();
+// The folder of a program path, with a trailing separator.
+std::string ProgramFolderOf(const std::string& programPath);
+// The program's path with its extension changed to ".INI" when the program's folder is
+// writable, else the same file name in the user's configuration folder.
+std::string DefaultIniPath(const std::string& programPath);
+
+// The language override stored for a program path under the current user ("" when none).
+std::string ReadLocaleOverride(const std::string& programPath);
+bool WriteLocaleOverride(const std::string& programPath, const std::string& value);
+
+// Opens a document with the desktop's viewer; false when it cannot.
+bool OpenDocument(const std::string& path);
+// Tests replace the desktop's viewer; an empty opener puts it back.
+using PDocumentOpener = std::function<bool(const std::string&)>;
+void SetDocumentOpener(PDocumentOpener opener);
+
+// The window rectangle shrunk to the area and moved inside it.
+QRect ClampToArea(const QRect& window, const QRect& area);

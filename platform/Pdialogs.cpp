@@ -1,0 +1,94 @@
+#include "platform/Pdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "platform/Pqt.h"
+
+namespace {
+
+PMessageResponder messageResponder;
+PFileDialogResponder fileDialogResponder;
+
+QMessageBox::Icon BoxIcon(Host::Icon icon) {
+    switch (icon) {
+    case Host::Icon::Warning: return QMessageBox::Warning;
+    case Host::Icon::Error: return QMessageBox::Critical;
+    case Host::Icon::Question: return QMessageBox::Question;
+    case Host::Icon::Information: break;
+    }
+    return QMessageBox::Information;
+}
+
+QString FilterText(const PFileFilter& f) {
+    return FromCp1252(f.label) + " (" + QString::fromStdString(f.pattern) + ")";
+}
+
+} // namespace
+
+PAnswer ShowMessageBox(const PMessage& message) {
+    if (messageResponder) return messageResponder(message);
+    QMessageBox box(BoxIcon(message.icon), FromCp1252(message.caption),
+                    FromCp1252(message.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    switch (message.buttons) {
+    case PButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case PButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case PButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return PAnswer::Yes;
+    case QMessageBox::No: return PAnswer::No;
+    case QMessageBox::Ok: return PAnswer::Ok;
+    default: break;
+    }
+    return message.buttons == PButtons::YesNo ? PAnswer::No : PAnswer::Cancel;
+}
+
+void MessageOk(const std::string& caption, const std::string& text, Host::Icon icon) {
+    ShowMessageBox({caption, text, PButtons::Ok, icon});
+}
+
+bool MessageYesNo(const std::string& caption, const std::string& text) {
+    return ShowMessageBox({caption, text, PButtons::YesNo, Host::Icon::Question}) == PAnswer::Yes;
+}
+
+PAnswer MessageYesNoCancel(const std::string& caption, const std::string& text) {
+    return ShowMessageBox({caption, text, PButtons::YesNoCancel, Host::Icon::Question});
+}
+
+bool RunFileDialog(PFileDialog& dialog) {
+    if (fileDialogResponder) return fileDialogResponder(dialog);
+    QFileDialog fd(QApplication::activeWindow(), FromCp1252(dialog.title),
+                   FromLocalPath(dialog.initialDir));
+    fd.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    fd.setFileMode(dialog.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const PFileFilter& f : dialog.filters) filters << FilterText(f);
+    fd.setNameFilters(filters);
+    int index = dialog.filterIndex - 1;
+    if (index >= 0 && index < filters.size()) fd.selectNameFilter(filters[index]);
+    fd.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
+    if (!dialog.fileName.empty()) fd.selectFile(FromLocalPath(dialog.fileName));
+    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
+    dialog.fileName = ToLocalPath(fd.selectedFiles().first());
+    dialog.filterIndex = static_cast<int>(filters.indexOf(fd.selectedNameFilter())) + 1;
+    if (dialog.filterIndex < 1) dialog.filterIndex = 1;
+    return true;
+}
+
+void SetMessageResponder(PMessageResponder responder) {
+    messageResponder = std::move(responder);
+}
+
+void SetFileDialogResponder(PFileDialogResponder responder) {
+    fileDialogResponder = std::move(responder);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Message boxes and file dialogs. Texts are Windows-1252, paths the file system's own names.
+// Tests answer them through responders instead of a user.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/Uhost.h"
+
+enum class PButtons { Ok, YesNo, YesNoCancel };
+enum class PAnswer { Ok, Yes, No, Cancel };
+
+struct PMessage {
+    std::string caption;
+    std::string text;
+    PButtons buttons = PButtons::Ok;
+    Host::Icon icon = Host::Icon::Information;
+};
+
+// A modal message box; closing it without a button answers No (Yes/No) or Cancel.
+PAnswer ShowMessageBox(const PMessage& message);
+void MessageOk(const std::string& caption, const std::string& text, Host::Icon icon);
+bool MessageYesNo(const std::string& caption, const std::string& text);
+PAnswer MessageYesNoCancel(const std::string& caption, const std::string& text);
+
+struct PFileFilter {
+    std::string label;   // "Vak binario"
+    std::string pattern; // "*.vak"
+};
+
+struct PFileDialog {
+    bool save = false;
+    std::string title;
+    std::vector<PFileFilter> filters;
+    std::string defaultExt; // without the dot, added to a typed name without one
+    std::string initialDir;
+    // The chosen file and the 1-based index of the chosen filter, when confirmed.
+    std::string fileName;
+    int filterIndex = 1;
+};
+
+// Runs an open or save dialog; false when it is cancelled.
+bool RunFileDialog(PFileDialog& dialog);
+
+using PMessageResponder = std::function<PAnswer(const PMessage&)>;
+using PFileDialogResponder = std::function<bool(PFileDialog&)>;
+// Replaces the modal boxes and dialogs by a responder; an empty one puts them back.
+void SetMessageResponder(PMessageResponder responder);
+void SetFileDialogResponder(PFileDialogResponder responder);

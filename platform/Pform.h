@@ -1,0 +1,92 @@
+#pragma once
+// The form base of the program's windows: a child window of the multiple-document frame or a
+// tool window that stays on top, implementing the core's FormHandle. A window stores itself in
+// its global when it is created and clears the global when it closes; a request posted to its
+// tag is carried out once the current event is done, and the tag's request is then cleared.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "shell/Uform.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+enum class PFormStyle { MdiChild, ToolWindow };
+
+// The frame that MDI child windows join (the main window's). Without one they show as windows
+// of their own.
+void SetMdiFrame(QMdiArea* frame);
+QMdiArea* MdiFrame();
+
+class PFormBase : public QWidget {
+public:
+    ~PFormBase() override;
+    PFormBase(const PFormBase&) = delete;
+    PFormBase& operator=(const PFormBase&) = delete;
+
+    virtual FormHandle& Form() = 0;
+    PFormStyle Style() const { return m_style; }
+
+    // Shows the window (an MDI child inside the frame) and makes it the active one.
+    void ShowForm();
+    // What the user moves and sizes: the sub-window frame of an MDI child, else the window.
+    QWidget* Frame();
+    // Carries out the pending request of the tag now and then clears it.
+    void ServiceRequest();
+
+protected:
+    explicit PFormBase(PFormStyle style);
+    // Carries out a request (never rqNone): rqClose closes the window, the others repaint it.
+    virtual void OnRequest(int request);
+    // Asked before the window closes; false keeps it open.
+    virtual bool CanClose() { return true; }
+    // The window is closing for good.
+    virtual void OnClose() {}
+
+    void ScheduleRequest();
+    void CloseNow();
+    void SetGlobalClearer(std::function<void()> clear) { m_clearGlobal = std::move(clear); }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ClearGlobal();
+
+    PFormStyle m_style;
+    QPointer<QMdiSubWindow> m_sub;
+    std::function<void()> m_clearGlobal;
+    bool m_requestQueued = false;
+};
+
+// A window with the handle interface the core knows it by (FormHandle, GridFormHandle, ...).
+template <class Handle> class PFormT : public PFormBase, public Handle {
+public:
+    FormHandle& Form() override { return *this; }
+    void InvalidateForm() override { ScheduleRequest(); }
+    void CloseForm() override { CloseNow(); }
+
+protected:
+    // global: where the window is held while open (may be null); capabilities: the tag's bits.
+    template <class Global>
+    PFormT(PFormStyle style, Global** global, int capabilities = 0) : PFormBase(style) {
+        this->tag = capabilities;
+        if (global) {
+            Global* self = this;
+            *global = self;
+            SetGlobalClearer([global, self] {
+                if (*global == self) *global = nullptr;
+            });
+        }
+    }
+};
+
+using PForm = PFormT<FormHandle>;
+
+// The window behind a handle; null for null or a handle that is no window.
+PFormBase* FormWidget(FormHandle* form);
+// Shows a window and brings it to the front; nothing for null.
+void BringToFront(FormHandle* form);
+// Carries out the pending requests of the frame's child windows, from the last to the first.
+void ServiceChildRequests();
+// Closes every child window of the frame, from the last to the first.
+void CloseChildForms();

@@ -1,0 +1,11 @@
+#include "platform/Phost.h"
+
+#include "platform/Pdialogs.h"
+
+bool PHost::AskYesNo(const std::string& caption, const std::string& text) {
+    return MessageYesNo(caption, text);
+}
+
+void PHost::ShowMessage(const std::string& caption, const std::string& text, Icon icon) {
+    MessageOk(caption, text, icon);
+}

@@ -1,0 +1,166 @@
+#include "platform/Pinifile.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A placement file never comes near this; anything larger is not ours and is ignored.
+constexpr long kMaxIniSize = 1 << 20;
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+} // namespace
+
+PIniFile::PIniFile(std::string path) : m_path(std::move(path)) {
+    File f(std::fopen(m_path.c_str(), "rb"));
+    if (!f) return;
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return;
+    long size = std::ftell(f.get());
+    if (size < 0 || size > kMaxIniSize || std::fseek(f.get(), 0, SEEK_SET) != 0) return;
+    std::string text(static_cast<size_t>(size), '\0');
+    if (size > 0 && std::fread(text.data(), 1, text.size(), f.get()) != text.size()) return;
+
+    Section* current = nullptr;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = Trim(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            size_t close = line.find(']');
+            std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos
+                                                                                : close - 1));
+            current = Find(name);
+            if (!current) {
+                m_sections.push_back({name, {}});
+                current = &m_sections.back();
+            }
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (!current || eq == std::string::npos) continue;
+        std::string key = Trim(line.substr(0, eq));
+        if (key.empty() || FindValue(current->name, key)) continue; // the first one counts
+        current->values.emplace_back(key, Trim(line.substr(eq + 1)));
+    }
+}
+
+const PIniFile::Section* PIniFile::Find(const std::string& section) const {
+    for (const Section& s : m_sections)
+        if (SameName(s.name, section)) return &s;
+    return nullptr;
+}
+
+const std::string* PIniFile::FindValue(const std::string& section, const std::string& key) const {
+    const Section* s = Find(section);
+    if (!s) return nullptr;
+    for (const auto& [k, v] : s->values)
+        if (SameName(k, key)) return &v;
+    return nullptr;
+}
+
+bool PIniFile::SectionExists(const std::string& section) const { return Find(section) != nullptr; }
+
+bool PIniFile::ValueExists(const std::string& section, const std::string& key) const {
+    return FindValue(section, key) != nullptr;
+}
+
+std::string PIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const {
+    const std::string* v = FindValue(section, key);
+    return v ? *v : def;
+}
+
+int PIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+    const std::string* v = FindValue(section, key);
+    if (!v || v->empty()) return def;
+    const char* first = v->data();
+    const char* last = first + v->size();
+    if (*first == '+') ++first;
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && ptr == last ? value : def;
+}
+
+bool PIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void PIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    // Line breaks would split the entry into lines of their own.
+    std::string clean = value;
+    for (char& c : clean)
+        if (c == '\n' || c == '\r') c = ' ';
+    Section* s = Find(section);
+    if (!s) {
+        m_sections.push_back({section, {}});
+        s = &m_sections.back();
+    }
+    for (auto& [k, v] : s->values) {
+        if (SameName(k, key)) {
+            v = clean;
+            return;
+        }
+    }
+    s->values.emplace_back(key, clean);
+}
+
+void PIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void PIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+bool PIniFile::UpdateFile() const {
+    std::string text;
+    for (const Section& s : m_sections) {
+        if (!text.empty()) text += "\n";
+        text += "[" + s.name + "]\n";
+        for (const auto& [k, v] : s.values) text += k + "=" + v + "\n";
+    }
+    std::string temp = m_path + ".tmp";
+    {
+        File f(std::fopen(temp.c_str(), "wb"));
+        if (!f) return false;
+        bool ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
+        ok = std::fflush(f.get()) == 0 && ok;
+        if (!ok) {
+            f.reset();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The main window: the multiple-document frame of every table, drawing and 3D window, with its
+// status bar and 200 ms timer; the start-up and shutdown of the program; the file, analysis,
+// help and language commands that the menus and tool bars call.
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "shell/Ucommands.h"
+
+class QLabel;
+class QMdiArea;
+class QTimer;
+class PIniFile;
+
+struct StartupOptions {
+    // The program file; empty for the running program's own.
+    std::string programPath;
+    // The INI file; empty for the program's own (next to it, or in the user's configuration).
+    std::string iniPath;
+    // The project named on the command line; empty for none.
+    std::string projectPath;
+    // Whether the splash is shown for its second before the main window appears.
+    bool showSplash = true;
+};
+
+class TfrmMain : public QMainWindow, public CommandWindows {
+public:
+    explicit TfrmMain(const StartupOptions& options);
+    ~TfrmMain() override;
+
+    // The path of the open project file; empty for a new model.
+    std::string fileName;
+
+    // Loads a project file with what follows a load (caption, saved flag, current items, the
+    // general-data table) or reports that it cannot be opened; true when it was loaded.
+    bool OpenProject(const std::string& path);
+    // Asks whether to save unsaved data before they are discarded; false keeps them (Cancel,
+    // or a save that failed or was cancelled).
+    bool ConfirmSave(const std::string& title);
+    // Save and Save As; true when the data were written.
+    bool F_SalvaClick();
+    bool F_SalvaComeClick();
+    void F_EsciClick();
+
+    void M_GeneraClick();
+    void A_AnalisiClick();
+    void D_GeneraliClick();
+    // Closes every child window of the frame and the copy-floors and option windows.
+    void EliminatutteClick();
+
+    void H_GuidaClick();
+    void H_AboutClick();
+    // Opens the help file at a help context; says so when the help is not installed.
+    void ShowHelp(int context);
+
+    void Italian1Click();
+    void English1Click();
+    void Spanish1Click();
+    // The language item the stored override ticks: 0 Italian, 1 English, 2 Spanish, -1 none.
+    int LanguageItem() const { return m_languageItem; }
+
+    // The timer's tick and the recomputation of the command states and caption.
+    void Timer1Timer();
+    void UpdateCommands();
+
+    void ShowAppHint(const QString& hint);
+    QString StatusPanelText(int panel) const;
+    void SetStatusPanel(int panel, const QString& text);
+
+    std::unique_ptr<PIniFile> OpenIniFile() const;
+    void LoadIniSettings();
+    void SaveIniSettings();
+    const std::string& IniPath() const { return m_iniPath; }
+    const std::string& HelpFile() const { return m_helpFile; }
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+
+    // CommandWindows
+    void ShowCheckWindow() override;
+    void ShowStaticSummary() override;
+    void ShowSeismicSummary() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormShow();
+    void UpdateCaption();
+    void SetLanguage(int item);
+    // The save question before unsaved data go: true to go on.
+    bool AskToSave(const std::string& caption, const std::string& text);
+
+    std::string m_programPath;
+    std::string m_iniPath;
+    std::string m_helpFile;
+    std::string m_commandLineFile;
+    int m_languageItem = -1;
+    bool m_shown = false;
+    QMdiArea* m_mdiArea;
+    QTimer* m_timer;
+    std::array<QLabel*, 4> m_panels{};
+};
+
+// The main window while the program runs.
+extern TfrmMain* frmMain;
+
+// The start-up: the main window, the splash and the about box, the splash shown modally unless
+// the options skip it, then the main window shown (opening the command line's project). False
+// when the splash ends the program.
+bool StartProgram(const StartupOptions& options);
+// The whole program, for main(): the application object, the start-up, the message loop and
+// the destruction of the main window. Returns 0.
+int RunProgram(int argc, char** argv);

@@ -1,0 +1,43 @@
+#pragma once
+// The progress meter, the one progress display of the program, and the host the program
+// installs for the core: the platform's questions and boxes with this meter. The screen shows
+// the hourglass while the meter is open.
+#include <cstdint>
+#include <string>
+
+#include "platform/Phost.h"
+#include "platform/Pform.h"
+
+class QProgressBar;
+
+class TfrmMeter : public PForm {
+public:
+    TfrmMeter();
+
+    // A non-empty caption opens the meter when it is closed and sets its caption; an empty
+    // caption closes it.
+    static void ShowMeter(const std::string& caption);
+    // n < 0 sets the range 0..-n and the position 0, n > 0 advances; nothing while closed.
+    static void StepMeter(int n);
+
+    int Position() const;
+    int Maximum() const;
+
+    QProgressBar* ProgressBar1;
+
+protected:
+    void OnClose() override;
+};
+
+// The meter while it is open.
+extern FormHandle* frmMeter;
+// The screen cursor saved when the meter opened (the default cursor until then).
+extern int16_t meterSavedCursor;
+
+class TProgramHost : public PHost {
+public:
+    void ShowMeter(const std::string& caption) override { TfrmMeter::ShowMeter(caption); }
+    void StepMeter(int n) override { TfrmMeter::StepMeter(n); }
+    // The current-panel property panel comes with the plan editor, which reloads it here.
+    void RefreshPanelProperties() override {}
+};

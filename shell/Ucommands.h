@@ -1,0 +1,35 @@
+#pragma once
+// The analysis and model-check commands of the main window and the small rules of its file and
+// language commands, kept apart from the window system so that they run in tests without one.
+#include <string>
+
+// What the commands ask of the windows.
+class CommandWindows {
+public:
+    virtual ~CommandWindows() = default;
+    // Brings the check-message window to the front, or creates it.
+    virtual void ShowCheckWindow() = 0;
+    // Refreshes the static check summary and brings it to the front, or creates it.
+    virtual void ShowStaticSummary() = 0;
+    // The same for the seismic check summary.
+    virtual void ShowSeismicSummary() = 0;
+};
+
+// "Controllo modello": checks the model and generates the analysis model again, dropping the
+// analysis results.
+void ModelCheckCommand(CommandWindows& windows);
+
+// "Esegui analisi e verifiche": the check and generation when the analysis model is missing, the
+// analysis when it is not done, then the summary windows. When no analysis model can be
+// generated it stops after the check and shows the check window with the reason.
+void AnalysisCommand(CommandWindows& windows);
+
+// The path with the extension of its file name (the text after the last '.') replaced by ext;
+// a file name without '.' gets '.' and ext appended. Folder names are never touched.
+std::string ReplaceExtension(const std::string& path, const std::string& ext);
+
+// The language item ticked for a stored locale-override value: 0 Italian, 1 English,
+// 2 Spanish, -1 none.
+int LanguageItemOf(const std::string& value);
+// The locale-override value that language item 0..2 stores.
+const char* LanguageValueOf(int item);

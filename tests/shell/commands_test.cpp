@@ -1,0 +1,139 @@
+// The analysis and model-check commands, and the small rules of the file and language commands.
+#include <gtest/gtest.h>
+
+#include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
+#include "model/Ueedf.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
+#include "tests/support/FakeForms.h"
+
+namespace {
+
+class RecordingWindows : public CommandWindows {
+public:
+    void ShowCheckWindow() override { calls.push_back("check"); }
+    void ShowStaticSummary() override { calls.push_back("static"); }
+    void ShowSeismicSummary() override { calls.push_back("seismic"); }
+    std::vector<std::string> calls;
+};
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        commandsDirty = false;
+    }
+    void TearDown() override {
+        DeleteCheckMessages();
+        FreeModel();
+    }
+    ScriptedHost host;
+    RecordingWindows windows;
+};
+
+} // namespace
+
+// Generation fails while no model can pass the check: the command must not analyse nothing.
+TEST_F(Commands, FailedGenerationStopsAfterTheCheck) {
+    modelState = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+    statusText = "old";
+    AnalysisCommand(windows);
+    EXPECT_EQ(modelState[5], 0);
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_TRUE(host.meter.empty()); // stage 2 never opened the meter
+    EXPECT_EQ(analisi, nullptr);
+    ASSERT_EQ(windows.calls, std::vector<std::string>{"check"});
+    ASSERT_NE(checkMessages, nullptr);
+    bool error = false; // a line that marks an error says why
+    for (const std::string& line : *checkMessages) error = error || line.rfind('!', 0) == 0;
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(statusText.empty());
+    EXPECT_TRUE(commandsDirty);
+}
+
+TEST_F(Commands, FailedGenerationKeepsTheCheckersOwnMessages) {
+    checkMessages = new std::vector<std::string>{"! Piano 1 privo di elementi murari"};
+    AnalysisCommand(windows);
+    ASSERT_EQ(checkMessages->size(), 1u);
+    EXPECT_EQ(checkMessages->front(), "! Piano 1 privo di elementi murari");
+}
+
+TEST_F(Commands, AnalysisOfAGeneratedModel) {
+    modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
+    AnalysisCommand(windows);
+    EXPECT_EQ(host.meter, (std::vector<std::string>{"Analisi", ""}));
+    EXPECT_EQ(modelState[6], 1);
+    EXPECT_EQ(modelState[0], 0); // new results are unsaved data
+    EXPECT_NE(analisi, nullptr);
+    EXPECT_NE(risAnalisi, nullptr);
+    // A non-seismic site: only the static summary.
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"static"});
+    EXPECT_TRUE(commandsDirty);
+}
+
+TEST_F(Commands, DoneAnalysisOnlyShowsTheSummaries) {
+    modelState = {1, 0, 0, 1, 1, 1, 1, 0, 0};
+    int deleted = 0;
+    struct Counted : cAnalisi {
+        explicit Counted(int& d) : n(d) {}
+        ~Counted() override { ++n; }
+        int& n;
+    };
+    analisi = new Counted(deleted);
+    AnalysisCommand(windows);
+    EXPECT_TRUE(host.meter.empty());
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(modelState[0], 1);
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"static"});
+    DeleteAnalysisObjects();
+}
+
+TEST_F(Commands, ModelCheckRegeneratesAndDropsTheResults) {
+    modelState = {1, 0, 0, 1, 1, 1, 1, 0, 0};
+    analisi = new cAnalisi;
+    risAnalisi = new cRisAnalisi;
+    ModelCheckCommand(windows);
+    EXPECT_EQ(analisi, nullptr);
+    EXPECT_EQ(risAnalisi, nullptr);
+    EXPECT_EQ(modelState[5], 0);
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_TRUE(host.meter.empty());
+    EXPECT_TRUE(windows.calls.empty()); // no warnings or errors flagged
+}
+
+TEST(CommandRules, ReplaceExtension) {
+    struct Case {
+        const char* path;
+        const char* ext;
+        const char* expected;
+    } cases[] = {
+        {"/home/ing/casa.txt", "vak", "/home/ing/casa.vak"},
+        {"casa.bak", "vak", "casa.vak"},
+        {"casa.vak", "vak", "casa.vak"},
+        {"/home/ing/casa", "vak", "/home/ing/casa.vak"},
+        {"/home/ing.rossi/casa", "vak", "/home/ing.rossi/casa.vak"},
+        {"C:\\Dati.old\\casa", "txt", "C:\\Dati.old\\casa.txt"},
+        {"casa.", "vak", "casa.vak"},
+        {"/tmp/a.b.c", "vak", "/tmp/a.b.vak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ReplaceExtension(c.path, c.ext), c.expected);
+    }
+}
+
+TEST(CommandRules, LanguageItems) {
+    struct Case {
+        const char* value;
+        int item;
+    } cases[] = {{"ITA", 0}, {"it-IT", 0}, {"ENG", 1}, {"en-EN", 1}, {"ESP", 2},
+                 {"es-ES", 2}, {"FRA", -1}, {"", -1},   {"ita", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(LanguageItemOf(c.value), c.item);
+    }
+    for (int item = 0; item < 3; ++item) EXPECT_EQ(LanguageItemOf(LanguageValueOf(item)), item);
+}
