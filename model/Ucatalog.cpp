@@ -1,11 +1,16 @@
 #include "model/Ucatalog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "model/Udefunits.h"
 #include "model/Ueedf.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 
-// Static default records that allocation copies into slot 0 of each catalogue.
+using defunits::CmToMm;
+
 AprRec aprDefault;
 ArmRec armDefault;
 CorRec corDefault;
@@ -239,4 +244,371 @@ bool DeleteRip(int k, RipRec* out) {
             return used;
         },
         RenumberRip);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const std::string& ListText(int firstId, int count, int index) {
+    static const std::string none;
+    return index >= 0 && index < count ? LoadStr(firstId + index) : none;
+}
+
+void BuildCatalogDefaults() {
+    aprDefault = AprRec{};
+    DefaultApr(aprDefault, 0);
+    armDefault = ArmRec{};
+    DefaultArm(armDefault, 0);
+    corDefault = CorRec{};
+    DefaultCor(corDefault, 0);
+    fndDefault = FndRec{};
+    DefaultFnd(fndDefault, 0);
+    impDefault = ImpRec{};
+    DefaultImp(impDefault, 0);
+    trvDefault = TrvRec{};
+    DefaultRip(ripDefault, 2, 1);
+    DefaultMur(murDefault, 0);
+}
+
+namespace {
+// The defaults exist from start-up, before any model is made.
+[[maybe_unused]] const bool catalogDefaultsBuilt = (BuildCatalogDefaults(), true);
+} // namespace
+
+AprRec& DefaultApr(AprRec& rec, int kind) {
+    struct Row {
+        int name;
+        double width, height, thickness, span, rise, mazzetta, quadro, sguincio; // cm
+    };
+    static constexpr Row rows[] = {{30230, 80, 120, 20, 120, 0, 10, 10, 5},
+                                   {30231, 90, 220, 20, 120, 0, 10, 10, 5},
+                                   {30232, 80, 120, 20, 120, 30, 10, 10, 5},
+                                   {30233, 90, 220, 20, 120, 30, 10, 10, 5},
+                                   {30234, 2, 2, 2, 2, 0, 0, 0, 0}};
+    const Row& r = rows[kind >= 0 && kind < 4 ? kind : 4];
+    binio::SetText(rec.name, LoadStr(r.name));
+    rec.lintelMaterial = 1;
+    rec.width = CmToMm(r.width);
+    rec.height = CmToMm(r.height);
+    rec.lintelThickness = CmToMm(r.thickness);
+    rec.lintelSpan = CmToMm(r.span);
+    rec.lintelRise = CmToMm(r.rise);
+    rec.mazzetta = CmToMm(r.mazzetta);
+    rec.quadro = CmToMm(r.quadro);
+    rec.sguincio = CmToMm(r.sguincio);
+    return rec;
+}
+
+ArmRec& DefaultArm(ArmRec& rec, int kind) {
+    struct Row {
+        int name;
+        int16_t steel;
+        BarGroup ends, vertical, horizontal;
+        int16_t minVertical, minHorizontal;
+    };
+    static constexpr Row rows[] = {
+        {30240, 3, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 0},
+        {30241, 4, {1, 16, 400}, {1, 5, 60}, {2, 5, 60}, 5, 4},
+        {30242, 3, {2, 16, 500}, {1, 5, 60}, {2, 5, 60}, 4, 4}};
+    if (kind < 0 || kind > 2) return rec;
+    const Row& r = rows[kind];
+    binio::SetText(rec.name, LoadStr(r.name));
+    rec.steelType = r.steel;
+    rec.endBars = r.ends;
+    rec.verticalBars = r.vertical;
+    rec.horizontalBars = r.horizontal;
+    rec.minVerticalPct = r.minVertical;
+    rec.minHorizontalPct = r.minHorizontal;
+    return rec;
+}
+
+CorRec& DefaultCor(CorRec& rec, int kind) {
+    struct Row {
+        int name;
+        int16_t corKind, anchorage, constraint;
+        double width, height; // cm
+        double force;         // kgf
+    };
+    static constexpr Row rows[] = {{30280, 0, 0, 0, 0, 0, 0},
+                                   {30281, 1, 1, 1, 30, 20, 3000},
+                                   {30282, 1, 2, 2, 30, 20, 3000},
+                                   {30283, 3, 3, 1, 15, 15, 5000},
+                                   {30284, 2, 3, 1, 15, 1, 5000}};
+    if (kind < 0 || kind > 4) return rec;
+    const Row& r = rows[kind];
+    binio::SetText(rec.name, LoadStr(r.name));
+    rec.corKind = r.corKind;
+    rec.anchorage = r.anchorage;
+    rec.constraint = r.constraint;
+    rec.width = CmToMm(r.width);
+    rec.height = CmToMm(r.height);
+    rec.limitTransverseForce = defunits::Round(r.force, 1);
+    return rec;
+}
+
+namespace {
+// The safety factors on the limit load of the soil under the code in force, hundredths.
+void PutFndSafetyFactors(FndRec& rec) {
+    bool ntc = projectSettings.normativeCode != 1;
+    rec.safetyFactorStatic = static_cast<int16_t>(defunits::Centi(ntc ? 2.30 : 3.00));
+    rec.safetyFactorSeismic = static_cast<int16_t>(defunits::Centi(ntc ? 2.30 : 2.40));
+}
+} // namespace
+
+FndRec& DefaultFnd(FndRec& rec, int kind) {
+    if (kind < 0 || kind > 1) return rec;
+    if (kind == 0) {
+        binio::SetText(rec.name, LoadStr(30372));
+        rec.webMur = 2;
+        rec.flangeMur = 2;
+        rec.leftFlangeBase = rec.leftFlangeHeight = 0;
+        rec.rightFlangeBase = rec.rightFlangeHeight = 0;
+    } else {
+        binio::SetText(rec.name, LoadStr(30373));
+        rec.webMur = 9;
+        rec.flangeMur = 17;
+        rec.leftFlangeBase = CmToMm(30);
+        rec.leftFlangeHeight = CmToMm(50);
+        rec.rightFlangeBase = CmToMm(40);
+        rec.rightFlangeHeight = CmToMm(60);
+    }
+    PutFndSafetyFactors(rec);
+    rec.height = CmToMm(100);
+    rec.leanHeight = CmToMm(20);
+    rec.limitLoadStatic = defunits::KgfCm2ToStored(4.5);
+    rec.limitLoadSeismic = defunits::KgfCm2ToStored(4.5);
+    rec.subgradeModulus = defunits::KgfCm3ToStored(5);
+    rec.leanUnitWeight = 2400;
+    rec.soilStiffnessWeight = 1800;
+    rec.unused96 = 50;
+    rec.raise = 0;
+    rec.subgradeFactor = 0.5;
+    return rec;
+}
+
+ImpRec& DefaultImp(ImpRec& rec, int kind) {
+    struct Row {
+        int name;
+        int16_t joists;
+        double distribution;
+        double spacing, base, height, slab; // cm
+        double selfWeight;                  // kgf/m2
+    };
+    static constexpr Row rows[] = {{30380, 0, 0.10, 50, 10, 16, 5, 350},
+                                   {30381, 1, 0.05, 100, 20, 20, 3, 280},
+                                   {30382, 2, 0.05, 100, 20, 20, 3, 280}};
+    if (kind < 0 || kind > 2) return rec;
+    const Row& r = rows[kind];
+    binio::SetText(rec.name, LoadStr(r.name));
+    rec.joistType = r.joists;
+    rec.distributionFactor = static_cast<int16_t>(defunits::Centi(r.distribution));
+    rec.joistSpacing = CmToMm(r.spacing);
+    rec.joistBase = CmToMm(r.base);
+    rec.joistHeight = CmToMm(r.height);
+    rec.slabThickness = CmToMm(r.slab);
+    rec.selfWeight = defunits::Round(r.selfWeight, 1);
+    return rec;
+}
+
+TrvRec& DefaultTrv(TrvRec& rec, int kind) {
+    struct Row {
+        int name;
+        int16_t material, section;
+        double width, height, web, flange; // mm
+    };
+    static constexpr Row rows[] = {{30550, 0, 0, 300, 500, 0, 0},
+                                   {30551, 7, 0, 200, 300, 0, 0},
+                                   {30552, 3, 3, 90, 200, 7.5, 11.3},
+                                   {30553, 4, 3, 100, 200, 5.6, 8.5},
+                                   {30554, 5, 3, 200, 200, 9, 15}};
+    if (kind < 0 || kind > 4) return rec;
+    const Row& r = rows[kind];
+    binio::SetText(rec.name, LoadStr(r.name));
+    rec.material = r.material;
+    rec.sectionKind = r.section;
+    rec.totalWidth = defunits::Round(r.width, 10);
+    rec.totalHeight = defunits::Round(r.height, 10);
+    rec.webThickness = defunits::Round(r.web, 10);
+    rec.flangeThickness = defunits::Round(r.flange, 10);
+    return rec;
+}
+
+RipRec& DefaultRip(RipRec& rec, short kind, int material) {
+    rec = RipRec{};
+    rec.ripKind = kind;
+    rec.material = static_cast<int16_t>(material);
+    auto put = [&](int name, double spacing, double area, double strength) {
+        binio::SetText(rec.name, LoadStr(name));
+        rec.meshDiameter = 6;
+        rec.spacingH = rec.spacingV = static_cast<int16_t>(CmToMm(spacing));
+        rec.ribArea = defunits::Centi(area);
+        rec.strength = defunits::KgfCm2ToStored(strength);
+    };
+    switch (kind) {
+    case 0: binio::SetText(rec.name, "-"); break;
+    case 1: binio::SetText(rec.name, LoadStr(30500)); break;
+    case 2:
+        put(30501, 15, 28.27, 3800);
+        rec.connectorDensity = 4;
+        rec.connectorDiameter = 8;
+        break;
+    case 3: put(30502, 30, 12.00, material == 1 ? 24000 : 15500); break;
+    case 4:
+        put(30503, 80, 20.00, 2600);
+        rec.pretension = defunits::KgfCm2ToStored(10);
+        break;
+    default: break;
+    }
+    return rec;
+}
+
+bool ModifyApr(int k, const AprRec& old) {
+    if (k < 1 || k > aprTable.count() || !aprTable.allocated()) return true;
+    const int16_t type = static_cast<int16_t>(k - 1);
+    bool asked = false;
+    for (int lv = 1; lv < modelCounts.livCount && lv < kMaxLiv; ++lv) {
+        auto& pans = panTables[static_cast<size_t>(lv)];
+        for (int p = 0; p < pans.count(); ++p) {
+            int j = 0;
+            while (j < OpeningCount(pans[p])) {
+                AprEntry e = pans[p].aprs[static_cast<size_t>(j)];
+                if (e.aprType != type || AprFitsInPan(&e, p + 1, j + 1, lv)) {
+                    ++j;
+                    continue;
+                }
+                if (!asked) {
+                    asked = true;
+                    if (!host().AskYesNo(LoadStr(10000), LoadStr(30216))) {
+                        aprTable[k - 1] = old;
+                        return false;
+                    }
+                }
+                int before = pans[p].openingCount;
+                RemoveAprFromPan(p + 1, j + 1, lv);
+                // The opening that moved into place j is examined next; a removal that did
+                // nothing must not hold the scan on the same entry.
+                if (pans[p].openingCount >= before) ++j;
+            }
+        }
+    }
+    return true;
+}
+
+void ModifyCor(int) {}
+void ModifyImp(int) {}
+
+void ModifyTrv(int k) {
+    if (k < 1 || k > trvTable.count() || !trvTable.allocated()) return;
+    int mm = std::clamp(trvTable[k - 1].totalWidth / 10, 0, 32767);
+    ForEachPan([&](int, int, PanRec& p) {
+        if (p.kind != 2 || p.type != k - 1) return;
+        p.coreThick = p.totalThick = static_cast<int16_t>(mm);
+        p.layerLeft = p.layerRight = 0;
+    });
+}
+
+void RecomputeFndPans() {
+    for (int lv = 0; lv < kMaxLiv; ++lv) {
+        auto& pans = panTables[static_cast<size_t>(lv)];
+        for (int i = 0; i < pans.count(); ++i) {
+            PanRec& p = pans[i];
+            if (p.kind == 1 || p.kind == 2) continue;
+            UpdatePanOutline(&p);
+            if (p.align < 0 || p.align >= alignTable.count()) continue;
+            const AlignRec& al = alignTable[p.align];
+            if (al.nodA < 0 || al.nodA >= nodTable.count() || al.nodB < 0 ||
+                al.nodB >= nodTable.count())
+                continue;
+            NodRec* a = &nodTable[al.nodA];
+            NodRec* b = &nodTable[al.nodB];
+            UpdateNodCorners(a, lv);
+            UpdateNodCorners(b, lv);
+            UpdateNodMur(a, lv);
+            UpdateNodMur(b, lv);
+            RebuildPansAtNod(a, lv);
+            RebuildPansAtNod(b, lv);
+        }
+    }
+}
+
+int AprLintelLength(const AprRec& apr) {
+    int64_t reveal = int64_t{apr.width} + 2 * (int64_t{apr.quadro} + apr.sguincio) + 100;
+    return static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(apr.lintelSpan, reveal),
+                                                INT32_MIN, INT32_MAX));
+}
+
+double FndAllowablePressure(const FndRec& fnd, int mode) {
+    bool statics = mode == 1;
+    double load = (statics ? fnd.limitLoadStatic : fnd.limitLoadSeismic) * 0.0001;
+    int factor = statics ? fnd.safetyFactorStatic : fnd.safetyFactorSeismic;
+    // A factor of 0 or less would make the capacity infinite: no pressure is allowed instead.
+    if (factor <= 0) return 0;
+    return load / (factor * 0.01);
+}
+
+bool FndFactorsValid(const FndRec& fnd) {
+    return fnd.safetyFactorStatic > 0 && fnd.safetyFactorSeismic > 0;
+}
+
+uint32_t FndMurColor(const FndRec& fnd) {
+    if (fnd.flangeMur >= 0 && fnd.flangeMur < murTable.count() && murTable.allocated())
+        return MurColor(murTable[fnd.flangeMur]);
+    return MurColor(MurRec{});
+}
+
+namespace {
+// A material or section kind outside its list reads as the first entry, the default kind's.
+int TrvMaterial(const TrvRec& trv) { return trv.material >= 0 && trv.material <= 8 ? trv.material : 0; }
+int TrvSection(const TrvRec& trv) {
+    return trv.sectionKind >= 0 && trv.sectionKind <= 3 ? trv.sectionKind : 0;
+}
+} // namespace
+
+uint32_t TrvColor(const TrvRec& trv) {
+    static constexpr uint8_t rgb[9][3] = {{195, 245, 255}, {150, 240, 255}, {100, 235, 255},
+                                          {192, 255, 192}, {160, 255, 160}, {128, 255, 128},
+                                          {255, 230, 160}, {255, 200, 120}, {255, 170, 80}};
+    const uint8_t* c = rgb[TrvMaterial(trv)];
+    return c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
+}
+
+double TrvWeightPerLength(const TrvRec& trv) {
+    double b = trv.totalWidth * 0.0001, h = trv.totalHeight * 0.0001;
+    double tw = trv.webThickness * 0.0001, tf = trv.flangeThickness * 0.0001;
+    double area = 0;
+    switch (TrvSection(trv)) {
+    case 1:
+    case 2: area = tw * h + 2 * ((b - tw) / 2) * tf; break;
+    case 3: area = tw * h + 4 * ((b - tw) / 2) * tf; break;
+    default: area = b * h; break;
+    }
+    int m = TrvMaterial(trv);
+    double unitWeight = m <= 2 ? 2500 : m <= 5 ? 7780 : 800;
+    return area * unitWeight;
+}
+
+int TrvSectionOutline(const TrvRec& trv, IntPoint* out, int inset) {
+    int b = trv.totalWidth / 10, h = trv.totalHeight / 10;
+    int w = trv.webThickness / 10, f = trv.flangeThickness / 10;
+    int e = (b - w) / 2;
+    b -= inset;
+    h -= inset;
+    w -= inset;
+    f -= inset;
+    e -= inset;
+    auto put = [&](std::initializer_list<IntPoint> pts) {
+        int n = 0;
+        for (IntPoint p : pts) out[n++] = p;
+        return n;
+    };
+    switch (TrvSection(trv)) {
+    case 1:
+        return put({{0, 0}, {b, 0}, {b, -f}, {b - e, -f}, {b - e, -h}, {e, -h}, {e, -f}, {0, -f}});
+    case 2:
+        return put({{e, 0}, {e + w, 0}, {e + w, f - h}, {b, f - h}, {b, -h}, {0, -h}, {0, f - h},
+                    {e, f - h}});
+    case 3:
+        return put({{0, 0}, {b, 0}, {b, -f}, {b - e, -f}, {b - e, f - h}, {b, f - h}, {b, -h},
+                    {0, -h}, {0, f - h}, {e, f - h}, {e, -f}, {0, -f}});
+    default: return put({{0, 0}, {b, 0}, {b, -h}, {0, -h}});
+    }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/Ubinio.h"
 #include "model/Ungmtry.h"
@@ -229,3 +230,58 @@ struct TrvRec { // beam type
         io.Bytes(64, r.reserved64);
     }
 };
+
+// Static default records that allocation copies into slot 0 of each catalogue: the kind-0
+// defaults, reinforced plaster on steel mesh for strengthening types, all zero for beam types.
+extern AprRec aprDefault;
+extern ArmRec armDefault;
+extern CorRec corDefault;
+extern FndRec fndDefault;
+extern ImpRec impDefault;
+extern TrvRec trvDefault;
+extern RipRec ripDefault;
+// Rebuilds the static default records (at start-up and by NewModel).
+void BuildCatalogDefaults();
+
+// The list text firstId + index of an enumerated field, or the empty text for an index outside
+// the count entries of its list; a value read from a file never indexes past a list.
+const std::string& ListText(int firstId, int count, int index);
+
+// Defaults of a kind written over the record; a kind without defaults leaves the record as it
+// was, except opening types, which take the kind-4 ("fittizia") defaults.
+AprRec& DefaultApr(AprRec& rec, int kind);
+ArmRec& DefaultArm(ArmRec& rec, int kind);
+CorRec& DefaultCor(CorRec& rec, int kind);
+FndRec& DefaultFnd(FndRec& rec, int kind);
+ImpRec& DefaultImp(ImpRec& rec, int kind);
+TrvRec& DefaultTrv(TrvRec& rec, int kind);
+// Clears the record, stores kind and material, then the defaults of the kind.
+RipRec& DefaultRip(RipRec& rec, short kind, int material);
+
+// Hooks the catalogue tables call after editing type k (1-based) in place.
+// Openings of type k that no longer fit their panel are removed after asking once; answered
+// No, the type is restored from old. Returns false when the edit was undone.
+bool ModifyApr(int k, const AprRec& old);
+void ModifyCor(int k);
+void ModifyImp(int k);
+// Beam panels of type k take the beam's width as their thickness.
+void ModifyTrv(int k);
+// Refits the outlines and junctions of every foundation panel.
+void RecomputeFndPans();
+
+// Effective lintel length, mm.
+int AprLintelLength(const AprRec& apr);
+// Allowable soil pressure in kgf/cm2; mode 1 non-seismic, any other mode seismic. A safety
+// factor of 0 or less gives no allowable pressure at all.
+double FndAllowablePressure(const FndRec& fnd, int mode);
+// Both safety factors are positive; anything else is invalid data.
+bool FndFactorsValid(const FndRec& fnd);
+
+// Colours are 0x00BBGGRR.
+uint32_t FndMurColor(const FndRec& fnd);
+uint32_t TrvColor(const TrvRec& trv);
+// Outline of the beam cross-section in mm (y = 0 at the top, negative downward), each
+// dimension reduced by inset; returns the number of points (4, 8 or 12). out holds 12 points.
+int TrvSectionOutline(const TrvRec& trv, IntPoint* out, int inset);
+// Self weight in kgf per metre.
+double TrvWeightPerLength(const TrvRec& trv);

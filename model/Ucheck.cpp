@@ -1,8 +1,138 @@
 #include "model/Ucheck.h"
 
-// The catalogue, the combinations and the code defaults are not built yet: nothing to reset.
-void SetActiveChecks() {}
-void LoadAnalysisKindNames() {}
-void SetFndSafetyFactors() {}
-void SetLivDefaultPercent() {}
+#include <cmath>
+
+#include "analysis/Unset.h"
+#include "analysis/Unsismici.h"
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+std::array<CheckSummaryRec, kCheckSlots> checkSummary{};
+
+const std::array<const char*, 5> limitStateLabels = {"SLO", "SLD", "SLV", "SLC", "SLU"};
+
+const std::string& DistributionSuffix(int d) { return ListText(30298, 2, d); }
+
+namespace {
+
+bool IsNtc() { return projectSettings.normativeCode != 1; }
+
+// The slot of a pointer into checkSummary, or -1.
+int SlotOf(const CheckSummaryRec* slot) {
+    for (int i = 0; i < kCheckSlots; ++i)
+        if (slot == &checkSummary[static_cast<size_t>(i)]) return i;
+    return -1;
+}
+
+int CatalogSlot(const CheckSummaryRec* slot) {
+    int i = SlotOf(slot);
+    return i < kCatalogChecks ? i : -1;
+}
+
+// The closing words of the pushover slots 12..15 under the current code.
+int PushoverPiece(int slot) {
+    static constexpr int ntc[] = {30313, 30315, 30316, 30318};
+    static constexpr int dm[] = {30314, 30314, 30317, 30319};
+    return (IsNtc() ? ntc : dm)[slot - 12];
+}
+
+} // namespace
+
+void SetActiveChecks() {
+    bool seismic = SeismicZone() > 0;
+    bool ntc = IsNtc();
+    uint8_t mask = projectSettings.limitStateMask;
+    for (CheckSummaryRec& s : checkSummary) {
+        auto kept = s.keptBytes;
+        s = CheckSummaryRec{};
+        s.keptBytes = kept;
+    }
+    auto set = [](int slot, bool active, bool seismicCheck) {
+        checkSummary[static_cast<size_t>(slot)].active = active ? 1 : 0;
+        checkSummary[static_cast<size_t>(slot)].seismicCheck = seismicCheck ? 1 : 0;
+    };
+    for (int slot : {0, 1, 2, 3, 4, 5, 7, 9, 11}) set(slot, true, false);
+    for (int slot : {6, 8, 10}) set(slot, seismic, true);
+    for (int ls = 0; ls < 3; ++ls) set(12 + ls, ntc && seismic && (mask & (1u << ls)), true);
+    set(15, seismic && (ntc ? (mask & 8u) != 0 : true), true);
+}
+
+std::string CheckShortName(const CheckSummaryRec* slot) {
+    int i = CatalogSlot(slot);
+    if (i < 0) return {};
+    if (i < 12) return LoadStr(30300 + i);
+    return LoadStr(30312) + LoadStr(PushoverPiece(i));
+}
+
+std::string CheckLongName(const CheckSummaryRec* slot) {
+    int i = CatalogSlot(slot);
+    if (i < 0) return {};
+    if (i < 12) return LoadStr(30330 + i);
+    return LoadStr(30342) + LoadStr(PushoverPiece(i));
+}
+
+std::string CheckAbbreviation(const CheckSummaryRec* slot) {
+    int i = CatalogSlot(slot);
+    return i < 0 ? std::string() : LoadStr(30350 + i);
+}
+
+std::string CheckLimitState(const CheckSummaryRec* slot) {
+    static constexpr const char* ntc[] = {"SLU", "SLU", "SLU", "SLU", "SLU", "SLU",
+                                          "SLV", "SLU", "SLV", "SLU", "SLV", "SLU",
+                                          "SLO", "SLD", "SLV", "SLC"};
+    static constexpr const char* dm[] = {"SLU", "SLU", "SLU", "SLU", "SLU", "SLU",
+                                         "SLU", "SLU", "SLU", "SLU", "SLU", "SLU",
+                                         "SLE", "SLE", "SLF", "SLC"};
+    int i = CatalogSlot(slot);
+    return i < 0 ? std::string() : (IsNtc() ? ntc : dm)[i];
+}
+
+std::string CheckNormReference(const CheckSummaryRec* slot) {
+    int i = CatalogSlot(slot);
+    if (i < 0) return {};
+    if (IsNtc()) return "DM 14/01/08";
+    if (i <= 5) return "DM 20/11/87";
+    if (i == 7 || i == 8) return "DM 11/03/88";
+    return "DM 16/01/96";
+}
+
+// The summary is filled once the analysis and its results exist.
 int ComputeCheckSummary() { return 0; }
+
+bool IsDistributionSelected(int d) {
+    return projectSettings.pushoverDistribution == 2 || projectSettings.pushoverDistribution == d;
+}
+
+void LoadAnalysisKindNames() {
+    for (size_t i = 0; i < kCombinationCount; ++i) {
+        const std::string& name = LoadStr(30290 + static_cast<int>(i));
+        binio::SetText(combinationDefaultsNtc08[i].name, name);
+        binio::SetText(combinationDefaultsDm96[i].name, name);
+    }
+    combinations = IsNtc() ? combinationDefaultsNtc08 : combinationDefaultsDm96;
+}
+
+void SetFndSafetyFactors() {
+    bool ntc = IsNtc();
+    for (FndRec& f : fndTable) {
+        f.safetyFactorStatic = static_cast<int16_t>(ntc ? 230 : 300);
+        f.safetyFactorSeismic = static_cast<int16_t>(ntc ? 230 : 240);
+    }
+}
+
+int LivDefaultPercent(int i, int n, int code) {
+    if (i <= 0 || n <= 0) return 100;
+    double base = 100.0 / n * (i - 1) + 100;
+    if (code == 1) return static_cast<int>(std::trunc(base + 0.51));
+    double k = n < 3 ? 0.93 : 0.85;
+    return static_cast<int>(std::trunc(k * base + 0.51));
+}
+
+void SetLivDefaultPercent() {
+    int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    if (n > 0) livTable[0].ampFactor = 100;
+    for (int i = 1; i < n; ++i)
+        livTable[static_cast<size_t>(i)].ampFactor =
+            LivDefaultPercent(i, n, projectSettings.normativeCode);
+}

@@ -1,13 +1,79 @@
 #pragma once
-// The check catalogue and the code-dependent resets that go with it.
+// The check catalogue: sixteen checks with their names, limit states and references under each
+// code, which of them are active, the summary of their worst results, and the code-dependent
+// resets that go with it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/Ubinio.h"
+
+// One check of the catalogue (slots 0..15), the minimum over the seismic checks (slot 16), or an
+// unused slot (17..23). A check is identified by its slot.
+struct CheckSummaryRec {
+    uint8_t active;       // the check is run and shown
+    uint8_t seismicCheck; // slots 6, 8, 10 and 12..15
+    std::array<uint8_t, 2> reserved2;
+    int16_t worstLevel;   // pushover slots: the load distribution
+    int16_t worstElement; // element check record; pushover slots: the incidence angle
+    int16_t minLevel;
+    int16_t minElement;
+    std::array<uint8_t, 20> reserved12;
+    double demand;     // of the worst ratio
+    double capacity;   // of the worst ratio
+    double worstRatio; // largest demand over capacity, at most 100
+    double minimum;    // smallest safety value; 1000000 when none was found
+    std::array<uint8_t, 8> keptBytes; // left alone when the catalogue is reset
+    std::array<uint8_t, 88> reserved72;
+
+    static constexpr size_t kImageSize = 160;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.U8(0, r.active);
+        io.U8(1, r.seismicCheck);
+        io.Bytes(2, r.reserved2);
+        io.I16(4, r.worstLevel);
+        io.I16(6, r.worstElement);
+        io.I16(8, r.minLevel);
+        io.I16(10, r.minElement);
+        io.Bytes(12, r.reserved12);
+        io.F64(32, r.demand);
+        io.F64(40, r.capacity);
+        io.F64(48, r.worstRatio);
+        io.F64(56, r.minimum);
+        io.Bytes(64, r.keptBytes);
+        io.Bytes(72, r.reserved72);
+    }
+};
+
+constexpr int kCheckSlots = 24;
+constexpr int kCatalogChecks = 16;
+
+extern std::array<CheckSummaryRec, kCheckSlots> checkSummary;
+
+// Limit-state labels "SLO", "SLD", "SLV", "SLC", "SLU", in this order.
+extern const std::array<const char*, 5> limitStateLabels;
+// The suffix of load distribution d (0 linear, 1 constant); empty for any other value.
+const std::string& DistributionSuffix(int d);
 
 // Resets the catalogue for the current code, site and limit states.
 void SetActiveChecks();
 // Records the worst ratio of every active check after an analysis; 0 when none is done.
 int ComputeCheckSummary();
+// Catalogue texts of a slot under the current code; empty for a slot above 15 or a pointer that
+// is not a slot of checkSummary.
+std::string CheckLongName(const CheckSummaryRec* slot);
+std::string CheckShortName(const CheckSummaryRec* slot);
+std::string CheckLimitState(const CheckSummaryRec* slot);
+std::string CheckNormReference(const CheckSummaryRec* slot);
+std::string CheckAbbreviation(const CheckSummaryRec* slot);
+// Whether load distribution d is run: pushoverDistribution is 2 (both) or d.
+bool IsDistributionSelected(int d);
 // Resets the names and factors of the load combinations for the code in force.
 void LoadAnalysisKindNames();
 // Resets the safety factors of every foundation type.
 void SetFndSafetyFactors();
 // Resets the amplification percentage of every level.
 void SetLivDefaultPercent();
+// The default amplification percentage of level i among n levels under a code.
+int LivDefaultPercent(int i, int n, int code);

@@ -4,6 +4,7 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unset.h"
 #include "model/Ucheck.h"
 #include "model/Uewall.h"
 #include "model/Uoptions.h"
@@ -141,6 +142,7 @@ void NewModel() {
     modelCounts.solCounts.fill(0);
     projectSettings = projectSettingsDefaults;
     LoadAnalysisKindNames();
+    SetLoadCategoryNames();
     modelState = {1, 0, 0, 0, 0, 0, 0, 0, 0};
     SetActiveChecks();
     ResetWallCounts();
@@ -148,6 +150,7 @@ void NewModel() {
     reportPageSetup = reportPageSetupDefaults;
     drawPageSetup = drawPageSetupDefaults;
     drawOptTable = drawOptDefaults;
+    BuildCatalogDefaults();
     AllocModelTables();
     DefaultLiv(livTemplate, 0.0);
     DefaultLiv(livTable[0], 1.0);
@@ -160,6 +163,19 @@ void NewModel() {
     aprEntryTemplate = AprEntry{};
     solTemplate = SolRec{};
     tirTemplate = TirRec{};
+    // Each catalogue record i takes the defaults of kind i (a table left unallocated by a
+    // failed allocation is skipped).
+    auto defaults = [](auto& table, auto make) {
+        for (int i = 0; table.allocated() && i < table.count(); ++i) make(table[i], i);
+    };
+    defaults(murTable, [](MurRec& r, int i) { DefaultMur(r, static_cast<short>(i)); });
+    defaults(fndTable, [](FndRec& r, int i) { DefaultFnd(r, i); });
+    defaults(impTable, [](ImpRec& r, int i) { DefaultImp(r, i); });
+    defaults(aprTable, [](AprRec& r, int i) { DefaultApr(r, i); });
+    defaults(corTable, [](CorRec& r, int i) { DefaultCor(r, i); });
+    defaults(trvTable, [](TrvRec& r, int i) { DefaultTrv(r, i); });
+    defaults(ripTable, [](RipRec& r, int i) { DefaultRip(r, static_cast<short>(i), 1); });
+    defaults(armTable, [](ArmRec& r, int i) { DefaultArm(r, i); });
 }
 
 void FreeModel() {

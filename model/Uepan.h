@@ -188,3 +188,18 @@ struct PanRec {
 
 // Recomputes the panel's own mechanical values.
 void UpdatePanMechanics(PanRec* pan);
+
+struct NodRec;
+// The alignment's geometry and the 16 corners of the panel, before the junctions are fitted.
+void UpdatePanOutline(PanRec* pan);
+// Fits the corner points of the non-beam panels meeting at the node.
+void UpdateNodCorners(NodRec* node, int level);
+// Advances the masonry shown at the node.
+void UpdateNodMur(NodRec* node, int level);
+// Rebuilds the elevation geometry of the panels at the node and of those above that depend on it.
+void RebuildPansAtNod(NodRec* node, int level);
+// Whether entry e fits in panel k (1-based) of the level; j is the position of the opening
+// being refitted, or openingCount + 1 for a new one.
+bool AprFitsInPan(const AprEntry* e, int k, int j, int level);
+// Removes opening j (1-based) of panel k (1-based) of the level.
+void RemoveAprFromPan(int k, int j, int level);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/Ubinio.h"
 
@@ -80,3 +81,74 @@ struct MurRec {
         io.Bytes(184, r.reserved184);
     }
 };
+
+constexpr int kMurKindCount = 18;   // element kinds
+constexpr int kMortarClassCount = 6; // M2.5 .. M15
+
+// Reference data per element kind: [0] reinforcement type of a new record, [1] fbv and [2] fbo
+// in N/cm2, [3] tangent of the friction angle x100, [4] unit weight in kN/m3, coefficients x10
+// for [5] good mortar, [6] injections, [7] courses, [8] transverse connection, [9] reinforced
+// plaster, D.M. 1996 ductilities x100 at [10] cracking and [11] ultimate.
+extern const std::array<std::array<int16_t, 12>, kMurKindCount> murKindTable;
+// Existing masonry per kind: fmin, fmax, taumin, taumax in tenths of N/cm2, Emin, Emax, Gmin,
+// Gmax in units of 10 N/mm2; NTC 2008 and the older seismic ordinance.
+extern const std::array<std::array<int16_t, 8>, kMurKindCount> murRefNtc08;
+extern const std::array<std::array<int16_t, 8>, kMurKindCount> murRefOpcm;
+// Base colour (red, green, blue) per element kind; editable, saved nowhere.
+extern std::array<std::array<uint8_t, 3>, kMurKindCount> murKindColors;
+
+// The static default record that allocation copies into slot 0.
+extern MurRec murDefault;
+
+// An element kind outside 0..17 reads as kind 13 (irregular stone masonry, the weakest of the
+// reference tables) and a mortar class outside 0..5 as class 0 (M2.5), so that a damaged value
+// never gives more strength than a real one.
+int MurKind(const MurRec& rec);
+int MurMortar(const MurRec& rec);
+// Names of an element kind and of a mortar class; empty outside their lists.
+const std::string& MurKindName(int kind);
+const std::string& MortarName(int mortar);
+
+// A complete default masonry type of a kind.
+MurRec& DefaultMur(MurRec& rec, short kind);
+// Name, block strengths, weight, ductility, drifts, categories and factors from the kind, the
+// mortar, the reinforcement and the state, then the mechanical values.
+void ApplyMurKindDefaults(MurRec& rec);
+// Mechanical values of existing masonry from the NTC 2008 or the older ordinance's table.
+void MurDefaultsExistingNtc08(MurRec& rec);
+void MurDefaultsExistingOpcm(MurRec& rec);
+// Mechanical values of new masonry from block strengths and mortar.
+void MurDefaultsNew(MurRec& rec);
+
+// NTC 2008 partial factor of masonry x100 from the categories of elements, mortar and execution.
+short GammaMNtc08(short catElements, short catMortar, short execClass);
+// Characteristic compressive and initial shear strength of new masonry, N/cm2.
+double NtcMasonryStrength(short kind, short mortar, double fbk);
+double NtcShearStrength0(short kind, short mortar, double fbo, double fbv);
+
+// Correction coefficients of the panel mechanics (all 1 for kind 17).
+double MurCoefMortar(const MurRec& rec);
+double MurCoefInjection(const MurRec& rec, int grade);
+double MurCoefConnection(const MurRec& rec, int connection);
+double MurCoefPlaster(const MurRec& rec);
+double MurPlasterOverConnection(const MurRec& rec);
+
+// Combined safety factors (partial x confidence, x 0.7 for existing masonry).
+double MurStaticFactorOld(const MurRec& rec);
+double MurSeismicFactorOld(const MurRec& rec);
+double MurStaticFactor(const MurRec& rec);
+double MurSeismicFactor(const MurRec& rec);
+// Design shear strength in kgf/cm2 under the code in force; 0 when its factor is not positive.
+double MurDesignShear(const MurRec& rec);
+// Every partial and confidence factor is positive; anything else is invalid data.
+bool MurFactorsValid(const MurRec& rec);
+
+// Colours are 0x00BBGGRR.
+uint32_t MurColor(const MurRec& rec);
+void MurColorRGB(const MurRec& rec, uint8_t out[3]);
+// The colour becomes the base colour of the record's element kind.
+void SetMurKindColor(const MurRec& rec, uint32_t colour);
+
+// Called by the masonry table after any edit: the masonry shown at every node, and the
+// current-panel property panel when it is open.
+void RefreshAfterMurEdit();

@@ -18,6 +18,8 @@ public:
     virtual void StepMeter(int n) = 0;
     // Reloads the current-panel property panel when it is open.
     virtual void RefreshPanelProperties() = 0;
+    // Whether the current-panel property panel is open.
+    virtual bool PanelPropertiesOpen() { return false; }
 };
 
 // The installed host; a silent one (answering No) until the program or a test installs its own.

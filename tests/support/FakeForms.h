@@ -67,11 +67,13 @@ public:
     void ShowMeter(const std::string& caption) override { meter.push_back(caption); }
     void StepMeter(int n) override { steps.push_back(n); }
     void RefreshPanelProperties() override { ++panelRefreshes; }
+    bool PanelPropertiesOpen() override { return panelPropertiesOpen; }
 
     bool answer = true;
     std::vector<std::string> questions, messages, meter;
     std::vector<int> steps;
     int panelRefreshes = 0;
+    bool panelPropertiesOpen = false;
 
 private:
     Host* m_previous;

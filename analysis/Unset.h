@@ -1,0 +1,74 @@
+#pragma once
+// Load categories and load combinations: the two global tables with their defaults per code.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "model/Ubinio.h"
+
+// One load category: permanent (0), seven variable ones, prestress (8).
+struct LoadCategoryRec {
+    std::array<char, 34> name;
+    int16_t kind; // the category's index in the defaults
+    int16_t psi0, psi1, psi2; // combination coefficients, hundredths
+    int16_t crs; // D.M. 1996 reduction of the variable load in seismic combinations, hundredths
+    std::array<uint8_t, 16> reserved44;
+    uint8_t used; // some element of the model uses the category
+    uint8_t reserved61;
+
+    static constexpr size_t kImageSize = 62;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.Text(0, r.name);
+        io.I16(34, r.kind);
+        io.I16(36, r.psi0);
+        io.I16(38, r.psi1);
+        io.I16(40, r.psi2);
+        io.I16(42, r.crs);
+        io.Bytes(44, r.reserved44);
+        io.U8(60, r.used);
+        io.U8(61, r.reserved61);
+    }
+};
+
+// One combination, tied to an analysis kind: 0 static local, 1 static foundations, 2 seismic
+// local, 3 seismic foundations, 4 seismic pushover.
+struct CombinationRec {
+    std::array<char, 33> name;
+    std::array<char, 13> limitStates; // the limit states the combination serves, a label
+    int16_t psiSelector; // variable loads of the storey masses: 0 none, 1 psi0, 2 psi1, 3 psi2, 4 crs
+    double gMin, gMax;   // permanent actions
+    double pMin, pMax;   // prestress
+    double qMin, qMax;   // variable actions
+    double eMin, eMax;   // seismic action, used only when eMax is not 0
+    std::array<uint8_t, 32> reserved112;
+
+    static constexpr size_t kImageSize = 144;
+    template <class IO, class Self> static void Layout(IO& io, Self& r) {
+        io.Text(0, r.name);
+        io.Text(33, r.limitStates);
+        io.I16(46, r.psiSelector);
+        io.F64(48, r.gMin);
+        io.F64(56, r.gMax);
+        io.F64(64, r.pMin);
+        io.F64(72, r.pMax);
+        io.F64(80, r.qMin);
+        io.F64(88, r.qMax);
+        io.F64(96, r.eMin);
+        io.F64(104, r.eMax);
+        io.Bytes(112, r.reserved112);
+    }
+};
+
+constexpr int kLoadCategoryCount = 9;
+constexpr int kCombinationCount = 5;
+
+extern std::array<LoadCategoryRec, kLoadCategoryCount> loadCategories;
+extern std::array<CombinationRec, kCombinationCount> combinations;
+
+// The combination defaults of each code, whose names the check catalogue fills in
+// (LoadAnalysisKindNames) before copying the table of the code in force.
+extern std::array<CombinationRec, kCombinationCount> combinationDefaultsNtc08;
+extern std::array<CombinationRec, kCombinationCount> combinationDefaultsDm96;
+
+// Names the load-category defaults from the string table and copies them into loadCategories.
+void SetLoadCategoryNames();
