@@ -7,35 +7,11 @@
 #include "model/Ueedf.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
 
 using binio::GetText;
 
-namespace {
-
-class Catalogs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        statusText.clear();
-    }
-    void TearDown() override { FreeModel(); }
-
-    PanRec& AddPan(int level, int16_t kind, int16_t type) {
-        auto& t = panTables[static_cast<size_t>(level)];
-        modelCounts.panCounts[static_cast<size_t>(level)]++;
-        EXPECT_TRUE(t.Grow());
-        PanRec& p = t[t.count() - 1];
-        p = PanRec{};
-        p.kind = kind;
-        p.type = type;
-        p.align = -1;
-        return p;
-    }
-};
-
-} // namespace
+using Catalogs = NewModelTest;
 
 TEST_F(Catalogs, NewModelLoadsTheKindDefaults) {
     EXPECT_EQ(GetText(aprTable[0].name), "Finestra 80x120");

@@ -7,20 +7,14 @@
 #include "model/Ueedf.h"
 #include "shell/Unflux.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/ModelFixture.h"
 
 using binio::GetText;
 
 namespace {
 
-class Checks : public ::testing::Test {
+class Checks : public NewModelTest {
 protected:
-    void SetUp() override {
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-    }
-    void TearDown() override { FreeModel(); }
-
     // A seismic or non-seismic site under a code.
     void Site(int code, bool seismic) {
         projectSettings.normativeCode = static_cast<int16_t>(code);

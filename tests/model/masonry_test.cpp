@@ -9,6 +9,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/ModelFixture.h"
 
 using binio::GetText;
 
@@ -33,18 +34,9 @@ MurRec Existing(short kind, int16_t quality, int16_t mortar, uint8_t connection)
     return m;
 }
 
-class Masonry : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        statusText.clear();
-    }
-    void TearDown() override { FreeModel(); }
-};
-
 } // namespace
+
+using Masonry = NewModelTest;
 
 TEST_F(Masonry, NewModelHasOneTypePerKind) {
     for (int k = 0; k < kMurKindCount; ++k) {

@@ -6,34 +6,9 @@
 #include "model/Ueedf.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
 
-namespace {
-
-class Tables : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        statusText.clear();
-    }
-    void TearDown() override { FreeModel(); }
-
-    // Puts a panel of the given kind and type on a level.
-    PanRec& AddPan(int level, int16_t kind, int16_t type) {
-        auto& t = panTables[level];
-        modelCounts.panCounts[level]++;
-        EXPECT_TRUE(t.Grow());
-        PanRec& p = t[t.count() - 1];
-        p = PanRec{};
-        p.kind = kind;
-        p.type = type;
-        p.align = -1;
-        return p;
-    }
-};
-
-} // namespace
+using Tables = NewModelTest;
 
 TEST_F(Tables, NewModelIsTheDefaultBuilding) {
     EXPECT_EQ(modelCounts.livCount, 2);
