@@ -18,7 +18,7 @@ LoadCategoryRec Category(int16_t kind, int16_t psi0, int16_t psi1, int16_t psi2,
 }
 
 std::array<LoadCategoryRec, kLoadCategoryCount> loadCategoryDefaults = {
-    Category(0, 100, 100, 100, 100), Category(1, 70, 50, 30, 33), Category(2, 70, 70, 60, 50),
+    Category(0, 100, 100, 100, 100), Category(1, 70, 50, 30, 33),  Category(2, 70, 70, 60, 50),
     Category(3, 100, 90, 80, 100),   Category(4, 70, 70, 60, 100), Category(5, 50, 20, 0, 0),
     Category(6, 70, 50, 20, 33),     Category(7, 60, 20, 0, 0),    Category(8, 100, 100, 100, 100)};
 

@@ -9,7 +9,7 @@
 // One load category: permanent (0), seven variable ones, prestress (8).
 struct LoadCategoryRec {
     std::array<char, 34> name;
-    int16_t kind; // the category's index in the defaults
+    int16_t kind;             // the category's index in the defaults
     int16_t psi0, psi1, psi2; // combination coefficients, hundredths
     int16_t crs; // D.M. 1996 reduction of the variable load in seismic combinations, hundredths
     std::array<uint8_t, 16> reserved44;
@@ -35,11 +35,12 @@ struct LoadCategoryRec {
 struct CombinationRec {
     std::array<char, 33> name;
     std::array<char, 13> limitStates; // the limit states the combination serves, a label
-    int16_t psiSelector; // variable loads of the storey masses: 0 none, 1 psi0, 2 psi1, 3 psi2, 4 crs
-    double gMin, gMax;   // permanent actions
-    double pMin, pMax;   // prestress
-    double qMin, qMax;   // variable actions
-    double eMin, eMax;   // seismic action, used only when eMax is not 0
+    int16_t
+        psiSelector;   // variable loads of the storey masses: 0 none, 1 psi0, 2 psi1, 3 psi2, 4 crs
+    double gMin, gMax; // permanent actions
+    double pMin, pMax; // prestress
+    double qMin, qMax; // variable actions
+    double eMin, eMax; // seismic action, used only when eMax is not 0
     std::array<uint8_t, 32> reserved112;
 
     static constexpr size_t kImageSize = 144;

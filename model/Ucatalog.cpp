@@ -4,12 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "model/Udefunits.h"
 #include "model/Ueedf.h"
+#include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
-
-using defunits::CmToMm;
 
 AprRec aprDefault;
 ArmRec armDefault;
@@ -29,10 +27,13 @@ template <class F> void ForEachPan(F f) {
 
 template <class F> void ForEachSol(F f) {
     for (int lv = 0; lv < 12; ++lv)
-        for (SolRec& s : solTables[lv]) f(s);
+        for (SolRec& s : solTables[lv])
+            f(s);
 }
 
-int OpeningCount(const PanRec& p) { return p.openingCount < 0 ? 0 : p.openingCount > 8 ? 8 : p.openingCount; }
+int OpeningCount(const PanRec& p) {
+    return p.openingCount < 0 ? 0 : p.openingCount > 8 ? 8 : p.openingCount;
+}
 
 // The first panel (level order, then panel order) whose reference matches, for the refusal text.
 template <class Pred> bool FindPan(Pred pred, int& level, int& index) {
@@ -51,14 +52,22 @@ const std::string kNoText;
 
 } // namespace
 
-bool AllocAprTable() { aprTable.setDefault(&aprDefault); return aprTable.Alloc(); }
-bool GrowAprTable() { return aprTable.Grow(); }
-void FreeAprTable() { aprTable.Free(); }
+bool AllocAprTable() {
+    aprTable.setDefault(&aprDefault);
+    return aprTable.Alloc();
+}
+bool GrowAprTable() {
+    return aprTable.Grow();
+}
+void FreeAprTable() {
+    aprTable.Free();
+}
 
 bool InsertApr(int k, const AprRec& rec) {
     return TableInsert(aprTable, k, rec, {ikApr, ccApr, cdTopology}, [](int first, int d) {
         ForEachPan([&](int, int, PanRec& p) {
-            for (int a = 0; a < OpeningCount(p); ++a) RenumberRef(p.aprs[a].aprType, first, d);
+            for (int a = 0; a < OpeningCount(p); ++a)
+                RenumberRef(p.aprs[a].aprType, first, d);
         });
     });
 }
@@ -68,28 +77,39 @@ bool DeleteApr(int k, AprRec* out) {
         aprTable, k, out, {ikApr, ccApr, cdTopology}, kNoText,
         [](int idx, std::string& text) {
             int lv, i;
-            bool used = FindPan([&](const PanRec& p) {
-                for (int a = 0; a < OpeningCount(p); ++a)
-                    if (p.aprs[a].aprType == idx) return true;
-                return false;
-            }, lv, i);
+            bool used = FindPan(
+                [&](const PanRec& p) {
+                    for (int a = 0; a < OpeningCount(p); ++a)
+                        if (p.aprs[a].aprType == idx) return true;
+                    return false;
+                },
+                lv, i);
             if (used) text = LoadStr(30215);
             return used;
         },
         [](int first, int d) {
             ForEachPan([&](int, int, PanRec& p) {
-                for (int a = 0; a < OpeningCount(p); ++a) RenumberRef(p.aprs[a].aprType, first, d);
+                for (int a = 0; a < OpeningCount(p); ++a)
+                    RenumberRef(p.aprs[a].aprType, first, d);
             });
         });
 }
 
-bool AllocArmTable() { armTable.setDefault(&armDefault); return armTable.Alloc(); }
-bool GrowArmTable() { return armTable.Grow(); }
-void FreeArmTable() { armTable.Free(); }
+bool AllocArmTable() {
+    armTable.setDefault(&armDefault);
+    return armTable.Alloc();
+}
+bool GrowArmTable() {
+    return armTable.Grow();
+}
+void FreeArmTable() {
+    armTable.Free();
+}
 
 namespace {
 void RenumberArm(int first, int d) {
-    for (MurRec& m : murTable) RenumberRef(m.armType, first, d);
+    for (MurRec& m : murTable)
+        RenumberRef(m.armType, first, d);
 }
 } // namespace
 
@@ -110,9 +130,16 @@ bool DeleteArm(int k, ArmRec* out) {
         RenumberArm);
 }
 
-bool AllocCorTable() { corTable.setDefault(&corDefault); return corTable.Alloc(); }
-bool GrowCorTable() { return corTable.Grow(); }
-void FreeCorTable() { corTable.Free(); }
+bool AllocCorTable() {
+    corTable.setDefault(&corDefault);
+    return corTable.Alloc();
+}
+bool GrowCorTable() {
+    return corTable.Grow();
+}
+void FreeCorTable() {
+    corTable.Free();
+}
 
 namespace {
 void RenumberCor(int first, int d) {
@@ -134,9 +161,16 @@ bool DeleteCor(int k, CorRec* out) {
         RenumberCor);
 }
 
-bool AllocFndTable() { fndTable.setDefault(&fndDefault); return fndTable.Alloc(); }
-bool GrowFndTable() { return fndTable.Grow(); }
-void FreeFndTable() { fndTable.Free(); }
+bool AllocFndTable() {
+    fndTable.setDefault(&fndDefault);
+    return fndTable.Alloc();
+}
+bool GrowFndTable() {
+    return fndTable.Grow();
+}
+void FreeFndTable() {
+    fndTable.Free();
+}
 
 namespace {
 void RenumberFnd(int first, int d) {
@@ -155,16 +189,24 @@ bool DeleteFnd(int k, FndRec* out) {
         fndTable, k, out, {ikFnd, ccFnd, cdTopology}, LoadStr(30370),
         [](int idx, std::string& text) {
             int lv, i;
-            bool used = FindPan([&](const PanRec& p) { return p.kind == 0 && p.type == idx; }, lv, i);
+            bool used =
+                FindPan([&](const PanRec& p) { return p.kind == 0 && p.type == idx; }, lv, i);
             if (used) text = LoadStr(30371);
             return used;
         },
         RenumberFnd);
 }
 
-bool AllocImpTable() { impTable.setDefault(&impDefault); return impTable.Alloc(); }
-bool GrowImpTable() { return impTable.Grow(); }
-void FreeImpTable() { impTable.Free(); }
+bool AllocImpTable() {
+    impTable.setDefault(&impDefault);
+    return impTable.Alloc();
+}
+bool GrowImpTable() {
+    return impTable.Grow();
+}
+void FreeImpTable() {
+    impTable.Free();
+}
 
 namespace {
 void RenumberImp(int first, int d) {
@@ -188,9 +230,16 @@ bool DeleteImp(int k, ImpRec* out) {
         RenumberImp);
 }
 
-bool AllocTrvTable() { trvTable.setDefault(&trvDefault); return trvTable.Alloc(); }
-bool GrowTrvTable() { return trvTable.Grow(); }
-void FreeTrvTable() { trvTable.Free(); }
+bool AllocTrvTable() {
+    trvTable.setDefault(&trvDefault);
+    return trvTable.Alloc();
+}
+bool GrowTrvTable() {
+    return trvTable.Grow();
+}
+void FreeTrvTable() {
+    trvTable.Free();
+}
 
 namespace {
 void RenumberTrv(int first, int d) {
@@ -209,16 +258,24 @@ bool DeleteTrv(int k, TrvRec* out) {
         trvTable, k, out, {ikTrv, ccTrv, cdModel}, LoadStr(30540),
         [](int idx, std::string& text) {
             int lv, i;
-            bool used = FindPan([&](const PanRec& p) { return p.kind == 2 && p.type == idx; }, lv, i);
+            bool used =
+                FindPan([&](const PanRec& p) { return p.kind == 2 && p.type == idx; }, lv, i);
             if (used) text = LoadStr(30541) + std::to_string(lv) + " ]";
             return used;
         },
         RenumberTrv);
 }
 
-bool AllocRipTable() { ripTable.setDefault(&ripDefault); return ripTable.Alloc(); }
-bool GrowRipTable() { return ripTable.Grow(); }
-void FreeRipTable() { ripTable.Free(); }
+bool AllocRipTable() {
+    ripTable.setDefault(&ripDefault);
+    return ripTable.Alloc();
+}
+bool GrowRipTable() {
+    return ripTable.Grow();
+}
+void FreeRipTable() {
+    ripTable.Free();
+}
 
 namespace {
 void RenumberRip(int first, int d) {
@@ -287,14 +344,14 @@ AprRec& DefaultApr(AprRec& rec, int kind) {
     const Row& r = rows[kind >= 0 && kind < 4 ? kind : 4];
     binio::SetText(rec.name, LoadStr(r.name));
     rec.lintelMaterial = 1;
-    rec.width = CmToMm(r.width);
-    rec.height = CmToMm(r.height);
-    rec.lintelThickness = CmToMm(r.thickness);
-    rec.lintelSpan = CmToMm(r.span);
-    rec.lintelRise = CmToMm(r.rise);
-    rec.mazzetta = CmToMm(r.mazzetta);
-    rec.quadro = CmToMm(r.quadro);
-    rec.sguincio = CmToMm(r.sguincio);
+    rec.width = ScaleRound10(r.width);
+    rec.height = ScaleRound10(r.height);
+    rec.lintelThickness = ScaleRound10(r.thickness);
+    rec.lintelSpan = ScaleRound10(r.span);
+    rec.lintelRise = ScaleRound10(r.rise);
+    rec.mazzetta = ScaleRound10(r.mazzetta);
+    rec.quadro = ScaleRound10(r.quadro);
+    rec.sguincio = ScaleRound10(r.sguincio);
     return rec;
 }
 
@@ -305,10 +362,9 @@ ArmRec& DefaultArm(ArmRec& rec, int kind) {
         BarGroup ends, vertical, horizontal;
         int16_t minVertical, minHorizontal;
     };
-    static constexpr Row rows[] = {
-        {30240, 3, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 0},
-        {30241, 4, {1, 16, 400}, {1, 5, 60}, {2, 5, 60}, 5, 4},
-        {30242, 3, {2, 16, 500}, {1, 5, 60}, {2, 5, 60}, 4, 4}};
+    static constexpr Row rows[] = {{30240, 3, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 0},
+                                   {30241, 4, {1, 16, 400}, {1, 5, 60}, {2, 5, 60}, 5, 4},
+                                   {30242, 3, {2, 16, 500}, {1, 5, 60}, {2, 5, 60}, 4, 4}};
     if (kind < 0 || kind > 2) return rec;
     const Row& r = rows[kind];
     binio::SetText(rec.name, LoadStr(r.name));
@@ -339,9 +395,9 @@ CorRec& DefaultCor(CorRec& rec, int kind) {
     rec.corKind = r.corKind;
     rec.anchorage = r.anchorage;
     rec.constraint = r.constraint;
-    rec.width = CmToMm(r.width);
-    rec.height = CmToMm(r.height);
-    rec.limitTransverseForce = defunits::Round(r.force, 1);
+    rec.width = ScaleRound10(r.width);
+    rec.height = ScaleRound10(r.height);
+    rec.limitTransverseForce = RoundHalfAway(r.force);
     return rec;
 }
 
@@ -349,8 +405,8 @@ namespace {
 // The safety factors on the limit load of the soil under the code in force, hundredths.
 void PutFndSafetyFactors(FndRec& rec) {
     bool ntc = projectSettings.normativeCode != 1;
-    rec.safetyFactorStatic = static_cast<int16_t>(defunits::Centi(ntc ? 2.30 : 3.00));
-    rec.safetyFactorSeismic = static_cast<int16_t>(defunits::Centi(ntc ? 2.30 : 2.40));
+    rec.safetyFactorStatic = static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 3.00));
+    rec.safetyFactorSeismic = static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 2.40));
 }
 } // namespace
 
@@ -366,17 +422,17 @@ FndRec& DefaultFnd(FndRec& rec, int kind) {
         binio::SetText(rec.name, LoadStr(30373));
         rec.webMur = 9;
         rec.flangeMur = 17;
-        rec.leftFlangeBase = CmToMm(30);
-        rec.leftFlangeHeight = CmToMm(50);
-        rec.rightFlangeBase = CmToMm(40);
-        rec.rightFlangeHeight = CmToMm(60);
+        rec.leftFlangeBase = ScaleRound10(30);
+        rec.leftFlangeHeight = ScaleRound10(50);
+        rec.rightFlangeBase = ScaleRound10(40);
+        rec.rightFlangeHeight = ScaleRound10(60);
     }
     PutFndSafetyFactors(rec);
-    rec.height = CmToMm(100);
-    rec.leanHeight = CmToMm(20);
-    rec.limitLoadStatic = defunits::KgfCm2ToStored(4.5);
-    rec.limitLoadSeismic = defunits::KgfCm2ToStored(4.5);
-    rec.subgradeModulus = defunits::KgfCm3ToStored(5);
+    rec.height = ScaleRound10(100);
+    rec.leanHeight = ScaleRound10(20);
+    rec.limitLoadStatic = ScaleRound10000(4.5);
+    rec.limitLoadSeismic = ScaleRound10000(4.5);
+    rec.subgradeModulus = ScaleRound1e6(5);
     rec.leanUnitWeight = 2400;
     rec.soilStiffnessWeight = 1800;
     rec.unused96 = 50;
@@ -400,12 +456,12 @@ ImpRec& DefaultImp(ImpRec& rec, int kind) {
     const Row& r = rows[kind];
     binio::SetText(rec.name, LoadStr(r.name));
     rec.joistType = r.joists;
-    rec.distributionFactor = static_cast<int16_t>(defunits::Centi(r.distribution));
-    rec.joistSpacing = CmToMm(r.spacing);
-    rec.joistBase = CmToMm(r.base);
-    rec.joistHeight = CmToMm(r.height);
-    rec.slabThickness = CmToMm(r.slab);
-    rec.selfWeight = defunits::Round(r.selfWeight, 1);
+    rec.distributionFactor = static_cast<int16_t>(ScaleRound100(r.distribution));
+    rec.joistSpacing = ScaleRound10(r.spacing);
+    rec.joistBase = ScaleRound10(r.base);
+    rec.joistHeight = ScaleRound10(r.height);
+    rec.slabThickness = ScaleRound10(r.slab);
+    rec.selfWeight = RoundHalfAway(r.selfWeight);
     return rec;
 }
 
@@ -425,10 +481,10 @@ TrvRec& DefaultTrv(TrvRec& rec, int kind) {
     binio::SetText(rec.name, LoadStr(r.name));
     rec.material = r.material;
     rec.sectionKind = r.section;
-    rec.totalWidth = defunits::Round(r.width, 10);
-    rec.totalHeight = defunits::Round(r.height, 10);
-    rec.webThickness = defunits::Round(r.web, 10);
-    rec.flangeThickness = defunits::Round(r.flange, 10);
+    rec.totalWidth = ScaleRound10(r.width);
+    rec.totalHeight = ScaleRound10(r.height);
+    rec.webThickness = ScaleRound10(r.web);
+    rec.flangeThickness = ScaleRound10(r.flange);
     return rec;
 }
 
@@ -439,24 +495,31 @@ RipRec& DefaultRip(RipRec& rec, short kind, int material) {
     auto put = [&](int name, double spacing, double area, double strength) {
         binio::SetText(rec.name, LoadStr(name));
         rec.meshDiameter = 6;
-        rec.spacingH = rec.spacingV = static_cast<int16_t>(CmToMm(spacing));
-        rec.ribArea = defunits::Centi(area);
-        rec.strength = defunits::KgfCm2ToStored(strength);
+        rec.spacingH = rec.spacingV = static_cast<int16_t>(ScaleRound10(spacing));
+        rec.ribArea = ScaleRound100(area);
+        rec.strength = ScaleRound10000(strength);
     };
     switch (kind) {
-    case 0: binio::SetText(rec.name, "-"); break;
-    case 1: binio::SetText(rec.name, LoadStr(30500)); break;
+    case 0:
+        binio::SetText(rec.name, "-");
+        break;
+    case 1:
+        binio::SetText(rec.name, LoadStr(30500));
+        break;
     case 2:
         put(30501, 15, 28.27, 3800);
         rec.connectorDensity = 4;
         rec.connectorDiameter = 8;
         break;
-    case 3: put(30502, 30, 12.00, material == 1 ? 24000 : 15500); break;
+    case 3:
+        put(30502, 30, 12.00, material == 1 ? 24000 : 15500);
+        break;
     case 4:
         put(30503, 80, 20.00, 2600);
-        rec.pretension = defunits::KgfCm2ToStored(10);
+        rec.pretension = ScaleRound10000(10);
         break;
-    default: break;
+    default:
+        break;
     }
     return rec;
 }
@@ -532,8 +595,8 @@ void RecomputeFndPans() {
 
 int AprLintelLength(const AprRec& apr) {
     int64_t reveal = int64_t{apr.width} + 2 * (int64_t{apr.quadro} + apr.sguincio) + 100;
-    return static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(apr.lintelSpan, reveal),
-                                                INT32_MIN, INT32_MAX));
+    return static_cast<int>(
+        std::clamp<int64_t>(std::max<int64_t>(apr.lintelSpan, reveal), INT32_MIN, INT32_MAX));
 }
 
 double FndAllowablePressure(const FndRec& fnd, int mode) {
@@ -557,7 +620,9 @@ uint32_t FndMurColor(const FndRec& fnd) {
 
 namespace {
 // A material or section kind outside its list reads as the first entry, the default kind's.
-int TrvMaterial(const TrvRec& trv) { return trv.material >= 0 && trv.material <= 8 ? trv.material : 0; }
+int TrvMaterial(const TrvRec& trv) {
+    return trv.material >= 0 && trv.material <= 8 ? trv.material : 0;
+}
 int TrvSection(const TrvRec& trv) {
     return trv.sectionKind >= 0 && trv.sectionKind <= 3 ? trv.sectionKind : 0;
 }
@@ -577,9 +642,15 @@ double TrvWeightPerLength(const TrvRec& trv) {
     double area = 0;
     switch (TrvSection(trv)) {
     case 1:
-    case 2: area = tw * h + 2 * ((b - tw) / 2) * tf; break;
-    case 3: area = tw * h + 4 * ((b - tw) / 2) * tf; break;
-    default: area = b * h; break;
+    case 2:
+        area = tw * h + 2 * ((b - tw) / 2) * tf;
+        break;
+    case 3:
+        area = tw * h + 4 * ((b - tw) / 2) * tf;
+        break;
+    default:
+        area = b * h;
+        break;
     }
     int m = TrvMaterial(trv);
     double unitWeight = m <= 2 ? 2500 : m <= 5 ? 7780 : 800;
@@ -597,18 +668,36 @@ int TrvSectionOutline(const TrvRec& trv, IntPoint* out, int inset) {
     e -= inset;
     auto put = [&](std::initializer_list<IntPoint> pts) {
         int n = 0;
-        for (IntPoint p : pts) out[n++] = p;
+        for (IntPoint p : pts)
+            out[n++] = p;
         return n;
     };
     switch (TrvSection(trv)) {
     case 1:
         return put({{0, 0}, {b, 0}, {b, -f}, {b - e, -f}, {b - e, -h}, {e, -h}, {e, -f}, {0, -f}});
     case 2:
-        return put({{e, 0}, {e + w, 0}, {e + w, f - h}, {b, f - h}, {b, -h}, {0, -h}, {0, f - h},
+        return put({{e, 0},
+                    {e + w, 0},
+                    {e + w, f - h},
+                    {b, f - h},
+                    {b, -h},
+                    {0, -h},
+                    {0, f - h},
                     {e, f - h}});
     case 3:
-        return put({{0, 0}, {b, 0}, {b, -f}, {b - e, -f}, {b - e, f - h}, {b, f - h}, {b, -h},
-                    {0, -h}, {0, f - h}, {e, f - h}, {e, -f}, {0, -f}});
-    default: return put({{0, 0}, {b, 0}, {b, -h}, {0, -h}});
+        return put({{0, 0},
+                    {b, 0},
+                    {b, -f},
+                    {b - e, -f},
+                    {b - e, f - h},
+                    {b, f - h},
+                    {b, -h},
+                    {0, -h},
+                    {0, f - h},
+                    {e, f - h},
+                    {e, -f},
+                    {0, -f}});
+    default:
+        return put({{0, 0}, {b, 0}, {b, -h}, {0, -h}});
     }
 }

@@ -110,13 +110,13 @@ struct FndRec { // foundation type
     std::array<uint8_t, 8> reserved56;
     int32_t leftFlangeBase, leftFlangeHeight;   // mm
     int32_t rightFlangeBase, rightFlangeHeight; // mm
-    int32_t limitLoadStatic;     // limit load on the soil, kgf/m2
-    int32_t subgradeModulus;     // kgf/m3
-    int32_t leanUnitWeight;      // kgf/m3
-    int32_t soilStiffnessWeight; // kgf/m3
-    int32_t unused96;            // saved with the record, read by nothing
-    int32_t raise;               // raise of the foundation plane, mm
-    int32_t limitLoadSeismic;    // kgf/m2
+    int32_t limitLoadStatic;                    // limit load on the soil, kgf/m2
+    int32_t subgradeModulus;                    // kgf/m3
+    int32_t leanUnitWeight;                     // kgf/m3
+    int32_t soilStiffnessWeight;                // kgf/m3
+    int32_t unused96;                           // saved with the record, read by nothing
+    int32_t raise;                              // raise of the foundation plane, mm
+    int32_t limitLoadSeismic;                   // kgf/m2
     std::array<uint8_t, 4> reserved108;
     double subgradeFactor; // applied to subgradeModulus in the soil-stiffness terms
     std::array<uint8_t, 8> reserved120;
@@ -213,7 +213,7 @@ struct TrvRec { // beam type
     int16_t material;    // 0..2 concrete Rbk200..300, 3..5 steel Fe360..510, 6..8 timber
     int16_t sectionKind; // 0 rectangle, 1 T, 2 inverted T, 3 I
     std::array<uint8_t, 12> reserved36;
-    int32_t totalWidth, totalHeight;        // tenths of a millimetre
+    int32_t totalWidth, totalHeight;       // tenths of a millimetre
     int32_t webThickness, flangeThickness; // tenths of a millimetre
     std::array<uint8_t, 48> reserved64;
 

@@ -12,11 +12,15 @@ std::array<CheckSummaryRec, kCheckSlots> checkSummary{};
 
 const std::array<const char*, 5> limitStateLabels = {"SLO", "SLD", "SLV", "SLC", "SLU"};
 
-const std::string& DistributionSuffix(int d) { return ListText(30298, 2, d); }
+const std::string& DistributionSuffix(int d) {
+    return ListText(30298, 2, d);
+}
 
 namespace {
 
-bool IsNtc() { return projectSettings.normativeCode != 1; }
+bool IsNtc() {
+    return projectSettings.normativeCode != 1;
+}
 
 // The slot of a pointer into checkSummary, or -1.
 int SlotOf(const CheckSummaryRec* slot) {
@@ -52,9 +56,12 @@ void SetActiveChecks() {
         checkSummary[static_cast<size_t>(slot)].active = active ? 1 : 0;
         checkSummary[static_cast<size_t>(slot)].seismicCheck = seismicCheck ? 1 : 0;
     };
-    for (int slot : {0, 1, 2, 3, 4, 5, 7, 9, 11}) set(slot, true, false);
-    for (int slot : {6, 8, 10}) set(slot, seismic, true);
-    for (int ls = 0; ls < 3; ++ls) set(12 + ls, ntc && seismic && (mask & (1u << ls)), true);
+    for (int slot : {0, 1, 2, 3, 4, 5, 7, 9, 11})
+        set(slot, true, false);
+    for (int slot : {6, 8, 10})
+        set(slot, seismic, true);
+    for (int ls = 0; ls < 3; ++ls)
+        set(12 + ls, ntc && seismic && (mask & (1u << ls)), true);
     set(15, seismic && (ntc ? (mask & 8u) != 0 : true), true);
 }
 
@@ -78,12 +85,10 @@ std::string CheckAbbreviation(const CheckSummaryRec* slot) {
 }
 
 std::string CheckLimitState(const CheckSummaryRec* slot) {
-    static constexpr const char* ntc[] = {"SLU", "SLU", "SLU", "SLU", "SLU", "SLU",
-                                          "SLV", "SLU", "SLV", "SLU", "SLV", "SLU",
-                                          "SLO", "SLD", "SLV", "SLC"};
-    static constexpr const char* dm[] = {"SLU", "SLU", "SLU", "SLU", "SLU", "SLU",
-                                         "SLU", "SLU", "SLU", "SLU", "SLU", "SLU",
-                                         "SLE", "SLE", "SLF", "SLC"};
+    static constexpr const char* ntc[] = {"SLU", "SLU", "SLU", "SLU", "SLU", "SLU", "SLV", "SLU",
+                                          "SLV", "SLU", "SLV", "SLU", "SLO", "SLD", "SLV", "SLC"};
+    static constexpr const char* dm[] = {"SLU", "SLU", "SLU", "SLU", "SLU", "SLU", "SLU", "SLU",
+                                         "SLU", "SLU", "SLU", "SLU", "SLE", "SLE", "SLF", "SLC"};
     int i = CatalogSlot(slot);
     return i < 0 ? std::string() : (IsNtc() ? ntc : dm)[i];
 }
@@ -98,7 +103,9 @@ std::string CheckNormReference(const CheckSummaryRec* slot) {
 }
 
 // The summary is filled once the analysis and its results exist.
-int ComputeCheckSummary() { return 0; }
+int ComputeCheckSummary() {
+    return 0;
+}
 
 bool IsDistributionSelected(int d) {
     return projectSettings.pushoverDistribution == 2 || projectSettings.pushoverDistribution == d;

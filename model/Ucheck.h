@@ -20,10 +20,10 @@ struct CheckSummaryRec {
     int16_t minLevel;
     int16_t minElement;
     std::array<uint8_t, 20> reserved12;
-    double demand;     // of the worst ratio
-    double capacity;   // of the worst ratio
-    double worstRatio; // largest demand over capacity, at most 100
-    double minimum;    // smallest safety value; 1000000 when none was found
+    double demand;                    // of the worst ratio
+    double capacity;                  // of the worst ratio
+    double worstRatio;                // largest demand over capacity, at most 100
+    double minimum;                   // smallest safety value; 1000000 when none was found
     std::array<uint8_t, 8> keptBytes; // left alone when the catalogue is reset
     std::array<uint8_t, 88> reserved72;
 

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "model/Ucatalog.h"
-#include "model/Udefunits.h"
 #include "model/Ueedf.h"
+#include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -102,7 +102,8 @@ constexpr StrengthTable MakeStrengthTable(double fbk0, double fk0) {
     t[0] = {fbk0, fk0, fk0, fk0, fk0, fk0, fk0};
     for (size_t i = 0; i < 8; ++i) {
         t[i + 1][0] = kRowFbk[i];
-        for (size_t m = 0; m < 6; ++m) t[i + 1][m + 1] = kRows2to9[i][m];
+        for (size_t m = 0; m < 6; ++m)
+            t[i + 1][m + 1] = kRows2to9[i][m];
     }
     return t;
 }
@@ -111,12 +112,18 @@ constexpr StrengthTable kBlockStrength = MakeStrengthTable(200, 120);
 
 constexpr double kKgfPerN = 0.10197162129779283;
 
-int SafeKind(int kind) { return kind >= 0 && kind < kMurKindCount ? kind : 13; }
-int SafeMortar(int mortar) { return mortar >= 0 && mortar < kMortarClassCount ? mortar : 0; }
+int SafeKind(int kind) {
+    return kind >= 0 && kind < kMurKindCount ? kind : 13;
+}
+int SafeMortar(int mortar) {
+    return mortar >= 0 && mortar < kMortarClassCount ? mortar : 0;
+}
 const std::array<int16_t, 12>& KindRow(const MurRec& rec) {
     return murKindTable[static_cast<size_t>(MurKind(rec))];
 }
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+double Clamp01(double x) {
+    return std::clamp(x, 0.0, 1.0);
+}
 
 // Fills %s and %d of a text from the string table, in order, with the given texts; nothing
 // else of the text is read as a directive.
@@ -150,8 +157,8 @@ void MurDefaultsExisting(MurRec& rec, const std::array<std::array<int16_t, 8>, k
     auto lerp = [q](double lo, double hi) { return q * (hi - lo) + lo; };
     if (MurKind(rec) == 17) {
         double fc = lerp(r[0], r[1]) * 0.010197162129779282;
-        rec.f = defunits::KgfCm2ToStored(fc);
-        rec.fv = defunits::KgfCm2ToStored((fc - 150) / 35 + 14);
+        rec.f = ScaleRound10000(fc);
+        rec.fv = ScaleRound10000((fc - 150) / 35 + 14);
         rec.E = static_cast<int32_t>(std::trunc(std::sqrt(fc) * 18000 * 100));
         rec.G = static_cast<int32_t>(std::trunc(rec.E * 0.4166666666666667));
         return;
@@ -159,8 +166,8 @@ void MurDefaultsExisting(MurRec& rec, const std::array<std::array<int16_t, 8>, k
     double b = MurCoefMortar(rec);
     double c = b * MurCoefConnection(rec, rec.connection);
     double s = c * 0.1 * kKgfPerN;
-    rec.f = static_cast<int32_t>(std::trunc(defunits::KgfCm2ToStored(lerp(r[0] * s, r[1] * s)) * 0.7));
-    rec.fv = static_cast<int32_t>(std::trunc(defunits::KgfCm2ToStored(lerp(r[2] * s, r[3] * s)) * 0.7));
+    rec.f = static_cast<int32_t>(std::trunc(ScaleRound10000(lerp(r[0] * s, r[1] * s)) * 0.7));
+    rec.fv = static_cast<int32_t>(std::trunc(ScaleRound10000(lerp(r[2] * s, r[3] * s)) * 0.7));
     double m = b * 1000 * kKgfPerN;
     rec.E = static_cast<int32_t>(std::trunc(lerp(r[4] * m, r[5] * m) * 100));
     rec.G = static_cast<int32_t>(std::trunc(lerp(r[6] * m, r[7] * m) * 100));
@@ -169,18 +176,32 @@ void MurDefaultsExisting(MurRec& rec, const std::array<std::array<int16_t, 8>, k
     rec.gammaSeismic = 200;
     rec.gammaPushover = 100;
     switch (projectSettings.knowledgeLevel) {
-    case 2: rec.confidence = 100; break;
-    case 1: rec.confidence = 120; break;
-    default: rec.confidence = 135; break;
+    case 2:
+        rec.confidence = 100;
+        break;
+    case 1:
+        rec.confidence = 120;
+        break;
+    default:
+        rec.confidence = 135;
+        break;
     }
 }
 
 } // namespace
 
-int MurKind(const MurRec& rec) { return SafeKind(rec.elementKind); }
-int MurMortar(const MurRec& rec) { return SafeMortar(rec.mortarClass); }
-const std::string& MurKindName(int kind) { return ListText(40510, kMurKindCount, kind); }
-const std::string& MortarName(int mortar) { return ListText(30561, kMortarClassCount, mortar); }
+int MurKind(const MurRec& rec) {
+    return SafeKind(rec.elementKind);
+}
+int MurMortar(const MurRec& rec) {
+    return SafeMortar(rec.mortarClass);
+}
+const std::string& MurKindName(int kind) {
+    return ListText(40510, kMurKindCount, kind);
+}
+const std::string& MortarName(int mortar) {
+    return ListText(30561, kMortarClassCount, mortar);
+}
 
 MurRec& DefaultMur(MurRec& rec, short kind) {
     rec = MurRec{};
@@ -202,13 +223,15 @@ void ApplyMurKindDefaults(MurRec& rec) {
     } else if (rec.armType < 1) {
         binio::SetText(rec.name, MurKindName(k) + " +" + mortar);
     } else {
-        int group = (k == 0 || (k >= 2 && k <= 5)) ? 40602 : (k == 1 || (k >= 6 && k <= 8)) ? 40603 : 40604;
-        binio::SetText(rec.name, FillText(LoadStr(40605), {LoadStr(group),
-                                                           std::to_string(rec.armType), mortar}));
+        int group = (k == 0 || (k >= 2 && k <= 5))   ? 40602
+                    : (k == 1 || (k >= 6 && k <= 8)) ? 40603
+                                                     : 40604;
+        binio::SetText(rec.name, FillText(LoadStr(40605),
+                                          {LoadStr(group), std::to_string(rec.armType), mortar}));
     }
-    rec.fbv = defunits::NPerCm2ToStored(t[1]);
-    rec.fbo = defunits::NPerCm2ToStored(t[2]);
-    rec.unitWeight = defunits::KnToStored(t[4]);
+    rec.fbv = NPerCm2ToStoredStress(t[1]);
+    rec.fbo = NPerCm2ToStoredStress(t[2]);
+    rec.unitWeight = KnToStoredForce(t[4]);
     rec.ductCrackOld = t[10];
     rec.ductUltOld = t[11];
     rec.tanFriction = t[3];
@@ -235,23 +258,29 @@ void ApplyMurKindDefaults(MurRec& rec) {
     rec.gammaSeismic = 200;
     rec.gammaPushover = 100;
     rec.confidence = 120;
-    if (isNew) MurDefaultsNew(rec);
-    else MurDefaultsExistingNtc08(rec);
+    if (isNew)
+        MurDefaultsNew(rec);
+    else
+        MurDefaultsExistingNtc08(rec);
 }
 
-void MurDefaultsExistingNtc08(MurRec& rec) { MurDefaultsExisting(rec, murRefNtc08); }
-void MurDefaultsExistingOpcm(MurRec& rec) { MurDefaultsExisting(rec, murRefOpcm); }
+void MurDefaultsExistingNtc08(MurRec& rec) {
+    MurDefaultsExisting(rec, murRefNtc08);
+}
+void MurDefaultsExistingOpcm(MurRec& rec) {
+    MurDefaultsExisting(rec, murRefOpcm);
+}
 
 void MurDefaultsNew(MurRec& rec) {
     int k = MurKind(rec);
     if (k == 17) return;
-    double fb = std::round(defunits::StoredToNPerCm2(rec.fbv));
-    double fo = std::round(defunits::StoredToNPerCm2(rec.fbo));
+    double fb = std::round(StoredStressToNPerCm2(rec.fbv));
+    double fo = std::round(StoredStressToNPerCm2(rec.fbo));
     short mortar = static_cast<short>(MurMortar(rec));
     double fk = NtcMasonryStrength(static_cast<short>(k), mortar, fb);
     double fv0 = NtcShearStrength0(static_cast<short>(k), mortar, fo, fb);
-    rec.f = defunits::NPerCm2ToStored(fk);
-    rec.fv = defunits::NPerCm2ToStored(fv0);
+    rec.f = NPerCm2ToStoredStress(fk);
+    rec.fv = NPerCm2ToStoredStress(fv0);
     rec.E = static_cast<int32_t>(std::trunc(fk * 1000 * kKgfPerN * 100));
     rec.G = static_cast<int32_t>(std::trunc(rec.E * 0.4));
     rec.gammaStatic = GammaMNtc08(rec.catElements, rec.catMortar, rec.execClass);
@@ -278,7 +307,8 @@ double NtcMasonryStrength(short kind, short mortar, double fbk) {
         fk = t[8][col];
     } else {
         size_t i = 0;
-        while (i < 7 && !(fbk <= t[i + 1][0])) ++i;
+        while (i < 7 && !(fbk <= t[i + 1][0]))
+            ++i;
         double x0 = t[i][0], x1 = t[i + 1][0];
         fk = t[i][col] + (fbk - x0) / (x1 - x0) * (t[i + 1][col] - t[i][col]);
     }
@@ -292,19 +322,31 @@ double NtcShearStrength0(short kind, short mortar, double fbo, double fbv) {
     int m = SafeMortar(mortar);
     bool clay = k == 0 || (k >= 2 && k <= 5);
     double v;
-    if (fbv > 1500 && m > 2) v = clay ? 30 : 20;
-    else if (fbv > 750 && m > 0) v = clay ? 20 : 15;
-    else v = 10;
+    if (fbv > 1500 && m > 2)
+        v = clay ? 30 : 20;
+    else if (fbv > 750 && m > 0)
+        v = clay ? 20 : 15;
+    else
+        v = 10;
     switch (k) {
     case 4:
-    case 8: v *= 0.5; break;
+    case 8:
+        v *= 0.5;
+        break;
     case 11:
     case 13:
-    case 16: v *= 0.6; break;
+    case 16:
+        v *= 0.6;
+        break;
     case 12:
-    case 14: v *= 0.8; break;
-    case 15: v *= 0.4; break;
-    default: break;
+    case 14:
+        v *= 0.8;
+        break;
+    case 15:
+        v *= 0.4;
+        break;
+    default:
+        break;
     }
     return std::min(v, 1.4 * fbo);
 }
@@ -335,7 +377,9 @@ double MurPlasterOverConnection(const MurRec& rec) {
 }
 
 namespace {
-double ExistingFactor(const MurRec& rec) { return rec.newMasonry ? 1.0 : 0.7; }
+double ExistingFactor(const MurRec& rec) {
+    return rec.newMasonry ? 1.0 : 0.7;
+}
 } // namespace
 
 double MurStaticFactorOld(const MurRec& rec) {
@@ -352,17 +396,17 @@ double MurSeismicFactor(const MurRec& rec) {
 }
 
 double MurDesignShear(const MurRec& rec) {
-    double factor = projectSettings.normativeCode == 1 ? MurSeismicFactorOld(rec)
-                                                       : MurSeismicFactor(rec);
+    double factor =
+        projectSettings.normativeCode == 1 ? MurSeismicFactorOld(rec) : MurSeismicFactor(rec);
     // A factor of 0 or less would make the strength infinite: the masonry carries nothing.
     if (!(factor > 0)) return 0;
     return rec.fv * 0.0001 / factor;
 }
 
 bool MurFactorsValid(const MurRec& rec) {
-    for (int16_t v : {rec.gammaStaticOld, rec.gammaSeismicOld, rec.gammaPushoverOld,
-                      rec.confidenceOld, rec.gammaStatic, rec.gammaSeismic, rec.gammaPushover,
-                      rec.confidence})
+    for (int16_t v :
+         {rec.gammaStaticOld, rec.gammaSeismicOld, rec.gammaPushoverOld, rec.confidenceOld,
+          rec.gammaStatic, rec.gammaSeismic, rec.gammaPushover, rec.confidence})
         if (v <= 0) return false;
     return true;
 }
@@ -392,7 +436,8 @@ void SetMurKindColor(const MurRec& rec, uint32_t colour) {
 
 void RefreshAfterMurEdit() {
     for (int lv = 0; lv < modelCounts.livCount && lv < kMaxLiv; ++lv)
-        for (NodRec& n : nodTable) UpdateNodMur(&n, lv);
+        for (NodRec& n : nodTable)
+            UpdateNodMur(&n, lv);
     if (!host().PanelPropertiesOpen()) return;
     if (currentLiv < 0 || currentLiv >= kMaxLiv) return;
     auto& pans = panTables[static_cast<size_t>(currentLiv)];
@@ -414,7 +459,8 @@ void RenumberMur(int first, int d) {
         RenumberRef(f.flangeMur, first, d);
     }
     for (NodRec& n : nodTable)
-        for (int16_t& m : n.murShown) RenumberRef(m, first, d);
+        for (int16_t& m : n.murShown)
+            RenumberRef(m, first, d);
 }
 
 } // namespace
@@ -434,8 +480,12 @@ bool AllocMurTable() {
     murTable.setDefault(&murDefault);
     return murTable.Alloc();
 }
-bool GrowMurTable() { return murTable.Grow(); }
-void FreeMurTable() { murTable.Free(); }
+bool GrowMurTable() {
+    return murTable.Grow();
+}
+void FreeMurTable() {
+    murTable.Free();
+}
 
 bool InsertMur(int k, const MurRec& rec) {
     return TableInsert(murTable, k, rec, {ikMur, ccMur, cdModel}, RenumberMur);

@@ -28,12 +28,12 @@ struct MurRec {
     uint8_t execClass;   // 0 class 1, 1 class 2, 2 not given
     uint8_t connection;  // transverse connection of the leaves: 0 low, 1 medium, 2 high
     std::array<uint8_t, 4> reserved128;
-    int32_t fbv, fbo; // block strengths, vertical and horizontal, kgf/m2
-    int32_t f;        // compressive strength, kgf/m2
-    int32_t fv;       // shear strength, kgf/m2
-    int32_t unitWeight; // kgf/m3
-    int32_t G;          // shear modulus, hundredths of kgf/cm2
-    int32_t E;          // elastic modulus, hundredths of kgf/cm2
+    int32_t fbv, fbo;                 // block strengths, vertical and horizontal, kgf/m2
+    int32_t f;                        // compressive strength, kgf/m2
+    int32_t fv;                       // shear strength, kgf/m2
+    int32_t unitWeight;               // kgf/m3
+    int32_t G;                        // shear modulus, hundredths of kgf/cm2
+    int32_t E;                        // elastic modulus, hundredths of kgf/cm2
     int32_t ductCrackOld, ductUltOld; // D.M. 1996 ductilities, hundredths
     int32_t tanFriction;              // hundredths
     int32_t driftDamage, driftShear, driftFlexure; // NTC 2008 drifts, tenths of a percent
@@ -82,7 +82,7 @@ struct MurRec {
     }
 };
 
-constexpr int kMurKindCount = 18;   // element kinds
+constexpr int kMurKindCount = 18;    // element kinds
 constexpr int kMortarClassCount = 6; // M2.5 .. M15
 
 // Reference data per element kind: [0] reinforcement type of a new record, [1] fbv and [2] fbo

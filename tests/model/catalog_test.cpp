@@ -18,7 +18,8 @@ TEST_F(Catalogs, NewModelLoadsTheKindDefaults) {
     EXPECT_EQ(GetText(aprTable[3].name), "Arco 90x220");
     EXPECT_EQ(aprTable[3].lintelRise, 300);
     EXPECT_EQ(aprTable[1].height, 2200);
-    for (const AprRec& a : aprTable) EXPECT_EQ(a.lintelMaterial, 1);
+    for (const AprRec& a : aprTable)
+        EXPECT_EQ(a.lintelMaterial, 1);
 
     EXPECT_EQ(GetText(armTable[1].name), "Ma08");
     EXPECT_EQ(armTable[1].steelType, 4);
@@ -36,7 +37,7 @@ TEST_F(Catalogs, NewModelLoadsTheKindDefaults) {
     EXPECT_EQ(tee.flangeMur, 17);
     EXPECT_EQ(tee.rightFlangeHeight, 600);
     EXPECT_EQ(tee.safetyFactorStatic, 230);
-    EXPECT_EQ(tee.limitLoadSeismic, 45000);   // 4.5 kgf/cm2
+    EXPECT_EQ(tee.limitLoadSeismic, 45000);  // 4.5 kgf/cm2
     EXPECT_EQ(tee.subgradeModulus, 5000000); // 5 kgf/cm3
     EXPECT_EQ(tee.unused96, 50);
     EXPECT_EQ(tee.subgradeFactor, 0.5);
@@ -192,9 +193,9 @@ TEST(CatalogHelpers, SectionOutlines) {
     DefaultTrv(trv, 4); // HEB200: b 200, h 200, w 9, f 15, e 95
     IntPoint pts[12];
     ASSERT_EQ(TrvSectionOutline(trv, pts, 0), 12);
-    const IntPoint ipe[12] = {{0, 0},     {200, 0},    {200, -15}, {105, -15},
+    const IntPoint ipe[12] = {{0, 0},      {200, 0},    {200, -15},  {105, -15},
                               {105, -185}, {200, -185}, {200, -200}, {0, -200},
-                              {0, -185},  {95, -185},  {95, -15},  {0, -15}};
+                              {0, -185},   {95, -185},  {95, -15},   {0, -15}};
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(pts[i].x, ipe[i].x);

@@ -46,7 +46,8 @@ TEST_F(Checks, NonSeismicSiteRunsTheStaticChecksOnly) {
         SCOPED_TRACE(code);
         Site(code, false);
         EXPECT_EQ(Active(), statics);
-        for (int i : {6, 8, 10, 12, 13, 14, 15}) EXPECT_EQ(Slot(i)->seismicCheck, 1) << i;
+        for (int i : {6, 8, 10, 12, 13, 14, 15})
+            EXPECT_EQ(Slot(i)->seismicCheck, 1) << i;
         EXPECT_EQ(Slot(3)->seismicCheck, 0);
     }
 }
@@ -98,7 +99,8 @@ TEST_F(Checks, NamesUnderTheCodeInForce) {
     // Slots past the catalogue and pointers that are no slot have no texts.
     CheckSummaryRec loose{};
     const CheckSummaryRec* none = nullptr;
-    for (const CheckSummaryRec* p : {Slot(16), Slot(23), static_cast<const CheckSummaryRec*>(&loose), none}) {
+    for (const CheckSummaryRec* p :
+         {Slot(16), Slot(23), static_cast<const CheckSummaryRec*>(&loose), none}) {
         EXPECT_EQ(CheckShortName(p), "");
         EXPECT_EQ(CheckLongName(p), "");
         EXPECT_EQ(CheckAbbreviation(p), "");

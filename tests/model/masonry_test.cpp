@@ -22,7 +22,9 @@ double ShownNPerCm2(int32_t stored, bool existing) {
     return stored * 0.0001 * kNPerKgf / (existing ? 0.7 : 1.0);
 }
 // A modulus stored in hundredths of kgf/cm2, in N/mm2.
-double ModulusNPerMm2(int32_t stored) { return stored * 0.01 * kNPerKgf / 100; }
+double ModulusNPerMm2(int32_t stored) {
+    return stored * 0.01 * kNPerKgf / 100;
+}
 
 MurRec Existing(short kind, int16_t quality, int16_t mortar, uint8_t connection) {
     MurRec m{};
@@ -58,7 +60,7 @@ TEST(MasonryDefaults, IrregularStoneOfKind13) {
     EXPECT_EQ(m.mortarClass, 1);
     EXPECT_EQ(m.qualityIndex, 50);
     EXPECT_EQ(LoadStr(40640 + m.connection), "M");
-    EXPECT_EQ(m.confidence, 120); // knowledge level LC2 of a new project
+    EXPECT_EQ(m.confidence, 120);  // knowledge level LC2 of a new project
     EXPECT_EQ(m.gammaStatic, 300); // categories II, CP, class 2
     EXPECT_EQ(m.unitWeight, 1937); // 19 kN/m3
     EXPECT_EQ(m.driftShear, 4);
@@ -224,11 +226,10 @@ TEST(MasonryCodeTables, NewMasonryStrengthMatchesNtcTable11_10_VI) {
     struct Row {
         double fbk, m15, m10, m5, m25;
     };
-    const Row rows[] = {{2.0, 1.2, 1.2, 1.2, 1.2},    {3.0, 2.2, 2.2, 2.2, 2.0},
-                        {5.0, 3.5, 3.4, 3.3, 3.0},    {7.5, 5.0, 4.5, 4.1, 3.5},
-                        {10.0, 6.2, 5.3, 4.7, 4.1},   {15.0, 8.2, 6.7, 6.0, 5.1},
-                        {20.0, 9.7, 8.0, 7.0, 6.1},   {30.0, 12.0, 10.0, 8.6, 7.2},
-                        {40.0, 14.3, 12.0, 10.4, -1}};
+    const Row rows[] = {
+        {2.0, 1.2, 1.2, 1.2, 1.2},  {3.0, 2.2, 2.2, 2.2, 2.0},    {5.0, 3.5, 3.4, 3.3, 3.0},
+        {7.5, 5.0, 4.5, 4.1, 3.5},  {10.0, 6.2, 5.3, 4.7, 4.1},   {15.0, 8.2, 6.7, 6.0, 5.1},
+        {20.0, 9.7, 8.0, 7.0, 6.1}, {30.0, 12.0, 10.0, 8.6, 7.2}, {40.0, 14.3, 12.0, 10.4, -1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fbk);
         double fbk = r.fbk * 100; // N/cm2
@@ -365,7 +366,8 @@ TEST(MasonryDefaults, ValuesOutOfTheirListsAreSafe) {
 
 TEST_F(Masonry, DeleteRefusedForAStrengtheningLeafOnly) {
     // The defaults use masonry 1 (added leaf), 2, 9 and 17 (foundations).
-    for (int used : {1, 2, 9, 17}) EXPECT_TRUE(MurInUse(used)) << used;
+    for (int used : {1, 2, 9, 17})
+        EXPECT_TRUE(MurInUse(used)) << used;
     EXPECT_FALSE(MurInUse(5));
     ripTable[1].material = 5;
     EXPECT_FALSE(DeleteMur(6, nullptr));

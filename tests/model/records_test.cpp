@@ -14,7 +14,8 @@ namespace {
 template <class T> void ExpectRoundTrip() {
     static_assert(std::is_trivially_copyable_v<T>);
     binio::Image<T> img{};
-    for (size_t i = 0; i < img.size(); ++i) img[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t i = 0; i < img.size(); ++i)
+        img[i] = static_cast<uint8_t>(i * 37 + 11);
     T rec{};
     ASSERT_TRUE(binio::FromImage(img, rec));
     EXPECT_EQ(binio::ToImage(rec), img);
