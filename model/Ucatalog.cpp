@@ -604,12 +604,12 @@ double FndAllowablePressure(const FndRec& fnd, int mode) {
     double load = (statics ? fnd.limitLoadStatic : fnd.limitLoadSeismic) * 0.0001;
     int factor = statics ? fnd.safetyFactorStatic : fnd.safetyFactorSeismic;
     // A factor of 0 or less would make the capacity infinite: no pressure is allowed instead.
-    if (factor <= 0) return 0;
+    if (!FactorIsValid(factor)) return 0;
     return load / (factor * 0.01);
 }
 
 bool FndFactorsValid(const FndRec& fnd) {
-    return fnd.safetyFactorStatic > 0 && fnd.safetyFactorSeismic > 0;
+    return FactorIsValid(fnd.safetyFactorStatic) && FactorIsValid(fnd.safetyFactorSeismic);
 }
 
 uint32_t FndMurColor(const FndRec& fnd) {

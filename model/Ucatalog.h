@@ -274,6 +274,11 @@ int AprLintelLength(const AprRec& apr);
 // Allowable soil pressure in kgf/cm2; mode 1 non-seismic, any other mode seismic. A safety
 // factor of 0 or less gives no allowable pressure at all.
 double FndAllowablePressure(const FndRec& fnd, int mode);
+// A safety, partial or confidence factor (hundredths) that an edit may store: 0 or less would
+// make a capacity infinite.
+constexpr bool FactorIsValid(int hundredths) {
+    return hundredths > 0;
+}
 // Both safety factors are positive; anything else is invalid data.
 bool FndFactorsValid(const FndRec& fnd);
 

@@ -407,7 +407,7 @@ bool MurFactorsValid(const MurRec& rec) {
     for (int16_t v :
          {rec.gammaStaticOld, rec.gammaSeismicOld, rec.gammaPushoverOld, rec.confidenceOld,
           rec.gammaStatic, rec.gammaSeismic, rec.gammaPushover, rec.confidence})
-        if (v <= 0) return false;
+        if (!FactorIsValid(v)) return false;
     return true;
 }
 
