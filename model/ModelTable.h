@@ -34,6 +34,9 @@ public:
     bool allocated() const { return m_allocated; }
     Rec& operator[](int i) { return m_storage[static_cast<size_t>(i)]; }
     const Rec& operator[](int i) const { return m_storage[static_cast<size_t>(i)]; }
+    // Record i when it is in use, else null: for references read from records and files.
+    Rec* at(int i) { return inUse(i) ? &m_storage[static_cast<size_t>(i)] : nullptr; }
+    const Rec* at(int i) const { return inUse(i) ? &m_storage[static_cast<size_t>(i)] : nullptr; }
     Rec* data() { return m_allocated ? m_storage.data() : nullptr; }
     Rec* begin() { return m_storage.data(); }
     Rec* end() { return m_storage.data() + (m_allocated ? count() : 0); }
@@ -80,6 +83,9 @@ public:
     int16_t& countRef() { return *m_count; }
 
 private:
+    bool inUse(int i) const {
+        return m_allocated && i >= 0 && i < count() && static_cast<size_t>(i) < m_storage.size();
+    }
     bool resize(int cap, bool fresh) {
         try {
             if (fresh) m_storage.assign(static_cast<size_t>(cap), Rec{});

@@ -116,7 +116,10 @@ ProjectSettings projectSettings = projectSettingsDefaults;
 
 LivRec livTemplate;
 NodRec nodTemplate;
-PanRec panTemplate;
+PanRec panTemplate = [] {
+    PanRec rec{};
+    return DefaultPan(rec);
+}();
 AprEntry aprEntryTemplate;
 SolRec solTemplate;
 TirRec tirTemplate;
@@ -130,8 +133,7 @@ int AllocModelTables() {
               AllocAprTable() && AllocCorTable() && AllocTrvTable() && AllocRipTable() &&
               ribTable.Alloc() && AllocArmTable() && solPolyTable.Alloc();
     for (size_t i = 0; ok && i < 12; ++i) ok = solTables[i].Alloc();
-    ok = ok && alignTable.Alloc();
-    for (size_t i = 0; ok && i < 12; ++i) ok = panTables[i].Alloc();
+    ok = ok && AllocAlignTable();
     for (size_t i = 0; ok && i < 12; ++i) ok = tirTables[i].Alloc();
     return ok ? 1 : 0;
 }
@@ -159,8 +161,8 @@ void NewModel() {
     // left in it would move every later new node a thousand times further away.
     nodTemplate.x = 0;
     nodTemplate.y = 0;
-    panTemplate = PanRec{};
-    aprEntryTemplate = AprEntry{};
+    DefaultPan(panTemplate);
+    ClearAprEntry(aprEntryTemplate);
     solTemplate = SolRec{};
     tirTemplate = TirRec{};
     // Each catalogue record i takes the defaults of kind i (a table left unallocated by a
@@ -189,8 +191,7 @@ void FreeModel() {
     FreeRipTable();
     FreeArmTable();
     nodTable.Free();
-    alignTable.Free();
-    for (auto& t : panTables) t.Free();
+    FreeAlignPanTables();
     for (auto& t : solTables) t.Free();
     solPolyTable.Free();
     FreeWallModel();

@@ -33,3 +33,16 @@ struct NodRec {
             io.I32s(464 + 32 * l, r.solRaise[l]);
     }
 };
+
+// Some alignment starts or ends at node i (0-based).
+bool NodIsAlignEnd(int16_t i);
+// Another alignment with an end at node n (0-based) lies within 2 degrees of the line of
+// alignment a.
+bool CollinearAlignAtNod(int16_t n, int16_t a);
+
+// Fits the corner points of the non-beam panels meeting at the node.
+void UpdateNodCorners(NodRec* node, int level);
+// Advances the masonry shown at the node among the materials of its panels.
+void UpdateNodMur(NodRec* node, int level);
+// Rebuilds the elevation geometry of the panels at the node and of those above that depend on it.
+void RebuildPansAtNod(NodRec* node, int level);

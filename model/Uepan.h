@@ -186,20 +186,94 @@ struct PanRec {
     }
 };
 
-// Recomputes the panel's own mechanical values.
-void UpdatePanMechanics(PanRec* pan);
+// The panel kinds.
+enum PanKind : int16_t { pkFoundation = 0, pkWall = 1, pkBeam = 2 };
 
-struct NodRec;
-// The alignment's geometry and the 16 corners of the panel, before the junctions are fitted.
-void UpdatePanOutline(PanRec* pan);
-// Fits the corner points of the non-beam panels meeting at the node.
-void UpdateNodCorners(NodRec* node, int level);
-// Advances the masonry shown at the node.
-void UpdateNodMur(NodRec* node, int level);
-// Rebuilds the elevation geometry of the panels at the node and of those above that depend on it.
-void RebuildPansAtNod(NodRec* node, int level);
-// Whether entry e fits in panel k (1-based) of the level; j is the position of the opening
-// being refitted, or openingCount + 1 for a new one.
+// Colours are 0x00BBGGRR.
+using Colour = uint32_t;
+
+// Alignments and panels. Positions of nodes given to these functions are 1-based.
+PanRec& DefaultPan(PanRec& rec);
+bool AllocAlignTable();
+bool GrowAlignTable();
+bool GrowPanTable(int level);
+void FreeAlignPanTables();
+// The alignment from node a to node b (1-based, in that order), or -1.
+int FindAlign(int16_t a, int16_t b);
+// FindAlign, else a new alignment appended; -1 when the table cannot grow.
+int FindOrAddAlign(int16_t a, int16_t b);
+// Length, direction and angle of an alignment in use.
+void UpdateAlignGeometry(AlignRec* al);
+// The nodes lying on the panel in increasing position along it, at most kMaxNodsOnPan of
+// them; more are left out with a status text. Returns the count written.
+int16_t NodsOnPan(const PanRec* p, int level, std::array<int16_t, kMaxNodsOnPan>& list);
+bool NodOnPanInterior(const PanRec* p, int n);
+bool PanContainsPoint(const PanRec* p, int32_t x, int32_t y);
+// Node n lies within 100 mm of the alignment's line, more than 50 mm inside both ends.
+bool NodOnAlign(const AlignRec* al, int n);
+bool IsWallOrBeamPan(const PanRec* p);
+// The masonry type of the panel (0-based), -1 when its references do not lead to one.
+int16_t PanMurIndex(const PanRec* p);
+int16_t MirrorPanSideCode(int16_t code);
+// The plane a panel reference names, or the level's own plane when the floor is missing.
+const SlopePlane& PlaneOf(const PlaneRef& ref);
+
+// Thickness and offset imposed by the fixed line.
+void UpdatePanThickness(PanRec* p);
+int16_t FixedEdgeOffset(const PanRec* p);
+void UpdatePanDerived(PanRec* p);
+// Recomputes the panel's own mechanical values.
+void UpdatePanMechanics(PanRec* p);
+// The alignment's geometry and the 16 corners, before the junctions at the nodes are fitted.
+void UpdatePanOutline(PanRec* p);
+// The two bottom profiles and the top raises of a panel of the given level.
+void RebuildPanGeometry(PanRec* p, int level);
+
+// Reference points: the centre of the outline abreast of the alignment's midpoint, and the
+// same for the layer bands of each face.
+void PanAxisEnds(const PanRec* p, IntPoint* out);
+void PanFace1Ends(const PanRec* p, IntPoint* out);
+void PanFace2Ends(const PanRec* p, IntPoint* out);
+// Abscissas: from the first node (shown) and from the axis reference point (stored).
+int PanStartAbscissa(const PanRec* p, int d);
+int ToPanAbscissa(const PanRec* p, int a);
+int PanAbscissaOfPoint(const PanRec* p, int32_t x, int32_t y);
+void PanPointAtAbscissa(const PanRec* p, int a, IntPoint* out);
+
+// Room for an elevation profile: the bottom points and the two top points.
+constexpr int kMaxElevationPoints = kMaxProfPoints + 2;
+// The closed elevation outline of one face, bottom first; returns the number of points.
+int PanElevationProfile(const PanRec* p, int level, std::array<IntPoint, kMaxElevationPoints>& out,
+                        bool side1);
+// The same with the end edges moved to the ends of the core.
+int PanElevationProfileLocal(const PanRec* p, int level,
+                             std::array<IntPoint, kMaxElevationPoints>& out, bool side1);
+// The beam's depth under the top line of an elevation outline of n points.
+void BeamElevationOutline(const PanRec* p, int n, const IntPoint* pts, IntPoint out[4]);
+// The vertical cross-section at abscissa a from the first node (from the second, for side 2);
+// returns the number of points written (12 for a wall, 24 for a beam or a foundation strip).
+int PanSectionOutline(const PanRec* p, int a, int level, IntPoint out[24], bool side1);
+// Mean base and top raises; returns the slope of the top line.
+double PanMidHeightLine(const PanRec* p, int32_t* bottom, int32_t* top);
+Colour PanColor(const PanRec* p);
+Colour PanRipColor(const PanRec* p);
+// The value at x of the line through (x0, y0) and (x1, y1); 0 when x1 = x0.
+int ValueOnLineAt(double x0, double x, double x1, double y0, double y1);
+
+// Openings in wall panels. Panels k and openings j are 1-based, levels 0-based; every test and
+// edit writes its status text.
+void ClearAprEntry(AprEntry& e);
+// Whether entry e fits in panel k of the level; j is the position of the opening being refitted
+// (left out of the overlap test), or openingCount + 1 for a new one.
 bool AprFitsInPan(const AprEntry* e, int k, int j, int level);
-// Removes opening j (1-based) of panel k (1-based) of the level.
+// The elevation part of the test: false only when the opening fits under neither face.
+bool AprFitsVert(int k, const AprEntry* e, int level);
+// The 0-based positions of the openings whose footprint no longer lies within the panel's
+// length, in increasing order; returns their number.
+int UnfitAprAlongPan(int k, int level, std::array<int32_t, kMaxPanAprs>& list);
+// Adds e to panel k at 0-based position a, or at the end when a < 0.
+bool AddAprToPan(int a, int k, const AprEntry* e, int level);
+// Removes opening j of panel k; the removed entry goes into aprEntryTemplate.
 void RemoveAprFromPan(int k, int j, int level);
+// Plan outline of opening a (0-based) of panel p (0-based) of the level.
+void AprPlanOutline(int p, int a, int level, IntPoint out[12]);
