@@ -10,20 +10,17 @@
 #include "model/Ungmtry.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
 
 namespace {
 
-class Panels : public ::testing::Test {
+class Panels : public NewModelTest {
 protected:
     void SetUp() override {
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        statusText.clear();
+        NewModelTest::SetUp();
         modelCounts.livCount = 3;
         livTable[2] = livTable[1];
     }
-    void TearDown() override { FreeModel(); }
 
     // A node at (x, y); returns its 0-based index.
     int16_t Nod(int32_t x, int32_t y) {
