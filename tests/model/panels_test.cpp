@@ -799,3 +799,71 @@ TEST_F(Panels, CollinearAlignmentsAtANode) {
     EXPECT_TRUE(NodIsAlignEnd(c));
     EXPECT_FALSE(NodIsAlignEnd(Nod(5, 5)));
 }
+
+TEST_F(Panels, ElevationWithEndsAtTheCoreAndBeamDepth) {
+    int16_t a = Nod(0, 0), b = Nod(6000, 0);
+    PanRec& p = P(1, Pan(1, a, b));
+    Derive();
+    p.top1Raise = {0, 600};
+    // As if the junctions had cut the core 200 mm inside both nodes.
+    p.corners[0].x = 200;
+    p.corners[1].x = 5800;
+    std::array<IntPoint, kMaxElevationPoints> out{};
+    ASSERT_EQ(PanElevationProfileLocal(&p, 1, out, true), 4);
+    // The top line runs from (-3000, 1500) to (3000, 2100).
+    const IntPoint expected[4] = {{-2800, -1500}, {2800, -1500}, {2800, 2080}, {-2800, 1520}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(out[i].x, expected[i].x, 1);
+        EXPECT_NEAR(out[i].y, expected[i].y, 1);
+    }
+
+    PanRec& beam = P(1, Pan(1, a, Nod(0, 5000), pkBeam));
+    trvTable[0].totalHeight = 5000; // 500 mm
+    beam.type = 0;
+    const IntPoint top[4] = {{-2500, -1500}, {2500, -1500}, {2500, 1500}, {-2500, 1500}};
+    IntPoint outline[4]{};
+    BeamElevationOutline(&beam, 4, top, outline);
+    // The top line runs from the last point to the one before it, along +x: 500 mm below it.
+    EXPECT_EQ(outline[0].y, 1000);
+    EXPECT_EQ(outline[1].y, 1000);
+    EXPECT_EQ(outline[2].x, 2500);
+    EXPECT_EQ(outline[3].x, -2500);
+}
+
+TEST_F(Panels, ColoursMarkTheStrengthening) {
+    int16_t a = Nod(0, 0), b = Nod(6000, 0);
+    PanRec& p = P(1, Pan(1, a, b));
+    p.type = 2;
+    const Colour base = MurColor(murTable[2]);
+    auto channel = [](Colour c, int i) { return static_cast<int>((c >> (8 * i)) & 0xFF); };
+    auto darker = [&](int v) { return v > 20 ? v - 20 : 0; };
+    ripTable[3].ripKind = 3;
+    ripTable[4].ripKind = 4;
+    struct Row {
+        int16_t injection, rip;
+        int channel;
+    };
+    const Row rows[] = {{1, 0, 0}, {0, 3, 1}, {0, 4, 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.channel);
+        p.injection = r.injection;
+        p.ripType = r.rip;
+        Colour c = PanColor(&p);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(channel(c, i), i == r.channel ? darker(channel(base, i)) : channel(base, i));
+    }
+    p.injection = 0;
+    ripTable[2].ripKind = 2;
+    p.ripType = 2;
+    EXPECT_EQ(PanRipColor(&p), Colour{200} | (216u << 8) | (216u << 16));
+    p.ripType = 99; // no such strengthening type
+    EXPECT_EQ(PanRipColor(&p), 0x00FFFFFFu);
+    EXPECT_EQ(PanColor(&p), base);
+
+    PanRec& beam = P(1, Pan(1, a, Nod(0, 5000), pkBeam));
+    beam.type = 1;
+    beam.injection = 1;
+    EXPECT_EQ(PanColor(&beam), TrvColor(trvTable[1])) << "a beam's colour is its type's";
+    EXPECT_EQ(PanRipColor(&beam), 0x00FFFFFFu);
+}
