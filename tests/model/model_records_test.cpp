@@ -16,26 +16,6 @@ using binio::Get32;
 
 namespace {
 
-// An image whose every byte differs from its neighbours, with the pointer slots zero (they are
-// written as zero whatever they held).
-template <class T> binio::Image<T> PatternImage(std::initializer_list<size_t> ptrSlots = {}) {
-    binio::Image<T> img{};
-    for (size_t i = 0; i < img.size(); ++i)
-        img[i] = static_cast<uint8_t>(i * 31 + 7);
-    for (size_t off : ptrSlots)
-        for (size_t i = 0; i < 4; ++i)
-            img[off + i] = 0;
-    return img;
-}
-
-template <class T> void ExpectRoundTrip(std::initializer_list<size_t> ptrSlots = {}) {
-    SCOPED_TRACE(T::kImageSize);
-    auto img = PatternImage<T>(ptrSlots);
-    T rec{};
-    ASSERT_TRUE(binio::FromImage(img, rec));
-    EXPECT_EQ(binio::ToImage(rec), img);
-}
-
 template <class T>
 constexpr bool kPlainRecord = std::is_trivially_copyable_v<T>&& std::is_standard_layout_v<T>;
 

@@ -10,18 +10,8 @@
 
 namespace {
 
-// Every byte of a filled image survives decoding and encoding again, reserved bytes included.
-template <class T> void ExpectRoundTrip() {
-    static_assert(std::is_trivially_copyable_v<T>);
-    binio::Image<T> img{};
-    for (size_t i = 0; i < img.size(); ++i)
-        img[i] = static_cast<uint8_t>(i * 37 + 11);
-    T rec{};
-    ASSERT_TRUE(binio::FromImage(img, rec));
-    EXPECT_EQ(binio::ToImage(rec), img);
-}
-
 template <class T> void ExpectSoundRecord(size_t size) {
+    static_assert(std::is_trivially_copyable_v<T>);
     EXPECT_EQ(T::kImageSize, size);
     ExpectSoundLayout<T>(size, true);
     ExpectRoundTrip<T>();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 
 #include "model/Ubinio.h"
 
@@ -15,6 +17,28 @@ template <class T> void ExpectSoundLayout(size_t size, bool fullyCovered) {
     EXPECT_TRUE(check.ok()) << "a field lies outside the image";
     EXPECT_FALSE(check.overlap) << "two fields overlap";
     if (fullyCovered) {
-        for (size_t i = 0; i < size; ++i) EXPECT_TRUE(check.covered[i]) << "byte " << i;
+        for (size_t i = 0; i < size; ++i)
+            EXPECT_TRUE(check.covered[i]) << "byte " << i;
     }
+}
+
+// An image whose every byte differs from its neighbours, with the pointer slots zero (they are
+// written as zero whatever they held).
+template <class T> binio::Image<T> PatternImage(std::initializer_list<size_t> ptrSlots = {}) {
+    binio::Image<T> img{};
+    for (size_t i = 0; i < img.size(); ++i)
+        img[i] = static_cast<uint8_t>(i * 31 + 7);
+    for (size_t off : ptrSlots)
+        for (size_t i = 0; i < 4; ++i)
+            img[off + i] = 0;
+    return img;
+}
+
+// Every byte of a patterned image survives a read and a write.
+template <class T> void ExpectRoundTrip(std::initializer_list<size_t> ptrSlots = {}) {
+    SCOPED_TRACE(T::kImageSize);
+    auto img = PatternImage<T>(ptrSlots);
+    T rec{};
+    ASSERT_TRUE(binio::FromImage(img, rec));
+    EXPECT_EQ(binio::ToImage(rec), img);
 }
