@@ -120,10 +120,11 @@ inline void RenumberRef(int16_t& ref, int first, int delta) {
     if (ref >= 0 && ref >= first) ref = static_cast<int16_t>(ref + delta);
 }
 
-// Insert at 1-based k. renumber(first, delta) adds delta to every reference >= first.
+// The storage part of an insert at 1-based k, without selecting or notifying: for the tables
+// whose insert re-derives the new record before it reports. renumber(first, delta) adds delta
+// to every reference >= first.
 template <class Rec, class Renumber>
-bool TableInsert(ModelTable<Rec>& t, int k, const Rec& rec, const TableNotice& notice,
-                 Renumber renumber) {
+bool TableInsertSlot(ModelTable<Rec>& t, int k, const Rec& rec, Renumber renumber) {
     if (!t.allocated() || k < 1 || k > t.count() + 1) return false;
     t.countRef() = static_cast<int16_t>(t.count() + 1);
     if (!t.Grow()) {
@@ -135,6 +136,25 @@ bool TableInsert(ModelTable<Rec>& t, int k, const Rec& rec, const TableNotice& n
         renumber(k - 1, +1);
     }
     t[k - 1] = rec;
+    return true;
+}
+
+// The storage part of a delete at 1-based k, without refusals, selection or notice.
+template <class Rec, class Renumber>
+bool TableRemoveSlot(ModelTable<Rec>& t, int k, Rec* out, Renumber renumber) {
+    if (!t.allocated() || k < 1 || k > t.count()) return false;
+    if (out) *out = t[k - 1];
+    t.moveDown(k);
+    renumber(k, -1);
+    t.countRef() = static_cast<int16_t>(t.count() - 1);
+    return true;
+}
+
+// Insert at 1-based k. renumber(first, delta) adds delta to every reference >= first.
+template <class Rec, class Renumber>
+bool TableInsert(ModelTable<Rec>& t, int k, const Rec& rec, const TableNotice& notice,
+                 Renumber renumber) {
+    if (!TableInsertSlot(t, k, rec, renumber)) return false;
     SelectCurrent(notice.itemKind, k);
     if (notice.changeCode != 0) NotifyDataChanged(notice.changeCode, notice.changeDepth);
     return true;
@@ -156,10 +176,7 @@ bool TableDelete(ModelTable<Rec>& t, int k, Rec* out, const TableNotice& notice,
         if (!text.empty()) statusText = text;
         return false;
     }
-    if (out) *out = t[k - 1];
-    t.moveDown(k);
-    renumber(k, -1);
-    t.countRef() = static_cast<int16_t>(t.count() - 1);
+    TableRemoveSlot(t, k, out, renumber);
     SelectCurrent(notice.itemKind, k - 1);
     if (notice.changeCode != 0) NotifyDataChanged(notice.changeCode, notice.changeDepth);
     return true;

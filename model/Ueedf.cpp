@@ -6,6 +6,7 @@
 #include "analysis/Unmdl.h"
 #include "analysis/Unset.h"
 #include "model/Ucheck.h"
+#include "model/Uetir.h"
 #include "model/Uewall.h"
 #include "model/Uoptions.h"
 
@@ -121,8 +122,16 @@ PanRec panTemplate = [] {
     return DefaultPan(rec);
 }();
 AprEntry aprEntryTemplate;
-SolRec solTemplate;
-TirRec tirTemplate;
+SolRec solTemplate = [] {
+    SolRec rec;
+    InitSolTemplate(rec);
+    return rec;
+}();
+TirRec tirTemplate = [] {
+    TirRec rec;
+    InitTirTemplate(rec);
+    return rec;
+}();
 RibRec ribTemplate;
 
 int AllocModelTables() {
@@ -131,10 +140,9 @@ int AllocModelTables() {
     livTable[0].height = 0;
     bool ok = nodTable.Alloc() && AllocMurTable() && AllocFndTable() && AllocImpTable() &&
               AllocAprTable() && AllocCorTable() && AllocTrvTable() && AllocRipTable() &&
-              ribTable.Alloc() && AllocArmTable() && solPolyTable.Alloc();
-    for (size_t i = 0; ok && i < 12; ++i) ok = solTables[i].Alloc();
+              ribTable.Alloc() && AllocArmTable() && AllocSolTables();
     ok = ok && AllocAlignTable();
-    for (size_t i = 0; ok && i < 12; ++i) ok = tirTables[i].Alloc();
+    ok = ok && AllocTirTables();
     return ok ? 1 : 0;
 }
 
@@ -163,8 +171,8 @@ void NewModel() {
     nodTemplate.y = 0;
     DefaultPan(panTemplate);
     ClearAprEntry(aprEntryTemplate);
-    solTemplate = SolRec{};
-    tirTemplate = TirRec{};
+    InitSolTemplate(solTemplate);
+    InitTirTemplate(tirTemplate);
     // Each catalogue record i takes the defaults of kind i (a table left unallocated by a
     // failed allocation is skipped).
     auto defaults = [](auto& table, auto make) {
@@ -187,13 +195,12 @@ void FreeModel() {
     FreeAprTable();
     FreeCorTable();
     FreeTrvTable();
-    for (auto& t : tirTables) t.Free();
+    FreeTirTables();
     FreeRipTable();
     FreeArmTable();
     nodTable.Free();
     FreeAlignPanTables();
-    for (auto& t : solTables) t.Free();
-    solPolyTable.Free();
+    FreeSolTables();
     FreeWallModel();
     FreeAnalysisModel();
     DeleteAnalysisObjects();

@@ -8,6 +8,8 @@
 #include "model/Ungmtry.h"
 #include "model/Urecimg.h"
 
+constexpr int kMaxSolPolyNods = 16; // nodes of one floor polygon
+
 struct SolPolyRec {
     std::array<int16_t, 16> nodes; // 0-based, normalised polygon order
     int16_t count;                 // 3..16
@@ -63,6 +65,35 @@ struct SolRec {
         binio::PointsAt(io, 188, r.outline);
     }
 };
+
+// Floors and floor polygons. Positions k are 1-based, levels 0-based, stored indices 0-based.
+void InitSolTemplate(SolRec& rec);
+bool AllocSolTables();
+bool GrowSolTable(int level);
+bool GrowSolPolyTable();
+void FreeSolTables();
+// The polygon with exactly this normalised node sequence, or -1.
+int16_t FindSolPoly(const int16_t nodes[], int count);
+// FindSolPoly, else a new polygon appended; -1 for fewer than 3 or more than 16 nodes or when
+// the table cannot grow.
+int16_t FindOrAddSolPoly(const int16_t nodes[], int count);
+// Another floor of the level (a different record) lies on the same polygon.
+bool SolPolyUsedTwice(const SolRec& sol, int level);
+// The polygon encloses at least 100 cm2.
+bool SolAreaOk(const SolPolyRec& poly);
+// Inserts a copy of rec as floor k on the polygon of the given nodes (none for count 0).
+bool InsertSol(int level, int k, const SolRec& rec, const int16_t nodes[], int count);
+// Re-derives everything that depends on floor k: node lists, raises, edge panels, outline.
+bool ModifySol(int level, int k);
+// Deletes floor k; out, when given, receives it with its raises cleared.
+bool DeleteSol(int level, int k, SolRec* out);
+// The floor's plane through its three reference nodes and its raises at every polygon node;
+// false, with the level's plane kept and the reference nodes cleared, when they give no plane.
+bool SetSolRaises(SolRec& sol, int level);
+// The inner outline along the faces of the edge panels, its centroid and its area.
+void BuildSolOutline(SolRec& sol, int level);
+// Removes the openings of floor k's edge panels that no longer fit under it.
+void DropMisfitAprUnderSol(int level, int k);
 
 struct TirRec {
     std::array<char, 32> name;

@@ -1,0 +1,163 @@
+#include "model/Uetir.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+ModelTable<TirRec>* TirTable(int level) {
+    if (level < 0 || level >= kMaxLiv) return nullptr;
+    ModelTable<TirRec>& t = tirTables[static_cast<size_t>(level)];
+    return t.allocated() ? &t : nullptr;
+}
+
+// The panel of the level a tie is anchored to, or null when the reference or its alignment
+// names nothing.
+const PanRec* AnchorPan(int level, int p) {
+    const ModelTable<PanRec>& pans = panTables[static_cast<size_t>(level)];
+    if (!pans.allocated() || p < 0 || p >= pans.count()) return nullptr;
+    const PanRec& pan = pans[p];
+    if (!alignTable.allocated() || pan.align < 0 || pan.align >= alignTable.count())
+        return nullptr;
+    return &pan;
+}
+
+void NoTirRefs(int, int) {}
+
+} // namespace
+
+void InitTirTemplate(TirRec& rec) {
+    rec = TirRec{};
+    binio::SetText(rec.name, LoadStr(30522));
+    rec.pans = {-1, -1};
+    rec.anchorType = 0;
+    rec.steelType = 1;
+    rec.abscissas = {0, 0};
+    rec.diameter = 16;
+    rec.anchorWidth = 300;
+    rec.anchorHeight = 300;
+    rec.maxPull = 5000;
+    rec.extinction = 5000;
+    rec.ends = {IntPoint{0, 0}, IntPoint{0, 0}};
+}
+
+bool AllocTirTables() {
+    for (auto& t : tirTables)
+        if (!t.Alloc()) return false;
+    return true;
+}
+
+bool GrowTirTable(int level) {
+    if (level < 0 || level >= kMaxLiv) return false;
+    return tirTables[static_cast<size_t>(level)].Grow();
+}
+
+void FreeTirTables() {
+    for (auto& t : tirTables) t.Free();
+}
+
+bool InsertTir(int level, int k, const TirRec& rec) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || !TableInsertSlot(*t, k, rec, NoTirRefs)) return false;
+    RefitTir(level, k);
+    SelectCurrent(ikTir, k);
+    NotifyDataChanged(ccTir, cdModel);
+    return true;
+}
+
+bool DeleteTir(int level, int k, TirRec* out) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || t->count() == 0 || k < 1 || k > t->count()) return false;
+    const TirRec gone = (*t)[k - 1];
+    if (out) {
+        // The template keeps its own pull and extinction distance.
+        out->name = gone.name;
+        out->abscissas = gone.abscissas;
+        out->diameter = gone.diameter;
+        out->anchorWidth = gone.anchorWidth;
+        out->anchorHeight = gone.anchorHeight;
+        out->anchorType = gone.anchorType;
+        out->steelType = gone.steelType;
+    }
+    TableRemoveSlot(*t, k, static_cast<TirRec*>(nullptr), NoTirRefs);
+    SelectCurrent(ikTir, k - 1);
+    NotifyDataChanged(ccTir, cdModel);
+    return true;
+}
+
+void RefitTir(int level, int k) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || k < 1 || k > t->count()) return;
+    TirRec& tie = (*t)[k - 1];
+    const PanRec* first = AnchorPan(level, tie.pans[0]);
+    const PanRec* second = AnchorPan(level, tie.pans[1]);
+    if (!first || !second) {
+        tie.ends = {IntPoint{0, 0}, IntPoint{100, 0}};
+    } else {
+        PanPointAtAbscissa(first, tie.abscissas[0], &tie.ends[0]);
+        PanPointAtAbscissa(second, tie.abscissas[1], &tie.ends[1]);
+    }
+    double dx = static_cast<double>(tie.ends[1].x) - tie.ends[0].x;
+    double dy = static_cast<double>(tie.ends[1].y) - tie.ends[0].y;
+    tie.length = TruncToInt32(std::hypot(dx, dy));
+    if (tie.length > 0) tie.dir = {dx / tie.length, dy / tie.length};
+}
+
+bool TirIsValid(int level, int i) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || i < 0 || i >= t->count()) return false;
+    const TirRec& tie = (*t)[i];
+    const int pans = panTables[static_cast<size_t>(level)].count();
+    auto inLevel = [pans](int p) { return p >= 0 && p < pans; };
+    return inLevel(tie.pans[0]) && inLevel(tie.pans[1]) && tie.pans[0] != tie.pans[1] &&
+           tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 &&
+           tie.anchorType <= 1;
+}
+
+double TirSteelStrength(int steelType) {
+    static constexpr double kCharacteristic[] = {3200, 3800, 4400, 4500, 4500};
+    double fyk = steelType >= 1 && steelType <= 5 ? kCharacteristic[steelType - 1] : 2200;
+    return fyk / 1.15;
+}
+
+double TirCapacity(int i, int level) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || i < 0 || i >= t->count()) return 0;
+    const TirRec& tie = (*t)[i];
+    const PanRec* ends[2] = {AnchorPan(level, tie.pans[0]), AnchorPan(level, tie.pans[1])};
+    // A tie that is not anchored to two panels resists nothing.
+    if (!ends[0] || !ends[1]) return 0;
+    const double d = tie.diameter;
+    const double steel = std::numbers::pi * d * d * 0.0025 * TirSteelStrength(tie.steelType);
+    const double r = std::min(steel, static_cast<double>(tie.maxPull));
+    if (ends[0]->kind == 2 || ends[1]->kind == 2) return r;
+    double result = r;
+    for (const PanRec* pan : ends) {
+        const AlignRec& line = alignTable[pan->align];
+        double s = std::fabs(tie.dir[1] * line.dirCos - tie.dir[0] * line.dirSin);
+        double thick = pan->totalThick;
+        double area = (static_cast<double>(tie.anchorWidth) + tie.anchorHeight + 2 * thick) *
+                      2 * thick * 0.01;
+        int mur = PanMurIndex(pan);
+        double shear = murTable.allocated() && mur >= 0 && mur < murTable.count()
+                           ? MurDesignShear(murTable[mur])
+                           : 0;
+        result = std::min(result, s > 0 ? shear * area / s : r);
+    }
+    return result;
+}
+
+bool TirHit(const TirRec& tie, int32_t x, int32_t y) {
+    const double s = tie.dir[1], c = tie.dir[0];
+    IntPoint a = RotateIntPoint(tie.ends[0], s, c);
+    IntPoint b = RotateIntPoint(tie.ends[1], s, c);
+    IntPoint p = RotateIntPoint(IntPoint{x, y}, s, c);
+    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) &&
+           static_cast<int64_t>(p.y) >= int64_t{std::min(a.y, b.y)} - 50 &&
+           static_cast<int64_t>(p.y) <= int64_t{std::max(a.y, b.y)} + 50;
+}
