@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
@@ -18,7 +19,9 @@ ModelTable<SolRec>* SolTable(int level) {
     return t.allocated() ? &t : nullptr;
 }
 
-bool ValidNod(int n) { return nodTable.allocated() && n >= 0 && n < nodTable.count(); }
+bool ValidNod(int n) {
+    return nodTable.at(n) != nullptr;
+}
 
 IntPoint NodPoint(int n) {
     return ValidNod(n) ? IntPoint{nodTable[n].x, nodTable[n].y} : IntPoint{0, 0};
@@ -26,12 +29,12 @@ IntPoint NodPoint(int n) {
 
 // The polygon a floor lies on, or null when its index does not name one.
 const SolPolyRec* PolyOf(const SolRec& sol) {
-    if (!solPolyTable.allocated() || sol.poly < 0 || sol.poly >= solPolyTable.count())
-        return nullptr;
-    return &solPolyTable[sol.poly];
+    return solPolyTable.at(sol.poly);
 }
 
-int PolyCount(const SolPolyRec& poly) { return std::clamp<int>(poly.count, 0, kMaxSolPolyNods); }
+int PolyCount(const SolPolyRec& poly) {
+    return std::clamp<int>(poly.count, 0, kMaxSolPolyNods);
+}
 
 bool PolyNodsValid(const SolPolyRec& poly) {
     for (int i = 0; i < PolyCount(poly); ++i)
@@ -140,11 +143,11 @@ bool SolPolyInUse(int poly) {
 }
 
 void RemoveSolPoly(int poly) {
-    if (!solPolyTable.allocated() || poly < 0 || poly >= solPolyTable.count()) return;
     TableRemoveSlot(solPolyTable, poly + 1, static_cast<SolPolyRec*>(nullptr),
                     [](int first, int delta) {
                         for (auto& t : solTables)
-                            for (SolRec& s : t) RenumberRef(s.poly, first, delta);
+                            for (SolRec& s : t)
+                                RenumberRef(s.poly, first, delta);
                     });
 }
 
@@ -157,11 +160,10 @@ int EdgePan(int level, int a, int b) {
     int count = std::clamp<int>(nod.panCount[l], 0, kMaxNodPans);
     for (int j = 0; j < count; ++j) {
         int p = nod.pans[l][static_cast<size_t>(j)];
-        if (!pans.allocated() || p < 0 || p >= pans.count()) continue;
-        int al = pans[p].align;
-        if (!alignTable.allocated() || al < 0 || al >= alignTable.count()) continue;
-        const AlignRec& line = alignTable[al];
-        if ((line.nodA == a && line.nodB == b) || (line.nodA == b && line.nodB == a)) return p;
+        const PanRec* pan = pans.at(p);
+        const AlignRec* line = pan ? alignTable.at(pan->align) : nullptr;
+        if (line && ((line->nodA == a && line->nodB == b) || (line->nodA == b && line->nodB == a)))
+            return p;
     }
     return -1;
 }
@@ -192,10 +194,13 @@ bool GrowSolTable(int level) {
     return solTables[static_cast<size_t>(level)].Grow();
 }
 
-bool GrowSolPolyTable() { return solPolyTable.Grow(); }
+bool GrowSolPolyTable() {
+    return solPolyTable.Grow();
+}
 
 void FreeSolTables() {
-    for (auto& t : solTables) t.Free();
+    for (auto& t : solTables)
+        t.Free();
     solPolyTable.Free();
 }
 
@@ -214,7 +219,6 @@ int16_t FindOrAddSolPoly(const int16_t nodes[], int count) {
     int16_t found = FindSolPoly(nodes, count);
     if (found >= 0) return found;
     SolPolyRec rec{};
-    std::fill(rec.nodes.begin(), rec.nodes.end(), int16_t{0});
     std::copy(nodes, nodes + count, rec.nodes.begin());
     rec.count = static_cast<int16_t>(count);
     int k = solPolyTable.count() + 1;
@@ -234,7 +238,8 @@ bool SolAreaOk(const SolPolyRec& poly) {
     int n = PolyCount(poly);
     if (n < 3 || !PolyNodsValid(poly)) return false;
     IntPoint points[kMaxSolPolyNods];
-    for (int i = 0; i < n; ++i) points[i] = NodPoint(poly.nodes[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i)
+        points[i] = NodPoint(poly.nodes[static_cast<size_t>(i)]);
     IntPoint centroid;
     return std::fabs(WholeAreaMm2(points, n, centroid) * 0.01) >= 100;
 }
@@ -277,9 +282,8 @@ bool InsertSol(int level, int k, const SolRec& rec, const int16_t nodes[], int c
     }
     r.poly = found;
     r.raiseNodes = {-1, -1, -1};
-    if (!TableInsertSlot(*t, k, r, [level](int first, int delta) {
-            RenumberSolRefs(level, first, delta);
-        })) {
+    if (!TableInsertSlot(*t, k, r,
+                         [level](int first, int delta) { RenumberSolRefs(level, first, delta); })) {
         if (added) RemoveSolPoly(found);
         return false;
     }
@@ -345,11 +349,11 @@ bool DeleteSol(int level, int k, SolRec* out) {
     ModelTable<SolRec>* t = SolTable(level);
     if (!t || t->count() == 0 || k < 1 || k > t->count()) return false;
     const SolRec gone = (*t)[k - 1];
-    for (NodRec& nod : nodTable) RemoveNodSol(nod, level, k - 1);
+    for (NodRec& nod : nodTable)
+        RemoveNodSol(nod, level, k - 1);
     ForgetSolOnPans(level, k);
-    TableRemoveSlot(*t, k, out, [level](int first, int delta) {
-        RenumberSolRefs(level, first, delta);
-    });
+    TableRemoveSlot(*t, k, out,
+                    [level](int first, int delta) { RenumberSolRefs(level, first, delta); });
     if (out) out->raises.fill(0);
     if (const SolPolyRec* poly = PolyOf(gone)) {
         RebuildPansAtPolyNods(*poly, level);
@@ -411,7 +415,8 @@ bool SetSolRaises(SolRec& sol, int level) {
     const int floor = SolIndexOf(sol, level);
     for (int i = 0; i < n; ++i) {
         int node = poly->nodes[static_cast<size_t>(i)];
-        int32_t raise = EvalLinearAt(sol.slope, NodPoint(node)) - liv.elevation;
+        int64_t above = int64_t{EvalLinearAt(sol.slope, NodPoint(node))} - liv.elevation;
+        int32_t raise = static_cast<int32_t>(std::clamp<int64_t>(above, INT32_MIN, INT32_MAX));
         sol.raises[static_cast<size_t>(i)] = raise;
         if (floor < 0 || !ValidNod(node)) continue;
         NodRec& nod = nodTable[node];
@@ -437,11 +442,8 @@ void BuildSolOutline(SolRec& sol, int level) {
     for (int i = 0; i < n; ++i) {
         int a = poly->nodes[static_cast<size_t>(i)];
         int b = poly->nodes[static_cast<size_t>((i + 1) % n)];
-        int p = sol.edgePans[static_cast<size_t>(i)];
-        const PanRec* pan = pans.allocated() && p >= 0 && p < pans.count() ? &pans[p] : nullptr;
-        const AlignRec* line = nullptr;
-        if (pan && alignTable.allocated() && pan->align >= 0 && pan->align < alignTable.count())
-            line = &alignTable[pan->align];
+        const PanRec* pan = pans.at(sol.edgePans[static_cast<size_t>(i)]);
+        const AlignRec* line = pan ? alignTable.at(pan->align) : nullptr;
         size_t o = static_cast<size_t>(2 * i);
         if (!line) {
             bare[static_cast<size_t>(i)] = true;
@@ -489,7 +491,7 @@ void DropMisfitAprUnderSol(int level, int k) {
     const int n = PolyCount(*poly);
     for (int i = 0; i < n; ++i) {
         int p = sol.edgePans[static_cast<size_t>(i)];
-        if (!pans.allocated() || p < 0 || p >= pans.count()) continue;
+        if (!pans.at(p)) continue;
         for (int j = std::clamp<int>(pans[p].openingCount, 0, kMaxPanAprs); j >= 1; --j) {
             AprEntry e = pans[p].aprs[static_cast<size_t>(j - 1)];
             if (!AprFitsInPan(&e, p + 1, j, level)) RemoveAprFromPan(p + 1, j, level);

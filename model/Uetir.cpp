@@ -19,12 +19,8 @@ ModelTable<TirRec>* TirTable(int level) {
 // The panel of the level a tie is anchored to, or null when the reference or its alignment
 // names nothing.
 const PanRec* AnchorPan(int level, int p) {
-    const ModelTable<PanRec>& pans = panTables[static_cast<size_t>(level)];
-    if (!pans.allocated() || p < 0 || p >= pans.count()) return nullptr;
-    const PanRec& pan = pans[p];
-    if (!alignTable.allocated() || pan.align < 0 || pan.align >= alignTable.count())
-        return nullptr;
-    return &pan;
+    const PanRec* pan = panTables[static_cast<size_t>(level)].at(p);
+    return pan && alignTable.at(pan->align) ? pan : nullptr;
 }
 
 void NoTirRefs(int, int) {}
@@ -58,7 +54,8 @@ bool GrowTirTable(int level) {
 }
 
 void FreeTirTables() {
-    for (auto& t : tirTables) t.Free();
+    for (auto& t : tirTables)
+        t.Free();
 }
 
 bool InsertTir(int level, int k, const TirRec& rec) {
@@ -115,8 +112,7 @@ bool TirIsValid(int level, int i) {
     const int pans = panTables[static_cast<size_t>(level)].count();
     auto inLevel = [pans](int p) { return p >= 0 && p < pans; };
     return inLevel(tie.pans[0]) && inLevel(tie.pans[1]) && tie.pans[0] != tie.pans[1] &&
-           tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 &&
-           tie.anchorType <= 1;
+           tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 && tie.anchorType <= 1;
 }
 
 double TirSteelStrength(int steelType) {
@@ -141,12 +137,11 @@ double TirCapacity(int i, int level) {
         const AlignRec& line = alignTable[pan->align];
         double s = std::fabs(tie.dir[1] * line.dirCos - tie.dir[0] * line.dirSin);
         double thick = pan->totalThick;
-        double area = (static_cast<double>(tie.anchorWidth) + tie.anchorHeight + 2 * thick) *
-                      2 * thick * 0.01;
-        int mur = PanMurIndex(pan);
-        double shear = murTable.allocated() && mur >= 0 && mur < murTable.count()
-                           ? MurDesignShear(murTable[mur])
-                           : 0;
+        double area = (static_cast<double>(tie.anchorWidth) + tie.anchorHeight + 2 * thick) * 2 *
+                      thick * 0.01;
+        // Without a masonry type the anchorage has no known punching strength.
+        const MurRec* mur = murTable.at(PanMurIndex(pan));
+        double shear = mur ? MurDesignShear(*mur) : 0;
         result = std::min(result, s > 0 ? shear * area / s : r);
     }
     return result;

@@ -1,0 +1,46 @@
+#pragma once
+// Small plans made by filling the tables directly: nodes, and panels on the alignment between
+// two nodes with their derived thickness, offset and outline.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "model/Ueedf.h"
+
+// A node at (x, y); returns its 0-based index.
+inline int16_t AddPlanNod(int32_t x, int32_t y) {
+    modelCounts.nodCount++;
+    EXPECT_TRUE(nodTable.Grow());
+    NodRec& n = nodTable[nodTable.count() - 1];
+    n = NodRec{};
+    n.x = x;
+    n.y = y;
+    return static_cast<int16_t>(nodTable.count() - 1);
+}
+
+// A panel of the level from nodes a to b (0-based, a < b), the panel default with the given
+// kind and core thickness and no ring beam, listed at both nodes; returns its 0-based index.
+inline int16_t AddPlanPan(int level, int16_t a, int16_t b, int16_t kind, int16_t core) {
+    int al = FindOrAddAlign(static_cast<int16_t>(a + 1), static_cast<int16_t>(b + 1));
+    EXPECT_GE(al, 0);
+    alignTable[al].useCount++;
+    UpdateAlignGeometry(&alignTable[al]);
+    const size_t l = static_cast<size_t>(level);
+    modelCounts.panCounts[l]++;
+    EXPECT_TRUE(panTables[l].Grow());
+    const int16_t k = static_cast<int16_t>(panTables[l].count() - 1);
+    PanRec& p = panTables[l][k];
+    p = PanRec{};
+    DefaultPan(p);
+    p.kind = kind;
+    p.align = static_cast<int16_t>(al);
+    p.coreThick = core;
+    p.corType = 0;
+    UpdatePanDerived(&p);
+    UpdatePanOutline(&p);
+    for (int16_t n : {a, b}) {
+        NodRec& nod = nodTable[n];
+        nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
+    }
+    return k;
+}
