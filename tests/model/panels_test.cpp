@@ -11,6 +11,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
 
 namespace {
 
@@ -22,37 +23,10 @@ protected:
         livTable[2] = livTable[1];
     }
 
-    // A node at (x, y); returns its 0-based index.
-    int16_t Nod(int32_t x, int32_t y) {
-        modelCounts.nodCount++;
-        EXPECT_TRUE(nodTable.Grow());
-        NodRec& n = nodTable[nodTable.count() - 1];
-        n = NodRec{};
-        n.x = x;
-        n.y = y;
-        return static_cast<int16_t>(nodTable.count() - 1);
-    }
+    int16_t Nod(int32_t x, int32_t y) { return AddPlanNod(x, y); }
 
-    // A panel of the level between nodes a and b (0-based, a < b) made from the template with
-    // its derived thickness, offset and outline; returns its 0-based index.
     int16_t Pan(int level, int16_t a, int16_t b, int16_t kind = pkWall, int16_t core = 400) {
-        int al = FindOrAddAlign(static_cast<int16_t>(a + 1), static_cast<int16_t>(b + 1));
-        EXPECT_GE(al, 0);
-        alignTable[al].useCount++;
-        UpdateAlignGeometry(&alignTable[al]);
-        auto& t = panTables[level];
-        modelCounts.panCounts[level]++;
-        EXPECT_TRUE(t.Grow());
-        PanRec& p = t[t.count() - 1];
-        p = PanRec{};
-        DefaultPan(p);
-        p.kind = kind;
-        p.align = static_cast<int16_t>(al);
-        p.coreThick = core;
-        p.corType = 0;
-        UpdatePanDerived(&p);
-        UpdatePanOutline(&p);
-        return static_cast<int16_t>(t.count() - 1);
+        return AddPlanPan(level, a, b, kind, core);
     }
 
     PanRec& P(int level, int k) { return panTables[level][k]; }

@@ -40,7 +40,8 @@ inline int16_t AddPlanPan(int level, int16_t a, int16_t b, int16_t kind, int16_t
     UpdatePanOutline(&p);
     for (int16_t n : {a, b}) {
         NodRec& nod = nodTable[n];
-        nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
+        EXPECT_LT(nod.panCount[l], kMaxNodPans) << "node " << n;
+        if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
     }
     return k;
 }
