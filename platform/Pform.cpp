@@ -19,8 +19,9 @@ QMdiArea* MdiFrame() { return mdiFrame; }
 PFormBase::PFormBase(PFormStyle style) : m_style(style) {
     QMdiArea* frame = MdiFrame();
     if (style == PFormStyle::MdiChild && frame) {
-        m_sub = frame->addSubWindow(this);
-        m_sub->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow* sub = frame->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        m_sub = sub;
         return;
     }
     if (style == PFormStyle::ToolWindow) {
@@ -38,11 +39,11 @@ PFormBase::~PFormBase() {
 }
 
 void PFormBase::ShowForm() {
-    if (m_sub) {
-        m_sub->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data())) {
+        sub->show();
         show();
-        if (QMdiArea* frame = m_sub->mdiArea()) frame->setActiveSubWindow(m_sub);
-        m_sub->raise();
+        if (QMdiArea* frame = sub->mdiArea()) frame->setActiveSubWindow(sub);
+        sub->raise();
         return;
     }
     show();
@@ -50,7 +51,7 @@ void PFormBase::ShowForm() {
     activateWindow();
 }
 
-QWidget* PFormBase::Frame() { return m_sub ? static_cast<QWidget*>(m_sub) : this; }
+QWidget* PFormBase::Frame() { return m_sub ? m_sub.data() : this; }
 
 void PFormBase::ServiceRequest() {
     int request = FormRequestCode(Form().tag);

@@ -53,7 +53,9 @@ private:
     void ClearGlobal();
 
     PFormStyle m_style;
-    QPointer<QMdiSubWindow> m_sub;
+    // The sub-window frame of an MDI child; held as a plain widget, since it may be half
+    // destroyed when it deletes this window.
+    QPointer<QWidget> m_sub;
     std::function<void()> m_clearGlobal;
     bool m_requestQueued = false;
 };

@@ -95,7 +95,7 @@ QPixmap SplashPicture() {
 }
 
 TfrmImage::TfrmImage(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint), Image1(new QLabel(this)),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Image1(new QLabel(this)),
       Timer1(new QTimer(this)) {
     frmImage = this;
     setAttribute(Qt::WA_DeleteOnClose);

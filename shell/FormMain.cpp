@@ -18,6 +18,7 @@
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "model/Uninout.h"
 #include "output/Undxfreader.h"
 #include "platform/Papp.h"
 #include "platform/Pcursor.h"
@@ -287,7 +288,7 @@ void TfrmMain::SetLanguage(int item) {
 }
 
 void TfrmMain::Timer1Timer() {
-    SetStatusPanel(3, Str(projectSettings.unitSystem != 0 ? sTechnicalUnits : sSiUnits));
+    SetStatusPanel(3, Str(unitSystem != 0 ? sTechnicalUnits : sSiUnits));
     // While the meter is open a command is still running over the model.
     if (frmMeter) return;
     if (commandsDirty) UpdateCommands();

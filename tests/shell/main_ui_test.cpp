@@ -1,0 +1,309 @@
+// The main window: start-up with and without a project, the INI file, the close question and
+// the analysis, help and language commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+
+#include "analysis/Uncheck.h"
+#include "model/Ueedf.h"
+#include "model/Unfiles.h"
+#include "model/Uninout.h"
+#include "platform/Papp.h"
+#include "platform/Pcursor.h"
+#include "platform/Pinifile.h"
+#include "shell/FormAbout.h"
+#include "shell/FormImage.h"
+#include "shell/FormMain.h"
+#include "shell/FormMeter.h"
+#include "shell/Unflux.h"
+#include "shell/Uprogram.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("bin");
+        folder = m_dir.path().toStdString() + "/bin/";
+        options.programPath = folder + "vak";
+        options.showSplash = false;
+    }
+    void TearDown() override {
+        delete frmMain;
+        Flush();
+        DeleteCheckMessages();
+    }
+    // Starts the program; the model is the one left by a previous test until then.
+    void Start() {
+        ASSERT_TRUE(StartProgram(options));
+        ASSERT_NE(frmMain, nullptr);
+        Flush();
+    }
+    int ChildCount() const {
+        int n = 0;
+        for (QMdiSubWindow* s : frmMain->MdiArea()->subWindowList())
+            if (s->isVisible()) ++n;
+        return n;
+    }
+    std::string Caption() const { return frmMain->windowTitle().toStdString(); }
+    std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
+
+    QTemporaryDir m_dir;
+    std::string folder;
+    StartupOptions options;
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(MainWindow, StartsWithoutAFile) {
+    Start();
+    EXPECT_EQ(Caption(), "Quarzel 2000");
+    EXPECT_TRUE(frmMain->fileName.empty());
+    EXPECT_EQ(programFolder, folder);
+    EXPECT_EQ(frmMain->HelpFile(), folder + "Vak.chm");
+    EXPECT_EQ(frmMain->IniPath(), folder + "vak.INI"); // the program's folder is writable
+    EXPECT_EQ(modelState[0], 1);
+    EXPECT_EQ(modelCounts.livCount, modelCountsDefaults.livCount);
+    // Only the about box is open, until another child window becomes active.
+    EXPECT_NE(frmAbout, nullptr);
+    EXPECT_EQ(ChildCount(), 1);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(CursorOf(crHandGrab).shape(), Qt::ClosedHandCursor);
+    EXPECT_EQ(CursorOf(crZoomPan).shape(), Qt::BitmapCursor);
+
+    unitSystem = 0;
+    frmMain->Timer1Timer();
+    EXPECT_EQ(frmMain->StatusPanelText(3).toStdString(), "[SI]");
+    unitSystem = 1;
+    frmMain->Timer1Timer();
+    EXPECT_EQ(frmMain->StatusPanelText(3).toStdString(), "[ST]");
+}
+
+TEST_F(MainWindow, SplashComesFirst) {
+    options.showSplash = true;
+    // Closed early the splash still lets the program run.
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(frmImage, nullptr);
+        EXPECT_FALSE(frmMain->isVisible());
+        frmImage->reject();
+    });
+    Start();
+    EXPECT_EQ(frmImage, nullptr);
+    EXPECT_TRUE(frmMain->isVisible());
+    EXPECT_NE(frmAbout, nullptr);
+}
+
+TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
+    WriteFile(Path("corrupt.vak"), std::string("VAK2000/0.00x\0garbage", 21));
+    for (std::string file : {Path("missing.vak"), Path("corrupt.vak")}) {
+        SCOPED_TRACE(file);
+        options.projectPath = file;
+        dialogs.boxes.clear();
+        Start();
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|Impossibile aprire il File !"});
+        EXPECT_EQ(Caption(), "Quarzel 2000");
+        EXPECT_TRUE(frmMain->fileName.empty());
+        // The empty default model was not touched by the user: closing asks nothing.
+        EXPECT_EQ(modelState[0], 1);
+        delete frmMain;
+        Flush();
+    }
+}
+
+TEST_F(MainWindow, StartsWithAProject) {
+    NewModel();
+    std::string file = Path("casa.vak");
+    bool written = SaveProject(file);
+    FreeModel();
+    if (!written) GTEST_SKIP() << "project files cannot be written yet";
+    options.projectPath = file;
+    Start();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(Caption(), "Quarzel 2000 >> " + file);
+    EXPECT_EQ(frmMain->fileName, file);
+    EXPECT_EQ(modelState[0], 1);
+}
+
+TEST_F(MainWindow, IniPlacementIsFittedToTheScreenAndNeverOpensAFile) {
+    WriteFile(folder + "vak.INI", "[frmMain]\nTop=-4000\nLeft=90000\nWidth=99999\nHeight=300\n"
+                                  "InitMax=0\n[recentfile]\nrecentfile=" +
+                                      Path("old.vak") + "\n");
+    Start();
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect placed(frmMain->pos(), frmMain->size());
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " "
+                                          << placed.width() << "x" << placed.height();
+    EXPECT_EQ(placed.height(), 300);
+    EXPECT_FALSE(frmMain->isMaximized());
+    EXPECT_TRUE(frmMain->fileName.empty());
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    frmMain->close();
+    PIniFile ini(folder + "vak.INI");
+    EXPECT_EQ(ini.ReadInteger("frmMain", "Width", 0), placed.width());
+    EXPECT_EQ(ini.ReadInteger("frmMain", "Height", 0), 300);
+    EXPECT_TRUE(ini.ValueExists("frmMain", "InitMax"));
+    EXPECT_EQ(ini.ReadString("recentfile", "recentfile", "x"), "");
+}
+
+TEST_F(MainWindow, IniInitMaxStartsMaximised) {
+    WriteFile(folder + "vak.INI", "[FRMMAIN]\ninitmax=1\n");
+    Start();
+    EXPECT_TRUE(frmMain->isMaximized());
+}
+
+// The close question: Cancel, and a Yes whose save fails or is cancelled, keep the program
+// running with the data; No closes.
+TEST_F(MainWindow, CloseQuestion) {
+    struct Case {
+        const char* name;
+        PAnswer answer;
+        const char* fileName;
+        bool closes;
+        std::vector<std::string> boxes;
+    };
+    const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare ?";
+    const std::string saveFailed = "Salva file|Impossibile aprire il File !";
+    std::string unwritable = Path("no/such/folder/casa.txt");
+    const Case cases[] = {
+        {"cancel", PAnswer::Cancel, "", false, {question}},
+        {"no", PAnswer::No, "", true, {question}},
+        {"yes, save as cancelled", PAnswer::Yes, "", false, {question}},
+        {"yes, save failed", PAnswer::Yes, unwritable.c_str(), false, {question, saveFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        frmMain->fileName = c.fileName;
+        modelState[0] = 0;
+        modelCounts.nodCount = 0;
+        checkMessages = new std::vector<std::string>{"  avviso"};
+        dialogs.boxes.clear();
+        dialogs.dialogs.clear();
+        dialogs.answers = {c.answer};
+
+        EXPECT_EQ(frmMain->close(), c.closes);
+        Flush();
+        EXPECT_EQ(dialogs.boxes, c.boxes);
+        // The INI file is written before the question, whatever the answer.
+        EXPECT_TRUE(PIniFile(folder + "vak.INI").SectionExists("frmMain"));
+        if (c.closes) {
+            EXPECT_EQ(frmAbout, nullptr);
+            EXPECT_EQ(checkMessages, nullptr);
+        } else {
+            EXPECT_TRUE(frmMain->isVisible());
+            EXPECT_NE(frmAbout, nullptr);
+            EXPECT_NE(checkMessages, nullptr);
+            EXPECT_EQ(modelState[0], 0);
+            EXPECT_TRUE(murTable.allocated());
+        }
+        if (c.answer == PAnswer::Yes && !*c.fileName) {
+            ASSERT_EQ(dialogs.dialogs.size(), 1u);
+            EXPECT_TRUE(dialogs.dialogs[0].save);
+        }
+        if (*c.fileName) {
+            EXPECT_EQ(frmMain->fileName, Path("no/such/folder/casa.vak"));
+        }
+        delete frmMain;
+        Flush();
+        DeleteCheckMessages();
+    }
+}
+
+TEST_F(MainWindow, SavedDataCloseWithoutAQuestion) {
+    Start();
+    EXPECT_TRUE(frmMain->close());
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// No model passes the check yet: the analysis stops after it, with the check window showing why.
+TEST_F(MainWindow, AnalysisStopsWhenNoModelCanBeGenerated) {
+    Start();
+    frmMain->A_AnalisiClick();
+    Flush();
+    EXPECT_EQ(modelState[5], 0);
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_EQ(frmMeter, nullptr);
+    ASSERT_NE(frmCheck, nullptr);
+    EXPECT_EQ(FormWidget(frmCheck)->windowTitle().toStdString(),
+              "Controllo congruenza dati [1 messaggi]");
+    EXPECT_EQ(frmAbout, nullptr); // deactivated by the check window
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    frmMain->UpdateCommands();
+    EXPECT_EQ(frmMain->StatusPanelText(2).toStdString(),
+              "Presenti 1 messaggi! Impossibile generale il modello!");
+}
+
+TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
+    Start();
+    modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
+    frmMain->A_AnalisiClick();
+    Flush();
+    EXPECT_EQ(modelState[6], 1);
+    EXPECT_EQ(frmMeter, nullptr); // opened and closed again
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_EQ(frmCheck, nullptr);
+}
+
+TEST_F(MainWindow, HelpOpensTheInstalledFileOrSaysItIsMissing) {
+    Start();
+    std::vector<std::string> opened;
+    SetDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    frmMain->H_GuidaClick();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind("Guida in linea|La guida in linea non è installata.", 0), 0u);
+
+    WriteFile(folder + "Vak.chm", "help");
+    frmMain->H_GuidaClick();
+    EXPECT_EQ(opened, std::vector<std::string>{folder + "Vak.chm"});
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    SetDocumentOpener({});
+}
+
+TEST_F(MainWindow, LanguageChoiceTicksAtTheNextStart) {
+    Start();
+    frmMain->Spanish1Click();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind("Attenzione!|", 0), 0u);
+    delete frmMain;
+    Start();
+    EXPECT_EQ(frmMain->LanguageItem(), 2);
+    frmMain->Italian1Click();
+    delete frmMain;
+    Start();
+    EXPECT_EQ(frmMain->LanguageItem(), 0);
+}
+
+TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {
+    Start();
+    QStatusTipEvent tip(QStringLiteral("Leggi i dati da file"));
+    QCoreApplication::sendEvent(frmMain, &tip);
+    EXPECT_EQ(frmMain->StatusPanelText(0).toStdString(), "Leggi i dati da file");
+}

@@ -1,0 +1,283 @@
+// The splash, about box, check window and progress meter, and the form base, INI file and
+// placement rules of the platform layer under them.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+#include <memory>
+
+#include "analysis/Uncheck.h"
+#include "platform/Papp.h"
+#include "platform/Pcursor.h"
+#include "platform/Pform.h"
+#include "platform/Pinifile.h"
+#include "shell/FormAbout.h"
+#include "shell/FormCheck.h"
+#include "shell/FormImage.h"
+#include "shell/FormMeter.h"
+#include "shell/Unflux.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A frame for the child windows, as the main window gives them.
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        m_frame = std::make_unique<QMdiArea>();
+        m_frame->resize(1000, 700);
+        m_frame->show();
+        SetMdiFrame(m_frame.get());
+    }
+    void TearDown() override {
+        CloseForm(frmMeter);
+        m_frame.reset();
+        SetMdiFrame(nullptr);
+        Flush();
+        DeleteCheckMessages();
+        SetScreenCursor(crDefault);
+        meterSavedCursor = crDefault;
+    }
+    std::unique_ptr<QMdiArea> m_frame;
+};
+
+class RecordingForm : public PForm {
+public:
+    explicit RecordingForm(FormHandle** global, PFormStyle style = PFormStyle::MdiChild)
+        : PForm(style, global, fcRowEdit) {}
+    std::vector<int> requests;
+    bool refuseClose = false;
+
+protected:
+    void OnRequest(int request) override {
+        requests.push_back(request);
+        PForm::OnRequest(request);
+    }
+    bool CanClose() override { return !refuseClose; }
+};
+
+TfrmCheck* CheckWindow() { return static_cast<TfrmCheck*>(FormWidget(frmCheck)); }
+TfrmMeter* Meter() { return static_cast<TfrmMeter*>(FormWidget(frmMeter)); }
+
+} // namespace
+
+TEST_F(Windows, RequestsAreCarriedOutAfterTheEventAndCleared) {
+    FormHandle* global = nullptr;
+    auto* form = new RecordingForm(&global);
+    form->ShowForm();
+    ASSERT_EQ(global, form);
+    PostFormRequest(global, rqNext);
+    PostFormRequest(global, rqRefresh); // the later request replaces the earlier one
+    EXPECT_TRUE(form->requests.empty());
+    Flush();
+    EXPECT_EQ(form->requests, std::vector<int>{rqRefresh});
+    EXPECT_EQ(form->tag, fcRowEdit); // the capability bits stay
+
+    // The main timer's safety net carries out what is still pending.
+    form->tag = int{fcRowEdit} + int{rqPrevious};
+    ServiceChildRequests();
+    EXPECT_EQ(form->requests.back(), rqPrevious);
+    EXPECT_EQ(form->tag, fcRowEdit);
+    CloseChildForms();
+    EXPECT_EQ(global, nullptr);
+}
+
+TEST_F(Windows, ClosingClearsTheGlobalAtOnce) {
+    FormHandle* child = nullptr;
+    FormHandle* tool = nullptr;
+    auto* a = new RecordingForm(&child);
+    a->ShowForm();
+    (new RecordingForm(&tool, PFormStyle::ToolWindow))->ShowForm();
+    ASSERT_NE(a->Frame(), a); // inside a sub-window of the frame
+    CloseForm(child);
+    CloseForm(tool);
+    EXPECT_EQ(child, nullptr);
+    EXPECT_EQ(tool, nullptr);
+    Flush();
+    EXPECT_TRUE(m_frame->subWindowList().isEmpty());
+
+    // The frame's own close box goes the same way, and a window may refuse it.
+    auto* b = new RecordingForm(&child);
+    b->ShowForm();
+    b->refuseClose = true;
+    EXPECT_FALSE(b->Frame()->close());
+    EXPECT_EQ(child, b);
+    b->refuseClose = false;
+    PostFormRequest(child, rqClose);
+    Flush();
+    EXPECT_EQ(child, nullptr);
+    EXPECT_TRUE(m_frame->subWindowList().isEmpty());
+}
+
+TEST_F(Windows, CheckWindowListsTheMessages) {
+    checkMessages = new std::vector<std::string>{
+        "! Piano 1 privo di elementi murari, riempire o cancellare", "  avviso due",
+        "  avviso tre"};
+    ShowCheckWindow();
+    ASSERT_NE(frmCheck, nullptr);
+    TfrmCheck* w = CheckWindow();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Controllo congruenza dati [3 messaggi]");
+    EXPECT_EQ(w->MemoCheck->document()->blockCount(), 3);
+    EXPECT_TRUE(w->MemoCheck->isReadOnly());
+    QWidget* frame = w->Frame();
+    EXPECT_EQ(frame->minimumSize(), QSize(520, 102));
+    EXPECT_GE(frame->maximumHeight(), frame->minimumHeight());
+
+    // Opening it again refreshes it from the new list.
+    checkMessages->push_back("  avviso quattro");
+    ShowCheckWindow();
+    Flush();
+    EXPECT_EQ(CheckWindow(), w);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Controllo congruenza dati [4 messaggi]");
+
+    DeleteCheckMessages();
+    PostFormRequest(frmCheck, rqRefresh);
+    Flush();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Controllo congruenza dati");
+    EXPECT_TRUE(w->MemoCheck->toPlainText().isEmpty());
+    // Without messages it cannot be sized either way beyond the minimum.
+    EXPECT_EQ(frame->maximumSize(), QSize(520, 102));
+}
+
+TEST_F(Windows, CheckWindowGrowsWithItsText) {
+    checkMessages = new std::vector<std::string>(40, std::string(300, 'x'));
+    ShowCheckWindow();
+    QWidget* frame = CheckWindow()->Frame();
+    EXPECT_GT(frame->maximumWidth(), 520 + 200);
+    EXPECT_GT(frame->maximumHeight(), 40 * 5);
+}
+
+TEST_F(Windows, MeterSteps) {
+    TfrmMeter::ShowMeter("Analisi");
+    ASSERT_NE(frmMeter, nullptr);
+    TfrmMeter* m = Meter();
+    TfrmMeter::ShowMeter("Verifiche statiche locali dei setti");
+    EXPECT_EQ(Meter(), m); // one window, a new caption
+    EXPECT_EQ(m->windowTitle().toStdString(), "Verifiche statiche locali dei setti");
+    TfrmMeter::StepMeter(-50);
+    EXPECT_EQ(m->Maximum(), 50);
+    EXPECT_EQ(m->Position(), 0);
+    for (int i = 0; i < 50; ++i) TfrmMeter::StepMeter(1);
+    EXPECT_EQ(m->Position(), 50);
+    TfrmMeter::StepMeter(0);
+    TfrmMeter::StepMeter(7); // never past the end
+    EXPECT_EQ(m->Position(), 50);
+    TfrmMeter::StepMeter(-10);
+    EXPECT_EQ(m->Position(), 0);
+
+    TfrmMeter::ShowMeter("");
+    EXPECT_EQ(frmMeter, nullptr);
+    TfrmMeter::StepMeter(5); // closed: nothing
+    TfrmMeter::ShowMeter("");
+}
+
+TEST_F(Windows, MeterShowsTheHourglassAndPutsTheCursorBack) {
+    struct Case {
+        const char* name;
+        int before;
+        int after;
+    } cases[] = {
+        {"default", crDefault, crDefault},
+        {"a window's own cursor", crHandGrab, crHandGrab},
+        // Already the hourglass: the cursor saved at the previous opening comes back.
+        {"hourglass", crHourGlass, crHandGrab},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetScreenCursor(c.before);
+        TfrmMeter::ShowMeter("Analisi");
+        EXPECT_EQ(ScreenCursor(), crHourGlass);
+        TfrmMeter::ShowMeter("");
+        EXPECT_EQ(ScreenCursor(), c.after);
+    }
+}
+
+TEST_F(Windows, SplashAlwaysEndsWithItsResult) {
+    auto* timed = new TfrmImage;
+    EXPECT_EQ(frmImage, timed);
+    QTimer::singleShot(0, timed, [timed] { timed->Timer1Timer(); });
+    EXPECT_EQ(timed->exec(), TfrmImage::kModalResult);
+    EXPECT_EQ(frmImage, nullptr); // freed on close
+
+    auto* escaped = new TfrmImage;
+    QTimer::singleShot(0, escaped, [escaped] { escaped->reject(); });
+    EXPECT_EQ(escaped->exec(), TfrmImage::kModalResult);
+}
+
+TEST_F(Windows, AboutBoxClosesWhenAnotherWindowBecomesActive) {
+    ShowAboutBox();
+    ASSERT_NE(frmAbout, nullptr);
+    auto* about = static_cast<TfrmAbout*>(FormWidget(frmAbout));
+    EXPECT_EQ(about->windowTitle().toStdString(), "Informazioni su VAK 2000");
+    EXPECT_EQ(about->ProductName->text().toStdString(), "Quarzel 2000");
+    EXPECT_EQ(about->Version->text().toStdString(), "Versione 8.25");
+    ShowAboutBox();
+    EXPECT_EQ(FormWidget(frmAbout), about);
+
+    FormHandle* other = nullptr;
+    (new RecordingForm(&other))->ShowForm();
+    Flush();
+    EXPECT_EQ(frmAbout, nullptr);
+    CloseForm(other);
+}
+
+TEST(IniFile, ReadsWritesAndKeepsWhatItDoesNotKnow) {
+    TestApp();
+    QTemporaryDir dir;
+    std::string path = dir.path().toStdString() + "/vak.INI";
+    std::ofstream(path) << "; placement\r\n[frmMain]\r\nTop=12\r\nLeft = -40\r\nWidth=abc\r\n"
+                           "Height=\r\nInitMax=1\r\n[Other]\r\nkey=a=b\r\n";
+    PIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("FRMMAIN", "top", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("frmMain", "Left", 0), -40);
+    EXPECT_EQ(ini.ReadInteger("frmMain", "Width", 7), 7); // not a number: the default
+    EXPECT_EQ(ini.ReadInteger("frmMain", "Height", 8), 8);
+    EXPECT_TRUE(ini.ReadBool("frmMain", "InitMax", false));
+    EXPECT_EQ(ini.ReadString("Other", "key", ""), "a=b");
+    EXPECT_EQ(ini.ReadString("recentfile", "recentfile", "none"), "none");
+
+    ini.WriteInteger("frmMain", "Width", 800);
+    ini.WriteBool("frmMain", "InitMax", false);
+    ini.WriteString("recentfile", "recentfile", "/dati/casa\n.vak");
+    ASSERT_TRUE(ini.UpdateFile());
+    PIniFile again(path);
+    EXPECT_EQ(again.ReadInteger("frmMain", "Width", 0), 800);
+    EXPECT_FALSE(again.ReadBool("frmMain", "InitMax", true));
+    EXPECT_EQ(again.ReadInteger("frmMain", "Top", 0), 12);
+    EXPECT_EQ(again.ReadString("Other", "key", ""), "a=b");
+    EXPECT_EQ(again.ReadString("recentfile", "recentfile", ""), "/dati/casa .vak");
+
+    PIniFile missing(dir.path().toStdString() + "/none/vak.INI");
+    EXPECT_FALSE(missing.SectionExists("frmMain"));
+    EXPECT_FALSE(missing.UpdateFile()); // its folder does not exist
+}
+
+TEST(Placement, ClampToArea) {
+    const QRect area(0, 0, 800, 600);
+    struct Case {
+        const char* name;
+        QRect window;
+        QRect expected;
+    } cases[] = {
+        {"inside", {10, 20, 300, 200}, {10, 20, 300, 200}},
+        {"off to the left and above", {-500, -90, 300, 200}, {0, 0, 300, 200}},
+        {"off to the right and below", {900, 700, 300, 200}, {500, 400, 300, 200}},
+        {"larger than the screen", {-10, 5, 5000, 4000}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ClampToArea(c.window, area), c.expected);
+    }
+    EXPECT_EQ(ClampToArea({5, 5, 10, 10}, QRect(100, 100, 0, 0)), QRect(100, 100, 1, 1));
+}

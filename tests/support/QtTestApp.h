@@ -1,0 +1,64 @@
+#pragma once
+// The one application object of a window-test binary, and scripted answers for its modal boxes
+// and file dialogs, which would otherwise wait for a user.
+#include <QApplication>
+#include <QStandardPaths>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Pdialogs.h"
+#include "resources/Cp1252.h"
+
+inline QApplication& TestApp() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        // Keeps the tests out of the user's own configuration folder.
+        QStandardPaths::setTestModeEnabled(true);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Records every box as "caption|text" (UTF-8) and answers from a queue; an empty queue answers
+// Cancel, No or OK. File dialogs are recorded and cancelled unless a file name is queued.
+class ScriptedDialogs {
+public:
+    ScriptedDialogs() {
+        SetMessageResponder([this](const PMessage& m) {
+            boxes.push_back(Cp1252ToUtf8(m.caption) + "|" + Cp1252ToUtf8(m.text));
+            if (!answers.empty()) {
+                PAnswer a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            switch (m.buttons) {
+            case PButtons::Ok: return PAnswer::Ok;
+            case PButtons::YesNo: return PAnswer::No;
+            case PButtons::YesNoCancel: break;
+            }
+            return PAnswer::Cancel;
+        });
+        SetFileDialogResponder([this](PFileDialog& d) {
+            dialogs.push_back(d);
+            if (files.empty()) return false;
+            d.fileName = files.front().first;
+            d.filterIndex = files.front().second;
+            files.pop_front();
+            return true;
+        });
+    }
+    ~ScriptedDialogs() {
+        SetMessageResponder({});
+        SetFileDialogResponder({});
+    }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    std::deque<PAnswer> answers;
+    std::deque<std::pair<std::string, int>> files;
+    std::vector<std::string> boxes;
+    std::vector<PFileDialog> dialogs;
+};
