@@ -7,7 +7,9 @@
 #include "model/Ueedf.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
 
 using binio::GetText;
 
@@ -271,4 +273,56 @@ TEST_F(Catalogs, RefusalsCarryTheirTexts) {
     EXPECT_FALSE(DeleteCor(3, nullptr));
     EXPECT_EQ(statusText, "");
     EXPECT_EQ(modelCounts.corCount, 5);
+}
+
+// Widening opening type 1 so that two openings of one wall and the one of another no longer
+// fit: the user is asked once; No restores the type, Yes removes exactly those three.
+TEST_F(Catalogs, WideningAnOpeningTypeRemovesWhatNoLongerFits) {
+    int16_t a = AddPlanNod(0, 0), b = AddPlanNod(6000, 0);
+    int16_t c = AddPlanNod(0, 5000), d = AddPlanNod(3000, 5000);
+    int kLong = AddPlanPan(1, a, b, pkWall, 400) + 1;  // core from -3000 to 3000
+    int kShort = AddPlanPan(1, c, d, pkWall, 400) + 1; // core from -1500 to 1500
+    DerivePlan();
+    for (int t : {0, 1}) {
+        AprRec& r = aprTable[t];
+        r.width = r.lintelSpan = t == 0 ? 1000 : 800;
+        r.height = 1200;
+        r.lintelThickness = 200;
+        r.lintelRise = 0;
+    }
+    auto add = [](int k, int16_t type, int32_t centre) {
+        AprEntry e{};
+        e.aprType = type;
+        e.centre = centre;
+        e.sill = 900;
+        ASSERT_TRUE(AddAprToPan(-1, k, &e, 1)) << statusText;
+    };
+    add(kLong, 0, -1500);
+    add(kLong, 1, 0);
+    add(kLong, 0, 1500);
+    add(kShort, 0, 0);
+
+    AprRec old = aprTable[0];
+    ScriptedHost h;
+    h.answer = false;
+    aprTable[0].width = aprTable[0].lintelSpan = 3200;
+    EXPECT_FALSE(ModifyApr(1, old));
+    ASSERT_EQ(h.questions.size(), 1u);
+    EXPECT_EQ(h.questions[0], "Vak 2000|Alcune aperture saranno cancellate. Vuoi continuare?");
+    EXPECT_EQ(aprTable[0].lintelSpan, 1000);
+    EXPECT_EQ(panTables[1][kLong - 1].openingCount, 3);
+    EXPECT_EQ(panTables[1][kShort - 1].openingCount, 1);
+
+    h.answer = true;
+    aprTable[0].width = aprTable[0].lintelSpan = 3200;
+    EXPECT_TRUE(ModifyApr(1, old));
+    EXPECT_EQ(h.questions.size(), 2u); // once more, not once per opening
+    EXPECT_EQ(aprTable[0].lintelSpan, 3200);
+    ASSERT_EQ(panTables[1][kLong - 1].openingCount, 1);
+    EXPECT_EQ(panTables[1][kLong - 1].aprs[0].aprType, 1);
+    EXPECT_EQ(panTables[1][kShort - 1].openingCount, 0);
+
+    // Everything fitting: no question.
+    EXPECT_TRUE(ModifyApr(2, aprTable[1]));
+    EXPECT_EQ(h.questions.size(), 2u);
 }

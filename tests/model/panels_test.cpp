@@ -31,16 +31,7 @@ protected:
 
     PanRec& P(int level, int k) { return panTables[level][k]; }
 
-    // The lines, the nodes lying on each panel and the profiles of every level, bottom up.
-    void Derive() {
-        ASSERT_TRUE(RebuildWalls());
-        for (int l = 0; l < modelCounts.livCount; ++l) {
-            for (PanRec& p : panTables[l]) {
-                p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
-                RebuildPanGeometry(&p, l);
-            }
-        }
-    }
+    void Derive() { DerivePlan(); }
 
     // An opening type of the given width and height with a flat lintel as wide as the opening.
     int16_t AprType(int32_t span, int32_t height, int32_t rise = 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/Ueedf.h"
+#include "model/Uewall.h"
 
 // A node at (x, y); returns its 0-based index.
 inline int16_t AddPlanNod(int32_t x, int32_t y) {
@@ -44,4 +45,15 @@ inline int16_t AddPlanPan(int level, int16_t a, int16_t b, int16_t kind, int16_t
         if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
     }
     return k;
+}
+
+// The lines, the nodes lying on each panel and the profiles of every level, bottom up.
+inline void DerivePlan() {
+    ASSERT_TRUE(RebuildWalls());
+    for (int l = 0; l < modelCounts.livCount; ++l) {
+        for (PanRec& p : panTables[static_cast<size_t>(l)]) {
+            p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
+            RebuildPanGeometry(&p, l);
+        }
+    }
 }
