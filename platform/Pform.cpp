@@ -51,6 +51,12 @@ void PFormBase::ShowForm() {
     activateWindow();
 }
 
+void PFormBase::SetCloseOnlyFrame() {
+    Qt::WindowFlags kind = m_sub ? Qt::SubWindow : windowFlags() & Qt::WindowType_Mask;
+    Frame()->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
 QWidget* PFormBase::Frame() { return m_sub ? m_sub.data() : this; }
 
 void PFormBase::ServiceRequest() {

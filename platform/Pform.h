@@ -34,6 +34,9 @@ public:
     QWidget* Frame();
     // Carries out the pending request of the tag now and then clears it.
     void ServiceRequest();
+    // A title bar with the close box alone, for windows that are neither minimised nor
+    // maximised.
+    void SetCloseOnlyFrame();
 
 protected:
     explicit PFormBase(PFormStyle style);

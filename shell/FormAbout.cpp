@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
@@ -22,6 +23,7 @@ TfrmAbout::TfrmAbout()
     : PForm(PFormStyle::MdiChild, &frmAbout), ProductName(new QLabel), Version(new QLabel),
       Panel1(new QFrame(this)), ProgramIcon(new QLabel) {
     setWindowTitle(FromCp1252(LoadStr(9103)));
+    SetCloseOnlyFrame();
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(Panel1);
     ProgramIcon->setPixmap(ProgramPicture(64));
@@ -38,7 +40,9 @@ TfrmAbout::TfrmAbout()
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(line);
     }
-    Panel1->move(8, 8);
+    auto* client = new QVBoxLayout(this);
+    client->setContentsMargins(8, 8, 8, 4);
+    client->addWidget(Panel1);
     FormShow();
 
     // The box goes away at its first deactivation, when another child window becomes active.
@@ -50,18 +54,22 @@ TfrmAbout::TfrmAbout()
     }
 }
 
+void TfrmAbout::showEvent(QShowEvent* event) {
+    PForm::showEvent(event);
+    FormShow();
+}
+
 void TfrmAbout::FormShow() {
     ProductName->setText(FromCp1252(LoadStr(9101)));
     Version->setText(FromCp1252(LoadStr(9100) + LoadStr(9104)));
-    Panel1->adjustSize();
-    // The client area is the panel with equal margins beside it and 4 pixels below it.
-    resize(2 * Panel1->x() + Panel1->width(), Panel1->y() + Panel1->height() + 4);
+    // The client area is the panel with equal margins beside it and 4 pixels below it,
+    // centred on the frame.
     QWidget* frame = Frame();
+    frame->resize(frame->sizeHint());
     if (frame != this) {
-        frame->adjustSize();
         if (QWidget* area = frame->parentWidget())
-            frame->move((area->width() - frame->width()) / 2,
-                        (area->height() - frame->height()) / 2);
+            frame->move(std::max(0, (area->width() - frame->width()) / 2),
+                        std::max(0, (area->height() - frame->height()) / 2));
     }
 }
 

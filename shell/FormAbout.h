@@ -13,6 +13,9 @@ public:
     QLabel* ProductName;
     QLabel* Version;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormShow();
 

@@ -22,6 +22,7 @@ constexpr int kMessages = 9201;
 
 TfrmCheck::TfrmCheck() : PForm(PFormStyle::MdiChild, &frmCheck), MemoCheck(new QPlainTextEdit) {
     tag = 0;
+    SetCloseOnlyFrame();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MemoCheck);

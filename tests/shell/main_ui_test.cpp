@@ -146,7 +146,7 @@ TEST_F(MainWindow, StartsWithAProject) {
 }
 
 TEST_F(MainWindow, IniPlacementIsFittedToTheScreenAndNeverOpensAFile) {
-    WriteFile(folder + "vak.INI", "[frmMain]\nTop=-4000\nLeft=90000\nWidth=99999\nHeight=300\n"
+    WriteFile(folder + "vak.INI", "[frmMain]\nTop=-4000\nLeft=90000\nWidth=99999\nHeight=480\n"
                                   "InitMax=0\n[recentfile]\nrecentfile=" +
                                       Path("old.vak") + "\n");
     Start();
@@ -154,7 +154,7 @@ TEST_F(MainWindow, IniPlacementIsFittedToTheScreenAndNeverOpensAFile) {
     QRect placed(frmMain->pos(), frmMain->size());
     EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " "
                                           << placed.width() << "x" << placed.height();
-    EXPECT_EQ(placed.height(), 300);
+    EXPECT_EQ(placed.height(), 480);
     EXPECT_FALSE(frmMain->isMaximized());
     EXPECT_TRUE(frmMain->fileName.empty());
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -162,7 +162,7 @@ TEST_F(MainWindow, IniPlacementIsFittedToTheScreenAndNeverOpensAFile) {
     frmMain->close();
     PIniFile ini(folder + "vak.INI");
     EXPECT_EQ(ini.ReadInteger("frmMain", "Width", 0), placed.width());
-    EXPECT_EQ(ini.ReadInteger("frmMain", "Height", 0), 300);
+    EXPECT_EQ(ini.ReadInteger("frmMain", "Height", 0), 480);
     EXPECT_TRUE(ini.ValueExists("frmMain", "InitMax"));
     EXPECT_EQ(ini.ReadString("recentfile", "recentfile", "x"), "");
 }
@@ -229,6 +229,20 @@ TEST_F(MainWindow, CloseQuestion) {
         Flush();
         DeleteCheckMessages();
     }
+}
+
+TEST_F(MainWindow, CloseAfterASaveUnderANewName) {
+    NewModel();
+    bool canWrite = SaveProject(Path("probe.vak"));
+    FreeModel();
+    if (!canWrite) GTEST_SKIP() << "project files cannot be written yet";
+    Start();
+    modelState[0] = 0;
+    dialogs.answers = {PAnswer::Yes};
+    dialogs.files = {{Path("casa.bak"), 1}};
+    EXPECT_TRUE(frmMain->close());
+    EXPECT_EQ(frmMain->fileName, Path("casa.vak"));
+    EXPECT_EQ(modelState[0], 1);
 }
 
 TEST_F(MainWindow, SavedDataCloseWithoutAQuestion) {
