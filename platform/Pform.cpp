@@ -52,9 +52,11 @@ void PFormBase::ShowForm() {
 }
 
 void PFormBase::SetCloseOnlyFrame() {
-    Qt::WindowFlags kind = m_sub ? Qt::SubWindow : windowFlags() & Qt::WindowType_Mask;
-    Frame()->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QWidget* frame = Frame();
+    Qt::WindowFlags flags = frame->windowFlags() | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    frame->setWindowFlags(flags & ~Qt::WindowMinMaxButtonsHint);
 }
 
 QWidget* PFormBase::Frame() { return m_sub ? m_sub.data() : this; }

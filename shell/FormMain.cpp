@@ -302,7 +302,7 @@ void TfrmMain::UpdateCommands() {
         if (!modelState[5]) messages += Str(sNoModel);
     }
     SetStatusPanel(2, messages);
-    // The enabled, ticked and pressed states of the menus and tool bars are set here too.
+    // The menus and tool bars take their enabled, ticked and pressed states in this pass.
     UpdateCaption();
     commandsDirty = false;
 }
