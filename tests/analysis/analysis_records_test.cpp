@@ -8,6 +8,7 @@
 #include "analysis/Unmdl.h"
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
+#include "tests/support/AnalysisFixture.h"
 #include "tests/support/LayoutCheck.h"
 
 using binio::Get16;
@@ -143,20 +144,8 @@ TEST(AnalysisRecords, StateImageLeavesTheArraysAlone) {
     EXPECT_EQ(b.modes.size(), static_cast<size_t>(kMaxModes));
 }
 
-class AnalysisObjects : public ::testing::Test {
+class AnalysisObjects : public AnalysisTest {
 protected:
-    void SetUp() override {
-        FreeModel();
-        NewModel();
-        for (auto& level : parModelTable)
-            level.clear();
-    }
-    void TearDown() override {
-        DeleteAnalysisObjects();
-        for (auto& level : parModelTable)
-            level.clear();
-        FreeModel();
-    }
     static void AddWall(int level, int segments, int spandrels, int16_t pan) {
         ParModelRec par{};
         par.segments.resize(static_cast<size_t>(segments));
