@@ -271,6 +271,13 @@ public:
     // Number of vibration modes kept.
     virtual int ModeCount() const;
 
+    // The storey loads of pushover case (distribution d, angle k) (Unforces.cpp).
+    void SetIncidenceAngle(int d, int k);
+    void SetStoreyShear(int d, int level);
+    void StoreyForcePattern(int d, int k);
+    // Fills the limit-state record of state 0..6 of block (d, k) of risAnalisi (Unlimit.cpp).
+    void EvaluateLimitState(int d, int state, int k);
+
     uint8_t reachedState1 = 0, reachedSlo = 0, reachedSld = 0, reachedSlv = 0, reachedSlc = 0;
     uint8_t reserved5 = 0;
     int16_t currentAngle = 0;
@@ -345,6 +352,21 @@ public:
     cRisAnalisi();
     explicit cRisAnalisi(const cAnalisi& a);
     virtual ~cRisAnalisi() = default;
+
+    // The store's own counts, so that it can be read and destroyed without analisi (Unris.cpp).
+    int DistributionCount() const;
+    int AngleCount() const;
+    int LevelCount() const;
+    int ElementCount(int level) const;
+    // Whether the store has the shape the counts of an analysis state give it.
+    bool Fits(const cAnalisi& a) const;
+    // The records of a case; null outside the store.
+    PushoverBlock* Block(int d, int k);
+    const PushoverBlock* Block(int d, int k) const;
+    StoreyResultRec* StoreyResult(int d, int k, int level);
+    const StoreyResultRec* StoreyResult(int d, int k, int level) const;
+    ElementResultRec* ElementResult(int d, int k, int level, int e);
+    const ElementResultRec* ElementResult(int d, int k, int level, int e) const;
 
     std::vector<std::vector<PushoverBlock>> blocks;                       // [d][k]
     std::vector<std::vector<std::vector<StoreyResultRec>>> storeyResults; // [d][k][level]

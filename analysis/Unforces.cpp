@@ -1,0 +1,144 @@
+#include "analysis/Unforces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "analysis/Unris.h"
+#include "analysis/Unsismici.h"
+#include "model/Ueedf.h"
+
+using namespace StoreySlot;
+
+namespace {
+
+// Every segment of a level, wall after wall.
+template <class F> void ForEachLevelSegment(int level, F&& f) {
+    if (level < 0 || level >= kMaxLiv) return;
+    for (ParModelRec& par : parModelTable[static_cast<size_t>(level)]) {
+        for (SegmentRec& s : par.segments)
+            f(s);
+    }
+}
+
+// A segment back to the unloaded state of a new scan.
+void ResetPushoverState(SegmentRec& s) {
+    s.overturningAxial = s.seismicAxial = 0;
+    s.f1 = s.dF1 = s.f2 = s.dF2 = 0;
+    s.d1 = s.dd1 = s.d2 = s.dd2 = 0;
+    s.reserved3 = 0;
+    s.pastLimit1 = s.pastLimit2 = s.pastLimit3 = s.pastLimit4 = 0;
+    s.collapsed = 0;
+}
+
+} // namespace
+
+void cAnalisi::SetIncidenceAngle(int d, int k) {
+    PushoverBlock* b = risAnalisi ? risAnalisi->Block(d, k) : nullptr;
+    if (!b || angleCount <= 0) return;
+    const double degrees = 360.0 / angleCount * k;
+    const double theta = degrees * std::numbers::pi / 180.0;
+    b->angleDegrees = static_cast<int16_t>(degrees);
+    b->distribution = static_cast<int16_t>(d);
+    b->cosAngle = std::cos(theta);
+    b->sinAngle = std::sin(theta);
+}
+
+void cAnalisi::SetStoreyShear(int d, int level) {
+    if (d < 0 || d > 1 || level < 0 || static_cast<size_t>(level) >= storeys.size()) return;
+    const auto l = static_cast<size_t>(level);
+    const auto i = static_cast<size_t>(d);
+    const LivRec& liv = livTable[l];
+    const double factor = projectSettings.normativeCode == 1 ? SiteAccelerationFactor(4) : 1.0;
+    storeyShear[l] = liv.storeyForce[i] * factor;
+    storeys[l].refX = liv.forcePointX[i];
+    storeys[l].refY = liv.forcePointY[i];
+}
+
+void cAnalisi::StoreyForcePattern(int d, int k) {
+    const PushoverBlock* b = risAnalisi ? risAnalisi->Block(d, k) : nullptr;
+    if (!b) return;
+    maxLimitRatio[0] = maxLimitRatio[2] = 0;
+    currentAngle = static_cast<int16_t>(k);
+    const int n = std::min<int>(levelCount, static_cast<int>(storeys.size()));
+    for (int level = n - 1; level >= 1; --level) {
+        const auto l = static_cast<size_t>(level);
+        StoreyRec& st = storeys[l];
+        StoreyResultRec* r = risAnalisi->StoreyResult(d, k, level);
+        if (r) {
+            const double e = AccidentalEccentricity();
+            const double v = storeyShear[l];
+            // The torque turns the way that moves the storey's stiffness centre away from the
+            // line of the forces; a centre on that line takes the negative torque.
+            const double side = (st.stiffnessCentreX - st.refX) * b->sinAngle -
+                                (st.stiffnessCentreY - st.refY) * b->cosAngle;
+            r->slots[kPattern] = v * b->cosAngle;
+            r->slots[kPattern + 1] = v * b->sinAngle;
+            r->slots[kPattern + 2] = side > 0 ? e * v : -e * v;
+        }
+        st.maxRatio[0] = st.maxRatio[1] = st.maxRatio[2] = st.maxRatio[4] = 0;
+        ForEachLevelSegment(level, ResetPushoverState);
+    }
+}
+
+StoreyWind CumulativeWind(int level) {
+    StoreyWind w;
+    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    double mx = 0, my = 0;
+    for (int l = std::max(level, 0); l < n; ++l) {
+        const LivRec& liv = livTable[static_cast<size_t>(l)];
+        w.wx += liv.windForce[0];
+        w.wy += liv.windForce[1];
+        // A force along x acts on a line of constant y: yp comes from the x forces.
+        mx += liv.windPoint[0] / 10.0 * liv.windForce[1];
+        my += liv.windPoint[1] / 10.0 * liv.windForce[0];
+    }
+    if (w.wy != 0) w.xp = mx / w.wy;
+    if (w.wx != 0) w.yp = my / w.wx;
+    return w;
+}
+
+double LinearModeMassRatio(bool uniform) {
+    if (uniform) return 1.0;
+    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    double sw = 0, swz = 0, swz2 = 0;
+    for (int l = 1; l < n; ++l) {
+        const LivRec& liv = livTable[static_cast<size_t>(l)];
+        const double z = liv.elevation;
+        sw += liv.storeyMass;
+        swz += liv.storeyMass * z;
+        swz2 += liv.storeyMass * z * z;
+    }
+    // A building without weight or height has no linear shape to weigh.
+    return sw > 0 && swz2 > 0 ? swz * swz / (sw * swz2) : 1.0;
+}
+
+void StoreyForceDistributions() {
+    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    const bool ntc = projectSettings.normativeCode != 1;
+    const double c0 = ntc ? LinearModeMassRatio(false) : 1.0;
+    const double c1 = 1.0;
+    double sw = 0, swz = 0;
+    for (int l = 1; l < n; ++l) {
+        const LivRec& liv = livTable[static_cast<size_t>(l)];
+        sw += liv.storeyMass;
+        swz += liv.storeyMass * (liv.elevation / 10.0);
+    }
+    const double r = swz > 0 ? sw / swz : 0.0;
+    // Running sums from the top: force, and force times x and y, of each distribution.
+    double f[2] = {0, 0}, fx[2] = {0, 0}, fy[2] = {0, 0};
+    for (int l = n - 1; l >= 0; --l) {
+        LivRec& liv = livTable[static_cast<size_t>(l)];
+        const double w = liv.storeyMass;
+        const double level[2] = {liv.elevation / 10.0 * w * r, w};
+        const double c[2] = {c0, c1};
+        for (size_t d = 0; d < 2; ++d) {
+            f[d] += level[d];
+            fx[d] += level[d] * liv.massCentre[0];
+            fy[d] += level[d] * liv.massCentre[1];
+            liv.storeyForce[d] = c[d] * f[d];
+            liv.forcePointX[d] = f[d] != 0 ? fx[d] / f[d] : 0.0;
+            liv.forcePointY[d] = f[d] != 0 ? fy[d] / f[d] : 0.0;
+        }
+    }
+}

@@ -1,0 +1,140 @@
+// The pushover results store: its shape from the analysis state, its accessors, and the
+// numbering of element results and shape records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unris.h"
+#include "model/Ueedf.h"
+
+namespace {
+
+// Three levels: level 1 with two walls (3 + 1 segments, 2 spandrels), level 2 with spandrels
+// only, the foundation level empty.
+class ResultsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreeModel();
+        NewModel();
+        modelCounts.livCount = 3;
+        projectSettings.incidenceAngleCount = 5;
+        parModelTable[1].push_back(Wall(3, 2));
+        parModelTable[1].push_back(Wall(1, 0));
+        parModelTable[2].push_back(Wall(0, 3));
+    }
+    void TearDown() override {
+        DeleteAnalysisObjects();
+        for (auto& level : parModelTable)
+            level.clear();
+        FreeModel();
+    }
+    static ParModelRec Wall(int segments, int spandrels) {
+        ParModelRec w{};
+        w.segments.resize(static_cast<size_t>(segments));
+        w.spandrels.resize(static_cast<size_t>(spandrels));
+        w.segmentCount = static_cast<int16_t>(segments);
+        w.spandrelCount = static_cast<int16_t>(spandrels);
+        return w;
+    }
+    static bool AllZero(const auto& rec) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&rec);
+        for (size_t i = 0; i < sizeof rec; ++i)
+            if (p[i] != 0) return false;
+        return true;
+    }
+};
+
+TEST_F(ResultsStoreTest, ShapedByTheAnalysisAndZeroFilled) {
+    const struct { int code, distributions; } cases[] = {{0, 2}, {1, 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.code);
+        projectSettings.normativeCode = static_cast<int16_t>(c.code);
+        analisi = new cAnalisi();
+        risAnalisi = new cRisAnalisi();
+        const cRisAnalisi& r = *risAnalisi;
+        EXPECT_EQ(r.DistributionCount(), c.distributions);
+        EXPECT_EQ(r.AngleCount(), 5);
+        EXPECT_EQ(r.LevelCount(), 3);
+        EXPECT_EQ(r.ElementCount(0), 0);
+        EXPECT_EQ(r.ElementCount(1), 6);
+        EXPECT_EQ(r.ElementCount(2), 3);
+        EXPECT_TRUE(r.Fits(*analisi));
+        for (int d = 0; d < c.distributions; ++d) {
+            for (int k = 0; k < 5; ++k) {
+                ASSERT_NE(r.Block(d, k), nullptr);
+                EXPECT_TRUE(AllZero(*r.Block(d, k)));
+                EXPECT_EQ(r.Block(d, k)->pointCount, 0);
+                for (int l = 0; l < 3; ++l) {
+                    EXPECT_TRUE(AllZero(*r.StoreyResult(d, k, l)));
+                    for (int e = 0; e < r.ElementCount(l); ++e)
+                        EXPECT_TRUE(AllZero(*r.ElementResult(d, k, l, e)));
+                }
+            }
+        }
+        DeleteAnalysisObjects();
+    }
+}
+
+TEST_F(ResultsStoreTest, AccessorsRefuseCasesOutsideTheStore) {
+    analisi = new cAnalisi();
+    risAnalisi = new cRisAnalisi();
+    cRisAnalisi& r = *risAnalisi;
+    EXPECT_EQ(r.Block(1, 4), &r.blocks[1][4]);
+    EXPECT_EQ(r.StoreyResult(1, 4, 2), &r.storeyResults[1][4][2]);
+    EXPECT_EQ(r.ElementResult(1, 4, 1, 5), &r.elementResults[1][4][1][5]);
+    EXPECT_EQ(r.Block(2, 0), nullptr);
+    EXPECT_EQ(r.Block(0, 5), nullptr);
+    EXPECT_EQ(r.Block(-1, 0), nullptr);
+    EXPECT_EQ(r.StoreyResult(0, 0, 3), nullptr);
+    EXPECT_EQ(r.ElementResult(0, 0, 0, 0), nullptr);
+    EXPECT_EQ(r.ElementResult(0, 0, 1, 6), nullptr);
+    EXPECT_EQ(r.ElementResult(0, 0, 3, 0), nullptr);
+    EXPECT_EQ(r.ElementCount(-1), 0);
+    // A store built for other counts does not fit the analysis state.
+    cAnalisi other = *analisi;
+    other.segmentCounts[1] = 5;
+    EXPECT_FALSE(r.Fits(other));
+    other = *analisi;
+    other.angleCount = 6;
+    EXPECT_FALSE(r.Fits(other));
+}
+
+TEST_F(ResultsStoreTest, StoreOutlivesTheAnalysisState) {
+    // The store keeps its own counts: it reads and frees itself after analisi is gone.
+    analisi = new cAnalisi();
+    risAnalisi = new cRisAnalisi();
+    DeleteAnalisi();
+    EXPECT_EQ(risAnalisi->ElementCount(1), 6);
+    risAnalisi->ElementResult(1, 4, 1, 5)->ratioInPlane[3] = 1.5;
+    DeleteRisAnalisi();
+    EXPECT_EQ(risAnalisi, nullptr);
+    DeleteRisAnalisi();
+    // Without an analysis state the store is empty.
+    auto empty = std::make_unique<cRisAnalisi>();
+    EXPECT_EQ(empty->DistributionCount(), 0);
+    EXPECT_EQ(empty->LevelCount(), 0);
+    EXPECT_EQ(empty->Block(0, 0), nullptr);
+}
+
+TEST_F(ResultsStoreTest, StatesNumberTheElementResultsAndShapes) {
+    const int ntcElements[7] = {-1, -1, 0, 1, -1, 2, 3};
+    const int shapes[7] = {0, -1, 2, 3, 5, 4, 6};
+    for (int s = 0; s < 7; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(ElementResultIndex(s), ntcElements[s]);
+        EXPECT_EQ(ShapeRecordOfState(s), shapes[s]);
+    }
+    const int shown[4] = {2, 3, 4, 6};
+    for (int ls = 0; ls < 4; ++ls)
+        EXPECT_EQ(ShapeRecordOfLimitState(ls), shown[ls]);
+    projectSettings.normativeCode = 1;
+    for (int s = 0; s < 7; ++s)
+        EXPECT_EQ(ElementResultIndex(s), s == 6 ? 0 : -1);
+    for (int ls = 0; ls < 4; ++ls)
+        EXPECT_EQ(ShapeRecordOfLimitState(ls), 6);
+}
+
+} // namespace
