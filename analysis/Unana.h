@@ -275,6 +275,9 @@ public:
     void SetIncidenceAngle(int d, int k);
     void SetStoreyShear(int d, int level);
     void StoreyForcePattern(int d, int k);
+    void TransferStoreyLoads(int d, int k);
+    void OverturningMoments(int d, int k);
+    void OverturningAxialForces(int d, int k);
     // Fills the limit-state record of state 0..6 of block (d, k) of risAnalisi (Unlimit.cpp).
     void EvaluateLimitState(int d, int state, int k);
 

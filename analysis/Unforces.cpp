@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "analysis/Unris.h"
 #include "analysis/Unsismici.h"
+#include "analysis/Unstorey.h"
 #include "model/Ueedf.h"
 
 using namespace StoreySlot;
@@ -29,6 +31,18 @@ void ResetPushoverState(SegmentRec& s) {
     s.reserved3 = 0;
     s.pastLimit1 = s.pastLimit2 = s.pastLimit3 = s.pastLimit4 = 0;
     s.collapsed = 0;
+}
+
+// The storey tensor applied to the overturning moments (mx, my): a = i0 mx + i2 my,
+// b = i2 mx + i1 my.
+std::pair<double, double> AxialTensor(const StoreyRec& st, double mx, double my) {
+    const auto& i = st.axialInverse;
+    return {i[0] * mx + i[2] * my, i[2] * mx + i[1] * my};
+}
+
+void AddTo(std::array<double, 14>& slots, size_t at, const StoreyVector& v) {
+    for (size_t i = 0; i < 3; ++i)
+        slots[at + i] += v[i];
 }
 
 } // namespace
@@ -141,4 +155,96 @@ void StoreyForceDistributions() {
             liv.forcePointY[d] = f[d] != 0 ? fy[d] / f[d] : 0.0;
         }
     }
+}
+
+void cAnalisi::TransferStoreyLoads(int d, int k) {
+    if (!risAnalisi) return;
+    const int n = std::min<int>(levelCount, static_cast<int>(storeys.size()));
+    // The top storey hands nothing down: only storeys 1..n-2 carry their foundation segments'
+    // forces to the storey below.
+    if (StoreyResultRec* top = risAnalisi->StoreyResult(d, k, n - 1); top && n > 1) {
+        auto& v = top->slots;
+        std::fill(v.begin() + kCarried, v.begin() + kCarried + 3, 0.0);
+        std::copy_n(v.begin() + kPattern, 3, v.begin() + kLoadVector);
+    }
+    for (int level = n - 2; level >= 1; --level) {
+        StoreyResultRec* r = risAnalisi->StoreyResult(d, k, level);
+        const StoreyResultRec* above = risAnalisi->StoreyResult(d, k, level + 1);
+        if (!r || !above) continue;
+        auto& v = r->slots;
+        StoreyVector load{}, carried{};
+        for (size_t i = 0; i < 3; ++i) {
+            load[i] = v[kPattern + i] + above->slots[kCarried + i];
+            carried[i] = above->slots[kCarried + i];
+        }
+        const auto l = static_cast<size_t>(level);
+        StoreyRec& st = storeys[l];
+        ApplyStoreyFlexibility(st, load, st.unitDisplacement);
+        StoreyVector t{};
+        StoreyTransferForces(parModelTable[l], st.unitDisplacement, st.refX - storeys[l - 1].refX,
+                             st.refY - storeys[l - 1].refY, t);
+        std::copy(load.begin(), load.end(), v.begin() + kLoadVector);
+        std::copy(carried.begin(), carried.end(), v.begin() + kCarried);
+        AddTo(v, kCarried, t);
+    }
+}
+
+void cAnalisi::OverturningMoments(int d, int k) {
+    if (!risAnalisi) return;
+    const int n = std::min<int>(levelCount, static_cast<int>(storeys.size()));
+    StoreyResultRec* above = risAnalisi->StoreyResult(d, k, n - 1);
+    if (!above) return;
+    above->slots[kOverturningX] = above->slots[kOverturningY] = 0;
+    for (int level = n - 2; level >= 0; --level) {
+        StoreyResultRec* r = risAnalisi->StoreyResult(d, k, level);
+        if (!r) return;
+        const int j = level + 1;
+        const auto& a = above->slots;
+        const double h = livTable[static_cast<size_t>(j)].height / 10.0;
+        double mx = a[kOverturningX] + (a[kPattern] + a[kCarried]) * h;
+        double my = a[kOverturningY] + (a[kPattern + 1] + a[kCarried + 1]) * h;
+        // The soil under the foundation segments of the storey above takes its share.
+        const auto [ta, tb] = AxialTensor(storeys[static_cast<size_t>(j)], mx, my);
+        ForEachLevelSegment(j, [&](const SegmentRec& s) {
+            if (s.isWallOrBeam) return;
+            const double nf = SegmentOverturningAxial(s, ta, tb);
+            mx -= nf * s.dx;
+            my -= nf * s.dy;
+        });
+        r->slots[kOverturningX] = mx;
+        r->slots[kOverturningY] = my;
+        above = r;
+    }
+}
+
+void cAnalisi::OverturningAxialForces(int d, int k) {
+    if (!risAnalisi) return;
+    const int n = std::min<int>(levelCount, static_cast<int>(storeys.size()));
+    for (int level = 0; level < n; ++level) {
+        const StoreyResultRec* r = risAnalisi->StoreyResult(d, k, level);
+        if (!r) continue;
+        const auto [a, b] = AxialTensor(storeys[static_cast<size_t>(level)],
+                                        r->slots[kOverturningX], r->slots[kOverturningY]);
+        ForEachLevelSegment(
+            level, [&](SegmentRec& s) { s.overturningAxial = SegmentOverturningAxial(s, a, b); });
+    }
+}
+
+double SegmentOverturningAxial(const SegmentRec& s, double a, double b) {
+    // The storey tensor weighs the segments without the quarter, so a storey of walls turns
+    // only a quarter of its moment into axial forces.
+    const double c = s.isWallOrBeam ? 0.25 : 1.0;
+    return c * SegmentAxialWeight(s) * (a * s.dx + b * s.dy);
+}
+
+void SegmentWindShears(int level) {
+    if (!analisi || level < 0 || static_cast<size_t>(level) >= analisi->storeys.size()) return;
+    const auto l = static_cast<size_t>(level);
+    const StoreyVector u = analisi->storeys[l].unitDisplacement;
+    auto* checks = l < analisi->elementChecks.size() ? &analisi->elementChecks[l] : nullptr;
+    ForEachLevelSegment(level, [&](SegmentRec& s) {
+        s.d1 = InPlaneDisplacement(s, u);
+        if (checks && s.number >= 0 && static_cast<size_t>(s.number) < checks->size())
+            (*checks)[static_cast<size_t>(s.number)].windShear = s.k1 * s.d1;
+    });
 }

@@ -34,3 +34,10 @@ struct StoreyWind {
     double xp = 0, yp = 0; // cm
 };
 StoreyWind CumulativeWind(int level);
+// The in-plane displacement of every segment of a level of analisi under the storey's unit
+// displacement, and the in-plane wind shear it gives in the segment's element check record.
+void SegmentWindShears(int level);
+
+// The axial force that the storey tensor (a, b) of an overturning moment gives a segment: the
+// soil takes all of it under a foundation segment, a storey of walls a quarter of it.
+double SegmentOverturningAxial(const SegmentRec& s, double a, double b);

@@ -11,18 +11,20 @@
 #include "analysis/Unforces.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unsismici.h"
+#include "analysis/Unstorey.h"
 #include "model/Ueedf.h"
+#include "tests/support/ModelFixture.h"
+#include "tests/support/Segments.h"
 
 using namespace StoreySlot;
 
 namespace {
 
 // Four levels: the foundation and three storeys 3 m high, with their weights and centres.
-class StoreyForcesTest : public ::testing::Test {
+class StoreyForcesTest : public NewModelTest {
 protected:
     void SetUp() override {
-        FreeModel();
-        NewModel();
+        NewModelTest::SetUp();
         projectSettings.normativeCode = 0;
         projectSettings.incidenceAngleCount = 4;
         modelCounts.livCount = 4;
@@ -41,7 +43,7 @@ protected:
         DeleteAnalysisObjects();
         for (auto& level : parModelTable)
             level.clear();
-        FreeModel();
+        NewModelTest::TearDown();
     }
     // Builds analisi and risAnalisi for the current model and sets every storey shear of d.
     void NewAnalysis(int d) {
@@ -227,6 +229,151 @@ TEST_F(StoreyForcesTest, WindOfTheLevelAndTheLevelsAbove) {
     livTable[2].windForce = livTable[3].windForce = {0, 0};
     const StoreyWind none = CumulativeWind(1);
     EXPECT_EQ(none.wx + none.wy + none.xp + none.yp, 0.0);
+}
+
+// Patterns and carried loads set by hand; flexibility 1/1000 cm/kgf in x and y.
+class StoreyLoadPathTest : public StoreyForcesTest {
+protected:
+    void NewPath(int levels) {
+        modelCounts.livCount = static_cast<int16_t>(levels);
+        NewAnalysis(0);
+        for (StoreyRec& st : analisi->storeys)
+            st.flexibility = {{{1e-3, 0, 0}, {0, 1e-3, 0}, {0, 0, 1e-8}}};
+    }
+    void SetPattern(int level, double fx, double fy) {
+        auto& v = risAnalisi->StoreyResult(0, 0, level)->slots;
+        v[kPattern] = fx;
+        v[kPattern + 1] = fy;
+    }
+    const std::array<double, 14>& Slots(int level) const { return Result(0, 0, level).slots; }
+};
+
+TEST_F(StoreyLoadPathTest, FoundationSegmentsCarryLoadsToTheStoreyBelow) {
+    NewPath(4);
+    // A foundation segment along x under storey 2 (k1 = 400), one under the top storey.
+    SegmentRec fnd = MakeSegment(0, 0, 1, 0, 400, 0);
+    fnd.isWallOrBeam = 0;
+    parModelTable[2].push_back(WallOf({fnd}));
+    parModelTable[3].push_back(WallOf({fnd}));
+    SetPattern(3, 100, 0);
+    SetPattern(2, 250, 0);
+    SetPattern(1, 400, 20);
+    analisi->TransferStoreyLoads(0, 0);
+    // Top: its own pattern, nothing carried although a foundation segment stands under it.
+    EXPECT_EQ(Slots(3)[kLoadVector], 100.0);
+    EXPECT_EQ(Slots(3)[kCarried], 0.0);
+    // Storey 2 moves 250 / 1000 = 0.25 cm; its foundation segment takes 400 x 0.25 = 100 kgf
+    // off the storey below.
+    EXPECT_EQ(Slots(2)[kLoadVector], 250.0);
+    EXPECT_NEAR(analisi->storeys[2].unitDisplacement[0], 0.25, 1e-12);
+    EXPECT_NEAR(Slots(2)[kCarried], -100.0, 1e-9);
+    // Storey 1: its pattern less what storey 2 handed down; without foundation segments of its
+    // own it passes that on unchanged.
+    EXPECT_NEAR(Slots(1)[kLoadVector], 300.0, 1e-9);
+    EXPECT_NEAR(Slots(1)[kLoadVector + 1], 20.0, 1e-12);
+    EXPECT_NEAR(Slots(1)[kCarried], -100.0, 1e-9);
+    EXPECT_NEAR(analisi->storeys[1].unitDisplacement[0], 0.3, 1e-12);
+    for (double v : Slots(0))
+        EXPECT_EQ(v, 0.0);
+}
+
+TEST_F(StoreyLoadPathTest, OverturningMomentsOfTheForcesAbove) {
+    NewPath(3);
+    // Storey shears 300 (storey 1) and 100 (storey 2) kgf along x, 40 along y from the top
+    // floor alone, 3 m storeys: the x floor forces are 200 at 3 m and 100 at 6 m.
+    SetPattern(2, 100, 40);
+    SetPattern(1, 300, 40);
+    analisi->OverturningMoments(0, 0);
+    EXPECT_EQ(Slots(2)[kOverturningX], 0.0);
+    EXPECT_NEAR(Slots(1)[kOverturningX], 100.0 * 300, 1e-9);
+    EXPECT_NEAR(Slots(1)[kOverturningY], 40.0 * 300, 1e-9);
+    // At the base: sum of F z = 200 x 300 + 100 x 600.
+    EXPECT_NEAR(Slots(0)[kOverturningX], 200.0 * 300 + 100.0 * 600, 1e-9);
+    EXPECT_NEAR(Slots(0)[kOverturningY], 40.0 * 600, 1e-9);
+}
+
+TEST_F(StoreyLoadPathTest, AxialForcesSpreadTheMomentLikeNavier) {
+    // Four equal piers at (+-200, +-100) under storey 1: E = 30000 kgf/cm2, 100 x 30 cm.
+    PanRec& wallPan = AddPan(1, 1, 0);
+    wallPan.ownE = 3000000;
+    std::vector<SegmentRec> piers;
+    for (double x : {-200.0, 200.0}) {
+        for (double y : {-100.0, 100.0}) {
+            SegmentRec s = MakeSegment(x, y, 1, 0, 1000, 100);
+            s.level = 1;
+            s.length = 100;
+            s.thickness = 30;
+            piers.push_back(s);
+        }
+    }
+    parModelTable[1].push_back(WallOf(piers));
+    NewPath(3);
+    StoreyAxialDistribution(analisi->storeys[1], parModelTable[1]);
+    SetPattern(2, 100, 50);
+    SetPattern(1, 300, 0);
+    analisi->OverturningMoments(0, 0);
+    analisi->OverturningAxialForces(0, 0);
+    // Navier: N = Mx x / sum x^2 + My y / sum y^2 at floor 1 (Mx = 30000, My = 15000), of which
+    // a storey of walls takes a quarter.
+    for (const SegmentRec& s : parModelTable[1][0].segments) {
+        SCOPED_TRACE(s.dx);
+        const double n = 30000.0 * s.dx / (4 * 200.0 * 200) + 15000.0 * s.dy / (4 * 100.0 * 100);
+        EXPECT_NEAR(s.overturningAxial, 0.25 * n, 1e-9);
+    }
+    // Walls do not take the moment off the base.
+    EXPECT_NEAR(Slots(0)[kOverturningX], 120000.0, 1e-9);
+}
+
+TEST_F(StoreyLoadPathTest, FoundationSegmentsTakeTheWholeMomentIntoTheSoil) {
+    // The same piers standing on a foundation strip: soil weight k L (flanges + t).
+    fndTable[0].subgradeModulus = 2000000;
+    fndTable[0].leftFlangeBase = fndTable[0].rightFlangeBase = 100;
+    AddPan(1, 0, 0);
+    std::vector<SegmentRec> piers;
+    for (double x : {-200.0, 200.0}) {
+        for (double y : {-100.0, 100.0}) {
+            SegmentRec s = MakeSegment(x, y, 1, 0, 1000, 100);
+            s.isWallOrBeam = 0;
+            s.level = 1;
+            s.length = 100;
+            s.thickness = 30;
+            piers.push_back(s);
+        }
+    }
+    parModelTable[1].push_back(WallOf(piers));
+    NewPath(3);
+    StoreyAxialDistribution(analisi->storeys[1], parModelTable[1]);
+    ASSERT_GT(SegmentAxialWeight(parModelTable[1][0].segments[0]), 0.0);
+    SetPattern(2, 100, 0);
+    SetPattern(1, 300, 0);
+    analisi->OverturningMoments(0, 0);
+    analisi->OverturningAxialForces(0, 0);
+    // The soil under storey 1 takes the moment of storeys 1 and 2: nothing reaches level 0.
+    EXPECT_NEAR(Slots(1)[kOverturningX], 30000.0, 1e-9);
+    EXPECT_NEAR(Slots(0)[kOverturningX], 0.0, 1e-6);
+    for (const SegmentRec& s : parModelTable[1][0].segments)
+        EXPECT_NEAR(s.overturningAxial, 30000.0 * s.dx / (4 * 200.0 * 200), 1e-9);
+}
+
+TEST_F(StoreyLoadPathTest, WindShearsFromTheStoreyDisplacement) {
+    SegmentRec a = MakeSegment(0, 100, 1, 0, 2000, 10);
+    SegmentRec b = MakeSegment(300, 0, 0, 1, 500, 10);
+    a.number = 0;
+    b.number = 1;
+    parModelTable[1].push_back(WallOf({a, b}));
+    NewPath(2);
+    analisi->storeys[1].unitDisplacement = {0.1, 0.2, 0.001};
+    SegmentWindShears(1);
+    // a: along x, lever arm 100: 0.1 + 0.001 x 100 = 0.2 cm; b: along y, arm -300: 0.2 - 0.3.
+    const auto& segs = parModelTable[1][0].segments;
+    EXPECT_NEAR(segs[0].d1, 0.2, 1e-12);
+    EXPECT_NEAR(segs[1].d1, -0.1, 1e-12);
+    EXPECT_NEAR(analisi->elementChecks[1][0].windShear, 400.0, 1e-9);
+    EXPECT_NEAR(analisi->elementChecks[1][1].windShear, -50.0, 1e-9);
+    // Without wind the storey does not move and every shear is zero.
+    analisi->storeys[1].unitDisplacement = {};
+    SegmentWindShears(1);
+    EXPECT_EQ(analisi->elementChecks[1][0].windShear, 0.0);
 }
 
 } // namespace
