@@ -246,6 +246,21 @@ protected:
         v[kPattern + 1] = fy;
     }
     const std::array<double, 14>& Slots(int level) const { return Result(0, 0, level).slots; }
+    // Four equal piers 100 x 30 cm at (+-200, +-100) under storey 1, on panel 0 of the level.
+    static void AddPiers(bool onFoundation) {
+        std::vector<SegmentRec> piers;
+        for (double x : {-200.0, 200.0}) {
+            for (double y : {-100.0, 100.0}) {
+                SegmentRec s = MakeSegment(x, y, 1, 0, 1000, 100);
+                s.isWallOrBeam = onFoundation ? 0 : 1;
+                s.level = 1;
+                s.length = 100;
+                s.thickness = 30;
+                piers.push_back(s);
+            }
+        }
+        parModelTable[1].push_back(WallOf(piers));
+    }
 };
 
 TEST_F(StoreyLoadPathTest, FoundationSegmentsCarryLoadsToTheStoreyBelow) {
@@ -293,20 +308,9 @@ TEST_F(StoreyLoadPathTest, OverturningMomentsOfTheForcesAbove) {
 }
 
 TEST_F(StoreyLoadPathTest, AxialForcesSpreadTheMomentLikeNavier) {
-    // Four equal piers at (+-200, +-100) under storey 1: E = 30000 kgf/cm2, 100 x 30 cm.
-    PanRec& wallPan = AddPan(1, 1, 0);
-    wallPan.ownE = 3000000;
-    std::vector<SegmentRec> piers;
-    for (double x : {-200.0, 200.0}) {
-        for (double y : {-100.0, 100.0}) {
-            SegmentRec s = MakeSegment(x, y, 1, 0, 1000, 100);
-            s.level = 1;
-            s.length = 100;
-            s.thickness = 30;
-            piers.push_back(s);
-        }
-    }
-    parModelTable[1].push_back(WallOf(piers));
+    // E = 30000 kgf/cm2.
+    AddPan(1, 1, 0).ownE = 3000000;
+    AddPiers(false);
     NewPath(3);
     StoreyAxialDistribution(analisi->storeys[1], parModelTable[1]);
     SetPattern(2, 100, 50);
@@ -329,18 +333,7 @@ TEST_F(StoreyLoadPathTest, FoundationSegmentsTakeTheWholeMomentIntoTheSoil) {
     fndTable[0].subgradeModulus = 2000000;
     fndTable[0].leftFlangeBase = fndTable[0].rightFlangeBase = 100;
     AddPan(1, 0, 0);
-    std::vector<SegmentRec> piers;
-    for (double x : {-200.0, 200.0}) {
-        for (double y : {-100.0, 100.0}) {
-            SegmentRec s = MakeSegment(x, y, 1, 0, 1000, 100);
-            s.isWallOrBeam = 0;
-            s.level = 1;
-            s.length = 100;
-            s.thickness = 30;
-            piers.push_back(s);
-        }
-    }
-    parModelTable[1].push_back(WallOf(piers));
+    AddPiers(true);
     NewPath(3);
     StoreyAxialDistribution(analisi->storeys[1], parModelTable[1]);
     ASSERT_GT(SegmentAxialWeight(parModelTable[1][0].segments[0]), 0.0);
