@@ -1,5 +1,7 @@
 #include "analysis/Unset.h"
 
+#include <algorithm>
+
 #include "resources/Ustrings.h"
 
 std::array<LoadCategoryRec, kLoadCategoryCount> loadCategories{};
@@ -59,4 +61,95 @@ void SetLoadCategoryNames() {
     for (int i = 0; i < kLoadCategoryCount; ++i)
         binio::SetText(loadCategoryDefaults[static_cast<size_t>(i)].name, LoadStr(40410 + i));
     loadCategories = loadCategoryDefaults;
+}
+
+double CombinationPsi(int kind, int lead, int i) {
+    if (i < 0 || i >= kLoadCategoryCount) return 0.0;
+    const LoadCategoryRec& c = loadCategories[static_cast<size_t>(i)];
+    switch (kind) {
+    case 0:
+    case 1:
+        return i == lead ? 1.0 : c.psi0 * 0.01;
+    case 2:
+    case 3:
+    case 4:
+        return c.psi2 * 0.01;
+    default:
+        return 0.0;
+    }
+}
+
+namespace {
+
+// Both envelopes in one routine: the maximum takes the upper factor of a positive load and
+// keeps the largest variable sum, the minimum mirrors every choice.
+double CombineLoads(int kind, const LoadVector& loads, LoadFactors& factors, bool largest) {
+    factors.fill(0.0);
+    if (kind < 0 || kind >= kCombinationCount) return 0.0;
+    const CombinationRec& c = combinations[static_cast<size_t>(kind)];
+    auto pick = [largest](double load, double lo, double hi) {
+        return (largest ? load > 0.0 : load < 0.0) ? hi : lo;
+    };
+    auto used = [](int i, int kindOf) {
+        const LoadCategoryRec& r = loadCategories[static_cast<size_t>(i)];
+        return r.used != 0 && (kindOf < 0 || r.kind == kindOf);
+    };
+
+    LoadFactors work{};
+    double perm = 0.0;
+    if (used(0, 0)) {
+        work[0] = pick(loads[0], c.gMin, c.gMax);
+        perm = work[0] * loads[0];
+    }
+    factors[0] = work[0];
+
+    // The leading category is chosen by its complete sum, so that the value returned and the
+    // factors kept always describe the same combination.
+    bool found = false;
+    double best = 0.0;
+    for (int lead = 1; lead <= 7; ++lead) {
+        if (!used(lead, -1)) continue;
+        double sum = 0.0;
+        for (int i = 1; i <= 7; ++i) {
+            const auto k = static_cast<size_t>(i);
+            work[k] = 0.0;
+            if (!used(i, -1)) continue;
+            work[k] = pick(loads[k], c.qMin, c.qMax) * CombinationPsi(kind, lead, i);
+            sum += work[k] * loads[k];
+        }
+        if (!found || (largest ? sum >= best : sum <= best)) {
+            found = true;
+            best = sum;
+            std::copy(work.begin() + 1, work.begin() + 8, factors.begin() + 1);
+        }
+    }
+
+    double prest = 0.0;
+    if (used(8, 8)) {
+        factors[8] = pick(loads[8], c.pMin, c.pMax);
+        prest = factors[8] * loads[8];
+    }
+    double seis = 0.0;
+    if (c.eMax != 0.0) {
+        factors[9] = pick(loads[9], c.eMin, c.eMax);
+        seis = factors[9] * loads[9];
+    }
+    return perm + best + prest + seis;
+}
+
+} // namespace
+
+double CombineLoadsMax(int kind, const LoadVector& loads, LoadFactors& factors) {
+    return CombineLoads(kind, loads, factors, true);
+}
+
+double CombineLoadsMin(int kind, const LoadVector& loads, LoadFactors& factors) {
+    return CombineLoads(kind, loads, factors, false);
+}
+
+double CombinedValue(const LoadFactors& factors, const LoadVector& values) {
+    double s = 0.0;
+    for (size_t k = 0; k < factors.size(); ++k)
+        s += factors[k] * values[k];
+    return s;
 }

@@ -73,3 +73,18 @@ extern std::array<CombinationRec, kCombinationCount> combinationDefaultsDm96;
 
 // Names the load-category defaults from the string table and copies them into loadCategories.
 void SetLoadCategoryNames();
+
+// A load vector of one combination: the nine categories (0 permanent, 1..7 variable, 8
+// prestress) and the seismic action at 9; and the factors a combination chose for it.
+using LoadVector = std::array<double, 10>;
+using LoadFactors = std::array<double, 10>;
+
+// Combination coefficient (x 0.01 applied) of category i when lead is the leading variable
+// category: 1.0 or psi0 for the static combinations 0 and 1, psi2 for 2, 3 and 4, else 0.
+double CombinationPsi(int kind, int lead, int i);
+// Combines a load vector with combination kind; the factors chosen for every entry go to
+// factors. Max gives the largest combined value, Min the smallest.
+double CombineLoadsMax(int kind, const LoadVector& loads, LoadFactors& factors);
+double CombineLoadsMin(int kind, const LoadVector& loads, LoadFactors& factors);
+// The factors chosen for one vector applied to another: sum of the products.
+double CombinedValue(const LoadFactors& factors, const LoadVector& values);

@@ -117,9 +117,12 @@ struct ProjectSettings {
     int16_t normativeCode;  // 0 NTC 2008, 1 D.M. 1996
     int16_t newBuilding;    // 0 existing, 1 new
     int16_t knowledgeLevel; // 0 LC1, 1 LC2, 2 LC3
+    int16_t transverseParticipation; // share of the out-of-plane strength counted, x100
     SeismicSite seismicSite;
     int16_t incidenceAngleCount;
     int16_t pushoverDistribution; // 0 linear, 1 constant, 2 both
+    // Safety factors on the limit ductilities, x100: localisation of strains, prior damage.
+    int16_t ductilitySafetyLocalisation, ductilitySafetyDamage;
     uint8_t limitStateMask;       // bit 0 SLO, 1 SLD, 2 SLV, 3 SLC
 
     static constexpr size_t kImageSize = 664;
@@ -129,6 +132,7 @@ struct ProjectSettings {
         io.I16(2, r.normativeCode);
         io.I16(4, r.newBuilding);
         io.I16(6, r.knowledgeLevel);
+        io.I16(32, r.transverseParticipation);
         auto& s = r.seismicSite;
         io.I16(128, s.regionalReduction);
         io.I16(144, s.dmZone);
@@ -175,6 +179,8 @@ struct ProjectSettings {
         io.I16(610, s.accidentalEccentricityPct);
         io.I16(632, r.incidenceAngleCount);
         io.I16(634, r.pushoverDistribution);
+        io.I16(648, r.ductilitySafetyLocalisation);
+        io.I16(650, r.ductilitySafetyDamage);
         io.U8(662, r.limitStateMask);
     }
 };
