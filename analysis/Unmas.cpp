@@ -1,6 +1,7 @@
 #include "analysis/Unmas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -32,12 +33,6 @@ int Count(double x) {
 
 double BarArea(int16_t diameterMm) {
     return std::numbers::pi * diameterMm * diameterMm * 0.0025;
-}
-
-// Clamp that tolerates a negative bound (a strength read from a damaged file).
-double ClampForce(double f, double fmax) {
-    fmax = std::max(fmax, 0.0);
-    return std::min(std::max(f, -fmax), fmax);
 }
 
 // Steel of a section smeared along it (reinforced concrete, strengthening): steel per unit
@@ -388,45 +383,6 @@ void SegmentPushoverUpdate(SegmentRec& seg, int combination, double lambda) {
     seg.failureMode = mm1 * rk > v1 ? 1 : 0;
     seg.vu = v1;
     seg.mu = m1 * rk;
-}
-
-double InPlaneDisplacement(const SegmentRec& seg, const StoreyVector& u) {
-    return u[0] * seg.dirCos + u[1] * seg.dirSin + u[2] * seg.r1;
-}
-
-double OutOfPlaneDisplacement(const SegmentRec& seg, const StoreyVector& u) {
-    return u[0] * seg.dirSin - u[1] * seg.dirCos + u[2] * seg.r2;
-}
-
-void SegmentRestoringForce(const SegmentRec& seg, const StoreyVector& du, StoreyVector& residual) {
-    if (seg.collapsed) return;
-    const double f1 = ClampForce(seg.k1 * InPlaneDisplacement(seg, du) + seg.f1, seg.f1Max);
-    const double f2 = ClampForce(seg.k2 * OutOfPlaneDisplacement(seg, du) + seg.f2, seg.f2Max);
-    residual[0] -= f1 * seg.dirCos + f2 * seg.dirSin;
-    residual[1] -= f1 * seg.dirSin - f2 * seg.dirCos;
-    residual[2] -= f1 * seg.r1 + f2 * seg.r2;
-}
-
-void SegmentCommitStep(SegmentRec& seg, const StoreyVector& du) {
-    if (seg.collapsed) return;
-    seg.dd1 = InPlaneDisplacement(seg, du);
-    const double f1 = ClampForce(seg.k1 * seg.dd1 + seg.f1, seg.f1Max);
-    seg.dF1 = f1 - seg.f1;
-    seg.d1 += seg.dd1;
-    seg.f1 = f1;
-    seg.dd2 = OutOfPlaneDisplacement(seg, du);
-    const double f2 = ClampForce(seg.k2 * seg.dd2 + seg.f2, seg.f2Max);
-    seg.dF2 = f2 - seg.f2;
-    seg.d2 += seg.dd2;
-    seg.f2 = f2;
-}
-
-void SegmentInterpolateStep(SegmentRec& seg, double f) {
-    if (seg.collapsed) return;
-    seg.f1 += f * seg.dF1;
-    seg.d1 += f * seg.dd1;
-    seg.f2 += f * seg.dF2;
-    seg.d2 += f * seg.dd2;
 }
 
 double SegmentLimit(const SegmentRec& seg, int k, int direction) {

@@ -2,7 +2,6 @@
 // Storey loads and masses; the mechanics of the wall segments: panel and masonry values, the
 // pushover strengths, ultimate moments and reinforced sections, the elastic-plastic springs,
 // the displacement limits and the soil terms of foundation segments. Units: cm, kgf, kgf/cm2.
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -88,17 +87,6 @@ double UltimateMomentOutOfPlane(const SegmentRec& seg, double n);
 
 // Strengths, failure mode, Vu, Mu and N of the segment at load factor lambda.
 void SegmentPushoverUpdate(SegmentRec& seg, int combination, double lambda);
-
-// A storey displacement or force vector: x, y, rotation.
-using StoreyVector = std::array<double, 3>;
-double InPlaneDisplacement(const SegmentRec& seg, const StoreyVector& u);
-double OutOfPlaneDisplacement(const SegmentRec& seg, const StoreyVector& u);
-// The storey residual loses the clamped forces of the segment under a trial increment du.
-void SegmentRestoringForce(const SegmentRec& seg, const StoreyVector& du, StoreyVector& residual);
-// Commits the trial increment: forces clamped to the strengths, increments kept.
-void SegmentCommitStep(SegmentRec& seg, const StoreyVector& du);
-// Moves forces and displacements by fraction f of their last increments.
-void SegmentInterpolateStep(SegmentRec& seg, double f);
 
 // Displacement limit k = 0..4 in direction 1 (in plane) or 2 (out of plane), cm.
 double SegmentLimit(const SegmentRec& seg, int k, int direction);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "analysis/Unana.h"
+#include "analysis/Unlimit.h"
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unsismici.h"
@@ -251,12 +252,8 @@ double OutOfPlanePeriod(const SegmentRec& seg) {
 }
 
 double PushoverSlvPeriod(int distribution, int angle) {
-    if (!risAnalisi || distribution < 0 || angle < 0) return 0.0;
-    const auto& blocks = risAnalisi->blocks;
-    if (static_cast<size_t>(distribution) >= blocks.size()) return 0.0;
-    const auto& row = blocks[static_cast<size_t>(distribution)];
-    if (static_cast<size_t>(angle) >= row.size()) return 0.0;
-    return row[static_cast<size_t>(angle)].limitStates[5].slots[11]; // SLV is state 5
+    const PushoverBlock* b = risAnalisi ? risAnalisi->Block(distribution, angle) : nullptr;
+    return b ? LimitStateResult(*b, 2).slots[LimitSlot::kPeriod] : 0.0;
 }
 
 double FloorSpectrumAcceleration(double sa, double z, double h, double ta, double t1) {

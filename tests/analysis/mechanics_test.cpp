@@ -1,5 +1,5 @@
 // Wall-segment mechanics: strengths of piers of every masonry kind against the code formulas,
-// reinforced sections, displacement limits, the elastic-plastic springs and the soil terms.
+// reinforced sections, displacement limits and the soil terms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -368,40 +368,6 @@ TEST(ReinforcedSection, BarAreasOfTheReinforcementType) {
     EXPECT_DOUBLE_EQ(SteelDesignStrength(nullptr), 0.0);
     arm.steelType = 7;
     EXPECT_DOUBLE_EQ(SteelDesignStrength(&arm), 4400 / 1.15);
-}
-
-TEST_F(PierTest, SpringsClampCommitAndInterpolate) {
-    SegmentRec s = Pier(13, 200, 40, 300, 300, 8000);
-    s.dirCos = 0.6;
-    s.dirSin = 0.8;
-    s.r1 = 10;
-    s.r2 = -5;
-    s.k1 = 1000;
-    s.k2 = 100;
-    s.f1Max = 500;
-    s.f2Max = 50;
-    const StoreyVector du{1.0, 0.0, 0.0};
-    EXPECT_DOUBLE_EQ(InPlaneDisplacement(s, du), 0.6);
-    EXPECT_DOUBLE_EQ(OutOfPlaneDisplacement(s, du), 0.8);
-    StoreyVector res{0, 0, 0};
-    SegmentRestoringForce(s, du, res);
-    // In plane 600 clamps to 500, out of plane 80 clamps to 50.
-    EXPECT_DOUBLE_EQ(res[0], -(500 * 0.6 + 50 * 0.8));
-    EXPECT_DOUBLE_EQ(res[1], -(500 * 0.8 - 50 * 0.6));
-    EXPECT_DOUBLE_EQ(res[2], -(500 * 10 + 50 * -5));
-    SegmentCommitStep(s, du);
-    EXPECT_DOUBLE_EQ(s.f1, 500);
-    EXPECT_DOUBLE_EQ(s.dF1, 500);
-    EXPECT_DOUBLE_EQ(s.d1, 0.6);
-    EXPECT_DOUBLE_EQ(s.f2, 50);
-    SegmentInterpolateStep(s, -0.5);
-    EXPECT_DOUBLE_EQ(s.f1, 250);
-    EXPECT_DOUBLE_EQ(s.d1, 0.3);
-    EXPECT_DOUBLE_EQ(s.d2, 0.4);
-    s.collapsed = 1;
-    res = {0, 0, 0};
-    SegmentRestoringForce(s, du, res);
-    EXPECT_EQ(res, (StoreyVector{0, 0, 0}));
 }
 
 TEST_F(PierTest, SoilAddsToFoundationStiffness) {
