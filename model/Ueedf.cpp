@@ -88,6 +88,7 @@ ModelData::ModelData()
     BindLevels(panTables, counts.panCounts, counts.panCapacities, 8);
     BindLevels(solTables, counts.solCounts, counts.solCapacities, 4);
     BindLevels(tirTables, counts.tirCounts, counts.tirCapacities, 4);
+    walls.parLines.bind(counts.parLineCount, counts.parLineCapacity, 16);
 }
 
 void ModelData::SwapContents(ModelData& other) {
@@ -110,6 +111,7 @@ void ModelData::SwapContents(ModelData& other) {
         solTables[i].SwapStorage(other.solTables[i]);
         tirTables[i].SwapStorage(other.tirTables[i]);
     }
+    walls.SwapStorage(other.walls);
 }
 
 ModelData theModel;
@@ -220,7 +222,10 @@ void SnapshotWallCounts() {
 }
 
 void ResetWallCounts() {
-    ModelCounts& c = modelCounts;
+    ResetWallCounts(modelCounts);
+}
+
+void ResetWallCounts(ModelCounts& c) {
     c.parLineCount = c.parLineCapacity = c.parListCount = c.parListCapacity = 0;
     c.parCount = c.parCapacity = 0;
     c.wallModelSizes.parLineCount = c.wallModelSizes.parListCount = 0;

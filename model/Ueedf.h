@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/ModelTable.h"
 #include "model/Ubinio.h"
@@ -12,6 +13,7 @@
 #include "model/Uenod.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
+#include "model/Uewall.h"
 #include "model/Uliv.h"
 #include "model/Umur.h"
 
@@ -215,6 +217,7 @@ struct ModelData {
     PerLevelTables<PanRec> panTables;
     PerLevelTables<SolRec> solTables;
     PerLevelTables<TirRec> tirTables;
+    WallModel walls;
 };
 
 extern ModelData theModel;
@@ -237,6 +240,11 @@ inline ModelTable<SolPolyRec>& solPolyTable = theModel.solPolyTable;
 inline PerLevelTables<PanRec>& panTables = theModel.panTables;
 inline PerLevelTables<SolRec>& solTables = theModel.solTables;
 inline PerLevelTables<TirRec>& tirTables = theModel.tirTables;
+inline ModelTable<ParLineRec>& parLines = theModel.walls.parLines;
+inline std::vector<ParListRec>& parList = theModel.walls.parList;
+inline std::array<std::vector<ParRec>, 12>& parTables = theModel.walls.parTables;
+inline std::array<std::vector<PanTrtRec>, 12>& panTrtTables = theModel.walls.panTrtTables;
+inline std::array<std::vector<McpRec>, 12>& mcpTables = theModel.walls.mcpTables;
 
 extern ProjectSettings projectSettings;
 extern const ModelCounts modelCountsDefaults;
@@ -257,6 +265,7 @@ void NewModel();
 void FreeModel();
 void SnapshotWallCounts();
 void ResetWallCounts();
+void ResetWallCounts(ModelCounts& counts);
 void RecomputeAllPans();
 void RescalePanMurParams(int mur, double e, double g, double fv, double f);
 

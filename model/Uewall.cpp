@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <span>
 #include <vector>
 
 #include "model/Ueedf.h"
 #include "model/Ungmtry.h"
 #include "shell/Unflux.h"
-
-ModelTable<ParLineRec> parLines(theModel.counts.parLineCount, theModel.counts.parLineCapacity, 16);
 
 namespace {
 
@@ -146,31 +146,195 @@ bool RebuildWalls() {
     return true;
 }
 
-// No walls or stretches are built yet.
-int ParOfPan(int, int) {
-    return -1;
+// The walls are built in a later step.
+bool BuildWallModel() {
+    return DiscardWallModel() != 0;
 }
-int TrtCount(int, int) {
+
+int DiscardWallModel() {
+    modelState[3] = 1;
+    SnapshotWallCounts();
+    FreeWallModel();
+    modelState[3] = 0;
+    ResetWallCounts();
     return 0;
-}
-int FirstPanOfPar(int, int) {
-    return -1;
-}
-bool ParHoldsPan(int, int, int) {
-    return false;
-}
-int ParOfMcp(int, int) {
-    return -1;
-}
-int FirstPanOfMcp(int, int) {
-    return -1;
-}
-bool McpHoldsPan(int, int, int) {
-    return false;
 }
 
 void FreeWallModel() {
-    parLines.Free();
+    // The arrays own their storage, so everything goes whatever the recorded sizes say.
+    theModel.walls.Clear();
     modelCounts.parLineCount = 0;
     modelCounts.parLineCapacity = 0;
+}
+
+namespace {
+
+// A stored count that can index an array of the stored capacity.
+bool CountFits(int count, int capacity) {
+    return count >= 0 && capacity >= 0 && count <= capacity;
+}
+
+bool FailRead(ModelData& m) {
+    m.walls.Clear();
+    if (&m == &theModel) return DiscardWallModel() != 0;
+    ResetWallCounts(m.counts);
+    return false;
+}
+
+template <class T> void SizeTo(std::vector<T>& v, int n) {
+    v.assign(static_cast<size_t>(n), T{});
+}
+
+} // namespace
+
+bool AllocWallModelForRead(ModelData& m) {
+    ModelCounts& c = m.counts;
+    WallModel& w = m.walls;
+    if (c.livCount < 1 || c.livCount > 12 || !CountFits(c.parLineCount, c.parLineCapacity) ||
+        !CountFits(c.parListCount, c.parListCapacity) || !CountFits(c.parCount, c.parCapacity))
+        return FailRead(m);
+    try {
+        w.Clear();
+        // The lines take the table's own step; only the count has to fit.
+        if (!w.parLines.Grow()) return FailRead(m);
+        SizeTo(w.parList, c.parListCapacity);
+        for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
+            if (c.panCounts[l] < 0 || !CountFits(c.mcpCounts[l], c.mcpCapacities[l]))
+                return FailRead(m);
+            SizeTo(w.parTables[l], c.parCapacity);
+            SizeTo(w.panTrtTables[l], c.panCounts[l]);
+            SizeTo(w.mcpTables[l], c.mcpCounts[l]);
+        }
+    } catch (const std::bad_alloc&) {
+        return FailRead(m);
+    }
+    return true;
+}
+
+bool AllocWallListsForRead(ModelData& m) {
+    ModelCounts& c = m.counts;
+    WallModel& w = m.walls;
+    try {
+        for (int i = 0; i < c.parListCount && static_cast<size_t>(i) < w.parList.size(); ++i) {
+            ParListRec& r = w.parList[static_cast<size_t>(i)];
+            if (r.count < 0) return FailRead(m);
+            SizeTo(r.lines, r.count);
+            SizeTo(r.lengths, r.count);
+            SizeTo(r.nodes, r.count + 1);
+            SizeTo(r.abscissas, r.count + 1);
+        }
+        for (size_t l = 0; l < 12 && static_cast<int>(l) < c.livCount; ++l) {
+            auto& pars = w.parTables[l];
+            for (int i = 0; i < c.parCount && static_cast<size_t>(i) < pars.size(); ++i) {
+                ParRec& r = pars[static_cast<size_t>(i)];
+                if (!CountFits(r.entryCount, r.entryCapacity) ||
+                    !CountFits(r.trtCount, r.trtCapacity) || !CountFits(r.mcpCount, r.mcpCapacity))
+                    return FailRead(m);
+                SizeTo(r.entries, r.entryCapacity);
+                SizeTo(r.nodes, r.entryCapacity + 1);
+                SizeTo(r.trts, r.trtCapacity);
+                SizeTo(r.mcps, r.mcpCapacity);
+            }
+            for (PanTrtRec& r : w.panTrtTables[l]) {
+                if (r.count < 0) return FailRead(m);
+                SizeTo(r.trts, r.count);
+            }
+            for (McpRec& r : w.mcpTables[l]) {
+                if (r.panCount < 0 || r.trtCount < 0) return FailRead(m);
+                SizeTo(r.pans, r.panCount);
+                SizeTo(r.nodes, r.panCount + 1);
+                SizeTo(r.trts, r.trtCount);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return FailRead(m);
+    }
+    return true;
+}
+
+const ParRec* FindParRec(int level, int par) {
+    const WallModelSizes& s = modelCounts.wallModelSizes;
+    if (!modelState[3] || level < 0 || level >= 12 || level >= s.livCount || par < 0 ||
+        par >= s.parCount)
+        return nullptr;
+    const auto& t = parTables[static_cast<size_t>(level)];
+    return static_cast<size_t>(par) < t.size() ? &t[static_cast<size_t>(par)] : nullptr;
+}
+
+const PanTrtRec* FindPanTrt(int level, int pan) {
+    const WallModelSizes& s = modelCounts.wallModelSizes;
+    if (!modelState[3] || level < 0 || level >= 12 || level >= s.livCount || pan < 0 ||
+        pan >= s.panCounts[static_cast<size_t>(level)])
+        return nullptr;
+    const auto& t = panTrtTables[static_cast<size_t>(level)];
+    return static_cast<size_t>(pan) < t.size() ? &t[static_cast<size_t>(pan)] : nullptr;
+}
+
+const McpRec* FindMcp(int level, int mcp) {
+    const WallModelSizes& s = modelCounts.wallModelSizes;
+    if (!modelState[3] || level < 0 || level >= 12 || level >= s.livCount || mcp < 0 ||
+        mcp >= s.mcpCounts[static_cast<size_t>(level)])
+        return nullptr;
+    const auto& t = mcpTables[static_cast<size_t>(level)];
+    return static_cast<size_t>(mcp) < t.size() ? &t[static_cast<size_t>(mcp)] : nullptr;
+}
+
+namespace {
+
+// The panels of a wall's runs at a level, gaps included, within the arrays.
+std::span<const ParEntry> EntriesOf(const ParRec& r) {
+    size_t n = std::min(static_cast<size_t>(std::max<int16_t>(r.entryCount, 0)), r.entries.size());
+    return {r.entries.data(), n};
+}
+
+template <class T> std::span<const T> Used(const std::vector<T>& v, int count) {
+    return {v.data(), std::min(static_cast<size_t>(std::max(count, 0)), v.size())};
+}
+
+} // namespace
+
+int ParOfPan(int level, int pan) {
+    const PanTrtRec* r = FindPanTrt(level, pan);
+    // A panel left out of every wall keeps the zeroed record, whose wall 0 does not hold it.
+    return r && ParHoldsPan(level, r->par, pan) ? r->par : -1;
+}
+
+int TrtCount(int level, int par) {
+    const ParRec* r = FindParRec(level, par);
+    return r ? static_cast<int>(Used(r->trts, r->trtCount).size()) : 0;
+}
+
+int FirstPanOfPar(int level, int par) {
+    const ParRec* r = FindParRec(level, par);
+    if (!r) return -1;
+    for (const ParEntry& e : EntriesOf(*r))
+        if (e.pan >= 0) return e.pan;
+    return -1;
+}
+
+bool ParHoldsPan(int level, int par, int pan) {
+    const ParRec* r = FindParRec(level, par);
+    if (!r || pan < 0) return false;
+    for (const ParEntry& e : EntriesOf(*r))
+        if (e.pan == pan) return true;
+    return false;
+}
+
+int ParOfMcp(int level, int mcp) {
+    const McpRec* r = FindMcp(level, mcp);
+    return r ? r->par : -1;
+}
+
+int FirstPanOfMcp(int level, int mcp) {
+    const McpRec* r = FindMcp(level, mcp);
+    auto pans = r ? Used(r->pans, r->panCount) : std::span<const int16_t>{};
+    return pans.empty() ? -1 : pans[0];
+}
+
+bool McpHoldsPan(int level, int mcp, int pan) {
+    const McpRec* r = FindMcp(level, mcp);
+    if (!r || pan < 0) return false;
+    for (int16_t p : Used(r->pans, r->panCount))
+        if (p == pan) return true;
+    return false;
 }

@@ -25,13 +25,6 @@ double F64At(const uint8_t* p) {
     return v;
 }
 
-template <class T>
-void ExpectSoundRecord(size_t size, std::initializer_list<size_t> ptrSlots = {}) {
-    EXPECT_EQ(T::kImageSize, size);
-    ExpectSoundLayout<T>(size, true);
-    ExpectRoundTrip<T>(ptrSlots);
-}
-
 } // namespace
 
 TEST(AnalysisRecords, LayoutsCoverTheirImagesAndRoundTrip) {

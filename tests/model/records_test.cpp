@@ -8,18 +8,11 @@
 #include "model/Umur.h"
 #include "tests/support/LayoutCheck.h"
 
-namespace {
-
-template <class T> void ExpectSoundRecord(size_t size) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    EXPECT_EQ(T::kImageSize, size);
-    ExpectSoundLayout<T>(size, true);
-    ExpectRoundTrip<T>();
-}
-
-} // namespace
-
 TEST(Records, LayoutsCoverTheirImagesAndRoundTrip) {
+    static_assert(std::is_trivially_copyable_v<AprRec> && std::is_trivially_copyable_v<ArmRec> &&
+                  std::is_trivially_copyable_v<CorRec> && std::is_trivially_copyable_v<FndRec> &&
+                  std::is_trivially_copyable_v<ImpRec> && std::is_trivially_copyable_v<RipRec> &&
+                  std::is_trivially_copyable_v<TrvRec> && std::is_trivially_copyable_v<MurRec>);
     {
         SCOPED_TRACE("AprRec");
         ExpectSoundRecord<AprRec>(76);

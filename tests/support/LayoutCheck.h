@@ -42,3 +42,11 @@ template <class T> void ExpectRoundTrip(std::initializer_list<size_t> ptrSlots =
     ASSERT_TRUE(binio::FromImage(img, rec));
     EXPECT_EQ(binio::ToImage(rec), img);
 }
+
+// The image size, full coverage and a byte-exact round trip of a record.
+template <class T>
+void ExpectSoundRecord(size_t size, std::initializer_list<size_t> ptrSlots = {}) {
+    EXPECT_EQ(T::kImageSize, size);
+    ExpectSoundLayout<T>(size, true);
+    ExpectRoundTrip<T>(ptrSlots);
+}
