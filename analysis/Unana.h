@@ -278,6 +278,8 @@ public:
     void TransferStoreyLoads(int d, int k);
     void OverturningMoments(int d, int k);
     void OverturningAxialForces(int d, int k);
+    // The seismic axial force of every segment for the local checks, after the pushover.
+    void SeismicAxialForces();
     // Fills the limit-state record of state 0..6 of block (d, k) of risAnalisi (Unlimit.cpp).
     void EvaluateLimitState(int d, int state, int k);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/Unris.h"
+#include "analysis/Unseg.h"
 #include "analysis/Unsismici.h"
 #include "analysis/Unstorey.h"
 #include "model/Ueedf.h"
@@ -227,6 +228,34 @@ void cAnalisi::OverturningAxialForces(int d, int k) {
                                         r->slots[kOverturningX], r->slots[kOverturningY]);
         ForEachLevelSegment(
             level, [&](SegmentRec& s) { s.overturningAxial = SegmentOverturningAxial(s, a, b); });
+    }
+}
+
+void cAnalisi::SeismicAxialForces() {
+    if (!risAnalisi) return;
+    const SeismicSite& site = projectSettings.seismicSite;
+    const bool dm96 = projectSettings.normativeCode == 1;
+    const double beta = site.dmStructure1 * site.dmStructure2 * 0.0001;
+    // The SLV spectrum reduced by the behaviour factor qo; a missing qo reduces nothing.
+    const double qo = site.spectrumFactor[2][0] * 0.01;
+    const double eta = qo > 0 ? 1.0 / qo : 1.0;
+    const int n = std::min<int>(levelCount, static_cast<int>(storeys.size()));
+    for (int level = 0; level < n; ++level) {
+        const StoreyRec& st = storeys[static_cast<size_t>(level)];
+        ForEachLevelSegment(level, [&](SegmentRec& s) {
+            // The moments of the first distribution at the angle facing the segment's wall.
+            const int k = FacingAngleIndex(s);
+            const StoreyResultRec* r = risAnalisi->StoreyResult(0, k, level);
+            if (!r) {
+                s.seismicAxial = 0;
+                return;
+            }
+            const auto [a, b] = AxialTensor(st, r->slots[kOverturningX], r->slots[kOverturningY]);
+            double nf = SegmentOverturningAxial(s, a, b);
+            if (dm96 && !s.isWallOrBeam && beta > 0) nf *= 2.0 / beta;
+            s.seismicAxial = std::abs(nf);
+            if (!dm96) s.seismicAxial *= ElasticSpectrum(1, eta, PushoverSlvPeriod(0, k));
+        });
     }
 }
 

@@ -369,4 +369,46 @@ TEST_F(StoreyLoadPathTest, WindShearsFromTheStoreyDisplacement) {
     EXPECT_EQ(analisi->elementChecks[1][0].windShear, 0.0);
 }
 
+TEST_F(StoreyLoadPathTest, SeismicAxialForcesFromTheAngleFacingTheWall) {
+    // The piers stand on a wall at 0 degrees: with 4 angles the facing index is 1 (90 degrees).
+    AddPan(1, 1, 0).ownE = 3000000;
+    AddPiers(false);
+    auto& site = projectSettings.seismicSite;
+    site.hazardF0[2] = 250;
+    site.soilFactorH[2] = site.topoFactorH[2] = site.regionalReduction = 100;
+    site.spectrumAg[2][0] = 250;
+    site.cornerPeriods[2][0] = {15, 45, 260};
+    site.spectrumFactor[2][0] = 324;
+    NewPath(3);
+    StoreyAxialDistribution(analisi->storeys[1], parModelTable[1]);
+    risAnalisi->StoreyResult(0, 0, 1)->slots[kOverturningX] = 999999;
+    risAnalisi->StoreyResult(0, 1, 1)->slots[kOverturningX] = 30000;
+    risAnalisi->Block(0, 1)->limitStates[5].slots[11] = 0.3;
+    analisi->SeismicAxialForces();
+    // |N| of Navier's quarter times the SLV plateau ag F0 / qo = 0.25 x 2.5 / 3.24 at T* 0.3 s.
+    for (const SegmentRec& s : parModelTable[1][0].segments) {
+        SCOPED_TRACE(s.dx);
+        const double n = 0.25 * 30000.0 * std::abs(s.dx) / (4 * 200.0 * 200);
+        EXPECT_NEAR(s.seismicAxial, n * 0.25 * 2.5 / 3.24, 1e-9);
+        EXPECT_EQ(s.overturningAxial, 0.0);
+    }
+
+    // Under D.M. 1996 a foundation segment's force is scaled by 2 / (beta1 beta2), no spectrum.
+    DeleteAnalysisObjects();
+    for (auto& level : parModelTable)
+        level.clear();
+    projectSettings.normativeCode = 1;
+    site.dmStructure1 = 100;
+    site.dmStructure2 = 400;
+    fndTable[0].subgradeModulus = 2000000;
+    panTables[1][0].kind = 0;
+    AddPiers(true);
+    NewPath(3);
+    StoreyAxialDistribution(analisi->storeys[1], parModelTable[1]);
+    risAnalisi->StoreyResult(0, 1, 1)->slots[kOverturningX] = 30000;
+    analisi->SeismicAxialForces();
+    for (const SegmentRec& s : parModelTable[1][0].segments)
+        EXPECT_NEAR(s.seismicAxial, 30000.0 * 200 / (4 * 200.0 * 200) * 2 / 4.0, 1e-9);
+}
+
 } // namespace
