@@ -41,11 +41,6 @@ std::pair<double, double> AxialTensor(const StoreyRec& st, double mx, double my)
     return {i[0] * mx + i[2] * my, i[2] * mx + i[1] * my};
 }
 
-void AddTo(std::array<double, 14>& slots, size_t at, const StoreyVector& v) {
-    for (size_t i = 0; i < 3; ++i)
-        slots[at + i] += v[i];
-}
-
 } // namespace
 
 void cAnalisi::SetIncidenceAngle(int d, int k) {
@@ -83,8 +78,8 @@ void cAnalisi::StoreyForcePattern(int d, int k) {
         if (r) {
             const double e = AccidentalEccentricity();
             const double v = storeyShear[l];
-            // The torque turns the way that moves the storey's stiffness centre away from the
-            // line of the forces; a centre on that line takes the negative torque.
+            // The accidental torque adds to the torque the forces already have about the
+            // storey's stiffness centre; a centre on their line takes the negative one.
             const double side = (st.stiffnessCentreX - st.refX) * b->sinAngle -
                                 (st.stiffnessCentreY - st.refY) * b->cosAngle;
             r->slots[kPattern] = v * b->cosAngle;
@@ -173,20 +168,20 @@ void cAnalisi::TransferStoreyLoads(int d, int k) {
         const StoreyResultRec* above = risAnalisi->StoreyResult(d, k, level + 1);
         if (!r || !above) continue;
         auto& v = r->slots;
-        StoreyVector load{}, carried{};
-        for (size_t i = 0; i < 3; ++i) {
-            load[i] = v[kPattern + i] + above->slots[kCarried + i];
-            carried[i] = above->slots[kCarried + i];
-        }
+        const auto& carriedAbove = above->slots;
+        StoreyVector load{};
+        for (size_t i = 0; i < 3; ++i)
+            load[i] = v[kPattern + i] + carriedAbove[kCarried + i];
         const auto l = static_cast<size_t>(level);
         StoreyRec& st = storeys[l];
         ApplyStoreyFlexibility(st, load, st.unitDisplacement);
         StoreyVector t{};
         StoreyTransferForces(parModelTable[l], st.unitDisplacement, st.refX - storeys[l - 1].refX,
                              st.refY - storeys[l - 1].refY, t);
-        std::copy(load.begin(), load.end(), v.begin() + kLoadVector);
-        std::copy(carried.begin(), carried.end(), v.begin() + kCarried);
-        AddTo(v, kCarried, t);
+        for (size_t i = 0; i < 3; ++i) {
+            v[kLoadVector + i] = load[i];
+            v[kCarried + i] = carriedAbove[kCarried + i] + t[i];
+        }
     }
 }
 
