@@ -3,3 +3,4 @@
 PlanFormHandle* frmDisPia;
 FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
+int32_t panelWindowLeft, panelWindowTop;

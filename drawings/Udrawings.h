@@ -1,7 +1,13 @@
 #pragma once
 // The 2D drawing windows, each a singleton held here while it is open (null while closed).
+#include <cstdint>
+
 #include "shell/Uform.h"
 
 extern PlanFormHandle* frmDisPia;
 extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
+
+// Where the current-element property panels were last closed (left and top edge, 0 until one
+// has been); the copy-floors window opens there too.
+extern int32_t panelWindowLeft, panelWindowTop;

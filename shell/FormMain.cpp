@@ -31,6 +31,7 @@
 #include "shell/FormCheck.h"
 #include "shell/FormImage.h"
 #include "shell/FormMeter.h"
+#include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 
@@ -251,12 +252,13 @@ void TfrmMain::D_GeneraliClick() {
 void TfrmMain::ShowCheckWindow() { ::ShowCheckWindow(); }
 
 void TfrmMain::ShowStaticSummary() {
-    // The summary windows come with their own unit, which creates them here.
     if (tbQst) RefreshAndShow(tbQst);
+    else (new TtbQst)->ShowForm();
 }
 
 void TfrmMain::ShowSeismicSummary() {
     if (tbQph) RefreshAndShow(tbQph);
+    else (new TtbQph)->ShowForm();
 }
 
 void TfrmMain::EliminatutteClick() {

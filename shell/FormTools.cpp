@@ -1,0 +1,65 @@
+#include "shell/FormTools.h"
+
+#include <QEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
+#include <QVariant>
+
+#include "platform/Pform.h"
+#include "shell/FormMain.h"
+
+namespace {
+
+constexpr char kProperty[] = "helpContext";
+
+// Follows the activation of a window of its own through its activation-change events.
+class ActivationFilter : public QObject {
+public:
+    ActivationFilter(QWidget* window, std::function<void(bool)> changed)
+        : QObject(window), m_window(window), m_changed(std::move(changed)) {}
+
+    void Report(bool active) {
+        if (active == m_active) return;
+        m_active = active;
+        m_changed(active);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::ActivationChange)
+            Report(m_window->isActiveWindow());
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void(bool)> m_changed;
+    bool m_active = false;
+};
+
+} // namespace
+
+void SetHelpContext(QWidget* window, int context) {
+    window->setProperty(kProperty, context);
+    auto* key = new QShortcut(QKeySequence::HelpContents, window);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [window] {
+        if (frmMain) frmMain->ShowHelp(HelpContextOf(window));
+    });
+}
+
+int HelpContextOf(const QWidget* window) { return window->property(kProperty).toInt(); }
+
+void WatchActivation(PFormBase* form, std::function<void(bool)> changed) {
+    auto* filter = new ActivationFilter(form, std::move(changed));
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->Frame());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) {
+        form->installEventFilter(filter);
+        return;
+    }
+    QObject::connect(area, &QMdiArea::subWindowActivated, filter,
+                     [filter, sub](QMdiSubWindow* active) { filter->Report(active == sub); });
+}

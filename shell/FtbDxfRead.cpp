@@ -1,0 +1,204 @@
+#include "shell/FtbDxfRead.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "drawings/Udrawings.h"
+#include "model/Uninout.h"
+#include "output/Undxfreader.h"
+#include "platform/Pdialogs.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/FormTools.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kHelpContext = 524;
+constexpr int kOpenFile = 24011;
+constexpr int kHide = 24012;
+constexpr int kShow = 24013;
+constexpr int kFilter = 26530;
+constexpr int kUnits = 26532;
+constexpr int kQuadrants = 26540;
+constexpr int kColours = 26550;
+
+QString Str(int id) { return FromCp1252(LoadStr(id)); }
+
+std::string Text(const QLineEdit* edit) { return ToCp1252(edit->text()); }
+
+QComboBox* NewList(int first, int count) {
+    auto* list = new QComboBox;
+    for (int i = 0; i < count; ++i) list->addItem(Str(first + i));
+    return list;
+}
+
+QLineEdit* NewEdit(QObject* owner, void (TtbDxfRead::*exit)(), TtbDxfRead* form) {
+    auto* edit = new QLineEdit;
+    QObject::connect(edit, &QLineEdit::editingFinished, owner, [form, exit] { (form->*exit)(); });
+    return edit;
+}
+
+} // namespace
+
+TtbDxfRead::TtbDxfRead()
+    : PForm(PFormStyle::MdiChild, &tbDxfRead), LbName(new QLabel),
+      BtnApri(new QPushButton(Str(26521))), GroupBox1(new QGroupBox(Str(26522))),
+      RadioSelU(new QRadioButton(Str(26523))), CmbSelU(NewList(kUnits, 7)),
+      RadioRapU(new QRadioButton(Str(26524))),
+      EditRapU(NewEdit(this, &TtbDxfRead::EditRapUExit, this)),
+      BtnApplica(new QPushButton(Str(kShow))), GroupBox2(new QGroupBox(Str(26525))),
+      CmbPos(NewList(kQuadrants, 6)), EditX(NewEdit(this, &TtbDxfRead::EditXExit, this)),
+      EditY(NewEdit(this, &TtbDxfRead::EditYExit, this)), CmbDxfColor(NewList(kColours, 16)) {
+    tag = 0;
+    setWindowTitle(Str(26520));
+    SetHelpContext(this, kHelpContext);
+
+    auto* scaling = new QGridLayout(GroupBox1);
+    scaling->addWidget(RadioSelU, 0, 0);
+    scaling->addWidget(CmbSelU, 0, 1);
+    scaling->addWidget(RadioRapU, 1, 0);
+    scaling->addWidget(EditRapU, 1, 1);
+    auto* place = new QGridLayout(GroupBox2);
+    place->addWidget(new QLabel(Str(26526)), 0, 0);
+    place->addWidget(CmbPos, 0, 1);
+    place->addWidget(new QLabel(Str(26527)), 1, 0);
+    place->addWidget(EditX, 1, 1);
+    place->addWidget(new QLabel(Str(26528)), 2, 0);
+    place->addWidget(EditY, 2, 1);
+    auto* file = new QHBoxLayout;
+    file->addWidget(LbName, 1);
+    file->addWidget(BtnApri);
+    auto* colour = new QHBoxLayout;
+    colour->addWidget(new QLabel(Str(26529)));
+    colour->addWidget(CmbDxfColor, 1);
+    colour->addWidget(BtnApplica);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(file);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(GroupBox2);
+    layout->addLayout(colour);
+    // A dialog border: the window keeps the size of its contents.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    SetCloseOnlyFrame();
+
+    connect(RadioSelU, &QRadioButton::clicked, this, [this] { RadioClick(); });
+    connect(RadioRapU, &QRadioButton::clicked, this, [this] { RadioClick(); });
+    connect(CmbSelU, &QComboBox::activated, this, [this] { CmbSelUChange(); });
+    connect(CmbPos, &QComboBox::activated, this, [this] { CmbPosChange(); });
+    connect(CmbDxfColor, &QComboBox::activated, this, [this] { CmbDxfColorChange(); });
+    connect(BtnApri, &QPushButton::clicked, this, [this] { BtnApriClick(); });
+    connect(BtnApplica, &QPushButton::clicked, this, [this] { BtnApplicaClick(); });
+    WatchActivation(this, [this](bool active) {
+        if (!active) FormDeactivate();
+    });
+    FormCreate();
+}
+
+void TtbDxfRead::FormCreate() {
+    const DxfBackgroundSettings& s = dxfBackgroundSettings;
+    LbName->setText(FromCp1252(LoadStr(kOpenFile) + dxfFileName));
+    (s.unitMode == 1 ? RadioSelU : RadioRapU)->setChecked(true);
+    CmbSelU->setCurrentIndex(s.unitIndex);
+    CmbPos->setCurrentIndex(s.quadrant);
+    CmbDxfColor->setCurrentIndex(s.colour);
+    ShowLengths();
+    RadioClick();
+    EditRapU->setEnabled(s.unitMode == 0);
+    ShowButton();
+}
+
+void TtbDxfRead::ShowLengths() {
+    const DxfBackgroundSettings& s = dxfBackgroundSettings;
+    EditRapU->setText(FromCp1252(DxfMetresText(s.scale * 0.001)));
+    EditX->setText(FromCp1252(DxfMetresText(s.offsetX * 0.001)));
+    EditY->setText(FromCp1252(DxfMetresText(s.offsetY * 0.001)));
+}
+
+void TtbDxfRead::ShowButton() {
+    BtnApplica->setEnabled(dxfBackground != nullptr);
+    BtnApplica->setText(Str(DxfBackgroundShown() ? kHide : kShow));
+}
+
+void TtbDxfRead::RadioClick() {
+    const bool fromList = RadioSelU->isChecked();
+    CmbSelU->setEnabled(fromList);
+    EditRapU->setEnabled(!fromList);
+}
+
+DxfControls TtbDxfRead::Controls() const {
+    DxfControls c;
+    c.unitFromList = RadioSelU->isChecked();
+    c.unitIndex = CmbSelU->currentIndex();
+    c.unitText = Text(EditRapU);
+    c.quadrant = CmbPos->currentIndex();
+    c.xText = Text(EditX);
+    c.yText = Text(EditY);
+    c.colour = CmbDxfColor->currentIndex();
+    return c;
+}
+
+void TtbDxfRead::FormDeactivate() { TakeDxfControls(Controls()); }
+
+void TtbDxfRead::CmbSelUChange() {
+    dxfBackgroundSettings.unitIndex = CmbSelU->currentIndex();
+    dxfBackgroundSettings.scale = DxfUnitScale(CmbSelU->currentIndex());
+    EditRapU->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
+    ReplaceDxfBackground();
+}
+
+void TtbDxfRead::EditRapUExit() {
+    ParseScaledToReal(dxfBackgroundSettings.scale, Text(EditRapU), 1e-7, 1000000, 1000);
+    EditRapU->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
+    ReplaceDxfBackground();
+}
+
+void TtbDxfRead::CmbPosChange() {
+    dxfBackgroundSettings.quadrant = CmbPos->currentIndex();
+    ReplaceDxfBackground();
+}
+
+void TtbDxfRead::EditXExit() {
+    ParseScaledToInt(dxfBackgroundSettings.offsetX, Text(EditX), -1000000, 1000000, 1000);
+    EditX->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.offsetX * 0.001)));
+    ReplaceDxfBackground();
+}
+
+void TtbDxfRead::EditYExit() {
+    ParseScaledToInt(dxfBackgroundSettings.offsetY, Text(EditY), -1000000, 1000000, 1000);
+    EditY->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.offsetY * 0.001)));
+    ReplaceDxfBackground();
+}
+
+void TtbDxfRead::CmbDxfColorChange() {
+    dxfBackgroundSettings.colour = CmbDxfColor->currentIndex();
+    if (dxfBackground && DxfBackgroundShown()) PostFormRequest(frmDisPia, rqRefresh);
+}
+
+void TtbDxfRead::BtnApriClick() {
+    PFileDialog dialog;
+    dialog.title = LoadStr(26521);
+    dialog.filters = {{LoadStr(kFilter), "*.dxf"}};
+    dialog.initialDir = ".";
+    if (!RunFileDialog(dialog)) return;
+    OpenDxfBackground(dialog.fileName, Controls());
+    LbName->setText(FromCp1252(LoadStr(kOpenFile) + dxfFileName));
+    ShowButton();
+}
+
+void TtbDxfRead::BtnApplicaClick() {
+    ToggleDxfBackground(Controls());
+    ShowButton();
+}
+
+void ShowDxfBackgroundWindow() {
+    if (tbDxfRead) BringToFront(tbDxfRead);
+    else (new TtbDxfRead)->ShowForm();
+}

@@ -1,0 +1,106 @@
+#include "shell/Udxfback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "drawings/Udrawings.h"
+#include "model/Uninout.h"
+#include "model/Uoptions.h"
+#include "output/Undxfreader.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
+#include "shell/Unflux.h"
+
+FormHandle* tbDxfRead;
+std::string dxfFileName = LoadStr(24010);
+
+namespace {
+
+constexpr int kNone = 24010;
+constexpr int kCaption = 26520;
+constexpr int kKeptText = 26566;
+constexpr int kNoLinesText = 26567;
+constexpr size_t kDxfClass = 7;
+constexpr int kSignificantDigits = 9;
+
+DrawOptRec& Plan() { return drawOptTable[dkPlan]; }
+
+} // namespace
+
+double DxfUnitScale(int unitIndex) {
+    double scale = 1.0;
+    for (int i = 0; i < unitIndex; ++i) scale *= 10;
+    return scale;
+}
+
+std::string DxfMetresText(double metres) {
+    if (!std::isfinite(metres)) metres = 0;
+    const double a = std::fabs(metres);
+    const int integerDigits = a >= 1 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 0;
+    const int kept = std::clamp(kSignificantDigits - integerDigits, 0, 3);
+    std::string text = FormatFixed(metres, kept);
+    if (kept == 0) text += '.';
+    text.append(static_cast<size_t>(3 - kept), '0');
+    return text;
+}
+
+bool DxfBackgroundShown() { return Plan().showElements[kDxfClass] != 0; }
+
+void TakeDxfControls(const DxfControls& c) {
+    DxfBackgroundSettings& s = dxfBackgroundSettings;
+    s.unitMode = c.unitFromList ? 1 : 0;
+    if (c.unitFromList) s.scale = DxfUnitScale(c.unitIndex);
+    else ParseScaledToReal(s.scale, c.unitText, 1e-7, 1000000, 1000);
+    s.quadrant = c.quadrant;
+    ParseScaledToInt(s.offsetX, c.xText, -1000000, 1000000, 1000);
+    ParseScaledToInt(s.offsetY, c.yText, -1000000, 1000000, 1000);
+    s.colour = c.colour;
+}
+
+void ReplaceDxfBackground() {
+    if (!dxfBackground || !DxfBackgroundShown()) return;
+    dxfBackground->PlaceOnPlan();
+    PostFormRequest(frmDisPia, rqRefresh);
+}
+
+std::string DxfNameOfPath(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool OpenDxfBackground(const std::string& path, const DxfControls& controls) {
+    // The background there is stays until the new file has given its lines.
+    auto reader = std::make_unique<cDxfReader>();
+    const bool loaded = reader->Load(path);
+    if (loaded) {
+        delete dxfBackground;
+        dxfBackground = reader.release();
+        dxfFileName = DxfNameOfPath(path);
+        TakeDxfControls(controls);
+        dxfBackground->PlaceOnPlan();
+        Plan().showElements[kDxfClass] = 1;
+        Plan().fills = 0;
+    } else {
+        host().ShowMessage(LoadStr(kCaption), LoadStr(dxfBackground ? kKeptText : kNoLinesText),
+                           Host::Icon::Warning);
+        if (!dxfBackground) {
+            dxfFileName = LoadStr(kNone);
+            Plan().showElements[kDxfClass] = 0;
+        }
+    }
+    PostFormRequest(frmDisPia, rqRefresh);
+    return loaded;
+}
+
+void ToggleDxfBackground(const DxfControls& controls) {
+    if (DxfBackgroundShown() || !dxfBackground) {
+        Plan().showElements[kDxfClass] = 0;
+        Plan().fills = 1;
+    } else {
+        Plan().showElements[kDxfClass] = 1;
+    }
+    TakeDxfControls(controls);
+    if (dxfBackground && DxfBackgroundShown()) dxfBackground->PlaceOnPlan();
+    PostFormRequest(frmDisPia, rqRefresh);
+}

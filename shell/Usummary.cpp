@@ -1,0 +1,119 @@
+#include "shell/Usummary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Unsismici.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+const std::array<int, kStaticSummaryRows> staticSummarySlots = {0, 1, 2, 4, 5, 3, 9, 7};
+
+namespace {
+
+constexpr int kNone = 26414;
+constexpr int kAboveTen = 26415;
+constexpr int kSle = 26427;
+constexpr int kSlf = 26428;
+constexpr int kOverturningRow = 6;
+constexpr int kSignificantDigits = 6;
+
+SummaryCell None(SummaryColour colour = SummaryColour::Black) { return {LoadStr(kNone), colour}; }
+
+// A safety factor: red below 1.
+SummaryCell SafetyFactor(double v) {
+    return {SummaryNumber(v), v < 1 ? SummaryColour::Red : SummaryColour::Black};
+}
+
+bool Selected(int ls) { return (projectSettings.limitStateMask >> ls) & 1; }
+
+} // namespace
+
+std::string SummaryNumber(double value) {
+    if (!std::isfinite(value)) value = 0;
+    const double a = std::fabs(value);
+    const int integerDigits = a >= 1 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 0;
+    const int kept = std::clamp(kSignificantDigits - integerDigits, 0, 2);
+    std::string text = FormatFixed(value, kept);
+    if (kept == 0) text += '.';
+    text.append(static_cast<size_t>(2 - kept), '0');
+    return text;
+}
+
+std::array<SummaryCell, kStaticSummaryRows> StaticSummaryCells() {
+    std::array<SummaryCell, kStaticSummaryRows> rows;
+    for (int i = 0; i < kStaticSummaryRows; ++i) {
+        SummaryCell& cell = rows[static_cast<size_t>(i)];
+        if (!modelState[6] || (i == kOverturningRow && modelCounts.ribCount == 0)) {
+            cell = None();
+            continue;
+        }
+        const double v = checkSummary[static_cast<size_t>(staticSummarySlots[i])].worstRatio;
+        cell.text = v < 10 ? SummaryNumber(v) : LoadStr(kAboveTen);
+        cell.colour = v > 1 ? SummaryColour::Red : SummaryColour::Black;
+    }
+    return rows;
+}
+
+SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
+    SeismicSummary s;
+    const bool ntc = projectSettings.normativeCode == 0;
+    for (size_t c = 0; c < 4; ++c) s.localCaptions[c] = s.pushoverCaptions[c] = limitStateLabels[c];
+    if (!ntc) {
+        s.localCaptions = {"", "", "", limitStateLabels[3]};
+        s.pushoverCaptions = {"", LoadStr(kSle), LoadStr(kSlf), limitStateLabels[3]};
+    }
+    s.structureFactorsEnabled = ntc;
+    for (auto& row : s.local)
+        for (SummaryCell& cell : row) cell = None();
+    for (auto& row : s.pushover)
+        for (SummaryCell& cell : row) cell = None();
+    for (SummaryCell& cell : s.structureFactors) cell = None();
+    if (!modelState[6] || SeismicZone() == 0) return s;
+
+    // Local checks: NTC 2008 fills the SLV column, D.M. 1996 the SLC one.
+    const double bending = checkSummary[6].minimum;
+    const double foundation = checkSummary[8].minimum;
+    const double overturning = checkSummary[10].minimum;
+    const size_t col = ntc ? 2 : 3;
+    s.local[0][col] = SafetyFactor(bending);
+    s.local[1][col] = ntc && modelCounts.ribCount == 0 ? None() : SafetyFactor(overturning);
+    s.local[2][col] = SafetyFactor(foundation);
+
+    const SeismicSite& site = projectSettings.seismicSite;
+    if (ntc) {
+        for (int i = 0; i < 4; ++i) {
+            const size_t c = static_cast<size_t>(i);
+            const double demand =
+                site.regionalReduction * 0.01 * site.spectrumAg[c][0] * 0.001;
+            const double rho = checkSummary[static_cast<size_t>(12 + i)].minimum;
+            const SummaryColour shown = Selected(i) ? SummaryColour::Black : SummaryColour::Gray;
+            s.pushover[0][c] = {SummaryNumber(demand * rho), shown};
+            s.pushover[1][c] = {SummaryNumber(demand), shown};
+            s.pushover[2][c] = Selected(i) ? SafetyFactor(rho)
+                                           : SummaryCell{SummaryNumber(rho), SummaryColour::Gray};
+            const double q = qStarMaxima[c];
+            s.structureFactors[c] = {SummaryNumber(q), !Selected(i) ? SummaryColour::Gray
+                                                       : q > 3.0   ? SummaryColour::Red
+                                                                   : SummaryColour::Black};
+        }
+    } else {
+        const double demand = site.regionalReduction * 0.01 * site.dmIntensity * 0.01;
+        const double rho = checkSummary[15].minimum;
+        for (size_t c = 0; c < 3; ++c)
+            for (auto& row : s.pushover) row[c] = None(SummaryColour::Gray);
+        s.pushover[0][3] = {SummaryNumber(demand * rho), SummaryColour::Black};
+        s.pushover[1][3] = {SummaryNumber(demand), SummaryColour::Black};
+        s.pushover[2][3] = SafetyFactor(rho);
+        for (SummaryCell& cell : s.structureFactors) cell = None(SummaryColour::Gray);
+    }
+    return s;
+}
+
+SeismicSummary SeismicSummaryCells() {
+    std::array<double, 4> q{};
+    return SeismicSummaryCells(q);
+}
