@@ -52,6 +52,12 @@ void SetHelpContext(QWidget* window, int context) {
 
 int HelpContextOf(const QWidget* window) { return window->property(kProperty).toInt(); }
 
+void FitToContents(PFormBase* form) {
+    form->adjustSize();
+    QWidget* frame = form->Frame();
+    if (frame != form) frame->resize(frame->sizeHint());
+}
+
 void WatchActivation(PFormBase* form, std::function<void(bool)> changed) {
     auto* filter = new ActivationFilter(form, std::move(changed));
     auto* sub = qobject_cast<QMdiSubWindow*>(form->Frame());

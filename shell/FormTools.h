@@ -11,5 +11,8 @@ void SetHelpContext(QWidget* window, int context);
 // The context given to a window; 0 when none was.
 int HelpContextOf(const QWidget* window);
 
+// Sizes the window, and the frame of an MDI child, to what its layout shows.
+void FitToContents(PFormBase* form);
+
 // Calls changed(true) when the form becomes active and changed(false) when it stops being so.
 void WatchActivation(PFormBase* form, std::function<void(bool active)> changed);

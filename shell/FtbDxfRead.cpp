@@ -100,6 +100,7 @@ TtbDxfRead::TtbDxfRead()
         if (!active) FormDeactivate();
     });
     FormCreate();
+    FitToContents(this);
 }
 
 void TtbDxfRead::FormCreate() {

@@ -267,6 +267,7 @@ void TtbOpDis::LoadControls() {
         BoxEle[i]->setText(FromCp1252(elements[i]));
         BoxEle[i]->setVisible(!elements[i].empty());
     }
+    FitToContents(this);
 }
 
 void TtbOpDis::EditExit(int edit) {
@@ -322,6 +323,7 @@ TtbOp3d::TtbOp3d()
         if (active) FormActivate();
     });
     FormActivate();
+    FitToContents(this);
 }
 
 void TtbOp3d::FormActivate() {

@@ -50,7 +50,7 @@ QLabel* ValueLabel(int pixels) {
     label->setFont(font);
     label->setFixedHeight(kRowHeight);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(56);
+    label->setMinimumWidth(84);
     return label;
 }
 
@@ -88,6 +88,7 @@ void FitAround(PFormBase& form, QFrame* panel) {
     client->setContentsMargins(4, 4, 4, 4);
     client->addWidget(panel);
     client->setSizeConstraint(QLayout::SetFixedSize);
+    FitToContents(&form);
 }
 
 void Init(PFormBase& form, int caption) {
@@ -142,6 +143,7 @@ void TtbQst::OnRequest(int request) {
 void TtbQst::ShowValues() {
     const auto cells = StaticSummaryCells();
     for (size_t i = 0; i < values.size(); ++i) Show(values[i], cells[i]);
+    FitToContents(this);
     PostFormRequest(this, rqNone);
 }
 
@@ -229,5 +231,6 @@ void TtbQph::ShowValues() {
         for (size_t c = 0; c < 4; ++c) Show(pushover[r][c], s.pushover[r][c]);
     }
     for (size_t c = 0; c < 4; ++c) Show(structureFactors[c], s.structureFactors[c]);
+    FitToContents(this);
     PostFormRequest(this, rqNone);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -115,5 +116,7 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
 
 SeismicSummary SeismicSummaryCells() {
     std::array<double, 4> q{};
+    // The maxima read both load distributions: they count under NTC 2008 only.
+    if (projectSettings.normativeCode == 0 && modelState[6]) PushoverQStarMaxima(q);
     return SeismicSummaryCells(q);
 }

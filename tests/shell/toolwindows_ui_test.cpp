@@ -1,0 +1,278 @@
+// The check summary, option and DXF background windows on the offscreen platform: what their
+// labels show after a refresh, and what their controls store.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+#include <fstream>
+#include <memory>
+
+#include "drawings/Udrawings.h"
+#include "grids/Ugrids.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "model/Uoptions.h"
+#include "output/Undxfreader.h"
+#include "platform/Pform.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/FtbDxfRead.h"
+#include "shell/FtbOpzioni.h"
+#include "shell/FtbQuadri.h"
+#include "shell/Unflux.h"
+#include "shell/Uoptwin.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/QtTestApp.h"
+#include "view3d/U3dmdl.h"
+
+namespace {
+
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QColor TextColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+// Sets the text of an edit and leaves it as the user does with Enter.
+void Type(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
+class ToolWindowsUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        m_frame = std::make_unique<QMdiArea>();
+        m_frame->resize(1000, 700);
+        m_frame->show();
+        SetMdiFrame(m_frame.get());
+    }
+    void TearDown() override {
+        for (FormHandle* f : {tbQst, tbQph, tbOpDati, tbOpDis, tbOp3d, tbDxfRead}) CloseForm(f);
+        m_frame.reset();
+        SetMdiFrame(nullptr);
+        Flush();
+        delete dxfBackground;
+        dxfBackground = nullptr;
+        dxfFileName = LoadStr(24010);
+        dxfBackgroundSettings = DxfBackgroundSettings{};
+        DefaultView3dOptions();
+        FreeModel();
+    }
+    std::unique_ptr<QMdiArea> m_frame;
+};
+
+} // namespace
+
+TEST_F(ToolWindowsUi, StaticSummaryShowsTheWorstRatiosInColour) {
+    auto* window = new TtbQst;
+    window->ShowForm();
+    Flush();
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Quadro verifiche statiche"));
+    for (QLabel* v : window->values) EXPECT_EQ(v->text(), "---");
+
+    modelState[6] = 1;
+    modelCounts.ribCount = 0;
+    checkSummary[0].worstRatio = 1.0;
+    checkSummary[3].worstRatio = 1.01;
+    checkSummary[7].worstRatio = 42;
+    PostFormRequest(tbQst, rqRefresh);
+    Flush();
+    EXPECT_EQ(window->Fsnl->text(), "1.00");
+    EXPECT_EQ(TextColour(window->Fsnl), QColor(Qt::black));
+    EXPECT_EQ(window->Ft->text(), "1.01");
+    EXPECT_EQ(TextColour(window->Ft), QColor(Qt::red));
+    EXPECT_EQ(window->Fpf->text(), ">10");
+    EXPECT_EQ(window->Frp->text(), "---");
+    EXPECT_EQ(FormRequestCode(tbQst->tag), rqNone);
+}
+
+TEST_F(ToolWindowsUi, SeismicSummaryCaptionsAndColoursFollowTheCode) {
+    SeismicSite& site = projectSettings.seismicSite;
+    site.zoneChoice = 2;
+    site.dmZone = 2;
+    site.regionalReduction = 100;
+    site.dmIntensity = 7;
+    site.spectrumAg[2][0] = 250;
+    projectSettings.limitStateMask = 0b0110;
+    for (CheckSummaryRec& slot : checkSummary) slot.minimum = 1000000;
+    checkSummary[6].minimum = 0.99;
+    checkSummary[14].minimum = 1.0;
+    modelState[6] = 1;
+    modelCounts.ribCount = 1;
+
+    auto* window = new TtbQph;
+    window->ShowForm();
+    Flush();
+    EXPECT_EQ(window->Fvpt->text(), "0.99");
+    EXPECT_EQ(TextColour(window->Fvpt), QColor(Qt::red));
+    EXPECT_EQ(window->Fv->text(), "1.00");
+    EXPECT_EQ(TextColour(window->Fv), QColor(Qt::black));
+    EXPECT_EQ(window->Dv->text(), "0.25");
+    EXPECT_EQ(TextColour(window->Co), QColor(Qt::gray));
+    EXPECT_EQ(window->Label4->text(), "---");
+    EXPECT_EQ(window->BoxSlv1->title(), "SLV");
+    EXPECT_TRUE(window->BoxQePushover->isEnabled());
+    // The SLV values stand out in the larger font.
+    EXPECT_GT(window->Fvpt->font().pixelSize(), window->Label4->font().pixelSize());
+
+    projectSettings.normativeCode = 1;
+    PostFormRequest(tbQph, rqRefresh);
+    Flush();
+    EXPECT_EQ(window->BoxSlv1->title(), "");
+    EXPECT_EQ(window->BoxSld2->title(), "SLE");
+    EXPECT_EQ(window->BoxSlv2->title(), "SLF");
+    EXPECT_FALSE(window->BoxQePushover->isEnabled());
+    EXPECT_EQ(window->Fcpt->text(), "0.99");
+    EXPECT_EQ(window->Fvpt->text(), "---");
+    EXPECT_EQ(TextColour(window->Qc), QColor(Qt::gray));
+}
+
+TEST_F(ToolWindowsUi, TableOptionsClampTheFontAndReportANonNumber) {
+    ScriptedDialogs dialogs;
+    FakeGridForm grid(&grxLiv);
+    auto* window = new TtbOpDati;
+    window->ShowForm();
+    Flush();
+    EXPECT_EQ(window->EditDimFo->text(), "11");
+    EXPECT_EQ(window->uF->text(), FromCp1252(ForceUnitLabel()));
+
+    Type(window->EditDimFo, "20");
+    EXPECT_EQ(tableOptions.gridFontHeight, 16);
+    EXPECT_EQ(window->EditDimFo->text(), "16");
+    EXPECT_EQ(grid.rescales, 1);
+    window->UpDownDimFoUp->click();
+    EXPECT_EQ(tableOptions.gridFontHeight, 16);
+    window->UpDownDimFoDown->click();
+    EXPECT_EQ(tableOptions.gridFontHeight, 15);
+
+    Type(window->EditDimFo, "dieci");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0], "Errore|'dieci' non \xC3\xA8 un valore intero valido");
+    EXPECT_EQ(tableOptions.gridFontHeight, 15);
+
+    // The radio group's selection sets the unit system and refreshes the grids.
+    unitSystem = 1;
+    PostFormRequest(tbOpDati, rqRefresh);
+    Flush();
+    EXPECT_TRUE(window->RgrSistemaItems[1]->isChecked());
+    grid.tag = 0;
+    window->RgrSistemaItems[0]->click();
+    EXPECT_EQ(unitSystem, 0);
+    EXPECT_EQ(grid.request(), rqRefresh);
+    window->BtnDefault->click();
+    EXPECT_EQ(unitSystem, 1);
+    EXPECT_TRUE(window->RgrSistemaItems[1]->isChecked());
+    EXPECT_EQ(tableOptions.gridFontHeight, 11);
+}
+
+TEST_F(ToolWindowsUi, DrawingOptionsShowTheClassesOfTheirKind) {
+    ShowDrawOptions(dkDemandSeismic);
+    auto* window = dynamic_cast<TtbOpDis*>(tbOpDis);
+    ASSERT_NE(window, nullptr);
+    Flush();
+    EXPECT_EQ(window->windowTitle(), "Opzioni disegno impegni sismici");
+    EXPECT_FALSE(window->BoxFo2->isVisibleTo(window));
+    EXPECT_FALSE(window->EditFo2->isVisibleTo(window));
+    EXPECT_TRUE(window->BoxEle[3]->isVisibleTo(window));
+    EXPECT_FALSE(window->BoxEle[4]->isVisibleTo(window));
+
+    Type(window->EditSn, "500");
+    EXPECT_EQ(drawOptTable[dkDemandSeismic].snapStep, 200);
+    EXPECT_EQ(window->EditSn->text(), "200");
+    window->BoxFill->click();
+    EXPECT_EQ(drawOptTable[dkDemandSeismic].fills, 0);
+
+    // A drawing window that becomes active shows its own kind.
+    SetDrawOptionsKind(dkPlan);
+    Flush();
+    EXPECT_EQ(window->windowTitle(), "Opzioni disegno pianta");
+    EXPECT_EQ(window->BoxEle[7]->text(), "Sfondo Dxf");
+    EXPECT_TRUE(window->BoxEle[7]->isVisibleTo(window));
+    // A typed value not yet confirmed is taken when the window is left.
+    window->EditGr->setText("30");
+    window->FormDeactivate();
+    EXPECT_EQ(drawOptTable[dkPlan].gridStep, 50);
+
+    window->BtnDefault->click();
+    EXPECT_EQ(drawOptTable[dkPlan].gridStep, 1000);
+    EXPECT_EQ(window->EditGr->text(), "1000");
+    EXPECT_EQ(drawOptTable[dkDemandSeismic].snapStep, 200);
+
+    // The 3D image is no kind of this window.
+    ShowDrawOptions(dk3dImage);
+    EXPECT_EQ(tbOpDis, nullptr);
+}
+
+TEST_F(ToolWindowsUi, View3dOptionsMoveInStepsOfFive) {
+    FakeForm view(&d3Mdl);
+    ShowView3dOptions();
+    auto* window = dynamic_cast<TtbOp3d*>(FormWidget(tbOp3d));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ValoreBri->text(), "80");
+    window->TrackBri->setValue(75);
+    EXPECT_EQ(floorOpacityPct, 75);
+    EXPECT_EQ(window->ValoreBri->text(), "50");
+    window->TrackAmb->setValue(73);
+    EXPECT_EQ(ambientLightPct, 50);
+    EXPECT_EQ(window->ValoreAmb->text(), "50");
+    window->FormActivate();
+    EXPECT_EQ(window->ValoreBri->text(), "50");
+    window->BtnDefault->click();
+    EXPECT_EQ(floorOpacityPct, 60);
+    EXPECT_EQ(window->TrackBri->value(), 60);
+    EXPECT_EQ(view.request(), rqRefresh);
+}
+
+TEST_F(ToolWindowsUi, DxfWindowOpensScalesAndHidesTheBackground) {
+    ScriptedDialogs dialogs;
+    FakePlanForm plan(&frmDisPia);
+    const std::string path = testing::TempDir() + "vak_ui_plan.dxf";
+    std::ofstream(path) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n3\n21\n1\n"
+                           "0\nENDSEC\n0\nEOF\n";
+
+    ShowDxfBackgroundWindow();
+    auto* window = dynamic_cast<TtbDxfRead*>(FormWidget(tbDxfRead));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->LbName->text(), "File aperto: nessuno");
+    EXPECT_FALSE(window->BtnApplica->isEnabled());
+    EXPECT_EQ(window->EditRapU->text(), "1.000");
+    EXPECT_FALSE(window->EditRapU->isEnabled());
+
+    dialogs.files.push_back({path, 1});
+    window->BtnApri->click();
+    ASSERT_NE(dxfBackground, nullptr);
+    ASSERT_EQ(dialogs.dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.dialogs[0].filters[0].label, "Autocad R14 Dxf");
+    EXPECT_EQ(window->LbName->text(), "File aperto: vak_ui_plan.dxf");
+    EXPECT_TRUE(window->BtnApplica->isEnabled());
+    EXPECT_EQ(window->BtnApplica->text(), "Nascondi");
+    EXPECT_EQ(dxfBackground->Line(0).planEnd.x, 1500); // centred, 3 m wide
+
+    // Choosing "km" scales the drawing a thousand times and places it again.
+    window->CmbSelU->setCurrentIndex(6);
+    emit window->CmbSelU->activated(6);
+    EXPECT_EQ(dxfBackgroundSettings.scale, 1000000);
+    EXPECT_EQ(window->EditRapU->text(), "1000.000");
+    EXPECT_EQ(dxfBackground->Line(0).planEnd.x, 1500000);
+
+    window->BtnApplica->click();
+    EXPECT_EQ(window->BtnApplica->text(), "Applica");
+    EXPECT_FALSE(DxfBackgroundShown());
+    EXPECT_EQ(drawOptTable[dkPlan].fills, 1);
+    std::remove(path.c_str());
+}
