@@ -1,13 +1,16 @@
 # make run [FILE=project.vak]   build and start the program
 # make test                     build everything with the sanitizers and run every test headless
 # make bench                    build and run the benchmarks
+# make fuzz [FUZZ_TIME=60]      fuzz the project loader with libFuzzer (needs clang)
 BUILD ?= build
 RUN_BUILD ?= build-run
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: all deps run test bench clean
+.PHONY: all deps run test bench fuzz clean
 
 all: test
 
@@ -29,5 +32,13 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVAK_TESTS=OFF -DVAK_GUI=OFF -DVAK_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_load
+	mkdir -p $(FUZZ_BUILD)/corpus
+	VAK_FUZZ_SEED_DIR=$(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/fuzz_load $(FUZZ_BUILD)/corpus \
+	  -max_total_time=$(FUZZ_TIME) -rss_limit_mb=4096
+
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -43,6 +43,11 @@ CombinationRec Combination(const char* limitStates, int16_t selector, double gMi
 
 } // namespace
 
+const LoadCategoryRec& LoadCategoryDefault(int i) {
+    const int k = i < 0 ? 0 : i >= kLoadCategoryCount ? kLoadCategoryCount - 1 : i;
+    return loadCategoryDefaults[static_cast<size_t>(k)];
+}
+
 std::array<CombinationRec, kCombinationCount> combinationDefaultsNtc08 = {
     Combination("SLU", 0, 1.0, 1.3, 0.9, 1.2, 0.0, 1.5, 0, 0),
     Combination("SLU", 0, 1.0, 1.3, 0.9, 1.2, 0.0, 1.5, 0, 0),

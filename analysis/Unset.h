@@ -65,6 +65,8 @@ constexpr int kCombinationCount = 5;
 
 extern std::array<LoadCategoryRec, kLoadCategoryCount> loadCategories;
 extern std::array<CombinationRec, kCombinationCount> combinations;
+// The default record of load category i (clamped to 0..8), named by SetLoadCategoryNames.
+const LoadCategoryRec& LoadCategoryDefault(int i);
 
 // The combination defaults of each code, whose names the check catalogue fills in
 // (LoadAnalysisKindNames) before copying the table of the code in force.

@@ -288,9 +288,12 @@ public:
         Put64(b, u);
         bytes(b, 8);
     }
+    // Encoded in place, zero-filled first like ToImage.
     template <class T> void record(const T& rec) {
-        auto img = ToImage(rec);
-        bytes(img.data(), img.size());
+        const size_t at = m_out.size();
+        m_out.resize(at + T::kImageSize);
+        ImageWriter w(std::span<uint8_t>(m_out).subspan(at, T::kImageSize));
+        T::Layout(w, rec);
     }
     size_t size() const { return m_out.size(); }
 

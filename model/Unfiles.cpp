@@ -1,7 +1,282 @@
 #include "model/Unfiles.h"
 
-// The project file is not built yet: nothing is read or written.
-bool LoadProject(const std::string&) { return false; }
-bool SaveProject(const std::string&) { return false; }
-bool LoadProjectText(const std::string&) { return false; }
-bool SaveProjectText(const std::string&) { return false; }
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <system_error>
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
+#include "model/Uesol.h"
+#include "model/Uewall.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+bool ReadV800a(binio::ByteReader& file, ProjectData& into) {
+    return ReadProjectCurrent(file, false, into);
+}
+bool ReadV809a(binio::ByteReader& file, ProjectData& into) {
+    return ReadProjectCurrent(file, true, into);
+}
+
+} // namespace
+
+// The readers of versions 0 to 15 (ReadProjectV98Beta .. ReadProjectV714a) take their places
+// here as they are written.
+const std::array<ProjectVersion, kProjectVersionCount> projectVersions = {{
+    {"Vak 98 Win beta", nullptr},
+    {"VAK2kc\n", nullptr},
+    {"VAK2000/3.0", nullptr},
+    {"VAK2000/3.1", nullptr},
+    {"VAK2000/3.2", nullptr},
+    {"VAK2000/4.0", nullptr},
+    {"VAK2000/4.12", nullptr},
+    {"VAK2000/5.00", nullptr},
+    {"VAK2000/5.20", nullptr},
+    {"VAK2000/5.37", nullptr},
+    {"VAK2000/6.00", nullptr},
+    {"VAK2000/6.99", nullptr},
+    {"VAK2000/6.99b", nullptr},
+    {"VAK2000/6.99c", nullptr},
+    {"VAK2000/7.00a", nullptr},
+    {"VAK2000/7.14a", nullptr},
+    {"VAK2000/8.00a", ReadV800a},
+    {"VAK2000/8.09a", ReadV809a},
+}};
+
+ProjectData::ProjectData()
+    : settings(projectSettings), combinations(::combinations), modelState(::modelState),
+      checkSummary(::checkSummary), tableOptions(::tableOptions),
+      reportPageSetup(::reportPageSetup), drawPageSetup(::drawPageSetup),
+      drawOptTable(::drawOptTable), loadCategories(::loadCategories) {}
+
+int FindProjectVersion(std::span<const uint8_t> header) {
+    const size_t n = std::min(header.size(), kProjectHeaderSize);
+    const auto* text = reinterpret_cast<const char*>(header.data());
+    const void* end = std::memchr(text, 0, n);
+    if (!end) return -1;
+    const std::string_view magic(text, static_cast<size_t>(static_cast<const char*>(end) - text));
+    for (int v = 0; v < kProjectVersionCount; ++v)
+        if (magic == projectVersions[static_cast<size_t>(v)].magic) return v;
+    return -1;
+}
+
+namespace {
+
+// Hands a model read aside over to the program; the one it replaces goes with d.
+void CommitProject(ProjectData& d) {
+    // What was built on the old model goes first, freed by the sizes it was built with.
+    FreeWallModel();
+    FreeAnalysisModel();
+    DeleteAnalysisObjects();
+    theModel.SwapContents(d.model);
+    std::swap(projectSettings, d.settings);
+    std::swap(combinations, d.combinations);
+    std::swap(modelState, d.modelState);
+    std::swap(checkSummary, d.checkSummary);
+    std::swap(tableOptions, d.tableOptions);
+    std::swap(reportPageSetup, d.reportPageSetup);
+    std::swap(drawPageSetup, d.drawPageSetup);
+    std::swap(drawOptTable, d.drawOptTable);
+    std::swap(loadCategories, d.loadCategories);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = true;
+    try {
+        // Sized once from the file's length, then read on to the real end in case it grew.
+        long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+        std::rewind(f);
+        out.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+        out.resize(got);
+        uint8_t chunk[65536];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            out.insert(out.end(), chunk, chunk + n);
+        ok = !std::ferror(f);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    } catch (const std::length_error&) {
+        ok = false;
+    }
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+bool LoadProjectImage(std::span<const uint8_t> bytes) {
+    try {
+        binio::ByteReader file(bytes);
+        auto header = file.take(kProjectHeaderSize);
+        if (header.empty()) return false;
+        const int v = FindProjectVersion(header);
+        if (v < 0 || !projectVersions[static_cast<size_t>(v)].read) return false;
+        auto d = std::make_unique<ProjectData>();
+        if (!projectVersions[static_cast<size_t>(v)].read(file, *d)) return false;
+        CommitProject(*d);
+        d.reset();
+        ApplyPostLoadUpgrades(v);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool LoadProject(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) return false;
+    return LoadProjectImage(bytes);
+}
+
+void ApplyPostLoadUpgrades(int v) {
+    for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l) {
+        auto& sols = solTables[static_cast<size_t>(l)];
+        // After a deletion the floor that took the slot is looked at next.
+        for (int k = 1; sols.allocated() && k <= sols.count();) {
+            if (sols[k - 1].poly < 0 && DeleteSol(l, k, nullptr)) continue;
+            ++k;
+        }
+    }
+    if (v <= 14) {
+        for (FndRec& f : fndTable) f.limitLoadSeismic = f.limitLoadStatic;
+        for (int i : {0, 6, 7}) loadCategories[static_cast<size_t>(i)] = LoadCategoryDefault(i);
+    }
+    if (v <= 16) {
+        loadCategories[8] = LoadCategoryDefault(8);
+        tableOptions.gridFontHeight = 11;
+    }
+    for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l) {
+        LivRec& liv = livTable[static_cast<size_t>(l)];
+        for (int16_t* code : {&liv.failureMode[0], &liv.failureMode[1], &liv.spandrelMode[0],
+                              &liv.spandrelMode[1]})
+            if (*code > 1) *code = 1;
+    }
+}
+
+namespace {
+
+template <class Rec> bool PutRecords(binio::ByteWriter& w, const ModelTable<Rec>& t, int n) {
+    for (int i = 0; i < n; ++i) {
+        const Rec* r = t.at(i);
+        if (!r) return false;
+        w.record(*r);
+    }
+    return true;
+}
+
+template <class Rec, size_t N> void PutArray(binio::ByteWriter& w, const std::array<Rec, N>& a) {
+    for (const Rec& r : a) w.record(r);
+}
+
+bool PutModelRows(binio::ByteWriter& w) {
+    const ModelCounts& c = modelCounts;
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) w.record(livTable[l]);
+    bool ok = PutRecords(w, murTable, c.murCount) && PutRecords(w, fndTable, c.fndCount) &&
+              PutRecords(w, impTable, c.impCount) && PutRecords(w, aprTable, c.aprCount) &&
+              PutRecords(w, corTable, c.corCount) && PutRecords(w, trvTable, c.trvCount) &&
+              PutRecords(w, ripTable, c.ripCount) && PutRecords(w, armTable, c.armCount) &&
+              PutRecords(w, nodTable, c.nodCount) && PutRecords(w, alignTable, c.alignCount) &&
+              PutRecords(w, solPolyTable, c.solPolyCount);
+    for (size_t l = 0; ok && l < static_cast<size_t>(c.livCount); ++l)
+        ok = PutRecords(w, panTables[l], c.panCounts[l]) &&
+             PutRecords(w, solTables[l], c.solCounts[l]) &&
+             PutRecords(w, tirTables[l], c.tirCounts[l]);
+    ok = ok && PutRecords(w, ribTable, c.ribCount);
+    PutArray(w, loadCategories);
+    return ok;
+}
+
+} // namespace
+
+bool BuildProjectImage(std::vector<uint8_t>& out) {
+    if (modelCounts.livCount < 1 || modelCounts.livCount > kMaxLiv) return false;
+    out.clear();
+    const int64_t rows = ModelRowsSize(modelCounts);
+    out.reserve(kProjectFixedPartEnd + static_cast<size_t>(std::max<int64_t>(rows, 0)));
+    binio::ByteWriter w(out);
+    uint8_t header[kProjectHeaderSize] = {};
+    const char* magic = projectVersions[kProjectVersionCurrent].magic;
+    std::memcpy(header, magic, std::strlen(magic) + 1);
+    w.bytes(header, sizeof header);
+    // A flag or a count is stored only with the section it announces: the wall model, the
+    // analysis model and the results are generated and analysed again after loading.
+    ModelCounts counts = modelCounts;
+    ClearWallCounts(counts);
+    w.record(counts);
+    w.record(projectSettings);
+    PutArray(w, combinations);
+    std::array<uint8_t, 9> state = modelState;
+    state[3] = state[5] = state[6] = 0;
+    w.bytes(state.data(), state.size());
+    PutArray(w, checkSummary);
+    w.record(tableOptions);
+    w.record(reportPageSetup);
+    w.record(drawPageSetup);
+    PutArray(w, drawOptTable);
+    return PutModelRows(w);
+}
+
+namespace {
+
+// Writes the bytes to a new file beside the target and renames it over the target once it is
+// complete on disk; on any failure the new file goes and the target stays as it was.
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.filename().empty()) return false;
+    std::string tmp;
+    std::FILE* f = nullptr;
+    for (int i = 0; i < 100 && !f; ++i) {
+        tmp = path + "." + std::to_string(i) + ".tmp";
+        f = std::fopen(tmp.c_str(), "wbx");
+    }
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+#if __has_include(<unistd.h>)
+    ok = ok && ::fsync(::fileno(f)) == 0;
+#endif
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) {
+        // The replacement keeps the permissions of the file it replaces.
+        fs::file_status old = fs::status(target, ec);
+        if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
+        fs::rename(tmp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(tmp, ec);
+    return ok;
+}
+
+} // namespace
+
+bool SaveProject(const std::string& path) {
+    try {
+        std::vector<uint8_t> bytes;
+        return BuildProjectImage(bytes) && WriteFileReplacing(path, bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// No text format exists: the text entry points fail without touching the file, so that saving
+// in the text form never empties a file the user chose.
+bool LoadProjectText(const std::string&) {
+    return false;
+}
+bool SaveProjectText(const std::string&) {
+    return false;
+}

@@ -1,12 +1,91 @@
 #pragma once
 // The project file. Paths are the file system's own 8-bit names.
+//
+// A file is a 128-byte header holding a version magic, the fixed blocks (counts, settings,
+// combinations, model state, check summary, table and page options, drawing options) and the
+// variable part: levels, catalogues, nodes, alignments, floor polygons, per level the panels,
+// floors and ties, overturning sections, load categories, then the wall model, the analysis
+// model and the results when the model state says they exist. A file is read whole into
+// memory, into a ProjectData aside from the open model, and swapped in only when every block
+// and every count and reference in it is sound.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
-// Replaces the current model by the one stored in the file. False when the file cannot be
-// opened (the model is untouched) or cannot be read (the model is then the empty default one).
+#include "analysis/Unset.h"
+#include "drawings/Udrawopt.h"
+#include "model/Ubinio.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uoptions.h"
+
+// Replaces the current model by the one stored in the file. False, with the open model left as
+// it was, when the file cannot be opened, its magic is unknown or its contents do not read.
 bool LoadProject(const std::string& path);
-// Writes the current model; false when the file cannot be created or a write fails.
+// Writes the current model in the current version. The file is written aside and then renamed
+// over the target, so a save that fails leaves an existing file as it was; false then.
 bool SaveProject(const std::string& path);
-// The text form offered by the file dialogs, which holds no data: both report failure.
+// The text form offered by the file dialogs, which holds no data: both report failure and
+// neither touches the file.
 bool LoadProjectText(const std::string& path);
 bool SaveProjectText(const std::string& path);
+
+constexpr size_t kProjectHeaderSize = 128;
+constexpr int kProjectVersionCount = 18;
+constexpr int kProjectVersionCurrent = 17;
+// Offset of the variable part in files of versions 16 and 17.
+constexpr size_t kProjectFixedPartEnd = 7371;
+
+// Everything a project file carries: the model tables and the global blocks saved with them.
+// A reader fills one of these; LoadProject starts it as a copy of the open blocks (so that a
+// version that does not store a block keeps the one in use) with empty tables.
+struct ProjectData {
+    ProjectData();
+
+    ModelData model;
+    ProjectSettings settings;
+    std::array<CombinationRec, kCombinationCount> combinations;
+    std::array<uint8_t, 9> modelState;
+    std::array<CheckSummaryRec, kCheckSlots> checkSummary;
+    TableOptions tableOptions;
+    ReportPageSetup reportPageSetup;
+    DrawPageSetup drawPageSetup;
+    std::array<DrawOptRec, dkCount> drawOptTable;
+    std::array<LoadCategoryRec, kLoadCategoryCount> loadCategories;
+};
+
+// A reader of one file version, handed the file positioned after the header.
+using ProjectReader = bool (*)(binio::ByteReader& file, ProjectData& into);
+
+struct ProjectVersion {
+    const char* magic;  // compared with the header's zero-terminated text
+    ProjectReader read; // null while the version has no reader: refused like an unknown file
+};
+
+// The versions in order; a file's version number is its position here.
+extern const std::array<ProjectVersion, kProjectVersionCount> projectVersions;
+
+// The version whose magic equals the header's zero-terminated text, or -1.
+int FindProjectVersion(std::span<const uint8_t> header);
+
+// Reader of versions 16 (full false: the wall model and what follows it are not read) and 17.
+bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& into);
+
+// The bytes SaveProject writes for the open model; false when the model's own counts do not
+// match its tables.
+bool BuildProjectImage(std::vector<uint8_t>& out);
+// Reads a whole project image into the open model as LoadProject does with a file's contents.
+bool LoadProjectImage(std::span<const uint8_t> bytes);
+
+// Bytes that rows 1 to 15 of the variable part take by the counts (levels up to livCount).
+int64_t ModelRowsSize(const ModelCounts& c);
+
+// Zeroes the wall-model counts and the sizes recorded with them, for a count block whose wall
+// model is not stored or was not read; the incidence-angle word stays.
+void ClearWallCounts(ModelCounts& c);
+
+// The upgrades that bring a model just read from a file of version v up to date.
+void ApplyPostLoadUpgrades(int v);

@@ -1,0 +1,568 @@
+// The project file: layout of a saved building, round trip, versions, post-load upgrades, the
+// refusal of damaged files with the open model left as it was, truncated and corrupted files,
+// and saving that never destroys the previous file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
+
+#include "analysis/Unset.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uetir.h"
+#include "model/Unfiles.h"
+#include "model/Uoptions.h"
+#include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Image() {
+    Bytes out;
+    EXPECT_TRUE(BuildProjectImage(out));
+    return out;
+}
+
+Bytes ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// Decodes the record of type T at offset, lets fn change it and encodes it back in place.
+template <class T, class Fn> void Patch(Bytes& b, size_t offset, Fn fn) {
+    T rec{};
+    ASSERT_TRUE(binio::FromImage(std::span<const uint8_t>(b).subspan(offset), rec));
+    fn(rec);
+    auto img = binio::ToImage(rec);
+    std::copy(img.begin(), img.end(), b.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+constexpr size_t kCountsAt = 128;
+constexpr size_t kStateAt = 2226;
+
+class ProjectFile : public NewModelTest {
+protected:
+    void SetUp() override {
+        NewModelTest::SetUp();
+        BuildSample();
+        m_dir = fs::temp_directory_path() /
+                ("vak_projectfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+        NewModelTest::TearDown();
+    }
+
+    // Two rooms side by side on three levels: foundation strips under every wall, walls with
+    // openings on level 1, walls and a beam on level 2, a floor over each room of level 1 and
+    // one on level 2, a tie, an overturning section, and every global block away from its
+    // defaults.
+    static void BuildSample() {
+        modelCounts.livCount = 3;
+        livTable[2] = livTable[1];
+        binio::SetText(livTable[1].name, "Piano terra");
+        binio::SetText(livTable[2].name, "Primo piano");
+        livTable[1].elevation = 3000;
+        livTable[1].slope = {3000.0, 0.0, 0.0};
+        livTable[2].elevation = 6000;
+        livTable[2].slope = {6000.0, 0.0, 0.0};
+        livTable[1].failureMode = {1, 0};
+        livTable[2].spandrelMode = {0, 1};
+        livTable[1].vulnValues[3] = 2.5f;
+
+        const int16_t a = AddPlanNod(0, 0), e = AddPlanNod(3000, 0), b = AddPlanNod(6000, 0);
+        const int16_t c = AddPlanNod(6000, 4000), f = AddPlanNod(3000, 4000);
+        const int16_t d = AddPlanNod(0, 4000);
+        const int16_t edges[7][2] = {{a, e}, {e, b}, {b, c}, {f, c}, {d, f}, {a, d}, {e, f}};
+        for (const auto& ed : edges) {
+            AddPlanPan(0, ed[0], ed[1], pkFoundation, 600);
+            AddPlanPan(1, ed[0], ed[1], pkWall, 300);
+        }
+        for (int i = 0; i < 7; ++i)
+            AddPlanPan(2, edges[i][0], edges[i][1], i == 5 ? pkBeam : pkWall, 250);
+        PanRec& w = panTables[1][0];
+        w.openingCount = 2;
+        w.aprs[0].aprType = 1;
+        w.aprs[0].centre = 800;
+        w.aprs[0].sill = 900;
+        w.aprs[1].aprType = 3;
+        w.aprs[1].centre = 2200;
+        panTables[1][3].ripType = 2;
+        panTables[1][3].injection = 3;
+        for (int l = 0; l < 3; ++l)
+            for (PanRec& p : panTables[static_cast<size_t>(l)])
+                p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
+
+        const int16_t roomA[] = {a, e, f, d}, roomB[] = {e, b, c, f};
+        ASSERT_TRUE(InsertSol(1, 1, solTemplate, roomA, 4));
+        ASSERT_TRUE(InsertSol(1, 2, solTemplate, roomB, 4));
+        ASSERT_TRUE(InsertSol(2, 1, solTemplate, roomA, 4));
+        solTables[1][1].impType = 2;
+
+        TirRec tie = tirTemplate;
+        tie.pans = {0, 4};
+        tie.abscissas = {1500, 1500};
+        ASSERT_TRUE(InsertTir(1, 1, tie));
+
+        modelCounts.ribCount = 1;
+        ASSERT_TRUE(ribTable.Grow());
+        RibRec& r = ribTable[0];
+        binio::SetText(r.name, "Par.1 x=150");
+        r.wall = 0;
+        r.firstLevel = 1;
+        r.lastLevel = 2;
+        r.segs.fill(-1);
+        r.segs[1] = 0;
+        r.state = 2;
+        r.x = 150;
+        r.msta[0][1] = 1234.5;
+        r.fs[1][2] = 1.75;
+
+        murTable[4].f = 123456;
+        fndTable[1].limitLoadSeismic = 30000;
+        impTable[2].selfWeight = 280;
+        aprTable[3].width = 1400;
+        corTable[2].height = 250;
+        trvTable[1].totalHeight = 4000;
+        ripTable[2].strength = 99000;
+        armTable[1].endBars = {4, 16, 20};
+        binio::SetText(modelCounts.generalTexts[0], "Edificio di prova");
+        projectSettings.seismicSite.siteLatitude = 43123;
+        combinations[1].gMax = 1.35;
+        checkSummary[2].worstRatio = 0.625;
+        tableOptions.gridFontHeight = 12;
+        reportPageSetup.fontSize = 10;
+        drawPageSetup.marginTop = 15;
+        drawOptTable[dkPlan].gridStep = 500;
+        loadCategories[3].psi0 = 55;
+        loadCategories[8].psi1 = 77;
+        modelState = {0, 1, 0, 0, 1, 0, 0, 0, 0};
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(ProjectFile, SavedFileFollowsTheLayout) {
+    const Bytes img = Image();
+    ASSERT_GT(img.size(), kProjectFixedPartEnd);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(img.data())), "VAK2000/8.09a");
+    EXPECT_EQ(img[13], 0);
+    for (size_t i = 14; i < kProjectHeaderSize; ++i) EXPECT_EQ(img[i], 0) << i;
+
+    // The fixed blocks at their offsets, then every record of the variable part in order.
+    Bytes expected;
+    binio::ByteWriter w(expected);
+    auto at = [&](size_t offset) { EXPECT_EQ(expected.size() + kProjectHeaderSize, offset); };
+    at(128);
+    w.record(modelCounts); // no wall model: its counts are zero
+    at(842);
+    w.record(projectSettings);
+    at(1506);
+    for (const auto& r : combinations) w.record(r);
+    at(2226);
+    w.bytes(modelState.data(), 9);
+    at(2235);
+    for (const auto& r : checkSummary) w.record(r);
+    at(6075);
+    w.record(tableOptions);
+    at(6443);
+    w.record(reportPageSetup);
+    at(6467);
+    w.record(drawPageSetup);
+    at(6491);
+    for (const auto& r : drawOptTable) w.record(r);
+    at(7371);
+    for (int l = 0; l < 3; ++l) w.record(livTable[static_cast<size_t>(l)]);
+    auto all = [&](const auto& table) {
+        for (const auto& r : table) w.record(r);
+    };
+    all(murTable);
+    all(fndTable);
+    all(impTable);
+    all(aprTable);
+    all(corTable);
+    all(trvTable);
+    all(ripTable);
+    all(armTable);
+    all(nodTable);
+    all(alignTable);
+    all(solPolyTable);
+    for (size_t l = 0; l < 3; ++l) {
+        all(panTables[l]);
+        all(solTables[l]);
+        all(tirTables[l]);
+    }
+    all(ribTable);
+    for (const auto& r : loadCategories) w.record(r);
+    EXPECT_EQ(expected.size(), img.size() - kProjectHeaderSize);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), img.begin() + kProjectHeaderSize));
+}
+
+TEST_F(ProjectFile, RoundTripIsByteIdentical) {
+    const fs::path path = m_dir / "casa.vak";
+    const Bytes saved = Image();
+    ASSERT_TRUE(SaveProject(path.string()));
+    EXPECT_EQ(ReadFile(path), saved);
+
+    FreeModel();
+    NewModel();
+    ASSERT_NE(Image(), saved);
+    ASSERT_TRUE(LoadProject(path.string()));
+    EXPECT_EQ(Image(), saved);
+    EXPECT_EQ(modelCounts.livCount, 3);
+    EXPECT_EQ(panTables[1][0].aprs[1].aprType, 3);
+    EXPECT_EQ(solTables[1].count(), 2);
+    EXPECT_EQ(binio::GetText(ribTable[0].name), "Par.1 x=150");
+    // Without a stored wall model no line, wall or recorded size comes with the file: the
+    // panel geometry builds the lines again when it needs them.
+    EXPECT_EQ(modelCounts.parLineCount, 0);
+    EXPECT_EQ(modelCounts.wallModelSizes.parCount, 0);
+}
+
+TEST_F(ProjectFile, EmptyModelEndsWithTheLoadCategories) {
+    FreeModel();
+    NewModel();
+    const ModelCounts& c = modelCounts;
+    const size_t catalogs =
+        c.murCount * MurRec::kImageSize + c.fndCount * FndRec::kImageSize +
+        c.impCount * ImpRec::kImageSize + c.aprCount * AprRec::kImageSize +
+        c.corCount * CorRec::kImageSize + c.trvCount * TrvRec::kImageSize +
+        c.ripCount * RipRec::kImageSize + c.armCount * ArmRec::kImageSize;
+    const Bytes img = Image();
+    EXPECT_EQ(img.size(), kProjectFixedPartEnd + 2 * LivRec::kImageSize + catalogs +
+                              kLoadCategoryCount * LoadCategoryRec::kImageSize);
+    ASSERT_TRUE(LoadProjectImage(img));
+    EXPECT_EQ(Image(), img);
+}
+
+TEST_F(ProjectFile, FlagsAreStoredOnlyWithTheirSections) {
+    // The wall model, the analysis model and the results are not written by this version of
+    // the writer, so their flags are not either.
+    modelState[3] = modelState[5] = modelState[6] = 1;
+    const Bytes img = Image();
+    EXPECT_EQ(img[kStateAt + 3], 0);
+    EXPECT_EQ(img[kStateAt + 4], 1);
+    EXPECT_EQ(img[kStateAt + 5], 0);
+    EXPECT_EQ(img[kStateAt + 6], 0);
+
+    // A file that claims an analysis without a wall model loads with the claims dropped.
+    Bytes claims = img;
+    claims[kStateAt + 5] = claims[kStateAt + 6] = 1;
+    ASSERT_TRUE(LoadProjectImage(claims));
+    EXPECT_EQ(modelState[5], 0);
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_EQ(modelState[4], 1);
+}
+
+TEST_F(ProjectFile, HistogramAndImageOptionsAreNeverRead) {
+    drawOptTable[dkHistogram].gridStep = 321;
+    drawOptTable[dk3dImage].fontIndex = 4;
+    drawOptTable[dkSpectra].gridStep = 111;
+    ASSERT_TRUE(LoadProjectImage(Image()));
+    EXPECT_EQ(binio::ToImage(drawOptTable[dkHistogram]),
+              binio::ToImage(drawOptDefaults[dkHistogram]));
+    EXPECT_EQ(binio::ToImage(drawOptTable[dk3dImage]), binio::ToImage(drawOptDefaults[dk3dImage]));
+    EXPECT_EQ(drawOptTable[dkSpectra].gridStep, 111);
+}
+
+TEST_F(ProjectFile, VersionsAreRecognisedByTheirExactMagic) {
+    for (int v = 0; v < kProjectVersionCount; ++v) {
+        Bytes header(kProjectHeaderSize, 0);
+        const char* magic = projectVersions[static_cast<size_t>(v)].magic;
+        std::memcpy(header.data(), magic, std::strlen(magic));
+        EXPECT_EQ(FindProjectVersion(header), v) << magic;
+    }
+    EXPECT_EQ(std::strlen(projectVersions[1].magic), 7u);
+    auto find = [](const char* text) {
+        Bytes header(kProjectHeaderSize, 0);
+        std::memcpy(header.data(), text, std::strlen(text));
+        return FindProjectVersion(header);
+    };
+    EXPECT_EQ(find("VAK2000/8.09"), -1);
+    EXPECT_EQ(find("VAK2kc"), -1);
+    EXPECT_EQ(find("vak2000/8.09a"), -1);
+    EXPECT_EQ(find(""), -1);
+    EXPECT_EQ(FindProjectVersion(Bytes(kProjectHeaderSize, 'V')), -1);
+}
+
+TEST_F(ProjectFile, UnreadableVersionsAndHeadersLeaveTheModel) {
+    const Bytes open = Image();
+    Bytes older = open;
+    std::memset(older.data(), 0, 14);
+    std::memcpy(older.data(), "VAK2000/7.14a", 13);
+    Bytes unknown = open;
+    unknown[12] = 'b';
+    const Bytes cases[] = {older, unknown, Bytes(open.begin(), open.begin() + 100), Bytes{}};
+    for (const Bytes& b : cases) {
+        EXPECT_FALSE(LoadProjectImage(b));
+        EXPECT_EQ(Image(), open);
+    }
+    EXPECT_FALSE(LoadProject((m_dir / "missing.vak").string()));
+    EXPECT_EQ(Image(), open);
+}
+
+TEST_F(ProjectFile, Version16DropsTheWallModelAndUpgrades) {
+    Bytes img = Image();
+    std::memcpy(img.data(), "VAK2000/8.00a", 13);
+    for (size_t i = 3; i <= 6; ++i) img[kStateAt + i] = 1;
+    ASSERT_TRUE(LoadProjectImage(img));
+    for (size_t i = 3; i <= 6; ++i) EXPECT_EQ(modelState[i], 0) << i;
+    EXPECT_EQ(binio::ToImage(loadCategories[8]), binio::ToImage(LoadCategoryDefault(8)));
+    EXPECT_EQ(loadCategories[3].psi0, 55);
+    EXPECT_EQ(tableOptions.gridFontHeight, 11);
+    // Version 17 keeps both.
+    loadCategories[8].psi1 = 77;
+    tableOptions.gridFontHeight = 12;
+    const Bytes current = Image();
+    ASSERT_TRUE(LoadProjectImage(current));
+    EXPECT_EQ(loadCategories[8].psi1, 77);
+    EXPECT_EQ(tableOptions.gridFontHeight, 12);
+}
+
+TEST_F(ProjectFile, OlderVersionUpgradesApplyByVersion) {
+    fndTable[0].limitLoadStatic = 25000;
+    fndTable[0].limitLoadSeismic = 1;
+    loadCategories[6].psi0 = 11;
+    loadCategories[5].psi0 = 12;
+    ApplyPostLoadUpgrades(14);
+    EXPECT_EQ(fndTable[0].limitLoadSeismic, 25000);
+    EXPECT_EQ(binio::ToImage(loadCategories[6]), binio::ToImage(LoadCategoryDefault(6)));
+    EXPECT_EQ(loadCategories[5].psi0, 12);
+    EXPECT_EQ(binio::ToImage(loadCategories[8]), binio::ToImage(LoadCategoryDefault(8)));
+}
+
+TEST_F(ProjectFile, LoadDeletesFloorsWithoutPolygonAndCapsLevelCodes) {
+    solTables[1][0].poly = -1;
+    solTables[1][1].poly = -3;
+    livTable[1].failureMode = {2, -1};
+    livTable[1].spandrelMode = {7, 1};
+    ASSERT_TRUE(LoadProjectImage(Image()));
+    EXPECT_EQ(solTables[1].count(), 0);
+    EXPECT_EQ(solTables[2].count(), 1);
+    for (const NodRec& n : nodTable) EXPECT_EQ(n.solCount[1], 0);
+    EXPECT_EQ(livTable[1].failureMode, (std::array<int16_t, 2>{1, -1}));
+    EXPECT_EQ(livTable[1].spandrelMode, (std::array<int16_t, 2>{1, 1}));
+}
+
+TEST_F(ProjectFile, DanglingDisplayReferencesAreRepaired) {
+    nodTable[0].murShown[1] = static_cast<int16_t>(murTable.count());
+    murTable[2].armType = static_cast<int16_t>(armTable.count());
+    panTables[1][1].solSide1Copy = 9;
+    // Data above the last level is not stored: lists and counts there read as empty.
+    nodTable[1].panCount[5] = 2;
+    nodTable[1].pans[5] = {40, 41};
+    modelCounts.tirCounts[7] = 3;
+    ASSERT_TRUE(LoadProjectImage(Image()));
+    EXPECT_EQ(nodTable[0].murShown[1], 0);
+    EXPECT_EQ(murTable[2].armType, 0);
+    EXPECT_EQ(panTables[1][1].solSide1Copy, 0);
+    EXPECT_EQ(nodTable[1].panCount[5], 0);
+    EXPECT_EQ(modelCounts.tirCounts[7], 0);
+}
+
+// Damaged files, each refused with the open model left exactly as it was.
+TEST_F(ProjectFile, DamagedFilesAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> model;                  // a change made to the model saved
+        std::function<void(ModelCounts&)> counts = {}; // a change made to the stored counts
+    };
+    auto pan = [](size_t l, int k) -> PanRec& { return panTables[l][k]; };
+    const int16_t nods = static_cast<int16_t>(nodTable.count());
+    const Case cases[] = {
+        {"no level", [] {}, [](ModelCounts& c) { c.livCount = 0; }},
+        {"13 levels", [] {}, [](ModelCounts& c) { c.livCount = 13; }},
+        {"more nodes than bytes", [] {}, [](ModelCounts& c) { c.nodCount += 40; }},
+        {"more panels than bytes", [] {}, [](ModelCounts& c) { c.panCounts[2] = 32000; }},
+        {"negative node count", [] { modelCounts.nodCount = -1; }},
+        {"negative tie count", [] { modelCounts.tirCounts[1] = -2; }},
+        {"empty masonry catalogue", [] { modelCounts.murCount = 0; }},
+        {"no incidence angle", [] { projectSettings.incidenceAngleCount = 0; }},
+        {"9 panels at a node", [] { nodTable[1].panCount[1] = 9; }},
+        {"negative floors at a node", [] { nodTable[1].solCount[2] = -1; }},
+        {"node lists a missing panel", [] { nodTable[0].pans[1][0] = 7; }},
+        {"node lists a missing floor", [] { nodTable[0].sols[2][0] = 1; }},
+        {"alignment to a missing node", [nods] { alignTable[2].nodB = nods; }},
+        {"polygon of 2 nodes", [] { solPolyTable[0].count = 2; }},
+        {"polygon of 17 nodes", [] { solPolyTable[0].count = 17; }},
+        {"polygon on a missing node", [nods] { solPolyTable[1].nodes[2] = nods; }},
+        {"panel kind 3", [&] { pan(1, 2).kind = 3; }},
+        {"wall of a missing masonry", [&] { pan(1, 2).type = 18; }},
+        {"beam of a missing beam type", [&] { pan(2, 5).type = 5; }},
+        {"strip of a missing foundation", [&] { pan(0, 1).type = 2; }},
+        {"panel on a missing alignment", [&] { pan(0, 1).align = 7; }},
+        {"panel of a missing ring beam", [&] { pan(0, 1).corType = -2; }},
+        {"panel on a missing floor", [&] { pan(1, 6).solSide2 = 3; }},
+        {"9 openings", [&] { pan(1, 0).openingCount = 9; }},
+        {"opening of a missing type", [&] { pan(1, 0).aprs[1].aprType = 4; }},
+        {"33 nodes on a panel", [&] { pan(1, 0).nodsOnCount = 33; }},
+        {"missing node on a panel",
+         [&, nods] {
+             pan(1, 0).nodsOnCount = 1;
+             pan(1, 0).nodsOn[0] = nods;
+         }},
+        {"19 profile points", [&] { pan(1, 4).profCount2 = 19; }},
+        {"floor on a missing polygon", [] { solTables[1][0].poly = 2; }},
+        {"floor of a missing deck", [] { solTables[2][0].impType = 3; }},
+        {"floor raised on a missing node", [nods] { solTables[1][1].raiseNodes[1] = nods; }},
+        {"floor edge on a missing panel", [] { solTables[1][0].edgePans[3] = 7; }},
+        {"33 outline points", [] { solTables[1][0].outlineCount = 33; }},
+        {"tie to a missing panel", [] { tirTables[1][0].pans[1] = 7; }},
+        {"section above the levels", [] { ribTable[0].lastLevel = 12; }},
+        {"foundation of a missing masonry", [] { fndTable[1].flangeMur = 18; }},
+    };
+    const Bytes good = Image();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(LoadProjectImage(good));
+        k.model();
+        Bytes bad;
+        ASSERT_TRUE(BuildProjectImage(bad));
+        if (k.counts) Patch<ModelCounts>(bad, kCountsAt, k.counts);
+        ASSERT_TRUE(LoadProjectImage(good));
+        const auto state = modelState;
+        EXPECT_FALSE(LoadProjectImage(bad));
+        EXPECT_EQ(Image(), good);
+        EXPECT_EQ(modelState, state);
+    }
+}
+
+// Under the sanitizers: every truncated prefix and a spread of corrupted bytes either loads a
+// sound model (one that saves and reads again) or is refused with the open model untouched.
+TEST_F(ProjectFile, TruncatedFilesAreRefused) {
+    const Bytes good = Image();
+    ASSERT_TRUE(LoadProjectImage(good));
+    // Each prefix ends where its buffer ends, so a read past it is a sanitizer error.
+    Bytes buffer(good.size());
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::copy(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n),
+                  buffer.end() - static_cast<std::ptrdiff_t>(n));
+        ASSERT_FALSE(LoadProjectImage(std::span<const uint8_t>(buffer).last(n))) << n;
+        if (n % 499 == 0) {
+            ASSERT_EQ(Image(), good) << n;
+        }
+    }
+    EXPECT_EQ(Image(), good);
+}
+
+TEST_F(ProjectFile, CorruptedFilesNeverHalfLoad) {
+    const Bytes good = Image();
+    ASSERT_TRUE(LoadProjectImage(good));
+    auto check = [&](const Bytes& bad, const std::string& what) {
+        SCOPED_TRACE(what);
+        if (!LoadProjectImage(bad)) {
+            EXPECT_EQ(Image(), good);
+            return;
+        }
+        Bytes again;
+        ASSERT_TRUE(BuildProjectImage(again));
+        ASSERT_TRUE(LoadProjectImage(again));
+        ASSERT_TRUE(LoadProjectImage(good));
+    };
+    // Every byte of the count block, then a stride over the whole file.
+    for (size_t i = kCountsAt; i < kCountsAt + ModelCounts::kImageSize; ++i) {
+        for (uint8_t flip : {0xFF, 0x80}) {
+            Bytes bad = good;
+            bad[i] ^= flip;
+            check(bad, "count byte " + std::to_string(i));
+        }
+    }
+    for (size_t i = 0; i < good.size(); i += 11) {
+        Bytes bad = good;
+        bad[i] = static_cast<uint8_t>(bad[i] ^ (i % 2 ? 0xFF : 0x7F));
+        check(bad, "byte " + std::to_string(i));
+    }
+    std::mt19937 rng(20240611);
+    for (int k = 0; k < 300; ++k) {
+        Bytes bad = good;
+        for (int j = 0; j < 4; ++j) bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
+        check(bad, "random variant " + std::to_string(k));
+    }
+}
+
+TEST_F(ProjectFile, FailedSaveKeepsThePreviousFile) {
+    const fs::path path = m_dir / "casa.vak";
+    ASSERT_TRUE(SaveProject(path.string()));
+    const Bytes before = ReadFile(path);
+
+    // A model whose counts do not match its tables cannot be written.
+    modelCounts.livCount = 0;
+    EXPECT_FALSE(SaveProject(path.string()));
+    modelCounts.livCount = 3;
+    EXPECT_EQ(ReadFile(path), before);
+
+    // Neither can a file in a folder that does not exist, nor over a folder.
+    EXPECT_FALSE(SaveProject((m_dir / "no" / "casa.vak").string()));
+    fs::create_directory(m_dir / "cartella.vak");
+    fs::create_directory(m_dir / "cartella.vak" / "dentro");
+    EXPECT_FALSE(SaveProject((m_dir / "cartella.vak").string()));
+    EXPECT_TRUE(fs::is_directory(m_dir / "cartella.vak" / "dentro"));
+
+#if __has_include(<sys/resource.h>)
+    // A disk that fills up during the write: the file size limit stops it half way.
+    AddPlanNod(9000, 9000);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = SaveProject(path.string());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(path), before);
+#endif
+    // Nothing is left beside the file.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cartella.vak", "casa.vak"}));
+}
+
+TEST_F(ProjectFile, SaveReplacesAnExistingFile) {
+    const fs::path path = m_dir / "casa.vak";
+    WriteFile(path, Bytes(100000, 0x55));
+    ASSERT_TRUE(SaveProject(path.string()));
+    EXPECT_EQ(ReadFile(path), Image());
+}
+
+TEST_F(ProjectFile, TextFormatHoldsNoData) {
+    const fs::path path = m_dir / "casa.txt";
+    const Bytes text = {'d', 'a', 't', 'i'};
+    WriteFile(path, text);
+    EXPECT_FALSE(SaveProjectText(path.string()));
+    EXPECT_EQ(ReadFile(path), text);
+    EXPECT_FALSE(SaveProjectText((m_dir / "nuovo.txt").string()));
+    EXPECT_FALSE(fs::exists(m_dir / "nuovo.txt"));
+    const Bytes open = Image();
+    EXPECT_FALSE(LoadProjectText(path.string()));
+    EXPECT_EQ(Image(), open);
+}

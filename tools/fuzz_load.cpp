@@ -1,0 +1,97 @@
+// libFuzzer target over the project loader: any input either loads a model that saves and
+// loads again, or is refused with the open model left as it was. Built by the VAK_FUZZ option
+// with clang (make fuzz). With VAK_FUZZ_SEED_DIR set, start-up writes seed files there.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/Ueedf.h"
+#include "model/Uesol.h"
+#include "model/Unfiles.h"
+
+namespace {
+
+std::vector<uint8_t> Image() {
+    std::vector<uint8_t> out;
+    if (!BuildProjectImage(out)) std::abort();
+    return out;
+}
+
+// A small building: a room on two levels with foundation strips, walls with an opening, a
+// floor and an overturning section.
+void BuildSeedModel() {
+    FreeModel();
+    NewModel();
+    const int32_t xy[4][2] = {{0, 0}, {5000, 0}, {5000, 4000}, {0, 4000}};
+    for (const auto& p : xy) {
+        ++modelCounts.nodCount;
+        nodTable.Grow();
+        nodTable[nodTable.count() - 1].x = p[0];
+        nodTable[nodTable.count() - 1].y = p[1];
+    }
+    const int16_t ends[4][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
+    for (const auto& e : ends) {
+        int al = FindOrAddAlign(static_cast<int16_t>(e[0] + 1), static_cast<int16_t>(e[1] + 1));
+        for (size_t l = 0; l < 2; ++l) {
+            ++modelCounts.panCounts[l];
+            panTables[l].Grow();
+            const int16_t k = static_cast<int16_t>(panTables[l].count() - 1);
+            PanRec& p = panTables[l][k];
+            p = panTemplate;
+            p.kind = l == 0 ? pkFoundation : pkWall;
+            p.align = static_cast<int16_t>(al);
+            p.type = 0;
+            p.openingCount = l == 1 ? 1 : 0;
+            p.aprs[0].centre = 1500;
+            for (int16_t n : e) {
+                NodRec& r = nodTable[n];
+                r.pans[l][static_cast<size_t>(r.panCount[l]++)] = k;
+            }
+        }
+    }
+    const int16_t room[] = {0, 1, 2, 3};
+    InsertSol(1, 1, solTemplate, room, 4);
+    ++modelCounts.ribCount;
+    ribTable.Grow();
+}
+
+void WriteSeeds(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name) {
+        const std::vector<uint8_t> img = Image();
+        std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(img.data()), static_cast<std::streamsize>(img.size()));
+    };
+    FreeModel();
+    NewModel();
+    write("default.vak");
+    BuildSeedModel();
+    write("room.vak");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    NewModel();
+    if (const char* dir = std::getenv("VAK_FUZZ_SEED_DIR")) WriteSeeds(dir);
+    FreeModel();
+    NewModel();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::vector<uint8_t> open = Image();
+    if (!LoadProjectImage(std::span<const uint8_t>(data, size))) {
+        if (Image() != open) std::abort(); // a refused file changed the open model
+        return 0;
+    }
+    if (!LoadProjectImage(Image())) std::abort(); // a loaded model that does not read again
+    if (!LoadProjectImage(open)) std::abort();
+    return 0;
+}
