@@ -51,7 +51,8 @@ void BuildGridModel(int n) {
             if (i + 1 < n) edges.emplace_back(node(i, j), node(i + 1, j));
         }
     }
-    for (auto [a, b] : edges) link(a, b);
+    for (auto [a, b] : edges)
+        link(a, b);
     for (int i = 0; i + 1 < n; ++i) {
         for (int j = 0; j + 1 < n; ++j) {
             SolPolyRec& p = Append(solPolyTable);

@@ -116,15 +116,26 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 
 } // namespace
 
+namespace {
+
+// The model an image holds, read aside; null when it does not read. v receives its version.
+std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, int& v) {
+    binio::ByteReader file(bytes);
+    auto header = file.take(kProjectHeaderSize);
+    v = header.empty() ? -1 : FindProjectVersion(header);
+    if (v < 0 || !projectVersions[static_cast<size_t>(v)].read) return nullptr;
+    auto d = std::make_unique<ProjectData>();
+    if (!projectVersions[static_cast<size_t>(v)].read(file, *d)) return nullptr;
+    return d;
+}
+
+} // namespace
+
 bool LoadProjectImage(std::span<const uint8_t> bytes) {
     try {
-        binio::ByteReader file(bytes);
-        auto header = file.take(kProjectHeaderSize);
-        if (header.empty()) return false;
-        const int v = FindProjectVersion(header);
-        if (v < 0 || !projectVersions[static_cast<size_t>(v)].read) return false;
-        auto d = std::make_unique<ProjectData>();
-        if (!projectVersions[static_cast<size_t>(v)].read(file, *d)) return false;
+        int v;
+        auto d = ReadProjectImage(bytes, v);
+        if (!d) return false;
         CommitProject(*d);
         d.reset();
         ApplyPostLoadUpgrades(v);
@@ -150,8 +161,10 @@ void ApplyPostLoadUpgrades(int v) {
         }
     }
     if (v <= 14) {
-        for (FndRec& f : fndTable) f.limitLoadSeismic = f.limitLoadStatic;
-        for (int i : {0, 6, 7}) loadCategories[static_cast<size_t>(i)] = LoadCategoryDefault(i);
+        for (FndRec& f : fndTable)
+            f.limitLoadSeismic = f.limitLoadStatic;
+        for (int i : {0, 6, 7})
+            loadCategories[static_cast<size_t>(i)] = LoadCategoryDefault(i);
     }
     if (v <= 16) {
         loadCategories[8] = LoadCategoryDefault(8);
@@ -159,8 +172,8 @@ void ApplyPostLoadUpgrades(int v) {
     }
     for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l) {
         LivRec& liv = livTable[static_cast<size_t>(l)];
-        for (int16_t* code : {&liv.failureMode[0], &liv.failureMode[1], &liv.spandrelMode[0],
-                              &liv.spandrelMode[1]})
+        for (int16_t* code :
+             {&liv.failureMode[0], &liv.failureMode[1], &liv.spandrelMode[0], &liv.spandrelMode[1]})
             if (*code > 1) *code = 1;
     }
 }
@@ -177,12 +190,14 @@ template <class Rec> bool PutRecords(binio::ByteWriter& w, const ModelTable<Rec>
 }
 
 template <class Rec, size_t N> void PutArray(binio::ByteWriter& w, const std::array<Rec, N>& a) {
-    for (const Rec& r : a) w.record(r);
+    for (const Rec& r : a)
+        w.record(r);
 }
 
 bool PutModelRows(binio::ByteWriter& w) {
     const ModelCounts& c = modelCounts;
-    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) w.record(livTable[l]);
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l)
+        w.record(livTable[l]);
     bool ok = PutRecords(w, murTable, c.murCount) && PutRecords(w, fndTable, c.fndCount) &&
               PutRecords(w, impTable, c.impCount) && PutRecords(w, aprTable, c.aprCount) &&
               PutRecords(w, corTable, c.corCount) && PutRecords(w, trvTable, c.trvCount) &&
@@ -198,6 +213,69 @@ bool PutModelRows(binio::ByteWriter& w) {
     return ok;
 }
 
+template <class Rec> void PutRecords(binio::ByteWriter& w, const std::vector<Rec>& v, int n) {
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        w.record(v[i]);
+}
+void PutRecords(binio::ByteWriter& w, const std::vector<int16_t>& v, int n) {
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        w.i16(v[i]);
+}
+void PutRecords(binio::ByteWriter& w, const std::vector<int32_t>& v, int n) {
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        w.i32(v[i]);
+}
+
+// Section 16, of a wall model WallModelStorable accepted.
+void PutWallModel(binio::ByteWriter& w) {
+    const ModelCounts& c = modelCounts;
+    const WallModel& m = theModel.walls;
+    const size_t levels = static_cast<size_t>(c.livCount);
+    PutRecords(w, parLines, c.parLineCount);
+    PutRecords(w, m.parList, c.parListCount);
+    for (size_t l = 0; l < levels; ++l)
+        PutRecords(w, m.parTables[l], c.parCount);
+    for (size_t l = 0; l < levels; ++l)
+        PutRecords(w, m.panTrtTables[l], c.panCounts[l]);
+    for (size_t l = 0; l < levels; ++l)
+        PutRecords(w, m.mcpTables[l], c.mcpCounts[l]);
+    for (int i = 0; i < c.parListCount; ++i) {
+        const ParListRec& r = m.parList[static_cast<size_t>(i)];
+        if (r.count > 0) {
+            PutRecords(w, r.lines, r.count);
+            PutRecords(w, r.lengths, r.count);
+        }
+        PutRecords(w, r.nodes, r.count + 1);
+        PutRecords(w, r.abscissas, r.count + 1);
+    }
+    for (size_t l = 0; l < levels; ++l) {
+        for (int i = 0; i < c.parCount; ++i) {
+            const ParRec& r = m.parTables[l][static_cast<size_t>(i)];
+            if (r.entryCount > 0) {
+                PutRecords(w, r.entries, r.entryCount);
+                PutRecords(w, r.nodes, r.entryCount + 1);
+            }
+            PutRecords(w, r.trts, r.trtCount);
+            PutRecords(w, r.mcps, r.mcpCount);
+        }
+    }
+    for (size_t l = 0; l < levels; ++l)
+        for (int i = 0; i < c.panCounts[l]; ++i) {
+            const PanTrtRec& r = m.panTrtTables[l][static_cast<size_t>(i)];
+            PutRecords(w, r.trts, r.count);
+        }
+    for (size_t l = 0; l < levels; ++l) {
+        for (int i = 0; i < c.mcpCounts[l]; ++i) {
+            const McpRec& r = m.mcpTables[l][static_cast<size_t>(i)];
+            if (r.panCount > 0) {
+                PutRecords(w, r.pans, r.panCount);
+                PutRecords(w, r.nodes, r.panCount + 1);
+            }
+            PutRecords(w, r.trts, r.trtCount);
+        }
+    }
+}
+
 } // namespace
 
 bool BuildProjectImage(std::vector<uint8_t>& out) {
@@ -210,22 +288,27 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     const char* magic = projectVersions[kProjectVersionCurrent].magic;
     std::memcpy(header, magic, std::strlen(magic) + 1);
     w.bytes(header, sizeof header);
-    // A flag or a count is stored only with the section it announces: the wall model, the
-    // analysis model and the results are generated and analysed again after loading.
+    // A flag or a count is stored only with the section it announces. A wall model that does
+    // not hold together is left out, to be built again by the next model check; the analysis
+    // model and the results are not written by this version and are generated again.
+    const bool walls = modelState[3] && WallModelStorable(theModel);
     ModelCounts counts = modelCounts;
-    ClearWallCounts(counts);
+    if (!walls) ResetWallCounts(counts);
     w.record(counts);
     w.record(projectSettings);
     PutArray(w, combinations);
     std::array<uint8_t, 9> state = modelState;
-    state[3] = state[5] = state[6] = 0;
+    state[3] = walls ? 1 : 0;
+    state[5] = state[6] = 0;
     w.bytes(state.data(), state.size());
     PutArray(w, checkSummary);
     w.record(tableOptions);
     w.record(reportPageSetup);
     w.record(drawPageSetup);
     PutArray(w, drawOptTable);
-    return PutModelRows(w);
+    if (!PutModelRows(w)) return false;
+    if (walls) PutWallModel(w);
+    return true;
 }
 
 namespace {
@@ -266,7 +349,10 @@ bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
 bool SaveProject(const std::string& path) {
     try {
         std::vector<uint8_t> bytes;
-        return BuildProjectImage(bytes) && WriteFileReplacing(path, bytes);
+        int v;
+        // A model whose file would not read back is not written: the old file stays.
+        return BuildProjectImage(bytes) && ReadProjectImage(bytes, v) &&
+               WriteFileReplacing(path, bytes);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -83,9 +83,9 @@ bool LoadProjectImage(std::span<const uint8_t> bytes);
 // Bytes that rows 1 to 15 of the variable part take by the counts (levels up to livCount).
 int64_t ModelRowsSize(const ModelCounts& c);
 
-// Zeroes the wall-model counts and the sizes recorded with them, for a count block whose wall
-// model is not stored or was not read; the incidence-angle word stays.
-void ClearWallCounts(ModelCounts& c);
+// The model's wall model can be written and read back: counts within capacities, arrays as
+// long as their counts and every index within its table.
+bool WallModelStorable(const ModelData& m);
 
 // The upgrades that bring a model just read from a file of version v up to date.
 void ApplyPostLoadUpgrades(int v);

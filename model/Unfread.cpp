@@ -4,21 +4,17 @@
 // before the model is handed over.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "model/Uewall.h"
 #include "model/Unfiles.h"
 
-void ClearWallCounts(ModelCounts& c) {
-    const int16_t angles = c.wallModelSizes.incidenceAngleCount;
-    c.parLineCount = c.parLineCapacity = c.parListCount = c.parListCapacity = 0;
-    c.parCount = c.parCapacity = 0;
-    c.mcpCounts.fill(0);
-    c.mcpCapacities.fill(0);
-    c.wallModelSizes = WallModelSizes{};
-    c.wallModelSizes.livCount = 2;
-    c.wallModelSizes.incidenceAngleCount = angles;
-}
-
 namespace {
+
+// n records of the given size, in bytes.
+int64_t Bytes(int64_t n, size_t size) {
+    return n * static_cast<int64_t>(size);
+}
 
 bool Ref(int v, int count) {
     return v >= 0 && v < count;
@@ -93,19 +89,18 @@ bool CheckCounts(ModelCounts& c) {
 } // namespace
 
 int64_t ModelRowsSize(const ModelCounts& c) {
-    int64_t n = int64_t{c.livCount} * LivRec::kImageSize;
-    n += int64_t{c.murCount} * MurRec::kImageSize + int64_t{c.fndCount} * FndRec::kImageSize +
-         int64_t{c.impCount} * ImpRec::kImageSize + int64_t{c.aprCount} * AprRec::kImageSize +
-         int64_t{c.corCount} * CorRec::kImageSize + int64_t{c.trvCount} * TrvRec::kImageSize +
-         int64_t{c.ripCount} * RipRec::kImageSize + int64_t{c.armCount} * ArmRec::kImageSize;
-    n += int64_t{c.nodCount} * NodRec::kImageSize + int64_t{c.alignCount} * AlignRec::kImageSize +
-         int64_t{c.solPolyCount} * SolPolyRec::kImageSize;
+    int64_t n = Bytes(c.livCount, LivRec::kImageSize);
+    n += Bytes(c.murCount, MurRec::kImageSize) + Bytes(c.fndCount, FndRec::kImageSize) +
+         Bytes(c.impCount, ImpRec::kImageSize) + Bytes(c.aprCount, AprRec::kImageSize) +
+         Bytes(c.corCount, CorRec::kImageSize) + Bytes(c.trvCount, TrvRec::kImageSize) +
+         Bytes(c.ripCount, RipRec::kImageSize) + Bytes(c.armCount, ArmRec::kImageSize);
+    n += Bytes(c.nodCount, NodRec::kImageSize) + Bytes(c.alignCount, AlignRec::kImageSize) +
+         Bytes(c.solPolyCount, SolPolyRec::kImageSize);
     for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l)
-        n += int64_t{c.panCounts[l]} * PanRec::kImageSize +
-             int64_t{c.solCounts[l]} * SolRec::kImageSize +
-             int64_t{c.tirCounts[l]} * TirRec::kImageSize;
-    n += int64_t{c.ribCount} * RibRec::kImageSize;
-    n += int64_t{kLoadCategoryCount} * LoadCategoryRec::kImageSize;
+        n += Bytes(c.panCounts[l], PanRec::kImageSize) + Bytes(c.solCounts[l], SolRec::kImageSize) +
+             Bytes(c.tirCounts[l], TirRec::kImageSize);
+    n += Bytes(c.ribCount, RibRec::kImageSize);
+    n += Bytes(kLoadCategoryCount, LoadCategoryRec::kImageSize);
     return n;
 }
 
@@ -247,6 +242,273 @@ bool ReadModelRows(binio::ByteReader& file, ModelData& m) {
     return ok && ReadRecords(file, m.ribTable);
 }
 
+// What a wall-model section may allocate beyond what its file holds: the stored capacities
+// size the arrays, and a file may not make the reader ask for much more memory than it brings.
+bool WithinBudget(int64_t allocBytes, const binio::ByteReader& file) {
+    return allocBytes <= (int64_t{32} << 20) + 16 * static_cast<int64_t>(file.remaining());
+}
+
+template <class T> bool ReadInto(binio::ByteReader& file, std::vector<T>& v, int n) {
+    if (n < 0 || static_cast<size_t>(n) > v.size()) return false;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        if (!file.record(v[i])) return false;
+    return true;
+}
+bool ReadInto(binio::ByteReader& file, std::vector<int16_t>& v, int n) {
+    if (n < 0 || static_cast<size_t>(n) > v.size()) return false;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        v[i] = file.i16();
+    return file.ok();
+}
+bool ReadInto(binio::ByteReader& file, std::vector<int32_t>& v, int n) {
+    if (n < 0 || static_cast<size_t>(n) > v.size()) return false;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        v[i] = file.i32();
+    return file.ok();
+}
+
+// Steps 1 to 5: the fixed records, after checking that the file holds them and that their
+// capacities stay within the budget.
+bool ReadWallRecords(binio::ByteReader& file, ModelData& m) {
+    ModelCounts& c = m.counts;
+    WallModel& w = m.walls;
+    const size_t levels = static_cast<size_t>(c.livCount);
+    for (size_t l = levels; l < 12; ++l)
+        c.mcpCounts[l] = c.mcpCapacities[l] = 0;
+    if (c.parLineCount < 0 || c.parListCount < 0 || c.parCount < 0 || c.parListCapacity < 0 ||
+        c.parCapacity < 0)
+        return false;
+    int64_t stored = Bytes(c.parLineCount, ParLineRec::kImageSize) +
+                     Bytes(c.parListCount, ParListRec::kImageSize) +
+                     Bytes(c.livCount * c.parCount, ParRec::kImageSize);
+    int64_t alloc = Bytes(c.parLineCount + 16, sizeof(ParLineRec)) +
+                    Bytes(c.parListCapacity, sizeof(ParListRec)) +
+                    Bytes(c.livCount * c.parCapacity, sizeof(ParRec));
+    for (size_t l = 0; l < levels; ++l) {
+        if (c.mcpCounts[l] < 0) return false;
+        stored += Bytes(c.panCounts[l], PanTrtRec::kImageSize) +
+                  Bytes(c.mcpCounts[l], McpRec::kImageSize);
+        alloc += Bytes(c.panCounts[l], sizeof(PanTrtRec)) + Bytes(c.mcpCounts[l], sizeof(McpRec));
+    }
+    if (stored > static_cast<int64_t>(file.remaining()) || !WithinBudget(alloc, file) ||
+        !AllocWallModelForRead(m))
+        return false;
+    if (!ReadRecords(file, w.parLines) || !ReadInto(file, w.parList, c.parListCount)) return false;
+    for (size_t l = 0; l < levels; ++l)
+        if (!ReadInto(file, w.parTables[l], c.parCount)) return false;
+    for (size_t l = 0; l < levels; ++l)
+        if (!ReadInto(file, w.panTrtTables[l], c.panCounts[l])) return false;
+    for (size_t l = 0; l < levels; ++l)
+        if (!ReadInto(file, w.mcpTables[l], c.mcpCounts[l])) return false;
+    return true;
+}
+
+// The bytes steps 6 to 9 take in the file and the bytes their arrays take in memory, from the
+// counts and capacities of the records just read; false for a negative one.
+bool WallListSizes(const ModelData& m, int64_t& stored, int64_t& alloc) {
+    const ModelCounts& c = m.counts;
+    const WallModel& w = m.walls;
+    stored = alloc = 0;
+    for (int i = 0; i < c.parListCount; ++i) {
+        const int64_t n = w.parList[static_cast<size_t>(i)].count;
+        if (n < 0) return false;
+        stored += (n > 0 ? 6 * n : 0) + 6 * (n + 1);
+        alloc += 6 * n + 6 * (n + 1);
+    }
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
+        for (int i = 0; i < c.parCount; ++i) {
+            const ParRec& r = w.parTables[l][static_cast<size_t>(i)];
+            if (r.entryCount < 0 || r.trtCount < 0 || r.mcpCount < 0 || r.entryCapacity < 0 ||
+                r.trtCapacity < 0 || r.mcpCapacity < 0)
+                return false;
+            stored += (r.entryCount > 0 ? Bytes(r.entryCount, ParEntry::kImageSize) +
+                                              Bytes(r.entryCount + 1, ParNode::kImageSize)
+                                        : 0) +
+                      Bytes(r.trtCount, TrtRec::kImageSize) + int64_t{r.mcpCount} * 2;
+            alloc += Bytes(r.entryCapacity, sizeof(ParEntry)) +
+                     Bytes(r.entryCapacity + 1, sizeof(ParNode)) +
+                     Bytes(r.trtCapacity, sizeof(TrtRec)) + int64_t{r.mcpCapacity} * 2;
+        }
+        for (const PanTrtRec& r : w.panTrtTables[l]) {
+            if (r.count < 0) return false;
+            stored += 2 * int64_t{r.count};
+            alloc += 2 * int64_t{r.count};
+        }
+        for (const McpRec& r : w.mcpTables[l]) {
+            if (r.panCount < 0 || r.trtCount < 0) return false;
+            stored += (r.panCount > 0 ? 4 * int64_t{r.panCount} + 2 : 0) + 2 * int64_t{r.trtCount};
+            alloc += 4 * int64_t{r.panCount} + 2 + 2 * int64_t{r.trtCount};
+        }
+    }
+    return true;
+}
+
+// Steps 6 to 9: the arrays behind the pointer slots.
+bool ReadWallLists(binio::ByteReader& file, ModelData& m) {
+    ModelCounts& c = m.counts;
+    WallModel& w = m.walls;
+    int64_t stored, alloc;
+    if (!WallListSizes(m, stored, alloc) || stored > static_cast<int64_t>(file.remaining()) ||
+        !WithinBudget(alloc, file) || !AllocWallListsForRead(m))
+        return false;
+    for (int i = 0; i < c.parListCount; ++i) {
+        ParListRec& r = w.parList[static_cast<size_t>(i)];
+        if (r.count > 0 &&
+            (!ReadInto(file, r.lines, r.count) || !ReadInto(file, r.lengths, r.count)))
+            return false;
+        if (!ReadInto(file, r.nodes, r.count + 1) || !ReadInto(file, r.abscissas, r.count + 1))
+            return false;
+    }
+    const size_t levels = static_cast<size_t>(c.livCount);
+    for (size_t l = 0; l < levels; ++l) {
+        for (int i = 0; i < c.parCount; ++i) {
+            ParRec& r = w.parTables[l][static_cast<size_t>(i)];
+            if (r.entryCount > 0 && (!ReadInto(file, r.entries, r.entryCount) ||
+                                     !ReadInto(file, r.nodes, r.entryCount + 1)))
+                return false;
+            if (r.trtCount > 0 && !ReadInto(file, r.trts, r.trtCount)) return false;
+            if (r.mcpCount > 0 && !ReadInto(file, r.mcps, r.mcpCount)) return false;
+        }
+    }
+    for (size_t l = 0; l < levels; ++l)
+        for (PanTrtRec& r : w.panTrtTables[l])
+            if (r.count > 0 && !ReadInto(file, r.trts, r.count)) return false;
+    for (size_t l = 0; l < levels; ++l) {
+        for (McpRec& r : w.mcpTables[l]) {
+            if (r.panCount > 0 &&
+                (!ReadInto(file, r.pans, r.panCount) || !ReadInto(file, r.nodes, r.panCount + 1)))
+                return false;
+            if (r.trtCount > 0 && !ReadInto(file, r.trts, r.trtCount)) return false;
+        }
+    }
+    return true;
+}
+
+template <class T> bool AllRefs(const std::vector<T>& v, int n, int count) {
+    for (size_t i = 0; i < static_cast<size_t>(n) && i < v.size(); ++i)
+        if (!OptRef(v[i], count)) return false;
+    return true;
+}
+
+// Every index the stored part of the wall model holds, against the table it points into; the
+// arrays are as long as their counts say.
+bool CheckWallModel(const ModelData& m) {
+    const ModelCounts& c = m.counts;
+    const WallModel& w = m.walls;
+    for (const ParLineRec& r : w.parLines) {
+        if (!Ref(r.node0, c.nodCount) || !Ref(r.node1, c.nodCount) ||
+            !OptRef(r.align, c.alignCount) || !OptRef(r.prev, c.parLineCount) ||
+            !OptRef(r.next, c.parLineCount))
+            return false;
+        for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l)
+            if (!OptRef(r.pans[l], c.panCounts[l])) return false;
+    }
+    for (int i = 0; i < c.parListCount; ++i) {
+        const ParListRec& r = w.parList[static_cast<size_t>(i)];
+        if (!AllRefs(r.lines, r.count, c.parLineCount) ||
+            !AllRefs(r.nodes, r.count + 1, c.nodCount))
+            return false;
+    }
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
+        const int pans = c.panCounts[l];
+        const auto& pars = w.parTables[l];
+        auto trtsOf = [&](int par) {
+            return Ref(par, c.parCount) ? pars[static_cast<size_t>(par)].trtCount : 0;
+        };
+        for (int i = 0; i < c.parCount; ++i) {
+            const ParRec& r = pars[static_cast<size_t>(i)];
+            for (int k = 0; k < r.entryCount; ++k)
+                if (!OptRef(r.entries[static_cast<size_t>(k)].pan, pans)) return false;
+            for (int k = 0; r.entryCount > 0 && k <= r.entryCount; ++k)
+                if (!OptRef(r.nodes[static_cast<size_t>(k)].node, c.nodCount)) return false;
+            for (int k = 0; k < r.trtCount; ++k) {
+                const TrtRec& t = r.trts[static_cast<size_t>(k)];
+                if (!OptRef(t.pan, pans) || !OptRef(t.entry, r.entryCount)) return false;
+            }
+            if (!AllRefs(r.mcps, r.mcpCount, c.mcpCounts[l])) return false;
+        }
+        for (int i = 0; i < pans; ++i) {
+            const PanTrtRec& r = w.panTrtTables[l][static_cast<size_t>(i)];
+            // A panel left out of every wall keeps a zeroed record.
+            if (r.count > 0 &&
+                (!OptRef(r.par, c.parCount) || !AllRefs(r.trts, r.count, trtsOf(r.par))))
+                return false;
+        }
+        for (int i = 0; i < c.mcpCounts[l]; ++i) {
+            const McpRec& r = w.mcpTables[l][static_cast<size_t>(i)];
+            if (!OptRef(r.par, c.parCount) || !AllRefs(r.pans, r.panCount, pans) ||
+                !AllRefs(r.nodes, r.panCount > 0 ? r.panCount + 1 : 0, c.nodCount) ||
+                !AllRefs(r.trts, r.trtCount, trtsOf(r.par)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Counts within their capacities and every array at least as long as its count needs.
+bool WallModelComplete(const ModelData& m) {
+    const ModelCounts& c = m.counts;
+    const WallModel& w = m.walls;
+    auto has = [](const auto& v, int n) { return n >= 0 && v.size() >= static_cast<size_t>(n); };
+    if (!Within(c.livCount, 1, kMaxLiv) || !Within(c.parLineCount, 0, c.parLineCapacity) ||
+        (c.parLineCount > 0 && !w.parLines.at(c.parLineCount - 1)) ||
+        !Within(c.parListCount, 0, c.parListCapacity) || !has(w.parList, c.parListCount) ||
+        !Within(c.parCount, 0, c.parCapacity))
+        return false;
+    for (int i = 0; i < c.parListCount; ++i) {
+        const ParListRec& r = w.parList[static_cast<size_t>(i)];
+        if (!has(r.lines, r.count) || !has(r.lengths, r.count) || !has(r.nodes, r.count + 1) ||
+            !has(r.abscissas, r.count + 1))
+            return false;
+    }
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
+        if (!has(w.parTables[l], c.parCount) || !has(w.panTrtTables[l], c.panCounts[l]) ||
+            !Within(c.mcpCounts[l], 0, c.mcpCapacities[l]) || !has(w.mcpTables[l], c.mcpCounts[l]))
+            return false;
+        for (int i = 0; i < c.parCount; ++i) {
+            const ParRec& r = w.parTables[l][static_cast<size_t>(i)];
+            if (!Within(r.entryCount, 0, r.entryCapacity) ||
+                !Within(r.trtCount, 0, r.trtCapacity) || !Within(r.mcpCount, 0, r.mcpCapacity) ||
+                !has(r.entries, r.entryCount) ||
+                !has(r.nodes, r.entryCount > 0 ? r.entryCount + 1 : 0) ||
+                !has(r.trts, r.trtCount) || !has(r.mcps, r.mcpCount))
+                return false;
+        }
+        for (int i = 0; i < c.panCounts[l]; ++i)
+            if (!has(w.panTrtTables[l][static_cast<size_t>(i)].trts,
+                     w.panTrtTables[l][static_cast<size_t>(i)].count))
+                return false;
+        for (int i = 0; i < c.mcpCounts[l]; ++i) {
+            const McpRec& r = w.mcpTables[l][static_cast<size_t>(i)];
+            if (!has(r.pans, r.panCount) || !has(r.nodes, r.panCount > 0 ? r.panCount + 1 : 0) ||
+                !has(r.trts, r.trtCount))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Section 16, with the sizes the wall model will be freed by taken from what was allocated.
+bool ReadWallModel(binio::ByteReader& file, ModelData& m) {
+    if (!ReadWallRecords(file, m) || !ReadWallLists(file, m) || !CheckWallModel(m)) {
+        m.walls.Clear();
+        return false;
+    }
+    ModelCounts& c = m.counts;
+    WallModelSizes& s = c.wallModelSizes;
+    s.parLineCount = static_cast<int16_t>(m.walls.parLines.count());
+    s.parListCount = c.parListCount;
+    s.parCount = c.parCount;
+    s.livCount = c.livCount;
+    s.panCounts.fill(0);
+    s.mcpCounts.fill(0);
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
+        s.panCounts[l] = static_cast<int16_t>(m.walls.panTrtTables[l].size());
+        s.mcpCounts[l] = static_cast<int16_t>(m.walls.mcpTables[l].size());
+    }
+    return true;
+}
+
 // Sections 17 (analysis model) and 18 (results) are not read by this build: their flags are
 // cleared so that nothing claims data the model does not hold, and the model is generated and
 // analysed again when asked.
@@ -257,6 +519,10 @@ bool ReadAnalysisSections(binio::ByteReader&, ProjectData& d) {
 }
 
 } // namespace
+
+bool WallModelStorable(const ModelData& m) {
+    return WallModelComplete(m) && CheckWallModel(m);
+}
 
 bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
     ModelData& m = d.model;
@@ -285,19 +551,18 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
 
     if (!d.modelState[3]) {
         // Nothing built on the wall model can exist without it.
-        ClearWallCounts(c);
+        ResetWallCounts(c);
         d.modelState[5] = d.modelState[6] = 0;
         return true;
     }
     if (!full) {
         // A version-16 file keeps the wall model and what follows in an older layout, which is
         // not read: the next model check builds it again.
-        ClearWallCounts(c);
-        for (size_t i = 3; i <= 6; ++i) d.modelState[i] = 0;
+        ResetWallCounts(c);
+        for (size_t i = 3; i <= 6; ++i)
+            d.modelState[i] = 0;
         return true;
     }
-    // The wall model is read here once its records exist; until then it is built again.
-    ClearWallCounts(c);
-    d.modelState[3] = 0;
+    if (!ReadWallModel(file, m)) return false;
     return ReadAnalysisSections(file, d);
 }

@@ -13,6 +13,7 @@
 
 #include "model/Ueedf.h"
 #include "model/Uesol.h"
+#include "model/Uewall.h"
 #include "model/Unfiles.h"
 
 namespace {
@@ -61,18 +62,59 @@ void BuildSeedModel() {
     ribTable.Grow();
 }
 
+// The room with a wall model: one wall over the first panel of each level, with a stretch and
+// a macro-panel.
+void BuildSeedWalls() {
+    BuildSeedModel();
+    if (!RebuildWalls()) std::abort();
+    ModelCounts& c = modelCounts;
+    c.parListCount = c.parListCapacity = c.parCount = c.parCapacity = 1;
+    parList.resize(1);
+    parList[0].count = 1;
+    parList[0].lines = {static_cast<int16_t>(FindParLine(0, 1))};
+    parList[0].lengths = {5000};
+    parList[0].nodes = {0, 1};
+    parList[0].abscissas = {0, 5000};
+    for (size_t l = 0; l < 2; ++l) {
+        ParRec r{};
+        r.entryCount = r.entryCapacity = r.trtCount = r.trtCapacity = 1;
+        r.mcpCount = r.mcpCapacity = 1;
+        r.entries = {ParEntry{0, 1, 2500}};
+        r.nodes = {ParNode{0, 0, 0}, ParNode{1, 0, 5000}};
+        r.trts.resize(1);
+        r.trts[0].length = 5000;
+        r.mcps = {0};
+        parTables[l] = {r};
+        panTrtTables[l].assign(static_cast<size_t>(c.panCounts[l]), PanTrtRec{});
+        panTrtTables[l][0].count = 1;
+        panTrtTables[l][0].trts = {0};
+        McpRec m{};
+        m.panCount = m.trtCount = 1;
+        m.pans = {0};
+        m.nodes = {0, 1};
+        m.trts = {0};
+        mcpTables[l] = {m};
+        c.mcpCounts[l] = c.mcpCapacities[l] = 1;
+    }
+    modelState[3] = 1;
+    SnapshotWallCounts();
+}
+
 void WriteSeeds(const std::string& dir) {
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name) {
         const std::vector<uint8_t> img = Image();
         std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(img.data()), static_cast<std::streamsize>(img.size()));
+        out.write(reinterpret_cast<const char*>(img.data()),
+                  static_cast<std::streamsize>(img.size()));
     };
     FreeModel();
     NewModel();
     write("default.vak");
     BuildSeedModel();
     write("room.vak");
+    BuildSeedWalls();
+    write("walls.vak");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uetir.h"
+#include "model/Uewall.h"
 #include "model/Unfiles.h"
 #include "model/Uoptions.h"
 #include "shell/Unflux.h"
@@ -66,8 +67,9 @@ protected:
         NewModelTest::SetUp();
         BuildSample();
         m_dir = fs::temp_directory_path() /
-                ("vak_projectfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("vak_projectfile_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -160,7 +162,79 @@ protected:
         drawOptTable[dkPlan].gridStep = 500;
         loadCategories[3].psi0 = 55;
         loadCategories[8].psi1 = 77;
-        modelState = {0, 1, 0, 0, 1, 0, 0, 0, 0};
+        BuildSampleWalls(a, e, b);
+        modelState = {0, 1, 0, 1, 1, 0, 0, 0, 0};
+    }
+
+    // A wall model made by hand: one wall a-e-b over the first two panels of every level, with
+    // a stretch per panel and one macro-panel; some capacities above their counts.
+    static void BuildSampleWalls(int16_t a, int16_t e, int16_t b) {
+        ASSERT_TRUE(RebuildWalls());
+        const int16_t l0 = static_cast<int16_t>(FindParLine(a, e));
+        const int16_t l1 = static_cast<int16_t>(FindParLine(e, b));
+        ASSERT_GE(l0, 0);
+        ASSERT_GE(l1, 0);
+        ModelCounts& c = modelCounts;
+        c.parListCount = 1;
+        c.parListCapacity = 4;
+        parList.resize(4);
+        ParListRec& wall = parList[0];
+        wall.count = 2;
+        wall.lines = {l0, l1};
+        wall.nodes = {a, e, b};
+        wall.lengths = {3000, 3000};
+        wall.abscissas = {0, 3000, 6000};
+        wall.total = 6000;
+        c.parCount = 1;
+        c.parCapacity = 2;
+        for (size_t l = 0; l < 3; ++l) {
+            parTables[l].resize(2);
+            ParRec& r = parTables[l][0];
+            r.entryCount = 2;
+            r.entryCapacity = 4;
+            r.entries = {ParEntry{0, 1, 1500}, ParEntry{1, 1, 4500}, ParEntry{}, ParEntry{}};
+            r.nodes = {ParNode{a, 0, 0}, ParNode{e, 0, 3000}, ParNode{b, 0, 6000}, ParNode{},
+                       ParNode{}};
+            r.trtCount = r.trtCapacity = 2;
+            r.trts.resize(2);
+            for (int16_t k = 0; k < 2; ++k) {
+                TrtRec& t = r.trts[static_cast<size_t>(k)];
+                t.serial = static_cast<int16_t>(2 * l + static_cast<size_t>(k) + 1);
+                t.pan = t.entry = k;
+                t.kind = tkPier;
+                t.mid = 1500 + 3000 * k;
+                t.length = 3000;
+                t.height = 3000;
+                t.cos = 1.0;
+                t.loads[2][k] = 125.5 * (k + 1);
+            }
+            r.mcpCount = r.mcpCapacity = 1;
+            r.mcps = {0};
+            panTrtTables[l].assign(7, PanTrtRec{});
+            for (int16_t k = 0; k < 2; ++k) {
+                PanTrtRec& pt = panTrtTables[l][static_cast<size_t>(k)];
+                pt.par = 0;
+                pt.count = 1;
+                pt.trts = {k};
+            }
+            c.mcpCounts[l] = c.mcpCapacities[l] = 1;
+            McpRec m{};
+            m.par = 0;
+            m.pans = {0, 1};
+            m.nodes = {a, e, b};
+            m.trts = {0, 1};
+            m.panCount = m.trtCount = 2;
+            m.length = 6000;
+            m.cvStart = 1.0;
+            mcpTables[l] = {m};
+        }
+        modelState[3] = 1;
+        SnapshotWallCounts();
+    }
+
+    // Where the wall model starts in a file of the open model.
+    static size_t WallSectionAt() {
+        return kProjectFixedPartEnd + static_cast<size_t>(ModelRowsSize(modelCounts));
     }
 
     fs::path m_dir;
@@ -173,22 +247,25 @@ TEST_F(ProjectFile, SavedFileFollowsTheLayout) {
     ASSERT_GT(img.size(), kProjectFixedPartEnd);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(img.data())), "VAK2000/8.09a");
     EXPECT_EQ(img[13], 0);
-    for (size_t i = 14; i < kProjectHeaderSize; ++i) EXPECT_EQ(img[i], 0) << i;
+    for (size_t i = 14; i < kProjectHeaderSize; ++i)
+        EXPECT_EQ(img[i], 0) << i;
 
     // The fixed blocks at their offsets, then every record of the variable part in order.
     Bytes expected;
     binio::ByteWriter w(expected);
     auto at = [&](size_t offset) { EXPECT_EQ(expected.size() + kProjectHeaderSize, offset); };
     at(128);
-    w.record(modelCounts); // no wall model: its counts are zero
+    w.record(modelCounts);
     at(842);
     w.record(projectSettings);
     at(1506);
-    for (const auto& r : combinations) w.record(r);
+    for (const auto& r : combinations)
+        w.record(r);
     at(2226);
-    w.bytes(modelState.data(), 9);
+    w.bytes(modelState.data(), 9); // wall model built, nothing after it
     at(2235);
-    for (const auto& r : checkSummary) w.record(r);
+    for (const auto& r : checkSummary)
+        w.record(r);
     at(6075);
     w.record(tableOptions);
     at(6443);
@@ -196,11 +273,14 @@ TEST_F(ProjectFile, SavedFileFollowsTheLayout) {
     at(6467);
     w.record(drawPageSetup);
     at(6491);
-    for (const auto& r : drawOptTable) w.record(r);
+    for (const auto& r : drawOptTable)
+        w.record(r);
     at(7371);
-    for (int l = 0; l < 3; ++l) w.record(livTable[static_cast<size_t>(l)]);
+    for (int l = 0; l < 3; ++l)
+        w.record(livTable[static_cast<size_t>(l)]);
     auto all = [&](const auto& table) {
-        for (const auto& r : table) w.record(r);
+        for (const auto& r : table)
+            w.record(r);
     };
     all(murTable);
     all(fndTable);
@@ -219,7 +299,44 @@ TEST_F(ProjectFile, SavedFileFollowsTheLayout) {
         all(tirTables[l]);
     }
     all(ribTable);
-    for (const auto& r : loadCategories) w.record(r);
+    for (const auto& r : loadCategories)
+        w.record(r);
+    EXPECT_EQ(expected.size() + kProjectHeaderSize, WallSectionAt());
+    all(parLines);
+    w.record(parList[0]);
+    for (size_t l = 0; l < 3; ++l)
+        w.record(parTables[l][0]);
+    for (size_t l = 0; l < 3; ++l)
+        all(panTrtTables[l]);
+    for (size_t l = 0; l < 3; ++l)
+        all(mcpTables[l]);
+    for (int16_t v : parList[0].lines)
+        w.i16(v);
+    for (int32_t v : parList[0].lengths)
+        w.i32(v);
+    for (int16_t v : parList[0].nodes)
+        w.i16(v);
+    for (int32_t v : parList[0].abscissas)
+        w.i32(v);
+    for (size_t l = 0; l < 3; ++l) {
+        const ParRec& r = parTables[l][0];
+        w.record(r.entries[0]);
+        w.record(r.entries[1]);
+        for (int k = 0; k < 3; ++k)
+            w.record(r.nodes[static_cast<size_t>(k)]);
+        all(r.trts);
+        w.i16(r.mcps[0]);
+    }
+    for (size_t l = 0; l < 3; ++l) {
+        w.i16(0);
+        w.i16(1);
+    }
+    for (size_t l = 0; l < 3; ++l) {
+        const McpRec& m = mcpTables[l][0];
+        for (const auto* v : {&m.pans, &m.nodes, &m.trts})
+            for (int16_t x : *v)
+                w.i16(x);
+    }
     EXPECT_EQ(expected.size(), img.size() - kProjectHeaderSize);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), img.begin() + kProjectHeaderSize));
 }
@@ -239,21 +356,21 @@ TEST_F(ProjectFile, RoundTripIsByteIdentical) {
     EXPECT_EQ(panTables[1][0].aprs[1].aprType, 3);
     EXPECT_EQ(solTables[1].count(), 2);
     EXPECT_EQ(binio::GetText(ribTable[0].name), "Par.1 x=150");
-    // Without a stored wall model no line, wall or recorded size comes with the file: the
-    // panel geometry builds the lines again when it needs them.
-    EXPECT_EQ(modelCounts.parLineCount, 0);
-    EXPECT_EQ(modelCounts.wallModelSizes.parCount, 0);
+    EXPECT_EQ(modelState[3], 1);
+    EXPECT_EQ(ParOfPan(2, 1), 0);
+    EXPECT_EQ(mcpTables[2][0].nodes.size(), 3u);
+    EXPECT_EQ(parTables[1][0].entries.size(), 4u) << "the stored capacity";
+    EXPECT_EQ(parTables[1][0].trts[1].loads[2][1], 251.0);
 }
 
 TEST_F(ProjectFile, EmptyModelEndsWithTheLoadCategories) {
     FreeModel();
     NewModel();
     const ModelCounts& c = modelCounts;
-    const size_t catalogs =
-        c.murCount * MurRec::kImageSize + c.fndCount * FndRec::kImageSize +
-        c.impCount * ImpRec::kImageSize + c.aprCount * AprRec::kImageSize +
-        c.corCount * CorRec::kImageSize + c.trvCount * TrvRec::kImageSize +
-        c.ripCount * RipRec::kImageSize + c.armCount * ArmRec::kImageSize;
+    const size_t catalogs = c.murCount * MurRec::kImageSize + c.fndCount * FndRec::kImageSize +
+                            c.impCount * ImpRec::kImageSize + c.aprCount * AprRec::kImageSize +
+                            c.corCount * CorRec::kImageSize + c.trvCount * TrvRec::kImageSize +
+                            c.ripCount * RipRec::kImageSize + c.armCount * ArmRec::kImageSize;
     const Bytes img = Image();
     EXPECT_EQ(img.size(), kProjectFixedPartEnd + 2 * LivRec::kImageSize + catalogs +
                               kLoadCategoryCount * LoadCategoryRec::kImageSize);
@@ -262,22 +379,43 @@ TEST_F(ProjectFile, EmptyModelEndsWithTheLoadCategories) {
 }
 
 TEST_F(ProjectFile, FlagsAreStoredOnlyWithTheirSections) {
-    // The wall model, the analysis model and the results are not written by this version of
-    // the writer, so their flags are not either.
-    modelState[3] = modelState[5] = modelState[6] = 1;
-    const Bytes img = Image();
-    EXPECT_EQ(img[kStateAt + 3], 0);
+    // The analysis model and the results are not written by this version of the writer, so
+    // their flags are not either; the wall model is, when it holds together.
+    modelState[5] = modelState[6] = 1;
+    Bytes img = Image();
+    EXPECT_EQ(img[kStateAt + 3], 1);
     EXPECT_EQ(img[kStateAt + 4], 1);
     EXPECT_EQ(img[kStateAt + 5], 0);
     EXPECT_EQ(img[kStateAt + 6], 0);
-
-    // A file that claims an analysis without a wall model loads with the claims dropped.
+    EXPECT_GT(img.size(), WallSectionAt());
     Bytes claims = img;
     claims[kStateAt + 5] = claims[kStateAt + 6] = 1;
     ASSERT_TRUE(LoadProjectImage(claims));
+    EXPECT_EQ(modelState[3], 1);
+    EXPECT_EQ(modelState[5], 0);
+    EXPECT_EQ(modelState[6], 0);
+
+    // A wall model that no longer matches the panels is left out with its counts.
+    panTrtTables[1].pop_back();
+    img = Image();
+    EXPECT_EQ(img[kStateAt + 3], 0);
+    EXPECT_EQ(img.size(), WallSectionAt());
+    ModelCounts stored{};
+    ASSERT_TRUE(binio::FromImage(std::span<const uint8_t>(img).subspan(kCountsAt), stored));
+    EXPECT_EQ(stored.parListCount, 0);
+    EXPECT_EQ(stored.mcpCounts[1], 0);
+    EXPECT_EQ(stored.wallModelSizes.parCount, 0);
+
+    // A file that claims an analysis without a wall model loads with the claims dropped.
+    claims = img;
+    claims[kStateAt + 5] = claims[kStateAt + 6] = 1;
+    ASSERT_TRUE(LoadProjectImage(claims));
+    EXPECT_EQ(modelState[3], 0);
     EXPECT_EQ(modelState[5], 0);
     EXPECT_EQ(modelState[6], 0);
     EXPECT_EQ(modelState[4], 1);
+    EXPECT_TRUE(parList.empty());
+    EXPECT_EQ(modelCounts.parLineCount, 0);
 }
 
 TEST_F(ProjectFile, HistogramAndImageOptionsAreNeverRead) {
@@ -330,9 +468,14 @@ TEST_F(ProjectFile, UnreadableVersionsAndHeadersLeaveTheModel) {
 TEST_F(ProjectFile, Version16DropsTheWallModelAndUpgrades) {
     Bytes img = Image();
     std::memcpy(img.data(), "VAK2000/8.00a", 13);
-    for (size_t i = 3; i <= 6; ++i) img[kStateAt + i] = 1;
+    for (size_t i = 3; i <= 6; ++i)
+        img[kStateAt + i] = 1;
     ASSERT_TRUE(LoadProjectImage(img));
-    for (size_t i = 3; i <= 6; ++i) EXPECT_EQ(modelState[i], 0) << i;
+    for (size_t i = 3; i <= 6; ++i)
+        EXPECT_EQ(modelState[i], 0) << i;
+    EXPECT_TRUE(parList.empty());
+    EXPECT_EQ(modelCounts.parCount, 0);
+    EXPECT_EQ(modelCounts.wallModelSizes.livCount, 2);
     EXPECT_EQ(binio::ToImage(loadCategories[8]), binio::ToImage(LoadCategoryDefault(8)));
     EXPECT_EQ(loadCategories[3].psi0, 55);
     EXPECT_EQ(tableOptions.gridFontHeight, 11);
@@ -365,7 +508,8 @@ TEST_F(ProjectFile, LoadDeletesFloorsWithoutPolygonAndCapsLevelCodes) {
     ASSERT_TRUE(LoadProjectImage(Image()));
     EXPECT_EQ(solTables[1].count(), 0);
     EXPECT_EQ(solTables[2].count(), 1);
-    for (const NodRec& n : nodTable) EXPECT_EQ(n.solCount[1], 0);
+    for (const NodRec& n : nodTable)
+        EXPECT_EQ(n.solCount[1], 0);
     EXPECT_EQ(livTable[1].failureMode, (std::array<int16_t, 2>{1, -1}));
     EXPECT_EQ(livTable[1].spandrelMode, (std::array<int16_t, 2>{1, 1}));
 }
@@ -390,16 +534,43 @@ TEST_F(ProjectFile, DanglingDisplayReferencesAreRepaired) {
 TEST_F(ProjectFile, DamagedFilesAreRefused) {
     struct Case {
         const char* name;
-        std::function<void()> model;                  // a change made to the model saved
-        std::function<void(ModelCounts&)> counts = {}; // a change made to the stored counts
+        std::function<void()> model;            // a change made to the model saved
+        std::function<void(Bytes&)> bytes = {}; // a change made to the file
     };
     auto pan = [](size_t l, int k) -> PanRec& { return panTables[l][k]; };
     const int16_t nods = static_cast<int16_t>(nodTable.count());
+    auto counts = [](std::function<void(ModelCounts&)> fn) {
+        return [fn](Bytes& b) { Patch<ModelCounts>(b, kCountsAt, fn); };
+    };
+    // Places in the wall-model section: the fixed records, then the arrays behind them.
+    const size_t walls = WallSectionAt();
+    const size_t lines = static_cast<size_t>(parLines.count());
+    const size_t parsAt = walls + 40 * lines + 24;
+    const size_t mcpsAt = parsAt + 3 * 28 + 21 * 12;
+    const size_t listsAt = mcpsAt + 3 * 40;
     const Case cases[] = {
-        {"no level", [] {}, [](ModelCounts& c) { c.livCount = 0; }},
-        {"13 levels", [] {}, [](ModelCounts& c) { c.livCount = 13; }},
-        {"more nodes than bytes", [] {}, [](ModelCounts& c) { c.nodCount += 40; }},
-        {"more panels than bytes", [] {}, [](ModelCounts& c) { c.panCounts[2] = 32000; }},
+        {"no level", [] {}, counts([](ModelCounts& c) { c.livCount = 0; })},
+        {"13 levels", [] {}, counts([](ModelCounts& c) { c.livCount = 13; })},
+        {"more nodes than bytes", [] {}, counts([](ModelCounts& c) { c.nodCount += 40; })},
+        {"more panels than bytes", [] {}, counts([](ModelCounts& c) { c.panCounts[2] = 32000; })},
+        {"walls above their capacity", [] {}, counts([](ModelCounts& c) { c.parListCount = 5; })},
+        {"more lines than bytes", [] {},
+         counts([](ModelCounts& c) { c.parLineCount = c.parLineCapacity = 4000; })},
+        {"line to a missing node", [] {},
+         [&](Bytes& b) { Patch<ParLineRec>(b, walls, [&](ParLineRec& r) { r.node1 = nods; }); }},
+        {"runs above their capacity", [] {},
+         [&](Bytes& b) { Patch<ParRec>(b, parsAt, [](ParRec& r) { r.entryCount = 5; }); }},
+        {"stretch capacities beyond any file", [] {},
+         [&](Bytes& b) {
+             for (size_t l = 0; l < 3; ++l)
+                 Patch<ParRec>(b, parsAt + 28 * l, [](ParRec& r) { r.trtCapacity = 32767; });
+         }},
+        {"macro-panel of a missing wall", [] {},
+         [&](Bytes& b) { Patch<McpRec>(b, mcpsAt, [](McpRec& r) { r.par = 1; }); }},
+        {"wall of a missing line", [] {},
+         [&](Bytes& b) { binio::Put16(b.data() + listsAt, static_cast<int16_t>(lines)); }},
+        {"run on a missing panel", [] {},
+         [&](Bytes& b) { binio::Put16(b.data() + listsAt + 30, 7); }},
         {"negative node count", [] { modelCounts.nodCount = -1; }},
         {"negative tie count", [] { modelCounts.tirCounts[1] = -2; }},
         {"empty masonry catalogue", [] { modelCounts.murCount = 0; }},
@@ -444,7 +615,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefused) {
         k.model();
         Bytes bad;
         ASSERT_TRUE(BuildProjectImage(bad));
-        if (k.counts) Patch<ModelCounts>(bad, kCountsAt, k.counts);
+        if (k.bytes) k.bytes(bad);
         ASSERT_TRUE(LoadProjectImage(good));
         const auto state = modelState;
         EXPECT_FALSE(LoadProjectImage(bad));
@@ -501,7 +672,8 @@ TEST_F(ProjectFile, CorruptedFilesNeverHalfLoad) {
     std::mt19937 rng(20240611);
     for (int k = 0; k < 300; ++k) {
         Bytes bad = good;
-        for (int j = 0; j < 4; ++j) bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
+        for (int j = 0; j < 4; ++j)
+            bad[rng() % bad.size()] = static_cast<uint8_t>(rng());
         check(bad, "random variant " + std::to_string(k));
     }
 }
@@ -511,10 +683,14 @@ TEST_F(ProjectFile, FailedSaveKeepsThePreviousFile) {
     ASSERT_TRUE(SaveProject(path.string()));
     const Bytes before = ReadFile(path);
 
-    // A model whose counts do not match its tables cannot be written.
+    // A model whose counts do not match its tables cannot be written, nor one whose file
+    // would be refused when read back.
     modelCounts.livCount = 0;
     EXPECT_FALSE(SaveProject(path.string()));
     modelCounts.livCount = 3;
+    nodTable[0].pans[1][0] = 7;
+    EXPECT_FALSE(SaveProject(path.string()));
+    nodTable[0].pans[1][0] = 0;
     EXPECT_EQ(ReadFile(path), before);
 
     // Neither can a file in a folder that does not exist, nor over a folder.
