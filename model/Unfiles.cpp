@@ -114,10 +114,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-} // namespace
-
-namespace {
-
 // The model an image holds, read aside; null when it does not read. v receives its version.
 std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, int& v) {
     binio::ByteReader file(bytes);
@@ -308,6 +304,8 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     PutArray(w, drawOptTable);
     if (!PutModelRows(w)) return false;
     if (walls) PutWallModel(w);
+    // Sections 17 (analysis model) and 18 (results) follow the wall model here once they are
+    // written; until then their flags are stored clear above.
     return true;
 }
 

@@ -532,6 +532,9 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
     auto state = file.take(d.modelState.size());
     if (state.empty()) return false;
     std::copy(state.begin(), state.end(), d.modelState.begin());
+    // The flags are read as set or clear; the two reserved bytes stay as stored.
+    for (size_t i = 0; i <= 6; ++i)
+        d.modelState[i] = d.modelState[i] ? 1 : 0;
     if (!ReadArray(file, d.checkSummary) || !file.record(d.tableOptions) ||
         !file.record(d.reportPageSetup) || !file.record(d.drawPageSetup) ||
         !ReadArray(file, d.drawOptTable))
