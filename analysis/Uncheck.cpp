@@ -1,5 +1,19 @@
 #include "analysis/Uncheck.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <numbers>
+
+#include "analysis/Unset.h"
+#include "model/Ueedf.h"
+#include "model/Uetir.h"
+#include "model/Uewall.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
 std::vector<std::string>* checkMessages = nullptr;
 
 void DeleteCheckMessages() {
@@ -7,6 +21,531 @@ void DeleteCheckMessages() {
     checkMessages = nullptr;
 }
 
-// The model check is not built yet: no model passes it.
-bool CheckModel() { return false; }
-void LinkPansToStoreys() {}
+namespace {
+
+// The string of id with each %d replaced by the next number.
+std::string CheckText(int id, std::initializer_list<int> args) {
+    const std::string& format = LoadStr(id);
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd') {
+            if (next != args.end()) out += std::to_string(*next++);
+            ++i;
+            continue;
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+// Appends a message; its first character says whether it is an error or a warning.
+void Report(int id, std::initializer_list<int> args) {
+    if (!checkMessages) checkMessages = new std::vector<std::string>;
+    std::string line = CheckText(id, args);
+    if (!line.empty() && line[0] == '!') modelState[2] = 1;
+    else if (!line.empty() && line[0] == ' ') modelState[1] = 1;
+    checkMessages->push_back(std::move(line));
+}
+
+int LivCount() { return std::clamp<int>(modelCounts.livCount, 0, kMaxLiv); }
+
+ModelTable<PanRec>& Pans(int level) { return panTables[static_cast<size_t>(level)]; }
+ModelTable<SolRec>& Sols(int level) { return solTables[static_cast<size_t>(level)]; }
+
+const AlignRec* AlignOf(const PanRec& p) { return alignTable.at(p.align); }
+
+// Removes record k (0-based) of a table, the following records moving down by one.
+template <class Rec> void RemoveRecord(ModelTable<Rec>& t, int k) {
+    t.moveDown(k + 1);
+    t.countRef() = static_cast<int16_t>(t.count() - 1);
+}
+
+// Holds every change notice of the model operations back while the check repairs the model:
+// a notice would regenerate the model and run the check again in the middle of this one.
+class NotificationHold {
+public:
+    NotificationHold() : m_saved(changeNotificationHeld) { changeNotificationHeld = true; }
+    ~NotificationHold() { changeNotificationHeld = m_saved; }
+    NotificationHold(const NotificationHold&) = delete;
+    NotificationHold& operator=(const NotificationHold&) = delete;
+
+private:
+    bool m_saved;
+};
+
+void AppendNodPan(NodRec& nod, size_t l, int16_t pan) {
+    if (nod.panCount[l] < 0) nod.panCount[l] = 0;
+    if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = pan;
+}
+
+bool NodHasWallPan(const NodRec& nod, int level) {
+    const size_t l = static_cast<size_t>(level);
+    for (int i = 0; i < std::min<int>(nod.panCount[l], kMaxNodPans); ++i) {
+        const PanRec* p = Pans(level).at(nod.pans[l][static_cast<size_t>(i)]);
+        if (p && p->kind == pkWall) return true;
+    }
+    return false;
+}
+
+// Stretches the beam's 8 plan corners along its alignment so that it runs between the two
+// node positions.
+void FitBeamOutline(PanRec& p, const AlignRec& al) {
+    const NodRec& a = nodTable[al.nodA];
+    const NodRec& b = nodTable[al.nodB];
+    const double c = al.dirCos, s = al.dirSin;
+    const double ua = a.x * c + a.y * s, ub = b.x * c + b.y * s;
+    for (int i = 0; i < 8; ++i) {
+        IntPoint& pt = p.corners[static_cast<size_t>(i)];
+        const double v = -pt.x * s + pt.y * c;
+        const double u = (i == 0 || i == 3 || i == 4 || i == 7) ? ua : ub;
+        pt.x = RoundToInt(u * c - v * s);
+        pt.y = RoundToInt(u * s + v * c);
+    }
+}
+
+// The first panel at node b on the level whose alignment has n as one of its nodes, or -1.
+int16_t EdgePanAt(int16_t b, int16_t n, int level) {
+    const NodRec* nod = nodTable.at(b);
+    if (!nod) return -1;
+    const size_t l = static_cast<size_t>(level);
+    for (int i = 0; i < std::min<int>(nod->panCount[l], kMaxNodPans); ++i) {
+        const int16_t k = nod->pans[l][static_cast<size_t>(i)];
+        const PanRec* p = Pans(level).at(k);
+        const AlignRec* al = p ? AlignOf(*p) : nullptr;
+        if (al && (al->nodA == n || al->nodB == n)) return k;
+    }
+    return -1;
+}
+
+// Number of nodes of a polygon, clamped to its room.
+int PolyNodCount(const SolPolyRec& poly) { return std::clamp<int>(poly.count, 0, kMaxSolPolyNods); }
+
+// Levels (from the lowest) with a panel on a node-pair line, and those panels.
+struct LineStack {
+    int count = 0;
+    std::array<int, kMaxLiv> levels{};
+    std::array<int, kMaxLiv> pans{};
+};
+
+LineStack PansOnLine(const ParLineRec& line) {
+    LineStack out;
+    for (int l = 0; l < LivCount(); ++l) {
+        const int16_t k = line.pans[static_cast<size_t>(l)];
+        if (k < 0 || !Pans(l).at(k)) continue;
+        out.levels[static_cast<size_t>(out.count)] = l;
+        out.pans[static_cast<size_t>(out.count)] = k;
+        ++out.count;
+    }
+    return out;
+}
+
+int WallNumber(int level, int pan) { return ParOfPan(level, pan) + 1; }
+
+// Sets the panel's top and bottom planes from its floor references.
+void LinkPanPlanes(PanRec& p, int level) {
+    const int16_t l = static_cast<int16_t>(level);
+    p.topPlane = PlaneRef{l, 0};
+    if (p.solSide1 > 0) p.topPlane = PlaneRef{l, p.solSide1};
+    if (p.solSide2 > 0) p.topPlane = PlaneRef{l, p.solSide2};
+    p.bottomPlane = PlaneRef{static_cast<int16_t>(level > 0 ? level - 1 : 0), 0};
+}
+
+// The wall runs and stretches are not built yet: every panel runs along its wall, no wall is
+// cut into stretches and no wall model is ever built.
+int EntryDirOfPan(int, int) { return 1; }
+void CheckWallBracingOnModel() {}
+bool BuildWallModel() { return false; }
+void DiscardWallModel() {}
+
+} // namespace
+
+// The panel edits the merge relies on are not built yet: coincident nodes stay as they are.
+void MergeCoincidentNods() {}
+
+void CleanPanTables() {
+    const int livs = LivCount();
+    for (int l = 0; l < livs; ++l) {
+        auto& t = Pans(l);
+        for (int k = t.count() - 1; k >= 0; --k)
+            if (t[k].align < 0) RemoveRecord(t, k);
+    }
+    for (int l = 0; l < livs; ++l) {
+        auto& t = Pans(l);
+        for (int k = t.count() - 1; k >= 0; --k) {
+            const AlignRec* al = alignTable.at(t[k].align);
+            if (!al || al->nodA == al->nodB || !nodTable.at(al->nodA) || !nodTable.at(al->nodB))
+                RemoveRecord(t, k);
+        }
+    }
+    for (int a = 0; a < alignTable.count(); ++a) {
+        int uses = 0;
+        for (int l = 0; l < livs; ++l)
+            for (const PanRec& p : Pans(l)) uses += p.align == a ? 1 : 0;
+        alignTable[a].useCount = static_cast<int16_t>(uses);
+    }
+    for (int a = alignTable.count() - 1; a >= 0; --a) {
+        if (alignTable[a].useCount != 0) continue;
+        RemoveRecord(alignTable, a);
+        for (int l = 0; l < livs; ++l)
+            for (PanRec& p : Pans(l))
+                if (p.align > a) --p.align;
+    }
+    for (int l = 0; l < livs; ++l) {
+        auto& t = Pans(l);
+        for (int j = t.count() - 1; j >= 0; --j)
+            for (int k = t.count() - 1; k > j; --k)
+                if (t[k].align == t[j].align) RemoveRecord(t, k);
+    }
+}
+
+void RebuildNodLists() {
+    const int livs = LivCount();
+    for (int l = 0; l < livs; ++l) {
+        const size_t ls = static_cast<size_t>(l);
+        for (NodRec& nod : nodTable) nod.panCount[ls] = 0;
+        auto& t = Pans(l);
+        for (int k = 0; k < t.count(); ++k) {
+            UpdatePanOutline(&t[k]);
+            const AlignRec* al = AlignOf(t[k]);
+            if (!al) continue;
+            for (int16_t n : {al->nodA, al->nodB})
+                if (NodRec* nod = nodTable.at(n)) AppendNodPan(*nod, ls, static_cast<int16_t>(k));
+        }
+        for (NodRec& nod : nodTable) UpdateNodCorners(&nod, l);
+    }
+    for (int l = 0; l < livs; ++l) {
+        auto& t = Pans(l);
+        for (int k = 0; k < t.count(); ++k) {
+            const AlignRec* al = AlignOf(t[k]);
+            if (t[k].kind != pkBeam || !al || !nodTable.at(al->nodA) || !nodTable.at(al->nodB))
+                continue;
+            FitBeamOutline(t[k], *al);
+            if (!NodHasWallPan(nodTable[al->nodA], l) && !NodHasWallPan(nodTable[al->nodB], l))
+                Report(40116, {k + 1, l});
+        }
+    }
+    RebuildWalls();
+    for (int l = 0; l < livs; ++l)
+        for (PanRec& p : Pans(l)) p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
+}
+
+void RelinkFloors() {
+    for (int l = 0; l < LivCount(); ++l) {
+        const size_t ls = static_cast<size_t>(l);
+        for (NodRec& nod : nodTable) nod.solCount[ls] = 0;
+        auto& sols = Sols(l);
+        for (int j = 0; j < sols.count();) {
+            SolRec& sol = sols[j];
+            const SolPolyRec* poly = solPolyTable.at(sol.poly);
+            if (!poly) {
+                if (!DeleteSol(l, j + 1, nullptr)) RemoveRecord(sols, j);
+                continue;
+            }
+            const int n = PolyNodCount(*poly);
+            if (n == 0) {
+                RemoveRecord(sols, j);
+                continue;
+            }
+            for (int k = 0; k < n; ++k) {
+                const int16_t b = poly->nodes[static_cast<size_t>(k)];
+                const int16_t e = poly->nodes[static_cast<size_t>((k + 1) % n)];
+                sol.edgePans[static_cast<size_t>(k)] = EdgePanAt(b, e, l);
+                if (NodRec* nod = nodTable.at(b); nod && nod->solCount[ls] < kMaxNodSols)
+                    nod->sols[ls][static_cast<size_t>(nod->solCount[ls]++)] = static_cast<int16_t>(j);
+            }
+            BuildSolOutline(sol, l);
+            ++j;
+        }
+    }
+}
+
+void CheckFoundationLevel() {
+    if (LivCount() == 0) return;
+    auto& t = Pans(0);
+    for (int k = 0; k < t.count(); ++k) {
+        PanRec& p = t[k];
+        if (p.kind != pkWall && p.kind != pkBeam) continue;
+        Report(40101, {k + 1});
+        if (fndTable.count() == 0) {
+            FndRec fnd{};
+            DefaultFnd(fnd, 0);
+            InsertFnd(1, fnd);
+        }
+        p.kind = pkFoundation;
+        if (p.type > fndTable.count() - 1) p.type = static_cast<int16_t>(fndTable.count() - 1);
+    }
+}
+
+void ClampNodMur() {
+    const int top = std::max(murTable.count() - 1, 0);
+    for (NodRec& nod : nodTable)
+        for (int16_t& m : nod.murShown) m = static_cast<int16_t>(std::clamp<int>(m, 0, top));
+}
+
+void CheckLevels() {
+    static constexpr int32_t kTauDefaults[7] = {3000, 5000, 8000, 11000, 11000, 12000, 20000};
+    const int livs = LivCount();
+    int64_t z = 0;
+    for (int l = 0; l < livs; ++l) {
+        LivRec& liv = livTable[static_cast<size_t>(l)];
+        if (l > 0) z += liv.height;
+        liv.elevation = static_cast<int32_t>(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX));
+        liv.slope = SlopePlane{static_cast<double>(liv.elevation), 0.0, 0.0};
+    }
+    for (int l = 0; l < livs; ++l)
+        if (Pans(l).count() == 0) Report(40100, {l});
+    for (int l = 0; l < livs; ++l) {
+        LivRec& liv = livTable[static_cast<size_t>(l)];
+        if (liv.tauRef == 0 && liv.vulnMurType >= 0 && liv.vulnMurType < 7)
+            liv.tauRef = kTauDefaults[liv.vulnMurType];
+    }
+}
+
+void FillLintelSpans() {
+    for (AprRec& apr : aprTable) {
+        if (apr.lintelSpan != 0) continue;
+        apr.lintelSpan = AprLintelLength(apr);
+        NotifyDataChanged(ccApr, cdTopology);
+    }
+}
+
+void CheckCatalogueFactors() {
+    for (int m = 0; m < murTable.count(); ++m)
+        if (!MurFactorsValid(murTable[m])) Report(40117, {m + 1});
+    for (int f = 0; f < fndTable.count(); ++f)
+        if (!FndFactorsValid(fndTable[f])) Report(40118, {f + 1});
+}
+
+void CheckFoundations() {
+    for (FndRec& fnd : fndTable) {
+        fnd.leanUnitWeight = 2400;
+        fnd.soilStiffnessWeight = 2100;
+        fnd.subgradeFactor = 0.5;
+    }
+    for (const ParLineRec& line : parLines) {
+        const LineStack st = PansOnLine(line);
+        for (int i = 0; i < st.count; ++i) {
+            const int l = st.levels[static_cast<size_t>(i)];
+            const int k = st.pans[static_cast<size_t>(i)];
+            const PanRec& p = Pans(l)[k];
+            if (i == 0 && p.kind == pkWall) Report(40102, {WallNumber(l, k), k + 1, l});
+            if (i > 0 && p.kind == pkFoundation) Report(40103, {WallNumber(l, k), k + 1, l});
+        }
+    }
+}
+
+void CheckWallContinuity() {
+    const int livs = LivCount();
+    for (int l = 0; l < livs; ++l)
+        for (PanRec& p : Pans(l))
+            if (p.kind == pkFoundation || p.kind == pkBeam) p.openingCount = 0;
+    for (int l = 0; l < livs; ++l) {
+        const auto& t = Pans(l);
+        if (std::any_of(t.begin(), t.end(), [](const PanRec& p) { return p.noLocalChecks != 0; }))
+            Report(40104, {l});
+    }
+    for (const ParLineRec& line : parLines) {
+        const LineStack st = PansOnLine(line);
+        for (int i = 1; i < st.count; ++i) {
+            const int l = st.levels[static_cast<size_t>(i)];
+            const int k = st.pans[static_cast<size_t>(i)];
+            const PanRec& p = Pans(l)[k];
+            if (l - st.levels[static_cast<size_t>(i - 1)] > 1 && p.kind != pkBeam)
+                Report(40105, {WallNumber(l, k), k + 1, l});
+        }
+        for (int i = 1; i < st.count; ++i) {
+            const int l = st.levels[static_cast<size_t>(i)];
+            const int k = st.pans[static_cast<size_t>(i)];
+            const int below = st.levels[static_cast<size_t>(i - 1)];
+            const PanRec& up = Pans(l)[k];
+            const PanRec& lo = Pans(below)[st.pans[static_cast<size_t>(i - 1)]];
+            if (below != l - 1 || up.kind == pkBeam) continue;
+            const int su = EntryDirOfPan(l, k);
+            const int sl = EntryDirOfPan(below, st.pans[static_cast<size_t>(i - 1)]);
+            const int up1 = su * up.axisOffset - up.totalThick / 2, up2 = up1 + up.totalThick;
+            const int lo1 = sl * lo.axisOffset - lo.totalThick / 2, lo2 = lo1 + lo.totalThick;
+            if (up1 + up.layerRight < lo1 || up2 - up.layerLeft > lo2)
+                Report(40106, {k + 1, l, WallNumber(l, k)});
+        }
+    }
+}
+
+void CheckFloorSupports() {
+    for (SolPolyRec& poly : solPolyTable)
+        poly.count = NormalizeNodPolygon(poly.nodes.data(), PolyNodCount(poly));
+    const int livs = LivCount();
+    for (int l = 0; l < livs; ++l) {
+        auto& sols = Sols(l);
+        for (int j = 0; j < sols.count(); ++j) {
+            SolRec& sol = sols[j];
+            sol.unsupported = 0;
+            SolPolyRec* poly = solPolyTable.at(sol.poly);
+            if (!poly) continue;
+            const int n = PolyNodCount(*poly);
+            for (int k = n; k < kMaxSolPolyNods; ++k) poly->nodes[static_cast<size_t>(k)] = 0;
+            const double th = sol.joistAngle * std::numbers::pi / 180.0;
+            const double sn = std::sin(th), cs = std::cos(th);
+            const ImpRec* imp = impTable.at(sol.impType);
+            const bool twoWay = imp && imp->distributionFactor > 0;
+            const int m = std::clamp<int>(sol.outlineCount, 0, 32);
+            double total = 0.0, supported = 0.0;
+            for (int e = 0; e < m; ++e) {
+                const IntPoint& a = sol.outline[static_cast<size_t>(e)];
+                const IntPoint& b = sol.outline[static_cast<size_t>((e + 1) % m)];
+                const double dx = (static_cast<double>(b.x) - a.x) * 0.1;
+                const double dy = (static_cast<double>(b.y) - a.y) * 0.1;
+                double w = std::fabs(sn * dx - cs * dy);
+                if (twoWay) w += std::fabs(sn * dy - cs * dx);
+                total += w;
+                if (e / 2 < kMaxSolPolyNods && sol.edgePans[static_cast<size_t>(e / 2)] >= 0)
+                    supported += w;
+            }
+            if (supported < 1.0) {
+                Report(40108, {j + 1, l});
+                continue;
+            }
+            if (supported == total) continue;
+            bool braced = false;
+            for (int a = 0; a < n && !braced; ++a) {
+                const PanRec* pa = Pans(l).at(sol.edgePans[static_cast<size_t>(a)]);
+                const AlignRec* la = pa ? AlignOf(*pa) : nullptr;
+                for (int b = a + 1; b < n && la && !braced; ++b) {
+                    const PanRec* pb = Pans(l).at(sol.edgePans[static_cast<size_t>(b)]);
+                    const AlignRec* lb = pb ? AlignOf(*pb) : nullptr;
+                    if (!lb) continue;
+                    const double dot =
+                        std::fabs(la->dirCos * lb->dirCos + la->dirSin * lb->dirSin);
+                    const bool share = la->nodA == lb->nodA || la->nodA == lb->nodB ||
+                                       la->nodB == lb->nodA || la->nodB == lb->nodB;
+                    braced = dot < 0.8 || !share;
+                }
+            }
+            if (!braced) {
+                sol.unsupported = 1;
+                Report(40109, {j + 1, l});
+            }
+            int free = 0;
+            for (int k = 0; k < n; ++k) free += sol.edgePans[static_cast<size_t>(k)] < 0 ? 1 : 0;
+            if (free == 1) Report(40110, {j + 1, l, free});
+            else if (free > 1) Report(40111, {j + 1, l, free});
+        }
+        for (SolRec& sol : sols) SetSolRaises(sol, l);
+    }
+    for (int q = 0; q < solPolyTable.count();) {
+        bool used = false;
+        for (int l = 0; l < livs && !used; ++l)
+            for (const SolRec& sol : Sols(l)) used = used || sol.poly == q;
+        if (used) {
+            ++q;
+            continue;
+        }
+        RemoveRecord(solPolyTable, q);
+        for (int l = 0; l < livs; ++l)
+            for (SolRec& sol : Sols(l))
+                if (sol.poly > q) --sol.poly;
+    }
+}
+
+void CheckTies() {
+    for (int l = 0; l < LivCount(); ++l) {
+        const auto& t = tirTables[static_cast<size_t>(l)];
+        for (int i = 0; i < t.count(); ++i)
+            if (t[i].diameter == 0 || t[i].length < 300 || !TirIsValid(l, i))
+                Report(40112, {i + 1, l});
+    }
+}
+
+void CheckWallBracing() { CheckWallBracingOnModel(); }
+
+void LinkFloorsToPans() {
+    for (int l = 0; l < LivCount(); ++l) {
+        auto& t = Pans(l);
+        for (PanRec& p : t) p.solSide1 = p.solSide2 = 0;
+        auto& sols = Sols(l);
+        for (int j = 0; j < sols.count(); ++j) {
+            SolRec& sol = sols[j];
+            const SolPolyRec* poly = solPolyTable.at(sol.poly);
+            if (!poly) continue;
+            const int n = PolyNodCount(*poly);
+            for (int k = 0; k < n; ++k) {
+                const size_t kd = static_cast<size_t>(k), ke = static_cast<size_t>((k + 1) % n);
+                const int16_t d = poly->nodes[kd], e = poly->nodes[ke];
+                sol.edgePans[kd] = -1;
+                const NodRec* nod = nodTable.at(d);
+                if (!nod) continue;
+                const size_t ls = static_cast<size_t>(l);
+                for (int i = 0; i < std::min<int>(nod->panCount[ls], kMaxNodPans); ++i) {
+                    const int16_t pk = nod->pans[ls][static_cast<size_t>(i)];
+                    PanRec* p = t.at(pk);
+                    const AlignRec* al = p ? AlignOf(*p) : nullptr;
+                    if (!al || (al->nodA != e && al->nodB != e)) continue;
+                    const int16_t num = static_cast<int16_t>(j + 1);
+                    if (al->nodA == e) { // the floor runs against the alignment: side A
+                        p->solSide1 = num;
+                        p->side1Raise = {sol.raises[ke], sol.raises[kd]};
+                    } else {
+                        p->solSide2 = num;
+                        p->side2Raise = {sol.raises[kd], sol.raises[ke]};
+                    }
+                    sol.edgePans[kd] = pk;
+                    break;
+                }
+            }
+        }
+        for (int k = 0; k < t.count(); ++k) {
+            PanRec& p = t[k];
+            if (p.solSide1 > 0 && p.solSide2 > 0) {
+                const auto& a = p.side1Raise;
+                const auto& b = p.side2Raise;
+                const bool crossing = (a[0] > b[0] && a[1] < b[1]) || (a[0] < b[0] && a[1] > b[1]);
+                const int64_t sumA = int64_t{a[0]} + a[1], sumB = int64_t{b[0]} + b[1];
+                // Equal sums keep side B, crossing raises or not.
+                if (sumA > sumB) p.solSide2 = 0;
+                else p.solSide1 = 0;
+                if (crossing) Report(40107, {k + 1, l});
+            }
+            p.solSide1Copy = p.solSide1;
+            p.solSide2Copy = p.solSide2;
+            LinkPanPlanes(p, l);
+        }
+    }
+}
+
+void LinkPansToStoreys() {
+    for (int l = 0; l < LivCount(); ++l)
+        for (PanRec& p : Pans(l)) LinkPanPlanes(p, l);
+}
+
+bool CheckModel() {
+    NotificationHold hold;
+    modelState[1] = modelState[2] = modelState[5] = 0;
+    if (!checkMessages) checkMessages = new std::vector<std::string>;
+    checkMessages->clear();
+    MarkUsedLoadCategories();
+    MergeCoincidentNods();
+    CleanPanTables();
+    RecomputeAllPans();
+    RebuildNodLists();
+    RelinkFloors();
+    CheckFoundationLevel();
+    ClampNodMur();
+    CheckLevels();
+    FillLintelSpans();
+    CheckCatalogueFactors();
+    for (int l = 0; l < LivCount(); ++l)
+        for (NodRec& nod : nodTable) RebuildPansAtNod(&nod, l);
+    modelState[3] = BuildWallModel() ? 1 : 0;
+    if (!modelState[3]) return false;
+    CheckFoundations();
+    CheckWallContinuity();
+    CheckFloorSupports();
+    CheckTies();
+    CheckWallBracing();
+    LinkFloorsToPans();
+    if (modelState[2]) {
+        modelState[3] = 0;
+        DiscardWallModel();
+    }
+    return !modelState[2];
+}

@@ -4,12 +4,30 @@
 #include <vector>
 
 // Messages of the last model check: a leading "!" marks an error, leading blanks a warning.
-// Null when there are none.
+// Null before the first check.
 extern std::vector<std::string>* checkMessages;
 
 // Deletes the message list and clears the pointer.
 void DeleteCheckMessages();
 // Checks and repairs the model and builds the wall model; true when no error was reported.
+// The repairs notify nothing while it runs.
 bool CheckModel();
 // Sets the top and bottom planes of every panel from the stored floor links (after a load).
 void LinkPansToStoreys();
+
+// The steps of CheckModel, in the order it runs them; each works on the whole model.
+void MergeCoincidentNods();
+void CleanPanTables();
+void RebuildNodLists();
+void RelinkFloors();
+void CheckFoundationLevel();
+void ClampNodMur();
+void CheckLevels();
+void FillLintelSpans();
+void CheckCatalogueFactors();
+void CheckFoundations();
+void CheckWallContinuity();
+void CheckFloorSupports();
+void CheckTies();
+void CheckWallBracing();
+void LinkFloorsToPans();

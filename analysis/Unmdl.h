@@ -165,10 +165,30 @@ struct ParModelRec {
 // when no model is generated.
 extern std::array<std::vector<ParModelRec>, 12> parModelTable;
 
-// Frees the old analysis model, runs the model check and builds the new model.
+// Scratch list of element indices, room for the segments of the largest level; empty when no
+// model is generated.
+extern std::vector<int32_t> elementIndexList;
+
+// Frees the old analysis model, runs the model check and builds the new model; false when
+// there is nothing to model, the check fails or memory runs out. Refuses to run inside itself.
 bool GenerateModel();
-// Frees the analysis model.
+// Frees the analysis model and the overturning sections; clears modelState[5] and [6].
 void FreeAnalysisModel();
+// Zeroed ParModelRec for every wall of every level; false (everything freed) when out of memory.
+bool AllocParModelTable();
+// Sizes the segment and spandrel arrays of one wall at one level from its stretches.
+bool AllocParSegments(ParModelRec& rec, int level, int par);
+// 1 + the segment counts of walls 0..par-1 on the level.
+int16_t FirstSegmentNumber(int level, int par);
+// Fills the segments and spandrels of one wall at one level from its stretches.
+void BuildSegments(ParModelRec& rec, int level, int par);
+// Room for the segments of the largest level, when there is none yet.
+void AllocElementIndexList();
+// Centre of every segment of the wall relative to the storey reference point (cm).
+void SetSegmentOrigin(ParModelRec& rec, int level, int par, int x0, int y0);
+// Effective height of a pier of height h and length l between stretches whose openings are hp
+// and hn high (0 or absent: none), cm.
+double PierEffectiveHeight(double h, double l, double hp, double hn);
 // Whether the analysis model of a level exists.
 bool LevelModelExists(int level);
 // The first-segment number of wall par (0-based) on a level.

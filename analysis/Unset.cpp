@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Ueedf.h"
 #include "resources/Ustrings.h"
 
 std::array<LoadCategoryRec, kLoadCategoryCount> loadCategories{};
@@ -66,6 +67,22 @@ void SetLoadCategoryNames() {
     for (int i = 0; i < kLoadCategoryCount; ++i)
         binio::SetText(loadCategoryDefaults[static_cast<size_t>(i)].name, LoadStr(40410 + i));
     loadCategories = loadCategoryDefaults;
+}
+
+void MarkUsedLoadCategories() {
+    for (LoadCategoryRec& c : loadCategories) c.used = 0;
+    loadCategories[0].used = 1;
+    loadCategories[0].kind = 0;
+    for (int l = std::min<int>(modelCounts.livCount, kMaxLiv) - 1; l >= 0; --l) {
+        const size_t ls = static_cast<size_t>(l);
+        for (const SolRec& sol : solTables[ls])
+            if (sol.varLoadCategory >= 1 && sol.varLoadCategory <= kLoadCategoryCount)
+                loadCategories[static_cast<size_t>(sol.varLoadCategory - 1)].used = 1;
+        for (const PanRec& p : panTables[ls])
+            if (p.pretensionH != 0 || p.pretensionV != 0) loadCategories[8].used = 1;
+        if (livTable[ls].windForce[0] != 0 || livTable[ls].windForce[1] != 0)
+            loadCategories[7].used = 1;
+    }
 }
 
 double CombinationPsi(int kind, int lead, int i) {

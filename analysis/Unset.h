@@ -76,6 +76,10 @@ extern std::array<CombinationRec, kCombinationCount> combinationDefaultsDm96;
 // Names the load-category defaults from the string table and copies them into loadCategories.
 void SetLoadCategoryNames();
 
+// Flags the categories some element uses: the permanent one always, a floor's variable-load
+// category, prestress for a panel with pretension, wind for a level with a wind force.
+void MarkUsedLoadCategories();
+
 // A load vector of one combination: the nine categories (0 permanent, 1..7 variable, 8
 // prestress) and the seismic action at 9; and the factors a combination chose for it.
 using LoadVector = std::array<double, 10>;

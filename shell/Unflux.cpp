@@ -27,6 +27,7 @@ int32_t mirroredView;
 bool showEnvelope;
 int32_t pendingChangeCode;
 bool batchEditActive;
+bool changeNotificationHeld;
 bool commandsDirty;
 std::string statusText;
 std::array<uint8_t, 9> modelState{1, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -176,6 +177,7 @@ bool SelectCurrent(int kind, int index) {
 }
 
 bool NotifyDataChanged(int code, int depth) {
+    if (changeNotificationHeld) return false;
     if (batchEditActive) {
         DeleteModel3d();
         return false;

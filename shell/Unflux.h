@@ -46,6 +46,8 @@ extern int32_t mirroredView;
 extern bool showEnvelope;
 extern int32_t pendingChangeCode;
 extern bool batchEditActive;
+// Set while the model check repairs the model: its edits notify nothing until it is done.
+extern bool changeNotificationHeld;
 extern bool commandsDirty;
 extern std::string statusText;
 
