@@ -151,12 +151,22 @@ void LinkPanPlanes(PanRec& p, int level) {
     p.bottomPlane = PlaneRef{static_cast<int16_t>(level > 0 ? level - 1 : 0), 0};
 }
 
-// The wall runs and stretches are not built yet: every panel runs along its wall, no wall is
-// cut into stretches and no wall model is ever built.
-int EntryDirOfPan(int, int) { return 1; }
-void CheckWallBracingOnModel() {}
-bool BuildWallModel() { return false; }
-void DiscardWallModel() {}
+// The direction of the run that holds the panel in its wall at the level, 1 without one.
+int EntryDirOfPan(int level, int pan) {
+    const ParRec* r = FindParRec(level, ParOfPan(level, pan));
+    if (!r) return 1;
+    const int n = std::min<int>(r->entryCount, static_cast<int>(r->entries.size()));
+    for (int e = 0; e < n; ++e)
+        if (r->entries[static_cast<size_t>(e)].pan == pan) return r->entries[static_cast<size_t>(e)].dir;
+    return 1;
+}
+
+// Where a panel's fixed face points across its wall: -s on face 1, +s on face 2, else 2.
+int FixedFacePointer(const PanRec& p, int s) {
+    if (p.fixedEdge == 1 || p.fixedEdge == 4) return -s;
+    if (p.fixedEdge == 2 || p.fixedEdge == 5) return s;
+    return 2;
+}
 
 } // namespace
 
@@ -456,7 +466,58 @@ void CheckTies() {
     }
 }
 
-void CheckWallBracing() { CheckWallBracingOnModel(); }
+void CheckWallBracing() {
+    const int livs = LivCount();
+    for (int w = 0; w < modelCounts.parCount; ++w) {
+        for (int l = 0; l < livs; ++l) {
+            const ParRec* r = FindParRec(l, w);
+            if (!r) continue;
+            const int n = std::min<int>(r->entryCount, static_cast<int>(r->entries.size()));
+            for (int e = 0; e + 1 < n; ++e) {
+                const ParEntry& a = r->entries[static_cast<size_t>(e)];
+                const ParEntry& b = r->entries[static_cast<size_t>(e + 1)];
+                const PanRec* pa = Pans(l).at(a.pan);
+                const PanRec* pb = Pans(l).at(b.pan);
+                if (!pa || !pb) continue;
+                const int fa = FixedFacePointer(*pa, a.dir), fb = FixedFacePointer(*pb, b.dir);
+                if (fa != 2 && fb != 2 && fa == -fb) Report(40113, {w + 1, a.pan + 1, b.pan + 1, l});
+            }
+        }
+    }
+    for (int w = 0; w < modelCounts.parCount; ++w) {
+        for (int l = 0; l < livs; ++l) {
+            const ParRec* r = FindParRec(l, w);
+            if (!r) continue;
+            const int m = std::min<int>(r->mcpCount, static_cast<int>(r->mcps.size()));
+            if (m <= 0) continue;
+            bool braced = false;
+            for (int i = 0; i < m && !braced; ++i) {
+                const McpRec* mcp = FindMcp(l, r->mcps[static_cast<size_t>(i)]);
+                braced = mcp && (mcp->cvStart > 0.0 || mcp->cvEnd > 0.0);
+            }
+            if (!braced) Report(40114, {w + 1, l});
+        }
+    }
+    for (int l = 0; l < livs; ++l) {
+        double scc = 0.0, scs = 0.0, sss = 0.0;
+        for (int w = 0; w < modelCounts.parCount; ++w) {
+            const ParRec* r = FindParRec(l, w);
+            if (!r) continue;
+            const int n = std::min<int>(r->trtCount, static_cast<int>(r->trts.size()));
+            for (int k = 0; k < n; ++k) {
+                const TrtRec& t = r->trts[static_cast<size_t>(k)];
+                if (t.openHeight != 0) continue;
+                scc += t.cos * t.cos;
+                scs += t.cos * t.sin;
+                sss += t.sin * t.sin;
+            }
+        }
+        // All stretches parallel: the storey has no stiffness across them.
+        if (std::max(scc, sss) * 1e-6 > std::fabs(scc * sss - scs * scs) &&
+            projectSettings.transverseParticipation == 0)
+            Report(40115, {l});
+    }
+}
 
 void LinkFloorsToPans() {
     for (int l = 0; l < LivCount(); ++l) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <span>
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
@@ -95,15 +96,147 @@ int FirstSegmentOfPar(int level, int par) {
     return FirstSegmentNumber(level, std::max(par, 0));
 }
 
-// The wall stretches are not built yet: no wall has a segment or a spandrel.
-bool AllocParSegments(ParModelRec& rec, int, int) {
-    rec.segmentCount = rec.spandrelCount = 0;
-    rec.segments.clear();
-    rec.spandrels.clear();
+namespace {
+
+bool IsSegmentStretch(const TrtRec& t) { return t.openHeight == 0 && t.kind == tkPier; }
+
+// The stretches in use of wall par at the level; empty without a wall model.
+std::span<const TrtRec> StretchesOf(int level, int par) {
+    const ParRec* r = FindParRec(level, par);
+    if (!r) return {};
+    const int n = std::clamp<int>(r->trtCount, 0, static_cast<int>(r->trts.size()));
+    return {r->trts.data(), static_cast<size_t>(n)};
+}
+
+// The active-stitching bars of a strengthening type: A2 (cm2), vertical and horizontal
+// spacing (cm) and pretension (kgf/cm2). False for any other kind.
+struct Stitching {
+    double a2, sz, sx, pretension, strength;
+};
+bool StitchingOf(const PanRec& p, Stitching& out) {
+    const RipRec* rip = ripTable.at(p.ripType);
+    if (!rip || rip->ripKind != 4) return false;
+    out.a2 = 2.0 * rip->ribArea * 0.0001;
+    out.sz = rip->spacingV * 0.1;
+    out.sx = rip->spacingH * 0.1;
+    out.pretension = Unscale10000(rip->pretension);
+    out.strength = Unscale10000(rip->strength);
     return true;
 }
-void BuildSegments(ParModelRec&, int, int) {}
-void SetSegmentOrigin(ParModelRec&, int, int, int, int) {}
+
+} // namespace
+
+bool AllocParSegments(ParModelRec& rec, int level, int par) {
+    const auto trts = StretchesOf(level, par);
+    rec.segmentCount = static_cast<int16_t>(trts.size());
+    rec.spandrelCount = 0;
+    for (const TrtRec& t : trts) {
+        if (IsSegmentStretch(t)) continue;
+        --rec.segmentCount;
+        ++rec.spandrelCount;
+    }
+    try {
+        rec.segments.assign(static_cast<size_t>(rec.segmentCount), SegmentRec{});
+        rec.spandrels.assign(static_cast<size_t>(rec.spandrelCount), SpandrelRec{});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void BuildSegments(ParModelRec& rec, int level, int par) {
+    const auto trts = StretchesOf(level, par);
+    auto& pans = panTables[static_cast<size_t>(std::clamp(level, 0, 11))];
+    const int s0 = FirstSegmentNumber(level, par) - 1;
+    size_t c = 0, sp = 0;
+    for (size_t k = 0; k < trts.size(); ++k) {
+        const TrtRec& t = trts[k];
+        const PanRec* pan = pans.at(t.pan);
+        if (!IsSegmentStretch(t)) {
+            if (sp < rec.spandrels.size()) {
+                SpandrelRec& s = rec.spandrels[sp++];
+                s.trt = static_cast<int16_t>(k);
+                s.thickness = Unscale10(t.thickness);
+                s.belowOpening = Unscale10(t.sill - t.base);
+                s.length = Unscale10(t.length);
+                s.zero4.fill(0);
+            }
+        } else if (c < rec.segments.size()) {
+            SegmentRec& g = rec.segments[c];
+            g.level = static_cast<int16_t>(level);
+            g.pan = t.pan;
+            g.par = static_cast<int16_t>(par);
+            g.trt = static_cast<int16_t>(k);
+            g.corType = pan ? pan->corType : 0;
+            g.number = static_cast<int16_t>(s0 + static_cast<int>(c));
+            g.mid = Unscale10(t.mid);
+            g.thickness = Unscale10(t.thickness);
+            g.length = Unscale10(t.length);
+            g.height = Unscale10(t.height);
+            g.dirCos = t.cos;
+            g.dirSin = t.sin;
+            const double tk = g.thickness, l = g.length, h = g.height;
+            g.prestressH = pan ? Unscale10000(pan->pretensionH) * tk * h : 0.0;
+            g.prestressV = pan ? Unscale10000(pan->pretensionV) * l * tk : 0.0;
+            g.isShort = l < 5.0 ? 1 : 0;
+            Stitching st{};
+            if (pan && StitchingOf(*pan, st)) {
+                if (st.sz > 0.0) g.prestressH += st.pretension * st.a2 * h / st.sz;
+                if (st.sx > 0.0) g.prestressV += st.pretension * st.a2 * l / st.sx;
+            }
+            g.reserved3 = g.pastLimit1 = g.pastLimit3 = g.pastLimit4 = g.collapsed = 0;
+            g.isWallOrBeam = pan && IsWallOrBeamPan(pan) ? 1 : 0;
+            const MurRec* mur = pan ? murTable.at(PanMurIndex(pan)) : nullptr;
+            g.isRc = mur && mur->elementKind == 17 ? 1 : 0;
+            g.armType = mur ? mur->armType : 0;
+            ++c;
+        }
+        if (pan && pan->kind == pkFoundation) ++rec.foundationStretches;
+    }
+    for (SegmentRec& g : rec.segments) {
+        const size_t k = static_cast<size_t>(g.trt);
+        const double hp = k > 0 ? Unscale10(trts[k - 1].openHeight) : 0.0;
+        const double hn = k + 1 < trts.size() ? Unscale10(trts[k + 1].openHeight) : 0.0;
+        g.effHeight = PierEffectiveHeight(g.height, g.length, hp, hn);
+    }
+    // Active stitching raises the shear strength of its panel by the mean increment of its
+    // piers, weighted by their sections. The panel values are recomputed from their types
+    // before every build, so the increment is added once.
+    std::vector<double> sum(static_cast<size_t>(std::max(pans.count(), 0)), 0.0);
+    std::vector<double> weight(sum.size(), 0.0);
+    for (const SegmentRec& g : rec.segments) {
+        const PanRec* pan = pans.at(g.pan);
+        Stitching st{};
+        if (!pan || !StitchingOf(*pan, st) || st.sz <= 0.0 || st.sx <= 0.0) continue;
+        const double tp = Unscale10(pan->coreThick);
+        const double l = g.length, h = g.height, hn = g.effHeight;
+        if (tp <= 0.0 || l <= 0.0 || hn <= 0.0) continue;
+        const double fd = 0.85 * st.strength;
+        const double rh = st.a2 / st.sz, rv = st.a2 / st.sx;
+        const double r = hn > l ? l / hn : 1.0;
+        const double tau1 = fd * (rh * r * h / l + 0.4 * rv) / tp;
+        const double tau2 = 0.5 * fd * (rh * h / l + rv * l / hn) / tp;
+        const double w = 0.01 * l * g.thickness;
+        sum[static_cast<size_t>(g.pan)] += std::min(tau1, tau2) * w;
+        weight[static_cast<size_t>(g.pan)] += w;
+    }
+    for (size_t k = 0; k < sum.size(); ++k) {
+        PanRec& p = pans[static_cast<int>(k)];
+        if (weight[k] > 0.0 && !p.lockMech) p.ownFv += ScaleRound10000(sum[k] / weight[k]);
+    }
+}
+
+void SetSegmentOrigin(ParModelRec& rec, int level, int par, int x0, int y0) {
+    const auto trts = StretchesOf(level, par);
+    for (SegmentRec& g : rec.segments) {
+        if (g.trt < 0 || static_cast<size_t>(g.trt) >= trts.size()) continue;
+        const TrtRec& t = trts[static_cast<size_t>(g.trt)];
+        g.dx = std::trunc(t.x) / 10.0 - x0;
+        g.dy = std::trunc(t.y) / 10.0 - y0;
+        g.r1 = g.dy * g.dirCos - g.dx * g.dirSin;
+        g.r2 = g.dx * g.dirCos + g.dy * g.dirSin;
+    }
+}
 
 bool GenerateModel() {
     if (generating) return false;

@@ -10,6 +10,7 @@
 #include "analysis/Unmdl.h"
 #include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
+#include "model/Uewall.h"
 
 namespace {
 
@@ -47,10 +48,17 @@ template <class F> auto WithStretch(const SegmentRec& seg, F f) {
 
 } // namespace
 
-// The wall stretches are not built yet: every segment reads as unloaded and untied.
-bool SegmentStretchLoads(const SegmentRec&, StretchLoads& out) {
+bool SegmentStretchLoads(const SegmentRec& seg, StretchLoads& out) {
     out = StretchLoads{};
-    return false;
+    const ParRec* r = FindParRec(seg.level, seg.par);
+    if (!r || seg.trt < 0 || seg.trt >= r->trtCount ||
+        static_cast<size_t>(seg.trt) >= r->trts.size())
+        return false;
+    const TrtRec& t = r->trts[static_cast<size_t>(seg.trt)];
+    out.tieForce = t.tieForce;
+    out.top = t.top;
+    out.blocks = t.loads;
+    return true;
 }
 
 int16_t SegmentTopRestraint(const SegmentRec& seg, const StretchLoads& st) {

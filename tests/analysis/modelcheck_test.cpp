@@ -318,6 +318,171 @@ TEST_F(CheckTest, GenerateModelRefusesAnEmptyModel) {
     EXPECT_FALSE(LevelModelExists(0));
 }
 
+// A 12-level box with a cross wall and a floor on each half of every storey.
+TEST_F(CheckTest, TwelveLevelBuildingChecksWithEveryMessageOnce) {
+    const int16_t m0 = AddPlanNod(2500, 0), m1 = AddPlanNod(2500, 4000);
+    modelCounts.livCount = 12;
+    for (int l = 2; l < 12; ++l) DefaultLiv(livTable[static_cast<size_t>(l)], 3.0);
+    for (int l = 2; l < 12; ++l)
+        for (int i = 0; i < 4; ++i) {
+            const int16_t a = n[i], b = n[(i + 1) % 4];
+            AddPlanPan(l, std::min(a, b), std::max(a, b), pkWall, 300);
+        }
+    for (int l = 0; l < 12; ++l) AddPlanPan(l, m0, m1, l == 0 ? pkFoundation : pkWall, 300);
+    DerivePlan();
+    for (int l = 1; l < 12; ++l) AddFloor(l, {n[0], n[1], n[2], n[3]});
+    std::vector<std::string> first;
+    for (int run = 0; run < 2; ++run) {
+        const bool ok = GenerateModel();
+        modelState[5] = ok ? 1 : 0;
+        ASSERT_TRUE(checkMessages);
+        std::vector<std::string> lines = *checkMessages;
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+        if (run == 0) first = *checkMessages;
+        else EXPECT_EQ(*checkMessages, first);
+        EXPECT_EQ(ok, modelState[3] == 1 && modelState[2] == 0);
+        EXPECT_EQ(LevelModelExists(11), ok);
+    }
+    FreeAnalysisModel();
+}
+
+// A wall model made by hand on the box: walls 0..walls-1 on every level, built.
+class HandWallTest : public CheckTest {
+protected:
+    void Build(int walls) {
+        modelCounts.parCount = modelCounts.parCapacity = static_cast<int16_t>(walls);
+        for (int l = 0; l < modelCounts.livCount; ++l)
+            parTables[static_cast<size_t>(l)].assign(static_cast<size_t>(walls), ParRec{});
+        modelState[3] = 1;
+        SnapshotWallCounts();
+    }
+    static TrtRec Trt(int16_t pan, int16_t kind, int32_t length, int32_t open, double c, double s) {
+        TrtRec t{};
+        t.pan = pan;
+        t.kind = kind;
+        t.length = length;
+        t.thickness = 300;
+        t.height = 3000;
+        t.openHeight = open;
+        t.cos = c;
+        t.sin = s;
+        return t;
+    }
+    static void SetTrts(int level, int par, std::vector<TrtRec> trts) {
+        ParRec& r = parTables[static_cast<size_t>(level)][static_cast<size_t>(par)];
+        r.trts = std::move(trts);
+        r.trtCount = r.trtCapacity = static_cast<int16_t>(r.trts.size());
+    }
+};
+
+TEST_F(HandWallTest, ParallelWallsGiveNoStiffnessAcross) {
+    Build(2);
+    SetTrts(1, 0, {Trt(0, tkPier, 5000, 0, 1, 0)});
+    SetTrts(1, 1, {Trt(2, tkPier, 5000, 0, -1, 0), Trt(2, tkOpeningStrip, 900, 1200, 0, 1)});
+    auto m = Run(CheckWallBracing);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0], Text(40115, {1}));
+    projectSettings.transverseParticipation = 10;
+    EXPECT_TRUE(Run(CheckWallBracing).empty());
+}
+
+TEST_F(HandWallTest, MisalignedFacesAndUnbracedWall) {
+    Build(1);
+    ParRec& r = parTables[1][0];
+    r.entries = {ParEntry{0, 1, 0}, ParEntry{1, 1, 0}, ParEntry{-1, 0, 0}, ParEntry{2, -1, 0}};
+    r.entryCount = r.entryCapacity = 4;
+    panTables[1][0].fixedEdge = 1;
+    panTables[1][1].fixedEdge = 2;
+    panTables[1][2].fixedEdge = 1; // after a gap: not compared
+    SetTrts(1, 0, {Trt(0, tkPier, 5000, 0, 1, 0), Trt(1, tkPier, 4000, 0, 0, 1)});
+    modelCounts.mcpCounts[1] = 1;
+    mcpTables[1].assign(1, McpRec{});
+    r.mcps = {0};
+    r.mcpCount = r.mcpCapacity = 1;
+    SnapshotWallCounts();
+    auto m = Run(CheckWallBracing);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0], Text(40113, {1, 1, 2, 1}));
+    EXPECT_EQ(m[1], Text(40114, {1, 1}));
+    mcpTables[1][0].cvEnd = 1.0;
+    panTables[1][1].fixedEdge = 0;
+    EXPECT_TRUE(Run(CheckWallBracing).empty());
+}
+
+TEST_F(HandWallTest, SegmentsSpandrelsAndEffectiveHeights) {
+    Build(2);
+    // Wall 0: pier 100 cm, opening 100 cm high, pier 10 cm, opening 200 cm high, pier 80 cm.
+    SetTrts(1, 0, {Trt(0, tkPier, 1000, 0, 1, 0), Trt(0, tkOpeningStrip, 900, 1000, 1, 0),
+                   Trt(0, tkPier, 100, 0, 1, 0), Trt(0, tkOpeningStrip, 900, 2000, 1, 0),
+                   Trt(0, tkPier, 800, 0, 1, 0)});
+    SetTrts(1, 1, {Trt(1, tkOpeningStrip, 900, 1000, 0, 1)}); // only a spandrel
+    SetTrts(0, 0, {Trt(0, tkPier, 5000, 0, 1, 0)});
+    ASSERT_TRUE(AllocParModelTable());
+    for (int l = 0; l < 2; ++l)
+        for (int w = 0; w < 2; ++w) {
+            ParModelRec& rec = parModelTable[static_cast<size_t>(l)][static_cast<size_t>(w)];
+            rec.firstSegment = FirstSegmentNumber(l, w);
+            ASSERT_TRUE(AllocParSegments(rec, l, w));
+        }
+    for (int l = 0; l < 2; ++l)
+        for (int w = 0; w < 2; ++w)
+            BuildSegments(parModelTable[static_cast<size_t>(l)][static_cast<size_t>(w)], l, w);
+    const ParModelRec& w0 = parModelTable[1][0];
+    const ParModelRec& w1 = parModelTable[1][1];
+    EXPECT_EQ(w0.segmentCount, 3);
+    EXPECT_EQ(w0.spandrelCount, 2);
+    EXPECT_EQ(w1.segmentCount, 0);
+    EXPECT_EQ(w1.spandrelCount, 1);
+    EXPECT_EQ(w1.firstSegment, 4);
+    EXPECT_EQ(parModelTable[0][0].foundationStretches, 1);
+    EXPECT_EQ(w0.segments[2].number, 2);
+    EXPECT_EQ(w0.segments[1].trt, 2);
+    EXPECT_EQ(w0.spandrels[1].trt, 3);
+    EXPECT_DOUBLE_EQ(w0.spandrels[0].length, 90.0);
+    // The 10 cm pier between openings of 100 and 200 cm: Hn = 109.27 (see EffectiveHeight).
+    EXPECT_NEAR(w0.segments[1].effHeight, 109.27, 0.01);
+    EXPECT_EQ(w0.segments[1].isShort, 0);
+    EXPECT_NEAR(w0.segments[0].length, 100.0, 1e-12);
+    AllocElementIndexList();
+    EXPECT_EQ(elementIndexList.size(), 3u);
+    FreeAnalysisModel();
+    EXPECT_FALSE(LevelModelExists(1));
+    EXPECT_TRUE(elementIndexList.empty());
+}
+
+TEST_F(HandWallTest, ActiveStitchingIsAddedOncePerBuild) {
+    Build(1);
+    SetTrts(1, 0, {Trt(0, tkPier, 2000, 0, 1, 0)});
+    RipRec& rip = ripTable[ripTable.count() - 1];
+    rip.ripKind = 4;
+    rip.ribArea = 5000; // 50 mm2
+    rip.spacingV = 500;
+    rip.spacingH = 500;
+    rip.strength = 40000000; // 4000 kgf/cm2
+    rip.pretension = 1000000;
+    panTables[1][0].ripType = static_cast<int16_t>(ripTable.count() - 1);
+    panTables[1][0].lockMech = 0;
+    int32_t strength[2]{};
+    double prestress[2]{};
+    for (int run = 0; run < 2; ++run) {
+        RecomputeAllPans();
+        const int32_t base = panTables[1][0].ownFv;
+        ASSERT_TRUE(AllocParModelTable());
+        ParModelRec& rec = parModelTable[1][0];
+        ASSERT_TRUE(AllocParSegments(rec, 1, 0));
+        BuildSegments(rec, 1, 0);
+        strength[run] = panTables[1][0].ownFv;
+        prestress[run] = rec.segments[0].prestressH;
+        EXPECT_GT(strength[run], base);
+        FreeAnalysisModel();
+    }
+    EXPECT_EQ(strength[0], strength[1]);
+    // sigma_p A2 H / sz = 100 x (2 x 0.5) x 300 / 50.
+    EXPECT_NEAR(prestress[0], 600.0, 1e-9);
+    EXPECT_EQ(prestress[0], prestress[1]);
+}
+
 // Effective heights of piers between openings.
 TEST(EffectiveHeight, Cases) {
     struct Case {
