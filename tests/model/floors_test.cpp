@@ -22,6 +22,13 @@ protected:
         livTable[2] = livTable[1];
         livTable[1].elevation = 4000;
         livTable[1].slope = {4000.0, 0.0, 0.0};
+        // The floor operations are tested on their own: a change notice would regenerate the
+        // analysis model, whose check repairs these hand-made plans (elevations, empty floors).
+        changeNotificationHeld = true;
+    }
+    void TearDown() override {
+        changeNotificationHeld = false;
+        NewModelTest::TearDown();
     }
 
     static int16_t Nod(int32_t x, int32_t y) { return AddPlanNod(x, y); }
