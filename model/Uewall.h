@@ -17,9 +17,12 @@
 //     trtCount > 0, trts (trtCount x i16).
 // A reader allocates the records with AllocWallModelForRead, reads the fixed images, allocates
 // the arrays with AllocWallListsForRead (which checks the counts) and then fills them.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -250,6 +253,24 @@ struct WallModel {
     }
 };
 
+// The first count items of an array, never past its end.
+template <class T> std::span<const T> UsedItems(const std::vector<T>& v, int count) {
+    return {v.data(), std::min(static_cast<size_t>(std::max(count, 0)), v.size())};
+}
+
+// Room for `needed` items in an array whose capacity is a 16-bit count, growing in steps, with
+// `extra` slots past the capacity; false beyond the 16-bit range.
+template <class T>
+bool GrowCountedArray(std::vector<T>& v, int16_t& capacity, int needed, int step, int extra = 0) {
+    constexpr int kMax = std::numeric_limits<int16_t>::max();
+    if (needed > kMax) return false;
+    if (needed <= capacity && v.size() >= static_cast<size_t>(capacity + extra)) return true;
+    const int cap = std::min((std::max(needed, 1) + step - 1) / step * step, kMax);
+    v.resize(static_cast<size_t>(cap + extra));
+    capacity = static_cast<int16_t>(cap);
+    return true;
+}
+
 struct ModelData;
 extern ModelData theModel;
 
@@ -291,3 +312,12 @@ bool ParHoldsPan(int level, int par, int pan);
 int ParOfMcp(int level, int mcp);
 int FirstPanOfMcp(int level, int mcp);
 bool McpHoldsPan(int level, int mcp, int pan);
+// Adds macro-panel index to the list of a wall at a level.
+bool AppendMcpIndex(ParRec& r, int16_t index);
+
+// The abscissa along its wall of the point of panel pan at distance a from the panel's first
+// node; 0 when the panel is in no wall.
+int32_t PanAbscissaOnPar(int level, int pan, int32_t a);
+// Adds the restraint of tie (0-based) at end 0 or 1 to the wall stretches within reach of that
+// anchor, at most 24 of them.
+void SpreadTirForce(int tie, int end, int level);

@@ -125,31 +125,6 @@ double Clamp01(double x) {
     return std::clamp(x, 0.0, 1.0);
 }
 
-// Fills %s and %d of a text from the string table, in order, with the given texts; nothing
-// else of the text is read as a directive.
-std::string FillText(const std::string& format, std::initializer_list<std::string> args) {
-    std::string out;
-    auto next = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (c == '%' && i + 1 < format.size()) {
-            char d = format[i + 1];
-            if (d == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (d == 's' || d == 'd') {
-                if (next != args.end()) out += *next++;
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
 void MurDefaultsExisting(MurRec& rec, const std::array<std::array<int16_t, 8>, kMurKindCount>& t) {
     const auto& r = t[static_cast<size_t>(MurKind(rec))];
     // A quality index outside 0..100 would reach beyond the reference values.

@@ -320,4 +320,14 @@ int32_t TriangulatePolygon(int n, const int32_t* map, const IntPoint points[],
 // nothing is ever hit.
 bool PickSol(int32_t, int32_t, int&) { return false; }
 bool PickPan(int32_t, int32_t, int&) { return false; }
-bool FindMcpOfPan(int, int&) { return false; }
+bool FindMcpOfPan(int k, int& mcp) {
+    int i = 0;
+    for (; FindMcp(currentLiv, i); ++i) {
+        if (McpHoldsPan(currentLiv, i, k)) {
+            mcp = i + 1;
+            return true;
+        }
+    }
+    mcp = i + 1;
+    return false;
+}

@@ -36,3 +36,26 @@ const std::string& LoadStr(int id) {
 }
 
 bool HasStr(int id) { return Find(id) != nullptr; }
+
+std::string FillText(const std::string& format, std::initializer_list<std::string> args) {
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (c == '%' && i + 1 < format.size()) {
+            char d = format[i + 1];
+            if (d == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (d == 's' || d == 'd') {
+                if (next != args.end()) out += *next++;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}

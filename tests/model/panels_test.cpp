@@ -308,15 +308,7 @@ TEST_F(Panels, TopRaisesFromTheFloorsAbove) {
     int16_t a = Nod(0, 0), b = Nod(5000, 0), c = Nod(5000, 4000), d = Nod(0, 4000);
     int16_t w = Pan(1, a, b);
     // One floor over a-b-c-d (counter-clockwise: it lies on the wall's side 2).
-    modelCounts.solPolyCount = 1;
-    ASSERT_TRUE(solPolyTable.Grow());
-    solPolyTable[0] = SolPolyRec{};
-    solPolyTable[0].nodes = {a, b, c, d};
-    solPolyTable[0].count = 4;
-    modelCounts.solCounts[1] = 1;
-    ASSERT_TRUE(solTables[1].Grow());
-    solTables[1][0] = SolRec{};
-    solTables[1][0].poly = 0;
+    AddPlanSol(1, {a, b, c, d});
     for (int16_t n : {a, b}) {
         nodTable[n].solCount[1] = 1;
         nodTable[n].sols[1][0] = 0;

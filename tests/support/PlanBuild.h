@@ -3,7 +3,9 @@
 // two nodes with their derived thickness, offset and outline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
@@ -44,6 +46,28 @@ inline int16_t AddPlanPan(int level, int16_t a, int16_t b, int16_t kind, int16_t
         EXPECT_LT(nod.panCount[l], kMaxNodPans) << "node " << n;
         if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
     }
+    return k;
+}
+
+// A floor of the level over a new polygon of the given nodes (at most 16), with the given raises
+// at them; returns its 0-based index.
+inline int16_t AddPlanSol(int level, std::initializer_list<int16_t> nodes,
+                          std::initializer_list<int32_t> raises = {}) {
+    modelCounts.solPolyCount++;
+    EXPECT_TRUE(solPolyTable.Grow());
+    const int16_t poly = static_cast<int16_t>(solPolyTable.count() - 1);
+    SolPolyRec& pr = solPolyTable[poly];
+    pr = SolPolyRec{};
+    std::copy_n(nodes.begin(), std::min<size_t>(nodes.size(), 16), pr.nodes.begin());
+    pr.count = static_cast<int16_t>(std::min<size_t>(nodes.size(), 16));
+    const size_t l = static_cast<size_t>(level);
+    modelCounts.solCounts[l]++;
+    EXPECT_TRUE(solTables[l].Grow());
+    const int16_t k = static_cast<int16_t>(solTables[l].count() - 1);
+    SolRec& s = solTables[l][k];
+    s = SolRec{};
+    s.poly = poly;
+    std::copy_n(raises.begin(), std::min<size_t>(raises.size(), 16), s.raises.begin());
     return k;
 }
 
