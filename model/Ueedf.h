@@ -120,11 +120,17 @@ struct ProjectSettings {
     int16_t newBuilding;    // 0 existing, 1 new
     int16_t knowledgeLevel; // 0 LC1, 1 LC2, 2 LC3
     int16_t transverseParticipation; // share of the out-of-plane strength counted, x100
+    // Variable-load reduction at the storey and from the storeys above, x100.
+    int16_t liveLoadReductionStorey, liveLoadReductionAbove;
+    int16_t nodeLoadSharing;     // sharing of the axial load among crossing walls, x100
+    int16_t shearPartialisation; // 1: the shear check uses the cracked section
     SeismicSite seismicSite;
     int16_t incidenceAngleCount;
     int16_t pushoverDistribution; // 0 linear, 1 constant, 2 both
     // Safety factors on the limit ductilities, x100: localisation of strains, prior damage.
     int16_t ductilitySafetyLocalisation, ductilitySafetyDamage;
+    // Share of the peak force (percent) at which the force after the peak reaches SLC, SLV.
+    int16_t residualForceSlc, residualForceSlv;
     uint8_t limitStateMask;       // bit 0 SLO, 1 SLD, 2 SLV, 3 SLC
 
     static constexpr size_t kImageSize = 664;
@@ -135,6 +141,10 @@ struct ProjectSettings {
         io.I16(4, r.newBuilding);
         io.I16(6, r.knowledgeLevel);
         io.I16(32, r.transverseParticipation);
+        io.I16(34, r.liveLoadReductionStorey);
+        io.I16(36, r.liveLoadReductionAbove);
+        io.I16(38, r.nodeLoadSharing);
+        io.I16(40, r.shearPartialisation);
         auto& s = r.seismicSite;
         io.I16(128, s.regionalReduction);
         io.I16(144, s.dmZone);
@@ -183,6 +193,8 @@ struct ProjectSettings {
         io.I16(634, r.pushoverDistribution);
         io.I16(648, r.ductilitySafetyLocalisation);
         io.I16(650, r.ductilitySafetyDamage);
+        io.I16(652, r.residualForceSlc);
+        io.I16(654, r.residualForceSlv);
         io.U8(662, r.limitStateMask);
     }
 };

@@ -1,0 +1,167 @@
+#include "shell/FtbSettings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+
+namespace {
+
+// Letters of the Symbol font and the Greek letters it draws for them.
+QChar SymbolLetter(char c) {
+    static constexpr char16_t kGreek[26] = {
+        u'\u03B1', u'\u03B2', u'\u03C7', u'\u03B4', u'\u03B5', u'\u03C6', u'\u03B3',
+        u'\u03B7', u'\u03B9', u'\u03D5', u'\u03BA', u'\u03BB', u'\u03BC', u'\u03BD',
+        u'\u03BF', u'\u03C0', u'\u03B8', u'\u03C1', u'\u03C3', u'\u03C4', u'\u03C5',
+        u'\u03D6', u'\u03C9', u'\u03BE', u'\u03C8', u'\u03B6'};
+    if (c >= 'a' && c <= 'z') return QChar(kGreek[c - 'a']);
+    return QChar::fromLatin1(c);
+}
+
+} // namespace
+
+TtbSettingsForm::TtbSettingsForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {
+    tag = 0;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame())) {
+        if (QMdiArea* area = sub->mdiArea()) {
+            connect(area, &QMdiArea::subWindowActivated, this,
+                    [this](QMdiSubWindow* active) { SetActive(active && active == Frame()); });
+        }
+    }
+}
+
+TtbSettingsForm::~TtbSettingsForm() {
+    // No activation change may reach a window that is half destroyed.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame()))
+        if (QMdiArea* area = sub->mdiArea()) disconnect(area, nullptr, this, nullptr);
+    for (auto& entry : m_exits) entry.first->removeEventFilter(this);
+}
+
+QLineEdit* TtbSettingsForm::NewEdit(std::function<void()> exit) {
+    auto* edit = new QLineEdit(this);
+    m_exits[edit] = std::move(exit);
+    edit->installEventFilter(this);
+    return edit;
+}
+
+QLineEdit* TtbSettingsForm::NewDisplay() {
+    auto* edit = new QLineEdit(this);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    SetButtonFace(edit, true);
+    return edit;
+}
+
+QComboBox* TtbSettingsForm::NewList(const std::vector<int>& itemIds) {
+    auto* list = new QComboBox(this);
+    for (int id : itemIds) list->addItem(Str(id));
+    return list;
+}
+
+std::vector<int> TtbSettingsForm::IdRange(int first, int count) {
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(first + i);
+    return ids;
+}
+
+QString TtbSettingsForm::Shown(const std::string& text) {
+    return FromCp1252(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+void TtbSettingsForm::SetText(QLineEdit* edit, const std::string& text) {
+    edit->setText(Shown(text));
+}
+
+std::string TtbSettingsForm::Text(QLineEdit* edit) { return ToCp1252(edit->text()); }
+
+bool TtbSettingsForm::Modified(QLineEdit* edit) { return edit->isModified(); }
+
+void TtbSettingsForm::SetButtonFace(QWidget* field, bool buttonFace) {
+    QPalette palette = field->palette();
+    const QPalette standard = QApplication::palette(field);
+    // Base colours an edit, Button the face of a list.
+    const QColor colour = standard.color(buttonFace ? QPalette::Button : QPalette::Base);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    field->setPalette(palette);
+}
+
+QString TtbSettingsForm::Str(int id) { return FromCp1252(LoadStr(id)); }
+
+QString TtbSettingsForm::SymbolStr(int id) {
+    QString shown;
+    for (char c : LoadStr(id)) shown += SymbolLetter(c);
+    return shown;
+}
+
+void TtbSettingsForm::RequestReload() {
+    if (m_batchDepth > 0) m_reloadPending = true;
+    else ShowValues();
+}
+
+TtbSettingsForm::CommitBatch::CommitBatch(TtbSettingsForm& form) : m_form(form) {
+    ++m_form.m_batchDepth;
+}
+
+TtbSettingsForm::CommitBatch::~CommitBatch() {
+    if (--m_form.m_batchDepth > 0 || !m_form.m_reloadPending) return;
+    m_form.m_reloadPending = false;
+    m_form.ShowValues();
+}
+
+void TtbSettingsForm::FitToContents() {
+    if (QLayout* l = layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    adjustSize();
+    if (Frame() != this) Frame()->adjustSize();
+}
+
+bool TtbSettingsForm::eventFilter(QObject* watched, QEvent* event) {
+    auto found = m_exits.find(watched);
+    if (found == m_exits.end()) return PForm::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        // Focus taken by a popup or by another top-level window (a message box of a commit
+        // among them) does not leave the field.
+        Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            RunExit(watched, QApplication::focusWidget());
+    } else if (event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) RunExit(watched, nullptr);
+    }
+    return PForm::eventFilter(watched, event);
+}
+
+void TtbSettingsForm::RunExit(QObject* edit, QWidget* focusTarget) {
+    // A commit in progress owns the window: its own focus moves run nothing more.
+    if (m_batchDepth > 0) return;
+    auto found = m_exits.find(edit);
+    if (found == m_exits.end()) return;
+    CommitBatch batch(*this);
+    m_focusTarget = focusTarget;
+    found->second();
+    m_focusTarget = nullptr;
+}
+
+void TtbSettingsForm::changeEvent(QEvent* event) {
+    PForm::changeEvent(event);
+    // A window outside a frame is activated as a top-level window.
+    if (event->type() == QEvent::ActivationChange && Frame() == this) SetActive(isActiveWindow());
+}
+
+void TtbSettingsForm::SetActive(bool active) {
+    if (active == m_active) return;
+    m_active = active;
+    if (active) FormActivate();
+    else FormDeactivate();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// "Fattori spettrali": the behaviour factors of the SLV spectra from the height regularity, the
+// structural type and the overstrength ratio, with the damping factors of the SLO and SLD
+// spectra shown beside them. Opened from the seismic site window, which it belongs to.
+#include "shell/FtbSettings.h"
+#include "shell/Usettings.h"
+
+class QComboBox;
+class QLineEdit;
+
+class TtbSpettrali : public TtbSettingsForm {
+public:
+    TtbSpettrali();
+
+    // Reloads the window and stores the SLV factors that follow from it, reporting them when
+    // they changed.
+    void ShowValues() override;
+
+    QWidget* Panel0;
+    QLineEdit *EtaO, *EtaV, *Kr, *Ka, *Rs, *qo, *qv;
+    QComboBox *CmbRegoh, *CmbTipom;
+
+    void KrExit();
+    void KaExit();
+    void RsExit();
+    void CmbRegohChange();
+    void CmbTipomChange();
+
+protected:
+    void OnRequest(int request) override;
+    void OnClose() override;
+    void FormDeactivate() override;
+
+private:
+    void FactorExit(SpectralEdit edit, QLineEdit* field);
+};
+
+// The guide buttons of the seismic site window: brings the window to the front, or creates it.
+void ShowSpectralFactorsWindow();

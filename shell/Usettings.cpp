@@ -1,0 +1,509 @@
+#include "shell/Usettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Unsismici.h"
+#include "grids/Ugrids.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+FormHandle *tbSpettrali, *tbNorma;
+
+namespace {
+
+constexpr int sGravityUnit = 24172;
+
+SeismicSite& Site() { return projectSettings.seismicSite; }
+
+void Notify() { NotifyDataChanged(ccAnalysisSettings, cdModel); }
+
+std::string WholeText(int v) { return std::to_string(v); }
+
+// How a site edit reads its text and what a stored change sets off.
+enum class Parse { Coded, Scaled, Whole };
+enum class After {
+    NotifyReload, // report, reload
+    ReloadOnly,   // reload without reporting
+    NotifyOnly,   // report, the window keeps its texts
+    Hazard,       // a return period: the hazard again, then that state's spectrum
+    HazardValue,  // a hazard value of the tab's state: its spectrum
+};
+
+struct SiteRule {
+    Parse parse;
+    double scale; // stored units per displayed unit
+    int decimals;
+    double min, max;
+    After after;
+    bool editable = true;
+};
+
+int16_t* SiteField(SiteEdit e, int s) {
+    SeismicSite& st = Site();
+    const auto i = static_cast<size_t>(s);
+    auto& ch = st.cornerPeriods[i][0];
+    auto& cv = st.cornerPeriods[i][1];
+    switch (e) {
+    case SiteEdit::Rsr08:
+    case SiteEdit::Rsr96: return &st.regionalReduction;
+    case SiteEdit::Pro: return &st.returnPeriod[0];
+    case SiteEdit::Prd: return &st.returnPeriod[1];
+    case SiteEdit::Prv: return &st.returnPeriod[2];
+    case SiteEdit::Prc: return &st.returnPeriod[3];
+    case SiteEdit::Ag: return &st.hazardAg[i];
+    case SiteEdit::Fo: return &st.hazardF0[i];
+    case SiteEdit::Tc: return &st.hazardTcStar[i];
+    case SiteEdit::Ao: return &st.spectrumAg[i][0];
+    case SiteEdit::Av: return &st.spectrumAg[i][1];
+    case SiteEdit::Tbo: return &ch[0];
+    case SiteEdit::Tco: return &ch[1];
+    case SiteEdit::Tdo: return &ch[2];
+    case SiteEdit::Tbv: return &cv[0];
+    case SiteEdit::Tcv: return &cv[1];
+    case SiteEdit::Tdv: return &cv[2];
+    case SiteEdit::Sso: return &st.soilFactorH[i];
+    case SiteEdit::Ssv: return &st.soilFactorV[i];
+    case SiteEdit::Sto: return &st.topoFactorH[i];
+    case SiteEdit::Stv: return &st.topoFactorV[i];
+    case SiteEdit::Qo: return &st.spectrumFactor[i][0];
+    case SiteEdit::Qv: return &st.spectrumFactor[i][1];
+    case SiteEdit::Cs96: return &st.dmIntensity;
+    case SiteEdit::Be196: return &st.dmStructure1;
+    case SiteEdit::Be296: return &st.dmStructure2;
+    case SiteEdit::Ff96: return &st.dmFoundation;
+    case SiteEdit::Fp96: return &st.dmProtection;
+    case SiteEdit::Vke96: return &st.dmSafetyElastic;
+    case SiteEdit::Vkf96: return &st.dmSafetyCracking;
+    case SiteEdit::Vku96: return &st.dmSafetyUltimate;
+    case SiteEdit::Lat:
+    case SiteEdit::Lng: break;
+    }
+    return nullptr;
+}
+
+// The limit state a return-period edit belongs to, whatever the tab.
+int ReturnPeriodState(SiteEdit e) {
+    switch (e) {
+    case SiteEdit::Prd: return 1;
+    case SiteEdit::Prv: return 2;
+    case SiteEdit::Prc: return 3;
+    default: return 0;
+    }
+}
+
+SiteRule RuleOf(SiteEdit e, int s) {
+    const auto i = static_cast<size_t>(s);
+    // The corner periods of one spectrum stay ordered: TB <= TC <= TD <= 4 s.
+    auto corner = [&](size_t c, size_t t) { return Site().cornerPeriods[i][c][t] * 0.01; };
+    auto spectrum = [](double min, double max) {
+        return SiteRule{Parse::Scaled, 100, 2, min, max, After::NotifyOnly};
+    };
+    auto coded = [](double min, double max, After after) {
+        return SiteRule{Parse::Coded, 100, 2, min, max, after};
+    };
+    const bool service = s < 2; // SLO and SLD hold damping factors, SLV behaviour factors
+    switch (e) {
+    case SiteEdit::Rsr08:
+    case SiteEdit::Rsr96: return coded(0.5, 1.0, After::NotifyReload);
+    case SiteEdit::Pro:
+    case SiteEdit::Prd:
+    case SiteEdit::Prv:
+    case SiteEdit::Prc: return {Parse::Whole, 1, 0, 30, 2475, After::Hazard};
+    case SiteEdit::Ag: return {Parse::Scaled, 1000, 3, 0, 1.0, After::HazardValue};
+    case SiteEdit::Fo: return {Parse::Scaled, 100, 2, 0, 5.0, After::HazardValue};
+    case SiteEdit::Tc: return {Parse::Scaled, 100, 2, 0, 1.0, After::HazardValue};
+    case SiteEdit::Ao:
+    case SiteEdit::Av: return {Parse::Scaled, 1000, 3, 0, 1.0, After::NotifyOnly};
+    case SiteEdit::Tbo: return spectrum(0, corner(0, 1));
+    case SiteEdit::Tco: return spectrum(corner(0, 0), corner(0, 2));
+    case SiteEdit::Tdo: return spectrum(corner(0, 1), 4.0);
+    case SiteEdit::Tbv: return spectrum(0, corner(1, 1));
+    case SiteEdit::Tcv: return spectrum(corner(1, 0), corner(1, 2));
+    case SiteEdit::Tdv: return spectrum(corner(1, 1), 4.0);
+    case SiteEdit::Sso: return spectrum(0, 6.0);
+    case SiteEdit::Ssv: return spectrum(0, 2.0);
+    case SiteEdit::Sto:
+    case SiteEdit::Stv: return spectrum(1.0, 1.6);
+    case SiteEdit::Qo:
+    case SiteEdit::Qv: {
+        SiteRule r = service ? spectrum(0.5, 1.0) : spectrum(1.0, e == SiteEdit::Qo ? 9.0 : 4.0);
+        r.editable = s <= 2; // the SLC pair is stored but not edited here
+        return r;
+    }
+    case SiteEdit::Cs96: return coded(0, 1.0, After::NotifyReload);
+    case SiteEdit::Be196:
+    case SiteEdit::Be296: return coded(1.0, 3.0, After::NotifyReload);
+    case SiteEdit::Ff96:
+    case SiteEdit::Fp96: return coded(1.0, 9.0, After::NotifyReload);
+    case SiteEdit::Vke96: return coded(0.7, 1.0, After::ReloadOnly);
+    case SiteEdit::Vkf96: return coded(0.8, 1.1, After::ReloadOnly);
+    case SiteEdit::Vku96: return coded(0.9, 1.2, After::ReloadOnly);
+    case SiteEdit::Lat:
+    case SiteEdit::Lng: break;
+    }
+    return {Parse::Whole, 1, 0, 0, 0, After::ReloadOnly, false};
+}
+
+bool ValidState(int s) { return s >= 0 && s <= 3; }
+
+bool InRange(int item, int last) { return item >= 0 && item <= last; }
+
+// The hazard of the site again, then every spectrum, when the hazard could be found.
+void UpdateHazardAndSpectra() {
+    if (UpdateSiteHazard()) UpdateSiteSpectra();
+}
+
+// After a building-type or knowledge-level change: this window and the masonry table reload,
+// and the change is reported.
+void ReportMasonryFactors() {
+    PostFormRequest(tbStatici, rqRefresh);
+    PostFormRequest(grxMur, rqRefresh);
+    Notify();
+}
+
+} // namespace
+
+std::string FormatSetting(double value, int decimals, int precision) {
+    if (!std::isfinite(value)) value = 0;
+    decimals = std::clamp(decimals, 0, 15);
+    const double a = std::fabs(value);
+    const int integerDigits = a >= 1 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 0;
+    const int kept = std::clamp(precision - integerDigits, 0, decimals);
+    std::string text = FormatFixed(value, kept);
+    if (kept < decimals) {
+        if (kept == 0) text += '.';
+        text.append(static_cast<size_t>(decimals - kept), '0');
+    }
+    return text;
+}
+
+std::string SiteEditText(SiteEdit edit, int s) {
+    const SeismicSite& st = Site();
+    if (edit == SiteEdit::Lat || edit == SiteEdit::Lng) {
+        if (st.zoneChoice != 5) return {};
+        int32_t v = edit == SiteEdit::Lat ? st.siteLatitude : st.siteLongitude;
+        return FormatSetting(v * 0.001, 3);
+    }
+    if (!ValidState(s)) return {};
+    const SiteRule r = RuleOf(edit, s);
+    const int16_t* f = SiteField(edit, s);
+    if (!f) return {};
+    if (r.parse == Parse::Whole) return WholeText(*f);
+    return FormatSetting(*f / r.scale, r.decimals);
+}
+
+bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
+    if (edit == SiteEdit::Lat) return CommitSiteCoordinates(&text, nullptr);
+    if (edit == SiteEdit::Lng) return CommitSiteCoordinates(nullptr, &text);
+    if (!ValidState(s)) return false;
+    const SiteRule r = RuleOf(edit, s);
+    int16_t* f = SiteField(edit, s);
+    if (!f || !r.editable) return false;
+    bool changed = false;
+    switch (r.parse) {
+    case Parse::Coded: changed = ParseCodedToShort(*f, text, 1, r.min, r.max); break;
+    case Parse::Scaled: changed = ParseScaledToShort(*f, text, r.min, r.max, r.scale); break;
+    case Parse::Whole:
+        changed = ParseShortClamped(*f, text, static_cast<int16_t>(r.min),
+                                    static_cast<int16_t>(r.max));
+        break;
+    }
+    if (!changed) return false;
+    switch (r.after) {
+    case After::NotifyReload: Notify(); return true;
+    case After::ReloadOnly: return true;
+    case After::NotifyOnly: Notify(); return false;
+    case After::Hazard:
+        // A failed hazard step keeps the typed period and the previous hazard and spectra.
+        if (!UpdateSiteHazard()) return false;
+        ComputeSiteSpectrum(ReturnPeriodState(edit));
+        Notify();
+        return true;
+    case After::HazardValue:
+        ComputeSiteSpectrum(s);
+        Notify();
+        return true;
+    }
+    return false;
+}
+
+bool CommitSiteCoordinates(const std::string* latitude, const std::string* longitude) {
+    SeismicSite& st = Site();
+    bool changed = false;
+    if (latitude && ParseScaledToInt(st.siteLatitude, *latitude, 0, 180, 1000)) changed = true;
+    if (longitude && ParseScaledToInt(st.siteLongitude, *longitude, 0, 360, 1000))
+        changed = true;
+    // The typed coordinates stay stored when the grid has no hazard for them.
+    if (!changed || !LoadHazardTable()) return false;
+    UpdateSiteSpectra();
+    Notify();
+    return true;
+}
+
+bool CommitZoneChoice(int item) {
+    SeismicSite& st = Site();
+    if (!InRange(item, 5) || !SetShortIfChanged(st.zoneChoice, static_cast<int16_t>(item)))
+        return false;
+    st.coordinateMode = item == 5 ? 1 : 0;
+    if (item >= 1 && item <= 4) UpdateHazardAndSpectra();
+    else if (item == 5 && LoadHazardTable()) UpdateSiteSpectra();
+    Notify();
+    return true;
+}
+
+bool CommitConstructionType(int item) {
+    if (!InRange(item, 2) || !SetShortIfChanged(Site().constructionType, static_cast<int16_t>(item)))
+        return false;
+    ComputeReturnPeriods();
+    UpdateHazardAndSpectra();
+    Notify();
+    return true;
+}
+
+bool CommitUseClass(int item) {
+    if (!InRange(item, 3) || !SetShortIfChanged(Site().useClass, static_cast<int16_t>(item)))
+        return false;
+    ComputeReturnPeriods();
+    UpdateHazardAndSpectra();
+    // SLO is analysed for classes III and IV; SLD and SLV always; SLC is left to the user.
+    uint8_t& mask = projectSettings.limitStateMask;
+    mask = static_cast<uint8_t>((mask & ~0x0F) | (item >= 2 ? 1 : 0) | 2 | 4);
+    Notify();
+    return true;
+}
+
+bool CommitSoilCategory(int item) {
+    if (!InRange(item, 4) || !SetShortIfChanged(Site().soilCategory, static_cast<int16_t>(item)))
+        return false;
+    UpdateSiteSpectra();
+    Notify();
+    return true;
+}
+
+bool CommitTopography(int item) {
+    if (!InRange(item, 11) || !SetShortIfChanged(Site().topography, static_cast<int16_t>(item)))
+        return false;
+    UpdateSiteSpectra();
+    Notify();
+    return true;
+}
+
+bool CommitDmZone(int item) {
+    SeismicSite& st = Site();
+    if (!InRange(item, 3) || !SetShortIfChanged(st.dmZone, static_cast<int16_t>(item)))
+        return false;
+    Notify();
+    st.dmIntensity = DmZoneIntensity(st.dmZone);
+    return true;
+}
+
+void DefaultSiteSpectrum(int s) { ComputeSiteSpectrum(s); }
+
+std::string LifeText() { return WholeText(NominalLife()) + "/" + WholeText(ReferenceLife()); }
+
+std::string DmPgaText() { return FormatSetting(SiteAccelerationFactor(4), 4) + LoadStr(sGravityUnit); }
+
+double HorizontalBehaviourFactor() {
+    const SeismicSite& st = Site();
+    return (st.regularityFactor * 0.01) * (st.overstrengthFactor * 0.01) *
+           std::min(st.overstrengthRatio * 0.01, 2.5);
+}
+
+bool UpdateSlvBehaviourFactors() {
+    auto& pair = Site().spectrumFactor[2];
+    const auto before = pair;
+    // Truncated to hundredths (q is never rounded up); the small allowance keeps an exact
+    // product such as 1.00 x 2.00 x 1.15 = 2.30 from losing a hundredth to binary rounding.
+    const double q = std::trunc(HorizontalBehaviourFactor() * 100 + 1e-7);
+    pair[0] = static_cast<int16_t>(std::clamp(q, -32768.0, 32767.0));
+    pair[1] = 150;
+    if (pair == before) return false;
+    Notify();
+    return true;
+}
+
+std::string SpectralEditText(SpectralEdit edit) {
+    const SeismicSite& st = Site();
+    int16_t v = 0;
+    switch (edit) {
+    case SpectralEdit::EtaO: v = st.spectrumFactor[1][0]; break;
+    case SpectralEdit::EtaV: v = st.spectrumFactor[1][1]; break;
+    case SpectralEdit::Kr: v = st.regularityFactor; break;
+    case SpectralEdit::Ka: v = st.overstrengthFactor; break;
+    case SpectralEdit::Rs: v = st.overstrengthRatio; break;
+    case SpectralEdit::Qo: v = st.spectrumFactor[2][0]; break;
+    case SpectralEdit::Qv: v = st.spectrumFactor[2][1]; break;
+    }
+    return FormatSetting(v * 0.01, 2);
+}
+
+bool CommitSpectralEdit(SpectralEdit edit, const std::string& text) {
+    SeismicSite& st = Site();
+    switch (edit) {
+    case SpectralEdit::Kr: return ParseCodedToShort(st.regularityFactor, text, 1, 0.10, 6.00);
+    case SpectralEdit::Ka: return ParseCodedToShort(st.overstrengthFactor, text, 1, 0.10, 6.00);
+    case SpectralEdit::Rs: return ParseCodedToShort(st.overstrengthRatio, text, 1, 1.00, 5.00);
+    default: return false;
+    }
+}
+
+bool CommitHeightRegularity(int item) {
+    SeismicSite& st = Site();
+    if (!InRange(item, 1) || !SetShortIfChanged(st.heightRegularity, static_cast<int16_t>(item)))
+        return false;
+    st.regularityFactor = item == 1 ? 80 : 100;
+    Notify();
+    return true;
+}
+
+bool CommitReinforcedMasonry(int item) {
+    SeismicSite& st = Site();
+    if (!InRange(item, 1) || !SetShortIfChanged(st.reinforcedMasonry, static_cast<int16_t>(item)))
+        return false;
+    st.overstrengthFactor = item == 1 ? 250 : 200;
+    Notify();
+    return true;
+}
+
+void CommitNormativeCode(int item) { SetNormativeCode(item == 0 ? 0 : 1); }
+
+std::string OptionEditText(OptionEdit edit) {
+    const ProjectSettings& ps = projectSettings;
+    const SeismicSite& st = ps.seismicSite;
+    switch (edit) {
+    case OptionEdit::Rsn: return FormatSetting(ps.nodeLoadSharing * 0.01, 2, 4);
+    case OptionEdit::Ra1: return FormatSetting(ps.liveLoadReductionStorey * 0.01, 2, 4);
+    case OptionEdit::Ra2: return FormatSetting(ps.liveLoadReductionAbove * 0.01, 2, 4);
+    case OptionEdit::Cpt: return FormatSetting(ps.transverseParticipation * 0.01, 2, 4);
+    case OptionEdit::Xhi: return FormatSetting(st.dampingPct * 0.01, 2, 6);
+    case OptionEdit::Dimx: return FormatSetting(StoredToUserLengthM(st.planDimMax), 2, 3);
+    case OptionEdit::Dmin: return FormatSetting(StoredToUserLengthM(st.planDimMin), 2, 3);
+    case OptionEdit::Ema: return FormatSetting(st.accidentalEccentricityPct, 0, 3);
+    case OptionEdit::Fsdu1: return FormatSetting(ps.ductilitySafetyLocalisation * 0.01, 2, 6);
+    case OptionEdit::Fsdu2: return FormatSetting(ps.ductilitySafetyDamage * 0.01, 2, 6);
+    case OptionEdit::Frv: return WholeText(ps.residualForceSlv);
+    case OptionEdit::Frc: return WholeText(ps.residualForceSlc);
+    case OptionEdit::Nds: return WholeText(ps.incidenceAngleCount);
+    }
+    return {};
+}
+
+bool CommitOptionEdit(OptionEdit edit, const std::string& text) {
+    ProjectSettings& ps = projectSettings;
+    SeismicSite& st = ps.seismicSite;
+    bool changed = false;
+    switch (edit) {
+    case OptionEdit::Rsn: changed = ParseCodedToShort(ps.nodeLoadSharing, text, 1, 0, 1.0); break;
+    case OptionEdit::Ra1:
+        changed = ParseCodedToShort(ps.liveLoadReductionStorey, text, 1, 0.5, 1.0);
+        break;
+    case OptionEdit::Ra2:
+        changed = ParseCodedToShort(ps.liveLoadReductionAbove, text, 1, 0.5, 1.0);
+        break;
+    case OptionEdit::Cpt:
+        changed = ParseCodedToShort(ps.transverseParticipation, text, 1, 0, 1.0);
+        break;
+    case OptionEdit::Xhi:
+        // A damping of 5 % is typed as 0.05.
+        changed = ParseCodedToShort(st.dampingPct, text, 1, 0, 0.55);
+        break;
+    case OptionEdit::Dimx:
+        changed = ParseCodedToInt(st.planDimMax, text, 4, 1, 500);
+        if (changed && st.planDimMax < st.planDimMin) st.planDimMin = st.planDimMax;
+        break;
+    case OptionEdit::Dmin:
+        changed = ParseCodedToInt(st.planDimMin, text, 4, 1, 300);
+        if (changed && st.planDimMin > st.planDimMax) st.planDimMax = st.planDimMin;
+        break;
+    case OptionEdit::Ema:
+        changed = ParseCodedToShort(st.accidentalEccentricityPct, text, 0, 0, 20);
+        break;
+    case OptionEdit::Fsdu1:
+        changed = ParseCodedToShort(ps.ductilitySafetyLocalisation, text, 1, 1.0, 1.6);
+        break;
+    case OptionEdit::Fsdu2:
+        changed = ParseCodedToShort(ps.ductilitySafetyDamage, text, 1, 1.0, 1.6);
+        break;
+    case OptionEdit::Frv:
+        // SLV is reached no later than SLC: the SLC share never exceeds the SLV one.
+        changed = ParseShortClamped(ps.residualForceSlv, text, 80, 100);
+        if (changed) ps.residualForceSlc = std::min(ps.residualForceSlc, ps.residualForceSlv);
+        break;
+    case OptionEdit::Frc:
+        changed = ParseShortClamped(ps.residualForceSlc, text, 75, 95);
+        if (changed) ps.residualForceSlv = std::max(ps.residualForceSlv, ps.residualForceSlc);
+        break;
+    case OptionEdit::Nds:
+        // The pushover cases are counted by angle: the current case starts again.
+        if (!ParseShortClamped(ps.incidenceAngleCount, text, 4, 360)) return false;
+        currentPshCase = 0;
+        InvalidateModel(cdModel);
+        return true;
+    }
+    if (changed) Notify();
+    PostFormRequest(tbStatici, rqRefresh);
+    return changed;
+}
+
+bool CommitShearPartialisation(bool checked) {
+    int16_t& field = projectSettings.shearPartialisation;
+    if (checked == (field != 0)) return false;
+    field = checked ? 1 : 0;
+    Notify();
+    return true;
+}
+
+bool CommitLimitStateBox(int bit, bool checked) {
+    uint8_t& mask = projectSettings.limitStateMask;
+    if (bit == 2) {
+        mask |= 4;
+        return false;
+    }
+    if (bit < 0 || bit > 3 || (((mask >> bit) & 1) != 0) == checked) return false;
+    mask ^= static_cast<uint8_t>(1u << bit);
+    Notify();
+    return true;
+}
+
+bool CommitPushoverDistribution(int item) {
+    if (!InRange(item, 2) ||
+        !SetShortIfChanged(projectSettings.pushoverDistribution, static_cast<int16_t>(item)))
+        return false;
+    currentPshCase = 0;
+    InvalidateModel(cdModel);
+    return true;
+}
+
+bool CommitNewBuilding(int item) {
+    ProjectSettings& ps = projectSettings;
+    if (!InRange(item, 1) || !SetShortIfChanged(ps.newBuilding, static_cast<int16_t>(item)))
+        return false;
+    const bool isNew = item == 1;
+    ps.knowledgeLevel = isNew ? 2 : 1;
+    for (MurRec& m : murTable) {
+        m.confidence = isNew ? 100 : 120;
+        m.confidenceOld = 100;
+        m.gammaSeismicOld = isNew ? 300 : 100;
+    }
+    ps.seismicSite.dmStructure1 = 200;
+    ps.seismicSite.dmStructure2 = isNew ? 100 : 200;
+    ReportMasonryFactors();
+    return true;
+}
+
+bool CommitKnowledgeLevel(int item) {
+    ProjectSettings& ps = projectSettings;
+    if (!InRange(item, 2) || !SetShortIfChanged(ps.knowledgeLevel, static_cast<int16_t>(item)))
+        return false;
+    static constexpr int16_t kConfidence[3] = {135, 120, 100}; // LC1, LC2, LC3
+    const int16_t fc = kConfidence[item];
+    for (MurRec& m : murTable) {
+        m.confidenceOld = 100;
+        m.confidence = m.newMasonry ? 100 : fc;
+    }
+    ReportMasonryFactors();
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The rules of the settings windows (seismic site, spectral factors, code context, analysis
+// options), kept apart from the window system: the text each field shows, how a typed text is
+// parsed and clamped, and what a committed change recomputes and reports to the state hub.
+// Texts are Windows-1252 with '.' as the decimal separator; the windows convert them.
+#include <string>
+
+#include "shell/Uform.h"
+
+// The spectral-factors and code context windows, held here while open.
+extern FormHandle *tbSpettrali, *tbNorma;
+
+// A value in fixed-point notation with `decimals` decimals, rounded first to `precision`
+// significant digits as the platform's float formatting does (12.345 with precision 3 and two
+// decimals gives "12.30").
+std::string FormatSetting(double value, int decimals, int precision = 15);
+
+// Seismic site window. The edits of the two panels; the per-state ones read the limit state s
+// of the selected tab (0 SLO, 1 SLD, 2 SLV, 3 SLC).
+enum class SiteEdit {
+    Lat, Lng, Rsr08, Pro, Prd, Prv, Prc, Ag, Fo, Tc, Ao, Tbo, Tco, Tdo, Sso, Sto, Qo, Av, Tbv,
+    Tcv, Tdv, Ssv, Stv, Qv, Cs96, Be196, Be296, Ff96, Fp96, Rsr96, Vke96, Vkf96, Vku96
+};
+
+// The text an edit shows for state s; the coordinates are empty unless the site is given by
+// latitude and longitude.
+std::string SiteEditText(SiteEdit edit, int s);
+// Commits a typed text (the coordinates go through CommitSiteCoordinates); true when the window
+// must reload. Every stored change is reported with NotifyDataChanged(51, 2) unless the field is
+// a D.M. 1996 safety limit.
+bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text);
+// Commits the two coordinates together, a null text standing for an edit left untouched: the
+// hazard grid is read once, for the final point. True when the window must reload.
+bool CommitSiteCoordinates(const std::string* latitude, const std::string* longitude);
+// The lists of the two panels, by item index; true when the window must reload.
+bool CommitZoneChoice(int item);
+bool CommitConstructionType(int item);
+bool CommitUseClass(int item);
+bool CommitSoilCategory(int item);
+bool CommitTopography(int item);
+bool CommitDmZone(int item);
+// "valori default": the spectrum of state s computed again from its hazard; not notified.
+void DefaultSiteSpectrum(int s);
+// "50/50": nominal and reference life.
+std::string LifeText();
+// Peak ground acceleration of the D.M. 1996 panel, "0.2800 g".
+std::string DmPgaText();
+
+// Spectral-factors window.
+// qo = Kr Ka au/a1, the overstrength ratio counting at most 2.5.
+double HorizontalBehaviourFactor();
+// Stores the SLV behaviour factors (qo truncated to hundredths, qv = 1.50) and reports them
+// when either changed; true when they did.
+bool UpdateSlvBehaviourFactors();
+enum class SpectralEdit { EtaO, EtaV, Kr, Ka, Rs, Qo, Qv };
+std::string SpectralEditText(SpectralEdit edit);
+// Commits Kr, Ka or au/a1; true when the value changed and the window must reload.
+bool CommitSpectralEdit(SpectralEdit edit, const std::string& text);
+// "Regolare"/"Non regolare" and "ordinaria"/"armata": the factor of the choice is set too.
+bool CommitHeightRegularity(int item);
+bool CommitReinforcedMasonry(int item);
+
+// Code context window: item 0 NTC 2008, 1 D.M. 1996.
+void CommitNormativeCode(int item);
+
+// Analysis options window. Dimx and Dmax edit the same field, as do Cpt and Cpt96, and Nds08
+// and Nds96.
+enum class OptionEdit { Rsn, Ra1, Ra2, Cpt, Xhi, Dimx, Dmin, Ema, Fsdu1, Fsdu2, Frv, Frc, Nds };
+std::string OptionEditText(OptionEdit edit);
+// Commits a typed text; true when a stored value changed. The window's reload is requested
+// through tbStatici as the rule of each field says.
+bool CommitOptionEdit(OptionEdit edit, const std::string& text);
+bool CommitShearPartialisation(bool checked);
+// Limit-state boxes by bit (0 SLO, 1 SLD, 2 SLV, 3 SLC); SLV is always analysed, so its box
+// only sets the bit again, silently.
+bool CommitLimitStateBox(int bit, bool checked);
+bool CommitPushoverDistribution(int item);
+// Building type (0 existing, 1 new) and knowledge level (0 LC1, 1 LC2, 2 LC3): they also set
+// the confidence and partial factors of every masonry type.
+bool CommitNewBuilding(int item);
+bool CommitKnowledgeLevel(int item);
