@@ -1,0 +1,499 @@
+// The rules of the settings windows without a window: what the seismic site, spectral factors,
+// code context and analysis options commit, how they clamp, what they recompute and report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "analysis/Unsismici.h"
+#include "grids/Ugrids.h"
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+#include "shell/Uprogram.h"
+#include "shell/Usettings.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/ModelFixture.h"
+
+namespace {
+
+std::string BuiltProgramFolder() {
+    const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
+    return dir ? std::string(dir) + "/" : std::string();
+}
+
+class Settings : public NewModelTest {
+protected:
+    void SetUp() override {
+        NewModelTest::SetUp();
+        programFolder = BuiltProgramFolder();
+        Arm();
+    }
+    void TearDown() override {
+        programFolder.clear();
+        NewModelTest::TearDown();
+    }
+    // Marks the data saved and analysed, so that a report of depth 2 shows by clearing both.
+    static void Arm() {
+        modelState[0] = 1;
+        modelState[6] = 1;
+    }
+    static bool Reported() { return modelState[6] == 0 && modelState[0] == 0; }
+    static bool Untouched() { return modelState[6] == 1 && modelState[0] == 1; }
+    void UseZone(int zone) {
+        site.zoneChoice = static_cast<int16_t>(zone);
+        site.coordinateMode = 0;
+        ASSERT_TRUE(UpdateSiteHazard());
+        UpdateSiteSpectra();
+        Arm();
+    }
+
+    SeismicSite& site = projectSettings.seismicSite;
+    ScriptedHost box;
+};
+
+struct EditCase {
+    const char* name;
+    SiteEdit edit;
+    int state;
+    const char* text;
+    std::function<int()> field;
+    int stored;
+    bool reported;
+    bool reload;
+};
+
+SeismicSite& Site() { return projectSettings.seismicSite; }
+
+} // namespace
+
+TEST_F(Settings, SiteEditsClampAndReportAsTheirFieldSays) {
+    const EditCase cases[] = {
+        {"return period above 2475", SiteEdit::Prv, 0, "3000", [] { return Site().returnPeriod[2]; },
+         2475, true, true},
+        {"return period below 30", SiteEdit::Prd, 3, "10", [] { return Site().returnPeriod[1]; }, 30,
+         true, true},
+        {"TD above 4 s", SiteEdit::Tdo, 2, "5", [] { return Site().cornerPeriods[2][0][2]; }, 400,
+         true, false},
+        {"TC below TB", SiteEdit::Tcv, 1, "0.01", [] { return Site().cornerPeriods[1][1][1]; }, 5,
+         true, false},
+        {"regional reduction", SiteEdit::Rsr08, 0, "0.3", [] { return Site().regionalReduction; },
+         50, true, true},
+        {"topographic factor", SiteEdit::Stv, 0, "2", [] { return Site().topoFactorV[0]; }, 160, true,
+         false},
+        {"damping factor of SLO", SiteEdit::Qo, 0, "2", [] { return Site().spectrumFactor[0][0]; },
+         100, true, false},
+        {"behaviour factor of SLV", SiteEdit::Qo, 2, "12", [] { return Site().spectrumFactor[2][0]; },
+         900, true, false},
+        {"vertical behaviour factor", SiteEdit::Qv, 2, "5",
+         [] { return Site().spectrumFactor[2][1]; }, 400, true, false},
+        {"SLC pair not edited", SiteEdit::Qo, 3, "2", [] { return Site().spectrumFactor[3][0]; }, 324,
+         false, false},
+        {"comma as separator", SiteEdit::Ag, 1, "0,123", [] { return Site().hazardAg[1]; }, 123, true,
+         true},
+        {"text that does not parse", SiteEdit::Fo, 0, "abc", [] { return Site().hazardF0[0]; }, 242,
+         false, false},
+        {"D.M. 1996 intensity", SiteEdit::Cs96, 0, "2", [] { return Site().dmIntensity; }, 100, true,
+         true},
+        {"D.M. 1996 safety limit, not reported", SiteEdit::Vke96, 0, "0.5",
+         [] { return Site().dmSafetyElastic; }, 70, false, true},
+        {"unchanged value", SiteEdit::Be196, 0, "2.00", [] { return Site().dmStructure1; }, 200,
+         false, false},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseZone(2);
+        EXPECT_EQ(CommitSiteEdit(c.edit, c.state, c.text), c.reload);
+        EXPECT_EQ(c.field(), c.stored);
+        EXPECT_EQ(Reported(), c.reported);
+    }
+}
+
+TEST_F(Settings, ReturnPeriodAndHazardEditsRecomputeTheirSpectrum) {
+    UseZone(1);
+    // Zone 1 at 975 years: the grid column of that period (ag 0.468 g).
+    ASSERT_EQ(site.hazardAg[3], 468);
+    ASSERT_TRUE(CommitSiteEdit(SiteEdit::Prc, 0, "2475"));
+    EXPECT_EQ(site.hazardAg[3], 659);
+    EXPECT_EQ(site.spectrumAg[3][0], 659); // the SLC spectrum follows its hazard
+    EXPECT_EQ(site.cornerPeriods[3][0][2], 659 * 4 / 10 + 160);
+
+    // The corner periods of a spectrum stay ordered.
+    const int tc = site.cornerPeriods[2][0][1];
+    EXPECT_FALSE(CommitSiteEdit(SiteEdit::Tbo, 2, "3"));
+    EXPECT_EQ(site.cornerPeriods[2][0][0], tc);
+
+    // A hazard value typed on a tab recomputes that tab's spectrum only.
+    const auto slo = site.cornerPeriods[0];
+    ASSERT_TRUE(CommitSiteEdit(SiteEdit::Ag, 1, "0.3"));
+    EXPECT_EQ(site.spectrumAg[1][0], 300);
+    EXPECT_EQ(site.cornerPeriods[1][0][2], 280);
+    EXPECT_EQ(site.cornerPeriods[0], slo);
+
+    // "valori default" recomputes a typed spectrum value from the hazard, silently.
+    Arm();
+    ASSERT_FALSE(CommitSiteEdit(SiteEdit::Sso, 1, "3"));
+    EXPECT_EQ(site.soilFactorH[1], 300);
+    Arm();
+    DefaultSiteSpectrum(1);
+    EXPECT_NE(site.soilFactorH[1], 300);
+    EXPECT_TRUE(Untouched());
+}
+
+TEST_F(Settings, ZoneChoiceSetsTheCoordinateModeAndTheHazard) {
+    ASSERT_TRUE(CommitZoneChoice(5)); // "da Lat/Long", the default site in Rome
+    EXPECT_EQ(site.coordinateMode, 1);
+    EXPECT_GT(site.hazardAg[2], 0);
+    EXPECT_EQ(site.spectrumAg[2][0], site.hazardAg[2]);
+    EXPECT_TRUE(Reported());
+    EXPECT_EQ(SiteEditText(SiteEdit::Lat, 0), "41.854");
+    EXPECT_EQ(SiteEditText(SiteEdit::Lng, 0), "12.522");
+
+    Arm();
+    ASSERT_TRUE(CommitZoneChoice(3));
+    EXPECT_EQ(site.coordinateMode, 0);
+    EXPECT_EQ(site.hazardAg[2], 150); // zone 3 at 475 years
+    EXPECT_EQ(SiteEditText(SiteEdit::Lat, 0), ""); // the coordinates are blanked
+    EXPECT_TRUE(Reported());
+
+    // "Non sismica" recomputes nothing, still reports, and makes the site not seismic.
+    const auto hazard = site.hazardAg;
+    Arm();
+    ASSERT_TRUE(CommitZoneChoice(0));
+    EXPECT_EQ(site.hazardAg, hazard);
+    EXPECT_EQ(SeismicZone(), 0);
+    EXPECT_TRUE(Reported());
+    Arm();
+    EXPECT_FALSE(CommitZoneChoice(0)); // the same item again is no change
+    EXPECT_FALSE(CommitZoneChoice(6)); // nor is an item the list does not have
+    EXPECT_TRUE(Untouched());
+}
+
+TEST_F(Settings, UseClassSetsTheLimitStatesAndTheReturnPeriods) {
+    UseZone(2);
+    projectSettings.limitStateMask = 0x10 | 8 | 6; // SLC chosen, and a bit above the four
+    ASSERT_TRUE(CommitUseClass(2));                 // "3 importante": VR = 50 x 1.5
+    EXPECT_EQ(projectSettings.limitStateMask, 0x10 | 7);
+    EXPECT_EQ(site.returnPeriod, (std::array<int16_t, 4>{45, 75, 712, 1462}));
+    EXPECT_TRUE(Reported());
+    ASSERT_TRUE(CommitUseClass(1));
+    EXPECT_EQ(projectSettings.limitStateMask, 0x10 | 6);
+    EXPECT_EQ(site.returnPeriod, (std::array<int16_t, 4>{30, 50, 475, 975}));
+
+    ASSERT_TRUE(CommitConstructionType(0)); // provisional: VR is never below 35
+    EXPECT_EQ(LifeText(), "10/35");
+    EXPECT_EQ(site.returnPeriod, (std::array<int16_t, 4>{30, 35, 332, 682}));
+}
+
+TEST_F(Settings, ChangingTheSiteChangesTheSpectraTheAnalysisReads) {
+    UseZone(2);
+    const int periods = site.returnPeriod[2];
+    const double slv = ElasticSpectrum(1, 1.0, 0.3);
+    ASSERT_TRUE(CommitUseClass(3)); // "4 strategica"
+    EXPECT_GT(site.returnPeriod[2], periods);
+    EXPECT_GT(ElasticSpectrum(1, 1.0, 0.3), slv);
+
+    // From a zone to a site by its coordinates, then to another site.
+    ASSERT_TRUE(CommitZoneChoice(5));
+    const double rome = ElasticSpectrum(1, 1.0, 0.3);
+    const std::string lat = "37.15", lng = "14.93"; // south-eastern Sicily, ag about 0.28 g
+    ASSERT_TRUE(CommitSiteCoordinates(&lat, &lng));
+    EXPECT_GT(site.hazardAg[2], 250);
+    EXPECT_GT(ElasticSpectrum(1, 1.0, 0.3), rome);
+    EXPECT_EQ(SeismicZone(), 1);
+
+    ASSERT_TRUE(CommitSoilCategory(0)); // rock: Ss = 1
+    EXPECT_EQ(site.soilFactorH[2], 100);
+    ASSERT_TRUE(CommitTopography(11)); // T4 at the top
+    EXPECT_EQ(site.topoFactorH[2], 140);
+    EXPECT_TRUE(box.messages.empty());
+}
+
+TEST_F(Settings, BothCoordinatesReadTheGridOnceForTheFinalPoint) {
+    // From Lecce to Milan: the new latitude with the old longitude lies in the sea beyond the
+    // grid, and would give an error box of its own if it were looked up.
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    site.siteLongitude = 18170;
+    site.siteLatitude = 40350;
+    ASSERT_TRUE(LoadHazardTable());
+    const std::string lat = "45.464", lng = "9.19";
+    Arm();
+    ASSERT_TRUE(CommitSiteCoordinates(&lat, &lng));
+    EXPECT_TRUE(box.messages.empty());
+    EXPECT_EQ(site.siteLatitude, 45464);
+    EXPECT_EQ(site.siteLongitude, 9190);
+    EXPECT_LT(site.hazardAg[2], 60); // Milan, zone 4
+    EXPECT_TRUE(Reported());
+
+    // A point outside the grid: one box, the coordinate kept, the hazard and spectra kept.
+    const auto hazard = site.hazardAg;
+    const auto spectra = site.spectrumAg;
+    const std::string sea = "18.5";
+    Arm();
+    EXPECT_FALSE(CommitSiteCoordinates(nullptr, &sea));
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0], LoadStr(40503) + "|" + LoadStr(40502));
+    EXPECT_EQ(site.siteLongitude, 18500);
+    EXPECT_EQ(site.hazardAg, hazard);
+    EXPECT_EQ(site.spectrumAg, spectra);
+    EXPECT_TRUE(Untouched());
+
+    // Nothing typed differs: the grid is not read again.
+    EXPECT_FALSE(CommitSiteCoordinates(&lat, &sea));
+    EXPECT_EQ(box.messages.size(), 1u);
+}
+
+TEST_F(Settings, DmZoneSetsItsIntensity) {
+    projectSettings.normativeCode = 1;
+    ASSERT_TRUE(CommitDmZone(1));
+    EXPECT_EQ(site.dmIntensity, 10);
+    EXPECT_TRUE(Reported());
+    // C 0.10, beta1 2, beta2 2, epsilon 1, I 1, reduction 1.
+    EXPECT_EQ(DmPgaText(), "0.4000 g");
+    EXPECT_EQ(SiteEditText(SiteEdit::Cs96, 0), "0.10");
+}
+
+TEST_F(Settings, BehaviourFactorsFollowTheCode) {
+    // NTC 2008 §7.8.1.3: q0 = KR x 2.0 au/a1 for ordinary masonry, KR x 2.5 au/a1 for
+    // reinforced masonry, KR 1 regular and 0.8 not regular in height; §7.3.1: qv = 1.5.
+    // New project: regular ordinary masonry of several storeys, au/a1 = 1.8: q0 = 3.6.
+    EXPECT_NEAR(HorizontalBehaviourFactor(), 1.0 * 2.0 * 1.8, 1e-12);
+    ASSERT_EQ(site.spectrumFactor[2][0], 324); // the pair a new project starts with
+    EXPECT_TRUE(UpdateSlvBehaviourFactors());
+    EXPECT_EQ(site.spectrumFactor[2][0], 360);
+    EXPECT_EQ(site.spectrumFactor[2][1], 150);
+    EXPECT_TRUE(Reported());
+    Arm();
+    EXPECT_FALSE(UpdateSlvBehaviourFactors());
+    EXPECT_TRUE(Untouched());
+
+    ASSERT_TRUE(CommitHeightRegularity(1));
+    ASSERT_TRUE(CommitReinforcedMasonry(1));
+    EXPECT_EQ(site.regularityFactor, 80);
+    EXPECT_EQ(site.overstrengthFactor, 250);
+    EXPECT_NEAR(HorizontalBehaviourFactor(), 0.8 * 2.5 * 1.8, 1e-12);
+    UpdateSlvBehaviourFactors();
+    EXPECT_EQ(SpectralEditText(SpectralEdit::Qo), "3.60");
+
+    // au/a1 counts at most 2.5: typed 3.0 with Kr 1.00 and Ka 2.00 gives 5.00.
+    site.regularityFactor = 100;
+    site.overstrengthFactor = 200;
+    ASSERT_TRUE(CommitSpectralEdit(SpectralEdit::Rs, "3.0"));
+    EXPECT_EQ(site.overstrengthRatio, 300);
+    UpdateSlvBehaviourFactors();
+    EXPECT_EQ(site.spectrumFactor[2][0], 500);
+}
+
+TEST_F(Settings, BehaviourFactorIsTruncatedToHundredths) {
+    struct {
+        int16_t kr, ka, rs, q;
+    } const cases[] = {
+        {99, 101, 250, 249}, // 2.49975 is not rounded up
+        {100, 200, 115, 230}, // an exact 2.30 keeps its last hundredth
+        {100, 600, 500, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.q);
+        site.regularityFactor = c.kr;
+        site.overstrengthFactor = c.ka;
+        site.overstrengthRatio = c.rs;
+        UpdateSlvBehaviourFactors();
+        EXPECT_EQ(site.spectrumFactor[2][0], c.q);
+    }
+    EXPECT_FALSE(CommitSpectralEdit(SpectralEdit::Kr, "x"));
+    ASSERT_TRUE(CommitSpectralEdit(SpectralEdit::Kr, "9"));
+    EXPECT_EQ(site.regularityFactor, 600);
+    ASSERT_TRUE(CommitSpectralEdit(SpectralEdit::Ka, "0"));
+    EXPECT_EQ(site.overstrengthFactor, 10);
+}
+
+TEST_F(Settings, SwitchingTheCodeResetsWhatDependsOnIt) {
+    currentPshCase = 9;
+    projectSettings.newBuilding = 1;
+    site.zoneChoice = 4;
+    CommitNormativeCode(1);
+    EXPECT_EQ(projectSettings.normativeCode, 1);
+    EXPECT_EQ(projectSettings.pushoverDistribution, 0);
+    EXPECT_EQ(site.dmStructure1, 200);
+    EXPECT_EQ(site.dmStructure2, 100);
+    EXPECT_EQ(site.dmZone, 3); // zone 4 counts as 3
+    EXPECT_EQ(site.dmIntensity, 4);
+    for (const MurRec& m : murTable) EXPECT_EQ(m.gammaSeismicOld, 300);
+    EXPECT_EQ(currentPshCase, 0);
+    EXPECT_TRUE(Reported());
+
+    Arm();
+    CommitNormativeCode(1); // the code in force again: nothing at all
+    EXPECT_TRUE(Untouched());
+    CommitNormativeCode(0);
+    EXPECT_EQ(projectSettings.normativeCode, 0);
+    EXPECT_EQ(projectSettings.pushoverDistribution, 2);
+    EXPECT_TRUE(Reported());
+}
+
+namespace {
+
+struct OptionCase {
+    const char* name;
+    OptionEdit edit;
+    const char* text;
+    std::function<int()> field;
+    int stored;
+    bool changed;
+};
+
+ProjectSettings& Ps() { return projectSettings; }
+
+} // namespace
+
+TEST_F(Settings, OptionEditsClampAndReport) {
+    const OptionCase cases[] = {
+        {"damping 10 %", OptionEdit::Xhi, "0.10", [] { return Site().dampingPct; }, 10, true},
+        {"damping above 55 %", OptionEdit::Xhi, "0.8", [] { return Site().dampingPct; }, 55, true},
+        {"eccentricity truncated", OptionEdit::Ema, "5.9",
+         [] { return Site().accidentalEccentricityPct; }, 5, false},
+        {"eccentricity above 20", OptionEdit::Ema, "25",
+         [] { return Site().accidentalEccentricityPct; }, 20, true},
+        {"node sharing", OptionEdit::Rsn, "1.5", [] { return Ps().nodeLoadSharing; }, 100, false},
+        {"storey reduction", OptionEdit::Ra1, "0.2", [] { return Ps().liveLoadReductionStorey; }, 50,
+         true},
+        {"reduction above", OptionEdit::Ra2, "0.7", [] { return Ps().liveLoadReductionAbove; }, 70,
+         true},
+        {"transverse share", OptionEdit::Cpt, "0.25", [] { return Ps().transverseParticipation; },
+         25, true},
+        {"ductility factor", OptionEdit::Fsdu1, "2",
+         [] { return Ps().ductilitySafetyLocalisation; }, 160, true},
+        {"ductility factor below 1", OptionEdit::Fsdu2, "0.5",
+         [] { return Ps().ductilitySafetyDamage; }, 100, true},
+        {"plan dimension in metres", OptionEdit::Dimx, "12.345",
+         [] { return Site().planDimMax; }, 12345, true},
+        {"plan dimension above 500 m", OptionEdit::Dimx, "800", [] { return Site().planDimMax; },
+         500000, true},
+        {"text that does not parse", OptionEdit::Rsn, "?", [] { return Ps().nodeLoadSharing; }, 100,
+         false},
+    };
+    FakeForm window(&tbStatici);
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arm();
+        window.tag = 0;
+        EXPECT_EQ(CommitOptionEdit(c.edit, c.text), c.changed);
+        EXPECT_EQ(c.field(), c.stored);
+        EXPECT_EQ(Reported(), c.changed);
+        EXPECT_EQ(window.request(), rqRefresh); // the window reloads after every exit
+    }
+}
+
+TEST_F(Settings, OptionPairsKeepTheirOrder) {
+    ASSERT_EQ(Ps().residualForceSlc, 85);
+    ASSERT_TRUE(CommitOptionEdit(OptionEdit::Frv, "80"));
+    EXPECT_EQ(Ps().residualForceSlv, 80);
+    EXPECT_EQ(Ps().residualForceSlc, 80);
+    ASSERT_TRUE(CommitOptionEdit(OptionEdit::Frc, "95"));
+    EXPECT_EQ(Ps().residualForceSlc, 95);
+    EXPECT_EQ(Ps().residualForceSlv, 95);
+    ASSERT_TRUE(CommitOptionEdit(OptionEdit::Frv, "120"));
+    EXPECT_EQ(Ps().residualForceSlv, 100);
+
+    ASSERT_TRUE(CommitOptionEdit(OptionEdit::Dmin, "30"));
+    EXPECT_EQ(site.planDimMin, 30000);
+    EXPECT_EQ(site.planDimMax, 30000);
+    ASSERT_TRUE(CommitOptionEdit(OptionEdit::Dimx, "20"));
+    EXPECT_EQ(site.planDimMax, 20000);
+    EXPECT_EQ(site.planDimMin, 20000);
+    EXPECT_EQ(OptionEditText(OptionEdit::Dimx), "20.00");
+}
+
+TEST_F(Settings, IncidenceAnglesAndDistributionStartThePushoverCasesAgain) {
+    currentPshCase = 13;
+    FakeForm window(&tbStatici);
+    ASSERT_TRUE(CommitOptionEdit(OptionEdit::Nds, "12"));
+    EXPECT_EQ(Ps().incidenceAngleCount, 12);
+    // Case 0 is SLO, not analysed with the default limit states: the first valid case is SLD.
+    EXPECT_EQ(currentPshCase, 1);
+    EXPECT_EQ(modelState[6], 0);
+    window.tag = 0;
+    Arm();
+    ASSERT_TRUE(CommitOptionEdit(OptionEdit::Nds, "2"));
+    EXPECT_EQ(Ps().incidenceAngleCount, 4);
+    EXPECT_FALSE(CommitOptionEdit(OptionEdit::Nds, "4"));
+    EXPECT_EQ(window.request(), rqRefresh); // posted by the hub, not by the exit itself
+
+    currentPshCase = 13;
+    ASSERT_TRUE(CommitPushoverDistribution(0));
+    EXPECT_EQ(currentPshCase, 1);
+    EXPECT_FALSE(CommitPushoverDistribution(0));
+    EXPECT_FALSE(CommitPushoverDistribution(3));
+}
+
+TEST_F(Settings, LimitStateBoxesAndShearPartialisation) {
+    ASSERT_EQ(Ps().limitStateMask, 6);
+    EXPECT_TRUE(CommitLimitStateBox(3, true));
+    EXPECT_EQ(Ps().limitStateMask, 14);
+    EXPECT_TRUE(Reported());
+    Arm();
+    EXPECT_FALSE(CommitLimitStateBox(3, true)); // the box as the bit: nothing
+    EXPECT_FALSE(CommitLimitStateBox(2, false)); // SLV stays, silently
+    EXPECT_EQ(Ps().limitStateMask, 14);
+    EXPECT_TRUE(Untouched());
+    Ps().limitStateMask = 2;
+    EXPECT_FALSE(CommitLimitStateBox(2, false));
+    EXPECT_EQ(Ps().limitStateMask, 6);
+
+    EXPECT_TRUE(CommitShearPartialisation(true));
+    EXPECT_EQ(Ps().shearPartialisation, 1);
+    EXPECT_FALSE(CommitShearPartialisation(true));
+}
+
+TEST_F(Settings, BuildingTypeAndKnowledgeLevelSetTheMasonryFactors) {
+    ASSERT_GE(murTable.count(), 2);
+    murTable[0].newMasonry = 1;
+    murTable[1].newMasonry = 0;
+    FakeForm window(&tbStatici);
+    FakeGridForm masonry(&grxMur);
+
+    ASSERT_TRUE(CommitNewBuilding(1)); // "edificio nuovo"
+    EXPECT_EQ(Ps().knowledgeLevel, 2);
+    for (const MurRec& m : murTable) {
+        EXPECT_EQ(m.confidence, 100);
+        EXPECT_EQ(m.confidenceOld, 100);
+        EXPECT_EQ(m.gammaSeismicOld, 300);
+    }
+    EXPECT_EQ(site.dmStructure1, 200);
+    EXPECT_EQ(site.dmStructure2, 100);
+    EXPECT_EQ(window.request(), rqRefresh);
+    EXPECT_EQ(masonry.request(), rqRefresh);
+    EXPECT_TRUE(Reported());
+
+    ASSERT_TRUE(CommitNewBuilding(0));
+    EXPECT_EQ(Ps().knowledgeLevel, 1);
+    EXPECT_EQ(murTable[1].confidence, 120);
+    EXPECT_EQ(murTable[1].gammaSeismicOld, 100);
+    EXPECT_EQ(site.dmStructure2, 200);
+
+    ASSERT_TRUE(CommitKnowledgeLevel(0)); // LC1
+    EXPECT_EQ(murTable[0].confidence, 100); // new masonry keeps 1.00
+    EXPECT_EQ(murTable[1].confidence, 135);
+    Arm();
+    EXPECT_FALSE(CommitKnowledgeLevel(0));
+    EXPECT_FALSE(CommitNewBuilding(2));
+    EXPECT_TRUE(Untouched());
+}
+
+TEST(SettingsText, FixedPointWithAPrecision) {
+    struct {
+        double value;
+        int decimals, precision;
+        const char* text;
+    } const cases[] = {
+        {12.345, 2, 3, "12.30"}, {123.456, 2, 3, "123.00"}, {0.05, 2, 6, "0.05"},
+        {5.0, 0, 3, "5"},        {41.854, 3, 15, "41.854"}, {99.96, 2, 3, "100.00"},
+        {-0.5, 2, 4, "-0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatSetting(c.value, c.decimals, c.precision), c.text);
+    }
+}
