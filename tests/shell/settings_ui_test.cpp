@@ -1,0 +1,409 @@
+// The seismic site, spectral factors, code context and analysis options windows: their panels
+// by code, the controls they enable, the commits of their edits and lists, and the commits run
+// when another window becomes the active one.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <cstdlib>
+#include <memory>
+
+#include "analysis/Unsismici.h"
+#include "model/Ueedf.h"
+#include "platform/Pform.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/FtbNorma.h"
+#include "shell/FtbSismici.h"
+#include "shell/FtbSpettro.h"
+#include "shell/FtbStatici.h"
+#include "shell/Unflux.h"
+#include "shell/Uprogram.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString Str(int id) { return FromCp1252(LoadStr(id)); }
+
+// Another child window of the frame, whose activation deactivates the settings window.
+class OtherForm : public PForm {
+public:
+    explicit OtherForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {}
+};
+
+class SettingsWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
+        programFolder = dir ? std::string(dir) + "/" : std::string();
+        m_frame = std::make_unique<QMdiArea>();
+        m_frame->resize(1200, 900);
+        m_frame->show();
+        m_frame->activateWindow();
+        SetMdiFrame(m_frame.get());
+        Flush();
+        Arm();
+    }
+    void TearDown() override {
+        CloseChildForms();
+        m_frame.reset();
+        SetMdiFrame(nullptr);
+        Flush();
+        QLocale::setDefault(QLocale::c());
+        programFolder.clear();
+        FreeModel();
+    }
+    static void Arm() {
+        modelState[0] = 1;
+        modelState[6] = 1;
+    }
+    static bool Reported() { return modelState[6] == 0; }
+
+    // Another window of the frame becomes the active one.
+    void ActivateOther() {
+        if (!m_other) (new OtherForm(&m_other))->ShowForm();
+        else BringToFront(m_other);
+        Flush();
+    }
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->setText(text);
+        edit->setModified(true);
+    }
+    static void PressEnter(QWidget* w) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+    }
+    static void Choose(QComboBox* list, int item) {
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+    }
+    static TtbSismici* Site() { return static_cast<TtbSismici*>(FormWidget(tbSismici)); }
+    static TtbStatici* Options() { return static_cast<TtbStatici*>(FormWidget(tbStatici)); }
+
+    SeismicSite& site = projectSettings.seismicSite;
+    ScriptedHost box;
+    std::unique_ptr<QMdiArea> m_frame;
+    FormHandle* m_other = nullptr;
+};
+
+} // namespace
+
+TEST_F(SettingsWindows, SiteWindowShowsTheNtc08PanelWithItsLists) {
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->Frame(), w); // a child window of the frame
+    EXPECT_EQ(w->windowTitle(), Str(24100));
+    EXPECT_EQ(w->helpContext, 723);
+    EXPECT_TRUE(w->PanelNtc08->isVisible());
+    EXPECT_FALSE(w->PanelNtc96->isVisible());
+    EXPECT_TRUE(w->DefaultGeo->isHidden());
+    ASSERT_EQ(w->CmbZona08->count(), 6);
+    EXPECT_EQ(w->CmbZona08->itemText(5), QStringLiteral("da Lat/Long"));
+    ASSERT_EQ(w->CmbTopo->count(), 12);
+    EXPECT_EQ(w->CmbTopo->itemText(0), QStringLiteral("T1  [0%]"));
+    EXPECT_EQ(w->CmbTopo->itemText(11), QStringLiteral("T4  [100%]"));
+    EXPECT_EQ(w->CmbClasse->itemText(3), QStringLiteral("4 strategica"));
+    EXPECT_EQ(w->TabControl->tabText(2), QStringLiteral("sl. Salv.Vita"));
+    EXPECT_EQ(w->VnVr->text(), QStringLiteral("50/50"));
+    EXPECT_EQ(w->Prv->text(), QStringLiteral("475"));
+
+    // A new project is not seismic: everything but the site choice and the reduction is off.
+    EXPECT_EQ(w->CmbZona08->currentIndex(), 0);
+    EXPECT_FALSE(w->Lat->isEnabled());
+    EXPECT_EQ(w->Lat->text(), QString());
+    for (QWidget* c : std::initializer_list<QWidget*>{w->CmbClasse, w->Pro, w->Ag, w->Qv, w->Fo1,
+                                                      w->DefaultSpettri, w->GuidaFattoriO})
+        EXPECT_FALSE(c->isEnabled());
+    EXPECT_TRUE(w->Rsr08->isEnabled());
+
+    // Labels and visibility by tab.
+    EXPECT_EQ(w->LbQo->text(), Str(24102));
+    EXPECT_EQ(w->TabControl->toolTip(), Str(24101));
+    w->TabControl->setCurrentIndex(2);
+    EXPECT_EQ(w->LbQo->text(), QStringLiteral("q"));
+    EXPECT_EQ(w->Qo->text(), QStringLiteral("3.24"));
+    w->TabControl->setCurrentIndex(3);
+    EXPECT_EQ(w->TabControl->toolTip(), Str(24105));
+    for (QWidget* c : std::initializer_list<QWidget*>{w->Qo, w->Qv, w->LbQo, w->LbQv,
+                                                      w->GuidaFattoriO, w->GuidaFattoriV})
+        EXPECT_FALSE(c->isVisible());
+    EXPECT_TRUE(w->Ao->isVisible());
+
+    // The opener brings the open window back instead of making another.
+    ShowSeismicSiteWindow();
+    EXPECT_EQ(Site(), w);
+    EXPECT_EQ(m_frame->subWindowList().size(), 1);
+}
+
+TEST_F(SettingsWindows, ChoosingTheSiteByCoordinatesEnablesThem) {
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    Choose(w->CmbZona08, 5);
+    EXPECT_EQ(site.coordinateMode, 1);
+    EXPECT_TRUE(Reported());
+    EXPECT_TRUE(w->Lat->isEnabled());
+    EXPECT_EQ(w->Lat->text(), QStringLiteral("41.854"));
+    EXPECT_EQ(w->CmbZona08->palette().color(QPalette::Base),
+              QApplication::palette(w->CmbZona08).color(QPalette::Button));
+    EXPECT_TRUE(w->Ag->isEnabled());
+    EXPECT_GT(site.hazardAg[0], 0);
+    EXPECT_EQ(w->Fo1->text(), w->Fo->text());
+
+    Choose(w->CmbZona08, 2);
+    EXPECT_EQ(site.coordinateMode, 0);
+    EXPECT_FALSE(w->Lat->isEnabled());
+    EXPECT_EQ(w->Lng->text(), QString());
+    EXPECT_EQ(w->CmbZona08->palette().color(QPalette::Base),
+              QApplication::palette(w->CmbZona08).color(QPalette::Base));
+    EXPECT_TRUE(box.messages.empty());
+}
+
+TEST_F(SettingsWindows, BothCoordinatesTypedAreLookedUpOnceWhenTheWindowIsLeft) {
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    site.siteLongitude = 18170; // Lecce
+    site.siteLatitude = 40350;
+    ASSERT_TRUE(LoadHazardTable());
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    Flush();
+    Arm();
+
+    // To Milan: leaving the latitude for the longitude commits nothing yet.
+    Type(w->Lat, QStringLiteral("45.464"));
+    Type(w->Lng, QStringLiteral("9.19"));
+    EXPECT_EQ(site.siteLatitude, 40350);
+    ActivateOther();
+    EXPECT_TRUE(box.messages.empty()) << box.messages.front();
+    EXPECT_EQ(site.siteLatitude, 45464);
+    EXPECT_EQ(site.siteLongitude, 9190);
+    EXPECT_LT(site.hazardAg[2], 60);
+    EXPECT_EQ(site.spectrumAg[2][0], site.hazardAg[2]);
+    EXPECT_TRUE(Reported());
+    EXPECT_EQ(w->Lat->text(), QStringLiteral("45.464"));
+    EXPECT_FALSE(w->Lat->isModified());
+}
+
+TEST_F(SettingsWindows, EnterCommitsAClampedReturnPeriod) {
+    site.zoneChoice = 2;
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    Type(w->Prv, QStringLiteral("3000"));
+    PressEnter(w->Prv);
+    EXPECT_EQ(site.returnPeriod[2], 2475);
+    EXPECT_EQ(w->Prv->text(), QStringLiteral("2475"));
+    EXPECT_EQ(site.hazardAg[2], 461); // zone 2 at 2475 years
+    EXPECT_TRUE(Reported());
+
+    // Leaving an edit the user did not change stores nothing back.
+    Arm();
+    w->Pro->setFocus();
+    w->Prd->setFocus();
+    ActivateOther();
+    EXPECT_EQ(modelState[6], 1);
+}
+
+TEST_F(SettingsWindows, ValuesFollowTheLocaleDecimalSeparator) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    EXPECT_EQ(w->Lat->text(), QStringLiteral("41,854"));
+    Type(w->Lat, QStringLiteral("45,464"));
+    PressEnter(w->Lat);
+    EXPECT_EQ(site.siteLatitude, 45464);
+}
+
+TEST_F(SettingsWindows, SiteWindowUnderDm96) {
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    const int ntcWidth = w->width();
+    projectSettings.normativeCode = 1;
+    PostFormRequest(tbSismici, rqRefresh);
+    Flush();
+    EXPECT_EQ(w->windowTitle(), Str(24106));
+    EXPECT_EQ(w->helpContext, 724);
+    EXPECT_FALSE(w->PanelNtc08->isVisible());
+    EXPECT_TRUE(w->PanelNtc96->isVisible());
+    EXPECT_LT(w->width(), ntcWidth); // fitted to the smaller panel
+    EXPECT_EQ(w->LbPga96->text(), QStringLiteral("0.2800 g"));
+
+    Choose(w->CmbZonaDM, 1);
+    EXPECT_EQ(site.dmIntensity, 10);
+    EXPECT_EQ(w->Cs96->text(), QStringLiteral("0.10"));
+    EXPECT_EQ(w->LbPga96->text(), QStringLiteral("0.4000 g"));
+    EXPECT_TRUE(Reported());
+
+    // A safety limit typed and left with the window: clamped, not reported.
+    Arm();
+    Type(w->Vku96, QStringLiteral("2"));
+    ActivateOther();
+    EXPECT_EQ(site.dmSafetyUltimate, 120);
+    EXPECT_EQ(w->Vku96->text(), QStringLiteral("1.20"));
+    EXPECT_EQ(modelState[6], 1);
+}
+
+TEST_F(SettingsWindows, SpectralFactorsFromTheGuideButton) {
+    site.zoneChoice = 2;
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    w->TabControl->setCurrentIndex(2);
+    w->GuidaFattoriO->click();
+    ASSERT_NE(tbSpettrali, nullptr);
+    auto* f = static_cast<TtbSpettrali*>(FormWidget(tbSpettrali));
+    EXPECT_EQ(f->CmbRegoh->itemText(1), QStringLiteral("Non regolare"));
+    Flush(); // the first reload comes with the first refresh
+    EXPECT_EQ(f->qo->text(), QStringLiteral("3.60"));
+    EXPECT_EQ(f->qv->text(), QStringLiteral("1.50"));
+    EXPECT_EQ(f->EtaO->text(), QStringLiteral("0.66"));
+    EXPECT_EQ(site.spectrumFactor[2][0], 360);
+    EXPECT_TRUE(Reported());
+    Flush();
+    EXPECT_EQ(w->Qo->text(), QStringLiteral("3.60")); // the site window reloaded too
+
+    Type(f->Kr, QStringLiteral("0.8"));
+    PressEnter(f->Kr);
+    EXPECT_EQ(f->qo->text(), QStringLiteral("2.88"));
+    Choose(f->CmbTipom, 1);
+    EXPECT_EQ(f->Ka->text(), QStringLiteral("2.50"));
+    EXPECT_EQ(f->qo->text(), QStringLiteral("3.60"));
+
+    // A typed factor is committed when the window is closed; it goes with the site window.
+    Type(f->Rs, QStringLiteral("1.00"));
+    w->GuidaFattoriV->click();
+    EXPECT_EQ(FormWidget(tbSpettrali), f);
+    CloseForm(tbSismici);
+    Flush();
+    EXPECT_EQ(tbSpettrali, nullptr);
+    EXPECT_EQ(site.overstrengthRatio, 100);
+}
+
+TEST_F(SettingsWindows, CodeContextSwitchesTheCodeAndTheOpenWindows) {
+    ShowSeismicSiteWindow();
+    ShowAnalysisOptionsWindow();
+    ShowCodeContextWindow();
+    ASSERT_NE(tbNorma, nullptr);
+    auto* n = static_cast<TtbNorma*>(FormWidget(tbNorma));
+    EXPECT_EQ(n->windowTitle(), Str(24230));
+    EXPECT_EQ(n->ItemIndex(), 0);
+    EXPECT_EQ(n->RadioItems->button(1)->text(), QStringLiteral("Ntc 1996 /  1987"));
+
+    Arm();
+    n->RadioItems->button(0)->click(); // the item already selected
+    EXPECT_EQ(modelState[6], 1);
+
+    n->RadioItems->button(1)->click();
+    EXPECT_EQ(projectSettings.normativeCode, 1);
+    EXPECT_EQ(projectSettings.pushoverDistribution, 0);
+    EXPECT_TRUE(Reported());
+    Flush();
+    EXPECT_TRUE(Site()->PanelNtc96->isVisible());
+    EXPECT_TRUE(Options()->BoxPsh96->isVisible());
+    EXPECT_FALSE(Options()->CmbAcc->isEnabled());
+
+    // Activated again, it shows the code in force.
+    projectSettings.normativeCode = 0;
+    ShowCodeContextWindow();
+    Flush();
+    EXPECT_EQ(n->ItemIndex(), 0);
+}
+
+TEST_F(SettingsWindows, OptionsWindowByCode) {
+    ShowAnalysisOptionsWindow();
+    TtbStatici* w = Options();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), Str(23760));
+    EXPECT_EQ(w->helpContext, 727);
+    EXPECT_TRUE(w->BoxPsh08->isVisible());
+    EXPECT_FALSE(w->BoxLico96->isVisible());
+    EXPECT_EQ(w->Xhi->text(), QStringLiteral("0.05"));
+    EXPECT_EQ(w->Dimx->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(w->Ema->text(), QStringLiteral("5"));
+    EXPECT_EQ(w->Fro->text(), QStringLiteral("Auto"));
+    EXPECT_FALSE(w->Fro->isEnabled());
+    EXPECT_FALSE(w->ChkSlo->isChecked());
+    EXPECT_TRUE(w->ChkSld->isChecked());
+    EXPECT_TRUE(w->ChkSlv->isChecked());
+    EXPECT_EQ(w->CmbAcc->currentIndex(), 2);
+    EXPECT_EQ(w->CmbAcc->itemText(2), QStringLiteral("Lineare e Costante"));
+    EXPECT_EQ(w->CmbLico->currentText(), QStringLiteral("LC2 medio"));
+    EXPECT_EQ(w->Nds08->text(), QStringLiteral("8"));
+
+    // Unticking SLV leaves it analysed and unreported; ticking SLC reports.
+    Arm();
+    w->ChkSlv->click();
+    EXPECT_EQ(projectSettings.limitStateMask, 6);
+    EXPECT_EQ(modelState[6], 1);
+    w->ChkSlc->click();
+    EXPECT_EQ(projectSettings.limitStateMask, 14);
+    EXPECT_TRUE(Reported());
+    Flush();
+    EXPECT_TRUE(w->ChkSlv->isChecked()); // ticked again by the reload
+
+    Choose(w->CmbNuovo, 1);
+    Flush();
+    EXPECT_EQ(w->CmbLico->currentText(), QStringLiteral("LC3 alto"));
+    EXPECT_EQ(w->CmbNuovo96->currentIndex(), 1);
+
+    Type(w->Nds08, QStringLiteral("12"));
+    PressEnter(w->Nds08);
+    EXPECT_EQ(projectSettings.incidenceAngleCount, 12);
+
+    projectSettings.normativeCode = 1;
+    projectSettings.pushoverDistribution = 1;
+    PostFormRequest(tbStatici, rqRefresh);
+    Flush();
+    EXPECT_EQ(w->windowTitle(), Str(23761));
+    EXPECT_FALSE(w->BoxPsh08->isVisible());
+    EXPECT_TRUE(w->BoxLico96->isVisible());
+    EXPECT_FALSE(w->CmbAcc->isEnabled());
+    EXPECT_EQ(w->CmbAcc->currentIndex(), 1);
+    EXPECT_EQ(w->Nds96->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->Dmax->text(), QStringLiteral("10.00"));
+}
+
+TEST_F(SettingsWindows, LeavingTheOptionsWindowCommitsWhatWasTyped) {
+    projectSettings.seismicSite.planDimMax = 12345; // shown rounded as 12.30
+    ShowAnalysisOptionsWindow();
+    TtbStatici* w = Options();
+    EXPECT_EQ(w->Dimx->text(), QStringLiteral("12.30"));
+
+    // SLV at 80 % with SLC at 85: the SLC share is lowered, and its own edit, left untouched,
+    // does not put it back; the rounded plan dimension is not stored back either.
+    Type(w->Xhi, QStringLiteral("0.10"));
+    Type(w->Frv, QStringLiteral("80"));
+    ActivateOther();
+    EXPECT_EQ(projectSettings.seismicSite.dampingPct, 10);
+    EXPECT_EQ(projectSettings.residualForceSlv, 80);
+    EXPECT_EQ(projectSettings.residualForceSlc, 80);
+    EXPECT_EQ(projectSettings.seismicSite.planDimMax, 12345);
+    EXPECT_TRUE(Reported());
+    Flush();
+    EXPECT_EQ(w->Frc->text(), QStringLiteral("80"));
+
+}
