@@ -32,6 +32,9 @@
 #include "shell/FormImage.h"
 #include "shell/FormMeter.h"
 #include "shell/FtbQuadri.h"
+#include "shell/FtbNorma.h"
+#include "shell/FtbSismici.h"
+#include "shell/FtbStatici.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 
@@ -248,6 +251,12 @@ void TfrmMain::D_GeneraliClick() {
     if (grxGen) BringToFront(grxGen);
     commandsDirty = true;
 }
+
+void TfrmMain::A_ParSismiciClick() { ShowSeismicSiteWindow(); }
+
+void TfrmMain::A_OpzAnalisiClick() { ShowAnalysisOptionsWindow(); }
+
+void TfrmMain::A_ContestonormativoClick() { ShowCodeContextWindow(); }
 
 void TfrmMain::ShowCheckWindow() { ::ShowCheckWindow(); }
 

@@ -47,6 +47,10 @@ public:
     void M_GeneraClick();
     void A_AnalisiClick();
     void D_GeneraliClick();
+    // The seismic site, analysis options and code context windows: to the front, or created.
+    void A_ParSismiciClick();
+    void A_OpzAnalisiClick();
+    void A_ContestonormativoClick();
     // Closes every child window of the frame and the copy-floors and option windows.
     void EliminatutteClick();
 

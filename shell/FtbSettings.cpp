@@ -30,6 +30,8 @@ QChar SymbolLetter(char c) {
 
 TtbSettingsForm::TtbSettingsForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {
     tag = 0;
+    // Settings windows are sized to their contents: no minimise or maximise box.
+    SetCloseOnlyFrame();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame())) {
         if (QMdiArea* area = sub->mdiArea()) {
             connect(area, &QMdiArea::subWindowActivated, this,
