@@ -52,11 +52,6 @@ int TtbNorma::ItemIndex() const { return RadioItems->checkedId(); }
 
 void TtbNorma::RadioGroup1Click() { CommitNormativeCode(ItemIndex()); }
 
-void TtbNorma::OnRequest(int request) {
-    if (request == rqRefresh) ShowValues();
-    else TtbSettingsForm::OnRequest(request);
-}
-
 void TtbNorma::FormActivate() { ShowValues(); }
 
 void ShowCodeContextWindow() {

@@ -20,7 +20,6 @@ public:
     void RadioGroup1Click();
 
 protected:
-    void OnRequest(int request) override;
     void FormActivate() override;
 };
 

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,6 +15,7 @@
 
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/Unflux.h"
 
 namespace {
 
@@ -68,6 +72,32 @@ QComboBox* TtbSettingsForm::NewList(const std::vector<int>& itemIds) {
     return list;
 }
 
+QGroupBox* TtbSettingsForm::NewBox(int titleId) {
+    auto* box = new QGroupBox(Str(titleId));
+    new QGridLayout(box);
+    return box;
+}
+
+QGridLayout* TtbSettingsForm::GridOf(QGroupBox* box) {
+    return static_cast<QGridLayout*>(box->layout());
+}
+
+void TtbSettingsForm::AddRow(QGroupBox* box, QWidget* label, QWidget* field, QWidget* extra,
+                             QWidget* extra2) {
+    QGridLayout* grid = GridOf(box);
+    const int row = grid->rowCount();
+    if (auto* text = qobject_cast<QLabel*>(label)) text->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    if (extra) grid->addWidget(extra, row, 2);
+    if (extra2) grid->addWidget(extra2, row, 3);
+}
+
+void TtbSettingsForm::AddRow(QGroupBox* box, int labelId, QWidget* field, QWidget* extra,
+                             QWidget* extra2) {
+    AddRow(box, new QLabel(Str(labelId)), field, extra, extra2);
+}
+
 std::vector<int> TtbSettingsForm::IdRange(int first, int count) {
     std::vector<int> ids;
     for (int i = 0; i < count; ++i) ids.push_back(first + i);
@@ -102,6 +132,11 @@ QString TtbSettingsForm::SymbolStr(int id) {
     QString shown;
     for (char c : LoadStr(id)) shown += SymbolLetter(c);
     return shown;
+}
+
+void TtbSettingsForm::OnRequest(int request) {
+    if (request == rqRefresh) ShowValues();
+    else PForm::OnRequest(request);
 }
 
 void TtbSettingsForm::RequestReload() {

@@ -12,6 +12,8 @@
 #include "platform/Pform.h"
 
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QWidget;
 
@@ -32,6 +34,9 @@ public:
 protected:
     explicit TtbSettingsForm(FormHandle** global);
 
+    // A refresh request reloads the window.
+    void OnRequest(int request) override;
+
     virtual void FormActivate() {}
     virtual void FormDeactivate() {}
 
@@ -43,6 +48,16 @@ protected:
     QComboBox* NewList(const std::vector<int>& itemIds);
     // The ids first, first + 1, ... of count list items.
     static std::vector<int> IdRange(int first, int count);
+
+    // A group box whose controls stand in rows of a grid.
+    static QGroupBox* NewBox(int titleId);
+    static QGridLayout* GridOf(QGroupBox* box);
+    // Appends a row to a box: a label (a text, or a control such as a check box), its field
+    // and up to two more widgets.
+    static void AddRow(QGroupBox* box, QWidget* label, QWidget* field, QWidget* extra = nullptr,
+                       QWidget* extra2 = nullptr);
+    static void AddRow(QGroupBox* box, int labelId, QWidget* field, QWidget* extra = nullptr,
+                       QWidget* extra2 = nullptr);
 
     // Texts of the core ('.' decimals, Windows-1252) in and out of an edit. Filling an edit
     // clears its modified mark; an exit commits only what the user changed since, so that a

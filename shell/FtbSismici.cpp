@@ -95,23 +95,6 @@ constexpr SiteEdit kNtc96Commits[] = {SiteEdit::Cs96,  SiteEdit::Be196, SiteEdit
                                       SiteEdit::Ff96,  SiteEdit::Fp96,  SiteEdit::Rsr96,
                                       SiteEdit::Vke96, SiteEdit::Vkf96, SiteEdit::Vku96};
 
-void AddRow(QGridLayout* grid, const QString& label, QWidget* field, QWidget* extra = nullptr) {
-    int row = grid->rowCount();
-    auto* caption = new QLabel(label);
-    caption->setBuddy(field);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(field, row, 1);
-    if (extra) grid->addWidget(extra, row, 2);
-}
-
-QGroupBox* NewBox(const QString& title) {
-    auto* box = new QGroupBox(title);
-    new QGridLayout(box);
-    return box;
-}
-
-QGridLayout* GridOf(QGroupBox* box) { return static_cast<QGridLayout*>(box->layout()); }
-
 } // namespace
 
 TtbSismici::TtbSismici() : TtbSettingsForm(&tbSismici) {
@@ -150,57 +133,57 @@ void TtbSismici::BuildNtc08() {
     PanelNtc08 = new QWidget(this);
     auto* grid = new QGridLayout(PanelNtc08);
 
-    BoxSito = NewBox(Str(sBoxSito));
+    BoxSito = NewBox(sBoxSito);
     Lat = SiteField(SiteEdit::Lat);
     Lng = SiteField(SiteEdit::Lng);
     CmbZona08 = NewList(IdRange(sNotSeismic, sFromCoordinates - sNotSeismic + 1));
-    AddRow(GridOf(BoxSito), Str(sLat), Lat);
-    AddRow(GridOf(BoxSito), Str(sLng), Lng);
-    AddRow(GridOf(BoxSito), Str(sZone), CmbZona08);
+    AddRow(BoxSito, sLat, Lat);
+    AddRow(BoxSito, sLng, Lng);
+    AddRow(BoxSito, sZone, CmbZona08);
 
-    BoxTipi = NewBox(Str(sBoxTipi));
+    BoxTipi = NewBox(sBoxTipi);
     CmbTipo = NewList(IdRange(sType1, 3));
     CmbClasse = NewList(IdRange(sClass1, 4));
     VnVr = NewDisplay();
     Rsr08 = SiteField(SiteEdit::Rsr08);
-    AddRow(GridOf(BoxTipi), Str(sType), CmbTipo);
-    AddRow(GridOf(BoxTipi), Str(sClass), CmbClasse);
-    AddRow(GridOf(BoxTipi), Str(sLife), VnVr);
-    AddRow(GridOf(BoxTipi), Str(sRegional), Rsr08);
+    AddRow(BoxTipi, sType, CmbTipo);
+    AddRow(BoxTipi, sClass, CmbClasse);
+    AddRow(BoxTipi, sLife, VnVr);
+    AddRow(BoxTipi, sRegional, Rsr08);
 
-    BoxSuolo = NewBox(Str(sBoxSuolo));
+    BoxSuolo = NewBox(sBoxSuolo);
     CmbSuolo = NewList(IdRange(sSoilA, 5));
     CmbTopo = NewList(IdRange(sTopo1, 12));
-    AddRow(GridOf(BoxSuolo), Str(sSoil), CmbSuolo);
-    AddRow(GridOf(BoxSuolo), Str(sTopography), CmbTopo);
+    AddRow(BoxSuolo, sSoil, CmbSuolo);
+    AddRow(BoxSuolo, sTopography, CmbTopo);
 
-    BoxRitorno = NewBox(Str(sBoxRitorno));
+    BoxRitorno = NewBox(sBoxRitorno);
     Pro = SiteField(SiteEdit::Pro);
     Prd = SiteField(SiteEdit::Prd);
     Prv = SiteField(SiteEdit::Prv);
     Prc = SiteField(SiteEdit::Prc);
     QLineEdit* periods[] = {Pro, Prd, Prv, Prc};
-    for (int i = 0; i < 4; ++i) AddRow(GridOf(BoxRitorno), Str(sSlo + i), periods[i]);
+    for (int i = 0; i < 4; ++i) AddRow(BoxRitorno, sSlo + i, periods[i]);
 
     TabControl = new QTabBar(PanelNtc08);
     for (int i = 0; i < 4; ++i) TabControl->addTab(Str(sTabSlo + i));
     // Clicking a tab takes the focus, so the edit being left commits for its own state first.
     TabControl->setFocusPolicy(Qt::StrongFocus);
 
-    auto* hazard = NewBox(Str(sBoxHazard));
+    auto* hazard = NewBox(sBoxHazard);
     Ag = SiteField(SiteEdit::Ag);
     Fo = SiteField(SiteEdit::Fo);
     Tc = SiteField(SiteEdit::Tc);
-    AddRow(GridOf(hazard), Str(sAgG), Ag);
-    AddRow(GridOf(hazard), Str(sF0), Fo);
-    AddRow(GridOf(hazard), Str(sTcStar), Tc);
+    AddRow(hazard, sAgG, Ag);
+    AddRow(hazard, sF0, Fo);
+    AddRow(hazard, sTcStar, Tc);
     DefaultSpettri = new QToolButton;
     DefaultSpettri->setText(Str(sDefaultSpectra));
     DefaultSpettri->setToolTip(Str(sHintDefault));
     GridOf(hazard)->addWidget(DefaultSpettri, GridOf(hazard)->rowCount(), 0, 1, 2);
 
-    auto* horizontal = NewBox(Str(sBoxHorizontal));
-    auto* vertical = NewBox(Str(sBoxVertical));
+    auto* horizontal = NewBox(sBoxHorizontal);
+    auto* vertical = NewBox(sBoxVertical);
     Ao = SiteField(SiteEdit::Ao);
     Tbo = SiteField(SiteEdit::Tbo);
     Tco = SiteField(SiteEdit::Tco);
@@ -229,21 +212,15 @@ void TtbSismici::BuildNtc08() {
     QLineEdit* rowsO[] = {Ao, Tbo, Tco, Tdo, Sso, Sto};
     QLineEdit* rowsV[] = {Av, Tbv, Tcv, Tdv, Ssv, Stv};
     for (int i = 0; i < 6; ++i) {
-        AddRow(GridOf(horizontal), Str(rowLabels[i]), rowsO[i]);
-        AddRow(GridOf(vertical), Str(rowLabels[i]), rowsV[i]);
+        AddRow(horizontal, rowLabels[i], rowsO[i]);
+        AddRow(vertical, rowLabels[i], rowsV[i]);
     }
     LbQo = new QLabel;
     LbQv = new QLabel;
-    int row = GridOf(horizontal)->rowCount();
-    GridOf(horizontal)->addWidget(LbQo, row, 0);
-    GridOf(horizontal)->addWidget(Qo, row, 1);
-    GridOf(horizontal)->addWidget(GuidaFattoriO, row, 2);
-    row = GridOf(vertical)->rowCount();
-    GridOf(vertical)->addWidget(LbQv, row, 0);
-    GridOf(vertical)->addWidget(Qv, row, 1);
-    GridOf(vertical)->addWidget(GuidaFattoriV, row, 2);
-    AddRow(GridOf(horizontal), Str(sF0), Fo1);
-    AddRow(GridOf(vertical), Str(sFv), Fv1);
+    AddRow(horizontal, LbQo, Qo, GuidaFattoriO);
+    AddRow(vertical, LbQv, Qv, GuidaFattoriV);
+    AddRow(horizontal, sF0, Fo1);
+    AddRow(vertical, sFv, Fv1);
 
     grid->addWidget(BoxSito, 0, 0);
     grid->addWidget(BoxTipi, 0, 1);
@@ -271,8 +248,8 @@ void TtbSismici::BuildNtc08() {
 void TtbSismici::BuildNtc96() {
     PanelNtc96 = new QWidget(this);
     auto* layout = new QVBoxLayout(PanelNtc96);
-    auto* coefficients = NewBox(Str(sBoxCoefficients));
-    auto* limits = NewBox(Str(sBoxLimits));
+    auto* coefficients = NewBox(sBoxCoefficients);
+    auto* limits = NewBox(sBoxLimits);
     layout->addWidget(coefficients);
     layout->addWidget(limits);
 
@@ -284,28 +261,21 @@ void TtbSismici::BuildNtc96() {
     Fp96 = SiteField(SiteEdit::Fp96);
     Rsr96 = SiteField(SiteEdit::Rsr96);
     LbPga96 = new QLabel;
-    QGridLayout* grid = GridOf(coefficients);
-    AddRow(grid, Str(sZone), CmbZonaDM);
-    AddRow(grid, Str(sAcceleration), Cs96);
-    int row = grid->rowCount();
-    grid->addWidget(new QLabel(Str(sStructure)), row, 0, 2, 1);
-    auto addSymbolRow = [grid](int r, int symbol, QLineEdit* field) {
-        grid->addWidget(field, r, 1);
-        grid->addWidget(new QLabel(SymbolStr(symbol)), r, 2);
-    };
-    addSymbolRow(row, sBeta1, Be196);
-    addSymbolRow(row + 1, sBeta2, Be296);
-    AddRow(grid, Str(sFoundation), Ff96, new QLabel(SymbolStr(sEpsilon)));
-    AddRow(grid, Str(sProtection), Fp96, new QLabel(Str(sImportance)));
-    AddRow(grid, Str(sRegional), Rsr96);
-    AddRow(grid, Str(sPga), LbPga96);
+    AddRow(coefficients, sZone, CmbZonaDM);
+    AddRow(coefficients, sAcceleration, Cs96);
+    AddRow(coefficients, sStructure, Be196, new QLabel(SymbolStr(sBeta1)));
+    AddRow(coefficients, new QLabel, Be296, new QLabel(SymbolStr(sBeta2)));
+    AddRow(coefficients, sFoundation, Ff96, new QLabel(SymbolStr(sEpsilon)));
+    AddRow(coefficients, sProtection, Fp96, new QLabel(Str(sImportance)));
+    AddRow(coefficients, sRegional, Rsr96);
+    AddRow(coefficients, sPga, LbPga96);
 
     Vke96 = SiteField(SiteEdit::Vke96);
     Vkf96 = SiteField(SiteEdit::Vkf96);
     Vku96 = SiteField(SiteEdit::Vku96);
-    AddRow(GridOf(limits), Str(sElastic), Vke96);
-    AddRow(GridOf(limits), Str(sCracking), Vkf96);
-    AddRow(GridOf(limits), Str(sUltimate), Vku96);
+    AddRow(limits, sElastic, Vke96);
+    AddRow(limits, sCracking, Vkf96);
+    AddRow(limits, sUltimate, Vku96);
 
     connect(CmbZonaDM, &QComboBox::activated, this, [this] { CmbZonaDMChange(); });
 }
@@ -422,11 +392,6 @@ void TtbSismici::DefaultSpettriClick() {
 void TtbSismici::GuidaFattoriOClick() { ShowSpectralFactorsWindow(); }
 
 void TtbSismici::GuidaFattoriVClick() { ShowSpectralFactorsWindow(); }
-
-void TtbSismici::OnRequest(int request) {
-    if (request == rqRefresh) ShowValues();
-    else TtbSettingsForm::OnRequest(request);
-}
 
 void TtbSismici::FormDeactivate() {
     if (!tbSismici) return;

@@ -58,7 +58,6 @@ public:
     void GuidaFattoriVClick();
 
 protected:
-    void OnRequest(int request) override;
     void OnClose() override;
     void FormDeactivate() override;
 

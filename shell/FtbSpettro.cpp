@@ -125,11 +125,6 @@ void TtbSpettrali::CmbTipomChange() {
     if (CommitReinforcedMasonry(CmbTipom->currentIndex())) RequestReload();
 }
 
-void TtbSpettrali::OnRequest(int request) {
-    if (request == rqRefresh) ShowValues();
-    else TtbSettingsForm::OnRequest(request);
-}
-
 void TtbSpettrali::FormDeactivate() {
     if (!tbSpettrali) return;
     CommitBatch batch(*this);

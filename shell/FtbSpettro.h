@@ -27,7 +27,6 @@ public:
     void CmbTipomChange();
 
 protected:
-    void OnRequest(int request) override;
     void OnClose() override;
     void FormDeactivate() override;
 

@@ -48,23 +48,6 @@ enum : int {
 
 QString Str(int id) { return TtbSettingsForm::Str(id); }
 
-QGroupBox* NewBox(QWidget* parent, int title) {
-    auto* box = new QGroupBox(Str(title), parent);
-    new QGridLayout(box);
-    return box;
-}
-
-// A row of a group: a label (a text or a control) and its field, with an optional pair after.
-void AddRow(QGroupBox* box, QWidget* label, QWidget* field, QWidget* label2 = nullptr,
-            QWidget* field2 = nullptr) {
-    auto* grid = static_cast<QGridLayout*>(box->layout());
-    int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-    if (label2) grid->addWidget(label2, row, 2);
-    if (field2) grid->addWidget(field2, row, 3);
-}
-
 QLabel* Label(int id) { return new QLabel(Str(id)); }
 
 // The edits the window commits when it is left, by code; the incidence angles only by their own
@@ -82,17 +65,17 @@ TtbStatici::TtbStatici() : TtbSettingsForm(&tbStatici) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
 
-    BoxStatico = NewBox(this, sBoxStatico);
+    BoxStatico = NewBox(sBoxStatico);
     Rsn = OptionField(OptionEdit::Rsn);
     Ra1 = OptionField(OptionEdit::Ra1);
     Ra2 = OptionField(OptionEdit::Ra2);
     ChkParz = new QCheckBox(Str(sPartialisation));
-    AddRow(BoxStatico, Label(sNodeSharing), Rsn);
-    AddRow(BoxStatico, Label(sReductionStorey), Ra1);
-    AddRow(BoxStatico, Label(sReductionAbove), Ra2);
+    AddRow(BoxStatico, sNodeSharing, Rsn);
+    AddRow(BoxStatico, sReductionStorey, Ra1);
+    AddRow(BoxStatico, sReductionAbove, Ra2);
     static_cast<QGridLayout*>(BoxStatico->layout())->addWidget(ChkParz, 3, 0, 1, 2);
 
-    BoxPsh08 = NewBox(this, sBoxPushover);
+    BoxPsh08 = NewBox(sBoxPushover);
     Xhi = OptionField(OptionEdit::Xhi);
     Cpt = NewEdit([this] { CptExit(); });
     Dimx = OptionField(OptionEdit::Dimx);
@@ -111,36 +94,36 @@ TtbStatici::TtbStatici() : TtbSettingsForm(&tbStatici) {
     ChkSlc = new QCheckBox(Str(sSlc));
     CmbAcc = NewList(IdRange(sLinear, 3));
     Nds08 = NewEdit([this] { EditExit(OptionEdit::Nds, Nds08); });
-    AddRow(BoxPsh08, Label(sDamping), Xhi);
-    AddRow(BoxPsh08, Label(sTransverse), Cpt);
-    AddRow(BoxPsh08, Label(sPlanMax), Dimx);
-    AddRow(BoxPsh08, Label(sEccentricity), Ema);
-    AddRow(BoxPsh08, Label(sDuctilityLocal), Fsdu1);
-    AddRow(BoxPsh08, Label(sDuctilityDamage), Fsdu2);
+    AddRow(BoxPsh08, sDamping, Xhi);
+    AddRow(BoxPsh08, sTransverse, Cpt);
+    AddRow(BoxPsh08, sPlanMax, Dimx);
+    AddRow(BoxPsh08, sEccentricity, Ema);
+    AddRow(BoxPsh08, sDuctilityLocal, Fsdu1);
+    AddRow(BoxPsh08, sDuctilityDamage, Fsdu2);
     AddRow(BoxPsh08, ChkSlo, Fro);
     AddRow(BoxPsh08, ChkSld, Frd);
     AddRow(BoxPsh08, ChkSlv, Frv);
     AddRow(BoxPsh08, ChkSlc, Frc);
-    AddRow(BoxPsh08, Label(sDistribution), CmbAcc, Label(sDirections), Nds08);
+    AddRow(BoxPsh08, sDistribution, CmbAcc, Label(sDirections), Nds08);
 
-    BoxLico08 = NewBox(this, sBoxLico);
+    BoxLico08 = NewBox(sBoxLico);
     CmbNuovo = NewList(IdRange(sExisting, 2));
     CmbLico = NewList(IdRange(sLc1, 3));
-    AddRow(BoxLico08, Label(sIntervention), CmbNuovo);
-    AddRow(BoxLico08, Label(sKnowledge), CmbLico);
+    AddRow(BoxLico08, sIntervention, CmbNuovo);
+    AddRow(BoxLico08, sKnowledge, CmbLico);
 
-    BoxPsh96 = NewBox(this, sBoxPushover);
+    BoxPsh96 = NewBox(sBoxPushover);
     Cpt96 = NewEdit([this] { CptExit(); });
     Dmax = NewEdit([this] { EditExit(OptionEdit::Dimx, Dmax); });
     Dmin = OptionField(OptionEdit::Dmin);
     Nds96 = NewEdit([this] { EditExit(OptionEdit::Nds, Nds96); });
-    AddRow(BoxPsh96, Label(sTransverse), Cpt96);
-    AddRow(BoxPsh96, Label(sDmax), Dmax, Label(sDmin), Dmin);
-    AddRow(BoxPsh96, Label(sDirections), Nds96);
+    AddRow(BoxPsh96, sTransverse, Cpt96);
+    AddRow(BoxPsh96, sDmax, Dmax, Label(sDmin), Dmin);
+    AddRow(BoxPsh96, sDirections, Nds96);
 
-    BoxLico96 = NewBox(this, sBoxLico);
+    BoxLico96 = NewBox(sBoxLico);
     CmbNuovo96 = NewList(IdRange(sExisting, 2));
-    AddRow(BoxLico96, Label(sIntervention), CmbNuovo96);
+    AddRow(BoxLico96, sIntervention, CmbNuovo96);
 
     for (QGroupBox* box : {BoxStatico, BoxPsh08, BoxLico08, BoxPsh96, BoxLico96})
         layout->addWidget(box);
@@ -218,11 +201,6 @@ void TtbStatici::CmbAccChange() { CommitPushoverDistribution(CmbAcc->currentInde
 void TtbStatici::CmbNuovoChange() { CommitNewBuilding(CmbNuovo->currentIndex()); }
 void TtbStatici::CmbNuovo96Change() { CommitNewBuilding(CmbNuovo96->currentIndex()); }
 void TtbStatici::CmbLicoChange() { CommitKnowledgeLevel(CmbLico->currentIndex()); }
-
-void TtbStatici::OnRequest(int request) {
-    if (request == rqRefresh) ShowValues();
-    else TtbSettingsForm::OnRequest(request);
-}
 
 void TtbStatici::FormDeactivate() {
     if (!tbStatici) return;

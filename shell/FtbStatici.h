@@ -43,7 +43,6 @@ public:
     void CmbLicoChange();
 
 protected:
-    void OnRequest(int request) override;
     void OnClose() override;
     void FormDeactivate() override;
 

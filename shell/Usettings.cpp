@@ -151,6 +151,11 @@ bool ValidState(int s) { return s >= 0 && s <= 3; }
 
 bool InRange(int item, int last) { return item >= 0 && item <= last; }
 
+// Stores a list's item 0..last into its field; false when it is no item or no change.
+bool StoreItem(int16_t& field, int item, int last) {
+    return InRange(item, last) && SetShortIfChanged(field, static_cast<int16_t>(item));
+}
+
 // The hazard of the site again, then every spectrum, when the hazard could be found.
 void UpdateHazardAndSpectra() {
     if (UpdateSiteHazard()) UpdateSiteSpectra();
@@ -245,8 +250,7 @@ bool CommitSiteCoordinates(const std::string* latitude, const std::string* longi
 
 bool CommitZoneChoice(int item) {
     SeismicSite& st = Site();
-    if (!InRange(item, 5) || !SetShortIfChanged(st.zoneChoice, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(st.zoneChoice, item, 5)) return false;
     st.coordinateMode = item == 5 ? 1 : 0;
     if (item >= 1 && item <= 4) UpdateHazardAndSpectra();
     else if (item == 5 && LoadHazardTable()) UpdateSiteSpectra();
@@ -255,8 +259,7 @@ bool CommitZoneChoice(int item) {
 }
 
 bool CommitConstructionType(int item) {
-    if (!InRange(item, 2) || !SetShortIfChanged(Site().constructionType, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(Site().constructionType, item, 2)) return false;
     ComputeReturnPeriods();
     UpdateHazardAndSpectra();
     Notify();
@@ -264,8 +267,7 @@ bool CommitConstructionType(int item) {
 }
 
 bool CommitUseClass(int item) {
-    if (!InRange(item, 3) || !SetShortIfChanged(Site().useClass, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(Site().useClass, item, 3)) return false;
     ComputeReturnPeriods();
     UpdateHazardAndSpectra();
     // SLO is analysed for classes III and IV; SLD and SLV always; SLC is left to the user.
@@ -276,16 +278,14 @@ bool CommitUseClass(int item) {
 }
 
 bool CommitSoilCategory(int item) {
-    if (!InRange(item, 4) || !SetShortIfChanged(Site().soilCategory, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(Site().soilCategory, item, 4)) return false;
     UpdateSiteSpectra();
     Notify();
     return true;
 }
 
 bool CommitTopography(int item) {
-    if (!InRange(item, 11) || !SetShortIfChanged(Site().topography, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(Site().topography, item, 11)) return false;
     UpdateSiteSpectra();
     Notify();
     return true;
@@ -293,8 +293,7 @@ bool CommitTopography(int item) {
 
 bool CommitDmZone(int item) {
     SeismicSite& st = Site();
-    if (!InRange(item, 3) || !SetShortIfChanged(st.dmZone, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(st.dmZone, item, 3)) return false;
     Notify();
     st.dmIntensity = DmZoneIntensity(st.dmZone);
     return true;
@@ -304,7 +303,9 @@ void DefaultSiteSpectrum(int s) { ComputeSiteSpectrum(s); }
 
 std::string LifeText() { return WholeText(NominalLife()) + "/" + WholeText(ReferenceLife()); }
 
-std::string DmPgaText() { return FormatSetting(SiteAccelerationFactor(4), 4) + LoadStr(sGravityUnit); }
+std::string DmPgaText() {
+    return FormatSetting(SiteAccelerationFactor(4), 4) + LoadStr(sGravityUnit);
+}
 
 double HorizontalBehaviourFactor() {
     const SeismicSite& st = Site();
@@ -352,8 +353,7 @@ bool CommitSpectralEdit(SpectralEdit edit, const std::string& text) {
 
 bool CommitHeightRegularity(int item) {
     SeismicSite& st = Site();
-    if (!InRange(item, 1) || !SetShortIfChanged(st.heightRegularity, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(st.heightRegularity, item, 1)) return false;
     st.regularityFactor = item == 1 ? 80 : 100;
     Notify();
     return true;
@@ -361,8 +361,7 @@ bool CommitHeightRegularity(int item) {
 
 bool CommitReinforcedMasonry(int item) {
     SeismicSite& st = Site();
-    if (!InRange(item, 1) || !SetShortIfChanged(st.reinforcedMasonry, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(st.reinforcedMasonry, item, 1)) return false;
     st.overstrengthFactor = item == 1 ? 250 : 200;
     Notify();
     return true;
@@ -469,9 +468,7 @@ bool CommitLimitStateBox(int bit, bool checked) {
 }
 
 bool CommitPushoverDistribution(int item) {
-    if (!InRange(item, 2) ||
-        !SetShortIfChanged(projectSettings.pushoverDistribution, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(projectSettings.pushoverDistribution, item, 2)) return false;
     currentPshCase = 0;
     InvalidateModel(cdModel);
     return true;
@@ -479,8 +476,7 @@ bool CommitPushoverDistribution(int item) {
 
 bool CommitNewBuilding(int item) {
     ProjectSettings& ps = projectSettings;
-    if (!InRange(item, 1) || !SetShortIfChanged(ps.newBuilding, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(ps.newBuilding, item, 1)) return false;
     const bool isNew = item == 1;
     ps.knowledgeLevel = isNew ? 2 : 1;
     for (MurRec& m : murTable) {
@@ -496,8 +492,7 @@ bool CommitNewBuilding(int item) {
 
 bool CommitKnowledgeLevel(int item) {
     ProjectSettings& ps = projectSettings;
-    if (!InRange(item, 2) || !SetShortIfChanged(ps.knowledgeLevel, static_cast<int16_t>(item)))
-        return false;
+    if (!StoreItem(ps.knowledgeLevel, item, 2)) return false;
     static constexpr int16_t kConfidence[3] = {135, 120, 100}; // LC1, LC2, LC3
     const int16_t fc = kConfidence[item];
     for (MurRec& m : murTable) {

@@ -64,38 +64,40 @@ struct EditCase {
     bool reload;
 };
 
-SeismicSite& Site() { return projectSettings.seismicSite; }
+SeismicSite& Site() {
+    return projectSettings.seismicSite;
+}
 
 } // namespace
 
 TEST_F(Settings, SiteEditsClampAndReportAsTheirFieldSays) {
     const EditCase cases[] = {
-        {"return period above 2475", SiteEdit::Prv, 0, "3000", [] { return Site().returnPeriod[2]; },
-         2475, true, true},
-        {"return period below 30", SiteEdit::Prd, 3, "10", [] { return Site().returnPeriod[1]; }, 30,
-         true, true},
+        {"return period above 2475", SiteEdit::Prv, 0, "3000",
+         [] { return Site().returnPeriod[2]; }, 2475, true, true},
+        {"return period below 30", SiteEdit::Prd, 3, "10", [] { return Site().returnPeriod[1]; },
+         30, true, true},
         {"TD above 4 s", SiteEdit::Tdo, 2, "5", [] { return Site().cornerPeriods[2][0][2]; }, 400,
          true, false},
         {"TC below TB", SiteEdit::Tcv, 1, "0.01", [] { return Site().cornerPeriods[1][1][1]; }, 5,
          true, false},
         {"regional reduction", SiteEdit::Rsr08, 0, "0.3", [] { return Site().regionalReduction; },
          50, true, true},
-        {"topographic factor", SiteEdit::Stv, 0, "2", [] { return Site().topoFactorV[0]; }, 160, true,
-         false},
+        {"topographic factor", SiteEdit::Stv, 0, "2", [] { return Site().topoFactorV[0]; }, 160,
+         true, false},
         {"damping factor of SLO", SiteEdit::Qo, 0, "2", [] { return Site().spectrumFactor[0][0]; },
          100, true, false},
-        {"behaviour factor of SLV", SiteEdit::Qo, 2, "12", [] { return Site().spectrumFactor[2][0]; },
-         900, true, false},
+        {"behaviour factor of SLV", SiteEdit::Qo, 2, "12",
+         [] { return Site().spectrumFactor[2][0]; }, 900, true, false},
         {"vertical behaviour factor", SiteEdit::Qv, 2, "5",
          [] { return Site().spectrumFactor[2][1]; }, 400, true, false},
-        {"SLC pair not edited", SiteEdit::Qo, 3, "2", [] { return Site().spectrumFactor[3][0]; }, 324,
-         false, false},
-        {"comma as separator", SiteEdit::Ag, 1, "0,123", [] { return Site().hazardAg[1]; }, 123, true,
-         true},
+        {"SLC pair not edited", SiteEdit::Qo, 3, "2", [] { return Site().spectrumFactor[3][0]; },
+         324, false, false},
+        {"comma as separator", SiteEdit::Ag, 1, "0,123", [] { return Site().hazardAg[1]; }, 123,
+         true, true},
         {"text that does not parse", SiteEdit::Fo, 0, "abc", [] { return Site().hazardF0[0]; }, 242,
          false, false},
-        {"D.M. 1996 intensity", SiteEdit::Cs96, 0, "2", [] { return Site().dmIntensity; }, 100, true,
-         true},
+        {"D.M. 1996 intensity", SiteEdit::Cs96, 0, "2", [] { return Site().dmIntensity; }, 100,
+         true, true},
         {"D.M. 1996 safety limit, not reported", SiteEdit::Vke96, 0, "0.5",
          [] { return Site().dmSafetyElastic; }, 70, false, true},
         {"unchanged value", SiteEdit::Be196, 0, "2.00", [] { return Site().dmStructure1; }, 200,
@@ -153,7 +155,7 @@ TEST_F(Settings, ZoneChoiceSetsTheCoordinateModeAndTheHazard) {
     Arm();
     ASSERT_TRUE(CommitZoneChoice(3));
     EXPECT_EQ(site.coordinateMode, 0);
-    EXPECT_EQ(site.hazardAg[2], 150); // zone 3 at 475 years
+    EXPECT_EQ(site.hazardAg[2], 150);              // zone 3 at 475 years
     EXPECT_EQ(SiteEditText(SiteEdit::Lat, 0), ""); // the coordinates are blanked
     EXPECT_TRUE(Reported());
 
@@ -173,7 +175,7 @@ TEST_F(Settings, ZoneChoiceSetsTheCoordinateModeAndTheHazard) {
 TEST_F(Settings, UseClassSetsTheLimitStatesAndTheReturnPeriods) {
     UseZone(2);
     projectSettings.limitStateMask = 0x10 | 8 | 6; // SLC chosen, and a bit above the four
-    ASSERT_TRUE(CommitUseClass(2));                 // "3 importante": VR = 50 x 1.5
+    ASSERT_TRUE(CommitUseClass(2));                // "3 importante": VR = 50 x 1.5
     EXPECT_EQ(projectSettings.limitStateMask, 0x10 | 7);
     EXPECT_EQ(site.returnPeriod, (std::array<int16_t, 4>{45, 75, 712, 1462}));
     EXPECT_TRUE(Reported());
@@ -290,7 +292,7 @@ TEST_F(Settings, BehaviourFactorIsTruncatedToHundredths) {
     struct {
         int16_t kr, ka, rs, q;
     } const cases[] = {
-        {99, 101, 250, 249}, // 2.49975 is not rounded up
+        {99, 101, 250, 249},  // 2.49975 is not rounded up
         {100, 200, 115, 230}, // an exact 2.30 keeps its last hundredth
         {100, 600, 500, 1500},
     };
@@ -320,7 +322,8 @@ TEST_F(Settings, SwitchingTheCodeResetsWhatDependsOnIt) {
     EXPECT_EQ(site.dmStructure2, 100);
     EXPECT_EQ(site.dmZone, 3); // zone 4 counts as 3
     EXPECT_EQ(site.dmIntensity, 4);
-    for (const MurRec& m : murTable) EXPECT_EQ(m.gammaSeismicOld, 300);
+    for (const MurRec& m : murTable)
+        EXPECT_EQ(m.gammaSeismicOld, 300);
     EXPECT_EQ(currentPshCase, 0);
     EXPECT_TRUE(Reported());
 
@@ -344,7 +347,9 @@ struct OptionCase {
     bool changed;
 };
 
-ProjectSettings& Ps() { return projectSettings; }
+ProjectSettings& Ps() {
+    return projectSettings;
+}
 
 } // namespace
 
@@ -357,8 +362,8 @@ TEST_F(Settings, OptionEditsClampAndReport) {
         {"eccentricity above 20", OptionEdit::Ema, "25",
          [] { return Site().accidentalEccentricityPct; }, 20, true},
         {"node sharing", OptionEdit::Rsn, "1.5", [] { return Ps().nodeLoadSharing; }, 100, false},
-        {"storey reduction", OptionEdit::Ra1, "0.2", [] { return Ps().liveLoadReductionStorey; }, 50,
-         true},
+        {"storey reduction", OptionEdit::Ra1, "0.2", [] { return Ps().liveLoadReductionStorey; },
+         50, true},
         {"reduction above", OptionEdit::Ra2, "0.7", [] { return Ps().liveLoadReductionAbove; }, 70,
          true},
         {"transverse share", OptionEdit::Cpt, "0.25", [] { return Ps().transverseParticipation; },
@@ -367,8 +372,8 @@ TEST_F(Settings, OptionEditsClampAndReport) {
          [] { return Ps().ductilitySafetyLocalisation; }, 160, true},
         {"ductility factor below 1", OptionEdit::Fsdu2, "0.5",
          [] { return Ps().ductilitySafetyDamage; }, 100, true},
-        {"plan dimension in metres", OptionEdit::Dimx, "12.345",
-         [] { return Site().planDimMax; }, 12345, true},
+        {"plan dimension in metres", OptionEdit::Dimx, "12.345", [] { return Site().planDimMax; },
+         12345, true},
         {"plan dimension above 500 m", OptionEdit::Dimx, "800", [] { return Site().planDimMax; },
          500000, true},
         {"text that does not parse", OptionEdit::Rsn, "?", [] { return Ps().nodeLoadSharing; }, 100,
@@ -434,7 +439,7 @@ TEST_F(Settings, LimitStateBoxesAndShearPartialisation) {
     EXPECT_EQ(Ps().limitStateMask, 14);
     EXPECT_TRUE(Reported());
     Arm();
-    EXPECT_FALSE(CommitLimitStateBox(3, true)); // the box as the bit: nothing
+    EXPECT_FALSE(CommitLimitStateBox(3, true));  // the box as the bit: nothing
     EXPECT_FALSE(CommitLimitStateBox(2, false)); // SLV stays, silently
     EXPECT_EQ(Ps().limitStateMask, 14);
     EXPECT_TRUE(Untouched());
@@ -473,7 +478,7 @@ TEST_F(Settings, BuildingTypeAndKnowledgeLevelSetTheMasonryFactors) {
     EXPECT_EQ(murTable[1].gammaSeismicOld, 100);
     EXPECT_EQ(site.dmStructure2, 200);
 
-    ASSERT_TRUE(CommitKnowledgeLevel(0)); // LC1
+    ASSERT_TRUE(CommitKnowledgeLevel(0));   // LC1
     EXPECT_EQ(murTable[0].confidence, 100); // new masonry keeps 1.00
     EXPECT_EQ(murTable[1].confidence, 135);
     Arm();

@@ -41,7 +41,9 @@ void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString Str(int id) { return FromCp1252(LoadStr(id)); }
+QString Str(int id) {
+    return FromCp1252(LoadStr(id));
+}
 
 // Another child window of the frame, whose activation deactivates the settings window.
 class OtherForm : public PForm {
@@ -83,8 +85,10 @@ protected:
 
     // Another window of the frame becomes the active one.
     void ActivateOther() {
-        if (!m_other) (new OtherForm(&m_other))->ShowForm();
-        else BringToFront(m_other);
+        if (!m_other)
+            (new OtherForm(&m_other))->ShowForm();
+        else
+            BringToFront(m_other);
         Flush();
     }
     static void Type(QLineEdit* edit, const QString& text) {
@@ -405,5 +409,4 @@ TEST_F(SettingsWindows, LeavingTheOptionsWindowCommitsWhatWasTyped) {
     EXPECT_TRUE(Reported());
     Flush();
     EXPECT_EQ(w->Frc->text(), QStringLiteral("80"));
-
 }
