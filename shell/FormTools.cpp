@@ -42,7 +42,10 @@ private:
 } // namespace
 
 void SetHelpContext(QWidget* window, int context) {
+    // A window whose topic follows its state gets one F1 key, not one per change.
+    const bool keyMade = window->property(kProperty).isValid();
     window->setProperty(kProperty, context);
+    if (keyMade) return;
     auto* key = new QShortcut(QKeySequence::HelpContents, window);
     key->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(key, &QShortcut::activated, window, [window] {

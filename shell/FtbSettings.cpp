@@ -10,11 +10,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/FormTools.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -36,18 +35,13 @@ TtbSettingsForm::TtbSettingsForm(FormHandle** global) : PForm(PFormStyle::MdiChi
     tag = 0;
     // Settings windows are sized to their contents: no minimise or maximise box.
     SetCloseOnlyFrame();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame())) {
-        if (QMdiArea* area = sub->mdiArea()) {
-            connect(area, &QMdiArea::subWindowActivated, this,
-                    [this](QMdiSubWindow* active) { SetActive(active && active == Frame()); });
-        }
-    }
+    WatchActivation(this, [this](bool active) {
+        if (active) FormActivate();
+        else FormDeactivate();
+    });
 }
 
 TtbSettingsForm::~TtbSettingsForm() {
-    // No activation change may reach a window that is half destroyed.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(Frame()))
-        if (QMdiArea* area = sub->mdiArea()) disconnect(area, nullptr, this, nullptr);
     for (auto& entry : m_exits) entry.first->removeEventFilter(this);
 }
 
@@ -155,13 +149,15 @@ TtbSettingsForm::CommitBatch::~CommitBatch() {
 }
 
 void TtbSettingsForm::FitToContents() {
+    // A panel just shown or hidden must count in the size at once.
     if (QLayout* l = layout()) {
         l->invalidate();
         l->activate();
     }
-    adjustSize();
-    if (Frame() != this) Frame()->adjustSize();
+    ::FitToContents(this);
 }
+
+void TtbSettingsForm::SetHelpContext(int context) { ::SetHelpContext(this, context); }
 
 bool TtbSettingsForm::eventFilter(QObject* watched, QEvent* event) {
     auto found = m_exits.find(watched);
@@ -190,15 +186,3 @@ void TtbSettingsForm::RunExit(QObject* edit, QWidget* focusTarget) {
     m_focusTarget = nullptr;
 }
 
-void TtbSettingsForm::changeEvent(QEvent* event) {
-    PForm::changeEvent(event);
-    // A window outside a frame is activated as a top-level window.
-    if (event->type() == QEvent::ActivationChange && Frame() == this) SetActive(isActiveWindow());
-}
-
-void TtbSettingsForm::SetActive(bool active) {
-    if (active == m_active) return;
-    m_active = active;
-    if (active) FormActivate();
-    else FormDeactivate();
-}

@@ -21,9 +21,6 @@ class TtbSettingsForm : public PForm {
 public:
     ~TtbSettingsForm() override;
 
-    // The help topic of the window's current state.
-    int helpContext = 0;
-
     // Reloads every control from the data.
     virtual void ShowValues() = 0;
 
@@ -90,18 +87,16 @@ protected:
 
     // Sizes the window to what its layout shows.
     void FitToContents();
+    // The help topic of the window's current state, opened by F1.
+    void SetHelpContext(int context);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void RunExit(QObject* edit, QWidget* focusTarget);
-    void SetActive(bool active);
 
     std::map<QObject*, std::function<void()>> m_exits;
     QWidget* m_focusTarget = nullptr;
-    bool m_inExit = false;
-    bool m_active = false;
     int m_batchDepth = 0;
     bool m_reloadPending = false;
 };

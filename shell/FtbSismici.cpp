@@ -100,7 +100,7 @@ constexpr SiteEdit kNtc96Commits[] = {SiteEdit::Cs96,  SiteEdit::Be196, SiteEdit
 TtbSismici::TtbSismici() : TtbSettingsForm(&tbSismici) {
     setWindowTitle(Str(sCaption));
     setToolTip(Str(sHint));
-    helpContext = 722;
+    SetHelpContext(722);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -291,7 +291,7 @@ void TtbSismici::ShowValues() {
 void TtbSismici::ShowNtc96() {
     const SeismicSite& site = projectSettings.seismicSite;
     setWindowTitle(Str(sCaptionNtc96));
-    helpContext = 724;
+    SetHelpContext(724);
     PanelNtc08->hide();
     PanelNtc96->show();
     CmbZonaDM->setCurrentIndex(site.dmZone);
@@ -303,7 +303,7 @@ void TtbSismici::ShowNtc08() {
     const SeismicSite& site = projectSettings.seismicSite;
     const int s = SelectedState();
     setWindowTitle(Str(sCaptionNtc08));
-    helpContext = 723;
+    SetHelpContext(723);
     PanelNtc96->hide();
     PanelNtc08->show();
     CmbZona08->setCurrentIndex(site.zoneChoice);

@@ -39,7 +39,7 @@ enum : int {
 TtbSpettrali::TtbSpettrali() : TtbSettingsForm(&tbSpettrali) {
     setWindowTitle(Str(sCaption));
     setToolTip(Str(sHint));
-    helpContext = 725;
+    SetHelpContext(725);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Panel0 = new QWidget(this);

@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/FormTools.h"
 #include "shell/FtbNorma.h"
 #include "shell/FtbSismici.h"
 #include "shell/FtbSpettro.h"
@@ -121,7 +123,7 @@ TEST_F(SettingsWindows, SiteWindowShowsTheNtc08PanelWithItsLists) {
     ASSERT_NE(w, nullptr);
     EXPECT_NE(w->Frame(), w); // a child window of the frame
     EXPECT_EQ(w->windowTitle(), Str(24100));
-    EXPECT_EQ(w->helpContext, 723);
+    EXPECT_EQ(HelpContextOf(w), 723);
     EXPECT_TRUE(w->PanelNtc08->isVisible());
     EXPECT_FALSE(w->PanelNtc96->isVisible());
     EXPECT_TRUE(w->DefaultGeo->isHidden());
@@ -251,7 +253,8 @@ TEST_F(SettingsWindows, SiteWindowUnderDm96) {
     PostFormRequest(tbSismici, rqRefresh);
     Flush();
     EXPECT_EQ(w->windowTitle(), Str(24106));
-    EXPECT_EQ(w->helpContext, 724);
+    EXPECT_EQ(HelpContextOf(w), 724);
+    EXPECT_EQ(w->findChildren<QShortcut*>().size(), 1); // one F1 key whatever the topic
     EXPECT_FALSE(w->PanelNtc08->isVisible());
     EXPECT_TRUE(w->PanelNtc96->isVisible());
     EXPECT_LT(w->width(), ntcWidth); // fitted to the smaller panel
@@ -342,7 +345,7 @@ TEST_F(SettingsWindows, OptionsWindowByCode) {
     TtbStatici* w = Options();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), Str(23760));
-    EXPECT_EQ(w->helpContext, 727);
+    EXPECT_EQ(HelpContextOf(w), 727);
     EXPECT_TRUE(w->BoxPsh08->isVisible());
     EXPECT_FALSE(w->BoxLico96->isVisible());
     EXPECT_EQ(w->Xhi->text(), QStringLiteral("0.05"));
