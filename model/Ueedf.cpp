@@ -137,10 +137,8 @@ TirRec tirTemplate = [] {
 RibRec ribTemplate;
 
 int AllocModelTables() {
-    livTable[0] = livTemplate;
-    livTable[1] = livTemplate;
-    livTable[0].height = 0;
-    bool ok = nodTable.Alloc() && AllocMurTable() && AllocFndTable() && AllocImpTable() &&
+    AllocLivTable();
+    bool ok = AllocNodTable() && AllocMurTable() && AllocFndTable() && AllocImpTable() &&
               AllocAprTable() && AllocCorTable() && AllocTrvTable() && AllocRipTable() &&
               ribTable.Alloc() && AllocArmTable() && AllocSolTables();
     ok = ok && AllocAlignTable();
@@ -200,7 +198,7 @@ void FreeModel() {
     FreeTirTables();
     FreeRipTable();
     FreeArmTable();
-    nodTable.Free();
+    FreeNodTable();
     FreeAlignPanTables();
     FreeSolTables();
     FreeWallModel();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/Ubinio.h"
+#include "model/Ungmtry.h"
 
 constexpr int kMaxNodPans = 8; // panels meeting at a node on one level
 constexpr int kMaxNodSols = 8; // floors with a corner at a node on one level
@@ -33,6 +34,45 @@ struct NodRec {
             io.I32s(464 + 32 * l, r.solRaise[l]);
     }
 };
+
+// Node operations. Positions k are 1-based, levels 0-based.
+bool AllocNodTable();
+bool GrowNodTable();
+void FreeNodTable();
+void ClearNodRec(NodRec* rec);
+// Inserts a copy of rec as node k; the per-level data of rec and of the new node are cleared.
+bool InsertNod(int k, NodRec* rec);
+// Moves node k and refits everything attached to it on every level.
+bool MoveNod(int k, int32_t x, int32_t y);
+// What MoveNod refits after node i (0-based) moved, without selecting or notifying; returns the
+// number of openings that no longer fit along their panels and were removed.
+int RefitAtNod(int i);
+
+// What MergeNod did: no other node within the snap step (the caller moves the node), node k
+// merged into the nearby node, or the merge refused with statusText saying why.
+enum class NodMerge { NothingNear, Merged, Refused };
+// Moves every panel of node k onto the node within the plan's snap step of (x, y) and deletes
+// node k. Every re-created panel is checked first, so a refusal changes nothing.
+NodMerge MergeNod(int k, int32_t x, int32_t y);
+bool DeleteNod(int k, NodRec* out);
+
+// Per-level data of a node: panels, masonry shown, floors and their raises.
+void MoveNodLevelData(NodRec& node, int from, int to);
+void ClearNodLevel(NodRec& node, int level);
+// The 0-based index of a node record of the table, or -1.
+int NodIndexOf(const NodRec* node);
+// Puts the node's panels of the level in increasing direction seen from the node.
+void SortNodPans(NodRec* node, int level);
+// Fits the facing corners of panels a and b (0-based) meeting at the node, a before b
+// counter-clockwise.
+void FitCornersAtNod(NodRec* node, int a, int b, int level);
+// Corner points of the non-beam panels at node i (0-based): two per panel, right side first seen
+// from the node; out holds 2 * kMaxNodPans points. Returns the number written.
+int NodPanCorners(const NodRec* node, int16_t i, int level, IntPoint* out);
+// The same with the outer outline (the footing outline of foundation strips).
+int NodPanOuterCorners(const NodRec* node, int16_t i, int level, IntPoint* out);
+// The mean of NodPanCorners when there are at least two, else the node's position.
+void NodCentroid(const NodRec* node, int16_t i, int level, IntPoint* out);
 
 // Some alignment starts or ends at node i (0-based).
 bool NodIsAlignEnd(int16_t i);

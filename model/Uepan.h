@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "model/Ubinio.h"
 #include "model/Ungmtry.h"
@@ -277,3 +279,41 @@ bool AddAprToPan(int a, int k, const AprEntry* e, int level);
 void RemoveAprFromPan(int k, int j, int level);
 // Plan outline of opening a (0-based) of panel p (0-based) of the level.
 void AprPlanOutline(int p, int a, int level, IntPoint out[12]);
+
+// Panel editing. Positions k are 1-based, nodes a, b and n 1-based (0 for none), levels 0-based.
+// What InsertPan did: refused (nothing changed), inserted, or inserted while the wall lines
+// could not be rebuilt (during a batch edit): the panel is in place either way.
+enum class PanInsert { Refused, Inserted, InsertedWallsPending };
+// Inserts a copy of rec as panel k of the level between nodes a and b.
+PanInsert InsertPan(int k, int level, int a, int b, PanRec rec);
+// Re-derives everything that depends on panel k after its record was edited in place.
+bool ModifyPan(int k, int level);
+// Deletes panel k, copying it to out when given. Ties anchored on it lose that anchor.
+bool DeletePan(int k, int level, PanRec* out);
+// Splits the panel at node n lying on it; false, with statusText saying why, when refused.
+bool SplitPanAtNod(PanRec* pan, int n, int level);
+// Splits every pair of crossing panels of the level; true when some crossing was found.
+bool SplitCrossingPans(int level);
+// Crossing point of panels i and j (1-based) of the level.
+bool PanCrossing(int level, int i, int j, IntPoint* out);
+// Rebuilds the outline of every floor of the level that has the panel under one of its edges.
+void RefitSolsOnPan(const PanRec* pan, int level);
+// The 0-based index of a panel record of the level's table, or -1.
+int PanIndexOf(const PanRec* pan, int level);
+// The panel (0-based) of the level lying on alignment al, or -1.
+int PanOnAlign(int level, int al);
+// Removes alignment al (0-based) and lowers every panel's reference above it.
+void RemoveAlign(int al);
+
+// A tie end anchored on a panel, kept across an edit that deletes and re-creates the panel.
+struct TirAnchor {
+    int tie; // 0-based
+    int end; // 0 or 1
+    IntPoint point;
+};
+// The tie ends of the level anchored on panel pan (0-based), refitted first.
+std::vector<TirAnchor> TirAnchorsOnPan(int level, int pan);
+// Anchors each tie end on the first of the candidate panels (0-based) whose length holds its
+// point, or the nearest one, at the abscissa of that point.
+void RepointTirAnchors(int level, const std::vector<TirAnchor>& anchors,
+                       std::initializer_list<int> candidates);

@@ -71,3 +71,25 @@ struct LivRec {
 
 // The level default: zero, prevalent masonry 7, shown in 3D, the given height in metres.
 LivRec& DefaultLiv(LivRec& rec, double heightMetres);
+// Levels 0 and 1 from the level template, level 0 without height.
+void AllocLivTable();
+
+// Level operations; levels are 0-based. Insert and delete move the panels, floors and ties of
+// every level above, and the per-level data of every node, with their level.
+// Inserts a copy of rec as level k (0 <= k <= livCount); 1 on success, 0 when refused.
+int InsertLiv(int16_t k, const LivRec* rec);
+// Deletes level k, copying it to out when given.
+bool DeleteLiv(int16_t k, LivRec* out);
+// Tests height h for the current level without keeping it: 0 compatible, 1 the floors no longer
+// fit, 2 an opening no longer fits.
+int16_t CheckLivHeight(int32_t h);
+// Sets the height of the level of rec, the elevations of every level and what follows from them
+// on that level's panels.
+void SetLivHeight(LivRec* rec, int32_t h);
+// The elevation and plane of every storey from the heights below it.
+void UpdateLivElevations();
+bool HasFloorRaises(int level);
+void ClearFloorRaises(int level);
+void RebuildLivPans(int level);
+// Removes from every panel of the level the openings that no longer fit in it.
+void DropMisfitAprOnLiv(int level);

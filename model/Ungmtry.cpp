@@ -316,10 +316,6 @@ int32_t TriangulatePolygon(int n, const int32_t* map, const IntPoint points[],
     return written;
 }
 
-// The picks need the panel corners, the floor outlines and the wall model; until those exist
-// nothing is ever hit.
-bool PickSol(int32_t, int32_t, int&) { return false; }
-bool PickPan(int32_t, int32_t, int&) { return false; }
 bool FindMcpOfPan(int k, int& mcp) {
     int i = 0;
     for (; FindMcp(currentLiv, i); ++i) {

@@ -101,9 +101,33 @@ double TessCross(const IntPoint points[], int a, int b, int c);
 int32_t TriangulatePolygon(int n, const int32_t* map, const IntPoint points[],
                            std::span<int32_t> triangles);
 
+// Picks. Results are 1-based through the out arguments; a scan that finds nothing leaves the
+// count plus one there. Levels are 0-based; the plain picks work on the current level.
+// The nearest node within twice the plan's coordinate resolution in x and in y.
+bool PickNod(int32_t x, int32_t y, int& k);
+// As PickNod; when nothing is near and (x, y) is (rx, ry), a node to be created: count plus one.
+bool PickNodOrNew(int32_t x, int32_t y, int32_t rx, int32_t ry, int& k);
+// The first panel of the current level through node k (1-based) that does not end at it.
+bool FindPanThroughNod(int k, int& pan);
 // The first floor of the current level whose outline contains the point; 1-based into k.
 bool PickSol(int32_t x, int32_t y, int& k);
 // The first panel of the current level containing the point; 1-based into k.
 bool PickPan(int32_t x, int32_t y, int& k);
+bool PickPanAtLiv(int level, int32_t x, int32_t y, int& k);
 // The first braced macro-panel of the current level listing panel k (0-based); 1-based result.
 bool FindMcpOfPan(int k, int& mcp);
+// The opening of panel k (1-based) of the current level under a plan point, and the point's
+// abscissa from the panel's axis reference point.
+bool PickAprInPanPlan(int k, int32_t x, int32_t y, int& apr, int& a);
+bool PickAprInPanPlanAtLiv(int k, int level, int32_t x, int32_t y, int& apr);
+// The opening of panel k of the current level whose elevation outline holds the point.
+bool PickAprInPanElevation(int k, int32_t x, int32_t y, int& apr);
+// The first tie of the current level on the point.
+bool PickTir(int32_t x, int32_t y, int& k);
+// The first tie end near the point: the tie, the panel at that end (1-based) and the end, 0 or 1.
+bool PickTirEnd(int32_t x, int32_t y, int& tie, int& pan, int& end);
+// The first overturning section of wall (0-based) within 10 cm of abscissa x (cm).
+bool FindRibNearAbscissa(int32_t x, int wall, int& k);
+// Joists of floor i (0-based) of the current level: the outline point where they start, their
+// number, and the normal offset of the first one. No outline, no joists.
+int32_t JoistLayout(int i, int& start, int& count);
