@@ -4,3 +4,4 @@ PlanFormHandle* frmDisPia;
 FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;
+int16_t newSolNodeCount = 0;

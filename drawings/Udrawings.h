@@ -11,3 +11,6 @@ extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, 
 // Where the current-element property panels were last closed (left and top edge, 0 until one
 // has been); the copy-floors window opens there too.
 extern int32_t panelWindowLeft, panelWindowTop;
+
+// The nodes picked so far for the floor being drawn in the plan (at most 16).
+extern int16_t newSolNodeCount;

@@ -1,3 +1,5 @@
 #include "output/Uoutput.h"
 
 FormHandle *tbStampaTab, *tbStampaDis;
+
+uint8_t savedPrinterOrientation = 0;

@@ -14,6 +14,7 @@
 namespace {
 
 PDocumentOpener documentOpener;
+PDocumentOpener webPageOpener;
 
 const char* const kLocaleSection = "LocaleOverrides";
 
@@ -57,6 +58,17 @@ bool OpenDocument(const std::string& path) {
 }
 
 void SetDocumentOpener(PDocumentOpener opener) { documentOpener = std::move(opener); }
+
+bool OpenWebPage(const std::string& url) {
+    if (webPageOpener) return webPageOpener(url);
+    QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    // Only web addresses: whatever else a text names is never started from here.
+    if (!address.isValid() || (address.scheme() != "https" && address.scheme() != "http"))
+        return false;
+    return QDesktopServices::openUrl(address);
+}
+
+void SetWebPageOpener(PDocumentOpener opener) { webPageOpener = std::move(opener); }
 
 QRect ClampToArea(const QRect& window, const QRect& area) {
     int w = std::clamp(window.width(), 1, std::max(1, area.width()));

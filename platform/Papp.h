@@ -24,5 +24,10 @@ bool OpenDocument(const std::string& path);
 using PDocumentOpener = std::function<bool(const std::string&)>;
 void SetDocumentOpener(PDocumentOpener opener);
 
+// Opens a web address with the user's default browser; false when none can.
+bool OpenWebPage(const std::string& url);
+// Tests replace the browser; an empty opener puts it back.
+void SetWebPageOpener(PDocumentOpener opener);
+
 // The window rectangle shrunk to the area and moved inside it.
 QRect ClampToArea(const QRect& window, const QRect& area);

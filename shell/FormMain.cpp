@@ -1,18 +1,25 @@
 #include "shell/FormMain.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <exception>
 
+#include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
 #include "grids/Ugrids.h"
@@ -20,11 +27,13 @@
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "output/Undxfreader.h"
+#include "output/Uoutput.h"
 #include "platform/Papp.h"
 #include "platform/Pcursor.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
 #include "platform/Pinifile.h"
+#include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/FormAbout.h"
@@ -46,6 +55,7 @@ enum : int {
     sProgramTitle = 10000,
     sAskSaveOnClose = 10001,
     sAskSaveExisting = 10002,
+    sOpenTitle = 10003,
     sCannotOpen = 10004,
     sOpenCaption = 10005,
     sCannotSave = 10006,
@@ -65,7 +75,16 @@ enum : int {
     sBinaryFilter = 9125,
     sTextFilter = 9126,
     sDataFolder = 9127,
+    sMakerAddress = 9109,
+    sNewTitle = 10169,
+    sCurveFilter = 10170,
+    sPopupSolido = 10171,
+    sPopupTutte = 10172,
+    sPopupBlocca = 10173,
+    sNoBrowser = 10174,
 };
+
+using C = CommandId;
 
 QString Str(int id) { return FromCp1252(LoadStr(id)); }
 
@@ -73,6 +92,31 @@ QString Str(int id) { return FromCp1252(LoadStr(id)); }
 void RefreshAndShow(FormHandle* form) {
     PostFormRequest(form, rqRefresh);
     BringToFront(form);
+}
+
+// The folder the file dialogs start in: "Dati" below the current folder, else the current one.
+std::string DataFolder() {
+    QString data = QDir::current().absoluteFilePath(Str(sDataFolder));
+    return ToLocalPath(QFileInfo(data).isDir() ? data : QDir::currentPath());
+}
+
+// The picture of a tool button: its short label on a small tile.
+QIcon GlyphIcon(const QString& label) {
+    const int size = 24;
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(90, 90, 100));
+    p.setBrush(QColor(236, 232, 222));
+    p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), 4, 4);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(label.size() > 2 ? 8 : 11);
+    p.setFont(font);
+    p.setPen(QColor(150, 52, 30));
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
+    return QIcon(pm);
 }
 
 } // namespace
@@ -93,6 +137,8 @@ TfrmMain::TfrmMain(const StartupOptions& options)
         m_panels[i] = new QLabel;
         statusBar()->addWidget(m_panels[i]);
     }
+    BuildMenus();
+    BuildToolBars();
     UpdateCaption();
 
     QApplication::setWindowIcon(ProgramIcon());
@@ -105,6 +151,9 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     connect(m_timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
     m_timer->start(200);
     m_languageItem = LanguageItemOf(ReadLocaleOverride(m_programPath));
+    const CommandId languages[] = {C::Italian1, C::English1, C::Spanish1};
+    for (int i = 0; i < 3; ++i) CommandAction(languages[i])->setChecked(i == m_languageItem);
+    commandsDirty = true;
 }
 
 TfrmMain::~TfrmMain() {
@@ -138,17 +187,25 @@ void TfrmMain::FormShow() {
 }
 
 bool TfrmMain::OpenProject(const std::string& path) {
-    bool loaded = LoadProject(path);
+    bool loaded = LoadProjectFile(path, true);
+    if (loaded) D_GeneraliClick();
+    return loaded;
+}
+
+bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
+    bool loaded = binary ? LoadProject(path) : LoadProjectText(path);
     if (loaded) {
         commandsDirty = true;
-        fileName = path;
         LinkPansToStoreys();
+        fileName = path;
         modelState[0] = 1;
         ResetCurrentItems();
+    } else {
+        // The model may be the empty default one now: it must not be saved over that file.
+        fileName.clear();
     }
     UpdateCaption();
-    if (loaded) D_GeneraliClick();
-    else MessageOk(LoadStr(sOpenCaption), LoadStr(sCannotOpen), Host::Icon::Warning);
+    if (!loaded) MessageOk(LoadStr(sOpenCaption), LoadStr(sCannotOpen), Host::Icon::Warning);
     if (!modelState[5]) {
         // Checking the model again changes nothing the user has to save: the flag stands.
         uint8_t saved = modelState[0];
@@ -192,6 +249,29 @@ bool TfrmMain::ConfirmSave(const std::string& title) {
     return AskToSave(title, LoadStr(sAskSaveExisting));
 }
 
+void TfrmMain::F_NuovoClick() {
+    if (!ConfirmSave(LoadStr(sNewTitle))) return;
+    EliminatutteClick();
+    FreeModel();
+    NewModel();
+    ResetCurrentItems();
+    fileName.clear();
+    UpdateCaption();
+    commandsDirty = true;
+}
+
+void TfrmMain::F_ApriClick() {
+    if (!ConfirmSave(LoadStr(sOpenTitle))) return;
+    PFileDialog dialog;
+    dialog.title = LoadStr(sOpenCaption);
+    dialog.filters = {{LoadStr(sBinaryFilter), "*.vak"}, {LoadStr(sTextFilter), "*.txt"}};
+    dialog.defaultExt = "vak";
+    dialog.initialDir = DataFolder();
+    if (!RunFileDialog(dialog)) return;
+    EliminatutteClick();
+    LoadProjectFile(dialog.fileName, dialog.filterIndex == 1);
+}
+
 bool TfrmMain::F_SalvaClick() {
     bool saved;
     if (fileName.empty()) {
@@ -216,8 +296,7 @@ bool TfrmMain::F_SalvaComeClick() {
     dialog.title = LoadStr(sSaveCaption);
     dialog.filters = {{LoadStr(sBinaryFilter), "*.vak"}, {LoadStr(sTextFilter), "*.txt"}};
     dialog.defaultExt = "vak";
-    QString data = QDir::current().absoluteFilePath(Str(sDataFolder));
-    dialog.initialDir = ToLocalPath(QFileInfo(data).isDir() ? data : QDir::currentPath());
+    dialog.initialDir = DataFolder();
     if (!RunFileDialog(dialog)) return false;
     bool binary = dialog.filterIndex == 1;
     std::string name = ReplaceExtension(dialog.fileName, binary ? "vak" : "txt");
@@ -236,6 +315,11 @@ bool TfrmMain::F_SalvaComeClick() {
 
 void TfrmMain::F_EsciClick() { close(); }
 
+void TfrmMain::F_SitoKestravClick() {
+    if (OpenWebPage("https://" + LoadStr(sMakerAddress))) return;
+    MessageOk(LoadStr(sProgramTitle), LoadStr(sNoBrowser), Host::Icon::Warning);
+}
+
 void TfrmMain::M_GeneraClick() {
     PWaitCursor wait;
     ModelCheckCommand(*this);
@@ -246,11 +330,7 @@ void TfrmMain::A_AnalisiClick() {
     AnalysisCommand(*this);
 }
 
-void TfrmMain::D_GeneraliClick() {
-    // The general-data table comes with the grid windows, which create it here.
-    if (grxGen) BringToFront(grxGen);
-    commandsDirty = true;
-}
+void TfrmMain::D_GeneraliClick() { Execute(C::D_Generali); }
 
 void TfrmMain::A_ParSismiciClick() { ShowSeismicSiteWindow(); }
 
@@ -277,6 +357,197 @@ void TfrmMain::EliminatutteClick() {
     CloseForm(tbOpDis);
 }
 
+void TfrmMain::SuddividiClick() { m_mdiArea->tileSubWindows(); }
+
+void TfrmMain::CascataClick() { m_mdiArea->cascadeSubWindows(); }
+
+void TfrmMain::S_StampanteClick() { RunPrinterSetup(); }
+
+void TfrmMain::BtnPrinterClick() {
+    ChildKind kind = ChildKindOf(ActiveChild());
+    if (!IsDrawing(kind) && kind != ChildKind::View3d) return;
+    // The preview may turn the page; it puts the orientation back when it closes.
+    savedPrinterOrientation =
+        ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    OpenWindow(WindowId::tbDSprw);
+}
+
+void TfrmMain::BtnExcelClick() {
+    FormHandle* child = ActiveChild();
+    if (auto* grid = dynamic_cast<GridFormHandle*>(child)) {
+        grid->puSalvaClick();
+        return;
+    }
+    if (ChildKindOf(child) != ChildKind::PushoverCurve) return;
+    const PushoverBlock* block = CurrentPushoverBlock();
+    if (!block) return;
+    PFileDialog dialog;
+    dialog.save = true;
+    dialog.title = LoadStr(sSaveCaption);
+    dialog.filters = {{LoadStr(sCurveFilter), "*.txt"}};
+    dialog.defaultExt = "txt";
+    dialog.initialDir = DataFolder();
+    if (!RunFileDialog(dialog)) return;
+    if (!WritePushoverCurve(dialog.fileName, *block))
+        MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
+}
+
+void TfrmMain::Execute(CommandId id) {
+    switch (Command(id).action) {
+    case C::F_Nuovo: F_NuovoClick(); break;
+    case C::F_Apri: F_ApriClick(); break;
+    case C::F_Salva: F_SalvaClick(); break;
+    case C::F_SalvaCome: F_SalvaComeClick(); break;
+    case C::F_Esci: F_EsciClick(); break;
+    case C::F_SitoKestrav: F_SitoKestravClick(); break;
+    case C::M_Genera: M_GeneraClick(); break;
+    case C::A_Analisi: A_AnalisiClick(); break;
+    case C::S_Stampante: S_StampanteClick(); break;
+    case C::Suddividi: SuddividiClick(); break;
+    case C::Cascata: CascataClick(); break;
+    case C::Eliminatutte: EliminatutteClick(); break;
+    case C::H_Guida: H_GuidaClick(); break;
+    case C::H_About: H_AboutClick(); break;
+    case C::Italian1: Italian1Click(); break;
+    case C::English1: English1Click(); break;
+    case C::Spanish1: Spanish1Click(); break;
+    case C::BtnPrinter: BtnPrinterClick(); break;
+    case C::BtnExcel: BtnExcelClick(); break;
+    default: RunCommand(id, ActiveChild()); break;
+    }
+    commandsDirty = true;
+}
+
+QAction* TfrmMain::CommandAction(CommandId id) const { return m_actions[Index(id)]; }
+
+QMenu* TfrmMain::CommandMenu(CommandId id) const { return m_menus[Index(id)]; }
+
+QToolBar* TfrmMain::CommandToolBar(CommandId id) const { return m_toolBars[Index(id)]; }
+
+FormHandle* TfrmMain::ActiveChild() const {
+    // The current child stays current while a menu or a tool window has the focus.
+    QMdiSubWindow* sub = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    auto* form = sub ? dynamic_cast<PFormBase*>(sub->widget()) : nullptr;
+    return form ? &form->Form() : nullptr;
+}
+
+void TfrmMain::BuildMenus() {
+    for (const CommandDesc& d : CommandTable()) {
+        const int i = Index(d.id);
+        QMenu* parent = d.parent == C::None ? nullptr : m_menus[Index(d.parent)];
+        if (d.kind == CommandKind::Menu) {
+            m_menus[i] = menuBar()->addMenu(Str(d.caption));
+            // A menu drops down with its items up to date.
+            connect(m_menus[i], &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+        } else if (d.kind == CommandKind::SubMenu && parent) {
+            if (d.separatorBefore) parent->addSeparator();
+            m_menus[i] = parent->addMenu(Str(d.caption));
+        } else if (d.kind == CommandKind::Item && parent) {
+            if (d.separatorBefore) parent->addSeparator();
+            m_actions[i] = parent->addAction(Str(d.caption));
+            m_actions[i]->setCheckable(d.checkable);
+            connect(m_actions[i], &QAction::triggered, this, [this, id = d.id] { Execute(id); });
+        } else {
+            continue;
+        }
+        if (m_menus[i]) {
+            m_menus[i]->setObjectName(QString::fromLatin1(d.name));
+            m_actions[i] = m_menus[i]->menuAction();
+        }
+        m_actions[i]->setObjectName(QString::fromLatin1(d.name));
+        if (d.hint) m_actions[i]->setStatusTip(Str(d.hint));
+    }
+    CommandAction(C::F_Nuovo)->setShortcut(QKeySequence::New);
+    CommandAction(C::F_Apri)->setShortcut(QKeySequence::Open);
+    CommandAction(C::F_Salva)->setShortcut(QKeySequence::Save);
+    CommandAction(C::H_Guida)->setShortcut(QKeySequence::HelpContents);
+}
+
+void TfrmMain::BuildToolBars() {
+    std::array<QActionGroup*, 8> groups{};
+    for (const CommandDesc& d : CommandTable()) {
+        const int i = Index(d.id);
+        if (d.kind == CommandKind::ToolBar) {
+            QToolBar* bar = addToolBar(Str(d.caption));
+            bar->setObjectName(QString::fromLatin1(d.name));
+            // Tool bars stay docked at the top; while locked they do not move either.
+            bar->setAllowedAreas(Qt::TopToolBarArea);
+            bar->setFloatable(false);
+            bar->setMovable(!m_toolBarsLocked);
+            bar->setIconSize(QSize(24, 24));
+            m_toolBars[i] = bar;
+            continue;
+        }
+        if (d.kind != CommandKind::Button) continue;
+        QToolBar* bar = m_toolBars[Index(d.parent)];
+        if (d.separatorBefore) bar->addSeparator();
+        QAction* a = bar->addAction(GlyphIcon(Str(d.glyph)), Str(d.hint));
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setStatusTip(Str(d.hint));
+        a->setCheckable(d.checkable);
+        if (d.group > 0 && d.group < static_cast<int>(groups.size())) {
+            if (!groups[d.group]) {
+                groups[d.group] = new QActionGroup(bar);
+                groups[d.group]->setExclusionPolicy(
+                    QActionGroup::ExclusionPolicy::ExclusiveOptional);
+            }
+            groups[d.group]->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, [this, id = d.id] { Execute(id); });
+        m_actions[i] = a;
+    }
+}
+
+QMenu* TfrmMain::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    const QString texts[] = {
+        Str(Command(C::tbDatiAnalisi).caption), Str(Command(C::tbActionsVista).caption),
+        Str(Command(C::tbOggetti).caption),     Str(Command(C::tbVerifiche).caption),
+        Str(sPopupSolido),                      Str(sPopupTutte),
+        Str(sPopupBlocca)};
+    for (int i = 0; i < 7; ++i) {
+        QAction* a = menu->addAction(texts[i]);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { AggiornaToolBars(i); });
+    }
+    PopupMenu1Popup(menu);
+    return menu;
+}
+
+namespace {
+
+constexpr CommandId kToolBarIds[] = {C::tbDatiAnalisi, C::tbActionsVista, C::tbOggetti,
+                                     C::tbVerifiche, C::tbSolido};
+
+} // namespace
+
+void TfrmMain::PopupMenu1Popup(QMenu* menu) {
+    const QList<QAction*> items = menu->actions();
+    if (items.size() < 7) return;
+    for (int i = 0; i < 5; ++i) items[i]->setChecked(!CommandToolBar(kToolBarIds[i])->isHidden());
+    items[5]->setChecked(m_allToolBarsTick);
+    items[6]->setChecked(m_toolBarsLocked);
+}
+
+void TfrmMain::AggiornaToolBars(int item) {
+    if (item == 6) {
+        m_toolBarsLocked = !m_toolBarsLocked;
+        for (CommandId id : kToolBarIds) CommandToolBar(id)->setMovable(!m_toolBarsLocked);
+        return;
+    }
+    if (m_toolBarsLocked || item < 0 || item > 5) return;
+    std::array<bool, 5> ticks{};
+    for (int i = 0; i < 5; ++i) ticks[i] = !CommandToolBar(kToolBarIds[i])->isHidden();
+    if (item == 5) {
+        m_allToolBarsTick = !m_allToolBarsTick;
+        ticks.fill(m_allToolBarsTick);
+    } else {
+        ticks[item] = !ticks[item];
+    }
+    for (int i = 0; i < 5; ++i) CommandToolBar(kToolBarIds[i])->setVisible(ticks[i]);
+}
+
 void TfrmMain::H_GuidaClick() { ShowHelp(0); }
 
 void TfrmMain::H_AboutClick() { ShowAboutBox(); }
@@ -295,6 +566,8 @@ void TfrmMain::Spanish1Click() { SetLanguage(2); }
 void TfrmMain::SetLanguage(int item) {
     // Takes effect at the next start; the ticks keep showing the language in use until then.
     WriteLocaleOverride(m_programPath, LanguageValueOf(item));
+    const CommandId languages[] = {C::Italian1, C::English1, C::Spanish1};
+    for (int i = 0; i < 3; ++i) CommandAction(languages[i])->setChecked(i == m_languageItem);
     MessageOk(LoadStr(sAttention), LoadStr(sLanguageChanged), Host::Icon::Information);
 }
 
@@ -313,7 +586,18 @@ void TfrmMain::UpdateCommands() {
         if (!modelState[5]) messages += Str(sNoModel);
     }
     SetStatusPanel(2, messages);
-    // The menus and tool bars take their enabled, ticked and pressed states in this pass.
+    const CommandStates states = ComputeCommandStates(CurrentCommandContext(ActiveChild()));
+    for (const CommandDesc& d : CommandTable()) {
+        const CommandState& st = states[Index(d.id)];
+        if (QToolBar* bar = CommandToolBar(d.id)) {
+            if (st.enabled >= 0) bar->setEnabled(st.enabled != 0);
+            continue;
+        }
+        QAction* a = CommandAction(d.id);
+        if (!a) continue;
+        if (st.enabled >= 0) a->setEnabled(st.enabled != 0);
+        if (st.checked >= 0 && a->isCheckable()) a->setChecked(st.checked != 0);
+    }
     UpdateCaption();
     commandsDirty = false;
 }

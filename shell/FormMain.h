@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the multiple-document frame of every table, drawing and 3D window, with its
-// status bar and 200 ms timer; the start-up and shutdown of the program; the file, analysis,
-// help and language commands that the menus and tool bars call.
+// menus, tool bars, status bar and 200 ms timer; the start-up and shutdown of the program; the
+// file, analysis, window, help and language commands that the menus and tool bars call.
 #include <QMainWindow>
 #include <array>
 #include <memory>
@@ -9,9 +9,13 @@
 
 #include "shell/Ucommands.h"
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QTimer;
+class QToolBar;
+class FormHandle;
 class PIniFile;
 
 struct StartupOptions {
@@ -33,16 +37,21 @@ public:
     // The path of the open project file; empty for a new model.
     std::string fileName;
 
-    // Loads a project file with what follows a load (caption, saved flag, current items, the
-    // general-data table) or reports that it cannot be opened; true when it was loaded.
+    // Loads a project file named on the command line with what follows a load (caption, saved
+    // flag, current items, the general-data table) or reports that it cannot be opened; true
+    // when it was loaded.
     bool OpenProject(const std::string& path);
     // Asks whether to save unsaved data before they are discarded; false keeps them (Cancel,
     // or a save that failed or was cancelled).
     bool ConfirmSave(const std::string& title);
+    void F_NuovoClick();
+    void F_ApriClick();
     // Save and Save As; true when the data were written.
     bool F_SalvaClick();
     bool F_SalvaComeClick();
     void F_EsciClick();
+    // Opens the maker's web page in the user's browser.
+    void F_SitoKestravClick();
 
     void M_GeneraClick();
     void A_AnalisiClick();
@@ -53,6 +62,27 @@ public:
     void A_ContestonormativoClick();
     // Closes every child window of the frame and the copy-floors and option windows.
     void EliminatutteClick();
+    void SuddividiClick();
+    void CascataClick();
+    void S_StampanteClick();
+    // The preview of the active drawing or 3D view.
+    void BtnPrinterClick();
+    // Exports the pushover curve shown, or the active table.
+    void BtnExcelClick();
+
+    // Runs a command as its menu item or tool button does.
+    void Execute(CommandId id);
+    // The menu item, submenu, tool button or tool-bar of a command.
+    QAction* CommandAction(CommandId id) const;
+    QMenu* CommandMenu(CommandId id) const;
+    QToolBar* CommandToolBar(CommandId id) const;
+    // The active child window of the frame; null for none.
+    FormHandle* ActiveChild() const;
+
+    // The tool-bar popup: its items are the five tool bars, "Tutte" and "Blocca" (0..6).
+    void AggiornaToolBars(int item);
+    void PopupMenu1Popup(QMenu* menu);
+    bool ToolBarsLocked() const { return m_toolBarsLocked; }
 
     void H_GuidaClick();
     void H_AboutClick();
@@ -85,6 +115,8 @@ public:
     void ShowStaticSummary() override;
     void ShowSeismicSummary() override;
 
+    QMenu* createPopupMenu() override;
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -93,6 +125,10 @@ protected:
 
 private:
     void FormShow();
+    void BuildMenus();
+    void BuildToolBars();
+    // Loads a project file, binary or text, and sets what follows from the result.
+    bool LoadProjectFile(const std::string& path, bool binary);
     void UpdateCaption();
     void SetLanguage(int item);
     // The save question before unsaved data go: true to go on.
@@ -107,6 +143,11 @@ private:
     QMdiArea* m_mdiArea;
     QTimer* m_timer;
     std::array<QLabel*, 4> m_panels{};
+    std::array<QAction*, kCommandCount> m_actions{};
+    std::array<QMenu*, kCommandCount> m_menus{};
+    std::array<QToolBar*, kCommandCount> m_toolBars{};
+    bool m_allToolBarsTick = true;
+    bool m_toolBarsLocked = true;
 };
 
 // The main window while the program runs.

@@ -1,16 +1,27 @@
 #include "shell/Ucommands.h"
 
+#include <charconv>
+#include <cstdio>
+
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
+#include "analysis/Unvuln.h"
+#include "drawings/Udrawings.h"
+#include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
+#include "model/Uewall.h"
+#include "model/Uoptions.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
+#include "shell/Uopeners.h"
+#include "view3d/U3dmdl.h"
 
 namespace {
 
@@ -98,4 +109,287 @@ const char* LanguageValueOf(int item) {
     case 2: return "ESP";
     default: return "ITA";
     }
+}
+
+namespace {
+
+using C = CommandId;
+
+// The model check that the plan, the panel elevations and the 3D view need; with walls, also
+// the wall model the plan draws.
+void CheckModelForViews(bool walls) {
+    if (!modelState[4]) {
+        modelState[4] = CheckModel() ? 1 : 0;
+        modelState[0] = 0;
+    }
+    if (walls && modelState[4] && !modelState[3]) modelState[3] = BuildWallModel() ? 1 : 0;
+}
+
+void Refresh(FormHandle* form) {
+    if (form) PostFormRequest(form, rqRefresh);
+}
+
+// The menu commands that open windows; false for any other command.
+bool RunWindowCommand(CommandId id) {
+    const int code = projectSettings.normativeCode;
+    switch (Command(id).action) {
+    case C::E_Pianta: CheckModelForViews(true); break;
+    case C::E_Pannello:
+    case C::V_Solido: CheckModelForViews(false); break;
+    case C::V_Parete:
+        if (!modelState[3]) {
+            modelState[3] = BuildWallModel() ? 1 : 0;
+            modelState[0] = 0;
+        }
+        // Why the walls cannot be built is in the check messages.
+        if (!modelState[3]) return true;
+        break;
+    case C::A_Rigidezze: Refresh(grxCar); break;
+    case C::A_Dinamica:
+        Refresh(grxDin);
+        Refresh(grxPshMecc);
+        OpenWindow(WindowId::grxDin);
+        OpenWindow(WindowId::grxPshMecc);
+        return true;
+    case C::R_Pushover:
+        if (code == 1) {
+            OpenWindow(WindowId::grxPshVer96);
+        } else {
+            OpenWindow(WindowId::grxPshAna08);
+            OpenWindow(WindowId::grxPshVer08);
+        }
+        return true;
+    case C::R_Vulnerabilita:
+        if (code == 1) RunVulnerabilityDm96();
+        else RunVulnerabilityNtc08();
+        break;
+    case C::R_Miglioramento:
+        if (!modelState[6]) return true;
+        break;
+    default: break;
+    }
+    WindowId w = WindowOfCommand(id, code);
+    if (w == WindowId::Count || id == C::BtnCopia || id == C::BtnPrinter) return false;
+    OpenWindow(w);
+    return true;
+}
+
+void Target(DrawFormHandle& w, int kind) {
+    w.SetTargetKind(kind);
+    w.ClearRaisePick();
+    w.ResetPropertyPanels();
+}
+
+void Identify(DrawFormHandle& w) {
+    w.ResetPropertyPanels();
+    w.SetTargetKind(0);
+    w.SetEditMode(6);
+}
+
+// The Azioni Vista and Oggetti bars on the active drawing window; false for other commands.
+bool RunDrawCommand(CommandId id, DrawFormHandle& w, ChildKind kind) {
+    const int t = w.GetTargetKind();
+    switch (id) {
+    case C::BtnFind: Identify(w); break;
+    case C::BtnZoomPan:
+    case C::BtnZoomWin:
+    case C::BtnZoomFont:
+        w.ResetPropertyPanels();
+        w.SetEditMode(id == C::BtnZoomPan ? 8 : id == C::BtnZoomWin ? 9 : 10);
+        break;
+    case C::BtnDefault:
+        w.FitDrawing();
+        w.Redraw();
+        break;
+    case C::BtnRev:
+        if (kind == ChildKind::PanelElevation || kind == ChildKind::WallElevation) w.FlipView();
+        break;
+    case C::BtnNod: Target(w, 1); break;
+    case C::BtnPan: Target(w, 2); break;
+    case C::BtnSol: Target(w, 3); break;
+    case C::BtnApr: Target(w, 4); break;
+    case C::BtnTir: Target(w, 5); break;
+    case C::BtnDxf:
+        if (kind == ChildKind::Plan) Target(w, 7);
+        break;
+    case C::BtnRib:
+        if (kind == ChildKind::WallElevation) w.SetTargetKind(6);
+        break;
+    case C::BtnCheck:
+        Identify(w);
+        SplitCrossingPans(currentLiv);
+        w.ResetPropertyPanels();
+        w.Redraw();
+        break;
+    case C::BtnIns:
+        if (t == 7) {
+            OpenWindow(WindowId::tbDxfRead);
+            break;
+        }
+        w.SetEditMode(1);
+        w.ShowPropertyPanel();
+        if (t == 3) newSolNodeCount = 0;
+        break;
+    case C::BtnCan:
+        w.SetEditMode(2);
+        if (kind != ChildKind::Plan) break;
+        if (t != 7) {
+            w.ResetPropertyPanels();
+            w.SetEditMode(2);
+        }
+        if (t == 3) newSolNodeCount = 0;
+        if (t == 7) {
+            // Deleting the background only hides it, and filled drawing comes back.
+            drawOptTable[dkPlan].showElements[7] = 0;
+            drawOptTable[dkPlan].fills = 1;
+            w.Redraw();
+            w.SetEditMode(0);
+        }
+        break;
+    case C::BtnMov:
+        w.SetEditMode(3);
+        w.ShowPropertyPanel();
+        break;
+    case C::BtnQuota:
+        w.ResetPropertyPanels();
+        w.SetEditMode(5);
+        break;
+    case C::BtnDisassa:
+        if (kind != ChildKind::WallElevation) break;
+        w.SetTargetKind(2);
+        w.SetEditMode(3);
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+// The Solido 3D bar; false for other commands.
+bool RunView3dCommand(CommandId id, View3dFormHandle& v) {
+    switch (id) {
+    case C::BtnEli: v.viewMode = 1; break;
+    case C::BtnRot: v.viewMode = 2; break;
+    case C::BtnDefault3D: v.ResetView(); break;
+    case C::BtnMoveDin:
+    case C::BtnMovePsh: {
+        int mode = id == C::BtnMoveDin ? 1 : 2;
+        PostFormRequest(&v, rqRefresh);
+        v.animationMode = v.animationMode == mode ? 0 : mode;
+        break;
+    }
+    default: return false;
+    }
+    return true;
+}
+
+// The check map of the Verifiche bar, by button.
+int CheckMapOf(CommandId id) {
+    switch (id) {
+    case C::BtnSnell: return 0;
+    case C::BtnEccTr: return 1;
+    case C::BtnEccLn: return 2;
+    case C::BtnTagSt: return 3;
+    case C::BtnPfTrSt: return 4;
+    case C::BtnPfLnSt: return 5;
+    case C::BtnPfTrSi: return 6;
+    case C::BtnFndSt: return 7;
+    case C::BtnFndSi: return 8;
+    case C::BtnRibSt: return 9;
+    case C::BtnRibSi: return 10;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+bool RunCommand(CommandId id, FormHandle* activeChild) {
+    bool done = true;
+    ChildKind kind = ChildKindOf(activeChild);
+    auto* drawing = dynamic_cast<DrawFormHandle*>(activeChild);
+    auto* view = dynamic_cast<View3dFormHandle*>(activeChild);
+    switch (id) {
+    case C::BtnInserisciRiga:
+    case C::BtnEliminaRiga:
+    case C::BtnPrecedente:
+    case C::BtnSuccessivo:
+        if (activeChild) {
+            int code = id == C::BtnInserisciRiga ? rqInsertRow
+                       : id == C::BtnEliminaRiga ? rqDeleteRow
+                       : id == C::BtnPrecedente  ? rqPrevious
+                                                 : rqNext;
+            PostFormRequest(activeChild, code);
+        }
+        break;
+    case C::BtnInferiore:
+    case C::BtnSuperiore:
+        // A cell being edited belongs to the level it was typed on.
+        if (auto* grid = dynamic_cast<GridFormHandle*>(activeChild)) grid->FormDeactivate();
+        SelectCurrent(ikLiv, currentLiv + (id == C::BtnInferiore ? -1 : 1));
+        break;
+    case C::BtnOpzioni:
+        if (drawing) {
+            OpenWindow(WindowId::tbOpDis, drawing->GetDrawKind());
+        } else if (view) {
+            OpenWindow(WindowId::tbOp3d);
+        } else {
+            OpenWindow(WindowId::tbSismici);
+            OpenWindow(WindowId::tbStatici);
+        }
+        break;
+    case C::BtnCopia:
+        if (drawing) Identify(*drawing);
+        OpenWindow(WindowId::tbCopia);
+        break;
+    default:
+        if (CheckMapOf(id) >= 0) {
+            SelectCurrent(ikCheck, CheckMapOf(id));
+        } else if (Command(id).parent == C::tbActionsVista || Command(id).parent == C::tbOggetti) {
+            if (drawing) RunDrawCommand(id, *drawing, kind);
+        } else if (Command(id).parent == C::tbSolido) {
+            if (view) RunView3dCommand(id, *view);
+        } else {
+            done = RunWindowCommand(id);
+        }
+        break;
+    }
+    if (done) commandsDirty = true;
+    return done;
+}
+
+const PushoverBlock* CurrentPushoverBlock() {
+    if (!risAnalisi) return nullptr;
+    return risAnalisi->Block(PushoverCaseDistribution(), PushoverCaseAngle());
+}
+
+namespace {
+
+// A number with a fixed count of decimals, right-aligned in a field, whatever the locale.
+std::string FixedField(double v, int decimals, int width) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string text = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+} // namespace
+
+std::string PushoverCurveText(const PushoverBlock& block) {
+    std::string text = "\t u [mm] \t f [kg] \n";
+    int n = std::clamp<int>(block.pointCount, 0, kMaxCurvePoints);
+    for (int i = 0; i < n; ++i) {
+        const CurvePoint& p = block.curve[i];
+        // The curve is kept in centimetres.
+        text += FixedField(p.displacement * 10, 3, 7) + " \t " + FixedField(p.baseShear, 0, 7) +
+                " \n";
+    }
+    return text;
+}
+
+bool WritePushoverCurve(const std::string& path, const PushoverBlock& block) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::string text = PushoverCurveText(block);
+    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
 }

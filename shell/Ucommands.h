@@ -1,7 +1,14 @@
 #pragma once
-// The analysis and model-check commands of the main window and the small rules of its file and
-// language commands, kept apart from the window system so that they run in tests without one.
+// The analysis and model-check commands of the main window, the commands of its menus and tool
+// bars that open windows or act on the active child window, the pushover-curve export and the
+// small rules of its file and language commands, kept apart from the window system so that
+// they run in tests without one.
 #include <string>
+
+#include "shell/Umenus.h"
+
+class FormHandle;
+struct PushoverBlock;
 
 // What the commands ask of the windows.
 class CommandWindows {
@@ -33,3 +40,18 @@ std::string ReplaceExtension(const std::string& path, const std::string& ext);
 int LanguageItemOf(const std::string& value);
 // The locale-override value that language item 0..2 stores.
 const char* LanguageValueOf(int item);
+
+// Runs a command that needs no window system: the menu commands that open windows (with the
+// model check or wall model they need first) and the tool-bar commands on the active child
+// window. False for a command the main window runs itself (files, the Window and Help menus,
+// the printer, the preview and the export).
+bool RunCommand(CommandId id, FormHandle* activeChild);
+
+// The pushover case shown by the curve window: the block of the current distribution and angle,
+// null when there are no results for it.
+const PushoverBlock* CurrentPushoverBlock();
+// The export text of a capacity curve: a header, then one line per point with the control
+// displacement in millimetres and the base shear in kgf, tab-separated.
+std::string PushoverCurveText(const PushoverBlock& block);
+// Writes that text to a file; false when the file cannot be created or written.
+bool WritePushoverCurve(const std::string& path, const PushoverBlock& block);
