@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
 #include "grids/Ugrids.h"
@@ -468,6 +467,8 @@ void TfrmMain::BuildToolBars() {
     for (const CommandDesc& d : CommandTable()) {
         const int i = Index(d.id);
         if (d.kind == CommandKind::ToolBar) {
+            // The drawing and 3D bars take the second row.
+            if (d.id == C::tbActionsVista) addToolBarBreak();
             QToolBar* bar = addToolBar(Str(d.caption));
             bar->setObjectName(QString::fromLatin1(d.name));
             // Tool bars stay docked at the top; while locked they do not move either.

@@ -1,0 +1,472 @@
+// The main window's menus and tool bars, the command pass of its timer, and the File commands:
+// new, open, save, save as, the maker's web page, with the pushover-curve export and the
+// tool-bar popup.
+#include <gtest/gtest.h>
+
+// Before Qt, whose "slots" keyword would clash with a field of the results.
+#include "analysis/Unana.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <fstream>
+#include <sstream>
+
+#include "analysis/Uncheck.h"
+#include "drawings/Udrawings.h"
+#include "model/Ueedf.h"
+#include "model/Unfiles.h"
+#include "platform/Papp.h"
+#include "platform/Pform.h"
+#include "platform/Pprinter.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
+#include "shell/FormAbout.h"
+#include "shell/FormMain.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
+#include "shell/Uopeners.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+using C = CommandId;
+
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string Utf8(int id) {
+    return Cp1252ToUtf8(LoadStr(id));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A drawing child window with a target and an edit mode (the plan or the pushover curves).
+class TestDrawWindow : public PFormT<PlanFormHandle> {
+public:
+    template <class Global>
+    explicit TestDrawWindow(Global** global) : PFormT(PFormStyle::MdiChild, global) {}
+    int GetDrawKind() const override { return 0; }
+    int GetTargetKind() const override { return target; }
+    int GetEditMode() const override { return mode; }
+    void SetTargetKind(int kind) override { target = kind; }
+    void SetEditMode(int m) override { mode = m; }
+    void ResetPropertyPanels() override {}
+    void ShowPropertyPanel() override {}
+    void Redraw() override {}
+    void FitDrawing() override {}
+    void FlashCurrentNod() override {}
+    void FlashCurrentPan() override {}
+    void FlashCurrentApn() override {}
+    void FlashCurrentSol() override {}
+    void FlashCurrentTir() override {}
+    void FlashCurrentPar() override {}
+    int target = 0;
+    int mode = 0;
+};
+
+class MainCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("bin");
+        options.programPath = m_dir.path().toStdString() + "/bin/vak";
+        options.showSplash = false;
+        ClearWindowOpeners();
+        ASSERT_TRUE(StartProgram(options));
+        Flush();
+        dialogs.boxes.clear();
+    }
+    void TearDown() override {
+        delete frmMain;
+        Flush();
+        ClearWindowOpeners();
+        DeleteCheckMessages();
+        DeleteAnalysisObjects();
+        SetWebPageOpener({});
+        SetPrinterSetupResponder({});
+    }
+    std::string Caption() const { return frmMain->windowTitle().toStdString(); }
+    std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
+    QAction* Action(CommandId id) const { return frmMain->CommandAction(id); }
+    // Whether project files can be written by this build.
+    bool CanWriteProjects() const {
+        std::string probe = Path("probe.vak");
+        bool ok = SaveProject(probe);
+        std::remove(probe.c_str());
+        return ok;
+    }
+
+    QTemporaryDir m_dir;
+    StartupOptions options;
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(MainCommands, EveryMenuItemAndButtonInItsPlace) {
+    for (const CommandDesc& d : CommandTable()) {
+        SCOPED_TRACE(d.name);
+        const QString caption = d.caption ? QString::fromStdString(Utf8(d.caption)) : QString();
+        const QString hint = d.hint ? QString::fromStdString(Utf8(d.hint)) : QString();
+        switch (d.kind) {
+        case CommandKind::ToolBar:
+            ASSERT_NE(frmMain->CommandToolBar(d.id), nullptr);
+            EXPECT_EQ(frmMain->CommandToolBar(d.id)->windowTitle(), caption);
+            continue;
+        case CommandKind::Menu:
+        case CommandKind::SubMenu:
+            ASSERT_NE(frmMain->CommandMenu(d.id), nullptr);
+            EXPECT_EQ(frmMain->CommandMenu(d.id)->title(), caption);
+            break;
+        case CommandKind::Item:
+            EXPECT_EQ(Action(d.id)->text(), caption);
+            break;
+        case CommandKind::Button:
+            EXPECT_EQ(Action(d.id)->toolTip(), hint);
+            EXPECT_FALSE(Action(d.id)->icon().isNull());
+            break;
+        }
+        ASSERT_NE(Action(d.id), nullptr);
+        EXPECT_EQ(Action(d.id)->objectName().toStdString(), d.name);
+        EXPECT_EQ(Action(d.id)->statusTip(), hint);
+        EXPECT_EQ(Action(d.id)->isCheckable(), d.checkable);
+    }
+    // The order of the layout, separators included.
+    auto layout = [](const QList<QAction*>& actions) {
+        std::vector<std::string> names;
+        for (QAction* a : actions)
+            names.push_back(a->isSeparator() ? "-" : a->objectName().toStdString());
+        return names;
+    };
+    EXPECT_EQ(layout(frmMain->CommandMenu(C::File)->actions()),
+              (std::vector<std::string>{"F_Nuovo", "F_Apri", "F_Salva", "F_SalvaCome", "-",
+                                        "F_Esci", "-", "F_SitoKestrav"}));
+    EXPECT_EQ(
+        layout(frmMain->CommandMenu(C::Stampa)->actions()),
+        (std::vector<std::string>{"S_Tabulato", "S_Disegni", "-", "S_Stampante", "Opzioni1"}));
+    EXPECT_EQ(
+        layout(frmMain->CommandToolBar(C::tbSolido)->actions()),
+        (std::vector<std::string>{"BtnEli", "BtnRot", "BtnDefault3D", "BtnMoveDin", "BtnMovePsh"}));
+    std::vector<std::string> top;
+    for (QAction* a : frmMain->menuBar()->actions())
+        top.push_back(a->objectName().toStdString());
+    EXPECT_EQ(top,
+              (std::vector<std::string>{"File", "Dati", "Edit", "Modello", "Analisi", "Risultati",
+                                        "Visualizza", "Stampa", "Finestra", "Help"}));
+}
+
+// The pass enables nothing that has no action, and follows the model and the active child.
+TEST_F(MainCommands, TheTimerPassAppliesTheRules) {
+    frmMain->UpdateCommands();
+    EXPECT_FALSE(commandsDirty);
+    EXPECT_TRUE(Action(C::F_Nuovo)->isEnabled());
+    EXPECT_FALSE(Action(C::D_Generali)->isEnabled()); // no table window to open yet
+    EXPECT_FALSE(Action(C::Risultati)->isEnabled());  // nothing analysed
+    EXPECT_FALSE(frmMain->CommandToolBar(C::tbOggetti)->isEnabled());
+    EXPECT_TRUE(frmMain->CommandToolBar(C::tbDatiAnalisi)->isEnabled());
+
+    int opened = 0;
+    SetWindowOpener(WindowId::grxGen, [&opened](int) { ++opened; });
+    commandsDirty = true;
+    frmMain->Timer1Timer();
+    ASSERT_TRUE(Action(C::D_Generali)->isEnabled());
+    Action(C::D_Generali)->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(commandsDirty);
+
+    // A drawing window made active brings the drawing bars up with its target pressed.
+    auto* plan = new TestDrawWindow(&frmDisPia);
+    plan->target = 2;
+    plan->ShowForm();
+    Flush();
+    ASSERT_EQ(frmMain->ActiveChild(), static_cast<FormHandle*>(plan));
+    frmMain->UpdateCommands();
+    EXPECT_TRUE(frmMain->CommandToolBar(C::tbOggetti)->isEnabled());
+    EXPECT_TRUE(Action(C::BtnPan)->isChecked());
+    EXPECT_FALSE(Action(C::BtnNod)->isChecked());
+    EXPECT_FALSE(frmMain->CommandToolBar(C::tbVerifiche)->isEnabled());
+    EXPECT_FALSE(frmMain->CommandToolBar(C::tbSolido)->isEnabled());
+    Action(C::BtnNod)->trigger();
+    EXPECT_EQ(plan->target, 1);
+
+    // Every enabled command has something to do.
+    CommandContext context = CurrentCommandContext(frmMain->ActiveChild());
+    for (const CommandDesc& d : CommandTable()) {
+        QAction* a = Action(d.id);
+        if (a && a->isEnabled() && d.kind != CommandKind::ToolBar) {
+            EXPECT_TRUE(HasAction(d.id, context)) << d.name;
+        }
+    }
+
+    // A menu drops down up to date, without waiting for the timer.
+    modelState = {0, 0, 0, 1, 1, 1, 1, 0, 0};
+    emit frmMain->CommandMenu(C::Analisi)->aboutToShow();
+    EXPECT_TRUE(Action(C::A_Analisi)->isChecked());
+    EXPECT_TRUE(Action(C::Risultati)->isEnabled());
+}
+
+TEST_F(MainCommands, NewModel) {
+    const std::string question = "File Nuovo| Vuoi salvare i dati esistenti";
+    frmMain->fileName = Path("casa.vak");
+    modelState[0] = 0;
+    modelCounts.generalTexts[0][0] = 'X';
+    // Cancel, and a Yes whose save fails, keep the data.
+    for (PAnswer answer : {PAnswer::Cancel, PAnswer::Yes}) {
+        dialogs.answers = {answer};
+        frmMain->fileName = Path("no/such/folder/casa.vak");
+        frmMain->F_NuovoClick();
+        EXPECT_EQ(modelCounts.generalTexts[0][0], 'X');
+        EXPECT_FALSE(frmMain->fileName.empty());
+    }
+    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{question, question,
+                                                       "Salva file|Impossibile aprire il File !"}));
+    dialogs.boxes.clear();
+    dialogs.answers = {PAnswer::No};
+    frmMain->F_NuovoClick();
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
+    EXPECT_NE(modelCounts.generalTexts[0][0], 'X');
+    EXPECT_TRUE(frmMain->fileName.empty());
+    EXPECT_EQ(Caption(), "Quarzel 2000");
+    EXPECT_EQ(frmAbout, nullptr); // every child window closed
+    // Saved data go without a question.
+    dialogs.boxes.clear();
+    modelState[0] = 1;
+    frmMain->F_NuovoClick();
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainCommands, OpenFailures) {
+    modelState[0] = 0;
+    dialogs.answers = {PAnswer::Cancel};
+    frmMain->F_ApriClick();
+    EXPECT_TRUE(dialogs.dialogs.empty()); // Cancel in the question: no dialog
+
+    modelState[0] = 1;
+    frmMain->fileName = Path("casa.vak");
+    frmMain->F_ApriClick(); // the dialog is cancelled
+    ASSERT_EQ(dialogs.dialogs.size(), 1u);
+    const PFileDialog& d = dialogs.dialogs[0];
+    EXPECT_FALSE(d.save);
+    EXPECT_EQ(d.defaultExt, "vak");
+    ASSERT_EQ(d.filters.size(), 2u);
+    EXPECT_EQ(d.filters[0].pattern, "*.vak");
+    EXPECT_EQ(d.filters[1].pattern, "*.txt");
+    EXPECT_EQ(frmMain->fileName, Path("casa.vak"));
+    EXPECT_NE(frmAbout, nullptr);
+
+    WriteFile(Path("notes.txt"), "not a project");
+    WriteFile(Path("other.vak"), std::string("VAK2000/0.00x\0garbage", 21));
+    const std::pair<std::string, int> files[] = {
+        {Path("missing.vak"), 1}, {Path("other.vak"), 1}, {Path("notes.txt"), 2}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.first);
+        dialogs.boxes.clear();
+        dialogs.files = {file};
+        frmMain->fileName = Path("casa.vak");
+        frmMain->F_ApriClick();
+        EXPECT_EQ(dialogs.boxes,
+                  std::vector<std::string>{"Apri file|Impossibile aprire il File !"});
+        EXPECT_TRUE(frmMain->fileName.empty());
+        EXPECT_EQ(Caption(), "Quarzel 2000");
+        EXPECT_EQ(ReadFile(Path("notes.txt")), "not a project");
+    }
+    EXPECT_EQ(frmAbout, nullptr); // the windows were closed before the load
+}
+
+TEST_F(MainCommands, OpenAProject) {
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    std::string file = Path("casa.vak");
+    modelCounts.generalTexts[0][0] = 'Q';
+    ASSERT_TRUE(SaveProject(file));
+    frmMain->F_NuovoClick();
+    dialogs.files = {{file, 1}};
+    frmMain->F_ApriClick();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(modelCounts.generalTexts[0][0], 'Q');
+    EXPECT_EQ(frmMain->fileName, file);
+    EXPECT_EQ(Caption(), "Quarzel 2000 >> " + file);
+    EXPECT_EQ(modelState[0], 1);
+}
+
+// Save forces ".vak" on the file name alone, also when the write fails.
+TEST_F(MainCommands, SaveForcesTheExtensionOfTheFileName) {
+    QDir(m_dir.path()).mkpath("v1.2");
+    struct Case {
+        std::string name;
+        std::string saved;
+    } cases[] = {
+        {Path("v1.2/casa"), Path("v1.2/casa.vak")},
+        {Path("v1.2/casa.txt"), Path("v1.2/casa.vak")},
+        {Path("no.such/v1.2/casa.bak"), Path("no.such/v1.2/casa.vak")},
+    };
+    bool canWrite = CanWriteProjects();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        modelState[0] = 0;
+        frmMain->fileName = c.name;
+        bool written = frmMain->F_SalvaClick();
+        EXPECT_EQ(frmMain->fileName, c.saved);
+        EXPECT_TRUE(dialogs.dialogs.empty());
+        if (written) {
+            EXPECT_TRUE(canWrite);
+            EXPECT_TRUE(dialogs.boxes.empty());
+            EXPECT_EQ(modelState[0], 1);
+            EXPECT_EQ(Caption(), "Quarzel 2000 >> " + c.saved);
+        } else {
+            EXPECT_EQ(dialogs.boxes,
+                      std::vector<std::string>{"Salva file|Impossibile aprire il File !"});
+            EXPECT_EQ(modelState[0], 0);
+        }
+    }
+    // A model never saved goes through Save As.
+    frmMain->fileName.clear();
+    frmMain->F_SalvaClick();
+    ASSERT_EQ(dialogs.dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs[0].save);
+}
+
+TEST_F(MainCommands, SaveAs) {
+    // The text form holds no data: choosing it reports the failure and leaves the file whole.
+    WriteFile(Path("casa.txt"), "appunti del cantiere");
+    frmMain->fileName = Path("casa.vak");
+    modelState[0] = 0;
+    dialogs.files = {{Path("casa.txt"), 2}};
+    EXPECT_FALSE(frmMain->F_SalvaComeClick());
+    EXPECT_EQ(ReadFile(Path("casa.txt")), "appunti del cantiere");
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Salva file|Impossibile aprire il File !"});
+    EXPECT_EQ(frmMain->fileName, Path("casa.vak"));
+    EXPECT_EQ(modelState[0], 0);
+
+    // Cancelled: nothing at all.
+    dialogs.boxes.clear();
+    EXPECT_FALSE(frmMain->F_SalvaComeClick());
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    dialogs.files = {{Path("copia.bak"), 1}};
+    EXPECT_TRUE(frmMain->F_SalvaComeClick());
+    EXPECT_EQ(frmMain->fileName, Path("copia.vak"));
+    EXPECT_EQ(modelState[0], 1); // written under its new name, the data are saved
+    EXPECT_EQ(Caption(), "Quarzel 2000 >> " + Path("copia.vak"));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("copia.vak"))));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("copia.bak"))));
+}
+
+TEST_F(MainCommands, MakersWebPage) {
+    std::vector<std::string> urls;
+    bool browser = true;
+    SetWebPageOpener([&](const std::string& url) {
+        urls.push_back(url);
+        return browser;
+    });
+    Action(C::F_SitoKestrav)->trigger();
+    EXPECT_EQ(urls, std::vector<std::string>{"https://www.vak2000.example"});
+    EXPECT_TRUE(dialogs.boxes.empty());
+    browser = false;
+    Action(C::F_SitoKestrav)->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].rfind("Vak 2000|Impossibile aprire il sito", 0), 0u);
+}
+
+TEST_F(MainCommands, PrinterSetup) {
+    int runs = 0;
+    SetPrinterSetupResponder([&runs](QPrinter&) {
+        ++runs;
+        return true;
+    });
+    Action(C::S_Stampante)->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainCommands, PushoverCurveExport) {
+    risAnalisi = new cRisAnalisi;
+    risAnalisi->blocks.assign(2, std::vector<PushoverBlock>(1));
+    projectSettings.normativeCode = 1;
+    projectSettings.pushoverDistribution = 0;
+    currentPshCase = 0;
+    PushoverBlock& b = risAnalisi->blocks[0][0];
+    b.pointCount = 3;
+    b.curve[1] = {1, {}, 0.25, 800};
+    b.curve[2] = {2, {}, 1.5, 1200};
+
+    // Only the curve window exports a curve.
+    frmMain->BtnExcelClick();
+    EXPECT_TRUE(dialogs.dialogs.empty());
+
+    auto* curves = new TestDrawWindow(&frmDisPushover);
+    curves->ShowForm();
+    Flush();
+    dialogs.files = {{Path("curva.txt"), 1}, {Path("no/such/folder/curva.txt"), 1}};
+    frmMain->BtnExcelClick();
+    ASSERT_EQ(dialogs.dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.dialogs[0].defaultExt, "txt");
+    ASSERT_EQ(dialogs.dialogs[0].filters.size(), 1u);
+    EXPECT_EQ(dialogs.dialogs[0].filters[0].label, "Testo");
+    EXPECT_EQ(ReadFile(Path("curva.txt")), "\t u [mm] \t f [kg] \n"
+                                           "  0.000 \t       0 \n"
+                                           "  2.500 \t     800 \n"
+                                           " 15.000 \t    1200 \n");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    frmMain->BtnExcelClick();
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Salva file|Impossibile aprire il File !"});
+}
+
+TEST_F(MainCommands, ToolBarPopup) {
+    std::unique_ptr<QMenu> popup(frmMain->createPopupMenu());
+    ASSERT_EQ(popup->actions().size(), 7);
+    std::vector<std::string> texts;
+    for (QAction* a : popup->actions()) {
+        texts.push_back(a->text().toStdString());
+        EXPECT_TRUE(a->isChecked());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Dati e Analisi", "Azioni Vista", "Oggetti",
+                                               "Verifiche", "Solido", "Tutte", "Blocca"}));
+    QToolBar* view = frmMain->CommandToolBar(C::tbActionsVista);
+    EXPECT_FALSE(view->isMovable());
+    EXPECT_FALSE(view->isFloatable());
+
+    // Locked, the bars stay as they are.
+    frmMain->AggiornaToolBars(1);
+    EXPECT_FALSE(view->isHidden());
+    frmMain->AggiornaToolBars(6);
+    EXPECT_FALSE(frmMain->ToolBarsLocked());
+    EXPECT_TRUE(view->isMovable());
+    frmMain->AggiornaToolBars(1);
+    EXPECT_TRUE(view->isHidden());
+    frmMain->AggiornaToolBars(5); // "Tutte" unticked hides all five
+    for (CommandId id : {C::tbDatiAnalisi, C::tbOggetti, C::tbSolido})
+        EXPECT_TRUE(frmMain->CommandToolBar(id)->isHidden());
+    frmMain->AggiornaToolBars(5);
+    EXPECT_FALSE(view->isHidden());
+    popup.reset(frmMain->createPopupMenu());
+    EXPECT_FALSE(popup->actions()[6]->isChecked());
+}
+
+TEST_F(MainCommands, WindowMenuClosesTheChildren) {
+    ASSERT_NE(frmAbout, nullptr);
+    Action(C::Cascata)->trigger();
+    Action(C::Suddividi)->trigger();
+    Action(C::Eliminatutte)->trigger();
+    Flush();
+    EXPECT_EQ(frmAbout, nullptr);
+}
