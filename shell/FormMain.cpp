@@ -489,8 +489,11 @@ void TfrmMain::BuildToolBars() {
         if (d.group > 0 && d.group < static_cast<int>(groups.size())) {
             if (!groups[d.group]) {
                 groups[d.group] = new QActionGroup(bar);
+                // A check map stays chosen; the other groups follow the active window and may
+                // have none pressed.
                 groups[d.group]->setExclusionPolicy(
-                    QActionGroup::ExclusionPolicy::ExclusiveOptional);
+                    d.parent == C::tbVerifiche ? QActionGroup::ExclusionPolicy::Exclusive
+                                               : QActionGroup::ExclusionPolicy::ExclusiveOptional);
             }
             groups[d.group]->addAction(a);
         }
