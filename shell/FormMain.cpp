@@ -39,6 +39,8 @@
 #include "shell/FormCheck.h"
 #include "shell/FormImage.h"
 #include "shell/FormMeter.h"
+#include "shell/FtbDxfRead.h"
+#include "shell/FtbOpzioni.h"
 #include "shell/FtbNorma.h"
 #include "shell/FtbQuadri.h"
 #include "shell/FtbSismici.h"
@@ -99,6 +101,19 @@ std::string DataFolder() {
     return ToLocalPath(QFileInfo(data).isDir() ? data : QDir::currentPath());
 }
 
+// The windows built so far, by the commands that open them; a command whose window is not here
+// stays disabled.
+void RegisterWindowOpeners() {
+    SetWindowOpener(WindowId::tbOpDati, [](int) { ShowTableOptions(); });
+    SetWindowOpener(WindowId::tbOpDis, [](int kind) { ShowDrawOptions(kind); });
+    SetWindowOpener(WindowId::tbOp3d, [](int) { ShowView3dOptions(); });
+    SetWindowOpener(WindowId::tbDxfRead, [](int) { ShowDxfBackgroundWindow(); });
+    SetWindowOpener(WindowId::tbSismici, [](int) { ShowSeismicSiteWindow(); });
+    SetWindowOpener(WindowId::tbStatici, [](int) { ShowAnalysisOptionsWindow(); });
+    // The code context reloads its choice when it comes to the front.
+    SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
+}
+
 // The picture of a tool button: its short label on a small tile.
 QIcon GlyphIcon(const QString& label) {
     const int size = 24;
@@ -136,6 +151,7 @@ TfrmMain::TfrmMain(const StartupOptions& options)
         m_panels[i] = new QLabel;
         statusBar()->addWidget(m_panels[i]);
     }
+    RegisterWindowOpeners();
     BuildMenus();
     BuildToolBars();
     UpdateCaption();
@@ -331,11 +347,11 @@ void TfrmMain::A_AnalisiClick() {
 
 void TfrmMain::D_GeneraliClick() { Execute(C::D_Generali); }
 
-void TfrmMain::A_ParSismiciClick() { ShowSeismicSiteWindow(); }
+void TfrmMain::A_ParSismiciClick() { Execute(C::A_ParSismici); }
 
-void TfrmMain::A_OpzAnalisiClick() { ShowAnalysisOptionsWindow(); }
+void TfrmMain::A_OpzAnalisiClick() { Execute(C::A_OpzAnalisi); }
 
-void TfrmMain::A_ContestonormativoClick() { ShowCodeContextWindow(); }
+void TfrmMain::A_ContestonormativoClick() { Execute(C::A_Contestonormativo); }
 
 void TfrmMain::ShowCheckWindow() { ::ShowCheckWindow(); }
 

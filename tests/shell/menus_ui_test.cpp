@@ -183,6 +183,9 @@ TEST_F(MainCommands, TheTimerPassAppliesTheRules) {
     EXPECT_FALSE(Action(C::Risultati)->isEnabled());  // nothing analysed
     EXPECT_FALSE(frmMain->CommandToolBar(C::tbOggetti)->isEnabled());
     EXPECT_TRUE(frmMain->CommandToolBar(C::tbDatiAnalisi)->isEnabled());
+    ASSERT_TRUE(Action(C::D_Opzioni)->isEnabled()); // the table options are there
+    Action(C::D_Opzioni)->trigger();
+    EXPECT_NE(tbOpDati, nullptr);
 
     int opened = 0;
     SetWindowOpener(WindowId::grxGen, [&opened](int) { ++opened; });
@@ -207,8 +210,13 @@ TEST_F(MainCommands, TheTimerPassAppliesTheRules) {
     EXPECT_FALSE(frmMain->CommandToolBar(C::tbSolido)->isEnabled());
     Action(C::BtnNod)->trigger();
     EXPECT_EQ(plan->target, 1);
+    // The options of the plan's drawing kind.
+    ASSERT_TRUE(Action(C::BtnOpzioni)->isEnabled());
+    Action(C::BtnOpzioni)->trigger();
+    EXPECT_NE(tbOpDis, nullptr);
 
     // Every enabled command has something to do.
+    frmMain->UpdateCommands();
     CommandContext context = CurrentCommandContext(frmMain->ActiveChild());
     for (const CommandDesc& d : CommandTable()) {
         QAction* a = Action(d.id);
