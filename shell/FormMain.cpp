@@ -40,8 +40,8 @@
 #include "shell/FormImage.h"
 #include "shell/FormMeter.h"
 #include "shell/FtbDxfRead.h"
-#include "shell/FtbOpzioni.h"
 #include "shell/FtbNorma.h"
+#include "shell/FtbOpzioni.h"
 #include "shell/FtbQuadri.h"
 #include "shell/FtbSismici.h"
 #include "shell/FtbStatici.h"
@@ -475,7 +475,6 @@ void TfrmMain::BuildMenus() {
     CommandAction(C::F_Nuovo)->setShortcut(QKeySequence::New);
     CommandAction(C::F_Apri)->setShortcut(QKeySequence::Open);
     CommandAction(C::F_Salva)->setShortcut(QKeySequence::Save);
-    CommandAction(C::H_Guida)->setShortcut(QKeySequence::HelpContents);
 }
 
 void TfrmMain::BuildToolBars() {

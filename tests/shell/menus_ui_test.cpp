@@ -186,6 +186,9 @@ TEST_F(MainCommands, TheTimerPassAppliesTheRules) {
     ASSERT_TRUE(Action(C::D_Opzioni)->isEnabled()); // the table options are there
     Action(C::D_Opzioni)->trigger();
     EXPECT_NE(tbOpDati, nullptr);
+    ASSERT_TRUE(Action(C::A_ParSismici)->isEnabled()); // and the site window
+    Action(C::A_ParSismici)->trigger();
+    EXPECT_NE(tbSismici, nullptr);
 
     int opened = 0;
     SetWindowOpener(WindowId::grxGen, [&opened](int) { ++opened; });
