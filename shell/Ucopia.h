@@ -1,0 +1,35 @@
+#pragma once
+// Copying the panels and floors of one storey level onto the current level, kept apart from the
+// window system: "Clona" replaces what the current level holds, "Aggiungi" adds only what it
+// lacks. Each copy runs as one batch edit, reported once at its end. Levels are 0-based.
+#include <string>
+
+class CopyFloors {
+public:
+    // The "Pannelli" and "Solai" boxes.
+    bool copyPans = true;
+    bool copySols = true;
+
+    // "Clona" and "Aggiungi" from level source onto the current level; nothing when the two
+    // are the same level or source is no level of the model.
+    void Clone(int source);
+    void Add(int source);
+
+    // Asks before the target's panels and floors are replaced, and deletes them when the
+    // answer is Yes; false when there is nothing to copy or the answer is No.
+    bool ConfirmReplace(int target);
+    // The question ConfirmReplace asks; empty when the target holds nothing that would go.
+    std::string ReplaceQuestion(int target) const;
+
+    static void ClonePans(int source, int target);
+    static void CloneSols(int source, int target);
+    static void AddPans(int source, int target);
+    static void AddSols(int source, int target);
+    static void DeletePans(int level);
+    static void DeleteSols(int level);
+
+private:
+    // Runs a copy as one batch edit: the panel geometry of every level is rebuilt and one
+    // change of the level table is reported at the end.
+    template <class Copy> void RunBatch(int source, Copy copy);
+};
