@@ -39,6 +39,7 @@
 #include "shell/FormCheck.h"
 #include "shell/FormImage.h"
 #include "shell/FormMeter.h"
+#include "shell/FtbCopia.h"
 #include "shell/FtbDxfRead.h"
 #include "shell/FtbNorma.h"
 #include "shell/FtbOpzioni.h"
@@ -104,6 +105,7 @@ std::string DataFolder() {
 // The windows built so far, by the commands that open them; a command whose window is not here
 // stays disabled.
 void RegisterWindowOpeners() {
+    SetWindowOpener(WindowId::tbCopia, [](int) { ShowCopyFloorsWindow(); });
     SetWindowOpener(WindowId::tbOpDati, [](int) { ShowTableOptions(); });
     SetWindowOpener(WindowId::tbOpDis, [](int kind) { ShowDrawOptions(kind); });
     SetWindowOpener(WindowId::tbOp3d, [](int) { ShowView3dOptions(); });

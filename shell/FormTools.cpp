@@ -2,12 +2,15 @@
 
 #include <QEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QVariant>
 
 #include "platform/Pform.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
 #include "shell/FormMain.h"
 
 namespace {
@@ -40,6 +43,16 @@ private:
 };
 
 } // namespace
+
+QString WindowStr(int id) { return FromCp1252(LoadStr(id)); }
+
+std::string EditText(const QLineEdit* edit) { return ToCp1252(edit->text()); }
+
+QLineEdit* NewExitEdit(QObject* owner, std::function<void()> exit) {
+    auto* edit = new QLineEdit;
+    QObject::connect(edit, &QLineEdit::editingFinished, owner, std::move(exit));
+    return edit;
+}
 
 void SetHelpContext(QWidget* window, int context) {
     // A window whose topic follows its state gets one F1 key, not one per change.

@@ -2,10 +2,22 @@
 // Small services of the tool windows: the help topic that F1 opens, and the call made when a
 // window becomes or stops being the active one (the frame's active child, or the active
 // top-level window for a window of its own).
+#include <QString>
 #include <functional>
+#include <string>
 
 class PFormBase;
+class QLineEdit;
+class QObject;
 class QWidget;
+
+// A text of the string table, for a control.
+QString WindowStr(int id);
+// The text of an edit in the program's code page.
+std::string EditText(const QLineEdit* edit);
+// An edit whose exit runs when Enter is pressed in it, or when the focus leaves it after a
+// change.
+QLineEdit* NewExitEdit(QObject* owner, std::function<void()> exit);
 
 void SetHelpContext(QWidget* window, int context);
 // The context given to a window; 0 when none was.

@@ -20,27 +20,25 @@ namespace {
 constexpr int kHelpContext = 431;
 constexpr int kLevelItem = 23770;
 
-QString Str(int id) { return FromCp1252(LoadStr(id)); }
-
 } // namespace
 
 TtbCopia::TtbCopia()
     : PForm(PFormStyle::ToolWindow, &tbCopia), CmbCopiaDa(new QComboBox),
-      CmbCopiaSu(new QComboBox), ChkPan(new QCheckBox(Str(26445))),
-      ChkSol(new QCheckBox(Str(26446))), BtnClona(new QPushButton(Str(26447))),
-      BtnAggiungi(new QPushButton(Str(26448))) {
+      CmbCopiaSu(new QComboBox), ChkPan(new QCheckBox(WindowStr(26445))),
+      ChkSol(new QCheckBox(WindowStr(26446))), BtnClona(new QPushButton(WindowStr(26447))),
+      BtnAggiungi(new QPushButton(WindowStr(26448))) {
     tag = 0;
-    setWindowTitle(Str(26440));
+    setWindowTitle(WindowStr(26440));
     SetCloseOnlyFrame();
     SetHelpContext(this, kHelpContext);
     ChkPan->setChecked(copyPans);
     ChkSol->setChecked(copySols);
 
-    auto* levels = new QGroupBox(Str(26441));
+    auto* levels = new QGroupBox(WindowStr(26441));
     auto* levelLayout = new QFormLayout(levels);
-    levelLayout->addRow(Str(26442), CmbCopiaDa);
-    levelLayout->addRow(Str(26443), CmbCopiaSu);
-    auto* elements = new QGroupBox(Str(26444));
+    levelLayout->addRow(WindowStr(26442), CmbCopiaDa);
+    levelLayout->addRow(WindowStr(26443), CmbCopiaSu);
+    auto* elements = new QGroupBox(WindowStr(26444));
     auto* elementLayout = new QVBoxLayout(elements);
     elementLayout->addWidget(ChkPan);
     elementLayout->addWidget(ChkSol);
@@ -72,7 +70,7 @@ void TtbCopia::FormActivate() {
     for (QComboBox* list : {CmbCopiaDa, CmbCopiaSu}) {
         list->clear();
         for (int i = 0; i < n; ++i)
-            list->addItem(Str(kLevelItem) + QString::number(i));
+            list->addItem(WindowStr(kLevelItem) + QString::number(i));
     }
     if (n <= 0) return;
     CmbCopiaDa->setCurrentIndex((currentLiv + 1) % n);

@@ -30,35 +30,25 @@ constexpr int kUnits = 26532;
 constexpr int kQuadrants = 26540;
 constexpr int kColours = 26550;
 
-QString Str(int id) { return FromCp1252(LoadStr(id)); }
-
-std::string Text(const QLineEdit* edit) { return ToCp1252(edit->text()); }
-
 QComboBox* NewList(int first, int count) {
     auto* list = new QComboBox;
-    for (int i = 0; i < count; ++i) list->addItem(Str(first + i));
+    for (int i = 0; i < count; ++i) list->addItem(WindowStr(first + i));
     return list;
-}
-
-QLineEdit* NewEdit(QObject* owner, void (TtbDxfRead::*exit)(), TtbDxfRead* form) {
-    auto* edit = new QLineEdit;
-    QObject::connect(edit, &QLineEdit::editingFinished, owner, [form, exit] { (form->*exit)(); });
-    return edit;
 }
 
 } // namespace
 
 TtbDxfRead::TtbDxfRead()
     : PForm(PFormStyle::MdiChild, &tbDxfRead), LbName(new QLabel),
-      BtnApri(new QPushButton(Str(26521))), GroupBox1(new QGroupBox(Str(26522))),
-      RadioSelU(new QRadioButton(Str(26523))), CmbSelU(NewList(kUnits, 7)),
-      RadioRapU(new QRadioButton(Str(26524))),
-      EditRapU(NewEdit(this, &TtbDxfRead::EditRapUExit, this)),
-      BtnApplica(new QPushButton(Str(kShow))), GroupBox2(new QGroupBox(Str(26525))),
-      CmbPos(NewList(kQuadrants, 6)), EditX(NewEdit(this, &TtbDxfRead::EditXExit, this)),
-      EditY(NewEdit(this, &TtbDxfRead::EditYExit, this)), CmbDxfColor(NewList(kColours, 16)) {
+      BtnApri(new QPushButton(WindowStr(26521))), GroupBox1(new QGroupBox(WindowStr(26522))),
+      RadioSelU(new QRadioButton(WindowStr(26523))), CmbSelU(NewList(kUnits, 7)),
+      RadioRapU(new QRadioButton(WindowStr(26524))),
+      EditRapU(NewExitEdit(this, [this] { EditRapUExit(); })),
+      BtnApplica(new QPushButton(WindowStr(kShow))), GroupBox2(new QGroupBox(WindowStr(26525))),
+      CmbPos(NewList(kQuadrants, 6)), EditX(NewExitEdit(this, [this] { EditXExit(); })),
+      EditY(NewExitEdit(this, [this] { EditYExit(); })), CmbDxfColor(NewList(kColours, 16)) {
     tag = 0;
-    setWindowTitle(Str(26520));
+    setWindowTitle(WindowStr(26520));
     SetHelpContext(this, kHelpContext);
 
     auto* scaling = new QGridLayout(GroupBox1);
@@ -67,17 +57,17 @@ TtbDxfRead::TtbDxfRead()
     scaling->addWidget(RadioRapU, 1, 0);
     scaling->addWidget(EditRapU, 1, 1);
     auto* place = new QGridLayout(GroupBox2);
-    place->addWidget(new QLabel(Str(26526)), 0, 0);
+    place->addWidget(new QLabel(WindowStr(26526)), 0, 0);
     place->addWidget(CmbPos, 0, 1);
-    place->addWidget(new QLabel(Str(26527)), 1, 0);
+    place->addWidget(new QLabel(WindowStr(26527)), 1, 0);
     place->addWidget(EditX, 1, 1);
-    place->addWidget(new QLabel(Str(26528)), 2, 0);
+    place->addWidget(new QLabel(WindowStr(26528)), 2, 0);
     place->addWidget(EditY, 2, 1);
     auto* file = new QHBoxLayout;
     file->addWidget(LbName, 1);
     file->addWidget(BtnApri);
     auto* colour = new QHBoxLayout;
-    colour->addWidget(new QLabel(Str(26529)));
+    colour->addWidget(new QLabel(WindowStr(26529)));
     colour->addWidget(CmbDxfColor, 1);
     colour->addWidget(BtnApplica);
     auto* layout = new QVBoxLayout(this);
@@ -125,7 +115,7 @@ void TtbDxfRead::ShowLengths() {
 
 void TtbDxfRead::ShowButton() {
     BtnApplica->setEnabled(dxfBackground != nullptr);
-    BtnApplica->setText(Str(DxfBackgroundShown() ? kHide : kShow));
+    BtnApplica->setText(WindowStr(DxfBackgroundShown() ? kHide : kShow));
 }
 
 void TtbDxfRead::RadioClick() {
@@ -138,10 +128,10 @@ DxfControls TtbDxfRead::Controls() const {
     DxfControls c;
     c.unitFromList = RadioSelU->isChecked();
     c.unitIndex = CmbSelU->currentIndex();
-    c.unitText = Text(EditRapU);
+    c.unitText = EditText(EditRapU);
     c.quadrant = CmbPos->currentIndex();
-    c.xText = Text(EditX);
-    c.yText = Text(EditY);
+    c.xText = EditText(EditX);
+    c.yText = EditText(EditY);
     c.colour = CmbDxfColor->currentIndex();
     return c;
 }
@@ -156,7 +146,7 @@ void TtbDxfRead::CmbSelUChange() {
 }
 
 void TtbDxfRead::EditRapUExit() {
-    ParseScaledToReal(dxfBackgroundSettings.scale, Text(EditRapU), 1e-7, 1000000, 1000);
+    ParseScaledToReal(dxfBackgroundSettings.scale, EditText(EditRapU), 1e-7, 1000000, 1000);
     EditRapU->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
     ReplaceDxfBackground();
 }
@@ -167,13 +157,13 @@ void TtbDxfRead::CmbPosChange() {
 }
 
 void TtbDxfRead::EditXExit() {
-    ParseScaledToInt(dxfBackgroundSettings.offsetX, Text(EditX), -1000000, 1000000, 1000);
+    ParseScaledToInt(dxfBackgroundSettings.offsetX, EditText(EditX), -1000000, 1000000, 1000);
     EditX->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.offsetX * 0.001)));
     ReplaceDxfBackground();
 }
 
 void TtbDxfRead::EditYExit() {
-    ParseScaledToInt(dxfBackgroundSettings.offsetY, Text(EditY), -1000000, 1000000, 1000);
+    ParseScaledToInt(dxfBackgroundSettings.offsetY, EditText(EditY), -1000000, 1000000, 1000);
     EditY->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.offsetY * 0.001)));
     ReplaceDxfBackground();
 }

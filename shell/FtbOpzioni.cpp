@@ -30,32 +30,22 @@ constexpr int kDrawHelp = 525;
 constexpr int k3dHelp = 916;
 constexpr int kConversionCaption = 26477;
 
-QString Str(int id) { return FromCp1252(LoadStr(id)); }
-
-std::string Text(const QLineEdit* edit) { return ToCp1252(edit->text()); }
-
-// An edit whose exit runs when Enter is pressed in it or the focus leaves it after a change.
-template <class Exit> QLineEdit* NewEdit(QObject* owner, Exit exit) {
-    auto* edit = new QLineEdit;
-    QObject::connect(edit, &QLineEdit::editingFinished, owner, exit);
-    return edit;
-}
-
 } // namespace
 
 TtbOpDati::TtbOpDati()
-    : PForm(PFormStyle::ToolWindow, &tbOpDati), RgrSistema(new QGroupBox(Str(26461))),
-      LbDimFo(new QLabel(Str(26465))), EditDimFo(NewEdit(this, [this] { EditDimFoExit(); })),
+    : PForm(PFormStyle::ToolWindow, &tbOpDati), RgrSistema(new QGroupBox(WindowStr(26461))),
+      LbDimFo(new QLabel(WindowStr(26465))),
+      EditDimFo(NewExitEdit(this, [this] { EditDimFoExit(); })),
       UpDownDimFoUp(new QToolButton), UpDownDimFoDown(new QToolButton),
-      BtnDefault(new QPushButton(Str(26466))), m_system(new QButtonGroup(this)) {
-    setWindowTitle(Str(26460));
+      BtnDefault(new QPushButton(WindowStr(26466))), m_system(new QButtonGroup(this)) {
+    setWindowTitle(WindowStr(26460));
     SetCloseOnlyFrame();
     SetHelpContext(this, kTableHelp);
 
-    RgrSistema->setToolTip(Str(26464));
+    RgrSistema->setToolTip(WindowStr(26464));
     auto* systemLayout = new QHBoxLayout(RgrSistema);
     for (int i = 0; i < 2; ++i) {
-        RgrSistemaItems[static_cast<size_t>(i)] = new QRadioButton(Str(26462 + i));
+        RgrSistemaItems[static_cast<size_t>(i)] = new QRadioButton(WindowStr(26462 + i));
         m_system->addButton(RgrSistemaItems[static_cast<size_t>(i)], i);
         systemLayout->addWidget(RgrSistemaItems[static_cast<size_t>(i)]);
     }
@@ -71,12 +61,12 @@ TtbOpDati::TtbOpDati()
     font->addLayout(arrows);
     EditDimFo->setMaximumWidth(48);
 
-    auto* units = new QGroupBox(Str(26467));
+    auto* units = new QGroupBox(WindowStr(26467));
     auto* unitLayout = new QGridLayout(units);
     std::array<QLabel**, 8> unitLabels = {&uL1, &uL2, &uF, &uM, &uFl, &uFs, &uFv, &uT};
     for (int i = 0; i < 8; ++i) {
         *unitLabels[static_cast<size_t>(i)] = new QLabel;
-        unitLayout->addWidget(new QLabel(Str(26468 + i)), i, 0);
+        unitLayout->addWidget(new QLabel(WindowStr(26468 + i)), i, 0);
         unitLayout->addWidget(*unitLabels[static_cast<size_t>(i)], i, 1);
     }
     auto* layout = new QVBoxLayout(this);
@@ -128,20 +118,21 @@ void TtbOpDati::RgrSistemaClick() {
 }
 
 void TtbOpDati::ConversionError() {
-    MessageOk(LoadStr(kConversionCaption), NotAnIntegerText(Text(EditDimFo)), Host::Icon::Error);
+    MessageOk(LoadStr(kConversionCaption), NotAnIntegerText(EditText(EditDimFo)),
+              Host::Icon::Error);
 }
 
 void TtbOpDati::EditDimFoExit() {
     // The error box takes the focus from the edit: that exit is not taken again.
     if (m_inExit) return;
     m_inExit = true;
-    if (!CommitGridFontText(Text(EditDimFo))) ConversionError();
+    if (!CommitGridFontText(EditText(EditDimFo))) ConversionError();
     ShowFontHeight();
     m_inExit = false;
 }
 
 void TtbOpDati::UpDownDimFoClick(int step) {
-    if (!StepGridFont(Text(EditDimFo), step)) ConversionError();
+    if (!StepGridFont(EditText(EditDimFo), step)) ConversionError();
     ShowFontHeight();
 }
 
@@ -151,15 +142,15 @@ void TtbOpDati::BtnDefaultClick() {
 }
 
 TtbOpDis::TtbOpDis(int kind)
-    : PForm(PFormStyle::MdiChild, &tbOpDis), kind(kind), BoxFoT(new QCheckBox(Str(26481))),
+    : PForm(PFormStyle::MdiChild, &tbOpDis), kind(kind), BoxFoT(new QCheckBox(WindowStr(26481))),
       BoxFo0(new QCheckBox), BoxFo1(new QCheckBox), BoxFo2(new QCheckBox),
-      BoxGr(new QCheckBox(Str(26484))), BoxSn(new QCheckBox(Str(26486))),
-      BoxFill(new QCheckBox(Str(26495))), CmbFont(new QComboBox), CmbDisponi(new QComboBox),
-      CmbDettaglio(new QComboBox), BtnDefault(new QPushButton(Str(26497))) {
+      BoxGr(new QCheckBox(WindowStr(26484))), BoxSn(new QCheckBox(WindowStr(26486))),
+      BoxFill(new QCheckBox(WindowStr(26495))), CmbFont(new QComboBox), CmbDisponi(new QComboBox),
+      CmbDettaglio(new QComboBox), BtnDefault(new QPushButton(WindowStr(26497))) {
     SetCloseOnlyFrame();
     SetHelpContext(this, kDrawHelp);
     for (size_t i = 0; i < m_edits.size(); ++i)
-        m_edits[i] = NewEdit(this, [this, i] { EditExit(static_cast<int>(i)); });
+        m_edits[i] = NewExitEdit(this, [this, i] { EditExit(static_cast<int>(i)); });
     EditFoT = m_edits[0];
     EditFo0 = m_edits[1];
     EditFo1 = m_edits[2];
@@ -171,38 +162,38 @@ TtbOpDis::TtbOpDis(int kind)
                BoxEle[0], BoxEle[1], BoxEle[2], BoxEle[3], BoxEle[4], BoxEle[5],
                BoxEle[6], BoxEle[7], BoxFill,   nullptr};
     for (const char* face : fontFaceNames) CmbFont->addItem(QString::fromLatin1(face));
-    CmbDisponi->addItems({Str(26498), Str(26499)});
-    CmbDettaglio->addItem(Str(26500));
-    EditGr->setToolTip(Str(26485));
-    EditSn->setToolTip(Str(26487));
-    CmbDisponi->setToolTip(Str(26491));
-    CmbDettaglio->setToolTip(Str(26493));
-    BoxFill->setToolTip(Str(26496));
+    CmbDisponi->addItems({WindowStr(26498), WindowStr(26499)});
+    CmbDettaglio->addItem(WindowStr(26500));
+    EditGr->setToolTip(WindowStr(26485));
+    EditSn->setToolTip(WindowStr(26487));
+    CmbDisponi->setToolTip(WindowStr(26491));
+    CmbDettaglio->setToolTip(WindowStr(26493));
+    BoxFill->setToolTip(WindowStr(26496));
 
-    auto* texts = new QGroupBox(Str(26480));
+    auto* texts = new QGroupBox(WindowStr(26480));
     auto* textLayout = new QGridLayout(texts);
     for (int i = 0; i < 4; ++i) {
         textLayout->addWidget(m_boxes[static_cast<size_t>(i)], i, 0);
         textLayout->addWidget(m_edits[static_cast<size_t>(i)], i, 1);
     }
-    textLayout->addWidget(new QLabel(Str(26482)), 4, 0);
+    textLayout->addWidget(new QLabel(WindowStr(26482)), 4, 0);
     textLayout->addWidget(CmbFont, 4, 1);
-    auto* input = new QGroupBox(Str(26483));
+    auto* input = new QGroupBox(WindowStr(26483));
     auto* inputLayout = new QGridLayout(input);
     inputLayout->addWidget(BoxGr, 0, 0);
     inputLayout->addWidget(EditGr, 0, 1);
     inputLayout->addWidget(BoxSn, 1, 0);
     inputLayout->addWidget(EditSn, 1, 1);
-    auto* elements = new QGroupBox(Str(26488));
+    auto* elements = new QGroupBox(WindowStr(26488));
     auto* elementLayout = new QVBoxLayout(elements);
     for (QCheckBox* box : BoxEle) elementLayout->addWidget(box);
-    auto* sheet = new QGroupBox(Str(26489));
+    auto* sheet = new QGroupBox(WindowStr(26489));
     auto* sheetLayout = new QGridLayout(sheet);
-    sheetLayout->addWidget(new QLabel(Str(26490)), 0, 0);
+    sheetLayout->addWidget(new QLabel(WindowStr(26490)), 0, 0);
     sheetLayout->addWidget(CmbDisponi, 0, 1);
-    sheetLayout->addWidget(new QLabel(Str(26492)), 1, 0);
+    sheetLayout->addWidget(new QLabel(WindowStr(26492)), 1, 0);
     sheetLayout->addWidget(CmbDettaglio, 1, 1);
-    auto* preferences = new QGroupBox(Str(26494));
+    auto* preferences = new QGroupBox(WindowStr(26494));
     auto* preferenceLayout = new QVBoxLayout(preferences);
     preferenceLayout->addWidget(BoxFill);
     auto* left = new QVBoxLayout;
@@ -273,7 +264,7 @@ void TtbOpDis::LoadControls() {
 void TtbOpDis::EditExit(int edit) {
     QLineEdit* e = m_edits[static_cast<size_t>(edit)];
     const auto which = static_cast<DrawOptEdit>(edit);
-    CommitDrawOptEdit(kind, which, Text(e));
+    CommitDrawOptEdit(kind, which, EditText(e));
     e->setText(FromCp1252(DrawOptEditText(kind, which)));
 }
 
@@ -292,14 +283,14 @@ TtbOp3d::TtbOp3d()
     : PForm(PFormStyle::MdiChild, &tbOp3d), ValoreAmb(new QLabel), ValoreBri(new QLabel),
       ValoreNeb(new QLabel), TrackAmb(new QSlider(Qt::Horizontal)),
       TrackBri(new QSlider(Qt::Horizontal)), TrackNeb(new QSlider(Qt::Horizontal)),
-      BtnDefault(new QPushButton(Str(26515))) {
-    setWindowTitle(Str(26510));
+      BtnDefault(new QPushButton(WindowStr(26515))) {
+    setWindowTitle(WindowStr(26510));
     SetCloseOnlyFrame();
     SetHelpContext(this, k3dHelp);
     TrackAmb->setRange(0, 100);
     TrackBri->setRange(50, 100);
     TrackNeb->setRange(0, 100);
-    auto* effects = new QGroupBox(Str(26511));
+    auto* effects = new QGroupBox(WindowStr(26511));
     auto* grid = new QGridLayout(effects);
     const std::array<QLabel*, 3> values = {ValoreAmb, ValoreBri, ValoreNeb};
     const std::array<QSlider*, 3> tracks = {TrackAmb, TrackBri, TrackNeb};
@@ -308,7 +299,7 @@ TtbOp3d::TtbOp3d()
         track->setSingleStep(1);
         track->setPageStep(1);
         track->setTickPosition(QSlider::NoTicks);
-        grid->addWidget(new QLabel(Str(26512 + i)), i, 0);
+        grid->addWidget(new QLabel(WindowStr(26512 + i)), i, 0);
         grid->addWidget(values[static_cast<size_t>(i)], i, 1);
         grid->addWidget(track, i, 2);
         // A position set by code runs the handler as a move by the user does.

@@ -34,10 +34,8 @@ constexpr int kRowHeight = 18;
 constexpr int kValueFont = 13;
 constexpr int kLargeValueFont = 15;
 
-QString Str(int id) { return FromCp1252(LoadStr(id)); }
-
 QLabel* NameLabel(int id) {
-    auto* label = new QLabel(Str(id));
+    auto* label = new QLabel(WindowStr(id));
     label->setFixedHeight(kRowHeight);
     return label;
 }
@@ -92,7 +90,7 @@ void FitAround(PFormBase& form, QFrame* panel) {
 }
 
 void Init(PFormBase& form, int caption) {
-    form.setWindowTitle(Str(caption));
+    form.setWindowTitle(WindowStr(caption));
     form.SetCloseOnlyFrame();
     form.setAttribute(Qt::WA_AlwaysShowToolTips);
     SetHelpContext(&form, kHelpContext);
@@ -119,10 +117,10 @@ TtbQst::TtbQst() : PForm(PFormStyle::MdiChild, &tbQst), Panel1(new QFrame) {
     Ft = values[5];
     Frp = values[6];
     Fpf = values[7];
-    BoxNomi = Column(Str(kNameColumn), {LabSnl, LabEct, LabEcl, LbPt, LbPl, LbT, LbRp, LbPf});
-    BoxFs = Column(Str(kUltimate), {Fsnl, Fect, Fecl, Fpt, Fpl, Ft, Frp, Fpf});
-    BoxLocali = Row(Str(kStaticBox), {BoxNomi, BoxFs});
-    BoxLocali->setToolTip(Str(kStaticHint));
+    BoxNomi = Column(WindowStr(kNameColumn), {LabSnl, LabEct, LabEcl, LbPt, LbPl, LbT, LbRp, LbPf});
+    BoxFs = Column(WindowStr(kUltimate), {Fsnl, Fect, Fecl, Fpt, Fpl, Ft, Frp, Fpf});
+    BoxLocali = Row(WindowStr(kStaticBox), {BoxNomi, BoxFs});
+    BoxLocali->setToolTip(WindowStr(kStaticHint));
     auto* layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(BoxLocali);
@@ -175,26 +173,26 @@ TtbQph::TtbQph() : PForm(PFormStyle::MdiChild, &tbQph), Panel1(new QFrame) {
     Qo = structureFactors[0], Qd = structureFactors[1];
     Qv = structureFactors[2], Qc = structureFactors[3];
     for (QLabel* fixed : {Label4, Label5, Label7, Label8, Label12, Label20})
-        fixed->setText(Str(kNone));
+        fixed->setText(WindowStr(kNone));
 
-    GroupBox12 = Column(Str(kNameColumn), {LabPt, LabRp, LabPf});
+    GroupBox12 = Column(WindowStr(kNameColumn), {LabPt, LabRp, LabPf});
     BoxSlo1 = Column({}, {Label4, Label5, Label7});
     BoxSld1 = Column({}, {Label8, Label12, Label20});
     BoxSlv1 = Column({}, {Fvpt, Fvrp, Fvpf});
     BoxSlc1 = Column({}, {Fcpt, Fcrp, Fcpf});
-    BoxLocali = Row(Str(kLocalBox), {GroupBox12, BoxSlo1, BoxSld1, BoxSlv1, BoxSlc1});
-    GroupBox6 = Column(Str(kNameColumn), {Label1, LabPga, Label2});
+    BoxLocali = Row(WindowStr(kLocalBox), {GroupBox12, BoxSlo1, BoxSld1, BoxSlv1, BoxSlc1});
+    GroupBox6 = Column(WindowStr(kNameColumn), {Label1, LabPga, Label2});
     BoxSlo2 = Column({}, {Co, Do, Fo});
     BoxSld2 = Column({}, {Cd, Dd, Fd});
     BoxSlv2 = Column({}, {Cv, Dv, Fv});
     BoxSlc2 = Column({}, {Cc, Dc, Fc});
-    BoxFsPushover = Row(Str(kPushoverBox), {GroupBox6, BoxSlo2, BoxSld2, BoxSlv2, BoxSlc2});
-    GroupBox8 = Column(Str(kNameColumn), {Label17});
+    BoxFsPushover = Row(WindowStr(kPushoverBox), {GroupBox6, BoxSlo2, BoxSld2, BoxSlv2, BoxSlc2});
+    GroupBox8 = Column(WindowStr(kNameColumn), {Label17});
     BoxQo = Column(QString::fromLatin1(limitStateLabels[0]), {Qo});
     BoxQd = Column(QString::fromLatin1(limitStateLabels[1]), {Qd});
     BoxQv = Column(QString::fromLatin1(limitStateLabels[2]), {Qv});
     BoxQc = Column(QString::fromLatin1(limitStateLabels[3]), {Qc});
-    BoxQePushover = Row(Str(kStructureBox), {GroupBox8, BoxQo, BoxQd, BoxQv, BoxQc});
+    BoxQePushover = Row(WindowStr(kStructureBox), {GroupBox8, BoxQo, BoxQd, BoxQv, BoxQc});
     // The name columns are as wide in the three boxes, so that the value columns line up.
     for (QGroupBox* names : {GroupBox12, GroupBox6, GroupBox8}) names->setFixedWidth(170);
     auto* layout = new QVBoxLayout(Panel1);
@@ -206,9 +204,9 @@ TtbQph::TtbQph() : PForm(PFormStyle::MdiChild, &tbQph), Panel1(new QFrame) {
 void TtbQph::FormCreate() {
     tag = 0;
     FitAround(*this, Panel1);
-    BoxLocali->setToolTip(Str(kLocalHint));
-    BoxFsPushover->setToolTip(Str(kPushoverHint));
-    BoxQePushover->setToolTip(Str(kStructureHint));
+    BoxLocali->setToolTip(WindowStr(kLocalHint));
+    BoxFsPushover->setToolTip(WindowStr(kPushoverHint));
+    BoxQePushover->setToolTip(WindowStr(kStructureHint));
     PostFormRequest(this, rqRefresh);
 }
 

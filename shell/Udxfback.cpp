@@ -1,7 +1,5 @@
 #include "shell/Udxfback.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "drawings/Udrawings.h"
@@ -11,6 +9,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
+#include "shell/Usettings.h"
 
 FormHandle* tbDxfRead;
 std::string dxfFileName = LoadStr(24010);
@@ -35,14 +34,7 @@ double DxfUnitScale(int unitIndex) {
 }
 
 std::string DxfMetresText(double metres) {
-    if (!std::isfinite(metres)) metres = 0;
-    const double a = std::fabs(metres);
-    const int integerDigits = a >= 1 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 0;
-    const int kept = std::clamp(kSignificantDigits - integerDigits, 0, 3);
-    std::string text = FormatFixed(metres, kept);
-    if (kept == 0) text += '.';
-    text.append(static_cast<size_t>(3 - kept), '0');
-    return text;
+    return FormatSetting(metres, 3, kSignificantDigits);
 }
 
 bool DxfBackgroundShown() { return Plan().showElements[kDxfClass] != 0; }

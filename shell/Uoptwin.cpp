@@ -65,6 +65,14 @@ uint8_t* BoxByte(DrawOptRec& r, int box) {
     return nullptr;
 }
 
+// A list's choice into its field, and the drawings redrawn when the field is drawn.
+void SetListField(int kind, int16_t DrawOptRec::*field, int index, bool redraw) {
+    DrawOptRec* r = Options(kind);
+    if (!r) return;
+    r->*field = static_cast<int16_t>(index);
+    if (redraw) RefreshDrawingWindows();
+}
+
 // Stores a font height and rescales the open grids when it changed.
 bool StoreGridFont(int value) {
     const auto v = static_cast<int16_t>(std::clamp<int>(value, kGridFontMin, kGridFontMax));
@@ -172,21 +180,15 @@ bool CommitDrawOptBox(int kind, int box, bool checked) {
 }
 
 void CommitDrawOptFont(int kind, int index) {
-    if (DrawOptRec* r = Options(kind)) {
-        r->fontIndex = static_cast<int16_t>(index);
-        RefreshDrawingWindows();
-    }
+    SetListField(kind, &DrawOptRec::fontIndex, index, true);
 }
 
 void CommitDrawOptDetail(int kind, int index) {
-    if (DrawOptRec* r = Options(kind)) {
-        r->detail = static_cast<int16_t>(index);
-        RefreshDrawingWindows();
-    }
+    SetListField(kind, &DrawOptRec::detail, index, true);
 }
 
 void CommitDrawOptArrangement(int kind, int index) {
-    if (DrawOptRec* r = Options(kind)) r->arrangement = static_cast<int16_t>(index);
+    SetListField(kind, &DrawOptRec::arrangement, index, false);
 }
 
 void DefaultDrawOptions(int kind) {

@@ -1,7 +1,5 @@
 #include "shell/Usummary.h"
 
-#include <algorithm>
-#include <cmath>
 
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
@@ -10,6 +8,7 @@
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "shell/Usettings.h"
 
 const std::array<int, kStaticSummaryRows> staticSummarySlots = {0, 1, 2, 4, 5, 3, 9, 7};
 
@@ -34,14 +33,7 @@ bool Selected(int ls) { return (projectSettings.limitStateMask >> ls) & 1; }
 } // namespace
 
 std::string SummaryNumber(double value) {
-    if (!std::isfinite(value)) value = 0;
-    const double a = std::fabs(value);
-    const int integerDigits = a >= 1 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 0;
-    const int kept = std::clamp(kSignificantDigits - integerDigits, 0, 2);
-    std::string text = FormatFixed(value, kept);
-    if (kept == 0) text += '.';
-    text.append(static_cast<size_t>(2 - kept), '0');
-    return text;
+    return FormatSetting(value, 2, kSignificantDigits);
 }
 
 std::array<SummaryCell, kStaticSummaryRows> StaticSummaryCells() {

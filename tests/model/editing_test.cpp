@@ -17,6 +17,7 @@
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
 
 namespace {
 
@@ -77,14 +78,7 @@ protected:
     }
 
     // An opening type 800 mm wide and 1200 mm high with a flat lintel.
-    static void WindowType() {
-        AprRec& t = aprTable[0];
-        t.width = t.lintelSpan = 800;
-        t.height = 1200;
-        t.lintelThickness = 200;
-        t.lintelRise = 0;
-        t.quadro = t.sguincio = 0;
-    }
+    static void WindowType() { FlatLintelAprType(800, 1200); }
 
     static bool AddApr(int level, int k, int32_t centre) {
         AprEntry e{};

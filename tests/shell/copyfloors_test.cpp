@@ -13,6 +13,7 @@
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ protected:
         DefaultLiv(rec, 3.0);
         while (modelCounts.livCount < 3)
             ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec), 1);
-        AprRec& t = aprTable[0];
-        t.width = t.lintelSpan = 800;
-        t.height = 1200;
-        t.lintelThickness = 200;
-        t.lintelRise = 0;
-        t.quadro = t.sguincio = 0;
+        FlatLintelAprType(800, 1200);
 
         hub = Nod(0, 0);
         for (int k = 0; k < 8; ++k) spokes.push_back(NodAt(3000, 45.0 * k));

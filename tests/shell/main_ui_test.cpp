@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include "shell/FormImage.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
+#include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "tests/support/QtTestApp.h"
@@ -280,6 +282,11 @@ TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     EXPECT_EQ(frmMeter, nullptr); // opened and closed again
     EXPECT_EQ(ScreenCursor(), crDefault);
     EXPECT_EQ(frmCheck, nullptr);
+    // The static summary shows the results; a non-seismic site has no seismic one.
+    auto* summary = dynamic_cast<TtbQst*>(FormWidget(tbQst));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->Fsnl->text(), "0.00");
+    EXPECT_EQ(tbQph, nullptr);
 }
 
 TEST_F(MainWindow, HelpOpensTheInstalledFileOrSaysItIsMissing) {

@@ -71,6 +71,17 @@ inline int16_t AddPlanSol(int level, std::initializer_list<int16_t> nodes,
     return k;
 }
 
+// Opening type 0 as a plain opening of span x height (mm) under a flat 200 mm lintel as wide,
+// without frame or splay.
+inline void FlatLintelAprType(int32_t span, int32_t height) {
+    AprRec& t = aprTable[0];
+    t.width = t.lintelSpan = span;
+    t.height = height;
+    t.lintelThickness = 200;
+    t.lintelRise = 0;
+    t.quadro = t.sguincio = 0;
+}
+
 // The lines, the nodes lying on each panel and the profiles of every level, bottom up.
 inline void DerivePlan() {
     ASSERT_TRUE(RebuildWalls());
