@@ -212,10 +212,12 @@ void ClearNodLevel(NodRec& node, int level) {
 
 bool InsertNod(int k, NodRec* rec) {
     if (!rec || !nodTable.allocated() || k < 1 || k > nodTable.count() + 1) return false;
-    // A new node belongs to no panel and no floor on any level.
+    // A new node belongs to no panel and no floor on any level. The copy is taken before the
+    // table grows, in case the record lies in it.
     for (int l = 0; l < kMaxLiv; ++l)
         ClearNodLevel(*rec, l);
-    if (!TableInsertSlot(nodTable, k, *rec,
+    const NodRec copy = *rec;
+    if (!TableInsertSlot(nodTable, k, copy,
                          [](int first, int delta) { RenumberNodRefs(first, delta, -1); }))
         return false;
     RebuildWalls();
@@ -364,6 +366,8 @@ void SortNodPans(NodRec* node, int level) {
 
 void UpdateNodCorners(NodRec* node, int level) {
     if (!node || level < 0 || level >= kMaxLiv) return;
+    // The pairs are taken around the node: a list rebuilt in panel order is put back in order.
+    SortNodPans(node, level);
     std::array<int16_t, kMaxNodPans> list{};
     const int n = NonBeamPans(node, level, list);
     if (n >= 2) {

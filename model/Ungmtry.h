@@ -128,6 +128,9 @@ bool PickTir(int32_t x, int32_t y, int& k);
 bool PickTirEnd(int32_t x, int32_t y, int& tie, int& pan, int& end);
 // The first overturning section of wall (0-based) within 10 cm of abscissa x (cm).
 bool FindRibNearAbscissa(int32_t x, int wall, int& k);
+// The stretch of panel k (1-based) of the level under the point, when the wall model is built:
+// its 1-based position among the stretches of the panel's wall at that level.
+bool PickSegment(int level, int k, int32_t x, int32_t y, int& trt);
 // Joists of floor i (0-based) of the current level: the outline point where they start, their
 // number, and the normal offset of the first one. No outline, no joists.
 int32_t JoistLayout(int i, int& start, int& count);

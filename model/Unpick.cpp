@@ -6,6 +6,7 @@
 
 #include "model/Ueedf.h"
 #include "model/Uetir.h"
+#include "model/Uewall.h"
 #include "model/Ungmtry.h"
 #include "model/Uoptions.h"
 #include "shell/Unflux.h"
@@ -210,6 +211,26 @@ bool FindRibNearAbscissa(int32_t x, int wall, int& k) {
         }
     }
     k = CountOf(ribTable) + 1;
+    return false;
+}
+
+bool PickSegment(int level, int k, int32_t x, int32_t y, int& trt) {
+    if (!modelState[3]) return false;
+    const PanTrtRec* own = FindPanTrt(level, k - 1);
+    const ParRec* wall = own ? FindParRec(level, own->par) : nullptr;
+    if (!wall) return false;
+    const size_t count = std::min<size_t>(std::max<int16_t>(own->count, 0), own->trts.size());
+    const size_t used = std::min<size_t>(std::max<int16_t>(wall->trtCount, 0), wall->trts.size());
+    for (size_t i = 0; i < count; ++i) {
+        const int16_t s = own->trts[i];
+        if (s < 0 || static_cast<size_t>(s) >= used) continue;
+        const TrtRec& t = wall->trts[static_cast<size_t>(s)];
+        const double along = (x - t.x) * t.cos + (y - t.y) * t.sin;
+        if ((t.x == x && t.y == y) || std::fabs(along) < t.length / 2) {
+            trt = s + 1;
+            return true;
+        }
+    }
     return false;
 }
 

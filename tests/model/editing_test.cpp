@@ -23,6 +23,17 @@ namespace {
 
 class Editing : public NewModelTest {
 protected:
+    // The operations are tested on their own: a change notice would run the model check, whose
+    // repairs would hide what they left. The scenarios of the whole flow let notices through.
+    void SetUp() override {
+        NewModelTest::SetUp();
+        changeNotificationHeld = true;
+    }
+    void TearDown() override {
+        changeNotificationHeld = false;
+        NewModelTest::TearDown();
+    }
+
     // A node at (x, y) appended through the operation; returns its number.
     static int Nod(int32_t x, int32_t y) {
         NodRec rec{};
@@ -290,6 +301,19 @@ TEST_F(Editing, RightAngleJunctionIsMitredAfterAMove) {
     EXPECT_EQ(at(pb, 0), std::make_pair(4000, 200));
     EXPECT_EQ(at(pb, 3), std::make_pair(4000, -200));
     EXPECT_EQ(alignTable[pb.align].length, 4000);
+    // The junction's corners, right side first seen from the node, and their mean.
+    std::array<IntPoint, 2 * kMaxNodPans> pts{};
+    const NodRec& na = nodTable[a - 1];
+    ASSERT_EQ(NodPanCorners(&na, static_cast<int16_t>(a - 1), 1, pts.data()), 4);
+    const std::pair<int, int> seen[] = {{-200, -200}, {200, 200}, {200, 200}, {-200, -200}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::make_pair(pts[i].x, pts[i].y), seen[i]) << i;
+    ASSERT_EQ(NodPanOuterCorners(&na, static_cast<int16_t>(a - 1), 1, pts.data()), 4);
+    EXPECT_EQ(std::make_pair(pts[1].x, pts[1].y), seen[1]);
+    IntPoint mean{1, 1};
+    NodCentroid(&na, static_cast<int16_t>(a - 1), 1, &mean);
+    EXPECT_EQ(mean.x, 0);
+    EXPECT_EQ(mean.y, 0);
     // Deleting one panel squares the other through the node again.
     ASSERT_TRUE(DeletePan(ac, 1, nullptr));
     EXPECT_EQ(at(P(1, 1), 1), std::make_pair(0, 200));
@@ -871,6 +895,7 @@ TEST_F(Editing, JoistsAcrossAFloor) {
 // A building of 12 levels on a 60 m x 60 m grid of 15 m bays, every grid line walled on every
 // level: edits and picks at the far corner, where products of coordinates pass 32 bits.
 TEST_F(Editing, TwelveLevelsSixtyMetres) {
+    changeNotificationHeld = false;
     WindowType();
     Levels(12);
     constexpr int kBays = 4, kBay = 15000;
@@ -942,4 +967,74 @@ TEST_F(Editing, TwelveLevelsSixtyMetres) {
     EXPECT_EQ(panTables[5].count(), 0);
     EXPECT_EQ(panTables[6].count(), 40);
     ExpectConsistent();
+}
+
+// Stretches of a 6 m wall with a window in its middle, in two directions: piers of 2.6 m either
+// side of a 0.8 m strip through the window.
+TEST_F(Editing, SegmentsUnderAPoint) {
+    WindowType();
+    struct Way {
+        double c, s;
+    };
+    for (Way w : {Way{1, 0}, Way{0.6, 0.8}}) {
+        SCOPED_TRACE(testing::Message() << w.c << "," << w.s);
+        FreeModel();
+        NewModel();
+        int a = Nod(0, 0),
+            b = Nod(static_cast<int32_t>(6000 * w.c), static_cast<int32_t>(6000 * w.s));
+        int k = Pan(1, a, b);
+        ASSERT_TRUE(AddApr(1, k, 0));
+        int trt = 0;
+        EXPECT_FALSE(PickSegment(1, k, 100, 100, trt)); // no wall model yet
+        ASSERT_TRUE(BuildWallModel());
+        const PanTrtRec* own = FindPanTrt(1, k - 1);
+        ASSERT_NE(own, nullptr);
+        ASSERT_EQ(own->count, 3);
+        const double mids[] = {1300, 3000, 4700}, halves[] = {1300, 400, 1300};
+        for (int i = 0; i < 3; ++i) {
+            for (double off : {-0.9, 0.0, 0.9}) {
+                const double along = mids[i] + off * halves[i];
+                trt = 0;
+                EXPECT_TRUE(PickSegment(1, k, static_cast<int32_t>(along * w.c),
+                                        static_cast<int32_t>(along * w.s), trt));
+                EXPECT_EQ(trt, own->trts[static_cast<size_t>(i)] + 1) << i << " " << off;
+            }
+        }
+        EXPECT_FALSE(PickSegment(1, k, static_cast<int32_t>(7000 * w.c),
+                                 static_cast<int32_t>(7000 * w.s), trt));
+        EXPECT_FALSE(PickSegment(1, k + 1, 0, 0, trt));
+    }
+}
+
+// A wall continuing through a node with a third wall meeting it from one side, the panels drawn
+// in an order that is not their angular order at the node.
+TEST_F(Editing, TeeJunctionCornersFollowTheAngularOrder) {
+    changeNotificationHeld = false; // the model check lists the panels at a node again
+    int e = Nod(4000, 0), w = Nod(-4000, 0), n = Nod(0, 4000), o = Nod(0, 0);
+    int pe = Pan(1, o, e), pw = Pan(1, o, w), pn = Pan(1, o, n);
+    ASSERT_TRUE(MoveNod(o, 0, 0));
+    auto at = [](int k, int i) {
+        return std::make_pair(P(1, k).corners[i].x, P(1, k).corners[i].y);
+    };
+    // Each panel ends at o (its second node): corner 1 on its side 1, corner 2 on its side 2.
+    EXPECT_EQ(at(pe, 1), std::make_pair(200, 200));
+    EXPECT_EQ(at(pe, 2), std::make_pair(0, -200));
+    EXPECT_EQ(at(pn, 1), std::make_pair(-200, 200));
+    EXPECT_EQ(at(pn, 2), std::make_pair(200, 200));
+    EXPECT_EQ(at(pw, 1), std::make_pair(0, -200));
+    EXPECT_EQ(at(pw, 2), std::make_pair(-200, 200));
+    const NodRec& node = nodTable[o - 1];
+    EXPECT_EQ(std::vector<int16_t>(node.pans[1].begin(), node.pans[1].begin() + 3),
+              (std::vector<int16_t>{static_cast<int16_t>(pe - 1), static_cast<int16_t>(pn - 1),
+                                    static_cast<int16_t>(pw - 1)}));
+}
+
+TEST_F(Editing, ANodeCopiedFromTheTableItself) {
+    while (nodTable.count() < nodTable.capacity())
+        Nod(nodTable.count() * 1000, 0);
+    const int last = nodTable.count();
+    // The table grows under the record being copied.
+    ASSERT_TRUE(InsertNod(1, &nodTable[last - 1]));
+    EXPECT_EQ(nodTable[0].x, (last - 1) * 1000);
+    EXPECT_EQ(nodTable[last].x, (last - 1) * 1000);
 }
