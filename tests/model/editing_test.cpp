@@ -17,6 +17,7 @@
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/ModelSnapshot.h"
 #include "tests/support/PlanBuild.h"
 
 namespace {
@@ -147,32 +148,6 @@ protected:
             EXPECT_TRUE(used) << "polygon " << i;
         }
     }
-
-    // Every byte an edit may touch.
-    static std::vector<uint8_t> Snapshot() {
-        std::vector<uint8_t> out;
-        auto add = [&out](const auto& rec) {
-            auto img = binio::ToImage(rec);
-            out.insert(out.end(), img.begin(), img.end());
-        };
-        add(modelCounts);
-        for (const AlignRec& a : alignTable)
-            add(a);
-        for (const SolPolyRec& p : solPolyTable)
-            add(p);
-        for (const NodRec& n : nodTable)
-            add(n);
-        for (int l = 0; l < kMaxLiv; ++l) {
-            add(livTable[l]);
-            for (const PanRec& p : panTables[l])
-                add(p);
-            for (const SolRec& s : solTables[l])
-                add(s);
-            for (const TirRec& t : tirTables[l])
-                add(t);
-        }
-        return out;
-    }
 };
 
 } // namespace
@@ -190,9 +165,9 @@ TEST_F(Editing, PanelsFollowTheirNodesAndAlignments) {
     EXPECT_EQ(P(1, 1).axisOffset, -50);
     DefaultPan(panTemplate);
     // A second panel on the same alignment of the level is refused; another level shares it.
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     EXPECT_EQ(InsertPan(2, 1, 2, 5, panTemplate), PanInsert::Refused);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
     Levels(3);
     Pan(2, 2, 5);
     EXPECT_EQ(alignTable[P(2, 1).align].useCount, 2);
@@ -268,10 +243,10 @@ TEST_F(Editing, DeleteNodeRefusesNodesInUse) {
     } refused[] = {{f, LoadStr(40723)}, {c, LoadStr(40722)}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.node);
-        auto before = Snapshot();
+        auto before = ModelSnapshot();
         EXPECT_FALSE(DeleteNod(r.node, nullptr));
         EXPECT_EQ(statusText, r.text);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(ModelSnapshot(), before);
     }
     NodRec out{};
     ASSERT_TRUE(DeleteNod(lone, &out));
@@ -377,9 +352,9 @@ TEST_F(Editing, MergeMovesThePanelsOntoTheNearbyNode) {
     ASSERT_TRUE(AddApr(1, p49, 0));
     int t = Tie(1, p49, other, 1000, 5000);
     // Nothing within the snap step: nothing changes and the caller moves the node.
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     EXPECT_EQ(MergeNod(4, 500, 500), NodMerge::NothingNear);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
 
     EXPECT_EQ(MergeNod(4, 40, 10), NodMerge::Merged);
     ASSERT_EQ(nodTable.count(), 8);
@@ -401,21 +376,21 @@ TEST_F(Editing, MergeRefusalsChangeNothing) {
     Pan(1, m, b);
     Pan(1, a, m);
     // Merging a into m would lay two panels between m and b.
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     EXPECT_EQ(MergeNod(a, 50, 0), NodMerge::Refused);
     EXPECT_EQ(statusText, LoadStr(40715));
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
     // A node of a floor would be left behind without its panels.
     ASSERT_TRUE(DeletePan(2, 1, nullptr));
     Sol(1, {a, b, c});
-    before = Snapshot();
+    before = ModelSnapshot();
     EXPECT_EQ(MergeNod(a, 50, 0), NodMerge::Refused);
     EXPECT_EQ(statusText, LoadStr(40722));
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
     // Out of range.
     EXPECT_EQ(MergeNod(0, 50, 0), NodMerge::Refused);
     EXPECT_EQ(MergeNod(nodTable.count() + 1, 50, 0), NodMerge::Refused);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
 }
 
 TEST_F(Editing, MergeRefusesANinthPanelAtTheNode) {
@@ -427,10 +402,10 @@ TEST_F(Editing, MergeRefusesANinthPanelAtTheNode) {
                 static_cast<int32_t>(5000 * std::sin(ang))));
     }
     Pan(1, a, Nod(-3000, 100));
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     EXPECT_EQ(MergeNod(a, 0, 0), NodMerge::Refused);
     EXPECT_EQ(statusText, LoadStr(40714));
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
 }
 
 TEST_F(Editing, SplitKeepsOpeningsTiesAndFloors) {
@@ -499,18 +474,18 @@ TEST_F(Editing, SplitRefusalsChangeNothing) {
     int ab = Pan(1, a, b);
     // A node off the panel's length, the panel's own end, a node already joined to an end.
     Pan(1, a, n);
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     for (int node : {far, a, n}) {
         SCOPED_TRACE(node);
         EXPECT_FALSE(SplitPanAtNod(&P(1, ab), node, 1));
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(ModelSnapshot(), before);
     }
     EXPECT_FALSE(SplitPanAtNod(&P(1, ab), 0, 1));
     EXPECT_FALSE(SplitPanAtNod(&P(1, ab), nodTable.count() + 1, 1));
     EXPECT_FALSE(SplitPanAtNod(nullptr, n, 1));
     PanRec loose = P(1, ab);
     EXPECT_FALSE(SplitPanAtNod(&loose, n, 1));
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
 }
 
 TEST_F(Editing, CrossingPanelsSplitIntoFour) {
@@ -692,11 +667,11 @@ TEST_F(Storeys, FloorRaisesBelowANewLevelAreClearedOnlyWhenAgreed) {
     SolRec& sol = solTables[3][0];
     sol.raises[1] = 250;
     host.answer = false;
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     LivRec rec;
     DefaultLiv(rec, 3.0);
     EXPECT_EQ(InsertLiv(4, &rec), 0);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], "Vak 2000|Attenzione! Verranno azzerate le quote dei solai al "
                                  "piano 3 e le aperture non compatibili.");
@@ -710,12 +685,12 @@ TEST_F(Storeys, ATwelfthLevelIsTheLast) {
     ScriptedHost host;
     Levels(12);
     solTables[4][0].raises[0] = 100;
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     LivRec rec;
     DefaultLiv(rec, 3.0);
     EXPECT_EQ(InsertLiv(5, &rec), 0);
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
 }
 
 TEST_F(Storeys, HeightChecksLeaveTheHeight) {
@@ -754,10 +729,10 @@ TEST_F(Storeys, SetHeightRecomputesTheElevations) {
 
 TEST_F(Editing, TheOnlyLevelStays) {
     ASSERT_TRUE(DeleteLiv(1, nullptr));
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     EXPECT_FALSE(DeleteLiv(0, nullptr));
     EXPECT_EQ(statusText, "Operazione annullata [Livello unico]");
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
 }
 
 TEST_F(Storeys, PositionsOutOfRangeAreRefused) {
@@ -804,10 +779,10 @@ TEST_F(Storeys, PositionsOutOfRangeAreRefused) {
         {"PickAprInPanPlan", [&] { return PickAprInPanPlan(99, 0, 0, k, k2); }},
         {"PickAprInPanElevation", [&] { return PickAprInPanElevation(-3, 0, 0, k); }},
     };
-    auto before = Snapshot();
+    auto before = ModelSnapshot();
     for (const auto& r : rows) {
         EXPECT_FALSE(r.done()) << r.what;
-        EXPECT_EQ(Snapshot(), before) << r.what;
+        EXPECT_EQ(ModelSnapshot(), before) << r.what;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/ModelSnapshot.h"
 #include "tests/support/PlanBuild.h"
 
 namespace {
@@ -59,27 +60,6 @@ protected:
         const NodRec& nod = nodTable[n];
         const auto& s = nod.sols[static_cast<size_t>(level)];
         return {s.begin(), s.begin() + nod.solCount[static_cast<size_t>(level)]};
-    }
-
-    // Every byte the floor operations may touch.
-    static std::vector<uint8_t> Snapshot() {
-        std::vector<uint8_t> out;
-        auto add = [&out](const auto& rec) {
-            auto img = binio::ToImage(rec);
-            out.insert(out.end(), img.begin(), img.end());
-        };
-        add(modelCounts);
-        for (const SolPolyRec& p : solPolyTable)
-            add(p);
-        for (const NodRec& n : nodTable)
-            add(n);
-        for (int l = 0; l < 3; ++l) {
-            for (const SolRec& s : solTables[static_cast<size_t>(l)])
-                add(s);
-            for (const PanRec& p : panTables[static_cast<size_t>(l)])
-                add(p);
-        }
-        return out;
     }
 };
 
@@ -177,10 +157,10 @@ TEST_F(Floors, RefusalsLeaveTheTablesAsTheyWere) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         statusText.clear();
-        std::vector<uint8_t> before = Snapshot();
+        std::vector<uint8_t> before = ModelSnapshot();
         EXPECT_FALSE(
             InsertSol(1, 1, solTemplate, k.nodes.data(), static_cast<int>(k.nodes.size())));
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(ModelSnapshot(), before);
         EXPECT_EQ(statusText, k.text ? LoadStr(k.text) : std::string());
     }
 
@@ -190,9 +170,9 @@ TEST_F(Floors, RefusalsLeaveTheTablesAsTheyWere) {
     ASSERT_GE(poly, 0);
     Sol(1, 1).poly = poly;
     statusText.clear();
-    std::vector<uint8_t> before = Snapshot();
+    std::vector<uint8_t> before = ModelSnapshot();
     EXPECT_FALSE(ModifySol(1, 1));
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ModelSnapshot(), before);
     EXPECT_EQ(statusText, LoadStr(30511));
     EXPECT_EQ(nodTable[c].solCount[1], 8);
 }
