@@ -89,6 +89,3 @@ void DeleteAnalisi() {
     analisi = nullptr;
 }
 
-// The pushover and the storey forces are not built yet.
-void RunPushover() {}
-void SetupElasticStoreys() {}

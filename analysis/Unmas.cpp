@@ -9,9 +9,6 @@
 #include "analysis/Unseg.h"
 #include "model/Ueedf.h"
 
-// The storey loads are not built yet.
-void ComputeStoreyMasses() {}
-
 namespace {
 
 constexpr double kNoLimit = 1e10; // the displacement limit of a spring that carries nothing

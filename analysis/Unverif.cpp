@@ -2,8 +2,5 @@
 
 // The local checks are not built yet.
 int FindElementCheck(int, int, int) { return 0; }
-void RunOverturningCheck(int) {}
-void BuildElementChecks() {}
 void RunStaticLocalChecks() {}
 void RunSeismicLocalChecks() {}
-void RunOverturningChecks() {}

@@ -1,0 +1,4 @@
+#include "analysis/Unmas.h"
+
+// The storey loads are not built yet.
+void ComputeStoreyMasses() {}

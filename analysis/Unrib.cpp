@@ -1,0 +1,5 @@
+#include "analysis/Unverif.h"
+
+// The overturning checks are not built yet.
+void RunOverturningCheck(int) {}
+void RunOverturningChecks() {}
