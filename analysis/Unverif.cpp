@@ -87,8 +87,7 @@ struct SectionResult {
     bool notCheckable = false;
 };
 
-SectionResult CheckedSection(double n, double e, double t, double lambda, double area,
-                             bool capM) {
+SectionResult CheckedSection(double n, double e, double t, double lambda, double area, bool capM) {
     SectionResult r;
     r.check.e = e;
     r.check.n = n;
@@ -129,7 +128,8 @@ Resisting ResistingMoment(const SegmentRec& seg, double n, double fd) {
         fs = 2720.0;
     } else {
         const SegmentMaterial m = SegmentMaterialOf(seg);
-        const bool plaster = m.ripKind == 2 && m.pan && m.pan->layerLeft > 0 && m.pan->layerRight > 0;
+        const bool plaster =
+            m.ripKind == 2 && m.pan && m.pan->layerLeft > 0 && m.pan->layerRight > 0;
         const bool fibres = m.ripKind == 3 && m.pan && m.pan->layerLeft > 0;
         if (m.rip && (plaster || fibres || m.ripKind == 4)) {
             const double spacing = m.rip->spacingH * 0.1;
@@ -171,8 +171,8 @@ double ShearRatio(double tau, double fvd) {
 
 template <class F> void ForEachSegmentRecord(F f) {
     if (!analisi) return;
-    const int levels = std::min<int>(analisi->levelCount,
-                                     static_cast<int>(analisi->elementChecks.size()));
+    const int levels =
+        std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
     for (int level = levels - 1; level >= 0; --level) {
         auto& recs = analisi->elementChecks[static_cast<size_t>(level)];
         const int segs = std::clamp<int>(analisi->segmentCounts[static_cast<size_t>(level)], 0,
@@ -212,8 +212,8 @@ double LateralRestraintFactor(bool braced, double a, double h) {
 
 double ReductionFactorPhi(double m, double lambda) {
     static constexpr double kTable[5][5] = {
-        {1.00, 0.74, 0.59, 0.44, 0.33}, {0.97, 0.71, 0.55, 0.39, 0.27},
-        {0.86, 0.61, 0.45, 0.27, 0.16}, {0.69, 0.48, 0.32, 0.17, 0.001},
+        {1.00, 0.74, 0.59, 0.44, 0.33},   {0.97, 0.71, 0.55, 0.39, 0.27},
+        {0.86, 0.61, 0.45, 0.27, 0.16},   {0.69, 0.48, 0.32, 0.17, 0.001},
         {0.53, 0.36, 0.23, 0.001, 0.001},
     };
     constexpr double kMinimum = 0.001;
@@ -279,7 +279,8 @@ void OutOfPlaneStaticCheck(ElementCheckRec& rec) {
         const double e1s = Over(s.me, s.n);
         SectionResult& r = end[static_cast<size_t>(i)];
         r.check.n = s.n;
-        if (std::abs(s.n) > 1.0) r = CheckedSection(s.n, std::abs(e1s) + ea, t, lambda, area, false);
+        if (std::abs(s.n) > 1.0)
+            r = CheckedSection(s.n, std::abs(e1s) + ea, t, lambda, area, false);
         const SegmentSection h = GetSegmentSection(seg, p.st, kStaticLocal, i, true, restrained);
         const double signedEa = e1s > 0.0 ? ea : -ea;
         const double e2 = std::abs(Over(h.mh, h.n) + (e1s + signedEa) / 2.0);
@@ -340,8 +341,8 @@ void InPlaneStaticCheck(ElementCheckRec& rec) {
     rec.phiT = b.phiT;
     rec.phiL = b.phiL;
     rec.inPlaneNotCheckable = b.notCheckable ? 1 : 0;
-    const Variant& s = v[static_cast<size_t>(KeptVariant(
-        flags, {ShearRatio(v[0].tau, v[0].fvd), ShearRatio(v[1].tau, v[1].fvd)}))];
+    const Variant& s = v[static_cast<size_t>(
+        KeptVariant(flags, {ShearRatio(v[0].tau, v[0].fvd), ShearRatio(v[1].tau, v[1].fvd)}))];
     rec.shearV = s.v;
     rec.tau = s.tau;
     rec.fvd = s.fvd;
@@ -443,7 +444,8 @@ void FoundationPressureCheck(ElementCheckRec& rec, int mode) {
     const MurRec* flangeMur = murTable.at(f->flangeMur);
     const double gamma = flangeMur ? flangeMur->unitWeight * 1e-6 : 0.0;
     const double wf1 = gamma * l * fl.b1 * fl.h1, wf2 = gamma * l * fl.b2 * fl.h2;
-    const double flangeMoment = (-t / 2.0 - fl.b1 / 2.0 + xc) * wf1 + (xc + t / 2.0 + fl.b2 / 2.0) * wf2;
+    const double flangeMoment =
+        (-t / 2.0 - fl.b1 / 2.0 + xc) * wf1 + (xc + t / 2.0 + fl.b2 / 2.0) * wf2;
     const int comb = seismic ? kSeismicFoundation : kStaticFoundation;
     std::array<FoundationPressure, 2> v{};
     for (int i = 0; i < 2; ++i) {
@@ -566,8 +568,8 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
     }
     case ckStaticOverturning:
     case ckSeismicOverturning: {
-        const RibRec* rib = rec.rib >= 0 && rec.rib < modelCounts.ribCount ? ribTable.at(rec.rib)
-                                                                            : nullptr;
+        const RibRec* rib =
+            rec.rib >= 0 && rec.rib < modelCounts.ribCount ? ribTable.at(rec.rib) : nullptr;
         if (!rib || level >= 12) break;
         const size_t r = kind == ckSeismicOverturning ? 1 : 0;
         d = KgfCmToUserMoment(rib->mrib[r][static_cast<size_t>(level)]);
@@ -630,7 +632,8 @@ void PushoverUtilisation(int element, double& d, double& c, bool& exceeded) {
         const PushoverBlock* b = risAnalisi->Block(dist, k);
         if (!er || !b) return a;
         const size_t i = static_cast<size_t>(ls);
-        a.value = both ? std::max(er->ratioInPlane[i], er->ratioOutOfPlane[i]) : er->ratioInPlane[i];
+        a.value =
+            both ? std::max(er->ratioInPlane[i], er->ratioOutOfPlane[i]) : er->ratioInPlane[i];
         a.shear = er->segmentModes[i] != 0;
         a.ratio = LimitStateResult(*b, ls).slots[LimitSlot::kCapacityRatio];
         a.valid = true;
@@ -688,10 +691,9 @@ int FindElementCheck(int level, int par, int trt) {
 int ListFoundationElements() {
     if (!Analysed()) return 0;
     const int level = currentLiv;
-    const int n = std::min<int>(analisi->ElementCheckCount(level),
-                                level >= 0 && level < 12
-                                    ? analisi->segmentCounts[static_cast<size_t>(level)]
-                                    : 0);
+    const int n = std::min<int>(
+        analisi->ElementCheckCount(level),
+        level >= 0 && level < 12 ? analisi->segmentCounts[static_cast<size_t>(level)] : 0);
     int count = 0;
     for (int k = 0; k < n; ++k) {
         const ElementCheckRec& r =

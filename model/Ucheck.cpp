@@ -119,7 +119,8 @@ CheckSummaryRec& Slot(int i) {
 
 // The worst ratios of the element checks, and the minima of slots 6 and 8.
 void SummariseElements() {
-    const int levels = std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
+    const int levels =
+        std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
     for (int l = 0; l < levels; ++l) {
         const auto& recs = analisi->elementChecks[static_cast<size_t>(l)];
         for (size_t k = 0; k < recs.size(); ++k) {
@@ -186,7 +187,8 @@ void SummariseOverturning() {
         if (lv < 0 || lv >= 12) continue;
         const int e = rib->segs[static_cast<size_t>(lv)];
         if (e < 0 || e >= analisi->ElementCheckCount(lv)) continue;
-        const ElementCheckRec& r = analisi->elementChecks[static_cast<size_t>(lv)][static_cast<size_t>(e)];
+        const ElementCheckRec& r =
+            analisi->elementChecks[static_cast<size_t>(lv)][static_cast<size_t>(e)];
         const PanRec* pan = panTables[static_cast<size_t>(lv)].at(r.pan);
         if (pan && pan->noLocalChecks) continue;
         const double fs = rib->fs[1][static_cast<size_t>(lv)];
