@@ -408,6 +408,16 @@ TEST_F(LocalChecks, NtcSeismicOutOfPlaneResistingMomentByHand) {
     EXPECT_EQ(r.ntcSection, mq.section);
     EXPECT_NEAR(r.ntcFss, (mr - 1000) / mq.m, 1e-9);
 
+    // Reinforced concrete: smeared steel As = 0.003 L t / (2 (L + t)) per cm at 2720 kgf/cm2.
+    Segment(1, k).isRc = 1;
+    OutOfPlaneSeismicCheck(r);
+    const double as = 0.003 * 100 * 30 / (2 * 130.0), fs = 2720;
+    const double xrc = (as * fs * 100 + 10000) / (100 * fd);
+    const double mrc = 0.5 * fd * 100 * xrc * (30 - xrc) + 0.5 * 30 * 100 * as * fs;
+    EXPECT_NEAR(r.ntcMr, mrc, 1e-6);
+    EXPECT_NEAR(r.ntcFss, (mrc - 1000) / r.ntcMq, 1e-9);
+    Segment(1, k).isRc = 0;
+
     // A static moment above the resistance: 0, and the accessor compares Ms + Mq with Mr.
     Load(1, k, 10000, 100000, 0);
     OutOfPlaneSeismicCheck(r);
