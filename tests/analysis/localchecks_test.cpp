@@ -3,6 +3,7 @@
 // pressure under foundation segments, the run under the progress meter and the accessors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -429,6 +430,74 @@ TEST_F(LocalChecks, NtcSeismicOutOfPlaneResistingMomentByHand) {
     EXPECT_NEAR(d, KgfCmToUserMoment(r.ntcMs + r.ntcMq), 1e-9);
     EXPECT_NEAR(c, KgfCmToUserMoment(r.ntcMr), 1e-9);
     EXPECT_GT(d / c, 1.0);
+}
+
+// Strengthening resists out of plane only where its layers are: reinforced plaster with both
+// faces, composites with the first face, active stitching always; the steel As per cm of
+// length = rib area / horizontal spacing works at 0.85 of its strength.
+TEST_F(LocalChecks, NtcResistingMomentOfStrengthenedMasonry) {
+    struct Case {
+        int16_t kind, left, right;
+        bool steel;
+    };
+    const Case cases[] = {
+        {2, 10, 10, true}, {2, 10, 0, false}, {3, 10, 0, true},
+        {3, 0, 10, false}, {4, 0, 0, true},   {1, 10, 10, false},
+    };
+    const double as = 0.5 / 50, fs = 0.85 * 4000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " faces " << c.left << c.right);
+        LocalCheckTest::TearDown();
+        LocalCheckTest::SetUp();
+        RipRec& rip = ripTable[ripTable.count() - 1];
+        rip.ripKind = c.kind;
+        rip.ribArea = 5000;      // 50 mm2
+        rip.spacingH = 500;      // 50 cm
+        rip.strength = 40000000; // 4000 kgf/cm2
+        const int k = AddPier(1, 100, 30, 300, 10);
+        PanRec& p = panTables[1][Segment(1, k).pan];
+        p.ripType = static_cast<int16_t>(ripTable.count() - 1);
+        p.layerLeft = c.left;
+        p.layerRight = c.right;
+        Load(1, k, 10000);
+        Analyse();
+        OutOfPlaneSeismicCheck(Rec(1, k));
+        const double fd = 0.85 * 24 / SegmentSeismicFactor(Segment(1, k));
+        const double a = c.steel ? as : 0.0, f = c.steel ? fs : 0.0;
+        const double x = (a * f * 100 + 10000) / (100 * fd);
+        EXPECT_NEAR(Rec(1, k).ntcMr, 0.5 * fd * 100 * x * (30 - x) + 0.5 * 30 * 100 * a * f, 1e-6);
+    }
+}
+
+// D.M. 1996 seismic demand: the tensile stress against the tensile strength when that is the
+// larger share of its strength, else the compressive one.
+TEST_F(LocalChecks, DmSeismicUtilisationPicksTheGoverningStress) {
+    projectSettings.normativeCode = 1;
+    projectSettings.seismicSite.dmZone = 2;
+    const int k = AddPier(1, 100, 30, 300, 10);
+    Analyse();
+    modelState[6] = 1;
+    unitSystem = 1;
+    const double gammaE = SegmentSeismicFactor(Segment(1, k));
+    const double ft = 0.6 / gammaE, fk = 24 / gammaE;
+    struct Case {
+        std::array<double, 2> s0, s1;
+        double d, c;
+    };
+    const Case cases[] = {
+        {{-0.3, 0.5}, {2.0, 1.0}, 0.3, ft},  // 0.3 / ft = 0.5 gammaE > 2 / fk
+        {{-0.01, 0.5}, {6.0, 1.0}, 6.0, fk}, // 0.01 / ft below 6 / fk
+        {{0.2, 0.5}, {3.0, 4.0}, 4.0, fk},   // no tension
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d);
+        Rec(1, k).oldSigma0 = c.s0;
+        Rec(1, k).oldSigma1 = c.s1;
+        double cap = 0, dem = 0;
+        ElementUtilisation(Rec(1, k), ckSeismicOutOfPlane, 1, cap, dem);
+        EXPECT_NEAR(dem, c.d, 1e-9);
+        EXPECT_NEAR(cap, c.c, 1e-9);
+    }
 }
 
 TEST_F(LocalChecks, ShortSegmentGetsNoChecks) {

@@ -148,6 +148,45 @@ TEST_F(CheckSummary, PushoverRatiosPerLimitState) {
     EXPECT_TRUE(S(15).active);
 }
 
+// Overturning: the static ratio of the section assigned to a record, and the smallest seismic
+// safety factor at each computed section's governing level.
+TEST_F(CheckSummary, OverturningSections) {
+    SeismicSite();
+    const int a = AddPier(1, 100, 30, 300, 10);
+    const int b = AddPier(1, 100, 30, 300, 10);
+    Analyse();
+    auto addRib = [](int16_t state, int16_t level, int16_t seg, double fs) {
+        modelCounts.ribCount++;
+        EXPECT_TRUE(ribTable.Grow());
+        RibRec& r = ribTable[ribTable.count() - 1];
+        r = RibRec{};
+        r.segs.fill(-1);
+        r.state = state;
+        r.worstStatic = r.worstSeismic = level;
+        r.segs[static_cast<size_t>(level)] = seg;
+        r.fs[1][static_cast<size_t>(level)] = fs;
+        r.msta[0][static_cast<size_t>(level)] = 100;
+        r.mrib[0][static_cast<size_t>(level)] = 150;
+        return static_cast<int16_t>(ribTable.count() - 1);
+    };
+    Rec(1, a).rib = addRib(2, 1, static_cast<int16_t>(a), 0.6);
+    addRib(0, 1, static_cast<int16_t>(b), 0.0); // never computed: holds no factor
+    Rec(1, a).ntcFss = Rec(1, b).ntcFss = 5.0;
+    modelState[6] = 1;
+    ASSERT_EQ(ComputeCheckSummary(), 1);
+    EXPECT_NEAR(S(9).worstRatio, 1.5, 1e-12);
+    EXPECT_EQ(S(9).worstElement, a);
+    EXPECT_DOUBLE_EQ(S(10).minimum, 0.6);
+    EXPECT_EQ(S(10).minLevel, 1);
+    EXPECT_EQ(S(10).minElement, a);
+    EXPECT_DOUBLE_EQ(S(16).minimum, 0.6);
+    // A section on a panel excluded from the local checks does not count.
+    panTables[1][Segment(1, a).pan].noLocalChecks = 1;
+    ComputeCheckSummary();
+    EXPECT_DOUBLE_EQ(S(10).minimum, 1000000.0);
+    EXPECT_DOUBLE_EQ(S(9).worstRatio, 0.0);
+}
+
 // A pier too weak for its load fails the static compression checks, and the summary says where.
 TEST_F(CheckSummary, AWallBuiltToFailShowsInTheSummary) {
     SetActiveChecks();
