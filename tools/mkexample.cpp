@@ -36,17 +36,16 @@ bool Fail(const std::string& what) {
 //   |                    |                       |
 //   A(0,0) ------------- E(5500,0) ------------- B(10000,0)
 enum Node { A = 1, E, B, C, F, D, G, H };
-constexpr int kNodeXY[][2] = {{0, 0},       {5500, 0},    {10000, 0}, {10000, 8000},
-                              {5500, 8000}, {0, 8000},    {0, 4500},  {5500, 4500}};
+constexpr int kNodeXY[][2] = {{0, 0},       {5500, 0}, {10000, 0}, {10000, 8000},
+                              {5500, 8000}, {0, 8000}, {0, 4500},  {5500, 4500}};
 
 struct Wall {
-    int a, b;  // nodes
+    int a, b;   // nodes
     bool outer; // 40 cm outer wall, else 30 cm inner wall
 };
 // Panel k of every level lies on kWalls[k - 1].
-constexpr Wall kWalls[] = {{A, E, true},  {E, B, true},  {B, C, true},  {C, F, true},
-                           {F, D, true},  {D, G, true},  {G, A, true},  {E, H, false},
-                           {H, F, false}, {G, H, false}};
+constexpr Wall kWalls[] = {{A, E, true}, {E, B, true}, {B, C, true},  {C, F, true},  {F, D, true},
+                           {D, G, true}, {G, A, true}, {E, H, false}, {H, F, false}, {G, H, false}};
 constexpr int kSouthWest = 1, kSouthEast = 2, kEast = 3, kNorthEast = 4, kNorthWest = 5,
               kWestNorth = 6, kWestSouth = 7, kInnerSouth = 8, kInnerNorth = 9, kInnerWest = 10;
 
@@ -55,8 +54,8 @@ struct Storey {
     const char* name;
     int32_t height;
 };
-constexpr Storey kStoreys[] = {{"Piano terra", 3200}, {"Primo piano", 3000},
-                               {"Secondo piano", 3000}};
+constexpr Storey kStoreys[] = {
+    {"Piano terra", 3200}, {"Primo piano", 3000}, {"Secondo piano", 3000}};
 
 // An opening in a wall: panel, opening type (1-based), centre from the panel's first node and
 // sill, mm.
@@ -65,37 +64,36 @@ struct Opening {
     int32_t fromStart, sill;
 };
 
-int aprWindow = 0, aprDoor = 0, corType = 0; // 1-based catalogue positions made below
-constexpr int kMasonry = 2;                  // "Laterizi pieni", the solid-brick kind
-constexpr int kFoundation = 1;
-constexpr int kInnerDoor = 2;                // the default "Porta 90x220"
+// Catalogue positions, 1-based: the default types used, and those appended below.
+constexpr int kMasonry = 3;    // "Laterizi pieni +M10", solid brick
+constexpr int kFoundation = 1; // "Fondazione rettangolare"
+constexpr int kInnerDoor = 2;  // "Porta 90x220"
+int aprWindow = 0, aprDoor = 0, corType = 0;
+
+// An opening type 1.2 m wide under a 1.6 m concrete lintel 25 cm high, from the defaults of the
+// given kind, appended to the catalogue; its position, or 0 when refused.
+int AppendAprType(int kind, const char* name, int32_t height) {
+    AprRec rec{};
+    DefaultApr(rec, kind);
+    binio::SetText(rec.name, name);
+    rec.width = 1200;
+    rec.height = height;
+    rec.lintelSpan = 1600;
+    rec.lintelThickness = 250;
+    const int k = aprTable.count() + 1;
+    return InsertApr(k, rec) ? k : 0;
+}
 
 // The opening types and the ring beam this house uses, appended to the default catalogues.
 bool EditCatalogues() {
-    AprRec window{};
-    DefaultApr(window, 0);
-    binio::SetText(window.name, "Finestra 120x150");
-    window.width = 1200;
-    window.height = 1500;
-    window.lintelSpan = 1600;
-    window.lintelThickness = 250;
-    aprWindow = aprTable.count() + 1;
-    if (!InsertApr(aprWindow, window)) return Fail("opening type");
-
-    AprRec door{};
-    DefaultApr(door, 1);
-    binio::SetText(door.name, "Portoncino 120x240");
-    door.width = 1200;
-    door.height = 2400;
-    door.lintelSpan = 1600;
-    door.lintelThickness = 250;
-    aprDoor = aprTable.count() + 1;
-    if (!InsertApr(aprDoor, door)) return Fail("door type");
+    aprWindow = AppendAprType(0, "Finestra 120x150", 1500);
+    aprDoor = AppendAprType(1, "Portoncino 120x240", 2400);
+    if (!aprWindow || !aprDoor) return Fail("opening type");
 
     CorRec ring{};
     DefaultCor(ring, 1);
-    binio::SetText(ring.name, "Cordolo CA 40x25");
-    ring.width = 400;
+    binio::SetText(ring.name, "Cordolo CA 30x25");
+    ring.width = 300;
     ring.height = 250;
     corType = corTable.count() + 1;
     if (!InsertCor(corType, ring)) return Fail("ring-beam type");
@@ -136,7 +134,7 @@ bool MakePanels(int level) {
             rec.coreThick = w.outer ? 600 : 500;
         } else {
             rec.kind = pkWall;
-            rec.type = kMasonry;
+            rec.type = kMasonry - 1;
             rec.coreThick = w.outer ? 400 : 300;
             rec.corType = static_cast<int16_t>(corType - 1);
         }
@@ -147,8 +145,8 @@ bool MakePanels(int level) {
 }
 
 bool MakeOpenings(int level) {
-    // Windows on every storey, two per long side, one per short side; the entrance door on the
-    // ground floor takes the place of the south-west window.
+    // Two windows in every side of every storey and a door in two of the inner walls; on the
+    // ground floor the entrance takes the place of the south-west window.
     std::vector<Opening> list = {
         {kSouthEast, aprWindow, 2250, 900}, {kEast, aprWindow, 2000, 900},
         {kEast, aprWindow, 6000, 900},      {kNorthEast, aprWindow, 2250, 900},
@@ -182,7 +180,7 @@ bool MakeFloors(int level) {
     for (const Room& r : rooms) {
         SolRec rec = solTemplate;
         rec.joistAngle = r.joistAngle;
-        if (level == 3) rec.varLoad = 120; // the roof
+        if (level == 3) rec.varLoad = 160; // snow on the roof
         std::vector<int16_t> nodes;
         for (int n : r.nodes)
             nodes.push_back(static_cast<int16_t>(n - 1));
@@ -241,7 +239,8 @@ int main(int argc, char** argv) {
     }
     const char* env = std::getenv("VAK_PROGRAM_FOLDER");
     programFolder = std::string(argc > 2 ? argv[2] : env ? env : VAK_PROGRAM_FOLDER) + "/";
-    const bool ok = Build() && (SaveProject(argv[1]) || Fail("cannot write " + std::string(argv[1])));
+    const bool ok =
+        Build() && (SaveProject(argv[1]) || Fail("cannot write " + std::string(argv[1])));
     FreeModel();
     return ok ? 0 : 1;
 }

@@ -56,8 +56,9 @@ protected:
 } // namespace
 
 TEST(ExampleBuilder, WritesTheCommittedFileAgain) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("vak_example_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("vak_example_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string out = (dir / "casa.vak").string();
@@ -66,11 +67,11 @@ TEST(ExampleBuilder, WritesTheCommittedFileAgain) {
     const std::vector<char> committed = FileBytes(kExample), rebuilt = FileBytes(out);
     fs::remove_all(dir);
     ASSERT_FALSE(committed.empty());
-    // A difference means the builder or the file format changed: run the builder again and
-    // commit what it writes.
-    EXPECT_TRUE(committed == rebuilt) << "examples/casa-tre-piani.vak differs from what "
-                                         "mkexample writes (" << committed.size() << " and "
-                                      << rebuilt.size() << " bytes)";
+    // A difference means the builder, the default catalogues or the file format changed.
+    EXPECT_TRUE(committed == rebuilt)
+        << "examples/casa-tre-piani.vak (" << committed.size() << " bytes) is not what mkexample "
+        << "writes (" << rebuilt.size() << " bytes): run build/mkexample "
+        << "examples/casa-tre-piani.vak and commit the file with the change";
 }
 
 TEST_F(ExampleProject, HoldsAThreeStoreyHouse) {
@@ -96,7 +97,7 @@ TEST_F(ExampleProject, HoldsAThreeStoreyHouse) {
             EXPECT_EQ(p.kind, l == 0 ? pkFoundation : pkWall);
             if (l == 0) continue;
             EXPECT_EQ(Name(murTable[p.type].name), "Laterizi pieni +M10");
-            EXPECT_EQ(Name(corTable[p.corType].name), "Cordolo CA 40x25");
+            EXPECT_EQ(Name(corTable[p.corType].name), "Cordolo CA 30x25");
             outer += p.totalThick == 400;
             inner += p.totalThick == 300;
         }
@@ -106,7 +107,7 @@ TEST_F(ExampleProject, HoldsAThreeStoreyHouse) {
         }
         EXPECT_EQ(solTables[static_cast<size_t>(l)].count(), l == 0 ? 0 : 3);
     }
-    EXPECT_EQ(corTable[panTables[1][0].corType].width, 400);
+    EXPECT_EQ(corTable[panTables[1][0].corType].width, 300);
 
     // Ten openings a storey; the entrance door only on the ground floor.
     for (int l = 1; l < 4; ++l) {
