@@ -66,8 +66,9 @@ TEST(ExampleInTheProgram, OpensAnalysesAndCloses) {
     EXPECT_EQ(modelState[5], 1);
     EXPECT_EQ(modelState[6], 1);
     EXPECT_EQ(modelState[0], 0); // the results are new data
-    EXPECT_EQ(checkMessages ? checkMessages->size() : 0u, 0u);
-    EXPECT_EQ(frmCheck, nullptr);
+    // No check errors; the check window is open only for warnings.
+    EXPECT_EQ(modelState[2], 0);
+    EXPECT_EQ(frmCheck != nullptr, modelState[1] != 0);
     EXPECT_EQ(frmMeter, nullptr);
     EXPECT_EQ(ScreenCursor(), crDefault);
     // L'Aquila is a seismic site: both summaries open.
