@@ -191,7 +191,7 @@ void RunOverturningChecks() {
     if (!analisi || !modelState[5]) return;
     if (modelCounts.ribCount == 0 && !BuildRibSections()) return;
     for (int i = 0; i < ribTable.count(); ++i)
-        RunSection(ribTable[i]);
+        if (RibRec* rec = ribTable.at(i)) RunSection(*rec);
 }
 
 void RunOverturningCheck(int i) {
