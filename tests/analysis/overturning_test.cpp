@@ -78,6 +78,24 @@ TEST_F(OverturningTest, FreeStandingWallByHand) {
     EXPECT_EQ(analisi->elementChecks[1][0].rib, -1); // a scratch record names no element
 }
 
+// NTC 2008 takes the action on the wall as Sa W / qa with qa = 2 (§7.2.3); without a pushover
+// period the wall follows the ground, Sa = ag S = 0.25 here, so F = t / (0.125 H).
+TEST_F(OverturningTest, FreeStandingWallUnderNtc08) {
+    projectSettings.normativeCode = 0;
+    combinations = combinationDefaultsNtc08;
+    SeismicSite& s = projectSettings.seismicSite;
+    s.zoneChoice = 2;
+    s.spectrumAg[2][0] = 250;
+    s.soilFactorH[2] = s.topoFactorH[2] = 100;
+    FreeWall(1);
+    const RibRec r = Computed(50);
+    EXPECT_NEAR(r.fs[1][1], kT / (0.25 / 2 * kH), 1e-9);
+    EXPECT_EQ(r.fs[0][1], 1000000.0);
+    // A site that is not seismic overturns nothing.
+    s.zoneChoice = 0;
+    EXPECT_EQ(Computed(50).fs[1][1], 1000000.0);
+}
+
 // What the floors and the top restraint add to the one-storey wall; moments per cm.
 TEST_F(OverturningTest, FloorsThrustAndRestraint) {
     const double m0 = kW * kT / 2 / kL;           // own weight about the toe, 432
