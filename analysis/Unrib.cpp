@@ -32,7 +32,8 @@ const SegmentRec* CrossedSegment(int level, int w, int n) {
     return nullptr;
 }
 
-// The element record of segment s, when analisi holds one for it.
+// The element record of segment s, when analisi holds one made for this very segment: the
+// records of an analysis older than the segments are never written through.
 ElementCheckRec* ElementOf(const SegmentRec& s) {
     if (!analisi || s.level < 0 || static_cast<size_t>(s.level) >= analisi->elementChecks.size())
         return nullptr;

@@ -223,6 +223,18 @@ TEST_F(OverturningTest, NothingToCheckWithoutAnAnalysis) {
     EXPECT_EQ(modelCounts.ribCount, 0);
 }
 
+// Segments built again after the analysis state was made: its records name the old segments,
+// and the check computes the section without writing through them.
+TEST_F(OverturningTest, RecordsOfOlderSegmentsAreNotWritten) {
+    FreeWall(1);
+    auto& segments = parModelTable[1][0].segments;
+    segments = std::vector<SegmentRec>(segments);
+    RunOverturningChecks();
+    ASSERT_EQ(modelCounts.ribCount, 1);
+    EXPECT_EQ(ribTable[0].state, 2);
+    EXPECT_EQ(analisi->elementChecks[1][0].rib, -1);
+}
+
 // The current section is computed again when it changes, but only on a completed analysis:
 // after a change that regenerated the segments the old element records are left alone.
 TEST_F(OverturningTest, CurrentSectionOnlyOnACompletedAnalysis) {
