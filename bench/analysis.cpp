@@ -1,0 +1,228 @@
+// The analysis chain of the analysis command up to the pushover (model generation, panel values,
+// storey masses, element checks, wind distribution, pushover for 2 distributions x 8 angles)
+// on buildings made with the model operations: an n x n grid of nodes 4 m apart with a 300 mm
+// wall on every grid edge of every storey (one opening in every other wall), foundation strips
+// under them and a floor on every cell. Arguments: levels (foundation included), n.
+// 12 levels and n = 5 is the 12-level building of 40 walls per level; 4 levels and n = 3 a
+// three-storey house.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/Unana.h"
+#include "analysis/Unforces.h"
+#include "analysis/Unmas.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unverif.h"
+#include "model/Ueedf.h"
+#include "model/Uepan.h"
+#include "model/Uesol.h"
+#include "model/Uewall.h"
+
+namespace {
+
+constexpr int32_t kSpacing = 4000; // mm
+
+int16_t AddNod(int32_t x, int32_t y) {
+    modelCounts.nodCount++;
+    nodTable.Grow();
+    NodRec& n = nodTable[nodTable.count() - 1];
+    n = NodRec{};
+    n.x = x;
+    n.y = y;
+    return static_cast<int16_t>(nodTable.count() - 1);
+}
+
+void AddPan(int level, int16_t a, int16_t b, int16_t kind) {
+    const int al = FindOrAddAlign(static_cast<int16_t>(a + 1), static_cast<int16_t>(b + 1));
+    alignTable[al].useCount++;
+    UpdateAlignGeometry(&alignTable[al]);
+    const auto l = static_cast<size_t>(level);
+    modelCounts.panCounts[l]++;
+    panTables[l].Grow();
+    const int16_t k = static_cast<int16_t>(panTables[l].count() - 1);
+    PanRec& p = panTables[l][k];
+    p = PanRec{};
+    DefaultPan(p);
+    p.kind = kind;
+    p.align = static_cast<int16_t>(al);
+    p.coreThick = 300;
+    p.corType = 0;
+    UpdatePanDerived(&p);
+    UpdatePanOutline(&p);
+    for (int16_t n : {a, b}) {
+        NodRec& nod = nodTable[n];
+        if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
+    }
+}
+
+// A site of NTC 2008 with the spectra of a medium-hazard zone on soil A.
+void SetSite() {
+    SeismicSite& site = projectSettings.seismicSite;
+    site.regionalReduction = 100;
+    site.dampingPct = 5;
+    site.regularityFactor = 100;
+    site.overstrengthFactor = 150;
+    const int16_t ag[4] = {50, 60, 160, 200};
+    for (size_t s = 0; s < 4; ++s) {
+        site.hazardAg[s] = ag[s];
+        site.hazardF0[s] = 250;
+        site.soilFactorH[s] = 100;
+        site.topoFactorH[s] = 100;
+        site.spectrumAg[s][0] = ag[s];
+        site.cornerPeriods[s][0] = {15, 45, 260};
+    }
+    site.spectrumFactor[2][0] = 250;
+    projectSettings.normativeCode = 0;
+    projectSettings.incidenceAngleCount = 8;
+    projectSettings.residualForceSlv = 80;
+    projectSettings.residualForceSlc = 60;
+}
+
+bool BuildBuilding(int levels, int n) {
+    FreeModel();
+    NewModel();
+    SetSite();
+    modelCounts.livCount = static_cast<int16_t>(levels);
+    for (int l = 2; l < levels; ++l)
+        DefaultLiv(livTable[static_cast<size_t>(l)], 3.0);
+    auto node = [n](int i, int j) { return static_cast<int16_t>(i * n + j); };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            AddNod(kSpacing * j, kSpacing * i);
+    for (int l = 0; l < levels; ++l) {
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                const int16_t kind = l == 0 ? pkFoundation : pkWall;
+                if (j + 1 < n) AddPan(l, node(i, j), node(i, j + 1), kind);
+                if (i + 1 < n) AddPan(l, node(i, j), node(i + 1, j), kind);
+            }
+        }
+    }
+    if (!RebuildWalls()) return false;
+    AprRec& t = aprTable[0];
+    t.width = t.lintelSpan = 1200;
+    t.height = 2100;
+    t.lintelThickness = 200;
+    t.lintelRise = 0;
+    t.quadro = t.sguincio = 0;
+    for (int l = 0; l < levels; ++l) {
+        auto& pans = panTables[static_cast<size_t>(l)];
+        for (int k = 0; k < pans.count(); ++k) {
+            PanRec& p = pans[k];
+            p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
+            RebuildPanGeometry(&p, l);
+            if (l > 0 && k % 2 == 0) {
+                AprEntry e{};
+                e.aprType = 0;
+                e.centre = kSpacing / 2;
+                e.sill = 0;
+                AddAprToPan(-1, k + 1, &e, l);
+            }
+        }
+    }
+    for (int l = 1; l < levels; ++l) {
+        for (int i = 0; i + 1 < n; ++i) {
+            for (int j = 0; j + 1 < n; ++j) {
+                const int16_t cell[4] = {node(i, j), node(i, j + 1), node(i + 1, j + 1),
+                                         node(i + 1, j)};
+                const int k = solTables[static_cast<size_t>(l)].count() + 1;
+                if (!InsertSol(l, k, solTemplate, cell, 4)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Until the analysis computes the storey weights, each storey weighs 700 kgf/m2 of plan with
+// its centre in the middle, every stretch carries its share of the storeys above it and the
+// segments get elastic stiffnesses of their own.
+void StandInStoreyLoads(int levels, int n) {
+    const double side = kSpacing * (n - 1) / 10.0; // cm
+    const double weight = 0.07 * side * side;      // kgf
+    for (int l = 1; l < levels; ++l) {
+        LivRec& liv = livTable[static_cast<size_t>(l)];
+        liv.storeyMass = weight;
+        liv.massCentre = {side / 2, side / 2};
+        liv.rotInertia = weight * side * side / 6.0;
+    }
+    StoreyForceDistributions();
+    // Piers with their shear and flexural stiffness, half the flexural one across their plane;
+    // foundation strips with the soil's.
+    for (int l = 0; l < levels; ++l) {
+        for (ParModelRec& par : parModelTable[static_cast<size_t>(l)]) {
+            for (SegmentRec& s : par.segments) {
+                if (!s.isWallOrBeam) {
+                    AddSoilStiffness(s);
+                    continue;
+                }
+                const double e = SegmentElasticModulus(s), g = SegmentShearModulus(s);
+                const double h = s.effHeight, len = s.length, t = s.thickness;
+                if (!(h > 0) || !(len > 0) || !(t > 0)) continue;
+                const double ks = g * len * t / h * 5.0 / 6.0;
+                const double kf = e * t * len * len * len / (h * h * h);
+                const double kfo = e * len * t * t * t / (h * h * h);
+                s.k1 = 1.0 / (1.0 / ks + 1.0 / kf);
+                s.k2 = 0.5 / (1.0 / ks + 1.0 / kfo);
+            }
+        }
+    }
+    for (int l = 0; l < levels; ++l) {
+        for (ParRec& par : parTables[static_cast<size_t>(l)]) {
+            for (int i = 0; i < par.trtCount; ++i) {
+                TrtRec& t = par.trts[static_cast<size_t>(i)];
+                // About 1500 kgf per metre of wall for each storey it carries.
+                t.loads[0][0] = 1.5 * t.length * (levels - std::max(l, 1));
+            }
+        }
+    }
+}
+
+void BM_AnalysisChain(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+    if (!BuildBuilding(levels, n)) {
+        state.SkipWithError("building not made");
+        return;
+    }
+    // The storey loads of the analysis when it computes them, else the stand-in.
+    bool standIn = false;
+    if (GenerateModel()) {
+        RecomputeAllPans();
+        ComputeStoreyMasses();
+        standIn = !(livTable[1].storeyMass > 0);
+    }
+    int segments = 0, points = 0;
+    for (auto _ : state) {
+        if (!GenerateModel()) {
+            state.SkipWithError("model check failed");
+            break;
+        }
+        RecomputeAllPans();
+        ComputeStoreyMasses();
+        if (standIn) StandInStoreyLoads(levels, n);
+        DeleteAnalysisObjects();
+        analisi = new cAnalisi;
+        risAnalisi = new cRisAnalisi;
+        BuildElementChecks();
+        SetupElasticStoreys();
+        RunPushover();
+        segments = 0;
+        for (int l = 0; l < analisi->levelCount; ++l)
+            segments += analisi->segmentCounts[static_cast<size_t>(l)];
+        points = 0;
+        for (const auto& angles : risAnalisi->blocks)
+            for (const PushoverBlock& b : angles)
+                points += b.pointCount;
+    }
+    state.counters["segments"] = segments;
+    state.counters["curve points"] = points;
+    state.counters["walls/level"] = modelCounts.panCounts[1];
+    state.counters["stand-in loads"] = standIn;
+    DeleteAnalysisObjects();
+    FreeModel();
+}
+BENCHMARK(BM_AnalysisChain)->Args({12, 5})->Args({4, 3})->Unit(benchmark::kMillisecond);
+
+} // namespace
