@@ -132,8 +132,7 @@ void RunModalAnalysis(cAnalisi& a) {
 }
 
 int16_t SaturatedSum(int16_t total, int n) {
-    return static_cast<int16_t>(
-        std::min<int>(total + n, std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(std::min<int>(total + n, std::numeric_limits<int16_t>::max()));
 }
 
 // States not reached by the scan take the values the code prescribes: SLO and SLD those of the
@@ -384,9 +383,8 @@ int CheckLimitStates(int d, int k) {
 
     if (f != 0) {
         const std::array<double, 4> reached = ratio;
-        ForEachStorey(*a, [&](int, StoreyRec& st, LevelWalls walls) {
-            InterpolateStoreyStep(st, walls, f);
-        });
+        ForEachStorey(
+            *a, [&](int, StoreyRec& st, LevelWalls walls) { InterpolateStoreyStep(st, walls, f); });
         count(c);
         a->loadFactor += f * a->loadFactorStep;
         // The ratios move back along the step; they are not taken from the recount.
@@ -449,9 +447,8 @@ int PushoverScan(int d, int k) {
 void ClearWorstSegmentState() {
     if (!analisi) return;
     ForEachStorey(*analisi, [](int, StoreyRec&, LevelWalls walls) {
-        ForEachSegmentOf(walls, [](SegmentRec& s) {
-            s.worstAxial = s.worstMoment = s.worstVu = s.worstMu = 0;
-        });
+        ForEachSegmentOf(
+            walls, [](SegmentRec& s) { s.worstAxial = s.worstMoment = s.worstVu = s.worstMu = 0; });
     });
 }
 

@@ -17,46 +17,15 @@
 #include "analysis/Unmdl.h"
 #include "analysis/Unverif.h"
 #include "model/Ueedf.h"
+#include "model/Uenod.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
+#include "shell/Unflux.h"
 
 namespace {
 
 constexpr int32_t kSpacing = 4000; // mm
-
-int16_t AddNod(int32_t x, int32_t y) {
-    modelCounts.nodCount++;
-    nodTable.Grow();
-    NodRec& n = nodTable[nodTable.count() - 1];
-    n = NodRec{};
-    n.x = x;
-    n.y = y;
-    return static_cast<int16_t>(nodTable.count() - 1);
-}
-
-void AddPan(int level, int16_t a, int16_t b, int16_t kind) {
-    const int al = FindOrAddAlign(static_cast<int16_t>(a + 1), static_cast<int16_t>(b + 1));
-    alignTable[al].useCount++;
-    UpdateAlignGeometry(&alignTable[al]);
-    const auto l = static_cast<size_t>(level);
-    modelCounts.panCounts[l]++;
-    panTables[l].Grow();
-    const int16_t k = static_cast<int16_t>(panTables[l].count() - 1);
-    PanRec& p = panTables[l][k];
-    p = PanRec{};
-    DefaultPan(p);
-    p.kind = kind;
-    p.align = static_cast<int16_t>(al);
-    p.coreThick = 300;
-    p.corType = 0;
-    UpdatePanDerived(&p);
-    UpdatePanOutline(&p);
-    for (int16_t n : {a, b}) {
-        NodRec& nod = nodTable[n];
-        if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
-    }
-}
 
 // A site of NTC 2008 with the spectra of a medium-hazard zone on soil A.
 void SetSite() {
@@ -82,52 +51,61 @@ void SetSite() {
 }
 
 bool BuildBuilding(int levels, int n) {
+    // Built as an edit session would, without the model check each change would start.
+    changeNotificationHeld = true;
+    struct Release {
+        ~Release() { changeNotificationHeld = false; }
+    } release;
     FreeModel();
     NewModel();
     SetSite();
     modelCounts.livCount = static_cast<int16_t>(levels);
     for (int l = 2; l < levels; ++l)
         DefaultLiv(livTable[static_cast<size_t>(l)], 3.0);
-    auto node = [n](int i, int j) { return static_cast<int16_t>(i * n + j); };
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            AddNod(kSpacing * j, kSpacing * i);
+    // Node and panel numbers are 1-based in the operations.
+    auto node = [n](int i, int j) { return i * n + j + 1; };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            NodRec rec{};
+            rec.x = kSpacing * j;
+            rec.y = kSpacing * i;
+            if (!InsertNod(nodTable.count() + 1, &rec)) return false;
+        }
+    }
     for (int l = 0; l < levels; ++l) {
+        PanRec rec = panTemplate;
+        rec.kind = l == 0 ? pkFoundation : pkWall;
+        rec.coreThick = 300;
+        auto pan = [&](int a, int b) {
+            return InsertPan(panTables[static_cast<size_t>(l)].count() + 1, l, a, b, rec) !=
+                   PanInsert::Refused;
+        };
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n; ++j) {
-                const int16_t kind = l == 0 ? pkFoundation : pkWall;
-                if (j + 1 < n) AddPan(l, node(i, j), node(i, j + 1), kind);
-                if (i + 1 < n) AddPan(l, node(i, j), node(i + 1, j), kind);
+                if (j + 1 < n && !pan(node(i, j), node(i, j + 1))) return false;
+                if (i + 1 < n && !pan(node(i, j), node(i + 1, j))) return false;
             }
         }
     }
-    if (!RebuildWalls()) return false;
     AprRec& t = aprTable[0];
     t.width = t.lintelSpan = 1200;
     t.height = 2100;
     t.lintelThickness = 200;
     t.lintelRise = 0;
     t.quadro = t.sguincio = 0;
-    for (int l = 0; l < levels; ++l) {
-        auto& pans = panTables[static_cast<size_t>(l)];
-        for (int k = 0; k < pans.count(); ++k) {
-            PanRec& p = pans[k];
-            p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
-            RebuildPanGeometry(&p, l);
-            if (l > 0 && k % 2 == 0) {
-                AprEntry e{};
-                e.aprType = 0;
-                e.centre = kSpacing / 2;
-                e.sill = 0;
-                AddAprToPan(-1, k + 1, &e, l);
-            }
-        }
-    }
+    AprEntry e{};
+    e.aprType = 0;
+    e.centre = kSpacing / 2;
+    for (int l = 1; l < levels; ++l)
+        for (int k = 1; k <= panTables[static_cast<size_t>(l)].count(); k += 2)
+            AddAprToPan(-1, k, &e, l);
     for (int l = 1; l < levels; ++l) {
         for (int i = 0; i + 1 < n; ++i) {
             for (int j = 0; j + 1 < n; ++j) {
-                const int16_t cell[4] = {node(i, j), node(i, j + 1), node(i + 1, j + 1),
-                                         node(i + 1, j)};
+                const int16_t cell[4] = {static_cast<int16_t>(node(i, j) - 1),
+                                         static_cast<int16_t>(node(i, j + 1) - 1),
+                                         static_cast<int16_t>(node(i + 1, j + 1) - 1),
+                                         static_cast<int16_t>(node(i + 1, j) - 1)};
                 const int k = solTables[static_cast<size_t>(l)].count() + 1;
                 if (!InsertSol(l, k, solTemplate, cell, 4)) return false;
             }

@@ -106,7 +106,9 @@ protected:
         RunPushover();
     }
 
-    static SegmentRec& Segment(int par) { return parModelTable[1][static_cast<size_t>(par)].segments[0]; }
+    static SegmentRec& Segment(int par) {
+        return parModelTable[1][static_cast<size_t>(par)].segments[0];
+    }
 
     static const PushoverBlock& Block(int d, int k) { return *risAnalisi->Block(d, k); }
 
