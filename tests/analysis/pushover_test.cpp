@@ -352,6 +352,29 @@ TEST_F(PushoverTest, NoStressedSegmentRecordsNoCapacity) {
     }
 }
 
+// SLV needs a segment past its last limit as well as the drop of the load factor: when the
+// segment comes after the drop, the crossing lies within this step, so the step goes back at
+// most to its start and never along its increment past it.
+TEST_F(PushoverTest, LateCrossingMovesBackAtMostOneStep) {
+    OnePierStorey();
+    analisi = new cAnalisi();
+    risAnalisi = new cRisAnalisi();
+    risAnalisi->Block(0, 0)->loadFactors[4] = 1.0;
+    analisi->reachedSlo = analisi->reachedSld = 1;
+    analisi->loadFactor = 0.1; // far below 80 % of the peak
+    analisi->loadFactorStep = -0.05;
+    StoreyRec& st = analisi->storeys[1];
+    st.displacement = {2.0, 0, 0};
+    st.stepDisplacement = {0.1, 0, 0};
+    Segment(0).collapsed = 1;
+    EXPECT_EQ(CheckLimitStates(0, 0), 5);
+    EXPECT_NEAR(analisi->loadFactor, 0.15, 1e-12);
+    EXPECT_NEAR(st.displacement[0], 1.9, 1e-12);
+    const PushoverBlock& b = Block(0, 0);
+    EXPECT_NEAR(b.loadFactors[5], 0.15, 1e-12);
+    EXPECT_EQ(b.limitCounts[5], 1);
+}
+
 TEST_F(PushoverTest, ElementChecksListSegmentsThenSpandrelsOfEachLevel) {
     AddPier(0, 0, 1, 0, 1000, -35.5);
     AddPier(500, 0, 0, 1, 1000, 12.0);
