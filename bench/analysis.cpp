@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "analysis/Unana.h"
@@ -21,6 +22,7 @@
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
+#include "model/Unfiles.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -44,8 +46,6 @@ void SetSite() {
         site.cornerPeriods[s][0] = {15, 45, 260};
     }
     site.spectrumFactor[2][0] = 250;
-    projectSettings.normativeCode = 0;
-    projectSettings.incidenceAngleCount = 8;
     projectSettings.residualForceSlv = 80;
     projectSettings.residualForceSlc = 60;
 }
@@ -114,17 +114,25 @@ bool BuildBuilding(int levels, int n) {
     return true;
 }
 
-// Until the analysis computes the storey weights, each storey weighs 700 kgf/m2 of plan with
-// its centre in the middle, every stretch carries its share of the storeys above it and the
-// segments get elastic stiffnesses of their own.
-void StandInStoreyLoads(int levels, int n) {
-    const double side = kSpacing * (n - 1) / 10.0; // cm
-    const double weight = 0.07 * side * side;      // kgf
+// Until the analysis computes the storey weights, each storey weighs 700 kgf/m2 of the plan's
+// bounding box with its centre in the middle, every stretch carries its share of the storeys
+// above it and the segments get elastic stiffnesses of their own.
+void StandInStoreyLoads() {
+    const int levels = modelCounts.livCount;
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    for (const NodRec& nod : nodTable) {
+        x0 = std::min(x0, nod.x / 10.0);
+        x1 = std::max(x1, nod.x / 10.0);
+        y0 = std::min(y0, nod.y / 10.0);
+        y1 = std::max(y1, nod.y / 10.0);
+    }
+    const double a = x1 - x0, b = y1 - y0; // cm
+    const double weight = 0.07 * a * b;    // kgf
     for (int l = 1; l < levels; ++l) {
         LivRec& liv = livTable[static_cast<size_t>(l)];
         liv.storeyMass = weight;
-        liv.massCentre = {side / 2, side / 2};
-        liv.rotInertia = weight * side * side / 6.0;
+        liv.massCentre = {(x0 + x1) / 2, (y0 + y1) / 2};
+        liv.rotInertia = weight * (a * a + b * b) / 12.0;
     }
     StoreyForceDistributions();
     // Piers with their shear and flexural stiffness, half the flexural one across their plane;
@@ -158,12 +166,10 @@ void StandInStoreyLoads(int levels, int n) {
     }
 }
 
-void BM_AnalysisChain(benchmark::State& state) {
-    const int levels = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
-    if (!BuildBuilding(levels, n)) {
-        state.SkipWithError("building not made");
-        return;
-    }
+// The analysis chain on the current model, 2 distributions x 8 angles.
+void RunChain(benchmark::State& state) {
+    projectSettings.normativeCode = 0;
+    projectSettings.incidenceAngleCount = 8;
     // The storey loads of the analysis when it computes them, else the stand-in.
     bool standIn = false;
     if (GenerateModel()) {
@@ -179,7 +185,7 @@ void BM_AnalysisChain(benchmark::State& state) {
         }
         RecomputeAllPans();
         ComputeStoreyMasses();
-        if (standIn) StandInStoreyLoads(levels, n);
+        if (standIn) StandInStoreyLoads();
         DeleteAnalysisObjects();
         analisi = new cAnalisi;
         risAnalisi = new cRisAnalisi;
@@ -201,6 +207,28 @@ void BM_AnalysisChain(benchmark::State& state) {
     DeleteAnalysisObjects();
     FreeModel();
 }
+
+void BM_AnalysisChain(benchmark::State& state) {
+    if (!BuildBuilding(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+        state.SkipWithError("building not made");
+        return;
+    }
+    RunChain(state);
+}
 BENCHMARK(BM_AnalysisChain)->Args({12, 5})->Args({4, 3})->Unit(benchmark::kMillisecond);
+
+// The three-storey example project of the repository.
+void BM_AnalysisChainExample(benchmark::State& state) {
+    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" /
+                      "casa-tre-piani.vak";
+    FreeModel();
+    NewModel();
+    if (!LoadProject(path.string())) {
+        state.SkipWithError("examples/casa-tre-piani.vak not read");
+        return;
+    }
+    RunChain(state);
+}
+BENCHMARK(BM_AnalysisChainExample)->Unit(benchmark::kMillisecond);
 
 } // namespace
