@@ -219,8 +219,10 @@ BENCHMARK(BM_AnalysisChain)->Args({12, 5})->Args({4, 3})->Unit(benchmark::kMilli
 
 // The three-storey example project of the repository.
 void BM_AnalysisChainExample(benchmark::State& state) {
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" /
-                      "casa-tre-piani.vak";
+    // The compiler names this file relative to the build folder, or absolutely.
+    const std::filesystem::path source =
+        std::filesystem::path(VAK_PROGRAM_FOLDER).parent_path() / __FILE__;
+    const auto path = source.parent_path().parent_path() / "examples" / "casa-tre-piani.vak";
     FreeModel();
     NewModel();
     if (!LoadProject(path.string())) {
