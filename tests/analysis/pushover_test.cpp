@@ -269,6 +269,10 @@ TEST_F(PushoverTest, OnePierCurveIsElasticPerfectlyPlasticAtThePierStrength) {
                 const ElementResultRec* e = risAnalisi->ElementResult(d, angle, 1, 0);
                 ASSERT_NE(e, nullptr);
                 EXPECT_GT(e->ratioInPlane[static_cast<size_t>(index)], 1.0);
+                if (row.code == 1) {
+                    // D.M. 1996 fills only the collapse's index.
+                    EXPECT_EQ(e->ratioInPlane[1] + e->ratioInPlane[2] + e->ratioInPlane[3], 0.0);
+                }
                 EXPECT_NEAR(e->forceOutOfPlane[static_cast<size_t>(index)], 0.0, 1e-9 * fy);
             }
         }
