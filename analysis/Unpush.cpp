@@ -90,10 +90,16 @@ int ResultLimit(int state) {
     return state == 2 ? 2 : state == 3 ? 3 : 4;
 }
 
+// A plan coordinate truncated to whole centimetres; a value no plan can hold gives 0.
+int WholeCm(double v) {
+    constexpr double kLimit = 1e9;
+    return std::abs(v) < kLimit ? static_cast<int>(std::trunc(v)) : 0;
+}
+
 // Segment centres of every wall of a level relative to (x, y), whole centimetres.
 void SetLevelOrigin(int level, double x, double y) {
     auto& walls = parModelTable[static_cast<size_t>(level)];
-    const int x0 = static_cast<int>(std::trunc(x)), y0 = static_cast<int>(std::trunc(y));
+    const int x0 = WholeCm(x), y0 = WholeCm(y);
     for (size_t p = 0; p < walls.size(); ++p)
         SetSegmentOrigin(walls[p], level, static_cast<int>(p), x0, y0);
 }
@@ -104,8 +110,8 @@ std::array<std::array<double, 2>, kMaxLiv> SetDistributionOrigins(int d, int lev
     for (int level = 0; level < levels; ++level) {
         const LivRec& liv = livTable[static_cast<size_t>(level)];
         const auto i = static_cast<size_t>(d);
-        origins[static_cast<size_t>(level)] = {std::trunc(liv.forcePointX[i]),
-                                               std::trunc(liv.forcePointY[i])};
+        origins[static_cast<size_t>(level)] = {static_cast<double>(WholeCm(liv.forcePointX[i])),
+                                               static_cast<double>(WholeCm(liv.forcePointY[i]))};
         SetLevelOrigin(level, liv.forcePointX[i], liv.forcePointY[i]);
     }
     return origins;
@@ -516,8 +522,8 @@ void SetupElasticStoreys() {
         st = StoreyRec{};
         // The reference point is the origin of the segments, so the centre of stiffness that
         // the level record receives is in plan coordinates.
-        st.refX = std::trunc(w.xp);
-        st.refY = std::trunc(w.yp);
+        st.refX = WholeCm(w.xp);
+        st.refY = WholeCm(w.yp);
         StoreyStiffness(level, false);
         st.loadVector = {w.wx, w.wy, 0.0};
         st.flexibility = st.matrix;
