@@ -5,8 +5,3 @@ FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDis
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;
 int16_t newSolNodeCount = 0;
-
-const std::array<const char*, 6> fontFaceNames = {"Arial",  "Comic Sans MS", "Lucida Sans",
-                                                  "Italic", "Romans",        "Simplex"};
-const std::array<const char*, 6> fontFileNames = {"Arial.ttf",  "Comic.ttf",  "Lsansi.ttf",
-                                                  "Italic.shx", "Romans.shx", "Simplex.shx"};

@@ -1,6 +1,5 @@
 #pragma once
 // The 2D drawing windows, each a singleton held here while it is open (null while closed).
-#include <array>
 #include <cstdint>
 
 #include "shell/Uform.h"
@@ -15,8 +14,3 @@ extern int32_t panelWindowLeft, panelWindowTop;
 
 // The nodes picked so far for the floor being drawn in the plan (at most 16).
 extern int16_t newSolNodeCount;
-
-// The six drawing fonts, by the font index of the drawing options and the report page setup,
-// and the font files the DXF style table names for them.
-extern const std::array<const char*, 6> fontFaceNames;
-extern const std::array<const char*, 6> fontFileNames;
