@@ -222,6 +222,7 @@ bool MergeNodInto(int gone, int kept) {
 } // namespace
 
 void MergeCoincidentNods() {
+    const NotificationHold hold;
     const int64_t tol = RoundToInt(drawOptTable[dkPlan].snapStep) / 2;
     for (int q = nodTable.count() - 1; q >= 0; --q) {
         for (int i = q + 1; i < nodTable.count();) {
