@@ -299,6 +299,31 @@ TEST_F(StoreyLoadsTest, NodeSharingConservesTheLoads) {
     }
 }
 
+// The corners of the box at level 1: walls of 500 cm (panels 0, 2) and 400 cm (1, 3), each one
+// pier meeting two others. Near each node a pier shares lb = min(L/2, 2 x 30 cm) = 60 cm, that
+// is tau 0.12 of a 500 cm pier and 0.15 of a 400 cm one, over equal areas (sigma 0.5); with
+// factor f a 500 cm pier changes by f (0.5 (0.12 x 1000 + 0.15 x 2000) - 0.12 x 1000) = 90 f
+// at each of its two nodes, and a 400 cm pier by -90 f.
+TEST_F(StoreyLoadsTest, NodeSharingWorkedCase) {
+    Box(1);
+    Generate();
+    for (int f : {100, 50, 0}) {
+        SCOPED_TRACE(testing::Message() << "sharing " << f);
+        projectSettings.nodeLoadSharing = static_cast<int16_t>(f);
+        ClearStretchLoads();
+        for (int pan = 0; pan < 4; ++pan) {
+            ParRec& r = WallOfPan(1, pan);
+            ASSERT_EQ(r.trtCount, 1);
+            r.trts[0].loads[0][0] = pan % 2 == 0 ? 1000 : 2000;
+        }
+        ShareNodeLoads(1);
+        for (int pan = 0; pan < 4; ++pan)
+            EXPECT_NEAR(WallOfPan(1, pan).trts[0].loads[0][0],
+                        pan % 2 == 0 ? 1000 + 180 * f * 0.01 : 2000 - 180 * f * 0.01, 1e-9)
+                << "panel " << pan;
+    }
+}
+
 // Two storeys with a beam on the upper one; the storey weights summed by hand from what the
 // floors, walls and beam carry.
 TEST_F(StoreyLoadsTest, StoreyWeightsAddUpWhatFloorsWallsAndBeamsCarry) {
