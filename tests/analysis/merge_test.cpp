@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,23 @@ protected:
         RecomputeAllPans();
         ComputeStoreyMasses();
         return true;
+    }
+    // Analyses the model twice: the same messages, each once, and sound storeys both times;
+    // also runs the test's own expectations after each run.
+    static void AnalyseTwice(const std::function<void()>& expect) {
+        std::vector<std::string> first;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(testing::Message() << "run " << run);
+            ASSERT_TRUE(Analyse()) << (Messages().empty() ? "" : Messages().front());
+            ExpectEachOnce(Messages());
+            if (run == 0)
+                first = Messages();
+            else
+                EXPECT_EQ(Messages(), first);
+            ExpectSoundStoreys();
+            expect();
+        }
+        FreeAnalysisModel();
     }
     // Every storey above the foundations weighs something, at a finite centre, and every
     // segment has a finite stiffness.
@@ -152,18 +170,7 @@ TEST_F(MergeTest, SmallBuildingEndToEnd) {
     AprEntry a{};
     a.sill = 900;
     ASSERT_TRUE(AddAprToPan(-1, 1, &a, 1)) << statusText;
-    std::vector<std::string> first;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(testing::Message() << "run " << run);
-        ASSERT_TRUE(Analyse());
-        ExpectEachOnce(Messages());
-        if (run == 0)
-            first = Messages();
-        else
-            EXPECT_EQ(Messages(), first);
-        ExpectSoundStoreys();
-    }
-    FreeAnalysisModel();
+    AnalyseTwice([] {});
 }
 
 // Twelve levels with a cross wall; on level 6 the cross wall was drawn to a node 20 mm off the
@@ -176,24 +183,14 @@ TEST_F(MergeTest, TwelveLevelBuildingEndToEnd) {
         AddPlanPan(l, m0, l == 6 ? off : m1, l == 0 ? pkFoundation : pkWall, 300);
     DerivePlan();
     Floors(11);
-    std::vector<std::string> first;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(testing::Message() << "run " << run);
-        ASSERT_TRUE(Analyse()) << (Messages().empty() ? "" : Messages().front());
+    AnalyseTwice([&] {
         EXPECT_EQ(nodTable.count(), 6);
         for (const NodRec& nod : nodTable)
             EXPECT_NE(nod.x, 2520);
         EXPECT_GE(
             PanOnAlign(6, FindAlign(static_cast<int16_t>(m0 + 1), static_cast<int16_t>(m1 + 1))),
             0);
-        ExpectEachOnce(Messages());
-        if (run == 0)
-            first = Messages();
-        else
-            EXPECT_EQ(Messages(), first);
-        ExpectSoundStoreys();
-    }
-    FreeAnalysisModel();
+    });
 }
 
 } // namespace
