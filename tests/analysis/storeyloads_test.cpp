@@ -17,6 +17,7 @@
 #include "analysis/Unset.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
+#include "model/Unfiles.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/AnalysisFixture.h"
@@ -506,6 +507,41 @@ TEST_F(StoreyLoadsTest, FloorCountsOnThePanelSides) {
     EXPECT_EQ(left, 3);
     EXPECT_EQ(right, 1);
     EXPECT_EQ(panTables[1][3].floorsRight, 1);
+    FreeAnalysisModel();
+}
+
+// The example house (three storeys, openings, ties): whatever the storeys weigh reaches the
+// footings. The footings carry the permanent weight of every storey, the lower half of the
+// ground-floor walls (counted with the foundation level, which has no mass) and their own.
+TEST_F(StoreyLoadsTest, ExampleHouseWeighsOnItsFootings) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    Generate();
+    ComputeStoreyMasses();
+    ASSERT_EQ(modelCounts.livCount, 4);
+    for (int l = 1; l < 4; ++l) {
+        SCOPED_TRACE(testing::Message() << "level " << l);
+        const LivRec& liv = livTable[static_cast<size_t>(l)];
+        EXPECT_GT(liv.storeyMass, 0.0);
+        EXPECT_GT(liv.rotInertia, 0.0);
+        EXPECT_GT(liv.massCentre[0], 0.0);
+        EXPECT_LT(liv.massCentre[0], 1000.0);
+        EXPECT_GT(liv.massCentre[1], 0.0);
+        EXPECT_LT(liv.massCentre[1], 800.0);
+    }
+    double below = 0, own = 0;
+    for (const TrtRec* t : Stretches(1)) {
+        const PanRec& p = panTables[1][t->pan];
+        const double face = p.ownWeight * t->thickness * 1e-3 * t->length * 1e-3;
+        below += face * (t->openHeight != 0 ? t->sill - t->base : t->height / 2.0) * 1e-3;
+    }
+    for (const TrtRec* t : Stretches(0)) {
+        const PanRec& p = panTables[0][t->pan];
+        own += t->length * 1e-3 * (p.ownWeight * t->thickness * 1e-6 * t->height + p.lineLoad);
+    }
+    const double stretches =
+        static_cast<double>(Stretches(1).size() + Stretches(2).size() + Stretches(3).size());
+    // Floor loads reach a stretch in whole kilograms: less than 1 kgf lost per floor beside it.
+    EXPECT_NEAR(Sum(0, 0, 0), livTable[1].vulnValues[23] + below + own, 2 * stretches);
     FreeAnalysisModel();
 }
 
