@@ -51,12 +51,12 @@ const PanRec* PanAt(int level, int pan) {
     return panTables[L(level)].at(pan);
 }
 
-double Mm(double v) {
+double MmToCm(double v) {
     return v * 0.1;
-} // mm to cm
-double Metres(double v) {
+}
+double MmToM(double v) {
     return v * 0.001;
-} // mm to m
+}
 
 // The direction of the run a stretch was cut from, 1 when the run is missing.
 int EntryDir(const ParRec& r, int entry) {
@@ -148,14 +148,14 @@ double CentreCm(double v) {
 // Masonry of a non-beam stretch above its opening (or the upper half of a pier) and below its
 // opening (or the lower half), kgf.
 double MasonryAbove(const TrtRec& t, const PanRec* p) {
-    const double ga = UnitWeight(p) * 1e-6 * Mm(t.length) * Mm(t.thickness);
-    if (t.openHeight != 0) return ga * Mm(int64_t{t.height} + t.base - t.openHeight - t.sill);
-    return ga * Mm(t.height) / 2.0;
+    const double ga = UnitWeight(p) * 1e-6 * MmToCm(t.length) * MmToCm(t.thickness);
+    if (t.openHeight != 0) return ga * MmToCm(int64_t{t.height} + t.base - t.openHeight - t.sill);
+    return ga * MmToCm(t.height) / 2.0;
 }
 double MasonryBelow(const TrtRec& t, const PanRec* p) {
-    const double ga = UnitWeight(p) * 1e-6 * Mm(t.length) * Mm(t.thickness);
-    if (t.openHeight != 0) return ga * Mm(int64_t{t.sill} - t.base);
-    return ga * Mm(t.height) / 2.0;
+    const double ga = UnitWeight(p) * 1e-6 * MmToCm(t.length) * MmToCm(t.thickness);
+    if (t.openHeight != 0) return ga * MmToCm(int64_t{t.sill} - t.base);
+    return ga * MmToCm(t.height) / 2.0;
 }
 
 double BeamWeightPerMetre(const PanRec* p) {
@@ -167,9 +167,9 @@ void AddStretchWeights(int level, WeightSums& sums) {
     for (int w = 0; w < WallCount(); ++w) {
         for (const TrtRec& t : TrtsOf(WallAt(level, w))) {
             const PanRec* p = PanAt(level, t.pan);
-            double weight = (p ? p->lineLoad : 0) * Metres(t.length);
+            double weight = (p ? p->lineLoad : 0) * MmToM(t.length);
             if (p && p->kind == pkBeam)
-                weight += BeamWeightPerMetre(p) * Metres(t.length);
+                weight += BeamWeightPerMetre(p) * MmToM(t.length);
             else
                 weight += MasonryAbove(t, p);
             sums.Add(weight, CentreCm(t.x), CentreCm(t.y), true);
@@ -199,8 +199,8 @@ std::vector<EdgeStretch> EdgeStretches(int level, int pan, double edgeLength) {
     for (int16_t k : UsedItems(pt->trts, pt->count)) {
         if (k < 0 || static_cast<size_t>(k) >= trts.size()) continue;
         TrtRec& t = trts[static_cast<size_t>(k)];
-        out.push_back({&t, EntryDir(*r, t.entry), Mm(t.length)});
-        sum += Mm(t.length);
+        out.push_back({&t, EntryDir(*r, t.entry), MmToCm(t.length)});
+        sum += MmToCm(t.length);
     }
     if (!out.empty()) {
         const double half = (edgeLength - sum) / 2.0;
@@ -231,8 +231,8 @@ void FloorToStretches(const SolRec& s, int level) {
         const IntPoint& a = s.outline[static_cast<size_t>(2 * k)];
         const IntPoint& b = s.outline[static_cast<size_t>(2 * k + 1)];
         Edge& e = edges[static_cast<size_t>(k)];
-        e.dx = Mm(int64_t{b.x} - a.x);
-        e.dy = Mm(int64_t{b.y} - a.y);
+        e.dx = MmToCm(int64_t{b.x} - a.x);
+        e.dy = MmToCm(int64_t{b.y} - a.y);
         e.length = std::hypot(e.dx, e.dy);
         e.p = std::fabs(st * e.dx - ct * e.dy);
         e.q = std::fabs(ct * e.dx + st * e.dy) * tr;
@@ -261,15 +261,15 @@ void FloorToStretches(const SolRec& s, int level) {
             const double gl = std::trunc(g * es.length);
             const double vl = std::trunc(v * es.length);
             const double h = -slope.x * t.sin + slope.y * t.cos;
-            const double ex = ecc * es.dir * sign * 0.01 * Mm(t.thickness);
-            for (size_t b : {size_t{2}, size_t{0}})
-                t.loads[b][0] += gl;
+            const double ex = ecc * es.dir * sign * 0.01 * MmToCm(t.thickness);
+            t.loads[2][0] += gl;
+            t.loads[0][0] += gl;
             t.loads[1][0] += gl * ex;
             if (!s.nonThrusting) t.loads[3][0] += gl * h;
             if (cat < 0) continue;
             const auto cs = static_cast<size_t>(cat);
-            for (size_t b : {size_t{2}, size_t{0}})
-                t.loads[b][cs] += vl;
+            t.loads[2][cs] += vl;
+            t.loads[0][cs] += vl;
             t.loads[1][cs] += vl * ex;
             if (!s.nonThrusting) t.loads[3][cs] += vl * h;
         }
@@ -317,23 +317,23 @@ void LoadsFromAbove(TrtRec& t, std::span<const TrtRec> above) {
 void OwnWeight(std::span<TrtRec> trts, size_t k, int level) {
     TrtRec& t = trts[k];
     const PanRec* p = PanAt(level, t.pan);
-    const double len = Metres(t.length);
+    const double len = MmToM(t.length);
     const double line = p ? p->lineLoad : 0;
     if (p && p->kind == pkBeam) {
         t.loads[0][0] += len * (BeamWeightPerMetre(p) + line);
         return;
     }
-    const double gt = UnitWeight(p) * Metres(t.thickness);
+    const double gt = UnitWeight(p) * MmToM(t.thickness);
     if (t.openHeight == 0) {
-        t.loads[0][0] += len * (gt * Metres(t.height) + line);
-        t.loads[0][8] += (p ? p->pretensionV : 0) * 0.0001 * Mm(t.length) * Mm(t.thickness);
+        t.loads[0][0] += len * (gt * MmToM(t.height) + line);
+        t.loads[0][8] += (p ? p->pretensionV : 0) * 0.0001 * MmToCm(t.length) * MmToCm(t.thickness);
         return;
     }
     const std::array<int, 2> piers = PiersBeside(trts, k);
     const int u = (piers[0] >= 0 ? 1 : 0) + (piers[1] >= 0 ? 1 : 0);
     if (u == 0) return;
     const double above =
-        len * (line + gt * Metres(int64_t{t.height} + t.base - t.openHeight - t.sill)) / u;
+        len * (line + gt * MmToM(int64_t{t.height} + t.base - t.openHeight - t.sill)) / u;
     for (int i : piers) {
         if (i < 0) continue;
         TrtRec& pier = trts[static_cast<size_t>(i)];
@@ -343,7 +343,7 @@ void OwnWeight(std::span<TrtRec> trts, size_t k, int level) {
             pier.loads[1][c] += t.loads[1][c] / u;
         }
     }
-    t.loads[0][0] = len * gt * Metres(int64_t{t.sill} - t.base);
+    t.loads[0][0] = len * gt * MmToM(int64_t{t.sill} - t.base);
     for (size_t c = 1; c <= 7; ++c)
         t.loads[0][c] = 0;
     for (size_t c = 0; c <= 7; ++c)
@@ -571,9 +571,9 @@ void SegmentWeightPerHeight(ParModelRec& rec, int level, int par) {
         double area = 0, weight = 0;
         for (int k : list) {
             const TrtRec& t = trts[static_cast<size_t>(k)];
-            const double a = Mm(t.length) * Mm(int64_t{t.height} - t.openHeight);
+            const double a = MmToCm(t.length) * MmToCm(int64_t{t.height} - t.openHeight);
             area += a;
-            weight += UnitWeight(PanAt(level, t.pan)) * 1e-6 * a * Mm(t.thickness);
+            weight += UnitWeight(PanAt(level, t.pan)) * 1e-6 * a * MmToCm(t.thickness);
         }
         if (area == 0) continue;
         for (int k : list)
@@ -616,7 +616,7 @@ void SegmentSlenderness(ParModelRec& rec, int level, int par) {
         if (i1 > 0) {
             double a = 0;
             for (int j = 0; j < i1; ++j)
-                a += Mm(trts[static_cast<size_t>(list[static_cast<size_t>(j)])].length);
+                a += MmToCm(trts[static_cast<size_t>(list[static_cast<size_t>(j)])].length);
             for (int j = 0; j < i1; ++j) {
                 const int k = list[static_cast<size_t>(j)];
                 set(k, i1 == n ? RestraintRho(cvStart || cvEnd, a, heightOf(k))
@@ -626,7 +626,7 @@ void SegmentSlenderness(ParModelRec& rec, int level, int par) {
         if (i2 < n - 1) {
             double a = 0;
             for (int j = i2 + 1; j < n; ++j)
-                a += Mm(trts[static_cast<size_t>(list[static_cast<size_t>(j)])].length);
+                a += MmToCm(trts[static_cast<size_t>(list[static_cast<size_t>(j)])].length);
             for (int j = i2 + 1; j < n; ++j) {
                 const int k = list[static_cast<size_t>(j)];
                 set(k, RestraintRho(cvEnd, 2 * a, heightOf(k)));
@@ -652,7 +652,7 @@ void SegmentStiffness(ParModelRec& rec, int level, int par) {
             const int entry = s.trt >= 0 && static_cast<size_t>(s.trt) < trts.size()
                                   ? trts[static_cast<size_t>(s.trt)].entry
                                   : -1;
-            return p ? -Mm(p->axisOffset) * EntryDir(*r, entry) : 0.0;
+            return p ? -MmToCm(p->axisOffset) * EntryDir(*r, entry) : 0.0;
         };
         double sf = 0, sfs = 0, sfc = 0;
         for (size_t i = begin; i < end; ++i) {
