@@ -10,10 +10,10 @@
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
-#include "model/Uoptions.h"
 #include "model/Uetir.h"
 #include "model/Uewall.h"
 #include "model/Uninout.h"
+#include "model/Uoptions.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -179,10 +179,19 @@ namespace {
 // Alignment al (0-based) has node n as one of its ends.
 bool AlignEndsAt(const AlignRec& al, int n) { return al.nodA == n || al.nodB == n; }
 
+bool NodOfSolPoly(int n) {
+    for (const SolPolyRec& poly : solPolyTable)
+        for (int j = 0; j < PolyNodCount(poly); ++j)
+            if (poly.nodes[static_cast<size_t>(j)] == n) return true;
+    return false;
+}
+
 // Moves every panel ending at node gone onto node kept and deletes node gone; false when the
 // node had to stay. A panel joining the two nodes would shrink to nothing and is dropped; a
-// panel whose re-insertion is refused is lost, and the check says which.
+// panel whose re-insertion is refused is lost, and the check says which. A corner of a floor
+// stays with its panels: moving them would leave the floor's edges without support.
 bool MergeNodInto(int gone, int kept) {
+    if (NodOfSolPoly(gone)) return false;
     for (int l = 0; l < LivCount(); ++l) {
         auto& t = Pans(l);
         for (int k = 0; k < t.count();) {
@@ -228,7 +237,8 @@ void MergeCoincidentNods() {
         for (int i = q + 1; i < nodTable.count();) {
             const NodRec& a = nodTable[q];
             const NodRec& b = nodTable[i];
-            const bool near = std::llabs(int64_t{a.x} - b.x) < tol && std::llabs(int64_t{a.y} - b.y) < tol;
+            const bool near =
+                std::llabs(int64_t{a.x} - b.x) < tol && std::llabs(int64_t{a.y} - b.y) < tol;
             // A merged node leaves the table: the next one takes its place.
             if (!near || !MergeNodInto(i, q)) ++i;
         }

@@ -161,6 +161,23 @@ TEST_F(MergeTest, PanelLostInAMergeIsReportedOnce) {
               0);
 }
 
+// A floor with a corner at the near node keeps it and its panels where they are.
+TEST_F(MergeTest, FloorCornerIsNotMerged) {
+    Box(1);
+    const int16_t e = AddPlanNod(5040, 0);
+    const int16_t x = AddPlanNod(5040, -3000);
+    for (int l = 0; l < 2; ++l)
+        AddPlanPan(l, e, x, l == 0 ? pkFoundation : pkWall, 300);
+    AddPlanSol(1, {e, x, AddPlanNod(8000, -3000)});
+    DerivePlan();
+    MergeCoincidentNods();
+    EXPECT_EQ(nodTable.count(), 7);
+    for (int l = 0; l < 2; ++l) {
+        ASSERT_EQ(panTables[l].count(), 5);
+        EXPECT_EQ(alignTable[panTables[l][4].align].nodA, e);
+    }
+}
+
 // A small building with floors and an opening, checked, generated and loaded twice.
 TEST_F(MergeTest, SmallBuildingEndToEnd) {
     Box(1);
