@@ -12,6 +12,7 @@
 #include "analysis/Unmdl.h"
 #include "analysis/Unset.h"
 #include "analysis/Unstorey.h"
+#include "analysis/Unverif.h"
 #include "model/Ucatalog.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
@@ -97,16 +98,6 @@ bool IsPier(const TrtRec& t) {
 // Unit weight of a panel's masonry, kgf/m3 (0 for a beam, which has none).
 double UnitWeight(const PanRec* p) {
     return p ? p->ownWeight : 0.0;
-}
-
-// rho of a wall of height h braced at a distance a: 1 when not braced or short against a;
-// a wall without a bracing length is not braced.
-double RestraintRho(bool braced, double a, double h) {
-    if (!braced || a <= 0) return 1.0;
-    const double r = h / a;
-    if (r <= 0.5) return 1.0;
-    if (r <= 1.0) return 1.5 - r;
-    return 1.0 / (1.0 + r * r);
 }
 
 // The segments of a wall by stretch index.
@@ -619,8 +610,8 @@ void SegmentSlenderness(ParModelRec& rec, int level, int par) {
                 a += MmToCm(trts[static_cast<size_t>(list[static_cast<size_t>(j)])].length);
             for (int j = 0; j < i1; ++j) {
                 const int k = list[static_cast<size_t>(j)];
-                set(k, i1 == n ? RestraintRho(cvStart || cvEnd, a, heightOf(k))
-                               : RestraintRho(cvStart, 2 * a, heightOf(k)));
+                set(k, i1 == n ? LateralRestraintFactor(cvStart || cvEnd, a, heightOf(k))
+                               : LateralRestraintFactor(cvStart, 2 * a, heightOf(k)));
             }
         }
         if (i2 < n - 1) {
@@ -629,7 +620,7 @@ void SegmentSlenderness(ParModelRec& rec, int level, int par) {
                 a += MmToCm(trts[static_cast<size_t>(list[static_cast<size_t>(j)])].length);
             for (int j = i2 + 1; j < n; ++j) {
                 const int k = list[static_cast<size_t>(j)];
-                set(k, RestraintRho(cvEnd, 2 * a, heightOf(k)));
+                set(k, LateralRestraintFactor(cvEnd, 2 * a, heightOf(k)));
             }
         }
     }
