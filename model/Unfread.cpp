@@ -720,7 +720,9 @@ bool ReadResults(binio::ByteReader& file, ProjectData& d) {
         for (auto& perLevel : perAngle)
             for (auto& results : perLevel)
                 if (!ReadInto(file, results, static_cast<int>(results.size()))) return false;
-    return ResultsShaped(a, r) && ResultRefsSound(m, a, r);
+    // The file ends with the results. The mode count is the one count the model cannot confirm:
+    // a wrong one leaves the rest out of step, and bytes over at the end show it.
+    return file.remaining() == 0 && ResultsShaped(a, r) && ResultRefsSound(m, a, r);
 }
 
 // Sections 17 and 18. Neither fails the load: a section that does not read whole, or does not
@@ -791,8 +793,15 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
     // The counts may not promise more records than the file holds: this also bounds what is
     // allocated by the size of the file.
     if (ModelRowsSize(c) > static_cast<int64_t>(file.remaining())) return false;
+    // Generating the analysis model frees the overturning sections until the checks make them
+    // again; a file saved in between keeps them so.
+    const bool ribsFreed = c.ribCount == 0 && c.ribCapacity == 0;
     bool allocated = true;
     ForEachTable(m, [&](auto& t) { allocated = allocated && AllocForRead(t); });
+    if (allocated && ribsFreed) {
+        m.ribTable.Free();
+        c.ribCapacity = 0;
+    }
     if (!allocated || !ReadModelRows(file, m) || !ReadArray(file, d.loadCategories)) return false;
     if (!CheckCatalogs(m) || !CheckNodes(m) || !CheckLevels(m)) return false;
 
