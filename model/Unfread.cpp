@@ -3,6 +3,7 @@
 // before anything is allocated, and every stored reference against the table it points into
 // before the model is handed over.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -29,6 +30,61 @@ bool OptRef(int v, int count) {
 }
 bool Within(int v, int lo, int hi) {
     return v >= lo && v <= hi;
+}
+
+// Visits the numbers of a record image and tells whether every floating-point one is finite.
+class FiniteCheck {
+public:
+    static constexpr bool kReading = false;
+    bool finite = true;
+
+    template <class T> void F64(size_t, T& v) { finite = finite && std::isfinite(v); }
+    template <class T> void F32(size_t, T& v) { finite = finite && std::isfinite(v); }
+    template <class A> void F64s(size_t, A& a) {
+        for (const auto& v : a)
+            finite = finite && std::isfinite(v);
+    }
+    template <class T> void I8(size_t, T&) {}
+    template <class T> void U8(size_t, T&) {}
+    template <class T> void Bool(size_t, T&) {}
+    template <class T> void I16(size_t, T&) {}
+    template <class T> void U16(size_t, T&) {}
+    template <class T> void I32(size_t, T&) {}
+    template <class T> void U32(size_t, T&) {}
+    template <class A> void Text(size_t, A&) {}
+    template <class A> void Bytes(size_t, A&) {}
+    void PtrSlot(size_t) {}
+    template <class A> void Keep(A&) {}
+    template <class A> void I16s(size_t, A&) {}
+    template <class A> void I32s(size_t, A&) {}
+};
+
+template <class Rec> bool Finite(const Rec& r) {
+    FiniteCheck check;
+    Rec::Layout(check, r);
+    return check.finite;
+}
+// The working values of a segment are scratch of the last analysis step, which nothing shows.
+bool Finite(SegmentRec s) {
+    s.work.fill(0.0);
+    FiniteCheck check;
+    SegmentRec::Layout(check, s);
+    return check.finite;
+}
+// A mode's reserved values and its triples past the storeys are left undefined by the modal
+// analysis.
+bool FiniteMode(ModeRec m, int storeys) {
+    m.reserved24 = m.reserved48 = 0.0;
+    for (size_t i = static_cast<size_t>(std::max(storeys, 0)); i < m.shape.size(); ++i)
+        m.shape[i] = {};
+    return Finite(m);
+}
+
+// The first n records of an array hold no infinity and no NaN.
+template <class Rec> bool AllFinite(const std::vector<Rec>& v, size_t n = SIZE_MAX) {
+    for (size_t i = 0; i < std::min(n, v.size()); ++i)
+        if (!Finite(v[i])) return false;
+    return true;
 }
 
 template <class Rec, size_t N> bool ReadArray(binio::ByteReader& file, std::array<Rec, N>& recs) {
@@ -551,6 +607,8 @@ bool ParModelSound(const ModelData& m, size_t l, int w, const ParModelRec& r, in
         r.segments.size() != static_cast<size_t>(segments) ||
         r.spandrels.size() != static_cast<size_t>(spandrels))
         return false;
+    // Every number of the analysis model feeds the analysis and the tables: none may be NaN.
+    if (!AllFinite(r.segments) || !AllFinite(r.spandrels)) return false;
     size_t g = 0, p = 0;
     for (size_t k = 0; k < trts.size(); ++k) {
         if (!IsSegmentStretch(trts[k])) {
@@ -620,10 +678,24 @@ bool ReadAnalysisModel(binio::ByteReader& file, ProjectData& d) {
 }
 
 // Every element of every level of the results: its check record's references within the
-// tables, and for the pushover cases the curve lengths and dominant modes within their arrays.
-bool ResultRefsSound(const ModelData& m, const cAnalisi& a, const cRisAnalisi& r) {
+// tables, and for the pushover cases the curve lengths and dominant modes within their arrays;
+// no value shown or read again is an infinity or NaN.
+bool ResultValuesSound(const ModelData& m, const cAnalisi& a, const cRisAnalisi& r) {
     const ModelCounts& c = m.counts;
+    if (!Finite(a)) return false;
+    for (int i = 0; i < a.modeCount && static_cast<size_t>(i) < a.modes.size(); ++i)
+        if (!FiniteMode(a.modes[static_cast<size_t>(i)], a.levelCount - 1)) return false;
+    for (const auto& blocks : r.blocks)
+        if (!AllFinite(blocks)) return false;
+    for (const auto& perAngle : r.storeyResults)
+        for (const auto& storeys : perAngle)
+            if (!AllFinite(storeys)) return false;
+    for (const auto& perAngle : r.elementResults)
+        for (const auto& perLevel : perAngle)
+            for (const auto& results : perLevel)
+                if (!AllFinite(results)) return false;
     for (size_t l = 0; l < a.elementChecks.size(); ++l) {
+        if (!AllFinite(a.elementChecks[l])) return false;
         for (const ElementCheckRec& e : a.elementChecks[l]) {
             const int trts = static_cast<int>(StretchesOf(m, l, e.par).size());
             if (!OptRef(e.pan, c.panCounts[l]) || !OptRef(e.par, c.parCount) ||
@@ -722,7 +794,7 @@ bool ReadResults(binio::ByteReader& file, ProjectData& d) {
                 if (!ReadInto(file, results, static_cast<int>(results.size()))) return false;
     // The file ends with the results. The mode count is the one count the model cannot confirm:
     // a wrong one leaves the rest out of step, and bytes over at the end show it.
-    return file.remaining() == 0 && ResultsShaped(a, r) && ResultRefsSound(m, a, r);
+    return file.remaining() == 0 && ResultsShaped(a, r) && ResultValuesSound(m, a, r);
 }
 
 // Sections 17 and 18. Neither fails the load: a section that does not read whole, or does not
@@ -767,7 +839,7 @@ bool AnalysisModelStorable(const ModelData& m, const ParModelTables& pars) {
 
 bool ResultsStorable(const ModelData& m, const ProjectSettings& s, const ParModelTables& pars,
                      const cAnalisi& a, const cRisAnalisi& r) {
-    return ResultCountsAgree(a, s, m, pars) && ResultsShaped(a, r) && ResultRefsSound(m, a, r);
+    return ResultCountsAgree(a, s, m, pars) && ResultsShaped(a, r) && ResultValuesSound(m, a, r);
 }
 
 bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ Bytes Image() {
 void Put16(Bytes& b, size_t at, int v) {
     b[at] = static_cast<uint8_t>(v & 0xFF);
     b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+void PutF64(Bytes& b, size_t at, double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (size_t i = 0; i < 8; ++i)
+        b[at + i] = static_cast<uint8_t>(u >> (8 * i));
 }
 int Get16(const Bytes& b, size_t at) {
     return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
@@ -372,6 +380,57 @@ TEST_F(ResultsFile, SectionsThatDisagreeWithTheModelAreDropped) {
     ExpectNoAnalysis(without);
 }
 
+// An infinity or a NaN where the analysis or the tables would use it drops the section; the
+// values an analysis leaves undefined (segment scratch, reserved mode values) may hold anything.
+TEST_F(ResultsFile, NonFiniteValuesDropTheSections) {
+    const Bytes good = Image();
+    const size_t s17 = Section17At(), s18 = Section18At();
+    const Bytes without = Prefix(good, s17);
+    const size_t firstSegment = s17 + 3 * static_cast<size_t>(modelCounts.parCount) * 24;
+    const cAnalisi& a = *analisi;
+    size_t elements = 0;
+    for (size_t l = 0; l < 3; ++l)
+        elements += static_cast<size_t>(a.segmentCounts[l] + a.spandrelCounts[l]);
+    const size_t checksAt = s18 + cAnalisi::kImageSize;
+    const size_t modesAt = checksAt + elements * ElementCheckRec::kImageSize;
+    const size_t blocksAt = modesAt + static_cast<size_t>(a.modeCount) * ModeRec::kImageSize;
+    const size_t storeysAt = blocksAt + 2 * 4 * PushoverBlock::kImageSize;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        size_t at;
+        double value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"segment stiffness", firstSegment + 428, nan, false},
+        {"segment prestress", firstSegment + 124, -inf, false},
+        {"segment scratch", firstSegment + 172, nan, true},
+        {"load factor of the state", s18 + 144, inf, false},
+        {"wind shear of an element check", checksAt + 24, nan, false},
+        {"mode period", modesAt, nan, false},
+        {"reserved value of a mode", modesAt + 24, nan, true},
+        {"shape past the storeys", modesAt + 56 + 24 * 2, nan, true},
+        {"curve displacement", blocksAt + 128 + 24 * 5 + 8, nan, false},
+        {"storey result", storeysAt + 8 * 9, inf, false},
+        {"element result", good.size() - 8, nan, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        PutF64(bad, c.at, c.value);
+        ASSERT_TRUE(LoadProjectImage(bad));
+        if (c.kept) {
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_NE(risAnalisi, nullptr);
+        } else {
+            ExpectNoAnalysis(without);
+        }
+        ASSERT_TRUE(LoadProjectImage(good));
+    }
+}
+
 // Flags claiming sections a file does not hold, or results without the analysis model.
 TEST_F(ResultsFile, FlagsWithoutTheirSectionsAreCleared) {
     const Bytes good = Image();
@@ -414,6 +473,9 @@ TEST_F(ResultsFile, WriterLeavesOutWhatWouldNotReadBack) {
         {"level without its element checks", [] { analisi->elementChecks[1].pop_back(); }, s18},
         {"store of another shape", [] { risAnalisi->blocks[0].pop_back(); }, s18},
         {"curve longer than the block", [] { risAnalisi->blocks[0][0].pointCount = 2000; }, s18},
+        {"NaN among the results",
+         [] { risAnalisi->blocks[1][2].loadFactors[3] = std::nan(""); }, s18},
+        {"NaN in a segment", [] { parModelTable[1][0].segments[0].f1 = std::nan(""); }, s17},
         {"segment array short of its count",
          [] { parModelTable[1][1].segments.pop_back(); }, s17},
         {"wall missing on a level", [] { parModelTable[2].pop_back(); }, s17},
