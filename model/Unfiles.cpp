@@ -58,6 +58,8 @@ ProjectData::ProjectData()
       reportPageSetup(::reportPageSetup), drawPageSetup(::drawPageSetup),
       drawOptTable(::drawOptTable), loadCategories(::loadCategories) {}
 
+ProjectData::~ProjectData() = default;
+
 int FindProjectVersion(std::span<const uint8_t> header) {
     const size_t n = std::min(header.size(), kProjectHeaderSize);
     const auto* text = reinterpret_cast<const char*>(header.data());

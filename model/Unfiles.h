@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unset.h"
 #include "drawings/Udrawopt.h"
@@ -42,6 +41,9 @@ constexpr int kProjectVersionCurrent = 17;
 // Offset of the variable part in files of versions 16 and 17.
 constexpr size_t kProjectFixedPartEnd = 7371;
 
+class cAnalisi;
+class cRisAnalisi;
+
 // The walls of the analysis model, per level.
 using ParModelTables = std::array<std::vector<ParModelRec>, 12>;
 
@@ -50,6 +52,7 @@ using ParModelTables = std::array<std::vector<ParModelRec>, 12>;
 // version that does not store a block keeps the one in use) with empty tables.
 struct ProjectData {
     ProjectData();
+    ~ProjectData();
 
     ModelData model;
     ProjectSettings settings;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "analysis/Unana.h"
 #include "model/Uewall.h"
 #include "model/Unfiles.h"
 
