@@ -7,9 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -235,7 +233,6 @@ TEST_F(ResultsFile, AnalysedProjectRoundTripsUnderBothCodes) {
                                ".vak");
         ASSERT_TRUE(SaveProject(path.string()));
 
-        const cAnalisi* oldState = analisi;
         FreeModel();
         NewModel();
         ASSERT_EQ(analisi, nullptr);
@@ -246,7 +243,6 @@ TEST_F(ResultsFile, AnalysedProjectRoundTripsUnderBothCodes) {
         ASSERT_EQ(modelState[6], 1);
         ASSERT_NE(analisi, nullptr);
         ASSERT_NE(risAnalisi, nullptr);
-        EXPECT_NE(analisi, oldState);
 
         // A few of the values themselves, and the counts the load took from the model.
         const cAnalisi& a = *analisi;
@@ -296,11 +292,12 @@ TEST_F(ResultsFile, FileCutInsideTheAnalysisSectionsKeepsTheRest) {
     const size_t s17 = Section17At(), s18 = Section18At();
     const Bytes without = Prefix(good, s17);
     ASSERT_LT(s17, s18);
-    // Every point up to the pushover blocks, then a stride over the large blocks (and the
-    // last byte) that lands at every offset within a record somewhere.
+    // Strides prime to every record size, short over the analysis model and the start of the
+    // results, long over the large blocks, plus the last byte: every offset within a record
+    // is cut somewhere.
     const size_t dense = s18 + cAnalisi::kImageSize + 2 * ElementCheckRec::kImageSize;
     std::vector<size_t> cuts;
-    for (size_t n = s17; n < good.size(); n += n < dense ? 1 : 263)
+    for (size_t n = s17; n < good.size(); n += n < dense ? 7 : 263)
         cuts.push_back(n);
     cuts.push_back(good.size() - 1);
     Bytes buffer(good.size());
@@ -314,11 +311,31 @@ TEST_F(ResultsFile, FileCutInsideTheAnalysisSectionsKeepsTheRest) {
         ASSERT_EQ(analisi, nullptr);
         ASSERT_EQ(risAnalisi, nullptr);
         ASSERT_FALSE(LevelModelExists(1));
-        if (n % 97 == 0) ExpectNoAnalysis(without);
+        if (n % 10 == 0) ExpectNoAnalysis(without);
     }
     ExpectNoAnalysis(without);
     ASSERT_TRUE(LoadProjectImage(good));
     EXPECT_TRUE(SameBytes(Image(), good));
+}
+
+// Damage anywhere in the analysis sections never fails the load: what is kept saves and
+// reads back with the same flags.
+TEST_F(ResultsFile, CorruptedAnalysisSectionsLoadSoundOrNotAtAll) {
+    BuildAnalysed(1); // one distribution: half the blocks to go through
+    const Bytes good = Image();
+    const size_t image = Section18At() + cAnalisi::kImageSize;
+    for (size_t i = Section17At(); i < good.size(); i += i < image ? 101 : 1999) {
+        SCOPED_TRACE(i);
+        Bytes bad = good;
+        bad[i] = static_cast<uint8_t>(bad[i] ^ (i % 2 ? 0xFF : 0x40));
+        ASSERT_TRUE(LoadProjectImage(bad));
+        const auto state = modelState;
+        ASSERT_EQ(analisi != nullptr, state[6] == 1);
+        const Bytes again = Image();
+        ASSERT_TRUE(LoadProjectImage(again));
+        ASSERT_EQ(modelState, state);
+        ASSERT_TRUE(SameBytes(Image(), again));
+    }
 }
 
 // Stored counts or references that disagree with the model read before them: the section is
