@@ -327,9 +327,9 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     // left out with what is built on it, to be generated and analysed again.
     const bool walls = modelState[3] && WallModelStorable(theModel);
     const bool model = walls && modelState[5] && AnalysisModelStorable(theModel, parModelTable);
-    const bool results = model && modelState[6] && analisi && risAnalisi &&
-                         ResultsStorable(theModel, projectSettings, parModelTable, *analisi,
-                                         *risAnalisi);
+    const bool results =
+        model && modelState[6] && analisi && risAnalisi &&
+        ResultsStorable(theModel, projectSettings, parModelTable, *analisi, *risAnalisi);
     ModelCounts counts = modelCounts;
     if (!walls) ResetWallCounts(counts);
     w.record(counts);

@@ -575,7 +575,8 @@ std::span<const TrtRec> StretchesOf(const ModelData& m, size_t l, int w) {
     const auto& pars = m.walls.parTables[l];
     if (!Ref(w, static_cast<int>(pars.size()))) return {};
     const ParRec& r = pars[static_cast<size_t>(w)];
-    const size_t n = static_cast<size_t>(std::clamp<int>(r.trtCount, 0, static_cast<int>(r.trts.size())));
+    const size_t n =
+        static_cast<size_t>(std::clamp<int>(r.trtCount, 0, static_cast<int>(r.trts.size())));
     return {r.trts.data(), n};
 }
 
@@ -618,7 +619,8 @@ bool ParModelSound(const ModelData& m, size_t l, int w, const ParModelRec& r, in
         }
         const SegmentRec& seg = r.segments[g];
         if (seg.level != static_cast<int>(l) || seg.par != w || seg.trt != static_cast<int>(k) ||
-            seg.pan != trts[k].pan || seg.number != static_cast<int16_t>(s0 + static_cast<int>(g)) ||
+            seg.pan != trts[k].pan ||
+            seg.number != static_cast<int16_t>(s0 + static_cast<int>(g)) ||
             !OptRef(seg.corType, c.corCount) || seg.armType >= c.armCount)
             return false;
         ++g;
@@ -645,9 +647,8 @@ bool ReadAnalysisModel(binio::ByteReader& file, ProjectData& d) {
     const ModelCounts& c = m.counts;
     ParModelTables& pars = d.parModelTable;
     const auto levels = static_cast<size_t>(c.livCount);
-    if (c.parCount < 0 ||
-        Bytes(int64_t{c.livCount} * c.parCount, ParModelRec::kImageSize) >
-            static_cast<int64_t>(file.remaining()))
+    if (c.parCount < 0 || Bytes(int64_t{c.livCount} * c.parCount, ParModelRec::kImageSize) >
+                              static_cast<int64_t>(file.remaining()))
         return false;
     for (size_t l = 0; l < levels; ++l) {
         pars[l].assign(static_cast<size_t>(c.parCount), ParModelRec{});
@@ -661,8 +662,8 @@ bool ReadAnalysisModel(binio::ByteReader& file, ProjectData& d) {
             ElementCountsOf(StretchesOf(m, l, static_cast<int>(w)), segments, spandrels);
             if (pars[l][w].segmentCount != segments || pars[l][w].spandrelCount != spandrels)
                 return false;
-            stored += Bytes(segments, SegmentRec::kImageSize) +
-                      Bytes(spandrels, SpandrelRec::kImageSize);
+            stored +=
+                Bytes(segments, SegmentRec::kImageSize) + Bytes(spandrels, SpandrelRec::kImageSize);
         }
     }
     if (stored > static_cast<int64_t>(file.remaining())) return false;
@@ -748,8 +749,7 @@ bool ReadResults(binio::ByteReader& file, ProjectData& d) {
     d.analisi = std::make_unique<cAnalisi>(d.settings, levels, d.parModelTable);
     cAnalisi& a = *d.analisi;
     // The image brings no arrays: those of the new state stay.
-    if (!file.record(a) || !ResultCountsAgree(a, d.settings, m, d.parModelTable))
-        return false;
+    if (!file.record(a) || !ResultCountsAgree(a, d.settings, m, d.parModelTable)) return false;
     const auto dists = static_cast<size_t>(a.distributionCount);
     const auto angles = static_cast<size_t>(a.angleCount);
     int64_t elements = 0;

@@ -53,9 +53,8 @@ int Get16(const Bytes& b, size_t at) {
 ::testing::AssertionResult SameBytes(const Bytes& a, const Bytes& b) {
     const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     if (diff.first == a.end() && diff.second == b.end()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "sizes " << a.size() << " and " << b.size() << ", first difference at "
-           << (diff.first - a.begin());
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
+                                         << ", first difference at " << (diff.first - a.begin());
 }
 
 // The first n bytes of a file as a file of their own: without the results flag, and without
@@ -92,8 +91,7 @@ protected:
         for (int l = 0; l < 3; ++l)
             for (int i = 0; i < 4; ++i) {
                 const int16_t a = n[i], b = n[(i + 1) % 4];
-                AddPlanPan(l, std::min(a, b), std::max(a, b), l == 0 ? pkFoundation : pkWall,
-                           300);
+                AddPlanPan(l, std::min(a, b), std::max(a, b), l == 0 ? pkFoundation : pkWall, 300);
             }
         PanRec& w = panTables[1][0];
         w.openingCount = 1;
@@ -227,10 +225,10 @@ TEST_F(ResultsFile, AnalysedProjectRoundTripsUnderBothCodes) {
         EXPECT_EQ(saved[kStateAt + 5], 1);
         EXPECT_EQ(saved[kStateAt + 6], 1);
         ASSERT_GT(saved.size(), Section18At());
-        const fs::path path = fs::temp_directory_path() /
-                              ("vak_results_" + std::to_string(code) + "_" +
-                               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                               ".vak");
+        const fs::path path =
+            fs::temp_directory_path() /
+            ("vak_results_" + std::to_string(code) + "_" +
+             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".vak");
         ASSERT_TRUE(SaveProject(path.string()));
 
         FreeModel();
@@ -265,8 +263,7 @@ TEST_F(ResultsFile, AnalysedProjectRoundTripsUnderBothCodes) {
         // first, then the spandrels.
         for (size_t l = 0; l < 3; ++l) {
             const auto& checks = a.elementChecks[l];
-            ASSERT_EQ(checks.size(),
-                      static_cast<size_t>(a.segmentCounts[l] + a.spandrelCounts[l]));
+            ASSERT_EQ(checks.size(), static_cast<size_t>(a.segmentCounts[l] + a.spandrelCounts[l]));
             size_t e = 0;
             for (ParModelRec& par : parModelTable[l])
                 for (SegmentRec& s : par.segments) {
@@ -490,14 +487,12 @@ TEST_F(ResultsFile, WriterLeavesOutWhatWouldNotReadBack) {
         {"level without its element checks", [] { analisi->elementChecks[1].pop_back(); }, s18},
         {"store of another shape", [] { risAnalisi->blocks[0].pop_back(); }, s18},
         {"curve longer than the block", [] { risAnalisi->blocks[0][0].pointCount = 2000; }, s18},
-        {"NaN among the results",
-         [] { risAnalisi->blocks[1][2].loadFactors[3] = std::nan(""); }, s18},
+        {"NaN among the results", [] { risAnalisi->blocks[1][2].loadFactors[3] = std::nan(""); },
+         s18},
         {"NaN in a segment", [] { parModelTable[1][0].segments[0].f1 = std::nan(""); }, s17},
-        {"segment array short of its count",
-         [] { parModelTable[1][1].segments.pop_back(); }, s17},
+        {"segment array short of its count", [] { parModelTable[1][1].segments.pop_back(); }, s17},
         {"wall missing on a level", [] { parModelTable[2].pop_back(); }, s17},
-        {"stretch no longer a segment",
-         [] { parTables[2][0].trts[0].openHeight = 1000; }, s17},
+        {"stretch no longer a segment", [] { parTables[2][0].trts[0].openHeight = 1000; }, s17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -508,7 +503,8 @@ TEST_F(ResultsFile, WriterLeavesOutWhatWouldNotReadBack) {
         EXPECT_EQ(img[kStateAt + 5], c.size > s17 ? 1 : 0);
         EXPECT_EQ(img[kStateAt + 6], 0);
         const size_t walls = kProjectFixedPartEnd + static_cast<size_t>(ModelRowsSize(modelCounts));
-        EXPECT_TRUE(std::equal(img.begin() + kStateAt + 7, img.begin() + static_cast<std::ptrdiff_t>(walls),
+        EXPECT_TRUE(std::equal(img.begin() + kStateAt + 7,
+                               img.begin() + static_cast<std::ptrdiff_t>(walls),
                                good.begin() + kStateAt + 7));
     }
 }
