@@ -309,6 +309,16 @@ TEST_F(DxfWriterTest, LayerTableHoldsTheTwelveLayersOfTheDrawingKind) {
     }
 }
 
+TEST_F(DxfWriterTest, LayerNamesOfTheStringTableOutliveTheWriter) {
+    std::snprintf(dxfLayerTable[dkPlan][1].name, sizeof dxfLayerTable[dkPlan][1].name, "x");
+    std::snprintf(dxfLayerTable[dkSpectra][3].name, sizeof dxfLayerTable[dkSpectra][3].name, "x");
+    { cDxfWriter w("", "", {0, 0, 0}, {1, 1, 0}); }
+    EXPECT_STREQ(dxfLayerTable[dkPlan][1].name, "Nodi");
+    EXPECT_STREQ(dxfLayerTable[dkSpectra][3].name, "Testi");
+    EXPECT_STREQ(dxfLayerTable[dkSpectra][4].name, "Layer4");
+    EXPECT_EQ(dxfLayerTable[dkPlan][10].aci, 21);
+}
+
 TEST_F(DxfWriterTest, TextStyleNamesTheFontFileOfTheKindsFontIndex) {
     const struct {
         int16_t fontIndex;
@@ -712,6 +722,14 @@ TEST_F(DxfWriterTest, FileThatCannotBeCreatedIsReportedAndLeavesTheWriterUsable)
     EXPECT_EQ(Values(records[0], "  5"), Lines{"40"});
     EXPECT_EQ(Values(records[0], " 62"), Lines{"     1"});
     EXPECT_EQ(lines.back(), "EOF");
+
+    // A device that takes no data: the file opens, the close reports the lost writes.
+    if (std::FILE* probe = std::fopen("/dev/full", "wb")) {
+        std::fclose(probe);
+        EXPECT_TRUE(w.Open("/dev/full", dkPlan));
+        w.WriteLine(1, {0, 0}, {1, 1});
+        EXPECT_FALSE(w.Close());
+    }
 }
 
 TEST_F(DxfWriterTest, FileLeftOpenIsFinishedWhenTheWriterGoes) {
