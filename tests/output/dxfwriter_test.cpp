@@ -164,6 +164,9 @@ TEST_F(DxfWriterTest, EmptyFileHoldsTheSectionsTablesAndHandlesOfAnR14Drawing) {
     EXPECT_EQ(lines.front(), "  0");
     EXPECT_EQ(lines.back(), "EOF");
 
+    // The listing's 713 groups and twelve layer records of 8 groups, two lines each.
+    EXPECT_EQ(lines.size(), 2u * (713 + 12 * 8));
+
     // Group code lines are right-aligned in three characters.
     for (size_t i = 0; i < lines.size(); i += 2)
         EXPECT_EQ(lines[i].size(), 3u) << lines[i];
@@ -317,6 +320,34 @@ TEST_F(DxfWriterTest, LayerNamesOfTheStringTableOutliveTheWriter) {
     EXPECT_STREQ(dxfLayerTable[dkSpectra][3].name, "Testi");
     EXPECT_STREQ(dxfLayerTable[dkSpectra][4].name, "Layer4");
     EXPECT_EQ(dxfLayerTable[dkPlan][10].aci, 21);
+}
+
+TEST_F(DxfWriterTest, HandlesAreUniqueAndBelowTheSeed) {
+    cDxfWriter w("", "", {0, 0, 0}, {100, 100, 0});
+    const IntPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<Group> g = Groups(WriteFile(w, dkPlan, [&](cDxfWriter& d) {
+        for (int i = 0; i < 20; ++i) {
+            d.WritePolygon(square, 4, true, 9, 2);
+            d.WriteCircle(1, {i, i}, 5);
+        }
+    }));
+    const int seed = std::stoi(HeaderValue(g, "$HANDSEED", 5), nullptr, 16);
+    EXPECT_EQ(seed, 0x40 + 60 + 1); // 60 entities from 40, the view handle, then the seed
+    std::vector<int> handles;
+    bool inHeader = true;
+    for (const Group& x : g) {
+        if (x.code == 0 && x.value == "ENDSEC") inHeader = false;
+        // Group 5 is also a name inside the dimension style, where it is empty.
+        if (inHeader || (x.code != 5 && x.code != 105) || x.value.empty()) continue;
+        handles.push_back(std::stoi(x.value, nullptr, 16));
+    }
+    // Nine tables, their 26 records (view, 3 line types, 12 layers, style, application,
+    // dimension style, 2 block records), 4 block ends and 4 objects; then the entities.
+    EXPECT_EQ(handles.size(), 9u + 1 + 3 + 12 + 1 + 1 + 1 + 2 + 4 + 4 + 60);
+    std::sort(handles.begin(), handles.end());
+    EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end());
+    EXPECT_GT(handles.front(), 0);
+    EXPECT_LT(handles.back(), seed);
 }
 
 TEST_F(DxfWriterTest, TextStyleNamesTheFontFileOfTheKindsFontIndex) {
