@@ -77,5 +77,5 @@ extern const std::array<DrawOptRec, dkCount> drawOptDefaults;
 
 // The six drawing and report fonts, by font index.
 extern const char* const fontFaceNames[6];
-// The font files of those fonts, as the DXF style table names them.
+// Their font files, written into the text style of a DXF file.
 extern const char* const fontFileNames[6];
