@@ -13,15 +13,15 @@ namespace {
 
 constexpr int kWarning = 9014;
 
-int Warn(int bad) {
+} // namespace
+
+int WarnInvalidRow(int bad) {
     if (bad != 0) statusText = LoadStr(kWarning);
     return bad;
 }
 
-} // namespace
-
 int AcceptCellEdit(GridRules& rules, int column, int row, const CellValue& value) {
-    return Warn(rules.SetCellValue(column, row, value));
+    return WarnInvalidRow(rules.SetCellValue(column, row, value));
 }
 
-int CheckEditedRow(GridRules& rules, int row) { return Warn(rules.CheckRow(row)); }
+int CheckEditedRow(GridRules& rules, int row) { return WarnInvalidRow(rules.CheckRow(row)); }

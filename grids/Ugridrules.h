@@ -49,6 +49,8 @@ public:
 // Moves the current level up or down (wrapping) for the tables shown level by level.
 bool StepCurrentLevel(int step);
 
+// Sets the status text "Attenzione" when bad (a 1-based column) is not 0; returns bad.
+int WarnInvalidRow(int bad);
 // An edit accepted in a cell: the value goes through SetCellValue, and a row left invalid sets
 // the status text "Attenzione" (the user is warned, never blocked). Returns the 1-based column
 // of the first invalid cell, or 0.
