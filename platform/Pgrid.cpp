@@ -208,7 +208,11 @@ public:
         return editor;
     }
 
+    // The editor takes the cell's value once, when it opens: repaints of the row while the
+    // user types must not put the old value back.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (editor->property("pgridLoaded").toBool()) return;
+        editor->setProperty("pgridLoaded", true);
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             box->setCurrentIndex(index.data(Qt::EditRole).toInt());
             return;
