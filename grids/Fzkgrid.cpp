@@ -27,21 +27,27 @@ constexpr int kMaxFittedRows = 30;
 // Set when the columns were rebuilt; the next load fits the window to them.
 bool columnsRebuilt = false;
 
-int FontHeight() { return std::clamp<int>(tableOptions.gridFontHeight, 6, 40); }
+int FontHeight() {
+    return std::clamp<int>(tableOptions.gridFontHeight, 6, 40);
+}
 
 QVariant CellToVariant(int kind, const CellValue& v) {
     switch (kind) {
     case ckIndex:
     case ckInteger:
-    case ckList: return ValueIndex(v);
+    case ckList:
+        return ValueIndex(v);
     case ckReal:
         if (const double* d = std::get_if<double>(&v)) return RoundToGrid(*d);
         if (const int32_t* i = std::get_if<int32_t>(&v)) return static_cast<double>(*i);
         return {};
-    case ckCheck: return ValueChecked(v);
+    case ckCheck:
+        return ValueChecked(v);
     case ckText:
-    case ckColour: return FromCp1252(ValueText(v));
-    default: return {};
+    case ckColour:
+        return FromCp1252(ValueText(v));
+    default:
+        return {};
     }
 }
 
@@ -83,8 +89,10 @@ TzkGrid::TzkGrid(GridFormHandle** global, int capabilities, int hintId, int help
     Grid->keyDown = [this](QKeyEvent* e) { return GridKeyDown(e); };
     Grid->hover = [this](int c) { GridMouseMove(c); };
     WatchActivation(this, [this](bool active) {
-        if (active) FormActivate();
-        else FormDeactivate();
+        if (active)
+            FormActivate();
+        else
+            FormDeactivate();
     });
     if (rules && rules->BuildsColumnsOnce()) BuildColumns();
 }
@@ -104,7 +112,9 @@ int TzkGrid::SetCellValue(int column, int row, const CellValue& value) {
     return rules ? rules->SetCellValue(column, row, value) : 0;
 }
 
-int TzkGrid::CheckRow(int row) { return rules ? rules->CheckRow(row) : 0; }
+int TzkGrid::CheckRow(int row) {
+    return rules ? rules->CheckRow(row) : 0;
+}
 
 void TzkGrid::RowSelected(int row) {
     if (rules) rules->RowSelected(row);
@@ -112,17 +122,49 @@ void TzkGrid::RowSelected(int row) {
     PostFormRequest(this, rqNone);
 }
 
-bool TzkGrid::InsertRecord(int position) { return rules && rules->InsertRecord(position); }
-bool TzkGrid::DeleteRecord(int position) { return rules && rules->DeleteRecord(position); }
-bool TzkGrid::NextLevel() { return rules && rules->NextLevel(); }
-bool TzkGrid::PrevLevel() { return rules && rules->PrevLevel(); }
-bool TzkGrid::NextItem() { return rules && rules->NextItem(); }
-bool TzkGrid::PrevItem() { return rules && rules->PrevItem(); }
+bool TzkGrid::InsertRecord(int position) {
+    return rules && rules->InsertRecord(position);
+}
+bool TzkGrid::DeleteRecord(int position) {
+    return rules && rules->DeleteRecord(position);
+}
+bool TzkGrid::NextLevel() {
+    return rules && rules->NextLevel();
+}
+bool TzkGrid::PrevLevel() {
+    return rules && rules->PrevLevel();
+}
+bool TzkGrid::NextItem() {
+    return rules && rules->NextItem();
+}
+bool TzkGrid::PrevItem() {
+    return rules && rules->PrevItem();
+}
 
 void TzkGrid::Reload() {
     if (!model || !rules) return;
     if (!rules->BuildsColumnsOnce()) BuildColumns();
     LoadRows(rules->CurrentRow(), rules->RowCount(), rules->Title());
+}
+
+PGridColumn TzkGrid::AddColumn(int column, const ColumnDesc& d) const {
+    static const PGridColumnKind kinds[] = {PGridColumnKind::Number, PGridColumnKind::Text,
+                                            PGridColumnKind::Number, PGridColumnKind::Number,
+                                            PGridColumnKind::Check,  PGridColumnKind::List,
+                                            PGridColumnKind::Button, PGridColumnKind::Colour};
+    PGridColumn col;
+    col.caption = FromCp1252(model->HeaderText(column));
+    col.alignment = AlignmentOf(d.alignment);
+    col.width = ColumnPixelWidth(d.width, FontHeight());
+    col.kind = d.kind >= ckIndex && d.kind <= ckColour ? kinds[d.kind] : PGridColumnKind::Text;
+    col.integer = d.kind == ckIndex || d.kind == ckInteger;
+    // Index cells are never edited; buttons are always clickable.
+    col.editable = d.kind == ckButton || (d.kind != ckIndex && d.readOnly == 0);
+    if (d.kind == ckInteger) {
+        col.minimum = d.minValue;
+        col.maximum = d.maxValue;
+    }
+    return col;
 }
 
 void TzkGrid::BuildColumns() {
@@ -131,36 +173,15 @@ void TzkGrid::BuildColumns() {
     columnsRebuilt = n != Grid->ColumnCount();
     model->PrepareColumns();
     bool anyEditable = false;
-    for (const ColumnDesc& d : model->columns) anyEditable = anyEditable || d.readOnly == 0;
+    for (const ColumnDesc& d : model->columns)
+        anyEditable = anyEditable || d.readOnly == 0;
     Grid->SetReadOnly(!anyEditable);
     Grid->BeginUpdate();
     if (n != Grid->ColumnCount()) {
         rebuildingColumns = true;
         std::vector<PGridColumn> cols;
         for (int c = 0; c < n; ++c) {
-            const ColumnDesc& d = model->columns[static_cast<size_t>(c)];
-            PGridColumn col;
-            col.caption = FromCp1252(model->HeaderText(c));
-            col.alignment = AlignmentOf(d.alignment);
-            col.width = ColumnPixelWidth(d.width, FontHeight());
-            const bool editable = d.readOnly == 0;
-            switch (d.kind) {
-            case ckIndex: col.kind = PGridColumnKind::Number; col.integer = true; break;
-            case ckText: col.kind = PGridColumnKind::Text; col.editable = editable; break;
-            case ckInteger:
-                col.kind = PGridColumnKind::Number;
-                col.integer = true;
-                col.editable = editable;
-                col.minimum = d.minValue;
-                col.maximum = d.maxValue;
-                break;
-            case ckReal: col.kind = PGridColumnKind::Number; col.editable = editable; break;
-            case ckCheck: col.kind = PGridColumnKind::Check; col.editable = editable; break;
-            case ckList: col.kind = PGridColumnKind::List; col.editable = editable; break;
-            case ckButton: col.kind = PGridColumnKind::Button; col.editable = true; break;
-            default: col.kind = PGridColumnKind::Colour; col.editable = editable; break;
-            }
-            cols.push_back(col);
+            cols.push_back(AddColumn(c, model->columns[static_cast<size_t>(c)]));
         }
         Grid->SetColumns(cols);
         rebuildingColumns = false;
@@ -225,7 +246,8 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
             Grid->SetRowCount(count);
             added = true;
         }
-        for (int r = 0; r < count; ++r) LoadRow(r);
+        for (int r = 0; r < count; ++r)
+            LoadRow(r);
         const int selected = current >= 1 && current <= count ? current - 1 : 0;
         SelectRow(selected);
         rowEdited = false;
@@ -237,7 +259,8 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
         PGridCell placeholder;
         placeholder.empty = true;
         placeholder.back = kSilver;
-        for (int c = 0; c < Grid->ColumnCount(); ++c) Grid->SetCell(c, 0, placeholder);
+        for (int c = 0; c < Grid->ColumnCount(); ++c)
+            Grid->SetCell(c, 0, placeholder);
         SelectRow(0);
         rowEdited = true;
         noRecords = true;
@@ -251,7 +274,8 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
         const ColumnDesc* d = Desc(c);
         if (!d || !d->list) continue;
         QStringList items;
-        for (const std::string& s : d->list->items) items << FromCp1252(s);
+        for (const std::string& s : d->list->items)
+            items << FromCp1252(s);
         Grid->SetColumnItems(c, items);
     }
     Grid->EndUpdate();
@@ -263,9 +287,12 @@ int TzkGrid::ExecuteCommand(int code) {
     if (Grid->RowCount() > 0 && Grid->SelectedRow() < 0) SelectRow(0);
     const int s = std::max(Grid->SelectedRow(), 0);
     switch (code) {
-    case rqNone: return 0;
-    case rqNext: return NextItem() ? 1 : 0;
-    case rqPrevious: return PrevItem() ? 1 : 0;
+    case rqNone:
+        return 0;
+    case rqNext:
+        return NextItem() ? 1 : 0;
+    case rqPrevious:
+        return PrevItem() ? 1 : 0;
     case rqInsertRow:
         if (InsertRecord(s + 1)) {
             Grid->InsertRow(s);
@@ -283,7 +310,9 @@ int TzkGrid::ExecuteCommand(int code) {
             FitHeightToRows();
         }
         return 0;
-    case rqReloadRow: LoadRow(s); return 0;
+    case rqReloadRow:
+        LoadRow(s);
+        return 0;
     case rqAppendRow:
         if (InsertRecord(noRecords ? 1 : Grid->RowCount() + 1)) {
             Grid->InsertRow(Grid->RowCount());
@@ -296,11 +325,17 @@ int TzkGrid::ExecuteCommand(int code) {
     case 9:
     case 11:
     case 12:
-    case 13: return 0;
-    case rqNextLevel: return NextLevel() ? 1 : 0;
-    case rqPrevLevel: return PrevLevel() ? 1 : 0;
-    case rqClose: CloseNow(); return 0;
-    default: return code;
+    case 13:
+        return 0;
+    case rqNextLevel:
+        return NextLevel() ? 1 : 0;
+    case rqPrevLevel:
+        return PrevLevel() ? 1 : 0;
+    case rqClose:
+        CloseNow();
+        return 0;
+    default:
+        return code;
     }
 }
 
@@ -315,7 +350,8 @@ void TzkGrid::OnClose() {
 
 void TzkGrid::UpdateTotalWidth() {
     int sum = 0;
-    for (int c = 0; c < Grid->ColumnCount(); ++c) sum += Grid->columnWidth(c);
+    for (int c = 0; c < Grid->ColumnCount(); ++c)
+        sum += Grid->columnWidth(c);
     totalWidth = (Frame()->width() - width()) + 2 * Grid->frameWidth() + 15 + sum;
     FitHeightToRows();
 }
@@ -334,7 +370,8 @@ void TzkGrid::RescaleToFont() {
     if (!model) return;
     const int h = FontHeight();
     for (int c = 0; c < Grid->ColumnCount(); ++c)
-        if (const ColumnDesc* d = Desc(c)) Grid->SetColumnPixelWidth(c, ColumnPixelWidth(d->width, h));
+        if (const ColumnDesc* d = Desc(c))
+            Grid->SetColumnPixelWidth(c, ColumnPixelWidth(d->width, h));
     Grid->SetMetrics(h, h * 3 / 2);
     UpdateTotalWidth();
 }
@@ -353,8 +390,10 @@ void TzkGrid::FormDeactivate() {
             PaintRowColours(s);
         }
         const int bad = CheckRow(std::max(s, 0));
-        if (bad != 0) Grid->SelectCell(bad - 1, std::max(s, 0));
-        else PostFormRequest(this, rqRefresh);
+        if (bad != 0)
+            Grid->SelectCell(bad - 1, std::max(s, 0));
+        else
+            PostFormRequest(this, rqRefresh);
     }
     if (model) commandsDirty = true;
 }
@@ -387,8 +426,10 @@ void TzkGrid::GridEditExit() {
 void TzkGrid::GridSelectCell(int column, int row) {
     const ColumnDesc* d = Desc(column);
     if (!d || m_loading) return;
-    if (d->kind == ckButton) CellButtonClick(column, row);
-    else if (d->kind == ckCheck) rowEdited = true;
+    if (d->kind == ckButton)
+        CellButtonClick(column, row);
+    else if (d->kind == ckCheck)
+        rowEdited = true;
 }
 
 void TzkGrid::GridBeforeSelect(int column, int row, int previousRow) {
@@ -476,18 +517,24 @@ void TzkGrid::PasteCell() {
     double number = 0;
     switch (d->kind) {
     case ckText:
-    case ckColour: value = text; break;
+    case ckColour:
+        value = text;
+        break;
     case ckInteger:
     case ckList:
     case ckReal:
     case ckCheck:
         // A clipboard text that is no number leaves the cell as it is.
         if (!TextToReal(plain, number)) return;
-        if (d->kind == ckReal) value = number;
-        else if (d->kind == ckCheck) value = number != 0;
-        else value = static_cast<int32_t>(std::trunc(number));
+        if (d->kind == ckReal)
+            value = number;
+        else if (d->kind == ckCheck)
+            value = number != 0;
+        else
+            value = static_cast<int32_t>(std::trunc(number));
         break;
-    default: break;
+    default:
+        break;
     }
     WarnInvalidRow(SetCellValue(c, r, value));
     Grid->EndEdit();

@@ -8,8 +8,8 @@
 #include "grids/Ugridrules.h"
 #include "grids/Undatatab.h"
 #include "platform/Pform.h"
+#include "platform/Pgrid.h"
 
-class PGrid;
 class QKeyEvent;
 class QMenu;
 
@@ -36,6 +36,8 @@ public:
     virtual void Reload();
 
     void BuildColumns();
+    // The grid column of a column of the table.
+    PGridColumn AddColumn(int column, const ColumnDesc& descriptor) const;
     void LoadRow(int row);
     void LoadRows(int current, int count, const std::string& title);
     void PaintRowColours(int row);
@@ -81,6 +83,8 @@ private:
 
 // Shows the open window of a table or creates it.
 template <class Window> void ShowGridWindow(GridFormHandle* open) {
-    if (open) BringToFront(open);
-    else (new Window)->ShowForm();
+    if (open)
+        BringToFront(open);
+    else
+        (new Window)->ShowForm();
 }

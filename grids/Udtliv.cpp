@@ -49,11 +49,7 @@ bool ReadNumber(const CellValue& value, double& out) {
 } // namespace
 
 TdtLiv::TdtLiv() {
-    SetColumns(kLivColumns);
-    rowCount = modelCounts.livCount;
-    title = LoadStr(kTitle);
-    headerBase = 20111;
-    hintBase = 20121;
+    SetTable(kLivColumns, modelCounts.livCount, LoadStr(kTitle), 20111, 20121);
 }
 
 void TdtLiv::PrepareColumns() {
@@ -68,16 +64,35 @@ void TdtLiv::GetCell(int column, int row, bool& alert, CellValue& value) {
     // The foundation level has no storey, so neither height nor wind.
     if (row == 0 && column >= lcHeight && column <= lcPointY) return;
     switch (column) {
-    case lcIndex: value = int32_t{row}; break;
-    case lcName: value = binio::GetText(l->name); break;
-    case lcHeight: value = StoredToUserLengthM(l->height); break;
-    case lcWindX: value = StoredToUserForce(l->windForce[0]); break;
-    case lcWindY: value = StoredToUserForce(l->windForce[1]); break;
-    case lcPointX: value = StoredToUserLengthM(l->windPoint[0]); break;
-    case lcPointY: value = StoredToUserLengthM(l->windPoint[1]); break;
-    case lcPans: value = (l->show3d & 1) != 0; break;
-    case lcSols: value = (l->show3d & 2) != 0; break;
-    default: break;
+    case lcIndex:
+        value = int32_t{row};
+        break;
+    case lcName:
+        value = binio::GetText(l->name);
+        break;
+    case lcHeight:
+        value = StoredToUserLengthM(l->height);
+        break;
+    case lcWindX:
+        value = StoredToUserForce(l->windForce[0]);
+        break;
+    case lcWindY:
+        value = StoredToUserForce(l->windForce[1]);
+        break;
+    case lcPointX:
+        value = StoredToUserLengthM(l->windPoint[0]);
+        break;
+    case lcPointY:
+        value = StoredToUserLengthM(l->windPoint[1]);
+        break;
+    case lcPans:
+        value = (l->show3d & 1) != 0;
+        break;
+    case lcSols:
+        value = (l->show3d & 2) != 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -122,12 +137,13 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
     case lcPans:
     case lcSols: {
         const int bit = column == lcPans ? 1 : 2;
-        l->show3d = static_cast<int16_t>(ValueChecked(value) ? (l->show3d | bit)
-                                                             : (l->show3d & ~bit));
+        l->show3d =
+            static_cast<int16_t>(ValueChecked(value) ? (l->show3d | bit) : (l->show3d & ~bit));
         PostFormRequest(d3Mdl, rqRefresh);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (depth > 0) NotifyDataChanged(ccLiv, depth);
     return CheckRow(row);
@@ -139,7 +155,9 @@ int LivGridRules::CheckRow(int row) {
     return l->height < kMinHeight ? lcHeight + 1 : 0;
 }
 
-void LivGridRules::RowSelected(int row) { SelectCurrent(ikLiv, row); }
+void LivGridRules::RowSelected(int row) {
+    SelectCurrent(ikLiv, row);
+}
 
 bool LivGridRules::InsertRecord(int position) {
     return InsertLiv(static_cast<int16_t>(position - 1), &livTemplate) == 1;
@@ -149,12 +167,14 @@ bool LivGridRules::DeleteRecord(int position) {
     return DeleteLiv(static_cast<int16_t>(position - 1), &livTemplate);
 }
 
-bool LivGridRules::NextLevel() { return StepCurrentLevel(1); }
+int LivGridRules::CurrentRow() const {
+    return currentLiv + 1;
+}
 
-bool LivGridRules::PrevLevel() { return StepCurrentLevel(-1); }
+int LivGridRules::RowCount() const {
+    return modelCounts.livCount;
+}
 
-int LivGridRules::CurrentRow() const { return currentLiv + 1; }
-
-int LivGridRules::RowCount() const { return modelCounts.livCount; }
-
-std::string LivGridRules::Title() const { return LoadStr(kTitle); }
+std::string LivGridRules::Title() const {
+    return LoadStr(kTitle);
+}

@@ -26,11 +26,7 @@ const NodRec* NodAt(int row) {
 } // namespace
 
 TdtNod::TdtNod() {
-    SetColumns(kNodColumns);
-    rowCount = modelCounts.nodCount;
-    title = LoadStr(kTitle);
-    headerBase = 20211;
-    hintBase = 20221;
+    SetTable(kNodColumns, modelCounts.nodCount, LoadStr(kTitle), 20211, 20221);
 }
 
 void TdtNod::GetCell(int column, int row, bool& alert, CellValue& value) {
@@ -38,10 +34,17 @@ void TdtNod::GetCell(int column, int row, bool& alert, CellValue& value) {
     const NodRec* n = NodAt(row);
     if (!n) return;
     switch (column) {
-    case 0: value = int32_t{row + 1}; break;
-    case 1: value = StoredToUserLengthM(n->x); break;
-    case 2: value = StoredToUserLengthM(n->y); break;
-    default: break;
+    case 0:
+        value = int32_t{row + 1};
+        break;
+    case 1:
+        value = StoredToUserLengthM(n->x);
+        break;
+    case 2:
+        value = StoredToUserLengthM(n->y);
+        break;
+    default:
+        break;
     }
 }
 
@@ -52,8 +55,7 @@ int NodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (!n || (column != 1 && column != 2)) return CheckRow(row);
     int32_t x = n->x, y = n->y;
     int32_t& field = column == 1 ? x : y;
-    if (ParseCodedToInt(field, ValueText(value), kMetresToMm, -kCoordinateLimit,
-                        kCoordinateLimit))
+    if (ParseCodedToInt(field, ValueText(value), kMetresToMm, -kCoordinateLimit, kCoordinateLimit))
         MoveNod(row + 1, x, y); // which reports the change itself
     return CheckRow(row);
 }
@@ -68,14 +70,26 @@ int NodGridRules::CheckRow(int row) {
     return 0;
 }
 
-void NodGridRules::RowSelected(int row) { SelectCurrent(ikNod, row + 1); }
+void NodGridRules::RowSelected(int row) {
+    SelectCurrent(ikNod, row + 1);
+}
 
-bool NodGridRules::InsertRecord(int position) { return InsertNod(position, &nodTemplate); }
+bool NodGridRules::InsertRecord(int position) {
+    return InsertNod(position, &nodTemplate);
+}
 
-bool NodGridRules::DeleteRecord(int position) { return DeleteNod(position, &nodTemplate); }
+bool NodGridRules::DeleteRecord(int position) {
+    return DeleteNod(position, &nodTemplate);
+}
 
-int NodGridRules::CurrentRow() const { return currentNod; }
+int NodGridRules::CurrentRow() const {
+    return currentNod;
+}
 
-int NodGridRules::RowCount() const { return modelCounts.nodCount; }
+int NodGridRules::RowCount() const {
+    return modelCounts.nodCount;
+}
 
-std::string NodGridRules::Title() const { return LoadStr(kTitle); }
+std::string NodGridRules::Title() const {
+    return LoadStr(kTitle);
+}

@@ -21,8 +21,19 @@ constexpr int kFreeEdge = 6; // "---": the axis offset is the user's
 constexpr int kKindFnd = 30400, kKindMur = 30401, kKindTrv = 30402;
 
 enum PanColumn {
-    pcIndex, pcNodes, pcType, pcThick, pcEdge, pcOffset, pcLoad, pcPreH, pcPreV, pcApr,
-    pcCor, pcCorAlign, pcNoChecks
+    pcIndex,
+    pcNodes,
+    pcType,
+    pcThick,
+    pcEdge,
+    pcOffset,
+    pcLoad,
+    pcPreH,
+    pcPreV,
+    pcApr,
+    pcCor,
+    pcCorAlign,
+    pcNoChecks
 };
 
 const std::array<ColumnDesc, 13> kPanColumns = {{
@@ -41,19 +52,25 @@ const std::array<ColumnDesc, 13> kPanColumns = {{
     {ckCheck, 14, 24, 0, 0, 0, 0, 2, nullptr},
 }};
 
-int Level() { return std::clamp<int>(currentLiv, 0, kMaxLiv - 1); }
+int Level() {
+    return std::clamp<int>(currentLiv, 0, kMaxLiv - 1);
+}
 
-int PanCount() { return modelCounts.panCounts[static_cast<size_t>(Level())]; }
+int PanCount() {
+    return modelCounts.panCounts[static_cast<size_t>(Level())];
+}
 
 PanRec* PanAt(int row) {
     if (row < 0 || row >= PanCount()) return nullptr;
     return panTables[static_cast<size_t>(Level())].at(row);
 }
 
-int32_t Whole(double v) { return static_cast<int32_t>(std::trunc(v)); }
+int32_t Whole(double v) {
+    return static_cast<int32_t>(std::trunc(v));
+}
 
-template <class Table> void AddNames(std::vector<std::string>& items, int kindText,
-                                     const Table& table, int count) {
+template <class Table>
+void AddNames(std::vector<std::string>& items, int kindText, const Table& table, int count) {
     for (int i = 0; i < count; ++i)
         if (const auto* rec = table.at(i))
             items.push_back("[" + LoadStr(kindText) + "] " + binio::GetText(rec->name));
@@ -62,12 +79,10 @@ template <class Table> void AddNames(std::vector<std::string>& items, int kindTe
 } // namespace
 
 TdtPan::TdtPan(bool current) {
-    SetColumns(kPanColumns);
-    rowCount = PanCount();
-    title = current ? FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)})
-                    : LoadStr(kTitle);
-    headerBase = 20411;
-    hintBase = 20431;
+    SetTable(kPanColumns, PanCount(),
+             current ? FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)})
+                     : LoadStr(kTitle),
+             20411, 20431);
     SetColumnItems(pcEdge, 7, 30410, 31410);
     SetColumnItems(pcCorAlign, 5, 30420, 31420);
 }
@@ -104,7 +119,9 @@ void TdtPan::GetCell(int column, int row, bool& alert, CellValue& value) {
     if (!p) return;
     const bool beam = p->kind == pkBeam;
     switch (column) {
-    case pcIndex: value = int32_t{row + 1}; break;
+    case pcIndex:
+        value = int32_t{row + 1};
+        break;
     case pcNodes:
         if (const AlignRec* al = alignTable.at(p->align)) {
             const int16_t ends[2] = {al->nodA, al->nodB};
@@ -114,26 +131,45 @@ void TdtPan::GetCell(int column, int row, bool& alert, CellValue& value) {
         }
         break;
     case pcType:
-        if (p->kind == pkFoundation) value = int32_t{p->type};
-        else if (p->kind == pkWall) value = int32_t{modelCounts.fndCount + p->type};
+        if (p->kind == pkFoundation)
+            value = int32_t{p->type};
+        else if (p->kind == pkWall)
+            value = int32_t{modelCounts.fndCount + p->type};
         else if (beam)
             value = int32_t{modelCounts.fndCount + modelCounts.murCount + p->type};
         break;
-    case pcThick: value = StoredToUserLengthCm(p->coreThick); break;
-    case pcEdge: value = int32_t{p->fixedEdge}; break;
-    case pcOffset: value = StoredToUserLengthCm(p->axisOffset); break;
-    case pcLoad: value = StoredToUserLineLoad(p->lineLoad); break;
-    case pcPreH: value = StoredToUserAreaLoad(p->pretensionH); break;
-    case pcPreV: value = StoredToUserAreaLoad(p->pretensionV); break;
-    case pcApr: value = int32_t{p->openingCount}; break;
+    case pcThick:
+        value = StoredToUserLengthCm(p->coreThick);
+        break;
+    case pcEdge:
+        value = int32_t{p->fixedEdge};
+        break;
+    case pcOffset:
+        value = StoredToUserLengthCm(p->axisOffset);
+        break;
+    case pcLoad:
+        value = StoredToUserLineLoad(p->lineLoad);
+        break;
+    case pcPreH:
+        value = StoredToUserAreaLoad(p->pretensionH);
+        break;
+    case pcPreV:
+        value = StoredToUserAreaLoad(p->pretensionV);
+        break;
+    case pcApr:
+        value = int32_t{p->openingCount};
+        break;
     case pcCor:
         if (!beam) value = int32_t{p->corType};
         break;
     case pcCorAlign:
         if (!beam) value = int32_t{p->corAlign};
         break;
-    case pcNoChecks: value = p->noLocalChecks != 0; break;
-    default: break;
+    case pcNoChecks:
+        value = p->noLocalChecks != 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -200,7 +236,9 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const std::string text = ValueText(value);
     int depth = 0;
     switch (column) {
-    case pcType: depth = SetElementType(*p, ValueIndex(value)); break;
+    case pcType:
+        depth = SetElementType(*p, ValueIndex(value));
+        break;
     case pcThick:
         // A beam's thickness is its type's width. The limit is the column's, which keeps the
         // thickness inside its 16-bit field whatever is pasted.
@@ -219,9 +257,8 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     }
     case pcOffset:
-        if (p->fixedEdge == kFreeEdge &&
-            ParseCodedToShort(p->axisOffset, text, kCmToMm, MToUserLengthCm(-9),
-                              MToUserLengthCm(9)))
+        if (p->fixedEdge == kFreeEdge && ParseCodedToShort(p->axisOffset, text, kCmToMm,
+                                                           MToUserLengthCm(-9), MToUserLengthCm(9)))
             depth = cdModel;
         break;
     case pcLoad:
@@ -256,7 +293,8 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         p->noLocalChecks = ValueChecked(value) ? 1 : 0;
         PostFormRequest(frmDisImpV, rqRefresh);
         break;
-    default: break;
+    default:
+        break;
     }
     if (depth > 0) {
         ModifyPan(row + 1, Level());
@@ -270,7 +308,9 @@ int PanGridRules::CheckRow(int row) {
     return p && p->align < 0 ? pcNodes + 1 : 0;
 }
 
-void PanGridRules::RowSelected(int row) { SelectCurrent(ikPan, row + 1); }
+void PanGridRules::RowSelected(int row) {
+    SelectCurrent(ikPan, row + 1);
+}
 
 bool PanGridRules::InsertRecord(int position) {
     return InsertPan(position, Level(), 0, 0, panTemplate) != PanInsert::Refused;
@@ -280,13 +320,13 @@ bool PanGridRules::DeleteRecord(int position) {
     return DeletePan(position, Level(), &panTemplate);
 }
 
-bool PanGridRules::NextLevel() { return StepCurrentLevel(1); }
+int PanGridRules::CurrentRow() const {
+    return currentPan;
+}
 
-bool PanGridRules::PrevLevel() { return StepCurrentLevel(-1); }
-
-int PanGridRules::CurrentRow() const { return currentPan; }
-
-int PanGridRules::RowCount() const { return PanCount(); }
+int PanGridRules::RowCount() const {
+    return PanCount();
+}
 
 std::string PanGridRules::Title() const {
     return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});

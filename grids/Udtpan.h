@@ -13,15 +13,13 @@ public:
     void PrepareColumns() override;
 };
 
-class PanGridRules : public GridRules {
+class PanGridRules : public LevelGridRules {
 public:
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
     void RowSelected(int row) override;
     bool InsertRecord(int position) override;
     bool DeleteRecord(int position) override;
-    bool NextLevel() override;
-    bool PrevLevel() override;
     int CurrentRow() const override;
     int RowCount() const override;
     std::string Title() const override;

@@ -3,9 +3,14 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
-bool StepCurrentLevel(int step) {
-    // SelectCurrent wraps past the last and the first level.
-    SelectCurrent(ikLiv, currentLiv + step);
+// SelectCurrent wraps past the last and the first level.
+bool LevelGridRules::NextLevel() {
+    SelectCurrent(ikLiv, currentLiv + 1);
+    return true;
+}
+
+bool LevelGridRules::PrevLevel() {
+    SelectCurrent(ikLiv, currentLiv - 1);
     return true;
 }
 
@@ -24,4 +29,6 @@ int AcceptCellEdit(GridRules& rules, int column, int row, const CellValue& value
     return WarnInvalidRow(rules.SetCellValue(column, row, value));
 }
 
-int CheckEditedRow(GridRules& rules, int row) { return WarnInvalidRow(rules.CheckRow(row)); }
+int CheckEditedRow(GridRules& rules, int row) {
+    return WarnInvalidRow(rules.CheckRow(row));
+}

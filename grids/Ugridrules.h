@@ -46,8 +46,12 @@ public:
     virtual bool BuildsColumnsOnce() const { return false; }
 };
 
-// Moves the current level up or down (wrapping) for the tables shown level by level.
-bool StepCurrentLevel(int step);
+// A table whose level buttons move the current level up and down (wrapping).
+class LevelGridRules : public GridRules {
+public:
+    bool NextLevel() override;
+    bool PrevLevel() override;
+};
 
 // Sets the status text "Attenzione" when bad (a 1-based column) is not 0; returns bad.
 int WarnInvalidRow(int bad);

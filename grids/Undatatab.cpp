@@ -44,7 +44,9 @@ void zkData::ReplaceColumnItems(int column, std::vector<std::string> items) {
     c->list = std::move(list);
 }
 
-std::string zkData::HeaderText(int column) const { return LoadStr(headerBase + column); }
+std::string zkData::HeaderText(int column) const {
+    return LoadStr(headerBase + column);
+}
 
 std::string zkData::HintText(int column) const {
     std::string hint = LoadStr(hintBase + column);
@@ -78,7 +80,8 @@ std::string PlainCellText(const CellValue& value) {
         std::string operator()(double v) const {
             // The shortest text that reads back as the same value.
             std::string s = FormatFixed(v, 10);
-            while (!s.empty() && s.back() == '0') s.pop_back();
+            while (!s.empty() && s.back() == '0')
+                s.pop_back();
             if (!s.empty() && s.back() == '.') s.pop_back();
             return s == "-0" ? "0" : s;
         }
@@ -88,7 +91,9 @@ std::string PlainCellText(const CellValue& value) {
     return std::visit(text, value);
 }
 
-std::string ValueText(const CellValue& value) { return PlainCellText(value); }
+std::string ValueText(const CellValue& value) {
+    return PlainCellText(value);
+}
 
 bool ValueChecked(const CellValue& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b;
@@ -123,14 +128,16 @@ std::string ReportCellText(const ColumnDesc& column, const CellValue& value) {
             return s;
         }
         break;
-    case ckCheck: return LoadStr(ValueChecked(value) ? kYesText : kNoText);
+    case ckCheck:
+        return LoadStr(ValueChecked(value) ? kYesText : kNoText);
     case ckList: {
         const int i = ValueIndex(value);
         if (column.list && i >= 0 && i < static_cast<int>(column.list->items.size()))
             return column.list->items[static_cast<size_t>(i)];
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return PlainCellText(value);
 }

@@ -33,10 +33,10 @@ constexpr int32_t kNoMinimum = std::numeric_limits<int32_t>::min();
 constexpr int32_t kNoMaximum = std::numeric_limits<int32_t>::max();
 
 struct ColumnDesc {
-    int32_t kind;      // ColumnKind
-    int32_t unit;      // UnitCode; the hint ends with its label
-    int32_t width;     // characters
-    int32_t minValue;  // input limits, whole numbers in displayed units
+    int32_t kind;     // ColumnKind
+    int32_t unit;     // UnitCode; the hint ends with its label
+    int32_t width;    // characters
+    int32_t minValue; // input limits, whole numbers in displayed units
     int32_t maxValue;
     int32_t decimals;  // 0..4
     int32_t readOnly;  // 1: never edited
@@ -49,7 +49,9 @@ struct ColumnDesc {
 // value or a text (Windows-1252).
 using CellValue = std::variant<std::monostate, int32_t, double, bool, std::string>;
 
-inline bool IsAssigned(const CellValue& v) { return !std::holds_alternative<std::monostate>(v); }
+inline bool IsAssigned(const CellValue& v) {
+    return !std::holds_alternative<std::monostate>(v);
+}
 
 // "0", "0.0" .. "0.0000", by the decimals of a column.
 const std::array<std::string, 5>& decimalMasks();
@@ -91,9 +93,16 @@ public:
     CellValue Cell(int column, int row, bool* alert = nullptr);
 
 protected:
-    template <size_t N> void SetColumns(const std::array<ColumnDesc, N>& table) {
+    // The class's column table, the rows, the title and the string ids of headers and hints.
+    template <size_t N>
+    void SetTable(const std::array<ColumnDesc, N>& table, int rows, std::string tableTitle,
+                  int headers, int hints) {
         columns.assign(table.begin(), table.end());
         columnCount = static_cast<int32_t>(N);
+        rowCount = rows;
+        title = std::move(tableTitle);
+        headerBase = headers;
+        hintBase = hints;
     }
     ColumnDesc* Column(int column);
 };

@@ -33,7 +33,9 @@ QString NumberText(const PGridColumn& col, const QVariant& v) {
     return s;
 }
 
-QString Escaped(const QString& s) { return s.toHtmlEscaped(); }
+QString Escaped(const QString& s) {
+    return s.toHtmlEscaped();
+}
 
 const PGridCell kNoCell{};
 
@@ -66,15 +68,19 @@ public:
         if (cell.empty || !cell.value.isValid()) return {};
         const PGridColumn& col = columns[static_cast<size_t>(c)];
         switch (col.kind) {
-        case PGridColumnKind::Number: return NumberText(col, cell.value);
+        case PGridColumnKind::Number:
+            return NumberText(col, cell.value);
         case PGridColumnKind::Text:
-        case PGridColumnKind::Colour: return cell.value.toString();
-        case PGridColumnKind::Check: return cell.value.toBool() ? "1" : "0";
+        case PGridColumnKind::Colour:
+            return cell.value.toString();
+        case PGridColumnKind::Check:
+            return cell.value.toBool() ? "1" : "0";
         case PGridColumnKind::List: {
             const int i = cell.value.toInt();
             return i >= 0 && i < col.items.size() ? col.items[i] : QString();
         }
-        case PGridColumnKind::Button: return {};
+        case PGridColumnKind::Button:
+            return {};
         }
         return {};
     }
@@ -104,7 +110,8 @@ public:
             if (col.kind == PGridColumnKind::Colour && !cell.empty && cell.value.isValid())
                 return FromBgr(cell.value.toLongLong());
             return cell.back;
-        case Qt::ForegroundRole: return cell.alert ? QColor(Qt::red) : QColor(Qt::black);
+        case Qt::ForegroundRole:
+            return cell.alert ? QColor(Qt::red) : QColor(Qt::black);
         case Qt::FontRole:
             if (cell.alert) {
                 QFont f = m_grid->font();
@@ -114,7 +121,8 @@ public:
             return {};
         case Qt::TextAlignmentRole:
             return static_cast<int>(col.alignment | Qt::AlignVCenter);
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -196,7 +204,8 @@ public:
             if (col.kind == PGridColumnKind::Number) {
                 // Either separator: the model reads "," and "." alike.
                 const QString pattern = col.integer ? "[+-]?[0-9]*" : "[+-]?[0-9]*([.,][0-9]*)?";
-                line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
+                line->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(pattern), line));
             }
             connect(line, &QLineEdit::textEdited, line, [this, c, row](const QString& text) {
                 if (m_grid->edited) m_grid->edited(c, text, row);
@@ -221,7 +230,8 @@ public:
             line->setText(index.data(Qt::EditRole).toString());
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel*,
+                      const QModelIndex& index) const override {
         const int c = index.column(), row = index.row();
         if (!m_grid->accepted) return;
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
@@ -289,12 +299,16 @@ PGrid::~PGrid() = default;
 void PGrid::SetColumns(const std::vector<PGridColumn>& columns) {
     EndEdit();
     m_model->columns = columns;
-    for (auto& r : m_model->rows) r.resize(columns.size());
+    for (auto& r : m_model->rows)
+        r.resize(columns.size());
     m_model->Reset();
-    for (int c = 0; c < ColumnCount(); ++c) setColumnWidth(c, columns[static_cast<size_t>(c)].width);
+    for (int c = 0; c < ColumnCount(); ++c)
+        setColumnWidth(c, columns[static_cast<size_t>(c)].width);
 }
 
-int PGrid::ColumnCount() const { return static_cast<int>(m_model->columns.size()); }
+int PGrid::ColumnCount() const {
+    return static_cast<int>(m_model->columns.size());
+}
 
 const PGridColumn& PGrid::Column(int c) const {
     static const PGridColumn none;
@@ -323,7 +337,9 @@ void PGrid::SetColumnPixelWidth(int c, int width) {
     setColumnWidth(c, width);
 }
 
-int PGrid::RowCount() const { return m_model->rowCount(); }
+int PGrid::RowCount() const {
+    return m_model->rowCount();
+}
 
 void PGrid::SetRowCount(int n) {
     n = std::max(n, 0);
@@ -333,9 +349,13 @@ void PGrid::SetRowCount(int n) {
     m_model->Reset();
 }
 
-void PGrid::InsertRow(int row) { m_model->InsertRowAt(row); }
+void PGrid::InsertRow(int row) {
+    m_model->InsertRowAt(row);
+}
 
-void PGrid::DeleteRow(int row) { m_model->DeleteRowAt(row); }
+void PGrid::DeleteRow(int row) {
+    m_model->DeleteRowAt(row);
+}
 
 void PGrid::SetCell(int c, int row, const PGridCell& cell) {
     if (&m_model->CellAt(c, row) == &kNoCell) return;
@@ -343,7 +363,9 @@ void PGrid::SetCell(int c, int row, const PGridCell& cell) {
     if (m_updates == 0) m_model->Changed(row);
 }
 
-const PGridCell& PGrid::Cell(int c, int row) const { return m_model->CellAt(c, row); }
+const PGridCell& PGrid::Cell(int c, int row) const {
+    return m_model->CellAt(c, row);
+}
 
 void PGrid::SetCellBack(int c, int row, const QColor& back) {
     if (&m_model->CellAt(c, row) == &kNoCell) return;
@@ -351,14 +373,18 @@ void PGrid::SetCellBack(int c, int row, const QColor& back) {
     if (m_updates == 0) m_model->Changed(row);
 }
 
-QString PGrid::CellText(int c, int row) const { return m_model->Text(c, row); }
+QString PGrid::CellText(int c, int row) const {
+    return m_model->Text(c, row);
+}
 
 void PGrid::SetReadOnly(bool readOnly) {
     m_model->readOnly = readOnly;
     viewport()->update();
 }
 
-bool PGrid::IsReadOnly() const { return m_model->readOnly; }
+bool PGrid::IsReadOnly() const {
+    return m_model->readOnly;
+}
 
 void PGrid::SetMetrics(int fontHeight, int rowHeight) {
     QFont f = font();
@@ -371,11 +397,17 @@ void PGrid::SetMetrics(int fontHeight, int rowHeight) {
     horizontalHeader()->setFixedHeight(rowHeight + 2);
 }
 
-int PGrid::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+int PGrid::RowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
 
-int PGrid::HeaderHeight() const { return horizontalHeader()->height(); }
+int PGrid::HeaderHeight() const {
+    return horizontalHeader()->height();
+}
 
-int PGrid::SelectedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+int PGrid::SelectedRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
 
 int PGrid::SelectedColumn() const {
     return currentIndex().isValid() ? currentIndex().column() : -1;
@@ -391,7 +423,9 @@ void PGrid::ScrollToRow(int row) {
     if (i.isValid()) scrollTo(i);
 }
 
-bool PGrid::Editing() const { return m_editor != nullptr; }
+bool PGrid::Editing() const {
+    return m_editor != nullptr;
+}
 
 void PGrid::ApplyEdit() {
     QPointer<QWidget> editor = m_editor;
@@ -404,9 +438,13 @@ void PGrid::EndEdit() {
     if (m_editor) closeEditor(m_editor, QAbstractItemDelegate::NoHint);
 }
 
-bool PGrid::StartEdit() { return edit(currentIndex(), AllEditTriggers, nullptr); }
+bool PGrid::StartEdit() {
+    return edit(currentIndex(), AllEditTriggers, nullptr);
+}
 
-void PGrid::BeginUpdate() { ++m_updates; }
+void PGrid::BeginUpdate() {
+    ++m_updates;
+}
 
 void PGrid::EndUpdate() {
     if (m_updates > 0 && --m_updates == 0 && RowCount() > 0)
@@ -455,7 +493,8 @@ QString PGrid::ToHtml(const QString& title) const {
     QString html = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
                    "charset=utf-8\">\n<title>" +
                    Escaped(title) + "</title>\n</head>\n<body>\n<table border=\"1\">\n<tr>";
-    for (int c = 0; c < ColumnCount(); ++c) html += "<th>" + Escaped(Column(c).caption) + "</th>";
+    for (int c = 0; c < ColumnCount(); ++c)
+        html += "<th>" + Escaped(Column(c).caption) + "</th>";
     html += "</tr>\n";
     for (int r = 0; r < RowCount(); ++r) {
         html += "<tr>";
@@ -470,14 +509,15 @@ QString PGrid::ToHtml(const QString& title) const {
 }
 
 QByteArray PGrid::ToXml(const QString& title) const {
-    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table title=\"" +
-                  Escaped(title) + "\">\n<columns>";
+    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table title=\"" + Escaped(title) +
+                  "\">\n<columns>";
     for (int c = 0; c < ColumnCount(); ++c)
         xml += "<column>" + Escaped(Column(c).caption) + "</column>";
     xml += "</columns>\n";
     for (int r = 0; r < RowCount(); ++r) {
         xml += "<row>";
-        for (int c = 0; c < ColumnCount(); ++c) xml += "<cell>" + Escaped(CellText(c, r)) + "</cell>";
+        for (int c = 0; c < ColumnCount(); ++c)
+            xml += "<cell>" + Escaped(CellText(c, r)) + "</cell>";
         xml += "</row>\n";
     }
     xml += "</table>\n";
@@ -494,11 +534,13 @@ QString PGrid::ToText() const {
         return cells.join('\t') + "\r\n";
     };
     QStringList header;
-    for (int c = 0; c < ColumnCount(); ++c) header << Column(c).caption;
+    for (int c = 0; c < ColumnCount(); ++c)
+        header << Column(c).caption;
     QString text = line(header);
     for (int r = 0; r < RowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < ColumnCount(); ++c) cells << CellText(c, r);
+        for (int c = 0; c < ColumnCount(); ++c)
+            cells << CellText(c, r);
         text += line(cells);
     }
     return text;

@@ -21,8 +21,8 @@
 #include "platform/Pgrid.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
-#include "tests/support/FakeForms.h"
 #include "tests/grids/QtPrint.h"
+#include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -41,7 +41,8 @@ protected:
         RegisterGridOpeners();
     }
     void TearDown() override {
-        for (GridFormHandle* g : {grxLiv, grxNod, grxPan}) CloseForm(g);
+        for (GridFormHandle* g : {grxLiv, grxNod, grxPan})
+            CloseForm(g);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearWindowOpeners();
         tableOptions.gridFontHeight = 11;
@@ -50,7 +51,8 @@ protected:
     }
     static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
     static void Settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
     // Types into the open editor of the grid as keys would, then confirms with Enter.
     static void Type(PGrid* grid, const QString& text) {
@@ -146,7 +148,8 @@ TEST_F(GridWindows, WindowsFollowTheRequestsOfTheStateHub) {
     EXPECT_EQ(liv->Grid->RowCount(), 3);
 
     // A refused deletion leaves the grid as it was.
-    while (modelCounts.livCount > 1) ASSERT_TRUE(DeleteLiv(modelCounts.livCount - 1, nullptr));
+    while (modelCounts.livCount > 1)
+        ASSERT_TRUE(DeleteLiv(modelCounts.livCount - 1, nullptr));
     Settle();
     PostFormRequest(grxLiv, rqDeleteRow);
     Settle();
@@ -247,8 +250,8 @@ TEST_F(GridWindows, ExportsInEachFormat) {
     ASSERT_NE(w, nullptr);
     const PGrid& g = *w->Grid;
     EXPECT_EQ(g.ToText().toStdString(), "id\tnome\th\tFvx\tFvy\tCvx\tCvy\tvp\tvs\r\n"
-                          "0\tFondazione\t\t\t\t\t\t1\t1\r\n"
-                          "1\tPiano <1>\t3.00\t0.00\t0.00\t1.50\t-2.00\t1\t0\r\n");
+                                        "0\tFondazione\t\t\t\t\t\t1\t1\r\n"
+                                        "1\tPiano <1>\t3.00\t0.00\t0.00\t1.50\t-2.00\t1\t0\r\n");
     EXPECT_EQ(g.ToHtml("Livelli").toStdString(),
               "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
               "charset=utf-8\">\n<title>Livelli</title>\n</head>\n<body>\n<table border=\"1\">\n"
@@ -284,7 +287,9 @@ TEST_F(GridWindows, ExportsInEachFormat) {
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QByteArray bytes = text.readAll();
     ASSERT_GE(bytes.size(), 4);
-    EXPECT_EQ(bytes.left(4), QByteArray("\xFF\xFE" "i\0", 4));
+    EXPECT_EQ(bytes.left(4), QByteArray("\xFF\xFE"
+                                        "i\0",
+                                        4));
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
                                  (bytes.size() - 2) / 2),
               g.ToText());

@@ -55,11 +55,11 @@ TEST_F(GridTables, ColumnsCarryHeadersHintsAndUnitLabelsOfTheUnitSystem) {
         const char* hint;
     };
     TdtLiv liv;
-    for (const Case& c : {Case{0, 0, "id", "Indice livello"},
-                          Case{0, 2, "h", "Altezza lorda di interpiano in m"},
-                          Case{0, 3, "Fvx", "Forza orizzontale da vento in direzione X in kN"},
-                          Case{1, 3, "Fvx", "Forza orizzontale da vento in direzione X in kg"},
-                          Case{0, 8, "vs", "Visualizzazione solai in disegno solido"}}) {
+    for (const Case& c :
+         {Case{0, 0, "id", "Indice livello"}, Case{0, 2, "h", "Altezza lorda di interpiano in m"},
+          Case{0, 3, "Fvx", "Forza orizzontale da vento in direzione X in kN"},
+          Case{1, 3, "Fvx", "Forza orizzontale da vento in direzione X in kg"},
+          Case{0, 8, "vs", "Visualizzazione solai in disegno solido"}}) {
         SCOPED_TRACE(c.hint);
         unitSystem = static_cast<int16_t>(c.system);
         EXPECT_EQ(liv.HeaderText(c.column), c.header);
@@ -83,7 +83,8 @@ TEST_F(GridTables, LevelValuesAndDecimalsFollowTheUnitSystem) {
         double force;
         int decimals;
     };
-    // 1000 kgf = 1000 * 9.80665 N = 9.80665 kN in SI; kgf shown as they are in the technical system.
+    // 1000 kgf = 1000 * 9.80665 N = 9.80665 kN in SI; kgf shown as they are in the technical
+    // system.
     for (const Case& c : {Case{0, 9.80665, 2}, Case{1, 1000.0, 0}}) {
         SCOPED_TRACE(c.system);
         unitSystem = static_cast<int16_t>(c.system);
@@ -131,10 +132,10 @@ TEST_F(GridTables, ReportTextsOfCells) {
         CellValue value;
         const char* text;
     };
-    for (const Case& c : {Case{&real, 1.23456, "1.23"}, Case{&real, -0.001, "0.00"},
-                          Case{&real, CellValue{}, "-"}, Case{&check, true, "si"},
-                          Case{&check, int32_t{0}, "no"}, Case{&edge, int32_t{6}, "---"},
-                          Case{&edge, int32_t{1}, "sin-a"}}) {
+    for (const Case& c :
+         {Case{&real, 1.23456, "1.23"}, Case{&real, -0.001, "0.00"}, Case{&real, CellValue{}, "-"},
+          Case{&check, true, "si"}, Case{&check, int32_t{0}, "no"}, Case{&edge, int32_t{6}, "---"},
+          Case{&edge, int32_t{1}, "sin-a"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ReportCellText(*c.column, c.value), c.text);
     }
@@ -228,7 +229,8 @@ TEST_F(GridTables, DeletedLevelComesBackAtTheInsertedRow) {
     EXPECT_EQ(livTable[1].windForce[1], 130);
 
     // The only level cannot go.
-    while (modelCounts.livCount > 1) ASSERT_TRUE(rules.DeleteRecord(modelCounts.livCount));
+    while (modelCounts.livCount > 1)
+        ASSERT_TRUE(rules.DeleteRecord(modelCounts.livCount));
     EXPECT_FALSE(rules.DeleteRecord(1));
     EXPECT_EQ(statusText, "Operazione annullata [Livello unico]");
     EXPECT_EQ(rules.RowCount(), 1);
@@ -249,8 +251,8 @@ TEST_F(GridTables, NodeCoordinatesAreClampedAndDuplicatesFlagged) {
         const char* text;
         int32_t stored;
     };
-    for (const Case& c : {Case{"12345", 9999000}, Case{"-12345", -9999000}, Case{"1,25", 1250},
-                          Case{"x", 1250}}) {
+    for (const Case& c :
+         {Case{"12345", 9999000}, Case{"-12345", -9999000}, Case{"1,25", 1250}, Case{"x", 1250}}) {
         SCOPED_TRACE(c.text);
         rules.SetCellValue(2, 1, std::string(c.text));
         EXPECT_EQ(nodTable[1].y, c.stored);
