@@ -98,8 +98,10 @@ public:
         const PGridColumn& col = columns[static_cast<size_t>(c)];
         switch (role) {
         case Qt::DisplayRole:
-            return col.kind == PGridColumnKind::Button && !cell.empty ? QString("...")
-                                                                      : Text(c, row);
+            // A check box shows its box only; a button its dots.
+            if (col.kind == PGridColumnKind::Check) return {};
+            if (col.kind == PGridColumnKind::Button) return cell.empty ? QString() : "...";
+            return Text(c, row);
         case Qt::EditRole:
             if (col.kind == PGridColumnKind::List) return cell.value;
             return Text(c, row);

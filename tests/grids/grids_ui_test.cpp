@@ -312,3 +312,95 @@ TEST_F(GridWindows, FontHeightRescalesTheColumns) {
     EXPECT_EQ(w->Grid->RowHeight(), 24);
     EXPECT_GT(w->totalWidth, before);
 }
+
+TEST_F(GridWindows, EmptyNodesTableGrowsByTabOnItsLastColumn) {
+    ShowNodGrid();
+    TzkGrid* w = Window(grxNod);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Grid->RowCount(), 1);
+    EXPECT_TRUE(w->noRecords);
+    EXPECT_TRUE(w->rowEdited);
+    w->Grid->SelectCell(2, 0);
+    Key(w->Grid, Qt::Key_Tab);
+    ASSERT_EQ(modelCounts.nodCount, 1);
+    Key(w->Grid, Qt::Key_End, Qt::ControlModifier);
+    Key(w->Grid, Qt::Key_Tab);
+    ASSERT_EQ(modelCounts.nodCount, 2);
+    EXPECT_EQ(w->Grid->RowCount(), 2);
+    EXPECT_EQ(w->Grid->SelectedRow(), 1);
+    EXPECT_EQ(w->Grid->SelectedColumn(), 0);
+
+    // Two nodes on one point: the open nodes table keeps the analysis model from regenerating.
+    EXPECT_FALSE(ValidateOpenGrids());
+    w->Grid->SelectCell(1, 1);
+    ASSERT_TRUE(w->Grid->StartEdit());
+    Type(w->Grid, "5");
+    EXPECT_EQ(nodTable[1].x, 5000);
+    EXPECT_TRUE(ValidateOpenGrids());
+
+    // Selecting a row makes its node current.
+    w->Grid->SelectCell(1, 0);
+    Settle();
+    EXPECT_EQ(currentNod, 1);
+    w->Grid->SelectCell(2, 1);
+    Settle();
+    EXPECT_EQ(currentNod, 2);
+}
+
+namespace {
+
+// A read-only table of two columns whose second cell of row 1 is alerted and of row 2 absent.
+class TdtProbe : public zkData {
+public:
+    TdtProbe() {
+        SetTable(
+            std::array<ColumnDesc, 2>{{{ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
+                                       {ckReal, 0, 40, kNoMinimum, kNoMaximum, 2, 1, 1, nullptr}}},
+            3, "Prova", 20111, 20121);
+    }
+    void GetCell(int column, int row, bool& alert, CellValue& value) override {
+        if (column == 0)
+            value = int32_t{row + 1};
+        else if (row != 2)
+            value = 1.23456 * (row + 1);
+        alert = column == 1 && row == 1;
+    }
+};
+
+class ProbeRules : public GridRules {
+public:
+    int CurrentRow() const override { return 2; }
+    int RowCount() const override { return 3; }
+    std::string Title() const override { return "Prova"; }
+};
+
+class TgrxProbe : public TzkGrid {
+public:
+    TgrxProbe()
+        : TzkGrid(nullptr, 0, 20100, 0, std::make_unique<TdtProbe>(),
+                  std::make_unique<ProbeRules>()) {
+        Reload();
+    }
+};
+
+} // namespace
+
+TEST_F(GridWindows, ReadOnlyTableShowsAlertsAndAbsentCells) {
+    auto* w = new TgrxProbe;
+    EXPECT_TRUE(w->Grid->IsReadOnly());
+    EXPECT_EQ(w->Grid->SelectedRow(), 1);
+    EXPECT_EQ(w->Grid->CellText(1, 0), "1.23");
+    EXPECT_EQ(w->Grid->CellText(1, 1), "2.47");
+    EXPECT_TRUE(w->Grid->Cell(1, 1).alert);
+    EXPECT_FALSE(w->Grid->Cell(1, 0).alert);
+    EXPECT_EQ(w->Grid->model()->index(1, 1).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+    EXPECT_TRUE(w->Grid->Cell(1, 2).empty);
+    w->Grid->SelectCell(1, 0);
+    EXPECT_FALSE(w->Grid->StartEdit());
+    // Any request the table does not know asks for a reload.
+    EXPECT_EQ(w->ExecuteCommand(rqRefresh), rqRefresh);
+    EXPECT_EQ(w->ExecuteCommand(rqInsertRow), 0);
+    EXPECT_EQ(w->Grid->RowCount(), 3);
+    delete w;
+}
