@@ -348,22 +348,28 @@ void TzkGrid::OnClose() {
     commandsDirty = true;
 }
 
+// The frame around the client area: the title bar and borders of an MDI child.
+QSize TzkGrid::FrameExtra() {
+    QWidget* frame = Frame();
+    if (frame == this) return {0, 0};
+    const QMargins m = frame->contentsMargins();
+    return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
 void TzkGrid::UpdateTotalWidth() {
     int sum = 0;
     for (int c = 0; c < Grid->ColumnCount(); ++c)
         sum += Grid->columnWidth(c);
-    totalWidth = (Frame()->width() - width()) + 2 * Grid->frameWidth() + 15 + sum;
+    // Room for the vertical scroll bar.
+    totalWidth = FrameExtra().width() + 2 * Grid->frameWidth() + 15 + sum;
     FitHeightToRows();
 }
 
 void TzkGrid::FitHeightToRows() {
     const int rows = std::clamp(Grid->RowCount(), 1, kMaxFittedRows);
-    const int client = Grid->HeaderHeight() + rows * Grid->RowHeight() + 2 * Grid->frameWidth() + 2;
-    QWidget* frame = Frame();
-    const int chromeH = frame->height() - height();
-    const int chromeW = frame->width() - width();
-    const int w = std::max(totalWidth, 60) + (frame == this ? 0 : 0);
-    frame->resize(std::max(w, chromeW + 60), client + chromeH);
+    const int client = Grid->HeaderHeight() + rows * Grid->RowHeight() + 2 * Grid->frameWidth();
+    const QSize extra = FrameExtra();
+    Frame()->resize(std::max(totalWidth, extra.width() + 60), client + extra.height());
 }
 
 void TzkGrid::RescaleToFont() {

@@ -76,6 +76,7 @@ private:
     void PasteCell();
     void SelectRow(int row);
     const ColumnDesc* Desc(int column) const;
+    QSize FrameExtra();
 
     std::string m_hint;
     bool m_loading = false;
