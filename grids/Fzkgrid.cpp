@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -88,6 +89,10 @@ TzkGrid::TzkGrid(GridFormHandle** global, int capabilities, int hintId, int help
     Grid->cellSelected = [this](int c, int r) { GridSelectCell(c, r); };
     Grid->keyDown = [this](QKeyEvent* e) { return GridKeyDown(e); };
     Grid->hover = [this](int c) { GridMouseMove(c); };
+    // A column widened by the user widens the window to match.
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!rebuildingColumns && model) UpdateTotalWidth();
+    });
     WatchActivation(this, [this](bool active) {
         if (active)
             FormActivate();
@@ -375,9 +380,11 @@ void TzkGrid::FitHeightToRows() {
 void TzkGrid::RescaleToFont() {
     if (!model) return;
     const int h = FontHeight();
+    rebuildingColumns = true;
     for (int c = 0; c < Grid->ColumnCount(); ++c)
         if (const ColumnDesc* d = Desc(c))
             Grid->SetColumnPixelWidth(c, ColumnPixelWidth(d->width, h));
+    rebuildingColumns = false;
     Grid->SetMetrics(h, h * 3 / 2);
     UpdateTotalWidth();
 }

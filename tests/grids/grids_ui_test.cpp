@@ -311,6 +311,12 @@ TEST_F(GridWindows, FontHeightRescalesTheColumns) {
     EXPECT_EQ(w->Grid->columnWidth(1), 81); // 56 * 16 / 11 = 81.5, halves up
     EXPECT_EQ(w->Grid->RowHeight(), 24);
     EXPECT_GT(w->totalWidth, before);
+
+    // A column widened by hand widens the window by as much.
+    const int fitted = w->totalWidth;
+    w->Grid->setColumnWidth(1, w->Grid->columnWidth(1) + 50);
+    EXPECT_EQ(w->totalWidth, fitted + 50);
+    EXPECT_EQ(w->Frame()->width(), fitted + 50);
 }
 
 TEST_F(GridWindows, EmptyNodesTableGrowsByTabOnItsLastColumn) {
