@@ -152,8 +152,10 @@ public:
     // A check box clicked in place: the owner decides, then reloads the cell.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (role != Qt::CheckStateRole || !m_grid->accepted) return false;
-        const bool on = value.toInt() == Qt::Checked;
-        m_grid->accepted(index.column(), on ? "1" : "0", index.row());
+        const QString text = value.toInt() == Qt::Checked ? "1" : "0";
+        // A click edits the box in place: it is typed and confirmed at once.
+        if (m_grid->edited) m_grid->edited(index.column(), text, index.row());
+        m_grid->accepted(index.column(), text, index.row());
         return true;
     }
 

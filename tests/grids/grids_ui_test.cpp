@@ -191,6 +191,18 @@ TEST_F(GridWindows, TypedCellGoesThroughTheTableAndFlagsAnInvalidRow) {
     EXPECT_EQ(statusText, "Attenzione");
     EXPECT_EQ(w->Grid->SelectedColumn(), 2);
 
+    // The 3D display boxes toggle in place, again and again in the same cell.
+    w->Grid->SelectCell(7, 1);
+    Settle();
+    QAbstractItemModel* m = w->Grid->model();
+    for (int state : {Qt::Unchecked, Qt::Checked, Qt::Unchecked}) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(m->setData(m->index(1, 7), state, Qt::CheckStateRole));
+        Settle();
+        EXPECT_EQ(livTable[1].show3d & 1, state == Qt::Checked ? 1 : 0);
+        EXPECT_EQ(m->index(1, 7).data(Qt::CheckStateRole).toInt(), state);
+    }
+
     // The foundation level's silver cells open no editor.
     w->Grid->SelectCell(2, 0);
     EXPECT_FALSE(w->Grid->StartEdit());
