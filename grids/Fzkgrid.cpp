@@ -102,7 +102,12 @@ TzkGrid::TzkGrid(GridFormHandle** global, int capabilities, int hintId, int help
     if (rules && rules->BuildsColumnsOnce()) BuildColumns();
 }
 
-TzkGrid::~TzkGrid() = default;
+TzkGrid::~TzkGrid() {
+    // The grid outlives this window's members while its widgets are torn down: it must not
+    // call back into them.
+    delete Grid;
+    Grid = nullptr;
+}
 
 const ColumnDesc* TzkGrid::Desc(int column) const {
     if (!model || column < 0 || column >= static_cast<int>(model->columns.size())) return nullptr;
