@@ -376,10 +376,17 @@ void TzkGrid::UpdateTotalWidth() {
 }
 
 void TzkGrid::FitHeightToRows() {
+    const int rowH = Grid->RowHeight();
+    const int chrome = Grid->HeaderHeight() + 2 * Grid->frameWidth();
     const int rows = std::clamp(Grid->RowCount(), 1, kMaxFittedRows);
-    const int client = Grid->HeaderHeight() + rows * Grid->RowHeight() + 2 * Grid->frameWidth();
     const QSize extra = FrameExtra();
-    Frame()->resize(std::max(totalWidth, extra.width() + 60), client + extra.height());
+    QWidget* frame = Frame();
+    // The window is as wide as its columns and never taller than its rows (at most 30 shown);
+    // the columns are widened one by one, and the window with them.
+    frame->setMinimumHeight(chrome + rowH + extra.height());
+    frame->setMaximumHeight(chrome + rows * rowH + extra.height());
+    frame->setFixedWidth(std::max(totalWidth, extra.width() + 60));
+    frame->resize(frame->width(), chrome + rows * rowH + extra.height());
 }
 
 void TzkGrid::RescaleToFont() {

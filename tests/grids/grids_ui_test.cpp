@@ -329,6 +329,8 @@ TEST_F(GridWindows, FontHeightRescalesTheColumns) {
     w->Grid->setColumnWidth(1, w->Grid->columnWidth(1) + 50);
     EXPECT_EQ(w->totalWidth, fitted + 50);
     EXPECT_EQ(w->Frame()->width(), fitted + 50);
+    // Two rows: the window is already as tall as it may be.
+    EXPECT_EQ(w->Frame()->height(), w->Frame()->maximumHeight());
 }
 
 TEST_F(GridWindows, EmptyNodesTableGrowsByTabOnItsLastColumn) {
