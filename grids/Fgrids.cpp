@@ -1,5 +1,6 @@
 #include "grids/Fgrids.h"
 
+#include "grids/Fgrxdin.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "shell/Uopeners.h"
@@ -8,4 +9,5 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxLiv, [](int) { ShowLivGrid(); });
     SetWindowOpener(WindowId::grxNod, [](int) { ShowNodGrid(); });
     SetWindowOpener(WindowId::grxPan, [](int) { ShowPanGrid(); });
+    RegisterResultGridOpeners();
 }

@@ -1,0 +1,501 @@
+// The result tables of the modal and pushover analyses and of the seismic out-of-plane checks,
+// read from analysis records filled by hand: rows per angle and distribution, values and units
+// in both unit systems, alerts, the cells that do not apply, the empty tables before an
+// analysis and what a row selection makes current.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/Unana.h"
+#include "analysis/Unlimit.h"
+#include "analysis/Unmas.h"
+#include "grids/Udtdin.h"
+#include "grids/Udtpsh.h"
+#include "grids/Udtvpt.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "resources/Cp1252.h"
+#include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
+
+namespace {
+
+using namespace LimitSlot;
+
+class ResultTables : public NewModelTest {
+protected:
+    void SetUp() override {
+        NewModelTest::SetUp();
+        DeleteAnalysisObjects();
+        unitSystem = 0;
+        projectSettings.normativeCode = 0;
+        projectSettings.incidenceAngleCount = 3;
+        projectSettings.pushoverDistribution = 2;
+        projectSettings.limitStateMask = 0xF;
+    }
+    void TearDown() override {
+        DeleteAnalysisObjects();
+        modelState[6] = 0;
+        unitSystem = 0;
+        NewModelTest::TearDown();
+    }
+    // An analysis state and a results store shaped by the settings, marked as done.
+    static void Analyse() {
+        analisi = new cAnalisi();
+        risAnalisi = new cRisAnalisi(*analisi);
+        modelState[6] = 1;
+        for (int d = 0; d < risAnalisi->DistributionCount(); ++d)
+            for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
+                PushoverBlock* b = risAnalisi->Block(d, k);
+                b->angleDegrees = static_cast<int16_t>(k * 45);
+                b->distribution = static_cast<int16_t>(d);
+            }
+    }
+    static PushoverBlock& Block(int d, int k) { return *risAnalisi->Block(d, k); }
+    static std::string Text(zkData& t, int column, int row, bool* alert = nullptr) {
+        CellValue v = t.Cell(column, row, alert);
+        EXPECT_TRUE(std::holds_alternative<std::string>(v)) << "column " << column;
+        return std::holds_alternative<std::string>(v) ? Cp1252ToUtf8(std::get<std::string>(v)) : "";
+    }
+    static double Real(zkData& t, int column, int row, bool* alert = nullptr) {
+        CellValue v = t.Cell(column, row, alert);
+        EXPECT_TRUE(std::holds_alternative<double>(v)) << "column " << column << " row " << row;
+        return std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
+    }
+    static int Int(zkData& t, int column, int row) {
+        CellValue v = t.Cell(column, row);
+        EXPECT_TRUE(std::holds_alternative<int32_t>(v)) << "column " << column << " row " << row;
+        return std::holds_alternative<int32_t>(v) ? std::get<int32_t>(v) : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(ResultTables, EveryTableIsEmptyBeforeAnAnalysis) {
+    auto rows = [] {
+        return std::vector<int>{TdtDin(true).rowCount,          TdtPshAna08().rowCount,
+                                TdtPshMecc().rowCount,          TdtPshVer08(true).rowCount,
+                                TdtPshVer96().rowCount,         TdtVptSi08(true).rowCount,
+                                TdtVptSi81(true).rowCount,      PshVer08GridRules().RowCount(),
+                                VptSiGridRules(2, 0).RowCount()};
+    };
+    for (int n : rows())
+        EXPECT_EQ(n, 0);
+    // Analysis records left from a dropped analysis are not read.
+    Analyse();
+    analisi->modeCount = 3;
+    modelState[6] = 0;
+    for (int n : rows())
+        EXPECT_EQ(n, 0);
+    TdtPshAna08 t;
+    EXPECT_FALSE(IsAssigned(t.Cell(0, 0)));
+}
+
+TEST_F(ResultTables, ModesShowFactorsAndTheirMassShares) {
+    Analyse();
+    analisi->modeCount = 2;
+    ModeRec& m = analisi->modes[1];
+    m.period = 0.25;
+    m.partUniformX = -0.8;
+    m.partUniformY = 0.1;
+    m.partLinearX = 0.5;
+    m.partLinearY = -0.3;
+    TdtDin legend(false), current(true);
+    EXPECT_EQ(legend.columnCount, 10);
+    EXPECT_EQ(current.columnCount, 6);
+    EXPECT_EQ(current.rowCount, 2);
+    EXPECT_EQ(current.title, "Modi di vibrare");
+    EXPECT_EQ(Int(legend, 0, 1), 2);
+    EXPECT_DOUBLE_EQ(Real(legend, 1, 1), 0.25);
+    const double expected[] = {0.8, 0.1, 0.5, 0.3, 64, 1, 25, 9};
+    for (int c = 2; c < 10; ++c) {
+        SCOPED_TRACE(legend.HeaderText(c));
+        EXPECT_NEAR(Real(legend, c, 1), expected[c - 2], 1e-12);
+    }
+    EXPECT_FALSE(IsAssigned(current.Cell(6, 1)));
+    EXPECT_EQ(legend.HeaderText(9), "myL");
+    EXPECT_EQ(legend.HintText(1), "periodo proprio in [s]");
+    EXPECT_EQ(legend.columns[1].readOnly, 1);
+
+    DinGridRules rules;
+    rules.RowSelected(1);
+    EXPECT_EQ(currentMode, 1);
+    EXPECT_EQ(rules.CurrentRow(), 2);
+}
+
+TEST_F(ResultTables, PushoverRowsFollowTheDistributionsShown) {
+    struct Case {
+        int shown;
+        int rows;
+        int row;
+        const char* text; // of that row
+        int distribution, angle;
+    };
+    for (const Case& c : {Case{2, 6, 3, "45°C", 1, 1}, Case{2, 6, 4, "90°L", 0, 2},
+                          Case{0, 3, 1, "45°L", 0, 1}, Case{1, 3, 2, "90°C", 1, 2}}) {
+        SCOPED_TRACE(std::to_string(c.shown) + " row " + std::to_string(c.row));
+        DeleteAnalysisObjects();
+        projectSettings.pushoverDistribution = static_cast<int16_t>(c.shown);
+        Analyse();
+        Block(c.distribution, c.angle).activatedWeight = 12345;
+        TdtPshAna08 ana;
+        TdtPshVer08 ver(true);
+        TdtPshMecc mecc;
+        EXPECT_EQ(ana.rowCount, c.rows);
+        EXPECT_EQ(ver.rowCount, c.rows);
+        EXPECT_EQ(mecc.rowCount, c.rows);
+        EXPECT_EQ(Text(ana, 0, c.row), c.text);
+        EXPECT_EQ(Text(mecc, 0, c.row), c.text);
+        EXPECT_DOUBLE_EQ(Real(ana, 1, c.row), 12.345); // kg to t
+    }
+    // Both distributions alternate, linear first.
+    DeleteAnalysisObjects();
+    projectSettings.pushoverDistribution = 2;
+    Analyse();
+    for (int r = 0; r < 6; ++r) {
+        TdtPshVer08 ver(true);
+        const std::string t = Text(ver, 0, r);
+        EXPECT_EQ(t.substr(t.size() - 1), r % 2 == 0 ? "L" : "C");
+    }
+}
+
+TEST_F(ResultTables, GlobalPushoverResults) {
+    Analyse();
+    struct Case {
+        int16_t damaged, collapsed;
+        int nsd;
+    };
+    const Case cases[] = {{5, 2, 3}, {2, 2, 0}, {0, 1, 0}};
+    for (int k = 0; k < 3; ++k) {
+        PushoverBlock& b = Block(0, k);
+        b.limitCounts[1] = cases[k].damaged;
+        b.limitCounts[5] = cases[k].collapsed;
+    }
+    PushoverBlock& b = Block(1, 0);
+    b.limitStates[1].slots[kAcceleration] = 0.08;
+    b.limitStates[4].slots[kAcceleration] = 0.2;
+    b.behaviourFactor = 2.7;
+    TdtPshAna08 t;
+    EXPECT_EQ(t.columnCount, 8);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Int(t, 2, 2 * k), cases[k].nsd);
+        EXPECT_EQ(Int(t, 3, 2 * k), cases[k].collapsed);
+    }
+    EXPECT_DOUBLE_EQ(Real(t, 4, 1), 0.08);
+    EXPECT_DOUBLE_EQ(Real(t, 5, 1), 0.2);
+    EXPECT_DOUBLE_EQ(Real(t, 6, 1), 2.5);
+    EXPECT_DOUBLE_EQ(Real(t, 7, 1), 2.7);
+    // A scan without capacity has no ratio rather than a division by zero.
+    EXPECT_EQ(Real(t, 6, 0), 0.0);
+    EXPECT_EQ(t.HintText(1), "Massa totale attivata [t]");
+}
+
+TEST_F(ResultTables, LargestFirstModeParticipationIsFlaggedAmongTheScansShown) {
+    projectSettings.pushoverDistribution = 0;
+    Analyse();
+    Block(0, 0).modeMeasures = {0.62, 0.2};
+    Block(0, 1).modeMeasures = {0.75, 0.1};
+    Block(0, 2).modeMeasures = {0.75, 0.05};
+    Block(0, 1).dominantModes = {2, 0};
+    // The constant distribution is not shown: its larger share is not the maximum.
+    Block(1, 0).modeMeasures = {0.9, 0.0};
+    TdtPshMecc t;
+    EXPECT_DOUBLE_EQ(t.pmax, 0.75);
+    const bool flagged[] = {false, true, true};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        bool alert = false;
+        Real(t, 2, r, &alert);
+        EXPECT_EQ(alert, flagged[r]);
+    }
+    EXPECT_EQ(Int(t, 1, 1), 3);
+    EXPECT_EQ(Int(t, 3, 1), 1);
+    EXPECT_DOUBLE_EQ(Real(t, 2, 1), 75);
+    EXPECT_DOUBLE_EQ(Real(t, 4, 1), 10);
+}
+
+TEST_F(ResultTables, VerificationShowsTheCurrentLimitState) {
+    Analyse();
+    // SLV is state record 5, SLD record 3.
+    auto& slv = Block(0, 1).limitStates[5].slots;
+    slv[kEquivalentStiff] = 25000;
+    slv[kPeriod] = 0.4;
+    slv[kElasticForce] = 90000;
+    slv[kYieldForce] = 25000;
+    slv[kQStar] = 3.6;
+    slv[kElasticSpectrum] = 0.7;
+    slv[kCapacity] = 2.5;
+    slv[kDemand] = 3.1;
+    slv[kPgaCapacity] = 0.2;
+    slv[kPgaDemand] = 0.25;
+    Block(0, 1).limitStates[3].slots[kQStar] = 1.5;
+    Block(0, 0).limitStates[5].slots[kPgaCapacity] = 0.1;
+    currentPshCase = 2 * 4 + 2; // row 2, SLV
+    TdtPshVer08 t(true);
+    EXPECT_EQ(t.title, "Risultati verifica pushover SLV: S.Vita");
+    EXPECT_EQ(TdtPshVer08(false).title, "Risultati verifica pushover");
+    struct Col {
+        int column;
+        double value;
+        bool alert;
+    };
+    for (const Col& c :
+         {Col{1, 25, false}, Col{2, 0.4, false}, Col{3, 90, false}, Col{4, 25, false},
+          Col{5, 3.6, true}, Col{6, 0.7 * 0.8, false}, Col{7, 2.5, false}, Col{8, 3.1, false},
+          Col{9, 0.2, false}, Col{10, 0.25, false}, Col{11, 0.8, true}}) {
+        SCOPED_TRACE(t.HeaderText(c.column));
+        bool alert = false;
+        EXPECT_NEAR(Real(t, c.column, 2, &alert), c.value, 1e-12);
+        EXPECT_EQ(alert, c.alert);
+    }
+    EXPECT_EQ(Cp1252ToUtf8(t.HintText(7)), "Capacità di spostamento in cm");
+    // A state without demand shows no factor.
+    EXPECT_FALSE(IsAssigned(t.Cell(11, 0)));
+
+    currentPshCase = 2 * 4 + 1; // SLD: q* 1.5 passes
+    bool alert = true;
+    EXPECT_DOUBLE_EQ(Real(t, 5, 2, &alert), 1.5);
+    EXPECT_FALSE(alert);
+}
+
+TEST_F(ResultTables, PushoverRowsSelectTheirCaseAtTheCurrentLimitState) {
+    Analyse();
+    currentPshCase = 2; // row 0, SLV
+    Psh08GridRules ana(kPshAna08Title);
+    ana.RowSelected(3);
+    EXPECT_EQ(currentPshCase, 3 * 4 + 2);
+    EXPECT_EQ(ana.CurrentRow(), 4);
+    EXPECT_EQ(ana.Title(), "Risultati analisi pushover");
+
+    // Only SLD and SLC are selected: the items step between them within the row.
+    projectSettings.limitStateMask = 0b1010;
+    currentPshCase = 3 * 4 + 1;
+    PshVer08GridRules ver;
+    EXPECT_TRUE(ver.NextItem());
+    EXPECT_EQ(currentPshCase, 3 * 4 + 3);
+    EXPECT_EQ(ver.Title(), "Risultati verifica pushover SLC: Collasso");
+    EXPECT_TRUE(ver.NextItem());
+    EXPECT_EQ(currentPshCase, 3 * 4 + 1);
+    EXPECT_TRUE(ver.PrevItem());
+    EXPECT_EQ(currentPshCase, 3 * 4 + 3);
+}
+
+TEST_F(ResultTables, Dm96ResultsAgainstTheMinimaOfTheSite) {
+    projectSettings.normativeCode = 1;
+    Analyse();
+    ASSERT_EQ(risAnalisi->DistributionCount(), 1);
+    SeismicSite& site = projectSettings.seismicSite;
+    site.dmSafetyElastic = 100;
+    site.dmSafetyCracking = 120;
+    site.dmSafetyUltimate = 150;
+    PushoverBlock& b = Block(0, 2);
+    b.limitStates[0].slots[kCapacityRatio] = 1.0; // at its minimum: passes
+    b.limitStates[1].slots[kCapacityRatio] = 1.1;
+    b.limitStates[4].slots[kCapacityRatio] = 1.6;
+    b.limitStates[4].slots[kPgaCapacity] = 0.32;
+    b.limitStates[4].slots[kPgaDemand] = 0.2;
+    TdtPshVer96 t;
+    EXPECT_EQ(t.rowCount, 3);
+    EXPECT_EQ(t.columnCount, 6);
+    EXPECT_EQ(Text(t, 0, 2), "90 °L");
+    struct Col {
+        int column;
+        double value;
+        bool alert;
+    };
+    for (const Col& c : {Col{1, 1.0, false}, Col{2, 1.1, true}, Col{3, 1.6, false},
+                         Col{4, 0.32, false}, Col{5, 0.2, false}}) {
+        SCOPED_TRACE(t.HeaderText(c.column));
+        bool alert = false;
+        EXPECT_DOUBLE_EQ(Real(t, c.column, 2, &alert), c.value);
+        EXPECT_EQ(alert, c.alert);
+    }
+    PshVer96GridRules rules;
+    rules.RowSelected(2);
+    EXPECT_EQ(currentPshCase, 2);
+    EXPECT_EQ(rules.CurrentRow(), 3);
+}
+
+namespace {
+
+// A level of segments with their out-of-plane check records, on panels of known strengths.
+class OutOfPlaneTables : public ResultTables {
+protected:
+    void SetUp() override {
+        ResultTables::SetUp();
+        currentLiv = 1;
+        PanRec& p = AddPan(1, 1, 1);
+        p.ownF = 40000; // 4 kgf/cm2
+        p.ownFv = 1500; // 0.15 kgf/cm2
+        segments.resize(3);
+        for (int i = 0; i < 3; ++i) {
+            SegmentRec& s = segments[static_cast<size_t>(i)];
+            s = SegmentRec{};
+            s.level = 1;
+            s.pan = 0;
+            s.number = static_cast<int16_t>(i);
+            s.thickness = 30;
+            s.length = 100.0 * (i + 1);
+        }
+    }
+    void Build(int count) {
+        Analyse();
+        analisi->segmentCounts[1] = static_cast<int16_t>(count);
+        // One spandrel follows the segments and is no row.
+        auto& recs = analisi->elementChecks[1];
+        recs.assign(static_cast<size_t>(count + 1), ElementCheckRec{});
+        for (int i = 0; i < count; ++i) {
+            ElementCheckRec& r = recs[static_cast<size_t>(i)];
+            r.index = static_cast<int16_t>(i);
+            r.pan = 4;
+            r.segment = &segments[static_cast<size_t>(i)];
+        }
+    }
+    static ElementCheckRec& Check(int i) {
+        return analisi->elementChecks[1][static_cast<size_t>(i)];
+    }
+    std::vector<SegmentRec> segments;
+};
+
+} // namespace
+
+TEST_F(OutOfPlaneTables, OneRowPerSegmentOrOnePerCombination) {
+    Build(3);
+    TdtVptSi08 ntc(true);
+    TdtVptSi81 dm(true);
+    EXPECT_EQ(ntc.rowCount, 3);
+    EXPECT_EQ(dm.rowCount, 6);
+    EXPECT_EQ(ntc.title, "Verifiche sismiche pressoflessione f.piano al livello 1");
+    EXPECT_EQ(dm.title, "Verifiche sismiche a pressoflessione fuori piano al livello 1");
+    EXPECT_EQ(TdtVptSi81(false).title,
+              "Verifiche sismiche a pressoflessione fuori piano ai livelli");
+    for (int r = 0; r < 6; ++r) {
+        SCOPED_TRACE(r);
+        const bool odd = r % 2 == 1;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(IsAssigned(dm.Cell(c, r)), !odd);
+        EXPECT_EQ(Text(dm, 4, r), odd ? "min" : "max");
+    }
+    EXPECT_EQ(Int(dm, 0, 4), 3);
+    EXPECT_EQ(Int(dm, 1, 4), 5);
+    EXPECT_DOUBLE_EQ(Real(dm, 2, 4), 0.9); // 30 x 300 cm
+    EXPECT_EQ(Int(ntc, 0, 1), 2);
+    EXPECT_DOUBLE_EQ(Real(ntc, 2, 1), 0.6);
+    EXPECT_EQ(ntc.HintText(2), "Area del setto in mq");
+
+    // Another level has no records.
+    currentLiv = 2;
+    EXPECT_EQ(TdtVptSi08(true).rowCount, 0);
+}
+
+TEST_F(OutOfPlaneTables, SafetyFactorsAboveTenAreCappedAndBelowOneFlagged) {
+    Build(3);
+    struct Case {
+        double fss;
+        const char* text;
+        bool alert;
+    };
+    const Case cases[] = {{12.5, ">10", false}, {0.85, "0.85", true}, {10, "10.00", false}};
+    for (int i = 0; i < 3; ++i) {
+        Check(i).ntcFss = cases[i].fss;
+        Check(i).oldFss = {cases[i].fss, 1.0};
+    }
+    TdtVptSi08 ntc(true);
+    TdtVptSi81 dm(true);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        bool alert = !cases[i].alert;
+        EXPECT_EQ(Text(ntc, 7, i, &alert), cases[i].text);
+        EXPECT_EQ(alert, cases[i].alert);
+        alert = !cases[i].alert;
+        EXPECT_EQ(Text(dm, 9, 2 * i, &alert), cases[i].text);
+        EXPECT_EQ(alert, cases[i].alert);
+    }
+}
+
+TEST_F(OutOfPlaneTables, NtcForcesAndMomentsInBothUnitSystems) {
+    Build(1);
+    ElementCheckRec& r = Check(0);
+    r.ntcN = 10197.16; // 100 kN
+    r.ntcMs = 60000;   // kgf cm
+    r.ntcMq = 41971.6; // with the part above: 1019.716 kgf m = 10 kN m
+    r.ntcMr = 90000;
+    r.ntcSection = 1;
+    struct Case {
+        int system;
+        double n, ma, mr;
+        int forceDecimals, momentDecimals;
+        const char* nHint;
+    };
+    for (const Case& c : {Case{0, 100, 10, 900 / 101.9716, 2, 3, "Sforzo normale in kN"},
+                          Case{1, 10197.16, 1019.716, 900, 0, 1, "Sforzo normale in kg"}}) {
+        SCOPED_TRACE(c.system);
+        unitSystem = static_cast<int16_t>(c.system);
+        TdtVptSi08 t(true);
+        t.PrepareColumns();
+        EXPECT_EQ(t.columns[4].decimals, c.forceDecimals);
+        EXPECT_EQ(t.columns[5].decimals, c.momentDecimals);
+        EXPECT_EQ(t.columns[6].decimals, c.momentDecimals);
+        EXPECT_EQ(t.HintText(4), c.nHint);
+        EXPECT_NEAR(Real(t, 4, 0), c.n, 1e-9);
+        bool alert = false;
+        EXPECT_NEAR(Real(t, 5, 0, &alert), c.ma, 1e-9);
+        EXPECT_TRUE(alert); // Ma 101971.6 > Mru 90000
+        EXPECT_NEAR(Real(t, 6, 0, &alert), c.mr, 1e-9);
+        EXPECT_TRUE(alert);
+        EXPECT_EQ(Text(t, 3, 0), "mezz.");
+    }
+    r.ntcMr = 120000;
+    r.ntcSection = 0;
+    TdtVptSi08 t(true);
+    bool alert = true;
+    Real(t, 6, 0, &alert);
+    EXPECT_FALSE(alert);
+    EXPECT_EQ(Text(t, 3, 0), "piede");
+}
+
+TEST_F(OutOfPlaneTables, Dm96StressesBesideTheirSeismicLimits) {
+    Build(1);
+    ElementCheckRec& r = Check(0);
+    r.oldN = {2000, 1500};
+    r.oldE = {4.5, 1.2};
+    r.oldSection = {1, 0};
+    r.oldSigma0 = {-0.2, 0.5};
+    r.oldSigma1 = {3.0, 4.5};
+    const double factor = SegmentSeismicFactor(segments[0]);
+    // The limits: 0.15 and 4 kgf/cm2 over the masonry's seismic factor (1 without one).
+    const double f = factor > 0 ? factor : 1.0;
+    unitSystem = 1;
+    TdtVptSi81 t(true);
+    t.PrepareColumns();
+    EXPECT_EQ(t.columns[5].decimals, 0);
+    EXPECT_DOUBLE_EQ(Real(t, 5, 1), 1500);
+    EXPECT_DOUBLE_EQ(Real(t, 6, 0), 4.5);
+    EXPECT_EQ(Text(t, 3, 0), "mezz.");
+    EXPECT_EQ(Text(t, 3, 1), "piede");
+    bool alert = false;
+    EXPECT_EQ(Text(t, 7, 0, &alert), FormatFixed(-0.2, 1) + " (" + FormatFixed(-0.15 / f, 1) + ")");
+    EXPECT_EQ(alert, -0.2 < -0.15 / f);
+    EXPECT_EQ(Text(t, 8, 1, &alert), "4.5 (" + FormatFixed(4.0 / f, 1) + ")");
+    EXPECT_EQ(alert, 4.5 > 4.0 / f);
+    EXPECT_EQ(t.HintText(7), "Tensione normale mimima (negativa per trazione) in kg/cmq");
+
+    // SI: N/cmq with no decimals; 4 kgf/cm2 is 39.2266 N/cm2.
+    unitSystem = 0;
+    EXPECT_EQ(Text(t, 8, 0), "29 (" + FormatFixed(39.2266 / f, 0) + ")");
+    EXPECT_DOUBLE_EQ(Real(t, 6, 0), 4.5);
+}
+
+TEST_F(OutOfPlaneTables, RowsSelectTheirElementCheck) {
+    Build(3);
+    VptSiGridRules dm(2, kVptSi81Title), ntc(1, kVptSi08Title);
+    dm.RowSelected(5);
+    EXPECT_EQ(currentElemCheck, 3);
+    EXPECT_EQ(dm.CurrentRow(), 5);
+    EXPECT_EQ(ntc.CurrentRow(), 3);
+    ntc.RowSelected(0);
+    EXPECT_EQ(currentElemCheck, 1);
+    EXPECT_EQ(dm.RowCount(), 6);
+    EXPECT_EQ(ntc.Title(), "Verifiche sismiche pressoflessione f.piano al livello 1");
+}
