@@ -3,6 +3,7 @@
 #include "grids/Fgrxdin.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
+#include "grids/Fgrxqvu.h"
 #include "shell/Uopeners.h"
 
 void RegisterGridOpeners() {
@@ -10,4 +11,5 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxNod, [](int) { ShowNodGrid(); });
     SetWindowOpener(WindowId::grxPan, [](int) { ShowPanGrid(); });
     RegisterResultGridOpeners();
+    RegisterAssessmentGridOpeners();
 }

@@ -9,10 +9,14 @@
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "analysis/Unmas.h"
+#include "analysis/Unvuln.h"
 #include "grids/Udtdin.h"
 #include "grids/Udtpsh.h"
+#include "grids/Udtqvu.h"
 #include "grids/Udtvpt.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uliv.h"
 #include "model/Uninout.h"
 #include "resources/Cp1252.h"
 #include "shell/Unflux.h"
@@ -498,4 +502,322 @@ TEST_F(OutOfPlaneTables, RowsSelectTheirElementCheck) {
     EXPECT_EQ(currentElemCheck, 1);
     EXPECT_EQ(dm.RowCount(), 6);
     EXPECT_EQ(ntc.Title(), "Verifiche sismiche pressoflessione f.piano al livello 1");
+}
+
+namespace {
+
+// The improvement and vulnerability tables on hand-set check summaries and level values.
+class AssessmentTables : public ResultTables {
+protected:
+    void SetUp() override {
+        ResultTables::SetUp();
+        for (CheckSummaryRec& s : checkSummary)
+            s = CheckSummaryRec{};
+        SeismicSite& site = projectSettings.seismicSite;
+        site.regionalReduction = 100;
+        site.spectrumAg[0][0] = 80;  // SLO
+        site.spectrumAg[1][0] = 100; // SLD
+        site.spectrumAg[2][0] = 250; // SLV
+        site.spectrumAg[3][0] = 320; // SLC
+        site.returnPeriod[2] = 475;
+        // D.M. 1996: C 0.07, beta1 1.4 (masonry), beta2 1, Fp 1, Ff 1.
+        site.dmIntensity = 7;
+        site.dmStructure1 = 140;
+        site.dmStructure2 = 100;
+        site.dmProtection = 100;
+        site.dmFoundation = 100;
+        LivRec rec;
+        DefaultLiv(rec, 3.0);
+        ASSERT_EQ(InsertLiv(2, &rec), 1);
+    }
+    void TearDown() override {
+        for (CheckSummaryRec& s : checkSummary)
+            s = CheckSummaryRec{};
+        ResultTables::TearDown();
+    }
+    static void Activate(int slot, bool seismic, double minimum) {
+        CheckSummaryRec& s = checkSummary[static_cast<size_t>(slot)];
+        s.active = 1;
+        s.seismicCheck = seismic ? 1 : 0;
+        s.minimum = minimum;
+    }
+    static LivRec& Liv(int l) { return livTable[static_cast<size_t>(l)]; }
+    static float& V(int l, int i) { return Liv(l).vulnValues[static_cast<size_t>(i)]; }
+};
+
+} // namespace
+
+TEST_F(AssessmentTables, ImprovementRowsAreTheActiveSeismicChecks) {
+    Activate(3, false, 2.0);
+    Activate(6, true, 1.2);
+    Activate(8, true, 0.8);
+    Activate(10, true, 1.5);
+    Activate(14, true, 1000000.0); // no element found
+    TdtQms t;
+    ASSERT_EQ(activeCheckSlots, (std::vector<int>{6, 8, 14}));
+    EXPECT_EQ(t.rowCount, 3);
+    EXPECT_EQ(t.columnCount, 7);
+    EXPECT_EQ(Text(t, 0, 0), Cp1252ToUtf8(CheckShortName(&checkSummary[6])));
+    // With overturning sections the overturning check is a row too.
+    modelCounts.ribCount = 1;
+    TdtQms withRib;
+    EXPECT_EQ(activeCheckSlots, (std::vector<int>{6, 8, 10, 14}));
+    modelCounts.ribCount = 0;
+    TdtQms again;
+
+    // NTC 2008 demand of the seismic local checks: the SLV ag, 0.25 g, times Rsr 1.
+    struct Row {
+        int row;
+        double ca, d;
+        const char* caD;
+        bool alert;
+    };
+    for (const Row& r : {Row{0, 0.3, 0.25, "si", false}, Row{1, 0.2, 0.25, "no", true}}) {
+        SCOPED_TRACE(r.row);
+        EXPECT_NEAR(Real(again, 2, r.row), r.ca, 1e-12);
+        EXPECT_NEAR(Real(again, 4, r.row), r.d, 1e-12);
+        bool alert = !r.alert;
+        EXPECT_EQ(Text(again, 5, r.row, &alert), r.caD);
+        EXPECT_EQ(alert, r.alert);
+    }
+    // A check without a worst element shows no capacity and no outcome.
+    for (int c : {2, 5, 6})
+        EXPECT_FALSE(IsAssigned(again.Cell(c, 2)));
+    EXPECT_NEAR(Real(again, 4, 2), 0.25, 1e-12);
+
+    // Under D.M. 1996 the demand is C beta1 beta2 Fp Ff Rsr = 0.07 x 1.4 = 0.098 g.
+    projectSettings.normativeCode = 1;
+    EXPECT_NEAR(ImprovementDemand(6), 0.098, 1e-12);
+    EXPECT_NEAR(ImprovementDemand(15), 0.098, 1e-12);
+    projectSettings.normativeCode = 0;
+    const double expected[] = {0.08, 0.10, 0.25, 0.32};
+    for (int s = 12; s <= 15; ++s)
+        EXPECT_NEAR(ImprovementDemand(s), expected[s - 12], 1e-12);
+}
+
+TEST_F(AssessmentTables, TypedPreexistingCapacityIsKeptAsARatioOfTheDemand) {
+    Activate(6, true, 1.2);
+    TdtQms t;
+    QmsGridRules rules;
+    struct Case {
+        const char* typed;
+        double ratio;
+        const char* caCe;
+        bool alert;
+    };
+    for (const Case& c : {Case{"0,3", 1.2, "si", false}, Case{"0.35", 1.4, "no", true},
+                          Case{"0.2", 0.8, "si", false}, Case{"abc", 0.8, "si", false}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(rules.SetCellValue(3, 0, std::string(c.typed)), 0);
+        EXPECT_NEAR(PreexistingRatio(6), c.ratio, 1e-12);
+        EXPECT_NEAR(Real(t, 3, 0), 0.25 * c.ratio, 1e-12);
+        bool alert = !c.alert;
+        EXPECT_EQ(Text(t, 6, 0, &alert), c.caCe);
+        EXPECT_EQ(alert, c.alert);
+    }
+    // Other columns change nothing; without demand no ratio is kept.
+    rules.SetCellValue(2, 0, 5.0);
+    EXPECT_NEAR(PreexistingRatio(6), 0.8, 1e-12);
+    projectSettings.seismicSite.spectrumAg[2][0] = 0;
+    rules.SetCellValue(3, 0, 0.5);
+    EXPECT_NEAR(PreexistingRatio(6), 0.8, 1e-12);
+}
+
+TEST_F(AssessmentTables, Lv1RowsPerLevelAndDirection) {
+    V(1, vvArea) = 20000; // cm2
+    V(1, vvArea + 1) = 30000;
+    V(1, vvWeight) = 100000; // kgf: 2 kgf/cm2 over both directions
+    V(1, vvTau + 1) = 0.9;
+    V(1, vvRegularity + 1) = 0.85;
+    V(1, vvTorsion + 1) = 1.1;
+    V(1, vvShearShare) = 0.6;
+    V(1, vvResistance + 1) = 20394.32f; // 200 kN
+    V(1, vvSpectral + 1) = 0.3f;
+    V(1, vvReturnPeriod + 1) = 237.5f;
+    V(1, vvSiteAg + 1) = 200;
+    Liv(1).failureMode = {0, 1};
+    Liv(1).spandrelMode = {1, 0};
+    V(0, vvArea) = 40000;
+    V(0, vvWeight) = 120000;
+    TdtQvu08 t;
+    EXPECT_EQ(t.rowCount, 6);
+    EXPECT_EQ(t.columnCount, 17);
+    // Level 0 shows the index, the direction, the areas, the stresses and e* only.
+    for (int c = 0; c < 17; ++c) {
+        SCOPED_TRACE(t.HeaderText(c));
+        const bool shown = c <= 1 || (c >= 7 && c <= 10);
+        EXPECT_EQ(IsAssigned(t.Cell(c, 0)), shown);
+    }
+    EXPECT_FALSE(IsAssigned(t.Cell(0, 3)));
+    EXPECT_EQ(Int(t, 0, 2), 1);
+    EXPECT_EQ(Text(t, 1, 3), "Y");
+    EXPECT_EQ(Int(t, 2, 3), 1);
+    EXPECT_EQ(Int(t, 3, 3), 0);
+    ASSERT_TRUE(t.columns[2].list);
+    EXPECT_EQ(t.columns[2].list->items, (std::vector<std::string>{"taglio", "pressofl."}));
+    EXPECT_EQ(t.columns[3].list->items, (std::vector<std::string>{"resistenti", "deboli"}));
+
+    struct Col {
+        int column;
+        double value;
+    };
+    for (const Col& c : {Col{4, 0.85}, Col{5, 1.1}, Col{6, 0.6}, Col{7, 3.0}, Col{8, 2.0},
+                         Col{9, 0.9}, Col{11, 20394.32}, Col{12, 0.3}, Col{13, 237.5}, Col{14, 0.2},
+                         Col{15, 0.5}, Col{16, 0.8}}) {
+        SCOPED_TRACE(t.HeaderText(c.column));
+        unitSystem = 1;
+        EXPECT_NEAR(Real(t, c.column, 3), c.value, 1e-3); // stored as float
+    }
+    // e* = 0.75 + 0.25 x 2^-0.75 for three levels.
+    EXPECT_NEAR(Real(t, 10, 3), 0.75 + 0.25 * std::pow(2.0, -0.75), 1e-12);
+    // SI: 200 kN, 2 kgf/cm2 = 19.6133 N/cm2.
+    unitSystem = 0;
+    t.PrepareColumns();
+    EXPECT_NEAR(Real(t, 11, 3), 200.0, 1e-3);
+    EXPECT_NEAR(Real(t, 8, 3), 19.6133, 1e-4);
+    EXPECT_EQ(t.columns[8].decimals, 1);
+    EXPECT_EQ(t.columns[11].decimals, 2);
+    EXPECT_EQ(t.HintText(11), "Capacita': Forza resistente a taglio in kN");
+    unitSystem = 1;
+    t.PrepareColumns();
+    EXPECT_EQ(t.columns[8].decimals, 2);
+    EXPECT_EQ(t.columns[11].decimals, 0);
+    // Without walls the mean stress is not shown; without a site period no index either.
+    EXPECT_FALSE(IsAssigned(t.Cell(8, 4)));
+    projectSettings.seismicSite.returnPeriod[2] = 0;
+    EXPECT_EQ(Real(t, 15, 3), 0.0);
+}
+
+TEST_F(AssessmentTables, Lv1ChoicesGoToTheirLevelAndDirection) {
+    Qvu08GridRules rules;
+    struct Case {
+        int column, row;
+        CellValue value;
+        std::array<int16_t, 2> failure, spandrel;
+    };
+    const Case cases[] = {
+        {2, 3, int32_t{1}, {0, 1}, {0, 0}},
+        {3, 2, std::string("1"), {0, 1}, {1, 0}},
+        {2, 3, int32_t{5}, {0, 1}, {1, 0}}, // not an item
+        {3, 1, int32_t{1}, {0, 1}, {1, 0}}, // the foundation level takes no choice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + "/" + std::to_string(c.row));
+        EXPECT_EQ(rules.SetCellValue(c.column, c.row, c.value), 0);
+        EXPECT_EQ(Liv(1).failureMode, c.failure);
+        EXPECT_EQ(Liv(1).spandrelMode, c.spandrel);
+    }
+    EXPECT_EQ(Liv(0).spandrelMode, (std::array<int16_t, 2>{0, 0}));
+    rules.RowSelected(5);
+    EXPECT_EQ(currentLiv, 2);
+    EXPECT_EQ(rules.CurrentRow(), 5);
+    EXPECT_EQ(rules.RowCount(), 6);
+}
+
+TEST_F(AssessmentTables, ConventionalVulnerabilityAgainstTheReferenceCoefficient) {
+    V(1, vvArea) = 20000;
+    V(1, vvArea + 1) = 30000;
+    V(1, vvResistance) = 14000;
+    V(1, vvResistance + 1) = 10000;
+    V(1, vvTau) = 0.5;
+    V(1, vvTau + 1) = 0.4;
+    V(1, vvWeight) = 50000;
+    Liv(1).ampFactor = 100;
+    Liv(1).vulnMurType = 7;
+    V(2, vvWeight) = 0; // no weight: no C
+    Liv(2).ampFactor = 100;
+    TdtQvu96 t;
+    EXPECT_EQ(t.rowCount, 3);
+    ASSERT_TRUE(t.columns[1].list);
+    EXPECT_EQ(t.columns[1].list->items.size(), 8u);
+    unitSystem = 1;
+    // C = min(14000, 10000) / (1 x 50000) = 0.2; Crif = 2 x 0.07.
+    EXPECT_NEAR(Real(t, 8, 1), 0.2, 1e-12);
+    EXPECT_NEAR(Real(t, 9, 1), 0.14, 1e-12);
+    bool alert = true;
+    EXPECT_EQ(Text(t, 10, 1, &alert), "si");
+    EXPECT_FALSE(alert);
+    // The computed masonry takes the strength of the direction with the larger resistance.
+    EXPECT_NEAR(Real(t, 2, 1), 0.5, 1e-6);
+    EXPECT_NEAR(Real(t, 5, 1), 10000, 1e-9);
+    EXPECT_NEAR(Real(t, 6, 1), 50000, 1e-9);
+    for (int c : {5, 6, 7, 8, 9, 10})
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 0)));
+    for (int c : {8, 10})
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 2)));
+    EXPECT_NEAR(Real(t, 9, 2), 0.14, 1e-12);
+
+    // C equal to Crif does not pass, and is no alert; below it is.
+    projectSettings.seismicSite.dmIntensity = 10;
+    alert = true;
+    EXPECT_EQ(Text(t, 10, 1, &alert), "no");
+    EXPECT_FALSE(alert);
+    projectSettings.seismicSite.dmIntensity = 11;
+    EXPECT_EQ(Text(t, 10, 1, &alert), "no");
+    EXPECT_TRUE(alert);
+}
+
+TEST_F(AssessmentTables, ConventionalEditsSetMasonryStrengthAndAmplification) {
+    Qvu96GridRules rules;
+    unitSystem = 1;
+    Liv(1).ampFactor = 100;
+    // A masonry of the table brings its strength; typing then changes it.
+    rules.SetCellValue(1, 1, int32_t{2});
+    EXPECT_EQ(Liv(1).vulnMurType, 2);
+    EXPECT_EQ(Liv(1).tauRef, 8000);
+    TdtQvu96 t;
+    EXPECT_NEAR(Real(t, 2, 1), 0.8, 1e-12);
+    rules.SetCellValue(2, 1, std::string("1,25"));
+    EXPECT_EQ(Liv(1).tauRef, 12500);
+    // The building's own masonry keeps the computed strength: typing changes nothing.
+    rules.SetCellValue(1, 1, int32_t{7});
+    rules.SetCellValue(2, 1, std::string("3"));
+    EXPECT_EQ(Liv(1).vulnMurType, 7);
+    EXPECT_EQ(Liv(1).tauRef, 12500);
+
+    struct Case {
+        const char* typed;
+        int32_t stored;
+    };
+    for (const Case& c : {Case{"1.5", 150}, Case{"9", 500}, Case{"0.1", 50}, Case{"x", 50}}) {
+        SCOPED_TRACE(c.typed);
+        rules.SetCellValue(7, 1, std::string(c.typed));
+        EXPECT_EQ(Liv(1).ampFactor, c.stored);
+    }
+    // The foundation level takes the masonry only.
+    Liv(0).vulnMurType = 1;
+    Liv(0).tauRef = 5000;
+    const int32_t amplification = Liv(0).ampFactor;
+    rules.SetCellValue(7, 0, std::string("2.5"));
+    rules.SetCellValue(2, 0, std::string("2"));
+    EXPECT_EQ(Liv(0).ampFactor, amplification);
+    EXPECT_EQ(Liv(0).tauRef, 5000);
+    rules.SetCellValue(1, 0, int32_t{0});
+    EXPECT_EQ(Liv(0).vulnMurType, 0);
+    EXPECT_EQ(Liv(0).tauRef, 3000);
+    rules.RowSelected(2);
+    EXPECT_EQ(currentLiv, 2);
+    EXPECT_EQ(rules.CurrentRow(), 3);
+}
+
+TEST_F(AssessmentTables, ChoicesRerunTheVulnerabilityOfTheAnalysedModel) {
+    // The levels have no walls: a rerun leaves no resistance.
+    Analyse();
+    struct Case {
+        int normativeCode;
+        int column, row;
+        CellValue value;
+    };
+    for (const Case& c : {Case{1, 1, 1, int32_t{3}}, Case{1, 7, 1, std::string("1.2")},
+                          Case{0, 2, 2, int32_t{1}}, Case{0, 3, 3, int32_t{1}}}) {
+        SCOPED_TRACE(c.column);
+        projectSettings.normativeCode = static_cast<int16_t>(c.normativeCode);
+        V(1, vvResistance) = V(1, vvResistance + 1) = 999;
+        if (c.normativeCode == 1)
+            Qvu96GridRules().SetCellValue(c.column, c.row, c.value);
+        else
+            Qvu08GridRules().SetCellValue(c.column, c.row, c.value);
+        EXPECT_EQ(V(1, vvResistance), 0.0f);
+        EXPECT_EQ(V(1, vvResistance + 1), 0.0f);
+    }
 }
