@@ -4,6 +4,7 @@
 // before any Qt header.
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
+#include "analysis/Unvuln.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 
 #include "grids/Fgrids.h"
 #include "grids/Fgrxdin.h"
+#include "grids/Fgrxqvu.h"
 #include "grids/Udtpsh.h"
+#include "grids/Udtqvu.h"
 #include "grids/Udtvpt.h"
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
@@ -70,6 +73,8 @@ protected:
     void TearDown() override {
         for (const Opened& o : kWindows)
             CloseForm(*o.global);
+        for (GridFormHandle* g : {grxQms, grxQvu08, grxQvu96})
+            CloseForm(g);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearWindowOpeners();
         DeleteAnalysisObjects();
@@ -185,4 +190,58 @@ TEST_F(ResultWindows, OutOfPlaneChecksFollowTheLevelAndSelectTheirElement) {
     EXPECT_EQ(currentLiv, 2);
     EXPECT_EQ(Caption(ntc), "Verifiche sismiche pressoflessione f.piano al livello 2");
     EXPECT_EQ(ntc->Grid->RowCount(), std::max(CurrentLevelSegmentCount(), 1));
+}
+
+TEST_F(ResultWindows, ImprovementOpensOnlyOnAnAnalysedModel) {
+    ASSERT_TRUE(HasWindowOpener(WindowId::grxQms));
+    OpenWindow(WindowId::grxQms);
+    EXPECT_EQ(grxQms, nullptr);
+
+    AnalyseExample();
+    ASSERT_TRUE(OpenWindow(WindowId::grxQms));
+    TzkGrid* w = Window(grxQms);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Caption(w), "Quadro sintetico del miglioramento sismico");
+    ASSERT_FALSE(activeCheckSlots.empty());
+    EXPECT_EQ(w->Grid->RowCount(), static_cast<int>(activeCheckSlots.size()));
+    EXPECT_EQ(w->Grid->ColumnCount(), 7);
+    // Only the pre-existing capacity is editable.
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(w->Grid->Column(c).editable, c == 3) << c;
+
+    // A typed capacity is kept as a ratio of the demand and shown back.
+    const int slot = activeCheckSlots[0];
+    const double d = ImprovementDemand(slot);
+    ASSERT_GT(d, 0.0);
+    EXPECT_EQ(w->SetCellValue(3, 0, std::string("0,123")), 0);
+    Settle();
+    EXPECT_NEAR(PreexistingRatio(slot) * d, 0.123, 1e-12);
+    EXPECT_EQ(w->Grid->CellText(3, 0), "0.123");
+}
+
+TEST_F(ResultWindows, VulnerabilityWindowsComputeBeforeOpening) {
+    AnalyseExample();
+    for (int l = 0; l < modelCounts.livCount; ++l)
+        livTable[static_cast<size_t>(l)].vulnValues = {};
+    projectSettings.normativeCode = 0;
+    ASSERT_TRUE(OpenWindow(WindowId::grxQvu08));
+    TzkGrid* lv1 = Window(grxQvu08);
+    ASSERT_NE(lv1, nullptr);
+    EXPECT_EQ(lv1->Grid->RowCount(), 2 * modelCounts.livCount);
+    EXPECT_EQ(Caption(lv1), "Verifiche di vulnerabilità LV1 secondo Direttiva Pcm 9/2/2011");
+    // The first storey of the house resists in both directions.
+    EXPECT_GT(livTable[1].vulnValues[vvResistance], 0.0f);
+    EXPECT_FALSE(lv1->Grid->Cell(11, 2).empty);
+    EXPECT_TRUE(lv1->Grid->Cell(11, 0).empty);
+    lv1->Grid->SelectCell(0, 3);
+    Settle();
+    EXPECT_EQ(currentLiv, 1);
+
+    projectSettings.normativeCode = 1;
+    ASSERT_TRUE(OpenWindow(WindowId::grxQvu96));
+    TzkGrid* conv = Window(grxQvu96);
+    ASSERT_NE(conv, nullptr);
+    EXPECT_EQ(conv->Grid->RowCount(), modelCounts.livCount);
+    EXPECT_EQ(conv->Grid->ColumnCount(), 11);
+    EXPECT_EQ(conv->Grid->SelectedRow(), 1);
 }
