@@ -9,10 +9,12 @@
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "analysis/Unmas.h"
+#include "analysis/Unsismici.h"
 #include "analysis/Unvuln.h"
 #include "grids/Udtdin.h"
 #include "grids/Udtpsh.h"
 #include "grids/Udtqvu.h"
+#include "grids/Udtreport.h"
 #include "grids/Udtvpt.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -46,8 +48,13 @@ protected:
     // An analysis state and a results store shaped by the settings, marked as done.
     static void Analyse() {
         analisi = new cAnalisi();
-        risAnalisi = new cRisAnalisi(*analisi);
         modelState[6] = 1;
+        NewResults();
+    }
+    // A results store shaped by the analysis state, its blocks at 0, 45, 90.. degrees.
+    static void NewResults() {
+        DeleteRisAnalisi();
+        risAnalisi = new cRisAnalisi(*analisi);
         for (int d = 0; d < risAnalisi->DistributionCount(); ++d)
             for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
                 PushoverBlock* b = risAnalisi->Block(d, k);
@@ -346,6 +353,7 @@ protected:
     void Build(int count) {
         Analyse();
         analisi->segmentCounts[1] = static_cast<int16_t>(count);
+        NewResults();
         // One spandrel follows the segments and is no row.
         auto& recs = analisi->elementChecks[1];
         recs.assign(static_cast<size_t>(count + 1), ElementCheckRec{});
@@ -511,8 +519,6 @@ class AssessmentTables : public ResultTables {
 protected:
     void SetUp() override {
         ResultTables::SetUp();
-        for (CheckSummaryRec& s : checkSummary)
-            s = CheckSummaryRec{};
         SeismicSite& site = projectSettings.seismicSite;
         site.regionalReduction = 100;
         site.spectrumAg[0][0] = 80;  // SLO
@@ -529,6 +535,9 @@ protected:
         LivRec rec;
         DefaultLiv(rec, 3.0);
         ASSERT_EQ(InsertLiv(2, &rec), 1);
+        // The new level resets the check catalogue; the tests set the slots they need.
+        for (CheckSummaryRec& s : checkSummary)
+            s = CheckSummaryRec{};
     }
     void TearDown() override {
         for (CheckSummaryRec& s : checkSummary)
@@ -820,4 +829,142 @@ TEST_F(AssessmentTables, ChoicesRerunTheVulnerabilityOfTheAnalysedModel) {
         EXPECT_EQ(V(1, vvResistance), 0.0f);
         EXPECT_EQ(V(1, vvResistance + 1), 0.0f);
     }
+}
+
+TEST_F(AssessmentTables, HazardAndSpectraOfTheSite) {
+    SeismicSite& site = projectSettings.seismicSite;
+    site.returnPeriod = {30, 50, 475, 975};
+    site.hazardAg = {60, 75, 250, 320};
+    site.hazardF0 = {240, 245, 250, 255};
+    site.hazardTcStar = {25, 27, 30, 32};
+    site.spectrumAg[2] = {250, 250};
+    site.cornerPeriods[2] = {{{15, 45, 260}, {5, 15, 100}}};
+    site.soilFactorH[2] = 120;
+    site.soilFactorV[2] = 100;
+    site.topoFactorH[2] = 110;
+    site.topoFactorV[2] = 100;
+    site.spectrumFactor[0] = {100, 100};
+    site.spectrumFactor[2] = {280, 150};
+    TdtPerSis hazard;
+    EXPECT_EQ(hazard.rowCount, 4);
+    EXPECT_EQ(Text(hazard, 0, 2), "SLV");
+    EXPECT_EQ(Int(hazard, 1, 2), 475);
+    EXPECT_DOUBLE_EQ(Real(hazard, 2, 2), 0.25);
+    EXPECT_DOUBLE_EQ(Real(hazard, 3, 2), 2.5);
+    EXPECT_DOUBLE_EQ(Real(hazard, 4, 2), 0.3);
+
+    TdtSpettri spectra;
+    EXPECT_EQ(spectra.rowCount, 8);
+    EXPECT_EQ(Text(spectra, 0, 6), "SLV verticale");
+    const double horizontal[] = {0.25, 0.15, 0.45, 2.6, 2.5, 1.2, 1.1};
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_NEAR(Real(spectra, c, 2), horizontal[c - 1], 1e-12) << spectra.HeaderText(c);
+    // Vertical amplification Fv = 1.35 F0 (ag/g)^0.5 = 1.35 x 2.5 x 0.5 (NTC 2008 (3.2.10)).
+    EXPECT_NEAR(Real(spectra, 5, 6), 1.6875, 1e-3);
+    EXPECT_NEAR(Real(spectra, 9, 6), 1.5, 1e-12);
+    // The damping factor belongs to SLO and SLD, the behaviour factor to SLV.
+    EXPECT_DOUBLE_EQ(Real(spectra, 8, 0), 1.0);
+    for (int r : {2, 3})
+        EXPECT_FALSE(IsAssigned(spectra.Cell(8, r)));
+    for (int r : {0, 1, 3, 7})
+        EXPECT_FALSE(IsAssigned(spectra.Cell(9, r)));
+}
+
+TEST_F(OutOfPlaneTables, LimitValuesOfTheSegmentsForOnePushoverCase) {
+    Build(2);
+    segments[1].reserved3 = 1; // takes part out of its plane in full
+    Block(1, 2).angleDegrees = 90;
+    ElementResultRec* e = risAnalisi->ElementResult(1, 2, 1, 0);
+    ASSERT_NE(e, nullptr);
+    e->forceInPlane = {1000, 2000, 3000, 4000};
+    e->dispInPlane = {0.1, 0.2, 0.3, 0.4};
+    e->ratioInPlane = {0.5, 0.6, 0.7, 0.8};
+    e->forceOutOfPlane = {10, 20, 30, 40};
+    vaSiSetSelector = {1, 0, 2};
+    projectSettings.transverseParticipation = 0;
+    projectSettings.limitStateMask = 0b0100; // SLV only
+    unitSystem = 1;
+    TdtVaSiSet t(true);
+    EXPECT_EQ(t.columnCount, 15);
+    EXPECT_EQ(t.rowCount, 4);
+    EXPECT_EQ(Cp1252ToUtf8(t.title),
+              "Valori limiti nei setti al livello 1 per sisma orientato a 90° (acc. costante)");
+    // Out-of-plane rows are left out unless the segment takes part in full.
+    const bool skipped[] = {false, true, false, false};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(t.SkipRow(r), skipped[r]) << r;
+    EXPECT_FALSE(IsAssigned(t.Cell(2, 1)));
+    EXPECT_EQ(Text(t, 0, 0), "1");
+    EXPECT_EQ(Text(t, 2, 0), "lgn");
+    EXPECT_EQ(Text(t, 2, 3), "trs");
+    EXPECT_EQ(Text(t, 0, 3), "");
+    // Only the SLV group (columns 9..11) is filled.
+    for (int c = 3; c < 15; ++c)
+        EXPECT_EQ(IsAssigned(t.Cell(c, 0)), c >= 9 && c <= 11) << c;
+    EXPECT_DOUBLE_EQ(Real(t, 9, 0), 3000);
+    EXPECT_DOUBLE_EQ(Real(t, 10, 0), 0.3);
+    EXPECT_DOUBLE_EQ(Real(t, 11, 0), 0.7);
+    projectSettings.transverseParticipation = 100;
+    EXPECT_FALSE(t.SkipRow(1));
+    EXPECT_DOUBLE_EQ(Real(t, 9, 1), 30);
+
+    // D.M. 1996: one group, the first position, whatever the limit states.
+    DeleteAnalysisObjects();
+    projectSettings.normativeCode = 1;
+    Build(2);
+    risAnalisi->ElementResult(0, 1, 1, 1)->forceInPlane[0] = 1500;
+    vaSiSetSelector = {0, 0, 1};
+    TdtVaSiSet dm(false);
+    EXPECT_EQ(dm.columnCount, 6);
+    EXPECT_EQ(dm.title, "Valori limite nei setti per sisma orientato");
+    EXPECT_EQ(dm.HeaderText(3), "T");
+    EXPECT_DOUBLE_EQ(Real(dm, 3, 2), 1500);
+}
+
+TEST_F(AssessmentTables, SummariesOfTheChecks) {
+    Analyse();
+    Activate(0, false, 2.0);
+    checkSummary[0].worstRatio = 0.45;
+    checkSummary[0].worstElement = 6;
+    checkSummary[0].worstLevel = 2;
+    Activate(11, false, 1.0); // ties: not in the utilisation summary
+    Activate(6, true, 1.2);
+    checkSummary[6].worstRatio = 1.3;
+    Activate(14, true, 0.9);
+    checkSummary[14].worstLevel = 1; // constant distribution
+    checkSummary[14].worstElement = 1;
+    Block(1, 1).angleDegrees = 45;
+    Block(0, 0).limitStates[5].slots[LimitSlot::kQStar] = 2.4;
+
+    TdtQvix ix;
+    EXPECT_EQ(ix.checkSlots, (std::vector<int>{0, 6, 14}));
+    EXPECT_EQ(Text(ix, 3, 0), "Setto 7 al piano 2");
+    EXPECT_EQ(Text(ix, 3, 2), "Sisma 45°C");
+    EXPECT_NEAR(Real(ix, 4, 0), 45, 1e-12);
+    EXPECT_EQ(Text(ix, 5, 0), "si");
+    EXPECT_EQ(Text(ix, 5, 1), "no");
+    EXPECT_EQ(Text(ix, 0, 1), Cp1252ToUtf8(CheckShortName(&checkSummary[6])) + " sismica");
+
+    TdtQvas fs;
+    EXPECT_EQ(fs.columnCount, 9);
+    EXPECT_EQ(fs.checkSlots, (std::vector<int>{6, 14}));
+    // SLV: ag 0.25 g; capacity 1.2 x 0.25.
+    EXPECT_NEAR(Real(fs, 3, 0), 1.2, 1e-12);
+    EXPECT_NEAR(Real(fs, 4, 0), 0.3, 1e-12);
+    EXPECT_NEAR(Real(fs, 5, 0), 0.25, 1e-12);
+    EXPECT_EQ(Int(fs, 7, 0), 475);
+    EXPECT_FALSE(IsAssigned(fs.Cell(2, 0)));
+    EXPECT_EQ(Text(fs, 8, 0), "si");
+    EXPECT_NEAR(Real(fs, 2, 1), 2.4, 1e-12);
+    EXPECT_EQ(Text(fs, 8, 1), "no");
+    const int tr = ReturnPeriodForPga(0.3);
+    EXPECT_EQ(Text(fs, 6, 0), tr > 2475 ? ">2475" : std::to_string(tr));
+
+    projectSettings.normativeCode = 1;
+    TdtQvas dm;
+    EXPECT_EQ(dm.columnCount, 6);
+    EXPECT_EQ(dm.HeaderText(5), "Esito");
+    EXPECT_NEAR(Real(dm, 4, 0), 0.07, 1e-12);
+    EXPECT_NEAR(Real(dm, 3, 0), 1.2 * 0.07, 1e-12);
+    EXPECT_EQ(Text(dm, 5, 0), "si");
 }
