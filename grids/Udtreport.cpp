@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/Unana.h"
+#include "analysis/Undin.h"
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
 #include "grids/Udtris.h"
@@ -11,11 +12,13 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
+#include "model/Uliv.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
 std::array<int16_t, 3> vaSiSetSelector{};
+int16_t masSisDistribution = 0;
 
 namespace {
 
@@ -67,6 +70,21 @@ const std::array<ColumnDesc, 15> kVaSiSetColumns = {{
     ResultColumn(ckReal, kNoUnit, 45, 2, 1),
 }};
 constexpr size_t kVaSiSetColumnsDm96 = 6;
+
+constexpr int32_t kMassUnit = 24;
+const std::array<ColumnDesc, 11> kMasSisColumns = {{
+    ResultColumn(ckIndex, kNoUnit, 30, 0, 0),
+    ResultColumn(ckReal, ucMetre, 60, 2, 1),
+    ResultColumn(ckReal, kMassUnit, 120, 0, 1),
+    ResultColumn(ckReal, ucMetre, 70, 2, 1),
+    ResultColumn(ckReal, ucMetre, 70, 2, 1),
+    ResultColumn(ckReal, kMassUnit, 110, 0, 1),
+    ResultColumn(ckReal, ucMetre, 70, 2, 1),
+    ResultColumn(ckReal, ucMetre, 70, 2, 1),
+    ResultColumn(ckReal, ucMetre, 80, 2, 1),
+    ResultColumn(ckReal, ucMetre, 70, 2, 1),
+    ResultColumn(ckReal, ucForce, 120, 0, 1),
+}};
 
 const std::array<ColumnDesc, 6> kQvixColumns = {{
     ResultColumn(ckText, kNoUnit, 320, 0, 0),
@@ -382,6 +400,65 @@ void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     case 8:
         if (found) value = YesNo(passed);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+int MasSisTitle(bool current) {
+    if (!current) return 60242;
+    return masSisDistribution == 0 ? 60240 : 60241;
+}
+
+} // namespace
+
+TdtMasSis::TdtMasSis(bool current) {
+    const int levels = std::clamp<int>(modelCounts.livCount, 1, kMaxLiv);
+    SetTable(kMasSisColumns, levels - 1, LoadStr(MasSisTitle(current)), 60251, 60271);
+}
+
+void TdtMasSis::GetCell(int column, int row, bool& alert, CellValue& value) {
+    (void)alert;
+    if (row < 0 || row >= rowCount) return;
+    const int level = row + 1;
+    const LivRec& l = livTable[static_cast<size_t>(level)];
+    const size_t d = masSisDistribution == 0 ? 0 : 1;
+    switch (column) {
+    case 0:
+        value = int32_t{level};
+        break;
+    case 1:
+        value = StoredToUserLengthM(l.elevation);
+        break;
+    case 2:
+        value = l.storeyMass;
+        break;
+    case 3:
+        value = CmToUserLengthM(l.massCentre[0]);
+        break;
+    case 4:
+        value = CmToUserLengthM(l.massCentre[1]);
+        break;
+    case 5:
+        value = l.storeyForce[d];
+        break;
+    case 6:
+        value = CmToUserLengthM(l.forcePointX[d]);
+        break;
+    case 7:
+        value = CmToUserLengthM(l.forcePointY[d]);
+        break;
+    case 8:
+        value = CmToUserLengthM(l.stiffnessCentre[0]);
+        break;
+    case 9:
+        value = CmToUserLengthM(l.stiffnessCentre[1]);
+        break;
+    case 10:
+        value = KgfToUserForce(ModalStoreyForce(static_cast<int>(d), level));
         break;
     default:
         break;

@@ -11,6 +11,14 @@
 // The report sets these before building a limit-values table: the load distribution (0 linear,
 // 1 constant) in element 0 and the incidence-angle index in element 2.
 extern std::array<int16_t, 3> vaSiSetSelector;
+// The load distribution of the next seismic-masses table: 0 linear, any other constant.
+extern int16_t masSisDistribution;
+
+class TdtMasSis : public zkData {
+public:
+    explicit TdtMasSis(bool current);
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+};
 
 class TdtPerSis : public zkData {
 public:

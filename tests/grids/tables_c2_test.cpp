@@ -968,3 +968,43 @@ TEST_F(AssessmentTables, SummariesOfTheChecks) {
     EXPECT_NEAR(Real(dm, 3, 0), 1.2 * 0.07, 1e-12);
     EXPECT_EQ(Text(dm, 5, 0), "si");
 }
+
+TEST_F(AssessmentTables, SeismicMassesOfTheLevelsAboveTheFoundation) {
+    LivRec& l = Liv(2);
+    l.storeyMass = 80000;
+    l.massCentre = {500, 700};
+    l.storeyForce = {90000, 120000};
+    l.forcePointX = {450, 480};
+    l.forcePointY = {650, 660};
+    l.stiffnessCentre = {520, 710};
+    struct Case {
+        int16_t distribution;
+        double mc, xg;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{0, 90000, 4.5,
+               "Masse sismiche ai livelli equivalenti ad una distribuzione lineare delle "
+               "accelerazioni"},
+          Case{3, 120000, 4.8,
+               "Masse sismiche ai livelli equivalenti ad una distribuzione costante delle "
+               "accelerazioni"}}) {
+        SCOPED_TRACE(c.distribution);
+        masSisDistribution = c.distribution;
+        TdtMasSis t(true);
+        EXPECT_EQ(t.title, c.title);
+        EXPECT_EQ(t.rowCount, 2);
+        EXPECT_EQ(Int(t, 0, 1), 2);
+        EXPECT_DOUBLE_EQ(Real(t, 1, 1), 6.0); // two storeys of 3 m
+        EXPECT_DOUBLE_EQ(Real(t, 2, 1), 80000);
+        EXPECT_DOUBLE_EQ(Real(t, 3, 1), 5.0);
+        EXPECT_DOUBLE_EQ(Real(t, 5, 1), c.mc);
+        EXPECT_DOUBLE_EQ(Real(t, 6, 1), c.xg);
+        EXPECT_DOUBLE_EQ(Real(t, 9, 1), 7.1);
+        // No modes, no modal storey force.
+        EXPECT_DOUBLE_EQ(Real(t, 10, 1), 0.0);
+    }
+    masSisDistribution = 0;
+    EXPECT_EQ(TdtMasSis(false).title, "Masse sismiche ai livelli");
+    EXPECT_EQ(TdtMasSis(false).HintText(1), "Quota del livello sulla fondazione in m");
+}
