@@ -418,22 +418,6 @@ int Qvu08GridRules::SetCellValue(int column, int row, const CellValue& value) {
     return CheckRow(row);
 }
 
-void Qvu08GridRules::RowSelected(int row) {
-    SelectCurrent(ikLiv, row / 2);
-}
-
-int Qvu08GridRules::CurrentRow() const {
-    return 2 * currentLiv + 1;
-}
-
-int Qvu08GridRules::RowCount() const {
-    return 2 * modelCounts.livCount;
-}
-
-std::string Qvu08GridRules::Title() const {
-    return LoadStr(kQvu08Title);
-}
-
 int Qvu96GridRules::SetCellValue(int column, int row, const CellValue& value) {
     LivRec* l = LevelAt(row);
     if (!l || (row == 0 && column != q6Mur)) return CheckRow(row);
@@ -464,18 +448,22 @@ int Qvu96GridRules::SetCellValue(int column, int row, const CellValue& value) {
     return CheckRow(row);
 }
 
-void Qvu96GridRules::RowSelected(int row) {
-    SelectCurrent(ikLiv, row);
+Qvu08GridRules::Qvu08GridRules() : VulnGridRules(2, kQvu08Title) {}
+
+Qvu96GridRules::Qvu96GridRules() : VulnGridRules(1, kQvu96Title) {}
+
+void VulnGridRules::RowSelected(int row) {
+    SelectCurrent(ikLiv, row / m_rows);
 }
 
-int Qvu96GridRules::CurrentRow() const {
-    return currentLiv + 1;
+int VulnGridRules::CurrentRow() const {
+    return m_rows * currentLiv + 1;
 }
 
-int Qvu96GridRules::RowCount() const {
-    return modelCounts.livCount;
+int VulnGridRules::RowCount() const {
+    return m_rows * modelCounts.livCount;
 }
 
-std::string Qvu96GridRules::Title() const {
-    return LoadStr(kQvu96Title);
+std::string VulnGridRules::Title() const {
+    return LoadStr(m_title);
 }

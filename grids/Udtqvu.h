@@ -43,22 +43,29 @@ public:
     bool BuildsColumnsOnce() const override { return true; }
 };
 
-class Qvu08GridRules : public GridRules {
+// The vulnerability tables: rowsPerLevel rows per level, a row selects its level.
+class VulnGridRules : public GridRules {
 public:
-    int SetCellValue(int column, int row, const CellValue& value) override;
+    VulnGridRules(int rowsPerLevel, int titleId) : m_rows(rowsPerLevel), m_title(titleId) {}
     void RowSelected(int row) override;
     int CurrentRow() const override;
     int RowCount() const override;
     std::string Title() const override;
+
+private:
+    int m_rows, m_title;
 };
 
-class Qvu96GridRules : public GridRules {
+class Qvu08GridRules : public VulnGridRules {
 public:
+    Qvu08GridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
-    void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
+};
+
+class Qvu96GridRules : public VulnGridRules {
+public:
+    Qvu96GridRules();
+    int SetCellValue(int column, int row, const CellValue& value) override;
 };
 
 // Reference shear strength (kgf/m2) of the prevalent masonry kinds 0..6 of D.M. 1996.
