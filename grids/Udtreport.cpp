@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "analysis/Unana.h"
 #include "analysis/Undin.h"
+#include "analysis/Unmas.h"
+#include "analysis/Unseg.h"
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
 #include "grids/Udtris.h"
@@ -462,5 +465,104 @@ void TdtMasSis::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     default:
         break;
+    }
+}
+
+namespace {
+
+const std::array<ColumnDesc, 15> kMasArmColumns = {{
+    ResultColumn(ckText, kNoUnit, 42, 0, 0),
+    ResultColumn(ckIndex, kNoUnit, 38, 0, 0),
+    ResultColumn(ckIndex, kNoUnit, 38, 0, 0),
+    ResultColumn(ckReal, ucCentimetre, 50, 1, 1),
+    ResultColumn(ckReal, ucCentimetre, 65, 1, 1),
+    ResultColumn(ckReal, ucCentimetre, 60, 1, 1),
+    ResultColumn(ckReal, ucSquareMetre, 65, 2, 1),
+    ResultColumn(ckReal, ucSquareMetre, 55, 2, 1),
+    ResultColumn(ckText, 13, 110, 0, 1),
+    ResultColumn(ckText, 13, 90, 0, 1),
+    ResultColumn(ckText, 13, 90, 0, 1),
+    ResultColumn(ckText, 13, 80, 0, 1),
+    ResultColumn(ckText, 13, 75, 0, 1),
+    ResultColumn(ckReal, 22, 60, 3, 1),
+    ResultColumn(ckReal, 22, 60, 3, 1),
+}};
+
+const std::string kDiameter = "\xF8"; // the diameter sign of the Windows code page
+
+// The area of one bar of a diameter in mm, cm2.
+double BarArea(int diameter) {
+    return diameter * diameter * std::numbers::pi * 0.0025;
+}
+
+// Bars added to cover a missing area; none without a missing area or a bar size.
+int AddedBars(double missing, double barArea) {
+    if (!(missing > 0) || !(barArea > 0)) return 0;
+    return static_cast<int>(missing / barArea + 1);
+}
+
+std::string BarText(int count, int diameter) {
+    return std::to_string(count) + kDiameter + std::to_string(diameter);
+}
+
+} // namespace
+
+TdtMasArm::TdtMasArm(bool current) {
+    std::string t = LoadStr(current ? 60101 : 60100);
+    if (current) t += std::to_string(currentLiv);
+    SetTable(kMasArmColumns, CurrentLevelSegmentCount(), t, 60111, 60131);
+}
+
+void TdtMasArm::GetCell(int column, int row, bool& alert, CellValue& value) {
+    (void)alert;
+    if (row < 0 || row >= CurrentLevelSegmentCount()) return;
+    const ElementCheckRec& r =
+        analisi->elementChecks[static_cast<size_t>(currentLiv)][static_cast<size_t>(row)];
+    const SegmentRec* seg = r.segment;
+    // Plain masonry has no bars to list.
+    if (!seg || seg->armType < 1) return;
+    const ArmRec* arm = SegmentMaterialOf(*seg).arm;
+    if (!arm) return;
+    const BarsAlong along = ArmBarsAlongPanel(*seg);
+    const BarsAcross across = ArmBarsAcrossPanel(*seg);
+    const int dv = arm->verticalBars[1], dh = arm->horizontalBars[1];
+    const int nv = AddedBars(along.extra, BarArea(dv));
+    const int nh = AddedBars(across.extra, BarArea(dh));
+    const double t = seg->thickness, l = seg->length, h = seg->height;
+    auto distributed = [](const BarGroup& g) {
+        return BarText(g[0], g[1]) + "/" + std::to_string(g[2]);
+    };
+    switch (column) {
+    case 0: value = std::to_string(row + 1); break;
+    case 1: value = int32_t{seg->pan + 1}; break;
+    case 2: {
+        const PanRec* p = panTables[static_cast<size_t>(currentLiv)].at(seg->pan);
+        value = int32_t{PanMurIndex(p) + 1};
+        break;
+    }
+    case 3: value = CmToUserLengthCm(t); break;
+    case 4: value = CmToUserLengthCm(l); break;
+    case 5: value = CmToUserLengthCm(h); break;
+    case 6: value = h * t * 0.0001; break;
+    case 7: value = l * t * 0.0001; break;
+    case 8:
+        value = std::to_string(along.ne + 2) + " x " + BarText(arm->endBars[0], arm->endBars[1]);
+        break;
+    case 9: value = distributed(arm->verticalBars); break;
+    case 10: value = distributed(arm->horizontalBars); break;
+    case 11:
+        if (nv > 0) value = BarText(nv, dv);
+        break;
+    case 12:
+        if (nh > 0) value = BarText(nh, dh);
+        break;
+    case 13:
+        value = SafeRatio(
+            (along.endArea + along.verticalArea + nv * BarArea(dv) + 0.5) * 100, l * t);
+        break;
+    case 14:
+        value = SafeRatio((across.horizontalArea + nh * BarArea(dh) + 0.5) * 100, h * t);
+        break;
+    default: break;
     }
 }

@@ -20,6 +20,13 @@ public:
     void GetCell(int column, int row, bool& alert, CellValue& value) override;
 };
 
+// The reinforced-masonry segments of the current level with their bars.
+class TdtMasArm : public zkData {
+public:
+    explicit TdtMasArm(bool current);
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+};
+
 class TdtPerSis : public zkData {
 public:
     TdtPerSis();

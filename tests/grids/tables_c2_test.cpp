@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
@@ -1007,4 +1008,43 @@ TEST_F(AssessmentTables, SeismicMassesOfTheLevelsAboveTheFoundation) {
     masSisDistribution = 0;
     EXPECT_EQ(TdtMasSis(false).title, "Masse sismiche ai livelli");
     EXPECT_EQ(TdtMasSis(false).HintText(1), "Quota del livello sulla fondazione in m");
+}
+
+TEST_F(OutOfPlaneTables, ReinforcedSegmentsWithTheirBars) {
+    Build(2);
+    ArmRec* arm = armTable.at(1);
+    ASSERT_NE(arm, nullptr);
+    arm->endBars = {2, 12, 0};        // only at the ends
+    arm->verticalBars = {2, 10, 50};  // 200 / 50 - 1 = 3 dispositions
+    arm->horizontalBars = {2, 8, 60}; // 300 / 60 = 5
+    arm->minVerticalPct = 30;         // 0.30 % of 30 x 200 cm: 18 cm2
+    arm->minHorizontalPct = 0;
+    SegmentRec& s = segments[1];
+    s.armType = 1;
+    s.length = 200;
+    s.height = 300;
+    unitSystem = 1;
+    TdtMasArm t(true);
+    EXPECT_EQ(t.title, "Caratteristiche dei setti in muratura armata al livello 1");
+    EXPECT_EQ(t.rowCount, 2);
+    // Plain masonry: a row of empty cells.
+    for (int c = 0; c < 15; ++c)
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 0))) << c;
+    EXPECT_EQ(Text(t, 0, 1), "2");
+    EXPECT_EQ(Int(t, 1, 1), 1);
+    EXPECT_DOUBLE_EQ(Real(t, 4, 1), 200);
+    EXPECT_DOUBLE_EQ(Real(t, 6, 1), 0.9);
+    EXPECT_DOUBLE_EQ(Real(t, 7, 1), 0.6);
+    EXPECT_EQ(Text(t, 8, 1), "2 x 2ø12");
+    EXPECT_EQ(Text(t, 9, 1), "2ø10/50");
+    EXPECT_EQ(Text(t, 10, 1), "2ø8/60");
+    // Vertical: 3 x 2 bars of 10 and 2 x 2 of 12 give 9.24 cm2; 8.76 more need 12 bars of 10.
+    const double a10 = 100 * std::numbers::pi / 400, a12 = 144 * std::numbers::pi / 400;
+    EXPECT_EQ(Text(t, 11, 1), "12ø10");
+    EXPECT_NEAR(Real(t, 13, 1), (4 * a12 + 6 * a10 + 12 * a10 + 0.5) * 100 / 6000, 1e-12);
+    // Horizontal bars already cover their (zero) minimum.
+    EXPECT_FALSE(IsAssigned(t.Cell(12, 1)));
+    const double a8 = 64 * std::numbers::pi / 400;
+    EXPECT_NEAR(Real(t, 14, 1), (10 * a8 + 0.5) * 100 / 9000, 1e-12);
+    EXPECT_EQ(TdtMasArm(false).title, "Caratteristiche dei setti in muratura armata");
 }
