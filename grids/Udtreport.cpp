@@ -6,9 +6,9 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Undin.h"
+#include "analysis/Unlimit.h"
 #include "analysis/Unmas.h"
 #include "analysis/Unseg.h"
-#include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
 #include "grids/Udtris.h"
 #include "grids/Udtvpt.h"
@@ -533,23 +533,41 @@ void TdtMasArm::GetCell(int column, int row, bool& alert, CellValue& value) {
         return BarText(g[0], g[1]) + "/" + std::to_string(g[2]);
     };
     switch (column) {
-    case 0: value = std::to_string(row + 1); break;
-    case 1: value = int32_t{seg->pan + 1}; break;
+    case 0:
+        value = std::to_string(row + 1);
+        break;
+    case 1:
+        value = int32_t{seg->pan + 1};
+        break;
     case 2: {
         const PanRec* p = panTables[static_cast<size_t>(currentLiv)].at(seg->pan);
         value = int32_t{PanMurIndex(p) + 1};
         break;
     }
-    case 3: value = CmToUserLengthCm(t); break;
-    case 4: value = CmToUserLengthCm(l); break;
-    case 5: value = CmToUserLengthCm(h); break;
-    case 6: value = h * t * 0.0001; break;
-    case 7: value = l * t * 0.0001; break;
+    case 3:
+        value = CmToUserLengthCm(t);
+        break;
+    case 4:
+        value = CmToUserLengthCm(l);
+        break;
+    case 5:
+        value = CmToUserLengthCm(h);
+        break;
+    case 6:
+        value = h * t * 0.0001;
+        break;
+    case 7:
+        value = l * t * 0.0001;
+        break;
     case 8:
         value = std::to_string(along.ne + 2) + " x " + BarText(arm->endBars[0], arm->endBars[1]);
         break;
-    case 9: value = distributed(arm->verticalBars); break;
-    case 10: value = distributed(arm->horizontalBars); break;
+    case 9:
+        value = distributed(arm->verticalBars);
+        break;
+    case 10:
+        value = distributed(arm->horizontalBars);
+        break;
     case 11:
         if (nv > 0) value = BarText(nv, dv);
         break;
@@ -557,12 +575,13 @@ void TdtMasArm::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (nh > 0) value = BarText(nh, dh);
         break;
     case 13:
-        value = SafeRatio(
-            (along.endArea + along.verticalArea + nv * BarArea(dv) + 0.5) * 100, l * t);
+        value =
+            SafeRatio((along.endArea + along.verticalArea + nv * BarArea(dv) + 0.5) * 100, l * t);
         break;
     case 14:
         value = SafeRatio((across.horizontalArea + nh * BarArea(dh) + 0.5) * 100, h * t);
         break;
-    default: break;
+    default:
+        break;
     }
 }

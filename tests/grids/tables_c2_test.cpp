@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "analysis/Unana.h"
@@ -20,9 +21,11 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uliv.h"
+#include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "resources/Cp1252.h"
 #include "shell/Unflux.h"
+#include "shell/Uprogram.h"
 #include "tests/support/ModelFixture.h"
 
 namespace {
@@ -543,6 +546,7 @@ protected:
     void TearDown() override {
         for (CheckSummaryRec& s : checkSummary)
             s = CheckSummaryRec{};
+        programFolder.clear();
         ResultTables::TearDown();
     }
     static void Activate(int slot, bool seismic, double minimum) {
@@ -1047,4 +1051,27 @@ TEST_F(OutOfPlaneTables, ReinforcedSegmentsWithTheirBars) {
     const double a8 = 64 * std::numbers::pi / 400;
     EXPECT_NEAR(Real(t, 14, 1), (10 * a8 + 0.5) * 100 / 9000, 1e-12);
     EXPECT_EQ(TdtMasArm(false).title, "Caratteristiche dei setti in muratura armata");
+}
+
+TEST_F(AssessmentTables, ReturnPeriodOfAVeryLargeCapacityIsShownAsBeyondTheHazard) {
+    // The hazard grid of the built program.
+    const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
+    if (!dir) GTEST_SKIP() << "VAK_PROGRAM_FOLDER is not set";
+    programFolder = std::string(dir) + "/";
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    projectSettings.normativeCode = 0;
+    for (CheckSummaryRec& s : checkSummary)
+        s = CheckSummaryRec{};
+    Activate(6, true, 10.0); // ten times the SLV demand of L'Aquila
+    Activate(8, true, 0.5);
+    TdtQvas t;
+    ASSERT_EQ(t.rowCount, 2);
+    EXPECT_EQ(Text(t, 6, 0), ">2475");
+    // Half the SLV demand is reached well before the SLV return period.
+    const std::string half = Text(t, 6, 1);
+    ASSERT_FALSE(half.empty());
+    EXPECT_NE(half, ">2475");
+    EXPECT_GT(std::stoi(half), 0);
+    EXPECT_LT(std::stoi(half), Int(t, 7, 1));
+    EXPECT_EQ(Text(t, 8, 1), "no");
 }
