@@ -55,23 +55,17 @@ const std::array<ColumnDesc, 10> kSpettriColumns = {{
 }};
 
 // Index, panel and masonry, direction, then per limit state shear, displacement, ductility.
-const std::array<ColumnDesc, 15> kVaSiSetColumns = {{
-    ResultColumn(ckText, kNoUnit, 42, 0, 0),
-    ResultColumn(ckText, kNoUnit, 60, 0, 0),
-    ResultColumn(ckText, kNoUnit, 38, 0, 0),
-    ResultColumn(ckReal, ucForce, 80, 0, 1),
-    ResultColumn(ckReal, ucCentimetre, 45, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 45, 2, 1),
-    ResultColumn(ckReal, ucForce, 80, 0, 1),
-    ResultColumn(ckReal, ucCentimetre, 45, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 45, 2, 1),
-    ResultColumn(ckReal, ucForce, 80, 0, 1),
-    ResultColumn(ckReal, ucCentimetre, 45, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 45, 2, 1),
-    ResultColumn(ckReal, ucForce, 80, 0, 1),
-    ResultColumn(ckReal, ucCentimetre, 45, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 45, 2, 1),
-}};
+const std::array<ColumnDesc, 15> kVaSiSetColumns = [] {
+    std::array<ColumnDesc, 15> t = {{ResultColumn(ckText, kNoUnit, 42, 0, 0),
+                                     ResultColumn(ckText, kNoUnit, 60, 0, 0),
+                                     ResultColumn(ckText, kNoUnit, 38, 0, 0)}};
+    for (size_t g = 0; g < 4; ++g) {
+        t[3 + 3 * g] = ResultColumn(ckReal, ucForce, 80, 0, 1);
+        t[4 + 3 * g] = ResultColumn(ckReal, ucCentimetre, 45, 2, 1);
+        t[5 + 3 * g] = ResultColumn(ckReal, kNoUnit, 45, 2, 1);
+    }
+    return t;
+}();
 constexpr size_t kVaSiSetColumnsDm96 = 6;
 
 constexpr int32_t kMassUnit = 24;
