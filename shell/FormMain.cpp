@@ -48,6 +48,7 @@
 #include "shell/FtbStatici.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
+#include "view3d/F3dmdl.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -114,6 +115,7 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbStatici, [](int) { ShowAnalysisOptionsWindow(); });
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
+    SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
 }
 
 // The picture of a tool button: its short label on a small tile.

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/Unana.h"
+#include "analysis/Unris.h"
 #include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
 
 FormHandle* d3Mdl;
 cModello3d* model3d;
@@ -761,4 +766,37 @@ void AdvanceAnimFrame(int& frame, int& step) {
     if (frame <= 0) step = 1;
     if (frame >= 8) step = -1;
     frame += step;
+}
+
+bool CurrentAnimationShape(int animationMode, AnimationShape& out) {
+    constexpr int kCaptionMode = 10500, kCaptionPushover = 10501, kLinear = 10502;
+    constexpr int kConstant = 10503;
+    if (!analisi || !modelState[6]) return false;
+    const ModeRec* rec = nullptr;
+    if (animationMode == 1) {
+        if (currentMode < 0 || currentMode >= analisi->ModeCount() ||
+            static_cast<size_t>(currentMode) >= analisi->modes.size())
+            return false;
+        rec = &analisi->modes[static_cast<size_t>(currentMode)];
+        out.caption = LoadStr(kCaptionMode) + std::to_string(currentMode + 1);
+    } else if (animationMode == 2) {
+        const PushoverBlock* block = CurrentPushoverBlock();
+        if (!block) return false;
+        const int state = PushoverCaseLimitState();
+        const int slot = ShapeRecordOfLimitState(state);
+        if (slot < 0 || slot >= kPushoverStates) return false;
+        rec = &block->shapes[static_cast<size_t>(slot)];
+        static const char* const kNames[] = {"slo", "sld", "slv", "slc"};
+        const std::string name =
+            projectSettings.normativeCode != 0 ? "slu" : kNames[std::clamp(state, 0, 3)];
+        out.caption = FillText(LoadStr(kCaptionPushover),
+                               {name, std::to_string(block->angleDegrees),
+                                LoadStr(PushoverCaseDistribution() == 1 ? kConstant : kLinear)});
+    }
+    if (!rec) return false;
+    const auto storeys = static_cast<ptrdiff_t>(std::clamp<int>(modelCounts.livCount - 1, 0, 12));
+    out.storeys.assign(rec->shape.begin(), rec->shape.begin() + storeys);
+    out.xG = analisi->meanCentreX;
+    out.yG = analisi->meanCentreY;
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "model/Ungmtry.h"
@@ -140,6 +141,17 @@ Vector2 DeformOffset(StoreyShape shape, double a, const IntPoint3& v, double xG,
 double FrameAmplitude(int animationMode, double a, int frame);
 // The animation's next frame and step: a ping-pong over 0..8.
 void AdvanceAnimFrame(int& frame, int& step);
+
+// What an animation shows: the storey displacements, the centre they turn about (cm) and the
+// window's caption.
+struct AnimationShape {
+    std::vector<std::array<double, 3>> storeys;
+    double xG = 0, yG = 0;
+    std::string caption;
+};
+// The shape of animation mode 1 (the current vibration mode) or 2 (the current pushover case's
+// limit-state deformation); false when the analysis results it needs are missing.
+bool CurrentAnimationShape(int animationMode, AnimationShape& out);
 
 extern FormHandle* d3Mdl;
 extern cModello3d* model3d;
