@@ -8,7 +8,6 @@
 #include "analysis/Unana.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -28,19 +27,11 @@
 #include "platform/Pprinter.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (t.elapsed() < ms);
-}
 
 // The share of pixels that are not the white of the background.
 double DrawnShare(const QImage& image) {
@@ -73,13 +64,11 @@ void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
     QApplication::sendEvent(w, &up);
 }
 
-class View3dWindow : public ::testing::Test {
+class View3dWindow : public NewModelTest {
 protected:
     void SetUp() override {
         TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelTest::SetUp();
         ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
         modelState[4] = 0;
         ShowView3dWindow();
@@ -91,7 +80,7 @@ protected:
     void TearDown() override {
         if (d3Mdl) d3Mdl->CloseForm();
         Settle(50);
-        FreeModel();
+        NewModelTest::TearDown();
     }
     ScriptedDialogs dialogs;
     Td3Mdl* view = nullptr;
