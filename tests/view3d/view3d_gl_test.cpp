@@ -153,6 +153,8 @@ TEST_F(View3dWindow, PlaysThePushoverDeformationAfterAnAnalysis) {
     EXPECT_EQ(view->animationMode, 0);
     EXPECT_FALSE(view->Timer1->isActive());
 
+    // Two directions are enough to show a case and the next one, and keep the analysis short.
+    projectSettings.incidenceAngleCount = 2;
     NoWindows windows;
     ModelCheckCommand(windows);
     AnalysisCommand(windows);
