@@ -190,10 +190,13 @@ template <class Place> void EmitObject(const cOggetto3d& o, Place place, auto se
 } // namespace
 
 void Td3Mdl::BuildModelList(unsigned list) {
-    const int32_t cx = TruncToInt32(model3d->centre[0]);
-    const int32_t cy = TruncToInt32(model3d->centre[1]);
-    const int32_t cz = TruncToInt32(model3d->centre[2]);
-    auto place = [&](IntPoint3 v) { return IntPoint3{v.x - cx, v.y - cy, v.z - cz}; };
+    const double cx = TruncToInt32(model3d->centre[0]);
+    const double cy = TruncToInt32(model3d->centre[1]);
+    const double cz = TruncToInt32(model3d->centre[2]);
+    auto place = [&](IntPoint3 v) {
+        return IntPoint3{TruncToInt32(double(v.x) - cx), TruncToInt32(double(v.y) - cy),
+                         TruncToInt32(double(v.z) - cz)};
+    };
     auto colour = [this](const Rgb3& c, bool t) { SetFaceColor(c, t); };
     // A list starts with its own colour, whatever the previous list left current.
     m_colourSet = false;

@@ -40,6 +40,11 @@ constexpr Rgb3 kPlasterColour{200, 216, 216};
 
 int32_t T(double v) { return TruncToInt32(v); }
 
+// A sum of file values, saturated to 32 bits rather than overflowing.
+template <class... V> int32_t Sat(V... v) {
+    return T(static_cast<double>((int64_t{0} + ... + static_cast<int64_t>(v))));
+}
+
 IntPoint3 At(IntPoint p, int32_t z) { return {p.x, p.y, z}; }
 
 Rgb3 RgbOf(Colour c) {
@@ -233,7 +238,7 @@ void cOggetto3d::BuildFoundation(const PanRec& pan, int lv) {
     const double zB = ((double(L) - fnd->height + e.bottomStart) +
                        (double(L) - fnd->height + e.bottomEnd)) /
                       2;
-    const int32_t zTS = L + e.topStart, zTE = L + e.topEnd;
+    const int32_t zTS = Sat(L, e.topStart), zTE = Sat(L, e.topEnd);
     const auto& c = pan.corners;
     AddBox(c[0], c[1], c[2], c[3], zTE, zTS, T(zB - 2), Darken(MurRgb(fnd->webMur)));
 
@@ -275,11 +280,11 @@ void cOggetto3d::BuildBeam(const PanRec& pan) {
     SegmentUnitDirection(c[0], c[1], u);
     std::array<IntPoint, 4> r{c[0], c[1], c[2], c[3]};
     RotateIntPoints(r.data(), 4, -u.y, u.x);
-    IntPoint S = RotateIntPoint({std::min(r[0].x, r[3].x) - 1, r[0].y - 1}, u.y, u.x);
-    IntPoint E = RotateIntPoint({std::max(r[1].x, r[2].x) + 1, r[1].y - 1}, u.y, u.x);
+    IntPoint S = RotateIntPoint({Sat(std::min(r[0].x, r[3].x), -1), Sat(r[0].y, -1)}, u.y, u.x);
+    IntPoint E = RotateIntPoint({Sat(std::max(r[1].x, r[2].x), 1), Sat(r[1].y, -1)}, u.y, u.x);
     const SlopePlane& top = PlaneOf(pan.topPlane);
-    const int32_t zS = std::max(PlaneAt(top, c[0]), PlaneAt(top, c[3])) + 1;
-    const int32_t zE = std::max(PlaneAt(top, c[1]), PlaneAt(top, c[2])) + 1;
+    const int32_t zS = Sat(std::max(PlaneAt(top, c[0]), PlaneAt(top, c[3])), 1);
+    const int32_t zE = Sat(std::max(PlaneAt(top, c[1]), PlaneAt(top, c[2])), 1);
     for (auto [P, z] : {std::pair{S, zS}, std::pair{E, zE}})
         for (int k = 0; k < m; ++k) {
             const double a = section[static_cast<size_t>(k)].x, d = section[static_cast<size_t>(k)].y;
@@ -300,9 +305,9 @@ void cOggetto3d::BuildFloor(int floor, int lv) {
     const Rgb3 colour = Pick(floorJoistColors, imp ? imp->joistType : 0);
     const IntPoint* p = sol->outline.data();
     for (int k = 0; k < n; ++k)
-        vertices.push_back(At(p[k], PlaneAt(sol->slope, p[k]) - 2));
+        vertices.push_back(At(p[k], Sat(PlaneAt(sol->slope, p[k]), -2)));
     for (int k = 0; k < n; ++k)
-        vertices.push_back(At(p[k], PlaneAt(sol->slope, p[k]) - 2 - joist));
+        vertices.push_back(At(p[k], Sat(PlaneAt(sol->slope, p[k]), -2, -int64_t{joist})));
 
     // The triangulation wants a counter-clockwise ring: a clockwise outline is read backwards.
     IntPoint centroid;
@@ -398,7 +403,7 @@ bool cOggetto3d::BuildLeanPad(int node, int lv) {
         const FndRec* fnd = fndTable.at(pans[i]->type);
         const int32_t rv = fnd ? fnd->raise : 0, hf = fnd ? fnd->height : 0;
         const int32_t hm = fnd ? fnd->leanHeight : 0;
-        int32_t top = LevelTop(lv) + rv - hf, bottom = top - hm;
+        int32_t top = Sat(LevelTop(lv), rv, -int64_t{hf}), bottom = Sat(top, -int64_t{hm});
         if (top == bottom) return false;
         if (i == 0) {
             refTop = top;
@@ -435,8 +440,8 @@ void cOggetto3d::BuildWall(const PanRec& pan, int lv, int side) {
     int32_t mb = 0, mt = 0;
     PanMidHeightLine(&pan, &mb, &mt);
     const int32_t base = LevelBase(lv);
-    const int32_t zBot = base + mb;
-    const int32_t wallTop = LevelTop(lv) + mt;
+    const int32_t zBot = Sat(base, mb);
+    const int32_t wallTop = Sat(LevelTop(lv), mt);
     const SlopePlane& top = PlaneOf(pan.topPlane);
 
     const auto& c = pan.corners;
@@ -447,14 +452,14 @@ void cOggetto3d::BuildWall(const PanRec& pan, int lv, int side) {
 
     vertices.assign(static_cast<size_t>(2 * H), IntPoint3{});
     auto V = [&](int i) -> IntPoint3& { return vertices[static_cast<size_t>(i)]; };
-    V(0) = At(fs, PlaneAt(top, fs) + 2);
-    V(1) = At(fs, zBot + 2);
-    V(2) = At(fe, zBot + 2);
-    V(3) = At(fe, PlaneAt(top, fe) + 2);
-    V(H) = At(bs, PlaneAt(top, bs) + 2);
-    V(H + 1) = At(bs, zBot + 2);
-    V(H + 2) = At(be, zBot + 2);
-    V(H + 3) = At(be, PlaneAt(top, be) + 2);
+    V(0) = At(fs, Sat(PlaneAt(top, fs), 2));
+    V(1) = At(fs, Sat(zBot, 2));
+    V(2) = At(fe, Sat(zBot, 2));
+    V(3) = At(fe, Sat(PlaneAt(top, fe), 2));
+    V(H) = At(bs, Sat(PlaneAt(top, bs), 2));
+    V(H + 1) = At(bs, Sat(zBot, 2));
+    V(H + 2) = At(be, Sat(zBot, 2));
+    V(H + 3) = At(be, Sat(PlaneAt(top, be), 2));
 
     IntPoint P{};
     if (side == 1) PanAxisEnds(&pan, &P);
@@ -468,24 +473,25 @@ void cOggetto3d::BuildWall(const PanRec& pan, int lv, int side) {
         const AprEntry& e = pan.aprs[static_cast<size_t>(order[static_cast<size_t>(j)])];
         const AprRec& a = *aprTable.at(e.aprType);
         const int t = 4 + 22 * j;
-        const int32_t left = e.centre - a.width / 2, right = e.centre + a.width / 2;
+        const int32_t left = Sat(e.centre, -(a.width / 2)), right = Sat(e.centre, a.width / 2);
         V(t) = {T(O.x + dx * left), T(O.y + dy * left), zBot};
         V(t + 1) = {T(O.x + dx * right), T(O.y + dy * right), zBot};
-        V(t + 2) = {V(t + 1).x, V(t + 1).y, base + e.sill + 1};
-        V(t + 3) = {V(t).x, V(t).y, base + e.sill + 1};
-        IntPoint3 M{(V(t + 2).x + V(t + 3).x) / 2, (V(t + 2).y + V(t + 3).y) / 2,
-                    base + e.sill + 1 + a.height + a.lintelThickness + 2};
+        V(t + 2) = {V(t + 1).x, V(t + 1).y, Sat(base, e.sill, 1)};
+        V(t + 3) = {V(t).x, V(t).y, Sat(base, e.sill, 1)};
+        IntPoint3 M{Sat((int64_t{V(t + 2).x} + V(t + 3).x) / 2),
+                    Sat((int64_t{V(t + 2).y} + V(t + 3).y) / 2),
+                    Sat(base, e.sill, 1, a.height, a.lintelThickness, 2)};
         BuildLintelOutline(&V(t + 4), M, {dx, dy}, a.width, a.lintelRise);
         for (int k = 0; k < 9; ++k) {
             const IntPoint3 q = V(t + 4 + k);
-            V(t + 13 + k) = {q.x, q.y, PlaneAt(top, {q.x, q.y}) + 2};
+            V(t + 13 + k) = {q.x, q.y, Sat(PlaneAt(top, {q.x, q.y}), 2)};
         }
         // The back face of the opening: the front moved across the thickness.
         for (int k = 0; k < 22; ++k) {
             IntPoint3 q = V(t + k);
-            q.x += shiftX;
-            q.y += shiftY;
-            if (k >= 13) q.z = PlaneAt(top, {q.x, q.y}) + 2;
+            q.x = Sat(q.x, shiftX);
+            q.y = Sat(q.y, shiftY);
+            if (k >= 13) q.z = Sat(PlaneAt(top, {q.x, q.y}), 2);
             V(H + t + k) = q;
         }
         sill[static_cast<size_t>(j)] = e.sill != 0;
@@ -562,9 +568,9 @@ void cOggetto3d::BuildLintel(const AprRec& type, const cOggetto3d& wall, int j) 
     for (int k = 0; k < 9; ++k) {
         const size_t s = static_cast<size_t>(k);
         vertices[s] = vertices[9 + s] = w(t + 4 + k);
-        vertices[s].z -= e;
+        vertices[s].z = Sat(vertices[s].z, -int64_t{e});
         vertices[18 + s] = vertices[27 + s] = w(H + t + 4 + k);
-        vertices[18 + s].z -= e;
+        vertices[18 + s].z = Sat(vertices[18 + s].z, -int64_t{e});
     }
     const Rgb3 colour = type.lintelMaterial != 0 && e != 0
                             ? Pick(lintelMaterialColors3d, type.lintelMaterial)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -234,6 +235,24 @@ TEST_F(SolidModelTest, OpeningsAreCutInAbscissaOrderAndEachLintelSitsOnItsOwn) {
         EXPECT_EQ(lintel->faces[0].colour, lintelMaterialColors3d[1]);
         ExpectWellFormed(*lintel);
     }
+}
+
+TEST_F(SolidModelTest, OutlandishFileValuesStayWithinTheIntegers) {
+    // Values a damaged file may hold: every sum saturates instead of overflowing.
+    AddPlanNod(0, 0);
+    AddPlanNod(5000, 0);
+    PanRec& p = Wall(0, 1);
+    OpeningType(0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    AddOpening(p, 0, INT32_MAX, INT32_MAX);
+    livTable[1].height = INT32_MAX;
+    fndTable[0].height = INT32_MIN;
+    fndTable[0].raise = INT32_MAX;
+    fndTable[0].leanHeight = INT32_MAX;
+    Strip(0, 1);
+    model3d = new cModello3d;
+    model3d->Build();
+    for (const cOggetto3d& o : model3d->objects) ExpectWellFormed(o);
+    EXPECT_GT(model3d->size, 0);
 }
 
 TEST(LintelOutline, FlatAndArchedLinesSpanTheOpening) {
