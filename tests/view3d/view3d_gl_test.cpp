@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "platform/Pform.h"
 #include "platform/Pgl.h"
 #include "platform/Pprinter.h"
 #include "shell/Ucommands.h"
@@ -213,6 +215,33 @@ TEST_F(View3dWindow, ClosingDropsTheModel) {
     Settle(50);
     EXPECT_EQ(d3Mdl, nullptr);
     EXPECT_EQ(model3d, nullptr);
+}
+
+TEST(View3dInTheFrame, DrawsAsAChildWindow) {
+    TestApp();
+    ScriptedDialogs dialogs;
+    FreeModel();
+    NewModel();
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    auto* frame = new QMdiArea;
+    frame->resize(700, 500);
+    frame->show();
+    SetMdiFrame(frame);
+    ShowView3dWindow();
+    auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+    ASSERT_NE(view, nullptr);
+    Settle(300);
+    EXPECT_EQ(frame->subWindowList().size(), 1);
+    EXPECT_TRUE(view->OpenGLCanvas->HasContext());
+    const QImage shown = view->OpenGLCanvas->grabFramebuffer();
+    EXPECT_GT(DrawnShare(shown), 0.05);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    d3Mdl->CloseForm();
+    Settle(50);
+    EXPECT_EQ(d3Mdl, nullptr);
+    SetMdiFrame(nullptr);
+    delete frame;
+    FreeModel();
 }
 
 TEST(PixelFormatFlags, GdiAndDoubleBufferExcludeEachOther) {
