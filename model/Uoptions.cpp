@@ -55,5 +55,3 @@ ReportPageSetup reportPageSetup = reportPageSetupDefaults;
 DrawPageSetup drawPageSetup = drawPageSetupDefaults;
 std::array<DrawOptRec, dkCount> drawOptTable = drawOptDefaults;
 
-const char* const fontFaceNames[6] = {"Arial", "Comic Sans MS", "Lucida Sans",
-                                      "Italic", "Romans", "Simplex"};

@@ -75,5 +75,3 @@ extern const ReportPageSetup reportPageSetupDefaults;
 extern const DrawPageSetup drawPageSetupDefaults;
 extern const std::array<DrawOptRec, dkCount> drawOptDefaults;
 
-// The six drawing and report fonts, by font index.
-extern const char* const fontFaceNames[6];
