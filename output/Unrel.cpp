@@ -44,7 +44,9 @@ int32_t Trunc(double v) {
     return static_cast<int32_t>(v);
 }
 
-std::string Num(long long v) { return std::to_string(v); }
+std::string Num(long long v) {
+    return std::to_string(v);
+}
 
 std::string Join(const std::vector<std::string>& cells, const std::string& separator) {
     std::string text;
@@ -79,7 +81,9 @@ int32_t FieldWidth(const std::string& field) {
     return std::max(value, 0);
 }
 
-bool IsAlignChar(char c) { return c == '<' || c == '>' || c == '^'; }
+bool IsAlignChar(char c) {
+    return c == '<' || c == '>' || c == '^';
+}
 
 const char* AlignWord(char c) {
     if (c == '<') return "ql";
@@ -90,10 +94,14 @@ const char* AlignWord(char c) {
 std::string SpacingText(int spacing, int size) {
     int l = 20 * size + 40;
     switch (spacing) {
-    case rsHalf: return "\\sl" + Num(l / 2);
-    case rsOneAndHalf: return "\\sl" + Num(3 * l / 2);
-    case rsDouble: return "\\sl" + Num(2 * l);
-    default: return "";
+    case rsHalf:
+        return "\\sl" + Num(l / 2);
+    case rsOneAndHalf:
+        return "\\sl" + Num(3 * l / 2);
+    case rsDouble:
+        return "\\sl" + Num(2 * l);
+    default:
+        return "";
     }
 }
 
@@ -102,7 +110,9 @@ const char* FaceName() {
     return fontFaceNames[size_t(i)];
 }
 
-int MmToTwips(int32_t mm) { return Trunc(mm * kTwipsPerMm + 1); }
+int MmToTwips(int32_t mm) {
+    return Trunc(mm * kTwipsPerMm + 1);
+}
 
 } // namespace
 
@@ -118,13 +128,17 @@ std::string RtfText(const std::string& text) {
 
 cRelazione::cRelazione() = default;
 
-int cRelazione::BaseSize() const { return reportPageSetup.fontSize; }
+int cRelazione::BaseSize() const {
+    return reportPageSetup.fontSize;
+}
 
 void cRelazione::Put(const std::string& rtf) {
     if (rtfFile) std::fwrite(rtf.data(), 1, rtf.size(), rtfFile);
 }
 
-void cRelazione::PutLine(const std::string& rtf) { Put(rtf + kCrLf); }
+void cRelazione::PutLine(const std::string& rtf) {
+    Put(rtf + kCrLf);
+}
 
 void cRelazione::MeasurePage(const PrinterMetrics& printer) {
     dpi = {printer.dpiX, printer.dpiY};
@@ -138,8 +152,10 @@ void cRelazione::MeasurePage(const PrinterMetrics& printer) {
     marginMm[mRight] = reportPageSetup.marginRight;
     marginMm[mTop] = reportPageSetup.marginTop;
     marginMm[mBottom] = reportPageSetup.marginBottom;
-    for (int s : {mLeft, mRight}) marginPx[s] = Trunc(marginMm[s] * dpi[0] * kInchesPerMm);
-    for (int s : {mTop, mBottom}) marginPx[s] = Trunc(marginMm[s] * dpi[1] * kInchesPerMm);
+    for (int s : {mLeft, mRight})
+        marginPx[s] = Trunc(marginMm[s] * dpi[0] * kInchesPerMm);
+    for (int s : {mTop, mBottom})
+        marginPx[s] = Trunc(marginMm[s] * dpi[1] * kInchesPerMm);
 
     printablePx = {pagePx[0] - marginPx[mLeft] - marginPx[mRight],
                    pagePx[1] - marginPx[mTop] - marginPx[mBottom]};
@@ -217,8 +233,7 @@ void cRelazione::WriteRtfHeader() {
             "\t{\\field{\\*\\fldinst{  PAGE }}{\\fldrslt {" + Num(firstPage) + "}}}\\par }");
 }
 
-void cRelazione::SetParagraphStyle(int alignment, int spacing, int size, bool bold,
-                                   bool italic) {
+void cRelazione::SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic) {
     if (Rtf()) {
         const char* word = alignment == raRight ? "qr" : alignment == raCentre ? "qc" : "ql";
         PutLine(std::string("\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\") + word +
@@ -247,8 +262,7 @@ void cRelazione::RecordHeading(int level, const std::string& text) {
     summaryLevels.push_back(Num(level));
 }
 
-void cRelazione::WriteHeading(int level, const std::string& rtfParagraph,
-                              const std::string& text) {
+void cRelazione::WriteHeading(int level, const std::string& rtfParagraph, const std::string& text) {
     if (Rtf()) {
         PutLine(rtfParagraph);
         if (!text.empty()) PutLine(RtfText(text) + " \\par");
@@ -309,7 +323,8 @@ void cRelazione::WriteParagraph(int index) {
 }
 
 void cRelazione::FlushParagraphs() {
-    for (const std::string& paragraph : cellBuffer) WriteLine(paragraph);
+    for (const std::string& paragraph : cellBuffer)
+        WriteLine(paragraph);
     cellBuffer.clear();
 }
 
@@ -418,7 +433,9 @@ void cRelazione::WriteCellRow(int size, bool bold, bool italic) {
     cellBuffer.clear();
 }
 
-void cRelazione::WritePlainCellRow() { WriteCellRow(BaseSize(), false, false); }
+void cRelazione::WritePlainCellRow() {
+    WriteCellRow(BaseSize(), false, false);
+}
 
 void cRelazione::WriteTabbedRow(bool topRule, bool bottomRule) {
     if (cellBuffer.empty()) return;

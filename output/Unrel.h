@@ -15,8 +15,8 @@ enum ReportOutputMode : uint8_t { PagePrinterOutput = 0, RtfFileOutput = 1 };
 
 // The chapters and tables the composer asks for, 1 = wanted. Not saved with the project.
 struct ReportSections {
-    uint8_t introText, legends, summary, mur, fnd, imp, apr, trv, cor, gen, liv, nod, pan, sol,
-        par, tir, rip, trt, set, seismicMasses, pushoverCheck, segmentLimits, staticTransBending,
+    uint8_t introText, legends, summary, mur, fnd, imp, apr, trv, cor, gen, liv, nod, pan, sol, par,
+        tir, rip, trt, set, seismicMasses, pushoverCheck, segmentLimits, staticTransBending,
         staticLongBending, staticLongShear, seismicTransBending, fndSoil, overturning, tieStress,
         globalChecks, seismicImprovement, vulnerability;
 };
@@ -24,7 +24,7 @@ static_assert(sizeof(ReportSections) == 32);
 
 // What the report reads of the printer before a run.
 struct PrinterMetrics {
-    int32_t dpiX = 0, dpiY = 0;                 // logical pixels per inch
+    int32_t dpiX = 0, dpiY = 0;                // logical pixels per inch
     int32_t pageWidthPx = 0, pageHeightPx = 0; // physical page
 };
 
