@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "drawings/Udrawings.h"
+#include "grids/Undatatab.h"
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 
 std::array<uint8_t, 12> reportLevels{};
 std::array<std::string, 5> reportDecimalMasks;
@@ -551,4 +554,73 @@ void cRelazione::WriteSummary() {
         const std::string page = k < summaryPages.size() ? summaryPages[k] : "";
         pagePrinter->WriteTableLine(summaryTitles[k] + cellSeparator + page);
     }
+}
+
+std::string ReportUnitLabel(int unit) {
+    constexpr int kPercent = 22, kKilogram = 24, kKilogramLabel = 9412;
+    if (unit == kPercent) return "%";
+    if (unit == kKilogram) return LoadStr(kKilogramLabel);
+    const std::string& label = UnitLabel(unit);
+    return label.empty() ? " " : label;
+}
+
+void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
+    if (!table) return;
+    table->PrepareColumns();
+    headerLines.clear();
+    columnFormats.clear();
+    const int count = std::min<int>(table->columnCount, int(table->columns.size()));
+    int64_t total = 0;
+    for (int c = 0; c < count; ++c)
+        total += std::max(table->columns[size_t(c)].width, 0);
+    std::string format, header, units;
+    for (int c = 0; c < count; ++c) {
+        const ColumnDesc& column = table->columns[size_t(c)];
+        if (c) {
+            format += "|";
+            header += "|";
+            units += "|";
+        }
+        // Right and centred columns both print right-aligned.
+        format += column.alignment == 0 ? "<" : ">";
+        format += Num(total > 0 ? int64_t(std::max(column.width, 0)) * 1000 / total : 0);
+        header += LoadStr(table->headerBase + c);
+        units += ReportUnitLabel(column.unit);
+    }
+    columnFormats = {format, format};
+    headerLines = {header, units};
+
+    NeedPageBreak(4);
+    BeginTable(table->title);
+    for (int r = 0; r < table->rowCount; ++r) {
+        cellBuffer.clear();
+        if (table->SkipRow(r)) continue;
+        for (int c = 0; c < count; ++c) {
+            bool alert = false;
+            CellValue value;
+            table->GetCell(c, r, alert, value);
+            cellBuffer.push_back(ReportCellText(table->columns[size_t(c)], value));
+        }
+        WriteTableRow();
+        if (NeedPageBreak(1)) BeginTable(LoadStr(50310));
+    }
+    StepMeter(1);
+    headerLines.clear();
+    columnFormats.clear();
+    table.reset();
+    StepMeter(1);
+}
+
+void cRelazione::WriteLegendTable(std::unique_ptr<zkData> table) {
+    if (!table) return;
+    table->PrepareColumns();
+    cellBuffer.clear();
+    BeginTable(LoadStr(50255) + table->title);
+    const int count = std::min<int>(table->columnCount, int(table->columns.size()));
+    for (int c = 0; c < count; ++c) {
+        cellBuffer.push_back(LoadStr(table->headerBase + c));
+        cellBuffer.push_back(LoadStr(table->hintBase + c));
+        cellBuffer.push_back(ReportUnitLabel(table->columns[size_t(c)].unit));
+    }
+    WriteCellGrid();
 }

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "output/Upageprinter.h"
+
+class zkData;
 
 enum ReportOutputMode : uint8_t { PagePrinterOutput = 0, RtfFileOutput = 1 };
 
@@ -76,6 +79,13 @@ public:
     void WriteCellGrid();
     void WriteSummary();
 
+    // A table model as a report table: title, header and unit lines, one row per row the model
+    // keeps; continued under a new heading on the next printed page. Deletes the model.
+    void WriteDataTable(std::unique_ptr<zkData> table);
+    // What every column of a table model means and its unit, three cells per column. Deletes
+    // the model.
+    void WriteLegendTable(std::unique_ptr<zkData> table);
+
     int16_t firstPage = 1;
     std::array<int32_t, 2> pagePx{}, pageMm{}, printablePx{}, printableMm{};
     std::array<int32_t, 4> marginPx{}, marginMm{}; // by Side
@@ -122,3 +132,7 @@ void UnrelStaticFinal();
 
 // A text as RTF body text: backslashes and braces escaped, everything else as it stands.
 std::string RtfText(const std::string& text);
+
+// The unit of a column as the report prints it: the labels of the current unit system, "%" and
+// "kg" for the two fixed codes, a blank for a column without unit.
+std::string ReportUnitLabel(int unit);
