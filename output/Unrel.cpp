@@ -14,11 +14,9 @@
 #include "shell/Uhost.h"
 
 std::array<uint8_t, 12> reportLevels{};
-std::array<std::string, 5> reportDecimalMasks;
 cRelazione* calcReport = nullptr;
 
 void UnrelStaticInit() {
-    reportDecimalMasks = {"0", "0.0", "0.00", "0.000", "0.0000"};
     if (!calcReport) calcReport = new cRelazione;
 }
 

@@ -121,12 +121,9 @@ private:
 // The levels whose per-level tables are wanted (0 = foundation level).
 extern std::array<uint8_t, 12> reportLevels;
 
-// The report's number masks by decimals, "0" to "0.0000".
-extern std::array<std::string, 5> reportDecimalMasks;
-
 extern cRelazione* calcReport;
 
-// Build and free calcReport and the number masks, at start-up and shutdown.
+// Build and free calcReport, at start-up and shutdown.
 void UnrelStaticInit();
 void UnrelStaticFinal();
 
