@@ -30,16 +30,14 @@ bool ReadV809a(binio::ByteReader& file, ProjectData& into) {
 
 } // namespace
 
-// The readers of versions 0 to 15 (ReadProjectV98Beta .. ReadProjectV714a) take their places
-// here as they are written.
 const std::array<ProjectVersion, kProjectVersionCount> projectVersions = {{
-    {"Vak 98 Win beta", nullptr},
-    {"VAK2kc\n", nullptr},
-    {"VAK2000/3.0", nullptr},
-    {"VAK2000/3.1", nullptr},
-    {"VAK2000/3.2", nullptr},
-    {"VAK2000/4.0", nullptr},
-    {"VAK2000/4.12", nullptr},
+    {"Vak 98 Win beta", ReadProjectV98Beta},
+    {"VAK2kc\n", ReadProjectV2kc},
+    {"VAK2000/3.0", ReadProjectV30},
+    {"VAK2000/3.1", ReadProjectV31},
+    {"VAK2000/3.2", ReadProjectV32},
+    {"VAK2000/4.0", ReadProjectV40},
+    {"VAK2000/4.12", ReadProjectV412},
     {"VAK2000/5.00", ReadProjectV500},
     {"VAK2000/5.20", ReadProjectV520},
     {"VAK2000/5.37", ReadProjectV537},
