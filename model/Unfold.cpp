@@ -88,7 +88,7 @@ int32_t S(double x) {
 int32_t Times(int32_t v, int k) {
     const int64_t p = int64_t{v} * k;
     return static_cast<int32_t>(std::clamp<int64_t>(p, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 bool CheckOldCounts(const binio::ByteReader& file, const OldSizes& z, int maxLiv) {
@@ -100,13 +100,11 @@ bool CheckOldCounts(const binio::ByteReader& file, const OldSizes& z, int maxLiv
                   c.ripCount, c.armCount})
         if (n < 1) return false;
     auto bytes = [](int n, int size) { return int64_t{n} * size; };
-    int64_t need = bytes(c.livCount, z.liv) + bytes(c.murCount, z.mur) +
-                   bytes(c.fndCount, z.fnd) + bytes(c.impCount, z.imp) +
-                   bytes(c.aprCount, z.apr) + bytes(c.corCount, z.cor) +
-                   bytes(c.trvCount, z.trv) + bytes(c.ripCount, z.rip) +
-                   bytes(c.armCount, z.arm) + bytes(c.nodCount, z.nod) +
-                   bytes(c.alignCount, z.align) + bytes(c.solPolyCount, z.poly) +
-                   bytes(c.ribCount, z.rib);
+    int64_t need = bytes(c.livCount, z.liv) + bytes(c.murCount, z.mur) + bytes(c.fndCount, z.fnd) +
+                   bytes(c.impCount, z.imp) + bytes(c.aprCount, z.apr) + bytes(c.corCount, z.cor) +
+                   bytes(c.trvCount, z.trv) + bytes(c.ripCount, z.rip) + bytes(c.armCount, z.arm) +
+                   bytes(c.nodCount, z.nod) + bytes(c.alignCount, z.align) +
+                   bytes(c.solPolyCount, z.poly) + bytes(c.ribCount, z.rib);
     for (size_t l = 0; l < 12; ++l) {
         if (static_cast<int>(l) < c.livCount) {
             if (c.panCounts[l] < 0 || c.solCounts[l] < 0 || c.tirCounts[l] < 0) return false;
@@ -132,10 +130,12 @@ bool ReadModelState(binio::ByteReader& file) {
 }
 
 void SetCorDefaults() {
-    for (int i = 0; i < corTable.count(); ++i) DefaultCor(corTable[i], i);
+    for (int i = 0; i < corTable.count(); ++i)
+        DefaultCor(corTable[i], i);
 }
 void SetTrvDefaults() {
-    for (int i = 0; i < trvTable.count(); ++i) DefaultTrv(trvTable[i], i);
+    for (int i = 0; i < trvTable.count(); ++i)
+        DefaultTrv(trvTable[i], i);
 }
 void SetRipDefaults() {
     for (int i = 0; i < ripTable.count(); ++i) {
@@ -145,7 +145,8 @@ void SetRipDefaults() {
     }
 }
 void SetArmDefaults() {
-    for (int i = 0; i < armTable.count(); ++i) DefaultArm(armTable[i], i);
+    for (int i = 0; i < armTable.count(); ++i)
+        DefaultArm(armTable[i], i);
 }
 
 int16_t SettingsWord(size_t off) {
@@ -189,30 +190,13 @@ private:
     ProjectData& m_d;
 };
 
-// Every global block as a new model has it: what an old file does not store comes from here
-// and never from the project open before.
-void ResetGlobalBlocks() {
-    modelCounts = modelCountsDefaults;
-    modelCounts.panCounts.fill(0);
-    modelCounts.solCounts.fill(0);
-    projectSettings = projectSettingsDefaults;
-    LoadAnalysisKindNames();
-    SetLoadCategoryNames();
-    modelState = {1, 0, 0, 0, 0, 0, 0, 0, 0};
-    SetActiveChecks();
-    ResetWallCounts();
-    tableOptions = tableOptionsDefaults;
-    reportPageSetup = reportPageSetupDefaults;
-    drawPageSetup = drawPageSetupDefaults;
-    drawOptTable = drawOptDefaults;
-}
-
 // The node lists of panels and floors, which the oldest files do not store, from the panels'
 // alignments and the floors' polygons.
 void RelistNodes() {
     for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l) {
         const size_t ls = static_cast<size_t>(l);
-        for (NodRec& n : nodTable) n.panCount[ls] = n.solCount[ls] = 0;
+        for (NodRec& n : nodTable)
+            n.panCount[ls] = n.solCount[ls] = 0;
         auto& pans = panTables[ls];
         for (int k = 0; k < pans.count(); ++k) {
             const AlignRec* al = alignTable.at(pans[k].align);
@@ -223,7 +207,8 @@ void RelistNodes() {
                     n->pans[ls][static_cast<size_t>(n->panCount[ls]++)] = static_cast<int16_t>(k);
             }
         }
-        for (NodRec& n : nodTable) SortNodPans(&n, l);
+        for (NodRec& n : nodTable)
+            SortNodPans(&n, l);
         auto& sols = solTables[ls];
         for (int j = 0; j < sols.count(); ++j) {
             const SolPolyRec* poly = solPolyTable.at(sols[j].poly);
@@ -244,16 +229,17 @@ bool ReadOldProject(binio::ByteReader& file, ProjectData& into, int version, Old
     {
         ProjectData scratch;
         Installed installed(scratch);
-        ResetGlobalBlocks();
+        // What an old file does not store comes from a new model, never from the open project.
+        ResetModelBlocks();
         if (!body(file, version)) return false;
         // The lists come back once the model is checked; until then they name nothing.
         if (finish.relistNodes)
-            for (NodRec& n : nodTable) n.panCount.fill(0), n.solCount.fill(0);
+            for (NodRec& n : nodTable)
+                n.panCount.fill(0), n.solCount.fill(0);
         if (!BuildProjectImage(image)) return false;
     }
     binio::ByteReader current(image);
-    if (!current.skip(kProjectHeaderSize) || !ReadProjectCurrent(current, true, into))
-        return false;
+    if (!current.skip(kProjectHeaderSize) || !ReadProjectCurrent(current, true, into)) return false;
     Installed installed(into);
     if (finish.relistNodes) RelistNodes();
     if (finish.completion) {

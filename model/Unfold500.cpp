@@ -108,10 +108,10 @@ void ConvertPan500(const OldRec& old, PanRec& rec) {
         size_t to, from, n;
     };
     static constexpr Range ranges[] = {
-        {0, 0, 12},      {26, 18, 6},     {40, 32, 10},    {64, 48, 6},
-        {80, 56, 2},     {96, 64, 40},    {144, 112, 4},   {196, 128, 2},
-        {200, 132, 12},  {232, 148, 64},  {296, 212, 4},   {304, 220, 256},
-        {560, 476, 128}, {688, 604, 192}, {880, 796, 88},  {968, 884, 88},
+        {0, 0, 12},      {26, 18, 6},     {40, 32, 10},   {64, 48, 6},
+        {80, 56, 2},     {96, 64, 40},    {144, 112, 4},  {196, 128, 2},
+        {200, 132, 12},  {232, 148, 64},  {296, 212, 4},  {304, 220, 256},
+        {560, 476, 128}, {688, 604, 192}, {880, 796, 88}, {968, 884, 88},
     };
     binio::Image<PanRec> img{};
     const auto b = old.bytes();
@@ -179,7 +179,8 @@ void FixPan500(PanRec& p, int v) {
         p.lockMech = 1;
     }
     if (p.injection > 0)
-        p.injection = static_cast<int16_t>(OldMortarClass(static_cast<int16_t>(p.injection - 1)) + 1);
+        p.injection =
+            static_cast<int16_t>(OldMortarClass(static_cast<int16_t>(p.injection - 1)) + 1);
     p.ductFactor = 100;
 }
 
@@ -189,20 +190,19 @@ bool ReadLevels500(binio::ByteReader& file, int v) {
     for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
         auto& pans = panTables[l];
         auto& sols = solTables[l];
-        const bool ok =
-            ForOldRecords(file, c.panCounts[l], kPan500Size,
-                          [&](const OldRec& o, int i) {
-                              ConvertPan500(o, pans[i]);
-                              if (v < kV700a) FixPan500(pans[i], v);
-                          }) &&
-            ForOldRecords(file, c.solCounts[l], kSol500Size,
-                          [&](const OldRec& o, int i) {
-                              ConvertSol500(o, sols[i]);
-                              if (v < kV699)
-                                  sols[i].varLoadCategory =
-                                      NearestLoadCategory(sols[i].varLoadCategory);
-                          }) &&
-            ReadStraight(file, tirTables[l], c.tirCounts[l]);
+        const bool ok = ForOldRecords(file, c.panCounts[l], kPan500Size,
+                                      [&](const OldRec& o, int i) {
+                                          ConvertPan500(o, pans[i]);
+                                          if (v < kV700a) FixPan500(pans[i], v);
+                                      }) &&
+                        ForOldRecords(file, c.solCounts[l], kSol500Size,
+                                      [&](const OldRec& o, int i) {
+                                          ConvertSol500(o, sols[i]);
+                                          if (v < kV699)
+                                              sols[i].varLoadCategory =
+                                                  NearestLoadCategory(sols[i].varLoadCategory);
+                                      }) &&
+                        ReadStraight(file, tirTables[l], c.tirCounts[l]);
         if (!ok) return false;
     }
     return ReadStraight(file, ribTable, c.ribCount);
@@ -224,14 +224,21 @@ bool ReadNodRecords(binio::ByteReader& file) {
 }
 
 OldSizes Sizes500(int v) {
-    return {LivRec::kImageSize,      kMur500Size,
-            FndRec::kImageSize,      ImpRec::kImageSize,
-            AprRec::kImageSize,      CorRec::kImageSize,
-            TrvRec::kImageSize,      v == kV500 ? 0 : static_cast<int>(RipRec::kImageSize),
+    return {LivRec::kImageSize,
+            kMur500Size,
+            FndRec::kImageSize,
+            ImpRec::kImageSize,
+            AprRec::kImageSize,
+            CorRec::kImageSize,
+            TrvRec::kImageSize,
+            v == kV500 ? 0 : static_cast<int>(RipRec::kImageSize),
             v >= kV700a ? static_cast<int>(ArmRec::kImageSize) : 0,
-            NodRec::kImageSize,      AlignRec::kImageSize,
-            SolPolyRec::kImageSize,  kPan500Size,
-            kSol500Size,             TirRec::kImageSize,
+            NodRec::kImageSize,
+            AlignRec::kImageSize,
+            SolPolyRec::kImageSize,
+            kPan500Size,
+            kSol500Size,
+            TirRec::kImageSize,
             RibRec::kImageSize};
 }
 
@@ -309,8 +316,8 @@ bool ReadBlocks700(binio::ByteReader& file, int v) {
     s.residualForceSlv = 100;
     s.residualForceSlc = 85;
     // SLD and SLV for the lower use classes, SLO and SLV for the others.
-    s.limitStateMask = static_cast<uint8_t>((s.limitStateMask & 0xF0) |
-                                            (s.seismicSite.useClass < 2 ? 0x6 : 0x5));
+    s.limitStateMask =
+        static_cast<uint8_t>((s.limitStateMask & 0xF0) | (s.seismicSite.useClass < 2 ? 0x6 : 0x5));
     if (!ReadStraight(file, combinations, kCombinationCount) || !ReadModelState(file)) return false;
     if (v == kV700a) ClearAnalysisFlags();
     if (!ReadStraight(file, checkSummary, kCheckSlots) || !file.record(tableOptions) ||
@@ -319,8 +326,7 @@ bool ReadBlocks700(binio::ByteReader& file, int v) {
         return false;
     drawOptTable[dkHistogram] = drawOptDefaults[dkHistogram];
     drawOptTable[dk3dImage] = drawOptDefaults[dk3dImage];
-    if (!CheckOldCounts(file, Sizes500(v), kMaxLiv) || !AllocModelTables() ||
-        !ReadLivRecords(file))
+    if (!CheckOldCounts(file, Sizes500(v), kMaxLiv) || !AllocModelTables() || !ReadLivRecords(file))
         return false;
     bool ok = ForOldRecords(file, c.murCount, kMur500Size,
                             [](const OldRec& o, int i) { ConvertMur500(o, murTable[i], false); });
@@ -334,7 +340,8 @@ bool ReadBlocks700(binio::ByteReader& file, int v) {
         // Only the levels without an amplification take their default; the others keep theirs.
         for (int l = 0; l < c.livCount; ++l) {
             LivRec& liv = livTable[static_cast<size_t>(l)];
-            if (liv.ampFactor <= 0) liv.ampFactor = LivDefaultPercent(l, c.livCount, s.normativeCode);
+            if (liv.ampFactor <= 0)
+                liv.ampFactor = LivDefaultPercent(l, c.livCount, s.normativeCode);
         }
     }
     if (!ReadStraight(file, armTable, c.armCount) || !ReadNodRecords(file) ||

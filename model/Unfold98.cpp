@@ -35,9 +35,7 @@ struct PerLevelOffsets {
 
 void ConvertPerLevel(const OldRec& o, const PerLevelOffsets& z) {
     ModelCounts& c = modelCounts;
-    auto word = [&](size_t base, size_t i) {
-        return base ? o.i16(base + 2 * i) : int16_t{0};
-    };
+    auto word = [&](size_t base, size_t i) { return base ? o.i16(base + 2 * i) : int16_t{0}; };
     for (size_t i = 0; i < 12; ++i) {
         const bool stored = static_cast<int>(i) < c.livCount && static_cast<int>(i) < z.levels;
         c.panCounts[i] = stored ? word(z.pan, i) : int16_t{0};
@@ -121,7 +119,8 @@ void ClearUnusedLivCounts() {
         const size_t ls = static_cast<size_t>(l);
         c.panCounts[ls] = c.panCapacities[ls] = c.solCounts[ls] = c.solCapacities[ls] = 0;
         c.tirCounts[ls] = c.tirCapacities[ls] = c.mcpCounts[ls] = c.mcpCapacities[ls] = 0;
-        for (NodRec& n : nodTable) n.panCount[ls] = n.solCount[ls] = 0;
+        for (NodRec& n : nodTable)
+            n.panCount[ls] = n.solCount[ls] = 0;
     }
 }
 
@@ -388,7 +387,7 @@ struct PanOffsets {
     size_t core, marker, lineLoad, openings, prof1, prof2, nodsOnCount, nodsOn, word296, prof1X,
         prof2X, corners, aprs, aprStep, aprEdge, aprWord, aprCentre, aprSill, offset;
 };
-constexpr PanOffsets kPan98Beta = {12,  40,  16, 144, 776, 778, 516, 452, 140, 520,
+constexpr PanOffsets kPan98Beta = {12,  40, 16,  144, 776, 778, 516, 452, 140, 520,
                                    648, 44, 148, 16,  12,  0,   4,   8,   8};
 constexpr PanOffsets kPan2kc = {100, 20,  368, 18, 88, 90, 22, 24, 108, 112,
                                 240, 392, 520, 20, 12, 14, 4,  8,  96};
@@ -582,8 +581,10 @@ bool ReadCatalogs98(binio::ByteReader& file, int v) {
     for (size_t l = 0; l < static_cast<size_t>(modelCounts.livCount); ++l) {
         auto b = file.take(static_cast<size_t>(z.liv));
         if (b.empty()) return false;
-        if (v <= kV2kc) ConvertLivReal(OldRec(b), livTable[l], v);
-        else ConvertLivInt(OldRec(b), livTable[l], v);
+        if (v <= kV2kc)
+            ConvertLivReal(OldRec(b), livTable[l], v);
+        else
+            ConvertLivInt(OldRec(b), livTable[l], v);
     }
     auto withVersion = [v](auto fn) { return [v, fn](const OldRec& o, auto& r) { fn(o, r, v); }; };
     bool ok = ReadConverted(file, murTable, z.mur, withVersion(ConvertMurOld)) &&
@@ -592,7 +593,8 @@ bool ReadCatalogs98(binio::ByteReader& file, int v) {
                       : ReadStraight(file, impTable, impTable.count()));
     ok = ok && (v <= kV2kc ? ReadConverted(file, aprTable, z.apr, ConvertAprOld)
                            : ReadStraight(file, aprTable, aprTable.count()));
-    if (v == kV98Beta) SetCorDefaults();
+    if (v == kV98Beta)
+        SetCorDefaults();
     else
         ok = ok && (v == kV2kc ? ReadConverted(file, corTable, z.cor, ConvertCor2kc)
                                : ReadStraight(file, corTable, corTable.count()));
@@ -603,9 +605,10 @@ bool ReadCatalogs98(binio::ByteReader& file, int v) {
 bool ReadPlan98(binio::ByteReader& file, int v) {
     const ModelCounts& c = modelCounts;
     const Sizes98& z = SizesOf(v);
-    bool ok = v <= kV2kc ? ReadConverted(file, nodTable, z.nod,
-                                         [v](const OldRec& o, NodRec& r) { ConvertNodOld(o, r, v); })
-                         : ReadStraight(file, nodTable, c.nodCount);
+    bool ok = v <= kV2kc
+                  ? ReadConverted(file, nodTable, z.nod,
+                                  [v](const OldRec& o, NodRec& r) { ConvertNodOld(o, r, v); })
+                  : ReadStraight(file, nodTable, c.nodCount);
     if (!ok) return false;
     ClearUnusedLivCounts();
     ok = v <= kV2kc ? ReadConverted(file, alignTable, z.align, ConvertAlignOld)
@@ -621,7 +624,8 @@ bool ReadPlan98(binio::ByteReader& file, int v) {
             ok = ReadConverted(file, tirTables[l], z.tir, ConvertTir2kc);
         } else if (v >= kV30) {
             ok = ReadStraight(file, tirTables[l], c.tirCounts[l]);
-            for (TirRec& t : tirTables[l]) t.extinction = ScaleRound10(500);
+            for (TirRec& t : tirTables[l])
+                t.extinction = ScaleRound10(500);
         }
         if (!ok) return false;
     }
@@ -629,7 +633,8 @@ bool ReadPlan98(binio::ByteReader& file, int v) {
     // Only version 6 keeps the flag that skips a panel's local checks.
     if (v >= kV30 && v <= kV40)
         for (auto& t : panTables)
-            for (PanRec& p : t) p.noLocalChecks = 0;
+            for (PanRec& p : t)
+                p.noLocalChecks = 0;
     return true;
 }
 
@@ -661,8 +666,10 @@ bool ReadBlocks98(binio::ByteReader& file, int v) {
         } else {
             auto sizes = file.take(v == kV2kc ? 46 : 58);
             if (sizes.empty()) return false;
-            if (v == kV2kc) ConvertWallSizes(OldRec(sizes), 28, kMaxLiv98);
-            else ConvertWallSizes(OldRec(sizes), 34, kMaxLiv);
+            if (v == kV2kc)
+                ConvertWallSizes(OldRec(sizes), 28, kMaxLiv98);
+            else
+                ConvertWallSizes(OldRec(sizes), 34, kMaxLiv);
         }
         if (!Discard(file, 600)) return false;
         if (v >= kV40 && !Discard(file, 16 * 44 + 4 * 20)) return false;
@@ -673,8 +680,10 @@ bool ReadBlocks98(binio::ByteReader& file, int v) {
         !AllocModelTables())
         return false;
     // Version 0 has no strengthening: its five types are empty records.
-    if (v == kV98Beta) std::fill(ripTable.begin(), ripTable.end(), RipRec{});
-    else SetRipDefaults();
+    if (v == kV98Beta)
+        std::fill(ripTable.begin(), ripTable.end(), RipRec{});
+    else
+        SetRipDefaults();
     if (!ReadCatalogs98(file, v) || (!noPlan && !ReadPlan98(file, v))) return false;
     SetArmDefaults();
     return true;

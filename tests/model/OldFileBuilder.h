@@ -7,8 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "analysis/Unset.h"
 #include "model/Ubinio.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "model/Uoptions.h"
+#include "shell/Unflux.h"
 
 namespace oldtest {
 
@@ -78,5 +85,47 @@ public:
 private:
     Bytes m_b;
 };
+
+inline Bytes SavedImage() {
+    Bytes out;
+    EXPECT_TRUE(BuildProjectImage(out));
+    return out;
+}
+
+// Loads a file once after a new model and once after a project whose every global block and
+// level record differs: both loads give the same model.
+inline void ExpectSameAfterAnyProject(const Bytes& file) {
+    FreeModel();
+    NewModel();
+    ASSERT_TRUE(LoadProjectImage(file));
+    const Bytes first = SavedImage();
+    loadCategories[3].psi0 = 1;
+    loadCategories[8].crs = 7;
+    combinations[4].gMax = 9;
+    checkSummary[20].demand = 3;
+    tableOptions = TableOptions{};
+    reportPageSetup = ReportPageSetup{};
+    drawPageSetup = DrawPageSetup{};
+    drawOptTable[7].gridStep = 1;
+    projectSettings.seismicSite.dampingPct = 1;
+    modelState[8] = 0;
+    livTable[1].ampFactor = 7;
+    livTable[1].failureMode = {1, 1};
+    livTable[5].height = 1234;
+    ASSERT_TRUE(LoadProjectImage(file));
+    EXPECT_EQ(SavedImage(), first);
+    EXPECT_EQ(livTable[5].height, 0);
+}
+
+// Every prefix of a file is refused and leaves the open model: one in `step` up to its last
+// 200 bytes, then each of those.
+inline void ExpectPrefixesRefused(const Bytes& file, size_t step) {
+    const Bytes open = SavedImage();
+    for (size_t n = kProjectHeaderSize; n < file.size(); n += n + 200 < file.size() ? step : 1)
+        ASSERT_FALSE(
+            LoadProjectImage(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n))))
+            << n;
+    EXPECT_EQ(SavedImage(), open);
+}
 
 } // namespace oldtest

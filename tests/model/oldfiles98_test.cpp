@@ -3,6 +3,7 @@
 // path, and the refusal of truncated and count-corrupted files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -25,9 +26,7 @@ using oldtest::Rec;
 constexpr int kV98Beta = 0, kV2kc = 1, kV30 = 2, kV31 = 3, kV32 = 4, kV40 = 5, kV412 = 6;
 
 Bytes Image() {
-    Bytes out;
-    EXPECT_TRUE(BuildProjectImage(out));
-    return out;
+    return oldtest::SavedImage();
 }
 
 // Versions 0 and 1 store lengths in thousandths of a millimetre, as reals or integers.
@@ -64,8 +63,10 @@ Rec Counts(int v, const Options& o) {
     c.i16(pan, 1).i16(pan + 2, 3).i16(pan + 4, 7);
     c.i16(sol + 2, 3).i16(tir + 2, 1).i16(tir + 4, 7);
     c.text(texts, "Progetto di prova");
-    if (v == kV2kc) c.i16(664, 1); // unit system
-    else c.i16(48, 1);             // overturning sections
+    if (v == kV2kc)
+        c.i16(664, 1); // unit system
+    else
+        c.i16(48, 1); // overturning sections
     return c;
 }
 
@@ -139,8 +140,10 @@ Rec Fnd(int v) {
     Rec r(v >= kV40 ? 96 : 84);
     r.text(0, "Fondazione").i16(32, 0).i32(36 + d, 800).i32(40 + d, 100).i32(44 + d, 1000);
     r.i32(48 + d, 10000).i32(52 + d, 3000).i32(56 + d, 2200).i32(60 + d, 1900);
-    if (v >= kV40) r.i32(68, 50).f64(80, 1.5);
-    else r.f64(68, 1.5);
+    if (v >= kV40)
+        r.i32(68, 50).f64(80, 1.5);
+    else
+        r.f64(68, 1.5);
     return r;
 }
 
@@ -232,12 +235,18 @@ Rec Pan(int v, int align, int t, int edge, int64_t offset) {
     Rec r(v == kV98Beta ? 780 : v == kV2kc ? 856 : 816);
     r.i16(0, align).i16(2, t).i16(4, edge);
     if (v == kV98Beta) {
-        r.i32(12, 400000).i16(40, 3).f64(16, 1.5).f64(24, 2e-6).i32(8, static_cast<int32_t>(offset));
+        r.i32(12, 400000)
+            .i16(40, 3)
+            .f64(16, 1.5)
+            .f64(24, 2e-6)
+            .i32(8, static_cast<int32_t>(offset));
         return r;
     }
     r.i16(6, 0).i16(12, 0).i16(14, 1).i16(16, 0).i16(20, 3).i32(96, offset);
-    if (v == kV2kc) r.i32(100, 400000).f64(368, 1.5).f64(376, 2e-6);
-    else r.i16(100, 400).i32(104, 1500).i32(108, 2000).u8(94, 1);
+    if (v == kV2kc)
+        r.i32(100, 400000).f64(368, 1.5).f64(376, 2e-6);
+    else
+        r.i16(100, 400).i32(104, 1500).i32(108, 2000).u8(94, 1);
     return r;
 }
 
@@ -263,11 +272,14 @@ void DetailPan(Rec& r, int v) {
 // over the square whose first three nodes are in line. Variable-load coefficients 0.33, 1.0
 // and 0.5.
 Rec Sol(int v, int s) {
+    // Offsets of the variable-load coefficient, the raise nodes, the raises, the net area and
+    // the centroid in versions 0, 1 and 2 to 6.
+    static constexpr size_t at[3][5] = {
+        {56, 128, 64, 136, 144}, {60, 132, 68, 140, 148}, {120, 40, 56, 128, 136}};
+    const auto& z = at[std::min(v, kV30)];
+    const size_t coef = z[0], nodes = z[1], raises = z[2], area = z[3], centroid = z[4];
     const bool v0 = v == kV98Beta;
     Rec r(v0 ? 280 : v == kV2kc ? 284 : 272);
-    const size_t coef = v0 ? 56 : v == kV2kc ? 60 : 120, nodes = v0 ? 128 : v == kV2kc ? 132 : 40,
-                 raises = v0 ? 64 : v == kV2kc ? 68 : 56, area = v0 ? 136 : v == kV2kc ? 140 : 128,
-                 centroid = v0 ? 144 : v == kV2kc ? 148 : 136;
     r.i16(0, s == 2 ? 1 : 0).i16(2, 0).i16(4, 90);
     r.f64(coef, s == 0 ? 0.33 : s == 1 ? 1.0 : 0.5);
     r.i16(nodes, 2).i16(nodes + 2, 1).i16(nodes + 4, 0);
@@ -297,8 +309,10 @@ Built Build98(int v, const Options& o = {}) {
         f.fill(312 + 116 + 46 + 600, 0xCD);
     } else {
         f.fill(v == kV2kc ? 2 * 76 : 2 * 80, 0xCD).add(Bytes{0, 1, 1, 1, 1, 1, 1, 1, 1});
-        if (v == kV2kc) f.fill(46, 0);
-        else if (v >= kV31) f.fill(58, 0);
+        if (v == kV2kc)
+            f.fill(46, 0);
+        else if (v >= kV31)
+            f.fill(58, 0);
         f.fill(600, 0xCD);
         if (v >= kV40) f.fill(16 * 44 + 4 * 20, 0xCD);
     }
@@ -609,24 +623,8 @@ TEST_F(OldFiles98, PanelTypeSplitAtTheMasonryCount) {
 TEST_F(OldFiles98, SameFileLoadsTheSameAfterAnyProject) {
     for (int v = kV98Beta; v <= kV412; ++v) {
         SCOPED_TRACE(v);
-        const Bytes file = Build98(v).bytes;
-        FreeModel();
-        NewModel();
-        ASSERT_TRUE(LoadProjectImage(file));
-        const Bytes first = Image();
-        loadCategories[3].psi0 = 1;
-        combinations[4].gMax = 9;
-        checkSummary[20].demand = 3;
-        tableOptions = TableOptions{};
-        drawPageSetup = DrawPageSetup{};
-        drawOptTable[2].gridStep = 1;
-        modelState[8] = 0;
-        livTable[1].ampFactor = 7;
-        livTable[1].failureMode = {1, 1};
-        livTable[4].height = 99;
-        ASSERT_TRUE(LoadProjectImage(file));
-        EXPECT_EQ(Image(), first);
-        EXPECT_EQ(livTable[4].height, 0);
+        oldtest::ExpectSameAfterAnyProject(Build98(v).bytes);
+        // Level records are converted into cleared ones.
         EXPECT_EQ(livTable[1].failureMode[0], 0);
     }
 }
@@ -635,16 +633,13 @@ TEST_F(OldFiles98, TruncatedAndCorruptFilesLeaveTheModel) {
     const Bytes open = Image();
     for (int v = kV98Beta; v <= kV412; ++v) {
         SCOPED_TRACE(v);
-        const Bytes file = Build98(v).bytes;
-        for (size_t n = kProjectHeaderSize; n < file.size(); n += n + 200 < file.size() ? 31 : 1)
-            ASSERT_FALSE(LoadProjectImage(
-                Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n))))
-                << n;
+        oldtest::ExpectPrefixesRefused(Build98(v).bytes, 31);
         const struct {
             const char* what;
             Options o;
         } counts[] = {
-            {"level count above the version's levels", {static_cast<int16_t>(v <= kV2kc ? 10 : 13)}},
+            {"level count above the version's levels",
+             {static_cast<int16_t>(v <= kV2kc ? 10 : 13)}},
             {"no level", {0}},
             {"negative nodes", {2, -4}},
             {"no masonry", {2, 4, 0, 1}},

@@ -23,13 +23,10 @@ using oldtest::Bytes;
 using oldtest::File;
 using oldtest::Rec;
 
-constexpr int kV500 = 7, kV520 = 8, kV600 = 10, kV699 = 11, kV699c = 13, kV700a = 14,
-              kV714a = 15;
+constexpr int kV500 = 7, kV520 = 8, kV600 = 10, kV699 = 11, kV699c = 13, kV700a = 14, kV714a = 15;
 
 Bytes Image() {
-    Bytes out;
-    EXPECT_TRUE(BuildProjectImage(out));
-    return out;
+    return oldtest::SavedImage();
 }
 
 // What a fixture may vary besides its version.
@@ -162,8 +159,10 @@ Built Build500(int v, const Options& o = {}) {
     ModelCounts c = Counts500();
     if (o.counts) o.counts(c);
     f.cur(c);
-    if (v < kV700a) f.add(General500(o));
-    else f.cur(Settings700(v));
+    if (v < kV700a)
+        f.add(General500(o));
+    else
+        f.cur(Settings700(v));
     for (int i = 0; i < (v < kV700a ? 4 : 5); ++i) {
         CombinationRec k{};
         binio::SetText(k.name, "Combinazione " + std::to_string(i));
@@ -262,8 +261,9 @@ TEST(OldFileCodes, MapsOfTheOlderCodes) {
     const struct {
         int16_t in, kind500, mortar, zone;
     } rows[] = {
-        {0, 2, 4, 0},  {1, 3, 2, 3},  {2, 4, 1, 3},  {3, 6, 0, 3},  {4, 7, -1, 3}, {7, 9, -4, 2},
-        {8, 12, -5, 1}, {10, 15, -7, 1}, {11, 17, -8, 1}, {12, 0, -9, 1}, {-1, 0, 4, 3},
+        {0, 2, 4, 0},    {1, 3, 2, 3},   {2, 4, 1, 3},   {3, 6, 0, 3},
+        {4, 7, -1, 3},   {7, 9, -4, 2},  {8, 12, -5, 1}, {10, 15, -7, 1},
+        {11, 17, -8, 1}, {12, 0, -9, 1}, {-1, 0, 4, 3},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.in);
@@ -277,8 +277,8 @@ TEST(OldFileCodes, MapsOfTheOlderCodes) {
     // and 100: the first of equally near ones wins, and nothing within 100 gives category 2.
     const struct {
         int v, category;
-    } nearest[] = {{33, 2}, {50, 3}, {100, 4}, {0, 6}, {66, 3}, {200, 2}, {-99, 6},
-                   {-100, 2}, {41, 2}, {42, 3}, {2147483647, 2}, {-2147483647 - 1, 2}};
+    } nearest[] = {{33, 2},  {50, 3},   {100, 4}, {0, 6},  {66, 3},         {200, 2},
+                   {-99, 6}, {-100, 2}, {41, 2},  {42, 3}, {2147483647, 2}, {-2147483647 - 1, 2}};
     for (const auto& n : nearest)
         EXPECT_EQ(NearestLoadCategory(n.v), n.category) << n.v;
 }
@@ -463,38 +463,14 @@ TEST_F(OldFiles500, GeneralDataOfVersions7To13) {
 TEST_F(OldFiles500, SameFileLoadsTheSameAfterAnyProject) {
     for (int v = kV500; v <= kV714a; ++v) {
         SCOPED_TRACE(v);
-        const Bytes file = Build500(v).bytes;
-        FreeModel();
-        NewModel();
-        ASSERT_TRUE(LoadProjectImage(file));
-        const Bytes first = Image();
-        // A different project: every global block changed.
-        loadCategories[3].psi0 = 1;
-        loadCategories[8].crs = 7;
-        combinations[4].gMax = 9;
-        checkSummary[20].demand = 3;
-        tableOptions = TableOptions{};
-        reportPageSetup = ReportPageSetup{};
-        drawOptTable[7].gridStep = 1;
-        projectSettings.seismicSite.dampingPct = 1;
-        modelState[8] = 0;
-        livTable[5].height = 1234;
-        ASSERT_TRUE(LoadProjectImage(file));
-        EXPECT_EQ(Image(), first);
-        EXPECT_EQ(livTable[5].height, 0);
+        oldtest::ExpectSameAfterAnyProject(Build500(v).bytes);
     }
 }
 
 TEST_F(OldFiles500, TruncatedFilesLeaveTheModel) {
-    const Bytes open = Image();
     for (int v = kV500; v <= kV714a; ++v) {
         SCOPED_TRACE(v);
-        const Bytes file = Build500(v).bytes;
-        for (size_t n = kProjectHeaderSize; n < file.size(); n += n + 200 < file.size() ? 29 : 1) {
-            ASSERT_FALSE(LoadProjectImage(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n))))
-                << n;
-        }
-        EXPECT_EQ(Image(), open);
+        oldtest::ExpectPrefixesRefused(Build500(v).bytes, 29);
     }
 }
 
@@ -529,12 +505,9 @@ TEST_F(OldFiles500, CorruptCountsAndReferencesAreRefused) {
             size_t at;
             int16_t value;
         } refs[] = {
-            {"panel type", b.wallsAt + 4, 2},
-            {"panel alignment", b.wallsAt + 2, 3},
-            {"opening type", b.wallsAt + 604, 1},
-            {"floor polygon", b.solAt, 1},
-            {"floor deck", b.solAt + 2, 1},
-            {"floor edge panel", b.solAt + 36, 3},
+            {"panel type", b.wallsAt + 4, 2},     {"panel alignment", b.wallsAt + 2, 3},
+            {"opening type", b.wallsAt + 604, 1}, {"floor polygon", b.solAt, 1},
+            {"floor deck", b.solAt + 2, 1},       {"floor edge panel", b.solAt + 36, 3},
         };
         for (const auto& r : refs) {
             SCOPED_TRACE(std::to_string(v) + " " + r.what);
