@@ -3,6 +3,8 @@
 // its old size with values put at their offsets, and a file is the header followed by blocks.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +87,23 @@ public:
 private:
     Bytes m_b;
 };
+
+// Loads the bytes as a file on disk, through LoadProject.
+inline bool LoadAsFile(const Bytes& bytes) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("vak_oldfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vak");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    const bool loaded = LoadProject(path.string());
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return loaded;
+}
 
 inline Bytes SavedImage() {
     Bytes out;

@@ -383,7 +383,7 @@ TEST_F(OldFiles98, EachVersionLoadsWithItsConversions) {
         SCOPED_TRACE(projectVersions[static_cast<size_t>(v)].magic);
         FreeModel();
         NewModel();
-        ASSERT_TRUE(LoadProjectImage(Build98(v).bytes));
+        ASSERT_TRUE(oldtest::LoadAsFile(Build98(v).bytes));
         const ModelCounts& c = modelCounts;
         EXPECT_EQ(c.livCount, 2);
         EXPECT_EQ(c.nodCount, 4);

@@ -48,7 +48,8 @@ ModelCounts Counts500() {
     c.nodCount = c.alignCount = 3;
     c.solPolyCount = 1;
     c.murCount = 2;
-    c.fndCount = c.impCount = c.aprCount = c.corCount = c.trvCount = c.ripCount = c.armCount = 1;
+    c.fndCount = c.impCount = c.aprCount = c.corCount = c.trvCount = c.armCount = 1;
+    c.ripCount = 2;
     c.ribCount = 1;
     c.panCounts[0] = 1;
     c.panCounts[1] = 3;
@@ -211,6 +212,9 @@ Built Build500(int v, const Options& o = {}) {
         DefaultRip(rip, 3, 2);
         rip.strength = 0;
         f.cur(rip);
+        DefaultRip(rip, 2, 1);
+        rip.strength = 1234;
+        f.cur(rip);
     }
     if (v >= kV700a) {
         ArmRec arm{};
@@ -289,7 +293,7 @@ TEST_F(OldFiles500, EachVersionLoadsWithItsConversions) {
         FreeModel();
         NewModel();
         const Built b = Build500(v);
-        ASSERT_TRUE(LoadProjectImage(b.bytes));
+        ASSERT_TRUE(oldtest::LoadAsFile(b.bytes));
         const bool old = v < kV700a;
 
         // Counts: stored ones, defaults for the catalogues the version does not store, no wall
@@ -298,7 +302,7 @@ TEST_F(OldFiles500, EachVersionLoadsWithItsConversions) {
         EXPECT_EQ(modelCounts.panCounts[1], 3);
         EXPECT_EQ(modelCounts.panCounts[5], 0);
         EXPECT_EQ(modelCounts.parLineCount, 0);
-        EXPECT_EQ(modelCounts.ripCount, v == kV500 ? modelCountsDefaults.ripCount : 1);
+        EXPECT_EQ(modelCounts.ripCount, v == kV500 ? modelCountsDefaults.ripCount : 2);
         EXPECT_EQ(modelCounts.armCount, old ? modelCountsDefaults.armCount : 1);
 
         // Settings.
@@ -359,7 +363,8 @@ TEST_F(OldFiles500, EachVersionLoadsWithItsConversions) {
         EXPECT_EQ(m1.driftFlexure, old ? 8 : 5);
 
         // Strengthening types: defaults in version 7, stored later; version 14 fills a
-        // strength left at 0 with the default of its kind (composites, not carbon: 15500).
+        // strength left at 0 with the default of its kind (composites, not carbon: 15500) and keeps
+        // a stored one.
         if (v == kV500) {
             RipRec def{};
             DefaultRip(def, 1, 1);
@@ -367,6 +372,7 @@ TEST_F(OldFiles500, EachVersionLoadsWithItsConversions) {
         } else {
             EXPECT_EQ(ripTable[0].ripKind, 3);
             EXPECT_EQ(ripTable[0].strength, v == kV700a ? 155000000 : 0);
+            EXPECT_EQ(ripTable[1].strength, 1234);
         }
 
         // Levels: the default amplification where the reader sets it.
