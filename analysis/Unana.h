@@ -5,10 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analysis/Unmdl.h"
 #include "model/Ubinio.h"
+#include "model/Ueedf.h"
 
 constexpr int kMaxModes = 18; // modes kept by the modal analysis
 constexpr int kMaxCurvePoints = 1024;
@@ -263,6 +265,9 @@ public:
     // Zeroed and sized from the current model: levels, incidence angles, code and the segment
     // and spandrel counts of the analysis model.
     cAnalisi();
+    // The same from a model held aside: its settings, its levels 0..livCount-1 and its walls.
+    cAnalisi(const ProjectSettings& settings, std::span<const LivRec> levels,
+             const std::array<std::vector<ParModelRec>, 12>& walls);
     virtual ~cAnalisi() = default;
     // Number of element check records of a level; 0 when they were not built.
     virtual int ElementCheckCount(int level) const;
@@ -282,6 +287,32 @@ public:
     void SeismicAxialForces();
     // Fills the limit-state record of state 0..6 of block (d, k) of risAnalisi (Unlimit.cpp).
     void EvaluateLimitState(int d, int state, int k);
+
+    // The pushover scan of block (d, k) of risAnalisi on the storeys 1..levelCount-1 (Unpush.cpp).
+    // The elastic load factor of the pattern, with the segment strengths settled for it; 0 when
+    // the pattern stresses no segment (no seismic capacity).
+    double ElasticScaling(int d, int k);
+    // Storey displacements under the unit pattern and 1 / the largest segment utilisation; 0
+    // when no segment is stressed.
+    double UnitLoadResponse(int d, int k);
+    // Segment strengths of every storey for the axial forces at load factor lambda.
+    void UpdateSegmentStrengths(int mode, double lambda);
+    // First load step: factor x the elastic load factor along the unit displacements.
+    void InitStep(double factor);
+    // Scales the load step after a step of the given iterations; returns the factor applied.
+    double AdaptStepSize(int iterations);
+    // Load-factor correction that removes the residual along the unit displacements.
+    double LoadCorrection();
+    // Applies a load-factor correction and the displacements of the residual; returns the
+    // residual's norm in work units.
+    double ApplyCorrection(double correction);
+    void CommitStep();
+    // The capacity-curve point of the current state numbered step.
+    void CurvePointAt(int step, CurvePoint& destination) const;
+    // Floor displacements about the mean vertical axis, accumulated from the storeys.
+    void RecordShape(int d, ModeRec& destination) const;
+    // Records state 0..6 in block (d, k): point, load factor, shape and segment results.
+    void RecordLimitState(int d, int state, int k);
 
     uint8_t reachedState1 = 0, reachedSlo = 0, reachedSld = 0, reachedSlv = 0, reachedSlc = 0;
     uint8_t reserved5 = 0;

@@ -1,7 +1,581 @@
-#include "analysis/Unana.h"
-#include "analysis/Unverif.h"
+#include "analysis/Unpush.h"
 
-// The pushover is not built yet.
-void BuildElementChecks() {}
-void SetupElasticStoreys() {}
-void RunPushover() {}
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "analysis/Undin.h"
+#include "analysis/Unforces.h"
+#include "analysis/Unlimit.h"
+#include "analysis/Unmas.h"
+#include "analysis/Unris.h"
+#include "analysis/Unseg.h"
+#include "analysis/Unstorey.h"
+#include "analysis/Unverif.h"
+#include "model/Ueedf.h"
+#include "model/Uewall.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
+
+namespace {
+
+constexpr int kPushoverCombination = 4;
+constexpr int kMeterCaption = 40002;
+constexpr int kScalingPasses = 200;
+constexpr double kScalingTolerance = 0.001;
+constexpr double kFirstStep = 0.00001;
+constexpr int kMinIterations = 16;
+constexpr int kMaxIterations = 200;
+constexpr double kToleranceFactor = 0.0001 * 0.00001 * 0.00001;
+// A crossing is interpolated to just past its limit, so that the recount finds it reached.
+constexpr double kPastLimit = 1.0001;
+constexpr double kDm96Residual = 0.85;
+constexpr double kSlvResidualCap = 0.995;
+constexpr double kNoWorst = 1e10;
+
+// Levels of the analysis that have a storey record and a wall table.
+int LevelsOf(const cAnalisi& a) {
+    return std::min({static_cast<int>(a.levelCount), static_cast<int>(a.storeys.size()), kMaxLiv});
+}
+
+LevelWalls WallsOf(int level) {
+    return parModelTable[static_cast<size_t>(level)];
+}
+
+// Storeys n-1 down to 1 with their walls.
+template <class F> void ForEachStorey(cAnalisi& a, F&& f) {
+    for (int level = LevelsOf(a) - 1; level >= 1; --level)
+        f(level, a.storeys[static_cast<size_t>(level)], WallsOf(level));
+}
+
+template <class F> void ForEachSegmentOf(LevelWalls walls, F&& f) {
+    for (ParModelRec& par : walls)
+        for (SegmentRec& s : par.segments)
+            f(s);
+}
+
+double Dot(const StoreyVector& a, const StoreyVector& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// Share of a spring's strength that a force uses. A spring without strength carries nothing
+// from the start and does not limit the elastic range.
+double Utilisation(double force, double strength) {
+    return strength > 0 ? std::abs(force / strength) : 0.0;
+}
+
+// Displacement over its limit for the result tables; a spring without a limit reports 0.
+double ResultRatio(double displacement, double limit) {
+    return limit > 0 ? std::abs(displacement / limit) : 0.0;
+}
+
+// The fraction of the last increment to go back by: never forward, never past the step's start.
+double BackFraction(double f) {
+    if (!std::isfinite(f)) return 0.0;
+    return std::clamp(f, -1.0, 0.0);
+}
+
+// The same fraction for a load factor that fell below a threshold during the step.
+double LoadBackFraction(double loadFactor, double threshold, double step) {
+    const double s = std::abs(step);
+    return s > 0 ? BackFraction((loadFactor - threshold) / s) : 0.0;
+}
+
+// The displacement limit of a state's segment results: limit 2 for SLO, 3 for SLD, 4 beyond.
+int ResultLimit(int state) {
+    return state == 2 ? 2 : state == 3 ? 3 : 4;
+}
+
+// A plan coordinate truncated to whole centimetres; a value no plan can hold gives 0.
+int WholeCm(double v) {
+    constexpr double kLimit = 1e9;
+    return std::abs(v) < kLimit ? static_cast<int>(std::trunc(v)) : 0;
+}
+
+// Segment centres of every wall of a level relative to (x, y), whole centimetres.
+void SetLevelOrigin(int level, double x, double y) {
+    auto& walls = parModelTable[static_cast<size_t>(level)];
+    const int x0 = WholeCm(x), y0 = WholeCm(y);
+    for (size_t p = 0; p < walls.size(); ++p)
+        SetSegmentOrigin(walls[p], level, static_cast<int>(p), x0, y0);
+}
+
+// Segment origins at the reference points of distribution d; returns them per level.
+std::array<std::array<double, 2>, kMaxLiv> SetDistributionOrigins(int d, int levels) {
+    std::array<std::array<double, 2>, kMaxLiv> origins{};
+    for (int level = 0; level < levels; ++level) {
+        const LivRec& liv = livTable[static_cast<size_t>(level)];
+        const auto i = static_cast<size_t>(d);
+        origins[static_cast<size_t>(level)] = {static_cast<double>(WholeCm(liv.forcePointX[i])),
+                                               static_cast<double>(WholeCm(liv.forcePointY[i]))};
+        SetLevelOrigin(level, liv.forcePointX[i], liv.forcePointY[i]);
+    }
+    return origins;
+}
+
+// The stiffness of level L about its reference point into its storey, its copy and the level
+// record. A singular storey was reported by the wind distribution and the modal analysis.
+void SetupStoreyStiffness(cAnalisi& a, int level) {
+    const auto l = static_cast<size_t>(level);
+    StoreyRec& st = a.storeys[l];
+    StoreyStiffness(st, WallsOf(level), false, &a.storeyStiffnessCopy[l]);
+    livTable[l].stiffnessCentre = {st.stiffnessCentreX, st.stiffnessCentreY};
+    st.flexibility = st.matrix;
+}
+
+void RunModalAnalysis(cAnalisi& a) {
+    const int levels = LevelsOf(a);
+    const auto origins = SetDistributionOrigins(0, levels);
+    const std::vector<ModalStorey> input =
+        ModalStoreysFromModel(levels, std::span<const std::array<double, 2>>(origins));
+    cDinamica dynamics(input, a.meanCentreX, a.meanCentreY);
+    a.modeCount = static_cast<int16_t>(dynamics.Run(a.modes));
+    DominantModes();
+}
+
+int16_t SaturatedSum(int16_t total, int n) {
+    return static_cast<int16_t>(std::min<int>(total + n, std::numeric_limits<int16_t>::max()));
+}
+
+// States not reached by the scan take the values the code prescribes: SLO and SLD those of the
+// peak, SLV the peak's when it would lie before it, SLC the last point.
+void CompleteScan(cAnalisi& a, PushoverBlock& b) {
+    auto fromPeak = [&b](size_t state, size_t shape) {
+        b.statePoints[state] = b.statePoints[4];
+        b.loadFactors[state] = b.loadFactors[4];
+        b.shapes[shape] = b.shapes[5];
+    };
+    if (!a.reachedSlo) fromPeak(2, 2);
+    if (!a.reachedSld) fromPeak(3, 3);
+    const CurvePoint &slv = b.statePoints[5], &peak = b.statePoints[4];
+    if (slv.baseShear < peak.baseShear && slv.displacement < peak.displacement) fromPeak(5, 4);
+    b.pointCount = static_cast<int16_t>(std::min<int>(a.stepIndex + 1, kMaxCurvePoints));
+    // A scan that ran out of steps ends at its last curve point.
+    if (b.statePoints[6].step == 0)
+        a.CurvePointAt(std::min<int>(a.stepIndex, kMaxCurvePoints - 1), b.statePoints[6]);
+    b.behaviourFactor = PushoverBehaviourFactor(b);
+    b.activatedWeight = a.activatedWeight;
+}
+
+} // namespace
+
+double StepSizeFactor(int iterations) {
+    const double n = std::max(iterations, 0);
+    return 1.0 - 0.2 * (n - 32.0) / (n + 32.0);
+}
+
+void cAnalisi::UpdateSegmentStrengths(int mode, double lambda) {
+    ForEachStorey(*this, [&](int, StoreyRec&, LevelWalls walls) {
+        ForEachSegmentOf(walls, [&](SegmentRec& s) { SegmentPushoverUpdate(s, mode, lambda); });
+    });
+}
+
+double cAnalisi::UnitLoadResponse(int d, int k) {
+    unitLoadWork = 0;
+    double most = 0;
+    ForEachStorey(*this, [&](int level, StoreyRec& st, LevelWalls walls) {
+        st.reserved = 0;
+        st.flexibility = st.matrix;
+        st.loadVector = {};
+        if (const StoreyResultRec* r = risAnalisi ? risAnalisi->StoreyResult(d, k, level) : nullptr)
+            std::copy_n(r->slots.begin() + StoreySlot::kLoadVector, 3, st.loadVector.begin());
+        unitLoadWork += ApplyStoreyFlexibility(st, st.loadVector, st.unitDisplacement);
+        ForEachSegmentOf(walls, [&](SegmentRec& s) {
+            if (s.collapsed) return;
+            const double u1 = s.k1 * InPlaneDisplacement(s, st.unitDisplacement);
+            const double u2 = s.k2 * OutOfPlaneDisplacement(s, st.unitDisplacement);
+            most = std::max({most, Utilisation(u1, s.f1Max), Utilisation(u2, s.f2Max)});
+            s.pastLimit1 = 0;
+        });
+    });
+    // A pattern that stresses no segment has no elastic limit to scale to.
+    return most > 0 && std::isfinite(most) ? 1.0 / most : 0.0;
+}
+
+double cAnalisi::ElasticScaling(int d, int k) {
+    double previous = 0, lambda = 0;
+    for (int pass = 0; pass < kScalingPasses; ++pass) {
+        UpdateSegmentStrengths(kPushoverCombination, previous);
+        lambda = UnitLoadResponse(d, k);
+        if (std::abs(lambda - previous) <= kScalingTolerance) break;
+        previous = lambda;
+    }
+    UpdateSegmentStrengths(kPushoverCombination, lambda);
+    ForEachStorey(*this, [&](int, StoreyRec& st, LevelWalls walls) {
+        ForEachSegmentOf(walls, [&](SegmentRec& s) {
+            if (s.collapsed) return;
+            s.d1 = s.dd1 = lambda * InPlaneDisplacement(s, st.unitDisplacement);
+            s.f1 = s.dF1 = s.k1 * s.d1;
+            s.d2 = s.dd2 = lambda * OutOfPlaneDisplacement(s, st.unitDisplacement);
+            s.f2 = s.dF2 = s.k2 * s.d2;
+        });
+        for (size_t i = 0; i < 3; ++i)
+            st.displacement[i] = lambda * st.unitDisplacement[i];
+    });
+    return lambda;
+}
+
+void cAnalisi::InitStep(double factor) {
+    loadFactorStep = factor * elasticLoadFactor;
+    ForEachStorey(*this, [&](int, StoreyRec& st, LevelWalls) {
+        for (size_t i = 0; i < 3; ++i)
+            st.stepDisplacement[i] = loadFactorStep * st.unitDisplacement[i];
+    });
+}
+
+double cAnalisi::AdaptStepSize(int iterations) {
+    const double f = StepSizeFactor(iterations);
+    loadFactorStep *= f;
+    ForEachStorey(*this, [&](int, StoreyRec& st, LevelWalls) {
+        for (double& v : st.stepDisplacement)
+            v *= f;
+    });
+    return f;
+}
+
+double cAnalisi::LoadCorrection() {
+    double s = 0;
+    ForEachStorey(*this, [&](int, StoreyRec& st, LevelWalls walls) {
+        StoreyResidual(st, walls, loadFactor + loadFactorStep);
+        s -= Dot(st.residual, st.unitDisplacement);
+    });
+    return unitLoadWork > 0 ? s / unitLoadWork : 0.0;
+}
+
+double cAnalisi::ApplyCorrection(double correction) {
+    loadFactorStep += correction;
+    double sum = 0;
+    ForEachStorey(*this, [&](int, StoreyRec& st, LevelWalls) {
+        for (size_t i = 0; i < 3; ++i)
+            st.residual[i] += correction * st.loadVector[i];
+        StoreyVector du{};
+        sum += ApplyStoreyFlexibility(st, st.residual, du);
+        for (size_t i = 0; i < 3; ++i)
+            st.stepDisplacement[i] += du[i];
+    });
+    return correction * correction * unitLoadWork + sum;
+}
+
+void cAnalisi::CommitStep() {
+    ForEachStorey(*this,
+                  [&](int, StoreyRec& st, LevelWalls walls) { CommitStoreyStep(st, walls); });
+    loadFactor += loadFactorStep;
+}
+
+void cAnalisi::CurvePointAt(int step, CurvePoint& destination) const {
+    double work = 0;
+    for (int level = LevelsOf(*this) - 1; level >= 1; --level) {
+        const StoreyRec& st = storeys[static_cast<size_t>(level)];
+        work += Dot(st.loadVector, st.displacement);
+    }
+    destination = CurvePoint{};
+    destination.step = static_cast<int16_t>(step);
+    destination.displacement = patternWeight != 0 ? work / patternWeight : 0.0;
+    destination.baseShear = loadFactor * patternWeight;
+}
+
+void cAnalisi::RecordShape(int d, ModeRec& destination) const {
+    destination = ModeRec{};
+    if (d < 0 || d > 1) return;
+    const auto di = static_cast<size_t>(d);
+    double x = 0, y = 0, theta = 0;
+    for (int i = 0; i + 1 < LevelsOf(*this); ++i) {
+        const auto l = static_cast<size_t>(i + 1);
+        const StoreyVector& u = storeys[l].displacement;
+        const LivRec& liv = livTable[l];
+        theta += u[2];
+        x += u[0] - (liv.forcePointY[di] - meanCentreY) * u[2];
+        y += u[1] + (liv.forcePointX[di] - meanCentreX) * u[2];
+        destination.shape[static_cast<size_t>(i)] = {x, y, theta};
+    }
+}
+
+void cAnalisi::RecordLimitState(int d, int state, int k) {
+    PushoverBlock* b = risAnalisi ? risAnalisi->Block(d, k) : nullptr;
+    if (!b || state < 0 || state >= kPushoverStates) return;
+    const auto s = static_cast<size_t>(state);
+    CurvePointAt(state == 0 ? 1 : stepIndex, b->statePoints[s]);
+    b->loadFactors[s] = loadFactor;
+    if (const int shape = ShapeRecordOfState(state); shape >= 0)
+        RecordShape(d, b->shapes[static_cast<size_t>(shape)]);
+    const int index = ElementResultIndex(state);
+    if (index < 0) return;
+    const auto i = static_cast<size_t>(index);
+    const int limit = ResultLimit(state);
+    ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls walls) {
+        int e = 0;
+        ForEachSegmentOf(walls, [&](SegmentRec& seg) {
+            ElementResultRec* r = risAnalisi->ElementResult(d, k, level, e++);
+            if (!r) return;
+            r->segmentModes[i] = seg.failureMode;
+            r->forceInPlane[i] = std::abs(seg.f1);
+            r->dispInPlane[i] = std::abs(seg.d1);
+            r->ratioInPlane[i] = ResultRatio(seg.d1, SegmentLimit(seg, limit, 1));
+            r->forceOutOfPlane[i] = std::abs(seg.f2);
+            r->dispOutOfPlane[i] = std::abs(seg.d2);
+            r->ratioOutOfPlane[i] = ResultRatio(seg.d2, SegmentLimit(seg, limit, 2));
+        });
+    });
+}
+
+int CheckLimitStates(int d, int k) {
+    cAnalisi* a = analisi;
+    PushoverBlock* b = a && risAnalisi ? risAnalisi->Block(d, k) : nullptr;
+    if (!b) return 0;
+    const double p5 = std::min(projectSettings.residualForceSlv * 0.01, kSlvResidualCap);
+    const double p6 = projectSettings.residualForceSlc * 0.01;
+    static const SegmentLimitFn limit = SegmentLimit;
+
+    const std::array<double, 4> previous = a->maxLimitRatio;
+    auto& ratio = a->maxLimitRatio;
+    auto count = [&](std::array<int, 6>& c) {
+        c = {};
+        ratio = {};
+        ForEachStorey(*a, [&](int, StoreyRec& st, LevelWalls walls) {
+            CountSegmentsPastLimits(st, walls, limit, c);
+            for (size_t i = 0; i < 4; ++i)
+                ratio[i] = std::max(ratio[i], st.maxRatio[i]);
+        });
+    };
+    std::array<int, 6> c{};
+    count(c);
+
+    if (b->loadFactors[4] < a->loadFactor) a->RecordLimitState(d, 4, k);
+    const double peak = b->loadFactors[4];
+
+    int state = 0;
+    double f = 0;
+    auto crossed = [&](size_t i) { return previous[i] < 1 && ratio[i] > 1; };
+    auto ratioBack = [&](size_t i) {
+        return BackFraction((kPastLimit - ratio[i]) / (ratio[i] - previous[i]));
+    };
+    if (!a->reachedState1 && crossed(0)) {
+        f = ratioBack(0);
+        state = 1;
+        a->reachedState1 = 1;
+    }
+    if (!a->reachedSlo) {
+        if (crossed(1)) {
+            f = ratioBack(1);
+            state = 2;
+            a->reachedSlo = 1;
+        }
+    } else if (!a->reachedSld) {
+        if (crossed(2)) {
+            f = ratioBack(2);
+            state = 3;
+            a->reachedSld = 1;
+        }
+    } else if (!a->reachedSlv) {
+        if (a->loadFactor < p5 * peak && c[4] > 0) {
+            f = LoadBackFraction(a->loadFactor, p5 * peak, a->loadFactorStep);
+            state = 5;
+            a->reachedSlv = 1;
+        }
+    } else if (a->loadFactor < p6 * peak) {
+        f = LoadBackFraction(a->loadFactor, p6 * peak, a->loadFactorStep);
+        state = 6;
+        a->reachedSlc = 1;
+    }
+    if (projectSettings.normativeCode == 1 && a->loadFactor < kDm96Residual * peak) {
+        f = LoadBackFraction(a->loadFactor, kDm96Residual * peak, a->loadFactorStep);
+        state = 6;
+        a->reachedSlc = 1;
+    }
+
+    if (f != 0) {
+        const std::array<double, 4> reached = ratio;
+        ForEachStorey(
+            *a, [&](int, StoreyRec& st, LevelWalls walls) { InterpolateStoreyStep(st, walls, f); });
+        count(c);
+        a->loadFactor += f * a->loadFactorStep;
+        // The ratios move back along the step; they are not taken from the recount.
+        for (size_t i = 0; i < 4; ++i)
+            ratio[i] = reached[i] + f * (reached[i] - previous[i]);
+    }
+    if (state != 0) a->RecordLimitState(d, state, k);
+    for (size_t i = 0; i < c.size(); ++i)
+        b->limitCounts[i] =
+            static_cast<int16_t>(std::min<int>(c[i], std::numeric_limits<int16_t>::max()));
+    return state;
+}
+
+int PushoverScan(int d, int k) {
+    cAnalisi* a = analisi;
+    PushoverBlock* b = a && risAnalisi ? risAnalisi->Block(d, k) : nullptr;
+    if (!b) return 0;
+    std::fill_n(b->loadFactors.begin(), 6, 0.0);
+    a->reachedState1 = a->reachedSlo = a->reachedSld = a->reachedSlv = a->reachedSlc = 0;
+    a->maxLimitRatio[0] = a->maxLimitRatio[2] = 0;
+    b->curve[0] = CurvePoint{};
+    a->stepIndex = 0;
+    a->iterationTotal = 0;
+
+    const double elastic = a->ElasticScaling(d, k);
+    a->elasticLoadFactor = a->loadFactor = elastic;
+    if (!(elastic > 0)) {
+        // No segment takes the pattern: the case has no seismic capacity and no curve.
+        b->pointCount = 0;
+        b->behaviourFactor = 0;
+        b->activatedWeight = a->activatedWeight;
+        return 0;
+    }
+    a->CurvePointAt(1, b->curve[1]);
+    a->RecordLimitState(d, 0, k);
+    a->residualTolerance = a->unitLoadWork * kToleranceFactor;
+    a->InitStep(kFirstStep);
+
+    int iterations = 0;
+    for (a->stepIndex = 2; a->stepIndex < kMaxCurvePoints; ++a->stepIndex) {
+        if (a->stepIndex > 2) a->AdaptStepSize(iterations);
+        // Modified Newton passes on the initial flexibility: at least 17, at most 200; a step
+        // that does not converge is taken as it is.
+        iterations = 0;
+        for (;;) {
+            const double residual = a->ApplyCorrection(a->LoadCorrection());
+            if (residual <= a->residualTolerance && iterations >= kMinIterations) break;
+            if (++iterations >= kMaxIterations) break;
+        }
+        a->iterationTotal = SaturatedSum(a->iterationTotal, iterations);
+        a->CommitStep();
+        const int state = CheckLimitStates(d, k);
+        a->CurvePointAt(a->stepIndex, b->curve[static_cast<size_t>(a->stepIndex)]);
+        if (state == 6) break;
+    }
+    CompleteScan(*a, *b);
+    return 0;
+}
+
+void ClearWorstSegmentState() {
+    if (!analisi) return;
+    ForEachStorey(*analisi, [](int, StoreyRec&, LevelWalls walls) {
+        ForEachSegmentOf(
+            walls, [](SegmentRec& s) { s.worstAxial = s.worstMoment = s.worstVu = s.worstMu = 0; });
+    });
+}
+
+void KeepWorstSegmentState() {
+    if (!analisi) return;
+    ForEachStorey(*analisi, [](int, StoreyRec&, LevelWalls walls) {
+        ForEachSegmentOf(walls, [](SegmentRec& s) {
+            s.worstAxial = s.axialForce;
+            s.worstMoment = s.f1 * s.effHeight * 0.5;
+            s.worstVu = s.vu;
+            s.worstMu = s.mu;
+        });
+    });
+}
+
+void RunPushover() {
+    cAnalisi* a = analisi;
+    if (!a || !risAnalisi || !risAnalisi->Fits(*a)) return;
+    const int levels = LevelsOf(*a);
+    if (levels < 2) return;
+    for (int d = 0; d < a->distributionCount; ++d)
+        for (int k = 0; k < a->angleCount; ++k)
+            a->SetIncidenceAngle(d, k);
+    RunModalAnalysis(*a);
+    ShowMeter(LoadStr(kMeterCaption));
+    StepMeter(-(a->distributionCount * a->angleCount));
+    ClearWorstSegmentState();
+    for (int d = 0; d < a->distributionCount; ++d) {
+        SetDistributionOrigins(d, levels);
+        for (int level = levels - 1; level >= 0; --level) {
+            const auto l = static_cast<size_t>(level);
+            a->storeys[l] = StoreyRec{};
+            a->SetStoreyShear(d, level);
+            StoreyAxialDistribution(a->storeys[l], WallsOf(level));
+            SetupStoreyStiffness(*a, level);
+        }
+        a->activatedWeight = a->patternWeight = a->storeyShear[1];
+        double worst = kNoWorst;
+        for (int k = 0; k < a->angleCount; ++k) {
+            a->StoreyForcePattern(d, k);
+            a->TransferStoreyLoads(d, k);
+            a->OverturningMoments(d, k);
+            a->OverturningAxialForces(d, k);
+            PushoverScan(d, k);
+            for (int s = 0; s < kPushoverStates; ++s)
+                a->EvaluateLimitState(d, s, k);
+            const PushoverBlock* b = risAnalisi->Block(d, k);
+            const double pga = b ? b->limitStates[5].slots[LimitSlot::kPgaFactor] : kNoWorst;
+            if (pga < worst) {
+                worst = pga;
+                KeepWorstSegmentState();
+            }
+            StepMeter(1);
+        }
+    }
+}
+
+void SetupElasticStoreys() {
+    cAnalisi* a = analisi;
+    if (!a) return;
+    for (int level = LevelsOf(*a) - 1; level >= 0; --level) {
+        const StoreyWind w = CumulativeWind(level);
+        SetLevelOrigin(level, w.xp, w.yp);
+        StoreyRec& st = a->storeys[static_cast<size_t>(level)];
+        st = StoreyRec{};
+        // The reference point is the origin of the segments, so the centre of stiffness that
+        // the level record receives is in plan coordinates.
+        st.refX = WholeCm(w.xp);
+        st.refY = WholeCm(w.yp);
+        StoreyStiffness(level, false);
+        st.loadVector = {w.wx, w.wy, 0.0};
+        st.flexibility = st.matrix;
+        ApplyStoreyFlexibility(st, st.loadVector, st.unitDisplacement);
+        SegmentWindShears(level);
+    }
+}
+
+void BuildElementChecks() {
+    cAnalisi* a = analisi;
+    if (!a) return;
+    const int levels = std::min(LevelsOf(*a), static_cast<int>(a->elementChecks.size()));
+    for (int level = levels - 1; level >= 0; --level) {
+        auto& checks = a->elementChecks[static_cast<size_t>(level)];
+        std::fill(checks.begin(), checks.end(), ElementCheckRec{});
+        auto& walls = parModelTable[static_cast<size_t>(level)];
+        size_t e = 0;
+        for (size_t p = 0; p < walls.size(); ++p) {
+            for (SegmentRec& s : walls[p].segments) {
+                if (e >= checks.size()) return;
+                ElementCheckRec& r = checks[e];
+                r.index = static_cast<int16_t>(e++);
+                r.level = static_cast<int16_t>(level);
+                r.par = static_cast<int16_t>(p);
+                r.pan = s.pan;
+                r.trt = s.trt;
+                r.corType = s.corType;
+                r.rib = -1;
+                StretchLoads st;
+                SegmentStretchLoads(s, st);
+                r.tieForce = std::abs(st.tieForce);
+                r.segment = &s;
+            }
+        }
+        for (size_t p = 0; p < walls.size(); ++p) {
+            const ParRec* par = FindParRec(level, static_cast<int>(p));
+            int16_t index = 0;
+            for (SpandrelRec& sp : walls[p].spandrels) {
+                if (e >= checks.size()) return;
+                ElementCheckRec& r = checks[e++];
+                r.index = index++;
+                r.par = static_cast<int16_t>(p);
+                r.trt = sp.trt;
+                r.pan = -1;
+                if (par && sp.trt >= 0 && sp.trt < par->trtCount &&
+                    static_cast<size_t>(sp.trt) < par->trts.size()) {
+                    const TrtRec& t = par->trts[static_cast<size_t>(sp.trt)];
+                    r.pan = t.pan;
+                    r.tieForce = std::abs(t.tieForce);
+                }
+                r.spandrel = &sp;
+            }
+        }
+    }
+}

@@ -1,10 +1,16 @@
 #include "model/Ucheck.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "analysis/Unana.h"
+#include "analysis/Unlimit.h"
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
+#include "analysis/Unverif.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
+#include "model/Uesol.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -102,9 +108,124 @@ std::string CheckNormReference(const CheckSummaryRec* slot) {
     return "DM 16/01/96";
 }
 
-// The summary is filled once the analysis and its results exist.
+namespace {
+
+constexpr double kNoMinimum = 1000000.0;
+constexpr double kMaxRatio = 100.0;
+
+CheckSummaryRec& Slot(int i) {
+    return checkSummary[static_cast<size_t>(i)];
+}
+
+// The worst ratios of the element checks, and the minima of slots 6 and 8.
+void SummariseElements() {
+    const int levels =
+        std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
+    for (int l = 0; l < levels; ++l) {
+        const auto& recs = analisi->elementChecks[static_cast<size_t>(l)];
+        for (size_t k = 0; k < recs.size(); ++k) {
+            const ElementCheckRec& r = recs[k];
+            const PanRec* pan = panTables[static_cast<size_t>(l)].at(r.pan);
+            if (pan && pan->noLocalChecks) continue;
+            for (int j = 0; j < kCatalogChecks; ++j) {
+                CheckSummaryRec& s = Slot(j);
+                if (!s.active) continue;
+                double c = 1.0, d = 0.0;
+                ElementUtilisation(r, j, l, c, d);
+                double ratio = d / c;
+                if (ratio == -1.0) ratio = 1.2; // a section that cannot be checked
+                if (ratio > s.worstRatio) {
+                    s.worstRatio = std::min(ratio, kMaxRatio);
+                    s.demand = d;
+                    s.capacity = c;
+                    s.worstLevel = static_cast<int16_t>(l);
+                    s.worstElement = static_cast<int16_t>(k);
+                }
+                if (j == ckSeismicOutOfPlane || j == ckSeismicFoundation) {
+                    const double v = ElementCheckLimit(r, j);
+                    if (v < s.minimum) {
+                        s.minimum = v;
+                        s.minLevel = static_cast<int16_t>(l);
+                        s.minElement = static_cast<int16_t>(k);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The smallest capacity-to-demand ratios of the pushover blocks, per limit state.
+void SummarisePushover() {
+    if (!risAnalisi) return;
+    const bool ntc = IsNtc();
+    for (int d = 0; d < risAnalisi->DistributionCount(); ++d) {
+        if (!IsDistributionSelected(d)) continue;
+        for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
+            const PushoverBlock* b = risAnalisi->Block(d, k);
+            if (!b) continue;
+            for (int ls = ntc ? 0 : 3; ls < 4; ++ls) {
+                CheckSummaryRec& s = Slot(12 + ls);
+                const double rho = PgaSafetyRatio(LimitStateResult(*b, ls));
+                if (!(rho < s.minimum)) continue;
+                s.minimum = rho;
+                s.worstRatio = rho > 1.0 / kMaxRatio ? 1.0 / rho : kMaxRatio;
+                s.worstLevel = static_cast<int16_t>(d);
+                s.worstElement = static_cast<int16_t>(k);
+            }
+        }
+    }
+}
+
+// The governing seismic safety factor of every overturning section on a checked panel.
+void SummariseOverturning() {
+    CheckSummaryRec& s = Slot(ckSeismicOverturning);
+    for (int i = 0; i < modelCounts.ribCount; ++i) {
+        const RibRec* rib = ribTable.at(i);
+        // A section never computed holds no safety factor.
+        if (!rib || rib->state < 2) continue;
+        const int lv = rib->worstSeismic;
+        if (lv < 0 || lv >= 12) continue;
+        const int e = rib->segs[static_cast<size_t>(lv)];
+        if (e < 0 || e >= analisi->ElementCheckCount(lv)) continue;
+        const ElementCheckRec& r =
+            analisi->elementChecks[static_cast<size_t>(lv)][static_cast<size_t>(e)];
+        const PanRec* pan = panTables[static_cast<size_t>(lv)].at(r.pan);
+        if (pan && pan->noLocalChecks) continue;
+        const double fs = rib->fs[1][static_cast<size_t>(lv)];
+        if (fs < s.minimum) {
+            s.minimum = fs;
+            s.minLevel = static_cast<int16_t>(lv);
+            s.minElement = static_cast<int16_t>(e);
+        }
+    }
+}
+
+} // namespace
+
 int ComputeCheckSummary() {
-    return 0;
+    // Records of an analysis that a later change dropped may name freed segments.
+    if (!modelState[6] || !analisi) return 0;
+    for (int j = 0; j < kCatalogChecks; ++j) {
+        CheckSummaryRec& s = Slot(j);
+        s.demand = s.capacity = s.worstRatio = 0.0;
+        s.minimum = kNoMinimum;
+    }
+    SummariseElements();
+    if (SeismicZone() > 0) {
+        SummarisePushover();
+        if (Slot(ckSeismicOverturning).active) SummariseOverturning();
+    }
+    if (!IsNtc()) {
+        // The collapse ratio against the code's minimum safety factor.
+        const double required = projectSettings.seismicSite.dmSafetyUltimate * 0.01;
+        CheckSummaryRec& s = Slot(15);
+        if (required > 0.0 && s.minimum < kNoMinimum) s.minimum /= required;
+    }
+    CheckSummaryRec& all = Slot(16);
+    all.minimum = kNoMinimum;
+    for (int j : {6, 8, 10, 13, 14, 15})
+        if (Slot(j).active) all.minimum = std::min(all.minimum, Slot(j).minimum);
+    return 1;
 }
 
 bool IsDistributionSelected(int d) {

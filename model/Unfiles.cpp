@@ -57,6 +57,8 @@ ProjectData::ProjectData()
       reportPageSetup(::reportPageSetup), drawPageSetup(::drawPageSetup),
       drawOptTable(::drawOptTable), loadCategories(::loadCategories) {}
 
+ProjectData::~ProjectData() = default;
+
 int FindProjectVersion(std::span<const uint8_t> header) {
     const size_t n = std::min(header.size(), kProjectHeaderSize);
     const auto* text = reinterpret_cast<const char*>(header.data());
@@ -86,6 +88,11 @@ void CommitProject(ProjectData& d) {
     std::swap(drawPageSetup, d.drawPageSetup);
     std::swap(drawOptTable, d.drawOptTable);
     std::swap(loadCategories, d.loadCategories);
+    // The element checks point into the walls' arrays, which a swap of the vectors keeps.
+    std::swap(parModelTable, d.parModelTable);
+    analisi = d.analisi.release();
+    risAnalisi = d.risAnalisi.release();
+    AllocElementIndexList();
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -271,6 +278,37 @@ void PutWallModel(binio::ByteWriter& w) {
     }
 }
 
+// Section 17, of an analysis model AnalysisModelStorable accepted.
+void PutAnalysisModel(binio::ByteWriter& w) {
+    const size_t levels = static_cast<size_t>(modelCounts.livCount);
+    for (size_t l = 0; l < levels; ++l)
+        for (const ParModelRec& r : parModelTable[l])
+            w.record(r);
+    for (size_t l = 0; l < levels; ++l) {
+        for (const ParModelRec& r : parModelTable[l]) {
+            PutRecords(w, r.segments, r.segmentCount);
+            PutRecords(w, r.spandrels, r.spandrelCount);
+        }
+    }
+}
+
+// Section 18, of analysis objects ResultsStorable accepted.
+void PutResults(binio::ByteWriter& w, const cAnalisi& a, const cRisAnalisi& r) {
+    w.record(a);
+    for (const auto& checks : a.elementChecks)
+        PutRecords(w, checks, static_cast<int>(checks.size()));
+    PutRecords(w, a.modes, a.modeCount);
+    for (const auto& blocks : r.blocks)
+        PutRecords(w, blocks, static_cast<int>(blocks.size()));
+    for (const auto& perAngle : r.storeyResults)
+        for (const auto& storeys : perAngle)
+            PutRecords(w, storeys, static_cast<int>(storeys.size()));
+    for (const auto& perAngle : r.elementResults)
+        for (const auto& perLevel : perAngle)
+            for (const auto& results : perLevel)
+                PutRecords(w, results, static_cast<int>(results.size()));
+}
+
 } // namespace
 
 bool BuildProjectImage(std::vector<uint8_t>& out) {
@@ -283,10 +321,14 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     const char* magic = projectVersions[kProjectVersionCurrent].magic;
     std::memcpy(header, magic, std::strlen(magic) + 1);
     w.bytes(header, sizeof header);
-    // A flag or a count is stored only with the section it announces. A wall model that does
-    // not hold together is left out, to be built again by the next model check; the analysis
-    // model and the results are not written by this version and are generated again.
+    // A flag or a count is stored only with the section it announces. A wall model, analysis
+    // model or set of results that does not hold together (or would not read back whole) is
+    // left out with what is built on it, to be generated and analysed again.
     const bool walls = modelState[3] && WallModelStorable(theModel);
+    const bool model = walls && modelState[5] && AnalysisModelStorable(theModel, parModelTable);
+    const bool results =
+        model && modelState[6] && analisi && risAnalisi &&
+        ResultsStorable(theModel, projectSettings, parModelTable, *analisi, *risAnalisi);
     ModelCounts counts = modelCounts;
     if (!walls) ResetWallCounts(counts);
     w.record(counts);
@@ -294,7 +336,8 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     PutArray(w, combinations);
     std::array<uint8_t, 9> state = modelState;
     state[3] = walls ? 1 : 0;
-    state[5] = state[6] = 0;
+    state[5] = model ? 1 : 0;
+    state[6] = results ? 1 : 0;
     w.bytes(state.data(), state.size());
     PutArray(w, checkSummary);
     w.record(tableOptions);
@@ -303,8 +346,8 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     PutArray(w, drawOptTable);
     if (!PutModelRows(w)) return false;
     if (walls) PutWallModel(w);
-    // Sections 17 (analysis model) and 18 (results) follow the wall model here once they are
-    // written; until then their flags are stored clear above.
+    if (model) PutAnalysisModel(w);
+    if (results) PutResults(w, *analisi, *risAnalisi);
     return true;
 }
 

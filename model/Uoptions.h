@@ -77,3 +77,5 @@ extern const std::array<DrawOptRec, dkCount> drawOptDefaults;
 
 // The six drawing and report fonts, by font index.
 extern const char* const fontFaceNames[6];
+// The font files of those fonts, as the DXF style table names them.
+extern const char* const fontFileNames[6];

@@ -64,7 +64,9 @@ TEST_F(Commands, FailedGenerationKeepsTheCheckersOwnMessages) {
 TEST_F(Commands, AnalysisOfAGeneratedModel) {
     modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
     AnalysisCommand(windows);
-    EXPECT_EQ(host.meter, (std::vector<std::string>{"Analisi", ""}));
+    // The static local checks retitle the meter; a non-seismic site runs no seismic ones.
+    EXPECT_EQ(host.meter,
+              (std::vector<std::string>{"Analisi", "Verifiche statiche locali dei setti", ""}));
     EXPECT_EQ(modelState[6], 1);
     EXPECT_EQ(modelState[0], 0); // new results are unsaved data
     EXPECT_NE(analisi, nullptr);

@@ -1,0 +1,19 @@
+#pragma once
+// The pushover analysis: for every load distribution and incidence angle an incremental
+// load-controlled scan of the rigid-floor storeys (a modified Newton scheme on the initial
+// flexibility), the detection of the limit states along it and the capacity curve. The scans
+// run on analisi and fill risAnalisi. cm, kgf, load factors as fractions of g.
+#include "analysis/Unana.h"
+
+// Factor on the load step after a step of n iterations: 1 - 0.2 (n - 32) / (n + 32).
+double StepSizeFactor(int iterations);
+// One scan of distribution d at angle k into its block; returns 0. A pattern that stresses no
+// segment records no capacity: no curve points, zero load factors.
+int PushoverScan(int d, int k);
+// The state recorded at the current step (0 none, or 1, 2, 3, 5, 6), after moving the step
+// back to the crossing.
+int CheckLimitStates(int d, int k);
+// The worst-angle copies of every segment of the storeys: cleared, or taken from the segments'
+// current state.
+void ClearWorstSegmentState();
+void KeepWorstSegmentState();

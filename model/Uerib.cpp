@@ -1,0 +1,150 @@
+#include "model/Uerib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unrib.h"
+#include "model/Ueedf.h"
+#include "model/Ungmtry.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kStrRibLabel = 10483;
+constexpr int kStrRibDone = 10484;
+constexpr int kStrRibNotCheckable = 10485;
+constexpr int kStrRibNoMemory = 10486;
+
+// Element records are renumbered only while they belong to a completed analysis: after a
+// change that regenerated the segments they may point at freed ones.
+template <class Fn> void ForEachElementCheck(Fn fn) {
+    if (!analisi || !modelState[6]) return;
+    for (auto& level : analisi->elementChecks)
+        for (ElementCheckRec& e : level)
+            fn(e);
+}
+
+void RenumberElementRibs(int first, int delta) {
+    ForEachElementCheck([&](ElementCheckRec& e) { RenumberRef(e.rib, first, delta); });
+}
+
+const SegmentRec* WallSegments(int level, int w, int& count) {
+    count = 0;
+    const auto& walls = parModelTable[static_cast<size_t>(level)];
+    if (w < 0 || static_cast<size_t>(w) >= walls.size()) return nullptr;
+    const ParModelRec& r = walls[static_cast<size_t>(w)];
+    count = std::clamp<int>(r.segmentCount, 0, static_cast<int>(r.segments.size()));
+    return r.segments.data();
+}
+
+} // namespace
+
+bool AllocRibTable() {
+    if (!ribTable.Alloc()) return false;
+    ribTable[0] = ribTemplate;
+    return true;
+}
+
+bool GrowRibTable() {
+    return ribTable.Grow();
+}
+
+void FreeRibTable() {
+    ribTable.Free();
+    modelCounts.ribCount = 0;
+    modelCounts.ribCapacity = 0;
+}
+
+bool InitRibSection(RibRec* rec, int w, double x) {
+    // A negative wall would be stored and later used as an index.
+    if (!rec || w < 0 || w >= modelCounts.parCount) return false;
+    const int levels = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    rec->wall = static_cast<int16_t>(w);
+    rec->state = 0;
+    rec->x = TruncToInt32(x);
+    rec->firstLevel = static_cast<int16_t>(levels + 1);
+    rec->lastLevel = -1;
+    rec->side = 0;
+    if (!modelState[5]) return true;
+    const double at = rec->x;
+    int side = 0, sumL = 0, sumR = 0;
+    for (int l = 0; l < levels; ++l) {
+        rec->segs[static_cast<size_t>(l)] = -1;
+        int n = 0;
+        const SegmentRec* segs = WallSegments(l, w, n);
+        if (n == 0 || at < segs[0].mid - segs[0].length / 2) continue;
+        for (int i = 0; i < n; ++i) {
+            const SegmentRec& s = segs[i];
+            const double right = std::trunc(s.mid + s.length / 2);
+            if (at >= right) continue;
+            // Before this segment's left end: the abscissa falls in an opening.
+            if (at < right - s.length) return false;
+            const PanRec* pan = panTables[static_cast<size_t>(l)].at(s.pan);
+            const int fl = pan ? pan->floorsLeft : 0, fr = pan ? pan->floorsRight : 0;
+            if (fl < 1 || fr < 1) {
+                rec->segs[static_cast<size_t>(l)] = s.number;
+                side += fl - fr;
+                rec->firstLevel = static_cast<int16_t>(std::min<int>(rec->firstLevel, l));
+                rec->lastLevel = static_cast<int16_t>(std::max<int>(rec->lastLevel, l));
+            } else {
+                // Floors on both faces hold the wall: the range starts again above.
+                rec->firstLevel = static_cast<int16_t>(l);
+                side = 0;
+            }
+            sumL += fl;
+            sumR += fr;
+            break;
+        }
+    }
+    if (rec->firstLevel > levels) return false;
+    if (side == 0 && sumL > 0 && sumR > 0) return false;
+    rec->side = static_cast<int16_t>((side > 0) - (side < 0));
+    rec->state = 1;
+    binio::SetText(rec->name, FillText(LoadStr(kStrRibLabel),
+                                       {std::to_string(w + 1), std::to_string(rec->x)}));
+    return true;
+}
+
+bool InsertRib(int k, const RibRec* rec) {
+    if (!rec || k < 1 || k > modelCounts.ribCount + 1) return false;
+    // rec may be a record of the table itself, which the growth moves.
+    const RibRec copy = *rec;
+    if ((!ribTable.allocated() && !AllocRibTable()) ||
+        !TableInsertSlot(ribTable, k, copy, RenumberElementRibs)) {
+        statusText = LoadStr(kStrRibNoMemory);
+        return false;
+    }
+    SelectCurrent(ikRib, k);
+    NotifyDataChanged(ccRib, cdEdit);
+    return true;
+}
+
+bool DeleteRib(int k, RibRec* out) {
+    if (!ribTable.allocated() || k < 1 || k > ribTable.count()) return false;
+    // The elements of the section that goes keep no section rather than naming its successor.
+    ForEachElementCheck([&](ElementCheckRec& e) {
+        if (e.rib == k - 1) e.rib = -1;
+    });
+    TableRemoveSlot(ribTable, k, out, RenumberElementRibs);
+    SelectCurrent(ikRib, k - 1);
+    NotifyDataChanged(ccRib, cdEdit);
+    return true;
+}
+
+bool ModifyRib(int k) {
+    RibRec* rec = ribTable.at(k - 1);
+    if (!rec) return false;
+    if (!InitRibSection(rec, rec->wall, rec->x)) {
+        statusText = LoadStr(kStrRibNotCheckable);
+        return false;
+    }
+    if (analisi && modelState[6] && rec->state >= 1) ComputeRibSection(rec);
+    statusText = LoadStr(kStrRibDone);
+    SelectCurrent(ikRib, k);
+    NotifyDataChanged(ccRib, cdEdit);
+    return true;
+}

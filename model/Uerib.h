@@ -1,0 +1,26 @@
+#pragma once
+// Overturning sections: the section table and the operations that make, move and remove a
+// section. A section is a vertical cut through one wall at one abscissa; it is set up on the
+// segments of the analysis model and computed by the overturning checks (analysis/Unrib.h).
+// Positions k are 1-based.
+#include "model/Uesol.h"
+
+bool AllocRibTable();
+bool GrowRibTable();
+void FreeRibTable();
+
+// Sets rec up on wall w (0-based) at abscissa x (cm): the segment crossed at every level, the
+// range of levels whose base is checked and the side the floors bear from. False, with state 0,
+// for a wall that does not exist, an abscissa in an opening or crossing no segment, and floors
+// that balance. Without the analysis model it succeeds with state 0 and the name kept.
+bool InitRibSection(RibRec* rec, int w, double x);
+
+// Inserts a copy of rec as section k; the element records of a completed analysis that name
+// sections from k on follow their section.
+bool InsertRib(int k, const RibRec* rec);
+// Deletes section k, copying it into out when given; element records of a completed analysis
+// that named it are left without a section, those above follow their section.
+bool DeleteRib(int k, RibRec* out);
+// Sets section k up again after its wall or abscissa changed, and computes it when the
+// analysis is done. False, with the refusal in statusText, when the section cannot be checked.
+bool ModifyRib(int k);
