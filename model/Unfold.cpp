@@ -233,9 +233,12 @@ bool ReadOldProject(binio::ByteReader& file, ProjectData& into, int version, Old
         ResetModelBlocks();
         if (!body(file, version)) return false;
         // The lists come back once the model is checked; until then they name nothing.
-        if (finish.relistNodes)
-            for (NodRec& n : nodTable)
-                n.panCount.fill(0), n.solCount.fill(0);
+        if (finish.relistNodes) {
+            for (NodRec& n : nodTable) {
+                n.panCount.fill(0);
+                n.solCount.fill(0);
+            }
+        }
         if (!BuildProjectImage(image)) return false;
     }
     binio::ByteReader current(image);
