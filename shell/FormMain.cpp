@@ -21,6 +21,7 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
@@ -116,6 +117,7 @@ void RegisterWindowOpeners() {
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
+    RegisterGridOpeners();
 }
 
 // The picture of a tool button: its short label on a small tile.
