@@ -15,12 +15,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "analysis/Uncheck.h"
-#include "analysis/Unris.h"
 #include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
@@ -148,7 +148,7 @@ TEST_F(View3dWindow, TheMouseTurnsMovesAndZooms) {
     EXPECT_TRUE(std::isfinite(view->aspect));
 }
 
-TEST_F(View3dWindow, PlaysThePushoverDeformationAfterAnAnalysis) {
+TEST_F(View3dWindow, PlaysTheDeformationsAfterAnAnalysis) {
     // Without results the animation falls back to the model at rest.
     RunCommand(CommandId::BtnMovePsh, d3Mdl);
     Settle(100);
@@ -175,13 +175,13 @@ TEST_F(View3dWindow, PlaysThePushoverDeformationAfterAnAnalysis) {
               std::string("Deformata pushover ") + states[PushoverCaseLimitState()] +
                   " in dir. 0\u00b0 [d.lineare]");
 
-    // The example's pushover leaves its storeys where they are; a sway of its own shows.
-    PushoverBlock* block = risAnalisi->Block(PushoverCaseDistribution(), PushoverCaseAngle());
-    ASSERT_NE(block, nullptr);
-    ModeRec& sway = block->shapes[static_cast<size_t>(ShapeRecordOfLimitState(PushoverCaseLimitState()))];
-    for (size_t k = 0; k < 3; ++k) sway.shape[k] = {1.0 + k, 0.5 * k, 0.0};
-    PostFormRequest(d3Mdl, rqRefresh);
-    Settle(100);
+    // The storeys of the case shown do move.
+    AnimationShape shown;
+    ASSERT_TRUE(CurrentAnimationShape(2, shown));
+    ASSERT_EQ(shown.storeys.size(), 3u);
+    double sway = 0;
+    for (const auto& s : shown.storeys) sway = std::max({sway, std::abs(s[0]), std::abs(s[1])});
+    EXPECT_GT(sway, 0);
     EXPECT_EQ(view->tag & fcItemNav, fcItemNav);
     // Frame 8 is the whole deformation, frame 0 none.
     view->Timer1->stop();
@@ -199,9 +199,25 @@ TEST_F(View3dWindow, PlaysThePushoverDeformationAfterAnAnalysis) {
     EXPECT_NE(currentPshCase, pshCase);
     EXPECT_EQ(view->windowTitle().toStdString().rfind("Deformata pushover", 0), 0u);
 
-    // The modal button takes over; the example's storey 3 has no invertible stiffness, so
-    // there are no modes to play and the house stands still.
-    ASSERT_EQ(analisi->ModeCount(), 0);
+    // The modal button takes over from the pushover one: the modes swing, frame 0 the most.
+    ASSERT_GT(analisi->ModeCount(), 1);
+    SelectCurrent(ikMode, 0);
+    RunCommand(CommandId::BtnMoveDin, d3Mdl);
+    Settle(100);
+    EXPECT_EQ(view->animationMode, 1);
+    EXPECT_EQ(view->tag & fcItemNav, fcItemNav);
+    EXPECT_TRUE(view->Timer1->isActive());
+    EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido: Modo 1");
+    view->Timer1->stop();
+    animFrame = 0;
+    view->PaintToBitmap();
+    EXPECT_NE(view->printBitmap, still);
+    PostFormRequest(d3Mdl, rqNext);
+    Settle(100);
+    EXPECT_EQ(currentMode, 1);
+    EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido: Modo 2");
+
+    // Off again: the house at rest, no navigation, no timer.
     RunCommand(CommandId::BtnMoveDin, d3Mdl);
     Settle(100);
     EXPECT_EQ(view->animationMode, 0);
