@@ -1,0 +1,269 @@
+// The element-type catalogue tables without windows: columns and units in both unit systems,
+// the cells that do not apply, the parsers' limits, the edits through the catalogue operations
+// and the insertion and deletion of types.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "grids/Udttypes.h"
+#include "grids/Ugrids.h"
+#include "model/Ucatalog.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "shell/Unflux.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/ModelFixture.h"
+
+namespace {
+
+class CatalogTables : public NewModelTest {
+protected:
+    void TearDown() override {
+        unitSystem = 0;
+        NewModelTest::TearDown();
+    }
+    static double Real(zkData& t, int column, int row) {
+        CellValue v = t.Cell(column, row);
+        EXPECT_TRUE(std::holds_alternative<double>(v)) << "column " << column << " row " << row;
+        return std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
+    }
+    static int32_t Int(zkData& t, int column, int row) {
+        CellValue v = t.Cell(column, row);
+        EXPECT_TRUE(std::holds_alternative<int32_t>(v)) << "column " << column << " row " << row;
+        return std::holds_alternative<int32_t>(v) ? std::get<int32_t>(v) : -1;
+    }
+    static CellValue Text(const char* s) { return std::string(s); }
+};
+
+// Counts the change notifications that reach a catalogue window.
+struct ChangeSpy {
+    explicit ChangeSpy(GridFormHandle** global) : grid(global) {}
+    FakeGridForm grid;
+    int requests() const { return grid.invalidations; }
+};
+
+} // namespace
+
+TEST_F(CatalogTables, HeadersHintsAndUnitLabelsInBothUnitSystems) {
+    struct Case {
+        int system;
+        zkData* table;
+        int column;
+        const char* header;
+        const char* hint;
+    };
+    TdtApr apr;
+    TdtCor cor;
+    TdtFnd fnd;
+    TdtImp imp;
+    for (const Case& c : {
+             Case{0, &apr, 2, "b", "Larghezza dell'apertura in cm"},
+             Case{1, &apr, 7, "materiale", "Materiale dell'architrave"},
+             Case{0, &cor, 5, "Str", "Sforzo trasversale resistente limite in kN/m"},
+             Case{1, &cor, 5, "Str", "Sforzo trasversale resistente limite in kg/m"},
+             Case{0, &fnd, 11, "qlim1", "Carico limite sul terreno per verifiche non sismiche in N/cmq"},
+             Case{1, &fnd, 12, "qlim2", "Carico limite sul terreno per verifiche sismiche in kg/cmq"},
+             Case{0, &fnd, 15, "kw", "Costante di sottofondo del terreno in N/cmc"},
+             Case{1, &fnd, 15, "kw", "Costante di sottofondo del terreno in kg/cmc"},
+             Case{0, &imp, 8, "pp", "Peso proprio in kN/mq"},
+             Case{1, &imp, 8, "pp", "Peso proprio in kg/mq"},
+             Case{0, &imp, 3, "frt", "Fattore di ripartizione trasversale: 0=scarico monodirezionale puro, 1=scarico bidirezionale puro"},
+         }) {
+        SCOPED_TRACE(c.hint);
+        unitSystem = static_cast<int16_t>(c.system);
+        EXPECT_EQ(c.table->HeaderText(c.column), c.header);
+        EXPECT_EQ(c.table->HintText(c.column), c.hint);
+    }
+    EXPECT_EQ(apr.columnCount, 11);
+    EXPECT_EQ(cor.columnCount, 8);
+    EXPECT_EQ(fnd.columnCount, 16);
+    EXPECT_EQ(imp.columnCount, 9);
+    EXPECT_EQ(apr.title, "Tipi di aperture");
+    EXPECT_EQ(imp.columns[2].list->items,
+              (std::vector<std::string>{"tr. c.a.", "tr. legno", "tr. acciaio"}));
+    EXPECT_EQ(imp.columns[2].list->descriptionBase, 30395);
+}
+
+TEST_F(CatalogTables, LimitsAndDecimalsFollowTheUnitSystem) {
+    TdtCor cor;
+    TdtFnd fnd;
+    TdtImp imp;
+    // SI: 99 kgf/cm2 = 99 * 10000 / 1019.716 N/cm2 = 970.87; technical: 99 kg/cmq.
+    // Subgrade 200 kgf/cm3 = 200e6 / 101971.6 = 1961.3 N/cm3.
+    struct Case {
+        int system;
+        int32_t force, stress, subgrade;
+        int forceDecimals;
+    };
+    for (const Case& c : {Case{0, 980, 970, 1961, 2}, Case{1, 99999, 99, 200, 0}}) {
+        SCOPED_TRACE(c.system);
+        unitSystem = static_cast<int16_t>(c.system);
+        cor.PrepareColumns();
+        fnd.PrepareColumns();
+        imp.PrepareColumns();
+        EXPECT_EQ(cor.columns[3].maxValue, 999); // 999.9 cm in both systems
+        EXPECT_EQ(cor.columns[5].maxValue, c.force);
+        EXPECT_EQ(cor.columns[5].decimals, c.forceDecimals);
+        EXPECT_EQ(fnd.columns[4].maxValue, 9900);
+        EXPECT_EQ(fnd.columns[10].minValue, -9900);
+        EXPECT_EQ(fnd.columns[11].maxValue, c.stress);
+        EXPECT_EQ(fnd.columns[15].maxValue, c.subgrade);
+        EXPECT_EQ(imp.columns[8].decimals, AreaLoadDecimals());
+    }
+}
+
+TEST_F(CatalogTables, EmptyCatalogueHasNoCellsAndItsFirstEditStartsIt) {
+    modelCounts.impCount = 0; // as a project saved without floor-deck types reads
+    TdtImp imp;
+    imp.rowCount = 1; // the grid's placeholder row
+    for (int c = 0; c < imp.columnCount; ++c)
+        EXPECT_FALSE(IsAssigned(imp.Cell(c, 0))) << c;
+    ImpGridRules rules;
+    EXPECT_EQ(rules.SetCellValue(1, 0, Text("Solaio laterocemento")), 0);
+    ASSERT_EQ(impTable.count(), 1);
+    EXPECT_EQ(binio::GetText(impTable[0].name), "Solaio laterocemento");
+}
+
+TEST_F(CatalogTables, RingBeamOfKindNoneShowsOnlyNameAndKind) {
+    CorRec& r = corTable[0];
+    r.corKind = 0;
+    TdtCor cor;
+    EXPECT_TRUE(IsAssigned(cor.Cell(1, 0)));
+    EXPECT_EQ(Int(cor, 2, 0), 0);
+    for (int c = 3; c < 8; ++c)
+        EXPECT_FALSE(IsAssigned(cor.Cell(c, 0))) << c;
+    r.corKind = 1;
+    for (int c = 3; c < 8; ++c)
+        EXPECT_TRUE(IsAssigned(cor.Cell(c, 0))) << c;
+}
+
+TEST_F(CatalogTables, RingBeamForceAnchorageAndConstraintGoTogether) {
+    CorRec& r = corTable[0];
+    r.corKind = 1;
+    r.limitTransverseForce = 500;
+    r.anchorage = 2;
+    r.constraint = 3;
+    CorGridRules rules;
+    unitSystem = 1; // kg/m, stored as typed
+    rules.SetCellValue(5, 0, Text("0"));
+    EXPECT_EQ(r.limitTransverseForce, 0);
+    EXPECT_EQ(r.anchorage, 0);
+    EXPECT_EQ(r.constraint, 0);
+    rules.SetCellValue(6, 0, int32_t{2});
+    EXPECT_EQ(r.anchorage, 2);
+    EXPECT_EQ(r.limitTransverseForce, 1);
+    EXPECT_EQ(r.constraint, 1);
+    rules.SetCellValue(5, 0, Text("750"));
+    EXPECT_EQ(r.limitTransverseForce, 750);
+    EXPECT_EQ(r.anchorage, 2);
+    rules.SetCellValue(7, 0, int32_t{0});
+    EXPECT_EQ(r.limitTransverseForce, 0);
+    EXPECT_EQ(r.anchorage, 0);
+    EXPECT_EQ(r.constraint, 0);
+}
+
+TEST_F(CatalogTables, OpeningWidthRaisesTheLintelSpan) {
+    AprRec& a = aprTable[0];
+    a.quadro = 50;
+    a.sguincio = 100;
+    a.lintelSpan = 0;
+    AprGridRules rules;
+    rules.SetCellValue(2, 0, Text("120,5"));
+    EXPECT_EQ(a.width, 1205);
+    // At least width + 2 (quadro + sguincio) + 100 mm.
+    EXPECT_EQ(a.lintelSpan, 1205 + 2 * 150 + 100);
+    rules.SetCellValue(9, 0, Text("300"));
+    EXPECT_EQ(a.lintelSpan, 3000);
+    rules.SetCellValue(3, 0, Text("abc")); // no number: nothing changes
+    TdtApr apr;
+    EXPECT_DOUBLE_EQ(Real(apr, 2, 0), 120.5);
+    EXPECT_DOUBLE_EQ(Real(apr, 9, 0), 300.0);
+}
+
+TEST_F(CatalogTables, FoundationParsersClampAndSelectTheMasonry) {
+    FndRec& f = fndTable[0];
+    FndGridRules rules;
+    struct Case {
+        int column;
+        const char* text;
+        int32_t FndRec::*field;
+        int32_t stored;
+    };
+    unitSystem = 1;
+    for (const Case& c : {Case{4, "60", &FndRec::height, 600},
+                          Case{4, "20000", &FndRec::height, 99000},
+                          Case{10, "-20000", &FndRec::raise, -99000},
+                          Case{11, "3", &FndRec::limitLoadStatic, 30000},
+                          Case{12, "500", &FndRec::limitLoadSeismic, 990000},
+                          Case{15, "300", &FndRec::subgradeModulus, 200000000}}) {
+        SCOPED_TRACE(c.text);
+        rules.SetCellValue(c.column, 0, Text(c.text));
+        EXPECT_EQ(f.*c.field, c.stored);
+    }
+    rules.SetCellValue(13, 0, Text("0.2"));
+    EXPECT_EQ(f.safetyFactorStatic, 100);
+    rules.SetCellValue(14, 0, Text("12"));
+    EXPECT_EQ(f.safetyFactorSeismic, 1000);
+    rules.SetCellValue(11, 0, Text("xyz"));
+    EXPECT_EQ(f.limitLoadStatic, 30000);
+
+    ASSERT_GT(murTable.count(), 2);
+    rules.SetCellValue(3, 0, int32_t{2});
+    EXPECT_EQ(f.flangeMur, 2);
+    EXPECT_EQ(currentMur, 3);
+    const int16_t web = f.webMur;
+    rules.SetCellValue(2, 0, int32_t{murTable.count()}); // no such masonry
+    EXPECT_EQ(f.webMur, web);
+    TdtFnd fnd;
+    fnd.PrepareColumns();
+    ASSERT_EQ(fnd.columns[2].list->items.size(), static_cast<size_t>(murTable.count()));
+    EXPECT_EQ(fnd.columns[3].list->items[2], binio::GetText(murTable[2].name));
+}
+
+TEST_F(CatalogTables, FloorDeckEditsNotifyTheirWindow) {
+    ChangeSpy spy(&grxImp);
+    ImpRec& r = impTable[0];
+    ImpGridRules rules;
+    unitSystem = 0;
+    rules.SetCellValue(3, 0, Text("0.5"));
+    EXPECT_EQ(r.distributionFactor, 50);
+    rules.SetCellValue(3, 0, Text("7"));
+    EXPECT_EQ(r.distributionFactor, 100);
+    rules.SetCellValue(8, 0, Text("3.5"));
+    // 3.5 kN/mq = 3.5 * 101.9716 kgf/m2.
+    EXPECT_EQ(r.selfWeight, static_cast<int32_t>(std::lround(3.5 * 101.9716)));
+    const int before = spy.requests();
+    rules.SetCellValue(3, 0, Text("1")); // the stored value again
+    EXPECT_EQ(spy.requests(), before);
+    rules.SetCellValue(4, 0, Text("50"));
+    EXPECT_EQ(r.joistSpacing, 500);
+    EXPECT_GT(spy.requests(), before);
+}
+
+TEST_F(CatalogTables, DeletedTypeIsTheNextInserted) {
+    AprRec extra = aprTable[0];
+    binio::SetText(extra.name, "Porta 90");
+    extra.width = 900;
+    ASSERT_TRUE(InsertApr(2, extra));
+    AprGridRules rules;
+    const int count = aprTable.count();
+    ASSERT_TRUE(rules.DeleteRecord(2));
+    EXPECT_EQ(aprTable.count(), count - 1);
+    ASSERT_TRUE(rules.InsertRecord(1));
+    EXPECT_EQ(binio::GetText(aprTable[0].name), "Porta 90");
+    EXPECT_EQ(aprTable[0].width, 900);
+    rules.RowSelected(1);
+    EXPECT_EQ(currentApr, 2);
+    EXPECT_EQ(rules.CurrentRow(), 2);
+}
+
+TEST_F(CatalogTables, RefusedDeletionLeavesTheCatalogueAndSaysWhy) {
+    while (impTable.count() > 1) {
+        ImpRec out;
+        ASSERT_TRUE(DeleteImp(2, &out));
+    }
+    ImpGridRules rules;
+    EXPECT_FALSE(rules.DeleteRecord(1));
+    EXPECT_EQ(impTable.count(), 1);
+    EXPECT_EQ(statusText, "Operazione annullata [Impalcato unico]");
+}

@@ -1,0 +1,105 @@
+// The catalogue windows offscreen: each opened by its opener with its title, columns and rows,
+// and an edit typed into one of them reaching the catalogue.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "grids/Fgrids.h"
+#include "grids/Fzkgrid.h"
+#include "grids/Ugrids.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "platform/Pgrid.h"
+#include "shell/Unflux.h"
+#include "shell/Uopeners.h"
+#include "tests/grids/QtPrint.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+struct Opened {
+    WindowId id;
+    GridFormHandle** global;
+    const char* title;
+    int columns;
+    int rows;
+    int column; // a column and its header
+    const char* header;
+};
+
+class CatalogWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        unitSystem = 0;
+        statusText.clear();
+        ClearWindowOpeners();
+        RegisterGridOpeners();
+    }
+    void TearDown() override {
+        for (GridFormHandle* g : {grxApr, grxCor, grxFnd, grxImp, grxMur, grxArm, grxRip, grxTrv})
+            CloseForm(g);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearWindowOpeners();
+        unitSystem = 0;
+        FreeModel();
+    }
+    static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
+    static void Settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void Type(PGrid* grid, const QString& text) {
+        auto* edit = grid->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        edit->insert(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        Settle();
+    }
+};
+
+} // namespace
+
+TEST_F(CatalogWindows, EachOpenerShowsItsCatalogue) {
+    const Opened cases[] = {
+        {WindowId::grxApr, &grxApr, "Tipi di aperture", 11, modelCounts.aprCount, 7, "materiale"},
+        {WindowId::grxCor, &grxCor, "Tipi di cordoli", 8, modelCounts.corCount, 6, "Ammorsamento"},
+        {WindowId::grxFnd, &grxFnd, "Tipi di fondazione", 16, modelCounts.fndCount, 2,
+         "Muratura anima"},
+        {WindowId::grxImp, &grxImp, "Tipi di impalcato", 9, modelCounts.impCount, 3, "frt"},
+    };
+    for (const Opened& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(HasWindowOpener(c.id));
+        commandsDirty = false;
+        ASSERT_TRUE(OpenWindow(c.id));
+        TzkGrid* w = Window(*c.global);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(commandsDirty);
+        EXPECT_EQ(w->windowTitle(), c.title);
+        EXPECT_EQ((*c.global)->tag & ~31, fcRowEdit);
+        EXPECT_EQ(w->Grid->ColumnCount(), c.columns);
+        EXPECT_EQ(w->Grid->RowCount(), c.rows);
+        EXPECT_EQ(w->Grid->Column(c.column).caption, c.header);
+        OpenWindow(c.id);
+        EXPECT_EQ(Window(*c.global), w);
+    }
+}
+
+TEST_F(CatalogWindows, TypedOpeningWidthReachesTheCatalogue) {
+    ASSERT_TRUE(OpenWindow(WindowId::grxApr));
+    TzkGrid* w = Window(grxApr);
+    ASSERT_NE(w, nullptr);
+    w->Grid->SelectCell(2, 0);
+    ASSERT_TRUE(w->Grid->StartEdit());
+    Type(w->Grid, "95");
+    EXPECT_EQ(aprTable[0].width, 950);
+    EXPECT_EQ(w->Grid->CellText(2, 0), "95.0");
+}
