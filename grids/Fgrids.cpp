@@ -13,4 +13,5 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxCor, [](int) { ShowCorGrid(); });
     SetWindowOpener(WindowId::grxFnd, [](int) { ShowFndGrid(); });
     SetWindowOpener(WindowId::grxImp, [](int) { ShowImpGrid(); });
+    SetWindowOpener(WindowId::grxMur, [](int) { ShowMurGrid(); });
 }

@@ -1,6 +1,10 @@
 #include "grids/Fgrxcat.h"
 
+#include <QMenu>
+
+#include "grids/Udtmur.h"
 #include "grids/Udttypes.h"
+#include "shell/FormTools.h"
 #include "grids/Ugrids.h"
 #include "shell/Unflux.h"
 
@@ -23,6 +27,17 @@ class TgrxImp : public TgrxCatalog<TdtImp, ImpGridRules, 21300, 421> {
 public:
     TgrxImp() : TgrxCatalog(&grxImp) {}
 };
+
+TgrxMur::TgrxMur()
+    : TzkGrid(&grxMur, fcRowEdit, 21000, 420, std::make_unique<TdtMur>(),
+              std::make_unique<MurGridRules>()) {
+    PopupMenu1->addSeparator();
+    constexpr int kFirstSet = 21130;
+    for (MurDefaultSet set : {mdExistingNtc08, mdExistingOpcm, mdNewNtc08, mdNewDm87})
+        connect(PopupMenu1->addAction(WindowStr(kFirstSet + set)), &QAction::triggered, this,
+                [set] { ApplyMurDefaultSet(set); });
+    Reload();
+}
 
 namespace {
 
@@ -47,4 +62,8 @@ void ShowFndGrid() {
 
 void ShowImpGrid() {
     ShowCatalog<TgrxImp>(grxImp);
+}
+
+void ShowMurGrid() {
+    ShowCatalog<TgrxMur>(grxMur);
 }

@@ -18,9 +18,17 @@ class TgrxCor;
 class TgrxFnd;
 class TgrxImp;
 
+// The masonry types, with the four reference sets of defaults in the popup menu.
+class TgrxMur : public TzkGrid {
+public:
+    TgrxMur();
+};
+
 // "Tipi di aperture", "Tipi di cordoli", "Tipi di fondazioni", "Tipi di impalcati": bring the
 // table to the front, or open it.
 void ShowAprGrid();
 void ShowCorGrid();
 void ShowFndGrid();
 void ShowImpGrid();
+// "Tipi di murature".
+void ShowMurGrid();

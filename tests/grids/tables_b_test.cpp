@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "grids/Udtmur.h"
 #include "grids/Udttypes.h"
 #include "grids/Ugrids.h"
 #include "model/Ucatalog.h"
@@ -266,4 +267,216 @@ TEST_F(CatalogTables, RefusedDeletionLeavesTheCatalogueAndSaysWhy) {
     EXPECT_FALSE(rules.DeleteRecord(1));
     EXPECT_EQ(impTable.count(), 1);
     EXPECT_EQ(statusText, "Operazione annullata [Impalcato unico]");
+}
+
+// ---- masonry types
+
+namespace {
+
+class MasonryTable : public CatalogTables {
+protected:
+    void TearDown() override {
+        projectSettings.normativeCode = 0;
+        CatalogTables::TearDown();
+    }
+    // An existing masonry of irregular stone, unlocked.
+    static MurRec& Existing() {
+        MurRec& m = murTable[0];
+        DefaultMur(m, 13);
+        m.newMasonry = 0;
+        m.lockMechanical = 0;
+        m.qualityIndex = 50;
+        MurDefaultsExistingNtc08(m);
+        return m;
+    }
+};
+
+} // namespace
+
+TEST_F(MasonryTable, LayoutFollowsTheCodeAndUnitsTheSystem) {
+    projectSettings.normativeCode = 1;
+    TdtMur dm;
+    EXPECT_EQ(dm.columnCount, 26);
+    EXPECT_EQ(dm.HeaderText(24), "df");
+    EXPECT_EQ(dm.HeaderText(25), "du");
+    projectSettings.normativeCode = 0;
+    TdtMur ntc;
+    EXPECT_EQ(ntc.columnCount, 28);
+    EXPECT_EQ(ntc.HeaderText(27), "duf");
+    struct Case {
+        int system;
+        int column;
+        const char* hint;
+    };
+    for (const Case& c : {Case{0, 11, "Peso muratura per unit\xE0 di volume in kN/mc"},
+                          Case{1, 11, "Peso muratura per unit\xE0 di volume in kg/mc"},
+                          Case{0, 18, "Modulo elastico normale E in N/cmq"},
+                          Case{1, 12, "Resistenza a compressione blocchi in dir. verticale in kg/cmq"},
+                          Case{1, 14, "Contrassegnare per bloccare i valori meccanici (disabilita correlazioni automatiche)"}}) {
+        SCOPED_TRACE(c.hint);
+        unitSystem = static_cast<int16_t>(c.system);
+        EXPECT_EQ(ntc.HintText(c.column), c.hint);
+    }
+    unitSystem = 1;
+    ntc.PrepareColumns();
+    // 9999 kgf/cm2 in kg/cmq; 0.1 kg/cmq truncates to 0.
+    EXPECT_EQ(ntc.columns[16].maxValue, 9999);
+    EXPECT_EQ(ntc.columns[16].minValue, 0);
+    EXPECT_EQ(ntc.columns[16].decimals, StressDecimals() + 1);
+    EXPECT_EQ(ntc.columns[11].maxValue, 9999);
+    EXPECT_EQ(ntc.columns[5].list->items.size(), static_cast<size_t>(armTable.count()));
+    unitSystem = 0;
+    ntc.PrepareColumns();
+    // 9999 kgf/cm2 = 9999 * 10000 / 1019.716 N/cm2 = 98056.7.
+    EXPECT_EQ(ntc.columns[16].maxValue, 98056);
+    EXPECT_EQ(ntc.columns[4].list->items, (std::vector<std::string>{"esist.", "nuova"}));
+}
+
+TEST_F(MasonryTable, CellsThatDoNotApply) {
+    MurRec& m = Existing();
+    TdtMur t;
+    EXPECT_DOUBLE_EQ(Real(t, 15, 0), 50.0);
+    m.lockMechanical = 1;
+    EXPECT_FALSE(IsAssigned(t.Cell(15, 0))); // locked: no quality index
+    m.lockMechanical = 0;
+    m.newMasonry = 1;
+    EXPECT_FALSE(IsAssigned(t.Cell(15, 0))); // new masonry: none either
+    m.elementKind = 17;
+    for (int c = 0; c < t.columnCount; ++c) {
+        SCOPED_TRACE(c);
+        const bool absent = (c >= 5 && c <= 10) || c == 12 || c == 13 || c == 15;
+        EXPECT_EQ(IsAssigned(t.Cell(c, 0)), !absent);
+    }
+}
+
+TEST_F(MasonryTable, ExistingStrengthShowsAndTakesTheTypedValue) {
+    unitSystem = 1; // kg/cmq: 10000 kgf/m2 each
+    MurRec& m = Existing();
+    m.f = 70000;
+    m.fv = 1000;
+    TdtMur t;
+    // Stored values carry 0.7: 70000 / 0.7 = 100000 kgf/m2 = 10 kg/cmq.
+    EXPECT_NEAR(Real(t, 16, 0), 10.0, 1e-9);
+    EXPECT_NEAR(Real(t, 17, 0), 0.1428, 1e-9); // truncate(1000 / 0.7) = 1428
+    MurGridRules rules;
+    EXPECT_EQ(rules.SetCellValue(16, 0, Text("12")), -1); // unlocked: the correlation owns f
+    EXPECT_EQ(m.f, 70000);
+    m.lockMechanical = 1;
+    EXPECT_EQ(rules.SetCellValue(16, 0, Text("12")), 0);
+    EXPECT_EQ(m.f, 84000);
+    EXPECT_NEAR(Real(t, 16, 0), 12.0, 1e-3);
+    EXPECT_EQ(rules.SetCellValue(18, 0, Text("15000")), 0);
+    EXPECT_EQ(m.E, 1500000); // hundredths of kgf/cm2
+    EXPECT_NEAR(Real(t, 18, 0), 15000.0, 1e-9);
+}
+
+TEST_F(MasonryTable, LockKeepsValuesAndUnlockRecomputesThem) {
+    MurRec& m = Existing();
+    MurRec expected = m;
+    m.lockMechanical = 1;
+    m.f = m.fv = m.E = m.G = 1;
+    MurGridRules rules;
+    EXPECT_EQ(rules.SetCellValue(14, 0, true), 0);
+    EXPECT_EQ(m.f, 1);
+    rules.SetCellValue(14, 0, false);
+    EXPECT_EQ(m.lockMechanical, 0);
+    EXPECT_EQ(m.f, expected.f);
+    EXPECT_EQ(m.fv, expected.fv);
+    EXPECT_EQ(m.E, expected.E);
+    EXPECT_EQ(m.G, expected.G);
+}
+
+TEST_F(MasonryTable, CorrelationsFollowKindMortarAndQuality) {
+    MurRec& m = Existing();
+    MurGridRules rules;
+    // The quality index is whole: 45.7 is 45, and the values move with it.
+    const int32_t f50 = m.f;
+    rules.SetCellValue(15, 0, Text("45.7"));
+    EXPECT_EQ(m.qualityIndex, 45);
+    MurRec expected = m;
+    expected.qualityIndex = 45;
+    MurDefaultsExistingNtc08(expected);
+    EXPECT_EQ(m.f, expected.f);
+    EXPECT_NE(m.f, f50);
+    // A new kind unlocks and takes every default of the kind.
+    m.lockMechanical = 1;
+    rules.SetCellValue(3, 0, int32_t{2});
+    EXPECT_EQ(m.elementKind, 2);
+    EXPECT_EQ(m.lockMechanical, 0);
+    expected = m;
+    ApplyMurKindDefaults(expected);
+    EXPECT_EQ(m.f, expected.f);
+    EXPECT_EQ(binio::GetText(m.name), binio::GetText(expected.name));
+    // Picking an item past the list, or the same item, changes nothing.
+    EXPECT_EQ(rules.SetCellValue(6, 0, int32_t{6}), -1);
+    EXPECT_EQ(rules.SetCellValue(3, 0, int32_t{2}), -1);
+}
+
+TEST_F(MasonryTable, ParsersClampToTheirBounds) {
+    MurRec& m = Existing();
+    MurGridRules rules;
+    struct Case {
+        int column;
+        const char* text;
+        int32_t stored;
+        int32_t (*read)(const MurRec&);
+    };
+    for (const Case& c : {
+             Case{20, "9", 400, [](const MurRec& r) { return int32_t{r.gammaStatic}; }},
+             Case{22, "0", 100, [](const MurRec& r) { return int32_t{r.gammaPushover}; }},
+             Case{23, "1.35", 135, [](const MurRec& r) { return int32_t{r.confidence}; }},
+             Case{25, "1", 4, [](const MurRec& r) { return r.driftDamage; }},
+             Case{26, "0.1", 3, [](const MurRec& r) { return r.driftShear; }},
+             Case{27, "2", 13, [](const MurRec& r) { return r.driftFlexure; }},
+         }) {
+        SCOPED_TRACE(c.text);
+        rules.SetCellValue(c.column, 0, Text(c.text));
+        EXPECT_EQ(c.read(m), c.stored);
+    }
+    const int32_t before = m.gammaStatic;
+    EXPECT_EQ(AcceptCellEdit(rules, 20, 0, Text("abc")), -1);
+    EXPECT_EQ(m.gammaStatic, before);
+    EXPECT_EQ(statusText, "Attenzione");
+
+    projectSettings.normativeCode = 1;
+    MurGridRules older;
+    older.SetCellValue(24, 0, Text("7"));
+    EXPECT_EQ(m.ductCrackOld, 300);
+    older.SetCellValue(20, 0, Text("2.5"));
+    EXPECT_EQ(m.gammaStaticOld, 250);
+}
+
+TEST_F(MasonryTable, DefaultSetsLockByState) {
+    struct Case {
+        MurDefaultSet set;
+        uint8_t newMasonry;
+        uint8_t locked;
+    };
+    for (const Case& c : {Case{mdExistingNtc08, 1, 1}, Case{mdExistingNtc08, 0, 0},
+                          Case{mdExistingOpcm, 0, 1}, Case{mdNewNtc08, 0, 1},
+                          Case{mdNewNtc08, 1, 0}, Case{mdNewDm87, 1, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.set) * 10 + c.newMasonry);
+        MurRec& m = Existing();
+        m.newMasonry = c.newMasonry;
+        m.lockMechanical = 1 - c.locked;
+        currentMur = 1;
+        ApplyMurDefaultSet(c.set);
+        EXPECT_EQ(m.lockMechanical, c.locked);
+    }
+    MurRec& m = Existing();
+    m.f = 1;
+    ApplyMurDefaultSet(mdExistingOpcm);
+    MurRec expected = m;
+    MurDefaultsExistingOpcm(expected);
+    EXPECT_EQ(m.f, expected.f);
+    EXPECT_NE(m.f, 1);
+}
+
+TEST_F(MasonryTable, DeletingAUsedMasonryIsRefused) {
+    MurGridRules rules;
+    const int count = murTable.count();
+    fndTable[0].webMur = 1;
+    EXPECT_FALSE(rules.DeleteRecord(2));
+    EXPECT_EQ(murTable.count(), count);
+    EXPECT_EQ(statusText, LoadStr(40601));
 }

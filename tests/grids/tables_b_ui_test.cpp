@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "grids/Fgrids.h"
 #include "grids/Fzkgrid.h"
@@ -74,6 +75,7 @@ TEST_F(CatalogWindows, EachOpenerShowsItsCatalogue) {
         {WindowId::grxFnd, &grxFnd, "Tipi di fondazione", 16, modelCounts.fndCount, 2,
          "Muratura anima"},
         {WindowId::grxImp, &grxImp, "Tipi di impalcato", 9, modelCounts.impCount, 3, "frt"},
+        {WindowId::grxMur, &grxMur, "Tipi di murature", 28, modelCounts.murCount, 14, "[B]"},
     };
     for (const Opened& c : cases) {
         SCOPED_TRACE(c.title);
@@ -102,4 +104,17 @@ TEST_F(CatalogWindows, TypedOpeningWidthReachesTheCatalogue) {
     Type(w->Grid, "95");
     EXPECT_EQ(aprTable[0].width, 950);
     EXPECT_EQ(w->Grid->CellText(2, 0), "95.0");
+}
+
+TEST_F(CatalogWindows, MasonryPopupAppliesAReferenceSetToTheCurrentType) {
+    ASSERT_TRUE(OpenWindow(WindowId::grxMur));
+    TzkGrid* w = Window(grxMur);
+    ASSERT_NE(w, nullptr);
+    const QList<QAction*> actions = w->PopupMenu1->actions();
+    ASSERT_EQ(actions.size(), 7); // save, copy, separator, four sets
+    EXPECT_EQ(actions[4]->text(), "Default esistenti Opc3431");
+    murTable[0].lockMechanical = 0;
+    currentMur = 1;
+    actions[4]->trigger();
+    EXPECT_EQ(murTable[0].lockMechanical, 1);
 }
