@@ -14,4 +14,7 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxFnd, [](int) { ShowFndGrid(); });
     SetWindowOpener(WindowId::grxImp, [](int) { ShowImpGrid(); });
     SetWindowOpener(WindowId::grxMur, [](int) { ShowMurGrid(); });
+    SetWindowOpener(WindowId::grxArm, [](int) { ShowArmGrid(); });
+    SetWindowOpener(WindowId::grxRip, [](int) { ShowRipGrid(); });
+    SetWindowOpener(WindowId::grxTrv, [](int) { ShowTrvGrid(); });
 }

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "grids/Udtarm.h"
 #include "grids/Udtmur.h"
 #include "grids/Udttypes.h"
 #include "shell/FormTools.h"
@@ -26,6 +27,21 @@ public:
 class TgrxImp : public TgrxCatalog<TdtImp, ImpGridRules, 21300, 421> {
 public:
     TgrxImp() : TgrxCatalog(&grxImp) {}
+};
+
+class TgrxArm : public TgrxCatalog<TdtArm, ArmGridRules, 21800, 428> {
+public:
+    TgrxArm() : TgrxCatalog(&grxArm) {}
+};
+
+class TgrxRip : public TgrxCatalog<TdtRip, RipGridRules, 21700, 426> {
+public:
+    TgrxRip() : TgrxCatalog(&grxRip) {}
+};
+
+class TgrxTrv : public TgrxCatalog<TdtTrv, TrvGridRules, 21600, 452> {
+public:
+    TgrxTrv() : TgrxCatalog(&grxTrv) {}
 };
 
 TgrxMur::TgrxMur()
@@ -66,4 +82,16 @@ void ShowImpGrid() {
 
 void ShowMurGrid() {
     ShowCatalog<TgrxMur>(grxMur);
+}
+
+void ShowArmGrid() {
+    ShowCatalog<TgrxArm>(grxArm);
+}
+
+void ShowRipGrid() {
+    ShowCatalog<TgrxRip>(grxRip);
+}
+
+void ShowTrvGrid() {
+    ShowCatalog<TgrxTrv>(grxTrv);
 }

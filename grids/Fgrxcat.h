@@ -32,3 +32,7 @@ void ShowFndGrid();
 void ShowImpGrid();
 // "Tipi di murature".
 void ShowMurGrid();
+// "Tipi di armatura", "Tipi di rinforzi", "Tipi di travi".
+void ShowArmGrid();
+void ShowRipGrid();
+void ShowTrvGrid();

@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+#include "grids/Udtarm.h"
 #include "grids/Udtmur.h"
 #include "grids/Udttypes.h"
 #include "grids/Ugrids.h"
 #include "model/Ucatalog.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
 #include "model/Uninout.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
@@ -479,4 +481,156 @@ TEST_F(MasonryTable, DeletingAUsedMasonryIsRefused) {
     EXPECT_FALSE(rules.DeleteRecord(2));
     EXPECT_EQ(murTable.count(), count);
     EXPECT_EQ(statusText, LoadStr(40601));
+}
+
+// ---- reinforcement, strengthening and beam types
+
+TEST_F(CatalogTables, FirstReinforcementTypeIsOnlyANameAndStaysFirst) {
+    ArmRec second = armTable[0];
+    second.endBars = {4, 12, 20};
+    ASSERT_TRUE(InsertArm(2, second));
+    TdtArm arm;
+    EXPECT_EQ(arm.columnCount, 8);
+    for (int c = 2; c < 8; ++c)
+        EXPECT_FALSE(IsAssigned(arm.Cell(c, 0))) << c;
+    EXPECT_TRUE(IsAssigned(arm.Cell(1, 0)));
+    EXPECT_EQ(std::get<std::string>(arm.Cell(3, 1)), "4\xF8" "12/20");
+    ArmGridRules rules;
+    const int count = armTable.count();
+    EXPECT_FALSE(rules.InsertRecord(1));
+    EXPECT_FALSE(rules.DeleteRecord(1));
+    EXPECT_EQ(armTable.count(), count);
+    EXPECT_TRUE(rules.InsertRecord(2));
+    EXPECT_EQ(armTable.count(), count + 1);
+    // Pasted into the first type, a bar group changes nothing.
+    rules.SetCellValue(3, 0, Text("4 12 20"));
+    EXPECT_EQ(armTable[0].endBars, armDefault.endBars);
+}
+
+TEST_F(CatalogTables, BarGroupsReadTheirThreeNumbersAndClamp) {
+    ArmRec second = armTable[0];
+    second.verticalBars = {2, 10, 30};
+    ASSERT_TRUE(InsertArm(2, second));
+    ArmGridRules rules;
+    struct Case {
+        const char* text;
+        BarGroup stored;
+    };
+    for (const Case& c : {Case{"4 12 20", {4, 12, 20}}, Case{"4\xF8" "12/20", {4, 12, 20}},
+                          Case{"0\xF8" "40/5", {1, 32, 10}}, Case{"600 1 900", {512, 5, 700}},
+                          Case{"3", {3, 5, 700}} /* missing runs keep the previous values */}) {
+        SCOPED_TRACE(c.text);
+        rules.SetCellValue(4, 1, Text(c.text));
+        EXPECT_EQ(armTable[1].verticalBars, c.stored);
+    }
+    rules.SetCellValue(6, 1, Text("0.35"));
+    EXPECT_EQ(armTable[1].minVerticalPct, 35);
+    rules.SetCellValue(7, 1, Text("4"));
+    EXPECT_EQ(armTable[1].minHorizontalPct, 100);
+}
+
+TEST_F(CatalogTables, StrengtheningMaterialsListEncodesKindAndMaterial) {
+    TdtRip rip;
+    rip.PrepareColumns();
+    const int m = murTable.count();
+    const auto& items = rip.columns[3].list->items;
+    ASSERT_EQ(items.size(), static_cast<size_t>(m + 7));
+    EXPECT_EQ(items[0], "[AffM] " + binio::GetText(murTable[0].name));
+    EXPECT_EQ(items[static_cast<size_t>(m + 1)], "[IntA] Cls e rete in acciaio");
+    EXPECT_EQ(items[static_cast<size_t>(m + 3)], "[Frp] Fibre di carbonio");
+    EXPECT_EQ(items[static_cast<size_t>(m + 6)], "[Cam] Lamine inox pretese");
+    for (int d = 0; d < m + 7; ++d) {
+        short kind = -1;
+        int material = -1;
+        ASSERT_TRUE(RipMaterialAt(d, m, kind, material)) << d;
+        EXPECT_EQ(RipMaterialPosition(kind, material, m), d);
+    }
+    short kind;
+    int material;
+    EXPECT_FALSE(RipMaterialAt(m + 7, m, kind, material));
+}
+
+TEST_F(CatalogTables, ChoosingCarbonFibreReplacesTheStrengtheningType) {
+    ChangeSpy panels(&grxPan);
+    RipGridRules rules;
+    ASSERT_GE(ripTable.count(), 2);
+    const int m = murTable.count();
+    rules.SetCellValue(3, 1, int32_t{m + 3});
+    RipRec expected{};
+    DefaultRip(expected, 3, 1);
+    const RipRec& r = ripTable[1];
+    EXPECT_EQ(r.ripKind, 3);
+    EXPECT_EQ(r.material, 1);
+    EXPECT_EQ(binio::GetText(r.name), binio::GetText(expected.name));
+    EXPECT_EQ(r.strength, expected.strength);
+    EXPECT_GT(panels.requests(), 0);
+    TdtRip rip;
+    for (int c = 0; c < 12; ++c) {
+        SCOPED_TRACE(c);
+        const bool applies = c <= 3 || c == 5 || c == 6 || c == 9 || c == 10;
+        EXPECT_EQ(IsAssigned(rip.Cell(c, 1)), applies);
+    }
+    // The rib area of composites is typed; the mesh of plaster does not apply to them.
+    rules.SetCellValue(9, 1, Text("12.5"));
+    EXPECT_EQ(r.ribArea, 1250);
+    const RipRec before = r;
+    rules.SetCellValue(4, 1, Text("8"));
+    EXPECT_EQ(r.meshDiameter, before.meshDiameter);
+}
+
+TEST_F(CatalogTables, PlasterMeshDiameterSetsTheRibArea) {
+    RipGridRules rules;
+    const int m = murTable.count();
+    rules.SetCellValue(3, 1, int32_t{m + 1}); // reinforced plaster, steel mesh
+    const RipRec& r = ripTable[1];
+    ASSERT_EQ(r.ripKind, 2);
+    rules.SetCellValue(4, 1, Text("8"));
+    EXPECT_EQ(r.meshDiameter, 8);
+    // pi * 8^2 / 4 = 50.27 mm2, in hundredths truncated.
+    EXPECT_EQ(r.ribArea, 5026);
+    const int32_t area = r.ribArea;
+    rules.SetCellValue(9, 1, Text("99"));
+    EXPECT_EQ(r.ribArea, area);
+    struct Case {
+        int column;
+        const char* text;
+        int stored;
+        int (*read)(const RipRec&);
+    };
+    for (const Case& c : {
+             Case{4, "40", 32, [](const RipRec& x) { return int{x.meshDiameter}; }},
+             Case{5, "25", 250, [](const RipRec& x) { return int{x.spacingH}; }},
+             Case{6, "5000", 9000, [](const RipRec& x) { return int{x.spacingV}; }},
+             Case{7, "0", 1, [](const RipRec& x) { return int{x.connectorDensity}; }},
+             Case{8, "1", 3, [](const RipRec& x) { return int{x.connectorDiameter}; }},
+         }) {
+        SCOPED_TRACE(c.text);
+        rules.SetCellValue(c.column, 1, Text(c.text));
+        EXPECT_EQ(c.read(r), c.stored);
+    }
+    TdtRip rip;
+    EXPECT_EQ(std::get<int32_t>(rip.Cell(5, 1)), 25);
+    EXPECT_FALSE(IsAssigned(rip.Cell(11, 1))); // pretension: stitching only
+    RipGridRules first;
+    EXPECT_FALSE(first.DeleteRecord(1));
+}
+
+TEST_F(CatalogTables, BeamWidthBecomesTheThicknessOfItsPanels) {
+    ASSERT_GE(trvTable.count(), 1);
+    ASSERT_GE(modelCounts.livCount, 2);
+    PanRec& beam = AddPan(1, pkBeam, 0);
+    PanRec& other = AddPan(1, pkWall, 0);
+    const int32_t wallThickness = other.totalThick;
+    TrvGridRules rules;
+    rules.SetCellValue(4, 0, Text("35.5"));
+    EXPECT_EQ(trvTable[0].totalWidth, 3550);
+    EXPECT_EQ(beam.totalThick, 355);
+    EXPECT_EQ(other.totalThick, wallThickness);
+    rules.SetCellValue(5, 0, Text("60"));
+    EXPECT_EQ(trvTable[0].totalHeight, 6000);
+    rules.SetCellValue(6, 0, Text("1e12"));
+    EXPECT_EQ(trvTable[0].webThickness, INT32_MAX);
+    TdtTrv trv;
+    EXPECT_DOUBLE_EQ(Real(trv, 4, 0), 35.5);
+    EXPECT_EQ(trv.HeaderText(3), "Sezione");
 }

@@ -76,6 +76,11 @@ TEST_F(CatalogWindows, EachOpenerShowsItsCatalogue) {
          "Muratura anima"},
         {WindowId::grxImp, &grxImp, "Tipi di impalcato", 9, modelCounts.impCount, 3, "frt"},
         {WindowId::grxMur, &grxMur, "Tipi di murature", 28, modelCounts.murCount, 14, "[B]"},
+        {WindowId::grxArm, &grxArm, "Tipi di armatura per muratura", 8, modelCounts.armCount, 3,
+         "Afv estremi"},
+        {WindowId::grxRip, &grxRip, "Tipi di rinforzi sul paramento", 12, modelCounts.ripCount,
+         3, "Materiali"},
+        {WindowId::grxTrv, &grxTrv, "Tipi di travi", 8, modelCounts.trvCount, 3, "Sezione"},
     };
     for (const Opened& c : cases) {
         SCOPED_TRACE(c.title);
@@ -117,4 +122,19 @@ TEST_F(CatalogWindows, MasonryPopupAppliesAReferenceSetToTheCurrentType) {
     currentMur = 1;
     actions[4]->trigger();
     EXPECT_EQ(murTable[0].lockMechanical, 1);
+}
+
+TEST_F(CatalogWindows, FirstReinforcementRowRefusesInsertAndDelete) {
+    ASSERT_TRUE(OpenWindow(WindowId::grxArm));
+    TzkGrid* w = Window(grxArm);
+    ASSERT_NE(w, nullptr);
+    const int rows = w->Grid->RowCount();
+    w->Grid->SelectCell(1, 0);
+    w->ExecuteCommand(rqInsertRow);
+    w->ExecuteCommand(rqDeleteRow);
+    EXPECT_EQ(w->Grid->RowCount(), rows);
+    EXPECT_EQ(armTable.count(), rows);
+    // Only the index and the name of the first type are shown.
+    EXPECT_TRUE(w->Grid->Cell(2, 0).empty);
+    EXPECT_FALSE(w->Grid->Cell(1, 0).empty);
 }
