@@ -5,8 +5,8 @@
 #include "grids/Udtarm.h"
 #include "grids/Udtmur.h"
 #include "grids/Udttypes.h"
-#include "shell/FormTools.h"
 #include "grids/Ugrids.h"
+#include "shell/FormTools.h"
 #include "shell/Unflux.h"
 
 class TgrxApr : public TgrxCatalog<TdtApr, AprGridRules, 21400, 424> {

@@ -16,7 +16,6 @@ ColumnDesc Col(int32_t kind, int32_t unit, int32_t width, int32_t min, int32_t m
     return {kind, unit, width, min, max, decimals, readOnly, alignment, nullptr};
 }
 
-// ---- reinforcement types
 enum { amName = 1, amSteel, amEndBars, amVerticalBars, amHorizontalBars, amMinV, amMinH };
 
 const std::array<ColumnDesc, 8> kArmColumns = {
@@ -27,14 +26,17 @@ const std::array<ColumnDesc, 8> kArmColumns = {
 
 BarGroup ArmRec::*BarsOf(int column) {
     switch (column) {
-    case amEndBars: return &ArmRec::endBars;
-    case amVerticalBars: return &ArmRec::verticalBars;
-    case amHorizontalBars: return &ArmRec::horizontalBars;
-    default: return nullptr;
+    case amEndBars:
+        return &ArmRec::endBars;
+    case amVerticalBars:
+        return &ArmRec::verticalBars;
+    case amHorizontalBars:
+        return &ArmRec::horizontalBars;
+    default:
+        return nullptr;
     }
 }
 
-// ---- strengthening types
 enum {
     rpKind = 1,
     rpName,
@@ -69,17 +71,23 @@ constexpr int Kinds(std::initializer_list<int> kinds) {
 int RipColumnKinds(int column) {
     switch (column) {
     case rpKind:
-    case rpName: return Kinds({0, 1, 2, 3, 4});
-    case rpMaterial: return Kinds({1, 2, 3, 4});
+    case rpName:
+        return Kinds({0, 1, 2, 3, 4});
+    case rpMaterial:
+        return Kinds({1, 2, 3, 4});
     case rpMesh:
     case rpConnectorDensity:
-    case rpConnectorDiameter: return Kinds({rkPlaster});
+    case rpConnectorDiameter:
+        return Kinds({rkPlaster});
     case rpSpacingH:
     case rpSpacingV:
     case rpArea:
-    case rpStrength: return Kinds({rkPlaster, rkComposite, rkStitching});
-    case rpPretension: return Kinds({rkStitching});
-    default: return 0;
+    case rpStrength:
+        return Kinds({rkPlaster, rkComposite, rkStitching});
+    case rpPretension:
+        return Kinds({rkStitching});
+    default:
+        return 0;
     }
 }
 
@@ -93,7 +101,6 @@ struct KindEntries {
 };
 constexpr KindEntries kRipEntries[] = {{rkPlaster, 0, 2}, {rkComposite, 2, 3}, {rkStitching, 5, 2}};
 
-// ---- beam types
 enum { tvName = 1, tvMaterial, tvSection, tvWidth, tvHeight, tvWeb, tvFlange };
 
 const std::array<ColumnDesc, 8> kTrvColumns = {
@@ -104,24 +111,20 @@ const std::array<ColumnDesc, 8> kTrvColumns = {
 
 int32_t TrvRec::*TrvLength(int column) {
     switch (column) {
-    case tvWidth: return &TrvRec::totalWidth;
-    case tvHeight: return &TrvRec::totalHeight;
-    case tvWeb: return &TrvRec::webThickness;
-    case tvFlange: return &TrvRec::flangeThickness;
-    default: return nullptr;
+    case tvWidth:
+        return &TrvRec::totalWidth;
+    case tvHeight:
+        return &TrvRec::totalHeight;
+    case tvWeb:
+        return &TrvRec::webThickness;
+    case tvFlange:
+        return &TrvRec::flangeThickness;
+    default:
+        return nullptr;
     }
 }
 
-bool PickIndex(const CellValue& value, int16_t& field, int count) {
-    const int i = ValueIndex(value);
-    if (i < 0 || i >= count) return false;
-    field = static_cast<int16_t>(i);
-    return true;
-}
-
 } // namespace
-
-// ---- reinforcement types
 
 std::string BarGroupText(const BarGroup& bars) {
     return std::to_string(bars[0]) + "\xF8" + std::to_string(bars[1]) + "/" +
@@ -156,10 +159,17 @@ void TdtArm::RecordCell(int column, const ArmRec& r, CellValue& value) {
         return;
     }
     switch (column) {
-    case amSteel: value = int32_t{r.steelType}; break;
-    case amMinV: value = Unscale100C(r.minVerticalPct); break;
-    case amMinH: value = Unscale100C(r.minHorizontalPct); break;
-    default: break;
+    case amSteel:
+        value = int32_t{r.steelType};
+        break;
+    case amMinV:
+        value = Unscale100C(r.minVerticalPct);
+        break;
+    case amMinH:
+        value = Unscale100C(r.minHorizontalPct);
+        break;
+    default:
+        break;
     }
 }
 
@@ -169,23 +179,24 @@ int ArmGridRules::Edit(int column, int row, ArmRec& p, const CellValue& value) {
     if (BarGroup ArmRec::*bars = BarsOf(column))
         return ParseBarGroup(p.*bars, ValueText(value)) ? cdModel : 0;
     switch (column) {
-    case amSteel: return PickIndex(value, p.steelType, 5) ? cdEdit : 0;
+    case amSteel:
+        return PickListIndex(value, p.steelType, 5) ? cdEdit : 0;
     case amMinV:
     case amMinH:
         return ParseCodedToShort(column == amMinV ? p.minVerticalPct : p.minHorizontalPct,
                                  ValueText(value), kHundredths, 0, 1)
                    ? cdModel
                    : 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
-
-// ---- strengthening types
 
 int RipMaterialPosition(int kind, int material, int m) {
     if (kind == rkLeaf) return material >= 0 && material < m ? material : -1;
     for (const KindEntries& e : kRipEntries)
-        if (e.kind == kind) return material >= 0 && material < e.count ? m + e.offset + material : -1;
+        if (e.kind == kind)
+            return material >= 0 && material < e.count ? m + e.offset + material : -1;
     return -1;
 }
 
@@ -222,7 +233,8 @@ void TdtRip::PrepareColumns() {
     for (size_t k = 0; k < 3; ++k) {
         const KindEntries& e = kRipEntries[k];
         for (int j = 0; j < e.count; ++j)
-            items.push_back(prefix(e.kind) + (j == 0 ? std::string("-") : LoadStr(materials[k][j])));
+            items.push_back(prefix(e.kind) +
+                            (j == 0 ? std::string("-") : LoadStr(materials[k][j])));
     }
     ReplaceColumnItems(rpMaterial, std::move(items));
     for (int c : {rpSpacingH, rpSpacingV})
@@ -234,22 +246,43 @@ void TdtRip::PrepareColumns() {
 void TdtRip::RecordCell(int column, const RipRec& r, CellValue& value) {
     if (!RipColumnApplies(column, r.ripKind)) return;
     switch (column) {
-    case rpKind: value = int32_t{r.ripKind}; break;
-    case rpName: value = binio::GetText(r.name); break;
+    case rpKind:
+        value = int32_t{r.ripKind};
+        break;
+    case rpName:
+        value = binio::GetText(r.name);
+        break;
     case rpMaterial: {
         const int d = RipMaterialPosition(r.ripKind, r.material, murTable.count());
         if (d >= 0) value = int32_t{d};
         break;
     }
-    case rpMesh: value = int32_t{r.meshDiameter}; break;
-    case rpSpacingH: value = WholeLimit(StoredToUserLengthCm(r.spacingH)); break;
-    case rpSpacingV: value = WholeLimit(StoredToUserLengthCm(r.spacingV)); break;
-    case rpConnectorDensity: value = int32_t{r.connectorDensity}; break;
-    case rpConnectorDiameter: value = int32_t{r.connectorDiameter}; break;
-    case rpArea: value = Unscale100(r.ribArea); break;
-    case rpStrength: value = StoredToUserStress(r.strength); break;
-    case rpPretension: value = StoredToUserStress(r.pretension); break;
-    default: break;
+    case rpMesh:
+        value = int32_t{r.meshDiameter};
+        break;
+    case rpSpacingH:
+        value = WholeLimit(StoredToUserLengthCm(r.spacingH));
+        break;
+    case rpSpacingV:
+        value = WholeLimit(StoredToUserLengthCm(r.spacingV));
+        break;
+    case rpConnectorDensity:
+        value = int32_t{r.connectorDensity};
+        break;
+    case rpConnectorDiameter:
+        value = int32_t{r.connectorDiameter};
+        break;
+    case rpArea:
+        value = Unscale100(r.ribArea);
+        break;
+    case rpStrength:
+        value = StoredToUserStress(r.strength);
+        break;
+    case rpPretension:
+        value = StoredToUserStress(r.pretension);
+        break;
+    default:
+        break;
     }
 }
 
@@ -274,8 +307,8 @@ int RipGridRules::Edit(int column, int row, RipRec& p, const CellValue& value) {
         return cdTopology;
     case rpSpacingH:
     case rpSpacingV:
-        return ParseCodedToShort(column == rpSpacingH ? p.spacingH : p.spacingV, text, kCmToMm,
-                                 0, MToUserLengthCm(9))
+        return ParseCodedToShort(column == rpSpacingH ? p.spacingH : p.spacingV, text, kCmToMm, 0,
+                                 MToUserLengthCm(9))
                    ? cdTopology
                    : 0;
     case rpConnectorDensity:
@@ -295,11 +328,10 @@ int RipGridRules::Edit(int column, int row, RipRec& p, const CellValue& value) {
         return ParseCodedToInt(p.pretension, text, kStress, 0, KgfPerCm2ToUserStress(20000))
                    ? cdTopology
                    : 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
-
-// ---- beam types
 
 TdtTrv::TdtTrv() {
     SetCatalogTable(kTrvColumns, 21611, 21621);
@@ -313,19 +345,30 @@ void TdtTrv::RecordCell(int column, const TrvRec& r, CellValue& value) {
         return;
     }
     switch (column) {
-    case tvName: value = binio::GetText(r.name); break;
-    case tvMaterial: value = int32_t{r.material}; break;
-    case tvSection: value = int32_t{r.sectionKind}; break;
-    default: break;
+    case tvName:
+        value = binio::GetText(r.name);
+        break;
+    case tvMaterial:
+        value = int32_t{r.material};
+        break;
+    case tvSection:
+        value = int32_t{r.sectionKind};
+        break;
+    default:
+        break;
     }
 }
 
 int TrvGridRules::Edit(int column, int row, TrvRec& p, const CellValue& value) {
     switch (column) {
-    case tvName: return SetCatalogName(p.name, value);
-    case tvMaterial: return PickIndex(value, p.material, 9) ? cdEdit : 0;
-    case tvSection: return PickIndex(value, p.sectionKind, 4) ? cdEdit : 0;
-    default: break;
+    case tvName:
+        return SetCatalogName(p.name, value);
+    case tvMaterial:
+        return PickListIndex(value, p.material, 9) ? cdEdit : 0;
+    case tvSection:
+        return PickListIndex(value, p.sectionKind, 4) ? cdEdit : 0;
+    default:
+        break;
     }
     int32_t TrvRec::*length = TrvLength(column);
     int32_t mm = 0;

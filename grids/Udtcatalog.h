@@ -46,6 +46,14 @@ inline bool ParseLengthCm(const CellValue& value, int32_t& stored) {
     return true;
 }
 
+// A list pick stored when it is an item of the count items of the list.
+inline bool PickListIndex(const CellValue& value, int16_t& field, int count) {
+    const int i = ValueIndex(value);
+    if (i < 0 || i >= count) return false;
+    field = static_cast<int16_t>(i);
+    return true;
+}
+
 // The name columns: at most the record's width less its terminator.
 template <size_t N> int SetCatalogName(std::array<char, N>& name, const CellValue& value) {
     binio::SetText(name, ValueText(value));
@@ -65,10 +73,10 @@ public:
     }
 
 protected:
-    template <size_t N> void SetCatalogTable(const std::array<ColumnDesc, N>& table, int headers,
-                                             int hints) {
-        SetTable(table, CatalogTraits<Rec>::Table().count(),
-                 LoadStr(CatalogTraits<Rec>::kTitle), headers, hints);
+    template <size_t N>
+    void SetCatalogTable(const std::array<ColumnDesc, N>& table, int headers, int hints) {
+        SetTable(table, CatalogTraits<Rec>::Table().count(), LoadStr(CatalogTraits<Rec>::kTitle),
+                 headers, hints);
     }
     // Every column but the index.
     virtual void RecordCell(int column, const Rec& r, CellValue& value) = 0;

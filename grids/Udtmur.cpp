@@ -51,16 +51,16 @@ ColumnDesc Col(int32_t kind, int32_t unit, int32_t width, int32_t decimals, int3
 std::vector<ColumnDesc> MurColumns(bool ntc) {
     const ColumnDesc factor = Col(ckReal, kNoUnit, 34, 2, 0, 1);
     std::vector<ColumnDesc> c = {
-        Col(ckIndex, kNoUnit, 26, 0, 1, 2),  Col(ckColour, kNoUnit, 40, 0, 1, 2),
-        Col(ckText, kNoUnit, 120, 0, 0, 0),  Col(ckList, kNoUnit, 100, 0, 0, 0),
-        Col(ckList, kNoUnit, 50, 0, 0, 0),   Col(ckList, kNoUnit, 50, 0, 0, 0),
-        Col(ckList, kNoUnit, 44, 0, 0, 0),   Col(ckList, kNoUnit, 28, 0, 0, 0),
-        Col(ckList, kNoUnit, 28, 0, 0, 0),   Col(ckList, kNoUnit, 28, 0, 0, 0),
-        Col(ckList, kNoUnit, 28, 0, 0, 0),   Col(ckReal, ucUnitWeight, 38, 0, 0, 0),
-        Col(ckReal, ucStress, 34, 0, 0, 0),  Col(ckReal, ucStress, 34, 0, 0, 0),
-        Col(ckCheck, kNoUnit, 20, 1, 0, 0),  Col(ckReal, kNoUnit, 30, 0, 0, 2),
-        Col(ckReal, ucStress, 44, 0, 0, 1),  Col(ckReal, ucStress, 44, 0, 0, 1),
-        Col(ckReal, ucStress, 50, 0, 0, 1),  Col(ckReal, ucStress, 44, 0, 0, 1)};
+        Col(ckIndex, kNoUnit, 26, 0, 1, 2), Col(ckColour, kNoUnit, 40, 0, 1, 2),
+        Col(ckText, kNoUnit, 120, 0, 0, 0), Col(ckList, kNoUnit, 100, 0, 0, 0),
+        Col(ckList, kNoUnit, 50, 0, 0, 0),  Col(ckList, kNoUnit, 50, 0, 0, 0),
+        Col(ckList, kNoUnit, 44, 0, 0, 0),  Col(ckList, kNoUnit, 28, 0, 0, 0),
+        Col(ckList, kNoUnit, 28, 0, 0, 0),  Col(ckList, kNoUnit, 28, 0, 0, 0),
+        Col(ckList, kNoUnit, 28, 0, 0, 0),  Col(ckReal, ucUnitWeight, 38, 0, 0, 0),
+        Col(ckReal, ucStress, 34, 0, 0, 0), Col(ckReal, ucStress, 34, 0, 0, 0),
+        Col(ckCheck, kNoUnit, 20, 1, 0, 0), Col(ckReal, kNoUnit, 30, 0, 0, 2),
+        Col(ckReal, ucStress, 44, 0, 0, 1), Col(ckReal, ucStress, 44, 0, 0, 1),
+        Col(ckReal, ucStress, 50, 0, 0, 1), Col(ckReal, ucStress, 44, 0, 0, 1)};
     c.insert(c.end(), ntc ? 8 : 6, factor);
     return c;
 }
@@ -145,42 +145,89 @@ void TdtMur::RecordCell(int column, const MurRec& r, CellValue& value) {
                                           column == mcFbv || column == mcFbo);
     if (masonryOnly) return;
     switch (column) {
-    case mcColour: value = static_cast<int32_t>(MurColor(r)); break;
-    case mcName: value = binio::GetText(r.name); break;
-    case mcKind: value = int32_t{r.elementKind}; break;
-    case mcState: value = int32_t{r.newMasonry ? 1 : 0}; break;
-    case mcArm: value = int32_t{r.armType}; break;
-    case mcMortar: value = int32_t{r.mortarClass}; break;
-    case mcCatElements: value = int32_t{r.catElements}; break;
-    case mcCatMortar: value = int32_t{r.catMortar}; break;
-    case mcExecClass: value = int32_t{r.execClass}; break;
-    case mcConnection: value = int32_t{r.connection}; break;
-    case mcWeight: value = StoredToUserUnitWeight(r.unitWeight); break;
-    case mcFbv: value = StoredToUserStress(r.fbv); break;
-    case mcFbo: value = StoredToUserStress(r.fbo); break;
-    case mcLock: value = r.lockMechanical != 0; break;
+    case mcColour:
+        value = static_cast<int32_t>(MurColor(r));
+        break;
+    case mcName:
+        value = binio::GetText(r.name);
+        break;
+    case mcKind:
+        value = int32_t{r.elementKind};
+        break;
+    case mcState:
+        value = int32_t{r.newMasonry ? 1 : 0};
+        break;
+    case mcArm:
+        value = int32_t{r.armType};
+        break;
+    case mcMortar:
+        value = int32_t{r.mortarClass};
+        break;
+    case mcCatElements:
+        value = int32_t{r.catElements};
+        break;
+    case mcCatMortar:
+        value = int32_t{r.catMortar};
+        break;
+    case mcExecClass:
+        value = int32_t{r.execClass};
+        break;
+    case mcConnection:
+        value = int32_t{r.connection};
+        break;
+    case mcWeight:
+        value = StoredToUserUnitWeight(r.unitWeight);
+        break;
+    case mcFbv:
+        value = StoredToUserStress(r.fbv);
+        break;
+    case mcFbo:
+        value = StoredToUserStress(r.fbo);
+        break;
+    case mcLock:
+        value = r.lockMechanical != 0;
+        break;
     case mcQuality:
         if (!r.lockMechanical && !r.newMasonry) value = static_cast<double>(r.qualityIndex);
         break;
-    case mcF: value = StoredToUserStress(WholeLimit(r.f / StrengthShare(r))); break;
-    case mcFv: value = StoredToUserStress(WholeLimit(r.fv / StrengthShare(r))); break;
-    case mcE: value = KgfPerCm2ToUserStress(r.E * 0.01); break;
-    case mcG: value = KgfPerCm2ToUserStress(r.G * 0.01); break;
-    case mcGammaStatic: value = Unscale100(m_ntc ? r.gammaStatic : r.gammaStaticOld); break;
-    case mcGammaSeismic: value = Unscale100(m_ntc ? r.gammaSeismic : r.gammaSeismicOld); break;
+    case mcF:
+        value = StoredToUserStress(WholeLimit(r.f / StrengthShare(r)));
+        break;
+    case mcFv:
+        value = StoredToUserStress(WholeLimit(r.fv / StrengthShare(r)));
+        break;
+    case mcE:
+        value = KgfPerCm2ToUserStress(r.E * 0.01);
+        break;
+    case mcG:
+        value = KgfPerCm2ToUserStress(r.G * 0.01);
+        break;
+    case mcGammaStatic:
+        value = Unscale100(m_ntc ? r.gammaStatic : r.gammaStaticOld);
+        break;
+    case mcGammaSeismic:
+        value = Unscale100(m_ntc ? r.gammaSeismic : r.gammaSeismicOld);
+        break;
     case mcGammaPushover:
         value = Unscale100(m_ntc ? r.gammaPushover : r.gammaPushoverOld);
         break;
-    case mcConfidence: value = Unscale100(m_ntc ? r.confidence : r.confidenceOld); break;
-    case mcFriction: value = Unscale100(m_ntc ? r.tanFriction : r.ductCrackOld); break;
-    case mcDrift: value = m_ntc ? Unscale10(r.driftDamage) : Unscale100(r.ductUltOld); break;
+    case mcConfidence:
+        value = Unscale100(m_ntc ? r.confidence : r.confidenceOld);
+        break;
+    case mcFriction:
+        value = Unscale100(m_ntc ? r.tanFriction : r.ductCrackOld);
+        break;
+    case mcDrift:
+        value = m_ntc ? Unscale10(r.driftDamage) : Unscale100(r.ductUltOld);
+        break;
     case mcDriftShear:
         if (m_ntc) value = Unscale10(r.driftShear);
         break;
     case mcDriftFlexure:
         if (m_ntc) value = Unscale10(r.driftFlexure);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -207,7 +254,8 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     case mcColour:
         SetMurKindColor(p, static_cast<uint32_t>(std::max(0, index)));
         return cdEdit;
-    case mcName: return SetCatalogName(p.name, value);
+    case mcName:
+        return SetCatalogName(p.name, value);
     case mcKind:
     case mcArm:
         if (column == mcKind ? !pick(p.elementKind, kMurKindCount)
@@ -226,20 +274,23 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
         RefreshDrawingWindows();
         return cdModel;
     }
-    case mcMortar: return pick(p.mortarClass, kMortarClassCount) ? recomputed() : 0;
-    case mcCatElements: return pick(p.catElements, 3) ? recomputed() : 0;
-    case mcCatMortar: return pick(p.catMortar, 3) ? recomputed() : 0;
-    case mcExecClass: return pick(p.execClass, 3) ? recomputed() : 0;
-    case mcConnection: return pick(p.connection, 3) ? recomputed() : 0;
+    case mcMortar:
+        return pick(p.mortarClass, kMortarClassCount) ? recomputed() : 0;
+    case mcCatElements:
+        return pick(p.catElements, 3) ? recomputed() : 0;
+    case mcCatMortar:
+        return pick(p.catMortar, 3) ? recomputed() : 0;
+    case mcExecClass:
+        return pick(p.execClass, 3) ? recomputed() : 0;
+    case mcConnection:
+        return pick(p.connection, 3) ? recomputed() : 0;
     case mcWeight:
-        return ParseCodedToInt(p.unitWeight, text, kUnitWeight, 0,
-                               KgfPerM3ToUserUnitWeight(10000))
+        return ParseCodedToInt(p.unitWeight, text, kUnitWeight, 0, KgfPerM3ToUserUnitWeight(10000))
                    ? cdModel
                    : 0;
     case mcFbv:
     case mcFbo:
-        return ParseCodedToInt(column == mcFbv ? p.fbv : p.fbo, text, kStress, stressMin,
-                               stressMax)
+        return ParseCodedToInt(column == mcFbv ? p.fbv : p.fbo, text, kStress, stressMin, stressMax)
                    ? cdModel
                    : 0;
     case mcLock:
@@ -252,8 +303,8 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
         std::string t = text;
         NormalizeDecimalText(t);
         if (!TextToReal(t, q)) return 0;
-        if (!ParseShortClamped(p.qualityIndex, std::to_string(WholeLimit(std::clamp(q, 0.0, 100.0))),
-                               0, 100))
+        if (!ParseShortClamped(p.qualityIndex,
+                               std::to_string(WholeLimit(std::clamp(q, 0.0, 100.0))), 0, 100))
             return 0;
         return recomputed();
     }
@@ -272,11 +323,11 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     case mcE:
     case mcG:
         if (!p.lockMechanical) return 0;
-        return ParseScaledToInt(column == mcE ? p.E : p.G, text, 1, 99999999,
-                                0.01 * StressFactor())
+        return ParseScaledToInt(column == mcE ? p.E : p.G, text, 1, 99999999, 0.01 * StressFactor())
                    ? cdModel
                    : 0;
-    default: break;
+    default:
+        break;
     }
     struct Factor {
         int16_t& field;
@@ -302,11 +353,14 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     switch (column) {
     case mcFriction:
         return ParseCodedToInt(p.tanFriction, text, kHundredths, 0, 1000) ? cdModel : 0;
-    case mcDrift: return ParseScaledToInt(p.driftDamage, text, 0.2, 0.4, 10) ? cdModel : 0;
-    case mcDriftShear: return ParseScaledToInt(p.driftShear, text, 0.3, 0.7, 10) ? cdModel : 0;
+    case mcDrift:
+        return ParseScaledToInt(p.driftDamage, text, 0.2, 0.4, 10) ? cdModel : 0;
+    case mcDriftShear:
+        return ParseScaledToInt(p.driftShear, text, 0.3, 0.7, 10) ? cdModel : 0;
     case mcDriftFlexure:
         return ParseScaledToInt(p.driftFlexure, text, 0.5, 1.3, 10) ? cdModel : 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

@@ -35,21 +35,21 @@ void SetLimits(ColumnDesc& c, double min, double max) {
 // Opening types: the length fields by column.
 constexpr int kAprMaterial = 7;
 int32_t AprRec::*const kAprLengths[11] = {nullptr,
-                                           nullptr,
-                                           &AprRec::width,
-                                           &AprRec::height,
-                                           &AprRec::mazzetta,
-                                           &AprRec::quadro,
-                                           &AprRec::sguincio,
-                                           nullptr,
-                                           &AprRec::lintelThickness,
-                                           &AprRec::lintelSpan,
-                                           &AprRec::lintelRise};
+                                          nullptr,
+                                          &AprRec::width,
+                                          &AprRec::height,
+                                          &AprRec::mazzetta,
+                                          &AprRec::quadro,
+                                          &AprRec::sguincio,
+                                          nullptr,
+                                          &AprRec::lintelThickness,
+                                          &AprRec::lintelSpan,
+                                          &AprRec::lintelRise};
 
 const std::array<ColumnDesc, 11> kAprColumns = {
-    {kIndexColumn, TextColumn(120), CmColumn(40, 999),
-     CmColumn(40, 999), CmColumn(40, 999), CmColumn(40, 999), CmColumn(40, 999),
-     ListColumn(70, 1), CmColumn(40, 999), CmColumn(40, 999), CmColumn(40, 999)}};
+    {kIndexColumn, TextColumn(120), CmColumn(40, 999), CmColumn(40, 999), CmColumn(40, 999),
+     CmColumn(40, 999), CmColumn(40, 999), ListColumn(70, 1), CmColumn(40, 999), CmColumn(40, 999),
+     CmColumn(40, 999)}};
 
 // Ring-beam types.
 enum { crName = 1, crKind, crWidth, crHeight, crForce, crAnchorage, crConstraint };
@@ -79,14 +79,22 @@ enum {
 
 int32_t FndRec::*FndLength(int column) {
     switch (column) {
-    case fnHeight: return &FndRec::height;
-    case fnLeftBase: return &FndRec::leftFlangeBase;
-    case fnLeftHeight: return &FndRec::leftFlangeHeight;
-    case fnRightBase: return &FndRec::rightFlangeBase;
-    case fnRightHeight: return &FndRec::rightFlangeHeight;
-    case fnLean: return &FndRec::leanHeight;
-    case fnRaise: return &FndRec::raise;
-    default: return nullptr;
+    case fnHeight:
+        return &FndRec::height;
+    case fnLeftBase:
+        return &FndRec::leftFlangeBase;
+    case fnLeftHeight:
+        return &FndRec::leftFlangeHeight;
+    case fnRightBase:
+        return &FndRec::rightFlangeBase;
+    case fnRightHeight:
+        return &FndRec::rightFlangeHeight;
+    case fnLean:
+        return &FndRec::leanHeight;
+    case fnRaise:
+        return &FndRec::raise;
+    default:
+        return nullptr;
     }
 }
 
@@ -102,11 +110,16 @@ enum { imName = 1, imJoist, imFactor, imSpacing, imBase, imHeight, imSlab, imWei
 
 int32_t ImpRec::*ImpLength(int column) {
     switch (column) {
-    case imSpacing: return &ImpRec::joistSpacing;
-    case imBase: return &ImpRec::joistBase;
-    case imHeight: return &ImpRec::joistHeight;
-    case imSlab: return &ImpRec::slabThickness;
-    default: return nullptr;
+    case imSpacing:
+        return &ImpRec::joistSpacing;
+    case imBase:
+        return &ImpRec::joistBase;
+    case imHeight:
+        return &ImpRec::joistHeight;
+    case imSlab:
+        return &ImpRec::slabThickness;
+    default:
+        return nullptr;
     }
 }
 
@@ -114,13 +127,6 @@ const std::array<ColumnDesc, 9> kImpColumns = {
     {kIndexColumn, TextColumn(140), ListColumn(90, 0), RealColumn(kNoUnit, 40, 0, 1, 2),
      CmColumn(40, 999999), CmColumn(40, 999999), CmColumn(40, 999999), CmColumn(32, 999999),
      RealColumn(ucAreaLoad, 46, 0, 999999, 0)}};
-
-bool ListIndex(const CellValue& value, int16_t& field) {
-    const int i = ValueIndex(value);
-    if (i < 0) return false;
-    field = static_cast<int16_t>(i);
-    return true;
-}
 
 std::vector<std::string> MurNames() {
     std::vector<std::string> names;
@@ -130,8 +136,6 @@ std::vector<std::string> MurNames() {
 }
 
 } // namespace
-
-// ---- opening types
 
 TdtApr::TdtApr() {
     SetCatalogTable(kAprColumns, 21411, 21431);
@@ -149,7 +153,7 @@ void TdtApr::RecordCell(int column, const AprRec& r, CellValue& value) {
 
 int AprGridRules::Edit(int column, int row, AprRec& p, const CellValue& value) {
     if (column == 1) return SetCatalogName(p.name, value);
-    if (column == kAprMaterial) return ListIndex(value, p.lintelMaterial) ? cdEdit : 0;
+    if (column == kAprMaterial) return PickListIndex(value, p.lintelMaterial, 5) ? cdEdit : 0;
     if (column < 2 || column > 10 || !kAprLengths[column]) return 0;
     const AprRec old = p;
     if (!ParseLengthCm(value, p.*kAprLengths[column])) return 0;
@@ -158,8 +162,6 @@ int AprGridRules::Edit(int column, int row, AprRec& p, const CellValue& value) {
     ModifyApr(row + 1, old);
     return cdTopology;
 }
-
-// ---- ring-beam types
 
 TdtCor::TdtCor() {
     SetCatalogTable(kCorColumns, 21511, 21521);
@@ -180,12 +182,23 @@ void TdtCor::RecordCell(int column, const CorRec& r, CellValue& value) {
     if (column == crKind) value = int32_t{r.corKind};
     if (r.corKind == 0) return; // no ring beam: nothing else applies
     switch (column) {
-    case crWidth: value = StoredToUserLengthCm(r.width); break;
-    case crHeight: value = StoredToUserLengthCm(r.height); break;
-    case crForce: value = StoredToUserLineLoad(r.limitTransverseForce); break;
-    case crAnchorage: value = int32_t{r.anchorage}; break;
-    case crConstraint: value = int32_t{r.constraint}; break;
-    default: break;
+    case crWidth:
+        value = StoredToUserLengthCm(r.width);
+        break;
+    case crHeight:
+        value = StoredToUserLengthCm(r.height);
+        break;
+    case crForce:
+        value = StoredToUserLineLoad(r.limitTransverseForce);
+        break;
+    case crAnchorage:
+        value = int32_t{r.anchorage};
+        break;
+    case crConstraint:
+        value = int32_t{r.constraint};
+        break;
+    default:
+        break;
     }
 }
 
@@ -203,10 +216,18 @@ int CorGridRules::Edit(int column, int row, CorRec& p, const CellValue& value) {
         p.constraint = std::max<int16_t>(p.constraint, 1);
     };
     switch (column) {
-    case crName: depth = SetCatalogName(p.name, value); break;
-    case crKind: depth = ListIndex(value, p.corKind) ? cdEdit : 0; break;
-    case crWidth: depth = ParseLengthCm(value, p.width) ? cdModel : 0; break;
-    case crHeight: depth = ParseLengthCm(value, p.height) ? cdModel : 0; break;
+    case crName:
+        depth = SetCatalogName(p.name, value);
+        break;
+    case crKind:
+        depth = PickListIndex(value, p.corKind, 6) ? cdEdit : 0;
+        break;
+    case crWidth:
+        depth = ParseLengthCm(value, p.width) ? cdModel : 0;
+        break;
+    case crHeight:
+        depth = ParseLengthCm(value, p.height) ? cdModel : 0;
+        break;
     case crForce: {
         std::string text = ValueText(value);
         NormalizeDecimalText(text);
@@ -219,17 +240,16 @@ int CorGridRules::Edit(int column, int row, CorRec& p, const CellValue& value) {
     }
     case crAnchorage:
     case crConstraint:
-        if (!ListIndex(value, column == crAnchorage ? p.anchorage : p.constraint)) break;
+        if (!PickListIndex(value, column == crAnchorage ? p.anchorage : p.constraint, 4)) break;
         couple((column == crAnchorage ? p.anchorage : p.constraint) != 0);
         depth = cdModel;
         break;
-    default: break;
+    default:
+        break;
     }
     if (depth != 0) ModifyCor(row + 1);
     return depth;
 }
-
-// ---- foundation types
 
 TdtFnd::TdtFnd() {
     SetCatalogTable(kFndColumns, 21211, 21231);
@@ -254,15 +274,32 @@ void TdtFnd::RecordCell(int column, const FndRec& r, CellValue& value) {
         return;
     }
     switch (column) {
-    case fnName: value = binio::GetText(r.name); break;
-    case fnWeb: value = int32_t{r.webMur}; break;
-    case fnFlange: value = int32_t{r.flangeMur}; break;
-    case fnLimitStatic: value = StoredToUserStress(r.limitLoadStatic); break;
-    case fnLimitSeismic: value = StoredToUserStress(r.limitLoadSeismic); break;
-    case fnFactorStatic: value = Unscale100C(r.safetyFactorStatic); break;
-    case fnFactorSeismic: value = Unscale100C(r.safetyFactorSeismic); break;
-    case fnSubgrade: value = StoredToUserSubgrade(r.subgradeModulus); break;
-    default: break;
+    case fnName:
+        value = binio::GetText(r.name);
+        break;
+    case fnWeb:
+        value = int32_t{r.webMur};
+        break;
+    case fnFlange:
+        value = int32_t{r.flangeMur};
+        break;
+    case fnLimitStatic:
+        value = StoredToUserStress(r.limitLoadStatic);
+        break;
+    case fnLimitSeismic:
+        value = StoredToUserStress(r.limitLoadSeismic);
+        break;
+    case fnFactorStatic:
+        value = Unscale100C(r.safetyFactorStatic);
+        break;
+    case fnFactorSeismic:
+        value = Unscale100C(r.safetyFactorSeismic);
+        break;
+    case fnSubgrade:
+        value = StoredToUserSubgrade(r.subgradeModulus);
+        break;
+    default:
+        break;
     }
 }
 
@@ -275,7 +312,8 @@ int FndGridRules::Edit(int column, int row, FndRec& p, const CellValue& value) {
         return ParseCodedToInt(p.*length, text, kCmToMm, min, max) ? cdTopology : 0;
     }
     switch (column) {
-    case fnName: return SetCatalogName(p.name, value);
+    case fnName:
+        return SetCatalogName(p.name, value);
     case fnWeb:
     case fnFlange: {
         int16_t& mur = column == fnWeb ? p.webMur : p.flangeMur;
@@ -299,11 +337,11 @@ int FndGridRules::Edit(int column, int row, FndRec& p, const CellValue& value) {
                    ? cdModel
                    : 0;
     case fnSubgrade:
-        return ParseCodedToInt(p.subgradeModulus, text, kSubgrade, 0,
-                               KgfPerCm3ToUserSubgrade(200))
+        return ParseCodedToInt(p.subgradeModulus, text, kSubgrade, 0, KgfPerCm3ToUserSubgrade(200))
                    ? cdModel
                    : 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -312,8 +350,6 @@ int FndGridRules::Finish(int row, int depth) {
     NotifyDataChanged(ccFnd, depth);
     return CheckRow(row);
 }
-
-// ---- floor-deck types
 
 TdtImp::TdtImp() {
     SetCatalogTable(kImpColumns, 21311, 21321);
@@ -330,11 +366,20 @@ void TdtImp::RecordCell(int column, const ImpRec& r, CellValue& value) {
         return;
     }
     switch (column) {
-    case imName: value = binio::GetText(r.name); break;
-    case imJoist: value = int32_t{r.joistType}; break;
-    case imFactor: value = Unscale100C(r.distributionFactor); break;
-    case imWeight: value = StoredToUserAreaLoad(r.selfWeight); break;
-    default: break;
+    case imName:
+        value = binio::GetText(r.name);
+        break;
+    case imJoist:
+        value = int32_t{r.joistType};
+        break;
+    case imFactor:
+        value = Unscale100C(r.distributionFactor);
+        break;
+    case imWeight:
+        value = StoredToUserAreaLoad(r.selfWeight);
+        break;
+    default:
+        break;
     }
 }
 
@@ -345,10 +390,9 @@ int ImpGridRules::Edit(int column, int row, ImpRec& p, const CellValue& value) {
     } else if (column == imName) {
         depth = SetCatalogName(p.name, value);
     } else if (column == imJoist) {
-        depth = ListIndex(value, p.joistType) ? cdEdit : 0;
+        depth = PickListIndex(value, p.joistType, 3) ? cdEdit : 0;
     } else if (column == imFactor) {
-        depth = ParseScaledToShort(p.distributionFactor, ValueText(value), 0, 1, 100) ? cdModel
-                                                                                       : 0;
+        depth = ParseScaledToShort(p.distributionFactor, ValueText(value), 0, 1, 100) ? cdModel : 0;
     } else if (column == imWeight) {
         std::string text = ValueText(value);
         NormalizeDecimalText(text);

@@ -64,13 +64,17 @@ TEST_F(CatalogTables, HeadersHintsAndUnitLabelsInBothUnitSystems) {
              Case{1, &apr, 7, "materiale", "Materiale dell'architrave"},
              Case{0, &cor, 5, "Str", "Sforzo trasversale resistente limite in kN/m"},
              Case{1, &cor, 5, "Str", "Sforzo trasversale resistente limite in kg/m"},
-             Case{0, &fnd, 11, "qlim1", "Carico limite sul terreno per verifiche non sismiche in N/cmq"},
-             Case{1, &fnd, 12, "qlim2", "Carico limite sul terreno per verifiche sismiche in kg/cmq"},
+             Case{0, &fnd, 11, "qlim1",
+                  "Carico limite sul terreno per verifiche non sismiche in N/cmq"},
+             Case{1, &fnd, 12, "qlim2",
+                  "Carico limite sul terreno per verifiche sismiche in kg/cmq"},
              Case{0, &fnd, 15, "kw", "Costante di sottofondo del terreno in N/cmc"},
              Case{1, &fnd, 15, "kw", "Costante di sottofondo del terreno in kg/cmc"},
              Case{0, &imp, 8, "pp", "Peso proprio in kN/mq"},
              Case{1, &imp, 8, "pp", "Peso proprio in kg/mq"},
-             Case{0, &imp, 3, "frt", "Fattore di ripartizione trasversale: 0=scarico monodirezionale puro, 1=scarico bidirezionale puro"},
+             Case{0, &imp, 3, "frt",
+                  "Fattore di ripartizione trasversale: 0=scarico monodirezionale puro, 1=scarico "
+                  "bidirezionale puro"},
          }) {
         SCOPED_TRACE(c.hint);
         unitSystem = static_cast<int16_t>(c.system);
@@ -163,6 +167,11 @@ TEST_F(CatalogTables, RingBeamForceAnchorageAndConstraintGoTogether) {
     EXPECT_EQ(r.limitTransverseForce, 0);
     EXPECT_EQ(r.anchorage, 0);
     EXPECT_EQ(r.constraint, 0);
+    // Picks past the end of a list change nothing.
+    rules.SetCellValue(2, 0, int32_t{6});
+    rules.SetCellValue(6, 0, int32_t{4});
+    EXPECT_EQ(r.corKind, 1);
+    EXPECT_EQ(r.anchorage, 0);
 }
 
 TEST_F(CatalogTables, OpeningWidthRaisesTheLintelSpan) {
@@ -193,12 +202,12 @@ TEST_F(CatalogTables, FoundationParsersClampAndSelectTheMasonry) {
         int32_t stored;
     };
     unitSystem = 1;
-    for (const Case& c : {Case{4, "60", &FndRec::height, 600},
-                          Case{4, "20000", &FndRec::height, 99000},
-                          Case{10, "-20000", &FndRec::raise, -99000},
-                          Case{11, "3", &FndRec::limitLoadStatic, 30000},
-                          Case{12, "500", &FndRec::limitLoadSeismic, 990000},
-                          Case{15, "300", &FndRec::subgradeModulus, 200000000}}) {
+    for (const Case& c :
+         {Case{4, "60", &FndRec::height, 600}, Case{4, "20000", &FndRec::height, 99000},
+          Case{10, "-20000", &FndRec::raise, -99000},
+          Case{11, "3", &FndRec::limitLoadStatic, 30000},
+          Case{12, "500", &FndRec::limitLoadSeismic, 990000},
+          Case{15, "300", &FndRec::subgradeModulus, 200000000}}) {
         SCOPED_TRACE(c.text);
         rules.SetCellValue(c.column, 0, Text(c.text));
         EXPECT_EQ(f.*c.field, c.stored);
@@ -271,8 +280,6 @@ TEST_F(CatalogTables, RefusedDeletionLeavesTheCatalogueAndSaysWhy) {
     EXPECT_EQ(statusText, "Operazione annullata [Impalcato unico]");
 }
 
-// ---- masonry types
-
 namespace {
 
 class MasonryTable : public CatalogTables {
@@ -310,11 +317,14 @@ TEST_F(MasonryTable, LayoutFollowsTheCodeAndUnitsTheSystem) {
         int column;
         const char* hint;
     };
-    for (const Case& c : {Case{0, 11, "Peso muratura per unit\xE0 di volume in kN/mc"},
-                          Case{1, 11, "Peso muratura per unit\xE0 di volume in kg/mc"},
-                          Case{0, 18, "Modulo elastico normale E in N/cmq"},
-                          Case{1, 12, "Resistenza a compressione blocchi in dir. verticale in kg/cmq"},
-                          Case{1, 14, "Contrassegnare per bloccare i valori meccanici (disabilita correlazioni automatiche)"}}) {
+    for (const Case& c :
+         {Case{0, 11, "Peso muratura per unit\xE0 di volume in kN/mc"},
+          Case{1, 11, "Peso muratura per unit\xE0 di volume in kg/mc"},
+          Case{0, 18, "Modulo elastico normale E in N/cmq"},
+          Case{1, 12, "Resistenza a compressione blocchi in dir. verticale in kg/cmq"},
+          Case{1, 14,
+               "Contrassegnare per bloccare i valori meccanici (disabilita correlazioni "
+               "automatiche)"}}) {
         SCOPED_TRACE(c.hint);
         unitSystem = static_cast<int16_t>(c.system);
         EXPECT_EQ(ntc.HintText(c.column), c.hint);
@@ -454,9 +464,9 @@ TEST_F(MasonryTable, DefaultSetsLockByState) {
         uint8_t newMasonry;
         uint8_t locked;
     };
-    for (const Case& c : {Case{mdExistingNtc08, 1, 1}, Case{mdExistingNtc08, 0, 0},
-                          Case{mdExistingOpcm, 0, 1}, Case{mdNewNtc08, 0, 1},
-                          Case{mdNewNtc08, 1, 0}, Case{mdNewDm87, 1, 1}}) {
+    for (const Case& c :
+         {Case{mdExistingNtc08, 1, 1}, Case{mdExistingNtc08, 0, 0}, Case{mdExistingOpcm, 0, 1},
+          Case{mdNewNtc08, 0, 1}, Case{mdNewNtc08, 1, 0}, Case{mdNewDm87, 1, 1}}) {
         SCOPED_TRACE(static_cast<int>(c.set) * 10 + c.newMasonry);
         MurRec& m = Existing();
         m.newMasonry = c.newMasonry;
@@ -483,8 +493,6 @@ TEST_F(MasonryTable, DeletingAUsedMasonryIsRefused) {
     EXPECT_EQ(statusText, LoadStr(40601));
 }
 
-// ---- reinforcement, strengthening and beam types
-
 TEST_F(CatalogTables, FirstReinforcementTypeIsOnlyANameAndStaysFirst) {
     ArmRec second = armTable[0];
     second.endBars = {4, 12, 20};
@@ -494,7 +502,8 @@ TEST_F(CatalogTables, FirstReinforcementTypeIsOnlyANameAndStaysFirst) {
     for (int c = 2; c < 8; ++c)
         EXPECT_FALSE(IsAssigned(arm.Cell(c, 0))) << c;
     EXPECT_TRUE(IsAssigned(arm.Cell(1, 0)));
-    EXPECT_EQ(std::get<std::string>(arm.Cell(3, 1)), "4\xF8" "12/20");
+    EXPECT_EQ(std::get<std::string>(arm.Cell(3, 1)), "4\xF8"
+                                                     "12/20");
     ArmGridRules rules;
     const int count = armTable.count();
     EXPECT_FALSE(rules.InsertRecord(1));
@@ -516,8 +525,14 @@ TEST_F(CatalogTables, BarGroupsReadTheirThreeNumbersAndClamp) {
         const char* text;
         BarGroup stored;
     };
-    for (const Case& c : {Case{"4 12 20", {4, 12, 20}}, Case{"4\xF8" "12/20", {4, 12, 20}},
-                          Case{"0\xF8" "40/5", {1, 32, 10}}, Case{"600 1 900", {512, 5, 700}},
+    for (const Case& c : {Case{"4 12 20", {4, 12, 20}},
+                          Case{"4\xF8"
+                               "12/20",
+                               {4, 12, 20}},
+                          Case{"0\xF8"
+                               "40/5",
+                               {1, 32, 10}},
+                          Case{"600 1 900", {512, 5, 700}},
                           Case{"3", {3, 5, 700}} /* missing runs keep the previous values */}) {
         SCOPED_TRACE(c.text);
         rules.SetCellValue(4, 1, Text(c.text));

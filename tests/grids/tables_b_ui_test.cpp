@@ -78,8 +78,8 @@ TEST_F(CatalogWindows, EachOpenerShowsItsCatalogue) {
         {WindowId::grxMur, &grxMur, "Tipi di murature", 28, modelCounts.murCount, 14, "[B]"},
         {WindowId::grxArm, &grxArm, "Tipi di armatura per muratura", 8, modelCounts.armCount, 3,
          "Afv estremi"},
-        {WindowId::grxRip, &grxRip, "Tipi di rinforzi sul paramento", 12, modelCounts.ripCount,
-         3, "Materiali"},
+        {WindowId::grxRip, &grxRip, "Tipi di rinforzi sul paramento", 12, modelCounts.ripCount, 3,
+         "Materiali"},
         {WindowId::grxTrv, &grxTrv, "Tipi di travi", 8, modelCounts.trvCount, 3, "Sezione"},
     };
     for (const Opened& c : cases) {
