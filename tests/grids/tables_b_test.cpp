@@ -16,6 +16,7 @@
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
 
 namespace {
 
@@ -190,6 +191,33 @@ TEST_F(CatalogTables, OpeningWidthRaisesTheLintelSpan) {
     TdtApr apr;
     EXPECT_DOUBLE_EQ(Real(apr, 2, 0), 120.5);
     EXPECT_DOUBLE_EQ(Real(apr, 9, 0), 300.0);
+}
+
+// A typed width that no longer lets an opening fit its wall asks first: No keeps the type and
+// the opening, Yes keeps the width and removes the opening.
+TEST_F(CatalogTables, WideningAnOpeningAsksBeforeRemovingOpenings) {
+    const int16_t a = AddPlanNod(0, 0), b = AddPlanNod(3000, 0);
+    const int k = AddPlanPan(1, a, b, pkWall, 400) + 1; // core from -1500 to 1500
+    DerivePlan();
+    FlatLintelAprType(1000, 1200);
+    AprEntry e{};
+    e.aprType = 0;
+    e.sill = 900;
+    ASSERT_TRUE(AddAprToPan(-1, k, &e, 1)) << statusText;
+    ChangeSpy spy(&grxApr);
+    ScriptedHost host;
+    host.answer = false;
+    AprGridRules rules;
+    unitSystem = 1;
+    rules.SetCellValue(2, 0, Text("400"));
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(aprTable[0].width, 1000);
+    EXPECT_EQ(panTables[1][k - 1].openingCount, 1);
+    EXPECT_GT(spy.requests(), 0); // reported all the same
+    host.answer = true;
+    rules.SetCellValue(2, 0, Text("400"));
+    EXPECT_EQ(aprTable[0].width, 4000);
+    EXPECT_EQ(panTables[1][k - 1].openingCount, 0);
 }
 
 TEST_F(CatalogTables, FoundationParsersClampAndSelectTheMasonry) {
@@ -456,6 +484,26 @@ TEST_F(MasonryTable, ParsersClampToTheirBounds) {
     EXPECT_EQ(m.ductCrackOld, 300);
     older.SetCellValue(20, 0, Text("2.5"));
     EXPECT_EQ(m.gammaStaticOld, 250);
+}
+
+// A strengthened panel with values of its own keeps their ratio to its masonry's.
+TEST_F(MasonryTable, PanelsWithTheirOwnValuesFollowTheMasonry) {
+    unitSystem = 1;
+    MurRec& m = Existing();
+    m.lockMechanical = 1;
+    m.f = 70000; // shows 10 kg/cmq
+    m.E = 1000000;
+    PanRec& p = AddPan(1, pkWall, 0);
+    p.ripType = 1;
+    p.lockMech = 1;
+    p.ownF = 140000;
+    p.ownE = 3000000;
+    MurGridRules rules;
+    rules.SetCellValue(16, 0, Text("20")); // f doubles
+    EXPECT_EQ(m.f, 140000);
+    EXPECT_EQ(panTables[1][panTables[1].count() - 1].ownF, 280000);
+    rules.SetCellValue(18, 0, Text("5000")); // E halves
+    EXPECT_EQ(panTables[1][panTables[1].count() - 1].ownE, 1500000);
 }
 
 TEST_F(MasonryTable, DefaultSetsLockByState) {

@@ -138,3 +138,14 @@ TEST_F(CatalogWindows, FirstReinforcementRowRefusesInsertAndDelete) {
     EXPECT_TRUE(w->Grid->Cell(2, 0).empty);
     EXPECT_FALSE(w->Grid->Cell(1, 0).empty);
 }
+
+TEST_F(CatalogWindows, MasonryWindowTakesTheLayoutOfTheCodeInForce) {
+    projectSettings.normativeCode = 1;
+    ASSERT_TRUE(OpenWindow(WindowId::grxMur));
+    TzkGrid* w = Window(grxMur);
+    ASSERT_NE(w, nullptr);
+    projectSettings.normativeCode = 0;
+    ASSERT_EQ(w->Grid->ColumnCount(), 26);
+    EXPECT_EQ(w->Grid->Column(24).caption, "df");
+    EXPECT_EQ(w->Grid->Column(25).caption, "du");
+}
