@@ -96,7 +96,7 @@ TEST_F(CatalogTables, LimitsAndDecimalsFollowTheUnitSystem) {
     TdtCor cor;
     TdtFnd fnd;
     TdtImp imp;
-    // SI: 99 kgf/cm2 = 99 * 10000 / 1019.716 N/cm2 = 970.87; technical: 99 kg/cmq.
+    // SI: 99 kgf/cm2 = 99 * 10000 / 1019.716 N/cm2 = 970.86; technical: 99 kg/cmq.
     // Subgrade 200 kgf/cm3 = 200e6 / 101971.6 = 1961.3 N/cm3.
     struct Case {
         int system;
@@ -539,6 +539,45 @@ TEST_F(MasonryTable, DeletingAUsedMasonryIsRefused) {
     EXPECT_FALSE(rules.DeleteRecord(2));
     EXPECT_EQ(murTable.count(), count);
     EXPECT_EQ(statusText, LoadStr(40601));
+}
+
+TEST_F(CatalogTables, StrengtheningAndBeamColumnsInBothUnitSystems) {
+    TdtRip rip;
+    TdtTrv trv;
+    TdtArm arm;
+    struct Case {
+        int system;
+        zkData* table;
+        int column;
+        const char* hint;
+    };
+    for (const Case& c : {
+             Case{0, &rip, 10,
+                  "Resistenza caratteristica acciaio o resistenza di calcolo Frp in N/cmq"},
+             Case{1, &rip, 11, "Pretensione nastri Cam in kg/cmq"},
+             Case{1, &rip, 5,
+                  "Passo della rete o dei rinforzi Frp/Cam in direzione orizzontale in cm"},
+             Case{0, &trv, 4, "Larghezza totale in cm"},
+             Case{0, &arm, 2, "Tipo di acciaio"},
+         }) {
+        SCOPED_TRACE(c.hint);
+        unitSystem = static_cast<int16_t>(c.system);
+        EXPECT_EQ(c.table->HintText(c.column), c.hint);
+    }
+    // 40000 kgf/cm2 = 40000 * 10000 / 1019.716 N/cm2 = 392266.1; 9 m = 900 cm in both.
+    struct Limits {
+        int system;
+        int32_t strength, pretension;
+    };
+    for (const Limits& l : {Limits{0, 392266, 196133}, Limits{1, 40000, 20000}}) {
+        SCOPED_TRACE(l.system);
+        unitSystem = static_cast<int16_t>(l.system);
+        rip.PrepareColumns();
+        EXPECT_EQ(rip.columns[10].maxValue, l.strength);
+        EXPECT_EQ(rip.columns[11].maxValue, l.pretension);
+        EXPECT_EQ(rip.columns[5].maxValue, 900);
+    }
+    EXPECT_EQ(rip.columns[1].readOnly, 1); // the kind follows the material chosen
 }
 
 TEST_F(CatalogTables, FirstReinforcementTypeIsOnlyANameAndStaysFirst) {
