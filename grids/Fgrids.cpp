@@ -9,12 +9,12 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxLiv, [](int) { ShowLivGrid(); });
     SetWindowOpener(WindowId::grxNod, [](int) { ShowNodGrid(); });
     SetWindowOpener(WindowId::grxPan, [](int) { ShowPanGrid(); });
-    SetWindowOpener(WindowId::grxApr, [](int) { ShowAprGrid(); });
-    SetWindowOpener(WindowId::grxCor, [](int) { ShowCorGrid(); });
-    SetWindowOpener(WindowId::grxFnd, [](int) { ShowFndGrid(); });
-    SetWindowOpener(WindowId::grxImp, [](int) { ShowImpGrid(); });
-    SetWindowOpener(WindowId::grxMur, [](int) { ShowMurGrid(); });
-    SetWindowOpener(WindowId::grxArm, [](int) { ShowArmGrid(); });
-    SetWindowOpener(WindowId::grxRip, [](int) { ShowRipGrid(); });
-    SetWindowOpener(WindowId::grxTrv, [](int) { ShowTrvGrid(); });
+    SetWindowOpener(WindowId::grxApr, [](int) { ShowCatalogGrid<TgrxApr>(grxApr); });
+    SetWindowOpener(WindowId::grxCor, [](int) { ShowCatalogGrid<TgrxCor>(grxCor); });
+    SetWindowOpener(WindowId::grxFnd, [](int) { ShowCatalogGrid<TgrxFnd>(grxFnd); });
+    SetWindowOpener(WindowId::grxImp, [](int) { ShowCatalogGrid<TgrxImp>(grxImp); });
+    SetWindowOpener(WindowId::grxMur, [](int) { ShowCatalogGrid<TgrxMur>(grxMur); });
+    SetWindowOpener(WindowId::grxArm, [](int) { ShowCatalogGrid<TgrxArm>(grxArm); });
+    SetWindowOpener(WindowId::grxRip, [](int) { ShowCatalogGrid<TgrxRip>(grxRip); });
+    SetWindowOpener(WindowId::grxTrv, [](int) { ShowCatalogGrid<TgrxTrv>(grxTrv); });
 }
