@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 
 #include "grids/Fgrids.h"
@@ -15,6 +13,7 @@
 #include "platform/Pgrid.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/grids/GridInput.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/QtTestApp.h"
 
@@ -51,19 +50,6 @@ protected:
         FreeModel();
     }
     static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-    static void Type(PGrid* grid, const QString& text) {
-        auto* edit = grid->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        edit->insert(text);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        Settle();
-    }
 };
 
 } // namespace
@@ -106,7 +92,7 @@ TEST_F(CatalogWindows, TypedOpeningWidthReachesTheCatalogue) {
     ASSERT_NE(w, nullptr);
     w->Grid->SelectCell(2, 0);
     ASSERT_TRUE(w->Grid->StartEdit());
-    Type(w->Grid, "95");
+    TypeIntoGrid(w->Grid, "95");
     EXPECT_EQ(aprTable[0].width, 950);
     EXPECT_EQ(w->Grid->CellText(2, 0), "95.0");
 }
