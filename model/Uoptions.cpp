@@ -57,3 +57,5 @@ std::array<DrawOptRec, dkCount> drawOptTable = drawOptDefaults;
 
 const char* const fontFaceNames[6] = {"Arial", "Comic Sans MS", "Lucida Sans",
                                       "Italic", "Romans", "Simplex"};
+const char* const fontFileNames[6] = {"Arial.ttf",  "Comic.ttf",  "Lsansi.ttf",
+                                      "Italic.shx", "Romans.shx", "Simplex.shx"};

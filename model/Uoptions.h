@@ -77,3 +77,5 @@ extern const std::array<DrawOptRec, dkCount> drawOptDefaults;
 
 // The six drawing and report fonts, by font index.
 extern const char* const fontFaceNames[6];
+// Their font files, written into the text style of a DXF file.
+extern const char* const fontFileNames[6];

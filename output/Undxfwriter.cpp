@@ -1,0 +1,1088 @@
+#include "output/Undxfwriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "model/Uoptions.h"
+#include "resources/Ustrings.h"
+
+namespace {
+
+// Layer colours by kind: the plan, the resisting domain, and every other kind.
+constexpr std::array<int32_t, kDxfLayerCount> kPlanAci = {166, 1,   7,   5,   3,  115,
+                                                          155, 195, 241, 161, 21, 9};
+constexpr std::array<int32_t, kDxfLayerCount> kDomainAci = {166, 7,   9,   3, 1, 5,
+                                                            115, 241, 161, 9, 9, 9};
+constexpr std::array<int32_t, kDxfLayerCount> kOtherAci = {166, 7, 161, 155, 9, 9,
+                                                           9,   9, 9,   9,   9, 9};
+
+std::array<std::array<DxfLayerRec, kDxfLayerCount>, dkCount> MakeLayerTable() {
+    std::array<std::array<DxfLayerRec, kDxfLayerCount>, dkCount> table{};
+    for (int kind = 0; kind < dkCount; ++kind) {
+        const auto& aci = kind == dkPlan ? kPlanAci : kind == dkDomain ? kDomainAci : kOtherAci;
+        for (int i = 0; i < kDxfLayerCount; ++i) {
+            DxfLayerRec& r = table[static_cast<size_t>(kind)][static_cast<size_t>(i)];
+            std::snprintf(r.name, sizeof r.name, "Layer%d", i);
+            r.aci = aci[static_cast<size_t>(i)];
+        }
+    }
+    return table;
+}
+
+void SetLayerName(DxfLayerRec& r, const std::string& name) {
+    const size_t n = std::min(name.size(), sizeof r.name - 1);
+    std::memcpy(r.name, name.data(), n);
+    r.name[n] = '\0';
+}
+
+// ---- numbers, whatever the locale ----
+
+std::string IntText(int64_t v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string HexText(int32_t v) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint32_t>(v), 16);
+    std::string s(buf, r.ptr);
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The value rounded to `digits` significant digits, then written with six decimals.
+std::string FixedText(double value, int digits) {
+    if (!std::isfinite(value)) value = 0;
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+    double rounded = 0;
+    std::from_chars(buf, r.ptr, rounded);
+    r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 6);
+    std::string s(buf, r.ptr);
+    if (s == "-0.000000") s.erase(0, 1);
+    return s;
+}
+
+// A value line "     N": five blanks and the number, as the colour and layer-count lines are.
+std::string Blanks5(int32_t v) {
+    return "     " + IntText(v);
+}
+
+std::string RightAligned(std::string_view value, size_t width) {
+    std::string s(value);
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+bool Is16BitCode(int code) {
+    return code == 62 || code == 67 || (code >= 70 && code <= 78) || (code >= 170 && code <= 178) ||
+           (code >= 270 && code <= 275) || (code >= 280 && code <= 288);
+}
+
+// ---- the fixed lines of the file ----
+// One group per line as code=value; a line starting with $ is a header variable followed by its
+// groups, separated by blanks. [name] is a slot filled when the file is written, (empty) and
+// (blank) are a value line empty or holding one blank.
+
+constexpr const char* kHeaderStart = R"(0=SECTION
+2=HEADER
+$ACADVER 1=AC1014
+$ACADMAINTVER 70=0
+$DWGCODEPAGE 3=ANSI_1252
+$INSBASE 10=0.0 20=0.0 30=0.0
+$EXTMIN 10=[min x] 20=[min y] 30=[min z]
+$EXTMAX 10=[max x] 20=[max y] 30=[max z]
+$LIMMIN 10=0.0 20=0.0
+$LIMMAX 10=420.0 20=297.0
+$ORTHOMODE 70=0
+$REGENMODE 70=1
+$FILLMODE 70=1
+$QTEXTMODE 70=0
+$MIRRTEXT 70=1
+$DRAGMODE 70=2
+$LTSCALE 40=1.0
+$OSMODE 70=0
+$ATTMODE 70=1
+$TEXTSIZE 40=2.5
+$TRACEWID 40=1.0
+$TEXTSTYLE 7=STANDARD
+$CLAYER 8=0
+$CELTYPE 6=BYLAYER
+$CECOLOR 62=256
+$CELTSCALE 40=1.0
+$DELOBJ 70=1
+$DISPSILH 70=0
+$DIMSCALE 40=1.0
+$DIMASZ 40=2.5
+$DIMEXO 40=0.625
+$DIMDLI 40=3.75
+$DIMRND 40=0.0
+$DIMDLE 40=0.0
+$DIMEXE 40=1.25
+$DIMTP 40=0.0
+$DIMTM 40=0.0
+$DIMTXT 40=2.5
+$DIMCEN 40=2.5
+$DIMTSZ 40=0.0
+$DIMTOL 70=0
+$DIMLIM 70=0
+$DIMTIH 70=0
+$DIMTOH 70=0
+$DIMSE1 70=0
+$DIMSE2 70=0
+$DIMTAD 70=1
+$DIMZIN 70=8
+$DIMBLK 1=(empty)
+$DIMASO 70=1
+$DIMSHO 70=1
+$DIMPOST 1=(empty)
+$DIMAPOST 1=(empty)
+$DIMALT 70=0
+$DIMALTD 70=4
+$DIMALTF 40=0.0394
+$DIMLFAC 40=1.0
+$DIMTOFL 70=1
+$DIMTVP 40=0.0
+$DIMTIX 70=0
+$DIMSOXD 70=0
+$DIMSAH 70=0
+$DIMBLK1 1=(empty)
+$DIMBLK2 1=(empty)
+$DIMSTYLE 2=STANDARD
+$DIMCLRD 70=0
+$DIMCLRE 70=0
+$DIMCLRT 70=0
+$DIMTFAC 40=1.0
+$DIMGAP 40=0.625
+$DIMJUST 70=0
+$DIMSD1 70=0
+$DIMSD2 70=0
+$DIMTOLJ 70=1
+$DIMTZIN 70=0
+$DIMALTZ 70=0
+$DIMALTTZ 70=0
+$DIMFIT 70=3
+$DIMUPT 70=0
+$DIMUNIT 70=8
+$DIMDEC 70=4
+$DIMTDEC 70=4
+$DIMALTU 70=8
+$DIMALTTD 70=4
+$DIMTXSTY 7=STANDARD
+$DIMAUNIT 70=0
+$LUNITS 70=2
+$LUPREC 70=4
+$SKETCHINC 40=1.0
+$FILLETRAD 40=10.0
+$AUNITS 70=0
+$AUPREC 70=0
+$MENU 1=.
+$ELEVATION 40=0.0
+$PELEVATION 40=0.0
+$THICKNESS 40=0.0
+$LIMCHECK 70=0
+$BLIPMODE 70=0
+$CHAMFERA 40=10.0
+$CHAMFERB 40=10.0
+$CHAMFERC 40=20.0
+$CHAMFERD 40=0.0
+$SKPOLY 70=0
+$TDCREATE 40=2451242.389557754
+$TDUPDATE 40=2451242.389557754
+$TDINDWG 40=0.0000000000
+$TDUSRTIMER 40=0.0000000000
+$USRTIMER 70=1
+$ANGBASE 50=0.0
+$ANGDIR 70=0
+$PDMODE 70=0
+$PDSIZE 40=0.0
+$PLINEWID 40=0.0
+$COORDS 70=1
+$SPLFRAME 70=0
+$SPLINETYPE 70=6
+$SPLINESEGS 70=8
+$ATTDIA 70=0
+$ATTREQ 70=1
+$HANDLING 70=1)";
+
+constexpr const char* kTablesAndBlocks = R"($HANDSEED 5=[handle seed]
+$SURFTAB1 70=6
+$SURFTAB2 70=6
+$SURFTYPE 70=6
+$SURFU 70=6
+$SURFV 70=6
+$UCSNAME 2=(empty)
+$UCSORG 10=0.0 20=0.0 30=0.0
+$UCSXDIR 10=1.0 20=0.0 30=0.0
+$UCSYDIR 10=0.0 20=1.0 30=0.0
+$PUCSNAME 2=(empty)
+$PUCSORG 10=0.0 20=0.0 30=0.0
+$PUCSXDIR 10=1.0 20=0.0 30=0.0
+$PUCSYDIR 10=0.0 20=1.0 30=0.0
+$USERI1 70=0
+$USERI2 70=0
+$USERI3 70=0
+$USERI4 70=0
+$USERI5 70=0
+$USERR1 40=0.0
+$USERR2 40=0.0
+$USERR3 40=0.0
+$USERR4 40=0.0
+$USERR5 40=0.0
+$WORLDVIEW 70=1
+$SHADEDGE 70=3
+$SHADEDIF 70=70
+$TILEMODE 70=1
+$MAXACTVP 70=48
+$PINSBASE 10=0.0 20=0.0 30=0.0
+$PLIMCHECK 70=0
+$PEXTMIN 10=1.000000E+20 20=1.000000E+20 30=1.000000E+20
+$PEXTMAX 10=-1.000000E+20 20=-1.000000E+20 30=-1.000000E+20
+$PLIMMIN 10=0.0 20=0.0
+$PLIMMAX 10=420.0 20=297.0
+$UNITMODE 70=0
+$VISRETAIN 70=1
+$PLINEGEN 70=0
+$PSLTSCALE 70=1
+$TREEDEPTH 70=3020
+$PICKSTYLE 70=1
+$CMLSTYLE 2=STANDARD
+$CMLJUST 70=0
+$CMLSCALE 40=20.0
+$PROXYGRAPHICS 70=1
+$MEASUREMENT 70=1
+0=ENDSEC
+0=SECTION
+2=CLASSES
+0=CLASS
+1=ACDBDICTIONARYWDFLT
+2=AcDbDictionaryWithDefault
+3="AutoCAD"
+90=0
+280=0
+281=0
+0=CLASS
+1=ACDBPLACEHOLDER
+2=AcDbPlaceHolder
+3="AutoCAD"
+90=0
+280=0
+281=0
+0=CLASS
+1=LAYOUT
+2=AcDbLayout
+3="AutoCAD"
+90=0
+280=0
+281=0
+0=CLASS
+1=LONG_TRANSACTION
+2=AcDbLongTransaction
+3="AutoCAD"
+90=0
+280=0
+281=0
+0=CLASS
+1=LWPOLYLINE
+2=AcDbPolyline
+3="AutoCAD"
+90=0
+280=0
+281=1
+0=CLASS
+1=HATCH
+2=AcDbHatch
+3="AutoCAD"
+90=0
+280=0
+281=1
+0=CLASS
+1=XRECORD
+2=AcDbXrecord
+3="AutoCAD"
+90=0
+280=0
+281=0
+0=ENDSEC
+0=SECTION
+2=TABLES
+0=TABLE
+2=VPORT
+5=8
+100=AcDbSymbolTable
+70=2
+0=VPORT
+5=[view handle]
+100=AcDbSymbolTableRecord
+100=AcDbViewportTableRecord
+2=*ACTIVE
+70=0
+10=0.0
+20=0.0
+11=1.0
+21=1.0
+12=[view centre x]
+22=[view centre y]
+13=0.0
+23=0.0
+14=10.0
+24=10.0
+15=10.0
+25=10.0
+16=0.0
+26=0.0
+36=1.0
+17=0.0
+27=0.0
+37=0.0
+40=[view height]
+41=1.617133
+42=50.0
+43=0.0
+44=0.0
+50=0.0
+51=0.0
+71=0
+72=100
+73=1
+74=1
+75=0
+76=0
+77=0
+78=0
+0=ENDTAB
+0=TABLE
+2=LTYPE
+5=5
+100=AcDbSymbolTable
+70=1
+0=LTYPE
+5=12
+100=AcDbSymbolTableRecord
+100=AcDbLinetypeTableRecord
+2=BYBLOCK
+70=0
+3=(empty)
+72=65
+73=0
+40=0.0
+0=LTYPE
+5=13
+100=AcDbSymbolTableRecord
+100=AcDbLinetypeTableRecord
+2=BYLAYER
+70=0
+3=(empty)
+72=65
+73=0
+40=0.0
+0=LTYPE
+5=14
+100=AcDbSymbolTableRecord
+100=AcDbLinetypeTableRecord
+2=CONTINUOUS
+70=0
+3=Solid line
+72=65
+73=0
+40=0.0
+0=ENDTAB
+0=TABLE
+2=LAYER
+5=2
+100=AcDbSymbolTable
+70=[layer count]
+[LAYER records]
+0=ENDTAB
+0=TABLE
+2=STYLE
+5=3
+100=AcDbSymbolTable
+70=1
+0=STYLE
+5=F
+100=AcDbSymbolTableRecord
+100=AcDbTextStyleTableRecord
+2=STANDARD
+70=0
+40=0.0
+41=1.0
+50=0.0
+71=0
+42=2.5
+3=[font file]
+4=(empty)
+0=ENDTAB
+0=TABLE
+2=VIEW
+5=6
+100=AcDbSymbolTable
+70=0
+0=ENDTAB
+0=TABLE
+2=UCS
+5=7
+100=AcDbSymbolTable
+70=0
+0=ENDTAB
+0=TABLE
+2=APPID
+5=9
+100=AcDbSymbolTable
+70=1
+0=APPID
+5=10
+100=AcDbSymbolTableRecord
+100=AcDbRegAppTableRecord
+2=ACAD
+70=0
+0=ENDTAB
+0=TABLE
+2=DIMSTYLE
+5=A
+100=AcDbSymbolTable
+70=1
+0=DIMSTYLE
+105=1D
+100=AcDbSymbolTableRecord
+100=AcDbDimStyleTableRecord
+2=STANDARD
+70=0
+3=(empty)
+4=(empty)
+5=(empty)
+6=(empty)
+7=(empty)
+40=1.0
+41=0.18
+42=0.0625
+43=0.38
+44=0.18
+45=0.0
+46=0.0
+47=0.0
+48=0.0
+140=0.18
+141=0.09
+142=0.0
+143=25.4
+144=1.0
+145=0.0
+146=1.0
+147=0.09
+71=0
+72=0
+73=1
+74=1
+75=0
+76=0
+77=0
+78=0
+170=0
+171=2
+172=0
+173=0
+174=0
+175=0
+176=0
+177=0
+178=0
+270=2
+271=4
+272=4
+273=2
+274=2
+340=F
+275=0
+280=0
+281=0
+282=0
+283=1
+284=0
+285=0
+286=0
+287=3
+288=0
+0=ENDTAB
+0=TABLE
+2=BLOCK_RECORD
+5=1
+100=AcDbSymbolTable
+70=0
+0=BLOCK_RECORD
+5=18
+100=AcDbSymbolTableRecord
+100=AcDbBlockTableRecord
+2=*MODEL_SPACE
+0=BLOCK_RECORD
+5=15
+100=AcDbSymbolTableRecord
+100=AcDbBlockTableRecord
+2=*PAPER_SPACE
+0=ENDTAB
+0=ENDSEC
+0=SECTION
+2=BLOCKS
+0=BLOCK
+5=19
+100=AcDbEntity
+8=0
+100=AcDbBlockBegin
+2=*MODEL_SPACE
+70=0
+10=0.0
+20=0.0
+30=0.0
+3=*MODEL_SPACE
+1=(blank)
+0=ENDBLK
+5=1A
+100=AcDbEntity
+8=0
+100=AcDbBlockEnd
+0=BLOCK
+5=16
+100=AcDbEntity
+67=1
+8=0
+100=AcDbBlockBegin
+2=*PAPER_SPACE
+70=0
+10=0.0
+20=0.0
+30=0.0
+3=*PAPER_SPACE
+1=(blank)
+0=ENDBLK
+5=17
+100=AcDbEntity
+67=1
+8=0
+100=AcDbBlockEnd
+0=ENDSEC
+0=SECTION
+2=ENTITIES)";
+
+constexpr const char* kObjectsAndEof = R"(0=ENDSEC
+0=SECTION
+2=OBJECTS
+0=DICTIONARY
+5=C
+100=AcDbDictionary
+3=ACAD_GROUP
+350=D
+3=ACAD_MLINESTYLE
+350=1B
+0=DICTIONARY
+5=D
+102={ACAD_REACTORS
+330=C
+102=}
+100=AcDbDictionary
+0=DICTIONARY
+5=1B
+102={ACAD_REACTORS
+330=C
+102=}
+100=AcDbDictionary
+3=STANDARD
+350=1C
+0=MLINESTYLE
+5=1C
+102={ACAD_REACTORS
+330=1B
+102=}
+100=AcDbMlineStyle
+2=STANDARD
+70=0
+3=(empty)
+62=256
+51=90.0
+52=90.0
+71=2
+49=0.5
+62=256
+6=BYLAYER
+49=-0.5
+62=256
+6=BYLAYER
+0=ENDSEC
+0=EOF)";
+
+// The two lines of one group: the code right-aligned in three characters, then the value. A
+// value taken from a slot is written as the slot gives it; a listed integer of a 16-bit code is
+// right-aligned in six characters and one of code 90 in nine.
+template <class Slot>
+void PutGroup(std::vector<std::string>& out, std::string_view group, const Slot& slot) {
+    const size_t eq = group.find('=');
+    const std::string_view codeText = group.substr(0, eq);
+    std::string_view value = group.substr(eq + 1);
+    int code = 0;
+    std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+    out.push_back(RightAligned(codeText, 3));
+    if (value.size() > 2 && value.front() == '[' && value.back() == ']') {
+        out.push_back(slot(value.substr(1, value.size() - 2)));
+    } else if (value == "(empty)") {
+        out.emplace_back();
+    } else if (value == "(blank)") {
+        out.emplace_back(" ");
+    } else if (Is16BitCode(code)) {
+        out.push_back(RightAligned(value, 6));
+    } else if (code == 90) {
+        out.push_back(RightAligned(value, 9));
+    } else {
+        out.emplace_back(value);
+    }
+}
+
+// Expands a block of the listing; a line [name] alone is handed to `hook`.
+template <class Slot, class Hook>
+void ExpandTemplate(std::vector<std::string>& out, std::string_view text, const Slot& slot,
+                    const Hook& hook) {
+    while (!text.empty()) {
+        const size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            hook(line.substr(1, line.size() - 2));
+        } else if (line.front() == '$') {
+            // A header variable: group 9 with its name, then its groups (no blanks inside).
+            size_t sp = line.find(' ');
+            out.emplace_back("  9");
+            out.emplace_back(line.substr(0, sp));
+            while (sp != std::string_view::npos) {
+                line = line.substr(sp + 1);
+                sp = line.find(' ');
+                PutGroup(out, line.substr(0, sp), slot);
+            }
+        } else {
+            PutGroup(out, line, slot);
+        }
+    }
+}
+
+// ---- colours ----
+
+using Rgb = std::array<double, 3>;
+
+std::array<Rgb, 256> MakeAciPalette() {
+    std::array<Rgb, 256> p{};
+    const Rgb basic[9] = {{255, 0, 0},   {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255},
+                          {255, 0, 255}, {0, 0, 0},     {0, 0, 0},   {0, 0, 0}};
+    for (int k = 1; k <= 9; ++k)
+        p[static_cast<size_t>(k)] = basic[k - 1];
+    constexpr double levels[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
+    for (int k = 10; k <= 249; ++k) {
+        const int n = k - 10;
+        const double h = 15.0 * (n / 10), v = levels[(n % 10) / 2];
+        const double s = n % 2 == 0 ? 1.0 : 0.5;
+        const int sector = static_cast<int>(h / 60.0) % 6;
+        const double f = h / 60.0 - std::floor(h / 60.0);
+        const double lo = v * (1 - s), down = v * (1 - s * f), up = v * (1 - s * (1 - f));
+        Rgb c;
+        switch (sector) {
+        case 0:
+            c = {v, up, lo};
+            break;
+        case 1:
+            c = {down, v, lo};
+            break;
+        case 2:
+            c = {lo, v, up};
+            break;
+        case 3:
+            c = {lo, down, v};
+            break;
+        case 4:
+            c = {up, lo, v};
+            break;
+        default:
+            c = {v, lo, down};
+            break;
+        }
+        for (double& x : c)
+            x *= 255;
+        // The middle components of the darker half-saturated hues at odd multiples of 15
+        // degrees are kept as the palette has always stored them, rounded.
+        if ((n % 10 == 3 || n % 10 == 9) && (n / 10) % 2 == 1) {
+            constexpr double exact[4] = {103.59375, 145.03125, 23.90625, 33.46875};
+            constexpr double stored[4] = {103.6065, 145.044, 23.919, 33.4815};
+            for (double& x : c)
+                for (int i = 0; i < 4; ++i)
+                    if (std::fabs(x - exact[i]) < 1e-6) x = stored[i];
+        }
+        p[static_cast<size_t>(k)] = c;
+    }
+    const double greys[6] = {84.15, 118.32, 152.49, 186.66, 220.83, 255};
+    for (int k = 250; k <= 255; ++k) {
+        const double g = greys[k - 250];
+        p[static_cast<size_t>(k)] = {g, g, g};
+    }
+    return p;
+}
+
+const std::array<Rgb, 256> aciPalette = MakeAciPalette();
+
+struct FixedAci {
+    uint32_t colour;
+    int32_t aci;
+};
+
+// The named platform colours, mapped as the drawings expect them rather than by distance.
+constexpr FixedAci kFixedAci[] =
+    {
+        {0x000000, 7}, {0x000080, 30},   {0x0000FF, 1}, {0x800080, 1}, {0x008000, 3},
+        {0x008080, 3}, {0x00FF00, 3},    {0x808000, 3}, {0x00FFFF, 2}, {0x800000, 5},
+        {0xFF0000, 5}, {0x808080, 8},    {0xC0C0C0, 9}, {0xFFFFFF, 9}, {0xFF00FF, 6},
+        {0xFFFF00, 4}, {0x80000018, 41}, // clInfoBk: system colour 24
+};
+
+struct Pattern {
+    const char* name;
+    const char* solid;
+    const char* angle;
+    const char* scale;
+    int lineCount;
+    int lines[2][3]; // angle, x offset, y offset
+};
+
+// By brush style 0..7.
+constexpr Pattern kPatterns[8] = {
+    {"SOLID", "  1", nullptr, nullptr, 0, {}},
+    {"", "  1", nullptr, nullptr, 0, {}},
+    {"ANSI31", "  0", " 45", " 20", 1, {{0, 0, 100}}},
+    {"ANSI31", "  0", "-45", " 20", 1, {{90, -100, 0}}},
+    {"ANSI31", "  0", " 0", " 20", 1, {{135, -70, -70}}},
+    {"ANSI31", "  0", " 0", " 20", 1, {{45, -70, 70}}},
+    {"ANSI37", "  0", "  0", " 20", 2, {{0, 0, 100}, {90, -100, 0}}},
+    {"ANSI37", "  0", "0.0", "10.0", 2, {{45, -70, 70}, {135, -70, -70}}},
+};
+
+// Characters of a line end would split the value across lines and break the group pairing;
+// MTEXT writes a paragraph break as \P.
+std::string OneLine(const std::string& text) {
+    std::string s;
+    s.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            s += "\\P";
+        } else {
+            s += text[i];
+        }
+    }
+    return s;
+}
+
+// The longest value of one MTEXT text group; longer texts go ahead in groups 3.
+constexpr size_t kMTextChunk = 250;
+
+} // namespace
+
+std::array<std::array<DxfLayerRec, kDxfLayerCount>, dkCount> dxfLayerTable = MakeLayerTable();
+
+void LoadDxfLayerNames() {
+    for (int i = 0; i < kDxfLayerCount; ++i)
+        SetLayerName(dxfLayerTable[dkPlan][i], LoadStr(40220 + i));
+    for (int i = 0; i <= 8; ++i)
+        SetLayerName(dxfLayerTable[dkDomain][i], LoadStr(40240 + i));
+    for (int kind = dkDemandSeismic; kind < dkCount; ++kind)
+        for (int i = 0; i <= 3; ++i)
+            SetLayerName(dxfLayerTable[static_cast<size_t>(kind)][static_cast<size_t>(i)],
+                         LoadStr(40250 + i));
+}
+
+cDxfWriter::cDxfWriter(const std::string& folder, const std::string& baseName,
+                       const Vector3& extMin, const Vector3& extMax)
+    : m_extMin(extMin), m_extMax(extMax), m_folder(folder), m_baseName(baseName) {
+    LoadDxfLayerNames();
+}
+
+cDxfWriter::~cDxfWriter() {
+    if (m_file) Close();
+}
+
+bool cDxfWriter::OpenPage(int32_t page, int32_t kind) {
+    return OpenFile(m_folder + m_baseName + IntText(page) + ".dxf", kind);
+}
+
+bool cDxfWriter::Open(const std::string& fileName, int32_t kind) {
+    return OpenFile(fileName, kind);
+}
+
+bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
+    if (m_file) Close();
+    m_header.clear();
+    m_entities.clear();
+    // Binary, so that the CR LF line ends written below are the same on every platform.
+    m_file = std::fopen(fileName.c_str(), "wb");
+    m_writeFailed = m_file == nullptr;
+    if (kind < 0 || kind >= dkCount) kind = dkPlan;
+    m_fontIndex = drawOptTable[static_cast<size_t>(kind)].fontIndex;
+    LoadLayerTable(kind);
+    WriteHeaderStart();
+    FlushLines(m_header);
+    m_handle = 64;
+    return m_file != nullptr;
+}
+
+void cDxfWriter::LoadLayerTable(int32_t kind) {
+    m_layerCount = kDxfLayerCount;
+    for (int i = 0; i < kDxfLayerCount; ++i) {
+        const DxfLayerRec& r = dxfLayerTable[static_cast<size_t>(kind)][static_cast<size_t>(i)];
+        m_layerNames[static_cast<size_t>(i)] = r.name;
+        m_layerColors[static_cast<size_t>(i)] = r.aci;
+    }
+}
+
+bool cDxfWriter::Close() {
+    const bool wasOpen = m_file != nullptr;
+    if (wasOpen) {
+        WriteTail();
+        if (std::fclose(m_file) != 0) m_writeFailed = true;
+        m_file = nullptr;
+    }
+    m_header.clear();
+    m_entities.clear();
+    return wasOpen && !m_writeFailed;
+}
+
+void cDxfWriter::WriteTail() {
+    WriteTablesAndBlocks();
+    FlushLines(m_header);
+    FlushLines(m_entities);
+    WriteObjectsAndEof();
+    FlushLines(m_entities);
+}
+
+void cDxfWriter::FlushLines(std::vector<std::string>& lines) {
+    if (m_file) {
+        for (const std::string& line : lines) {
+            if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
+                std::fwrite("\r\n", 1, 2, m_file) != 2)
+                m_writeFailed = true;
+        }
+    }
+    lines.clear();
+}
+
+void cDxfWriter::WriteHeaderStart() {
+    const auto slot = [this](std::string_view name) {
+        const Vector3& v = name.substr(0, 3) == "min" ? m_extMin : m_extMax;
+        const char axis = name.back();
+        return FormatFixed6(axis == 'x' ? v.x : axis == 'y' ? v.y : v.z);
+    };
+    ExpandTemplate(m_header, kHeaderStart, slot, [](std::string_view) {});
+}
+
+void cDxfWriter::WriteTablesAndBlocks() {
+    const auto slot = [this](std::string_view name) -> std::string {
+        if (name == "handle seed") return HexText(m_handle + 1);
+        if (name == "view handle") return HexText(m_handle);
+        if (name == "view centre x") return FormatGeneral((m_extMin.x + m_extMax.x) * 0.5);
+        if (name == "view centre y") return FormatGeneral((m_extMin.y + m_extMax.y) * 0.5);
+        if (name == "view height") return FormatGeneral(m_extMax.y - m_extMin.y);
+        if (name == "layer count") return Blanks5(m_layerCount);
+        // font file
+        const int i = m_fontIndex >= 0 && m_fontIndex < 6 ? m_fontIndex : 0;
+        return fontFileNames[i];
+    };
+    ExpandTemplate(m_header, kTablesAndBlocks, slot, [this](std::string_view) {
+        for (int i = 0; i < m_layerCount; ++i)
+            WriteLayerRecord(i);
+    });
+}
+
+void cDxfWriter::WriteObjectsAndEof() {
+    ExpandTemplate(
+        m_entities, kObjectsAndEof, [](std::string_view) { return std::string(); },
+        [](std::string_view) {});
+}
+
+void cDxfWriter::WriteLayerRecord(int i) {
+    const size_t k = static_cast<size_t>(i);
+    for (const char* line : {"  0", "LAYER", "  5"})
+        m_header.emplace_back(line);
+    m_header.push_back(HexText(i + 32));
+    for (const char* line : {"100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "  2"})
+        m_header.emplace_back(line);
+    m_header.push_back(m_layerNames[k]);
+    for (const char* line : {" 70", "     0", " 62"})
+        m_header.emplace_back(line);
+    m_header.push_back(Blanks5(m_layerColors[k]));
+    m_header.emplace_back("  6");
+    m_header.emplace_back("CONTINUOUS");
+}
+
+void cDxfWriter::Put(const char* code, std::string value) {
+    m_entities.emplace_back(code);
+    m_entities.push_back(std::move(value));
+}
+
+void cDxfWriter::EntityHead(const char* name, int32_t layer, int32_t colour) {
+    if (layer < 0 || layer >= m_layerCount) layer = 0;
+    Put("  0", name);
+    Put("  5", HexText(m_handle++));
+    Put("100", "AcDbEntity");
+    Put("  8", m_layerNames[static_cast<size_t>(layer)]);
+    if (colour != 0) Put(" 62", Blanks5(colour));
+}
+
+void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontName*/,
+                            IntPoint insertion, double dirX, double dirY, double refWidth,
+                            int32_t attachment, int32_t height, int32_t layer) {
+    EntityHead("MTEXT", layer, m_textColor);
+    Put("100", "AcDbMText");
+    Put(" 10", IntText(insertion.x));
+    Put(" 20", IntText(insertion.y));
+    Put(" 30", "0.0");
+    Put(" 40", IntText(height));
+    Put(" 41", FormatFixed6(refWidth));
+    Put(" 71", Blanks5(attachment));
+    Put(" 72", "     5");
+    const std::string line = OneLine(text);
+    size_t at = 0;
+    for (; line.size() - at > kMTextChunk; at += kMTextChunk)
+        Put("  3", line.substr(at, kMTextChunk));
+    Put("  1", line.substr(at));
+    Put(" 11", FormatFixed8(dirX));
+    Put(" 21", FormatFixed8(dirY));
+    Put(" 31", "0.0");
+}
+
+void cDxfWriter::WriteLine(int32_t layer, IntPoint start, IntPoint end) {
+    const IntPoint points[2] = {start, end};
+    WritePolyline(points, 2, layer);
+}
+
+void cDxfWriter::WritePolyline(const IntPoint* points, int32_t count, int32_t layer) {
+    if (!points || count < 1) return;
+    EntityHead("LWPOLYLINE", layer, m_penColor);
+    Put("100", "AcDbPolyline");
+    Put(" 90", "  " + IntText(count));
+    Put(" 70", "     0");
+    Put(" 43", "0");
+    for (int32_t i = 0; i < count; ++i) {
+        Put(" 10", IntText(points[i].x));
+        Put(" 20", IntText(points[i].y));
+    }
+}
+
+void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer) {
+    // Fewer than three points enclose nothing to fill.
+    if (!points || count < 3) return;
+    const Pattern& pattern = kPatterns[m_brushStyle >= 0 && m_brushStyle < 8 ? m_brushStyle : 0];
+    EntityHead("HATCH", layer, m_brushColor);
+    Put("100", "AcDbHatch");
+    for (const char* code : {" 10", " 20", " 30", "210", "220"})
+        Put(code, "0.0");
+    Put("230", "1.0");
+    Put("  2", pattern.name);
+    Put(" 70", pattern.solid);
+    Put(" 71", "  1");
+    Put(" 91", "  1");
+    Put(" 92", "  1");
+    Put(" 93", IntText(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const IntPoint a = points[i], b = points[(i + 1) % count];
+        Put(" 72", "  1");
+        Put(" 10", IntText(a.x));
+        Put(" 20", IntText(a.y));
+        Put(" 11", IntText(b.x));
+        Put(" 21", IntText(b.y));
+    }
+    Put(" 97", "  0");
+    Put(" 75", "  0");
+    Put(" 76", "  1");
+    if (pattern.angle) {
+        Put(" 52", pattern.angle);
+        Put(" 41", pattern.scale);
+        Put(" 77", "  0");
+        Put(" 78", IntText(pattern.lineCount));
+        for (int i = 0; i < pattern.lineCount; ++i) {
+            Put(" 53", IntText(pattern.lines[i][0]));
+            Put(" 43", " 0.0");
+            Put("  44", " 0.0");
+            Put("  45", IntText(pattern.lines[i][1]));
+            Put("  46", IntText(pattern.lines[i][2]));
+            Put("  79", "   0");
+        }
+    }
+    Put(" 98", "  1");
+    Put(" 10", "0.0");
+    Put(" 20", "0.0");
+}
+
+void cDxfWriter::WritePolygon(const IntPoint* points, int32_t count, bool filled,
+                              int32_t hatchLayer, int32_t outlineLayer) {
+    if (!points || count < 1) return;
+    std::vector<IntPoint> closed(points, points + count);
+    closed.push_back(points[0]);
+    if (outlineLayer >= 0) WritePolyline(closed.data(), count + 1, outlineLayer);
+    if (filled && m_brushStyle != dbsClear && hatchLayer >= 0)
+        WriteHatch(closed.data(), count, hatchLayer);
+}
+
+void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool filled,
+                                IntPoint corner1, IntPoint corner2) {
+    const IntPoint corners[4] = {corner1, {corner1.x, corner2.y}, corner2, {corner2.x, corner1.y}};
+    WritePolygon(corners, 4, filled, hatchLayer, outlineLayer);
+}
+
+void cDxfWriter::WriteCircle(int32_t layer, IntPoint centre, double radius) {
+    EntityHead("CIRCLE", layer, m_penColor);
+    Put("100", "AcDbCircle");
+    Put(" 10", IntText(centre.x));
+    Put(" 20", IntText(centre.y));
+    Put(" 30", "0.0");
+    Put(" 40", FormatFixed6(radius));
+}
+
+int32_t cDxfWriter::ColorToAci(uint32_t colour) {
+    for (const FixedAci& f : kFixedAci)
+        if (f.colour == colour) return f.aci;
+    const double rgb[3] = {static_cast<double>(colour & 0xFF),
+                           static_cast<double>((colour >> 8) & 0xFF),
+                           static_cast<double>((colour >> 16) & 0xFF)};
+    // Channels by descending component; equal components keep the order red, green, blue.
+    int order[3] = {0, 1, 2};
+    std::stable_sort(order, order + 3, [&](int a, int b) { return rgb[a] > rgb[b]; });
+    double best1 = 1000, best2 = 1000;
+    int32_t kept = 1;
+    for (int k = 1; k <= 255; ++k) {
+        const Rgb& p = aciPalette[static_cast<size_t>(k)];
+        const double d1 = std::fabs(rgb[order[0]] - p[static_cast<size_t>(order[0])]);
+        const double d2 = std::fabs(rgb[order[1]] - p[static_cast<size_t>(order[1])]) +
+                          std::fabs(rgb[order[2]] - p[static_cast<size_t>(order[2])]);
+        if (d1 < best1 || (d1 == best1 && d2 <= best2)) {
+            best1 = d1;
+            best2 = d2;
+            kept = k;
+        }
+    }
+    return kept;
+}
+
+std::string cDxfWriter::FormatFixed6(double value) {
+    return FixedText(value, 6);
+}
+
+std::string cDxfWriter::FormatFixed8(double value) {
+    return FixedText(value, 8);
+}
+
+std::string cDxfWriter::FormatGeneral(double value) {
+    if (!std::isfinite(value)) value = 0;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string s(buf, r.ptr);
+    return s == "-0" ? "0" : s;
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The AutoCAD R14 text DXF writer that the drawings of a print sheet draw into in DXF mode: one
+// file per sheet page, entities kept in memory until the close because the header values
+// written before them ($HANDSEED, the view handle) depend on the last handle.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "drawings/Udrawopt.h"
+#include "model/Ungmtry.h"
+
+constexpr int kDxfLayerCount = 12;
+
+// One layer of a drawing kind: its name (at most 23 characters, Windows-1252) and ACI colour.
+struct DxfLayerRec {
+    char name[24];
+    int32_t aci;
+};
+
+// The twelve layers of every drawing kind; the drawings choose layers by index. The names that
+// the string table holds are (re)loaded by every writer's constructor.
+extern std::array<std::array<DxfLayerRec, kDxfLayerCount>, dkCount> dxfLayerTable;
+
+// Loads the layer names of dxfLayerTable that the string table holds.
+void LoadDxfLayerNames();
+
+// Brush styles of SetBrushStyle (the hatch of a filled polygon).
+enum DxfBrushStyle : int32_t {
+    dbsSolid = 0,
+    dbsClear,
+    dbsHorizontal,
+    dbsVertical,
+    dbsFDiagonal,
+    dbsBDiagonal,
+    dbsCross,
+    dbsDiagCross
+};
+
+class cDxfWriter {
+public:
+    // Nothing is opened yet; the extents feed $EXTMIN, $EXTMAX and the initial view of every
+    // file this writer produces.
+    cDxfWriter(const std::string& folder, const std::string& baseName, const Vector3& extMin,
+               const Vector3& extMax);
+    // Finishes a file still open, so that it is never left without its tables and EOF.
+    ~cDxfWriter();
+    cDxfWriter(const cDxfWriter&) = delete;
+    cDxfWriter& operator=(const cDxfWriter&) = delete;
+
+    // Opens folder + base name + page + ".dxf" for the drawing kind; false when the file cannot
+    // be created (the entities are then collected and dropped at Close).
+    bool OpenPage(int32_t page, int32_t kind);
+    // Opens the name as given for the drawing kind; false when the file cannot be created.
+    bool Open(const std::string& fileName, int32_t kind);
+    // Writes the tables, the entities and the end of the file and closes it; the same writer can
+    // then open the next file. False when no file was open or a write failed.
+    bool Close();
+    bool IsOpen() const { return m_file != nullptr; }
+
+    // Entities. Points are world millimetres already shifted to the page; layer indexes are
+    // 0..11 (others fall back on layer 0, except the negative ones of WritePolygon and
+    // WriteRectangle, which leave that record out). The font name is not written.
+    void WriteMText(const std::string& text, const std::string& fontName, IntPoint insertion,
+                    double dirX, double dirY, double refWidth, int32_t attachment, int32_t height,
+                    int32_t layer);
+    void WriteLine(int32_t layer, IntPoint start, IntPoint end);
+    void WritePolyline(const IntPoint* points, int32_t count, int32_t layer);
+    // A closed boundary of count edges, the last from the last point back to the first.
+    void WriteHatch(const IntPoint* points, int32_t count, int32_t layer);
+    // The outline (count + 1 points, the first repeated) and, when filled and the brush is not
+    // clear, the hatch of the count points.
+    void WritePolygon(const IntPoint* points, int32_t count, bool filled, int32_t hatchLayer,
+                      int32_t outlineLayer);
+    void WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool filled, IntPoint corner1,
+                        IntPoint corner2);
+    void WriteCircle(int32_t layer, IntPoint centre, double radius);
+
+    // Drawing state: colours are platform colour values (0x00BBGGRR) turned into ACI numbers.
+    void SetPenColor(uint32_t colour) { m_penColor = ColorToAci(colour); }
+    void SetBrushColor(uint32_t colour) { m_brushColor = ColorToAci(colour); }
+    void SetTextColor(uint32_t colour) { m_textColor = ColorToAci(colour); }
+    void SetBrushStyle(int32_t style) { m_brushStyle = style; }
+    // Recorded only: every entity uses the CONTINUOUS line type of its layer and zero width.
+    void SetPenWidth(int32_t width) { m_penWidth = width; }
+    void SetPenStyle(int32_t style) { m_penStyle = style; }
+
+    int32_t PenColor() const { return m_penColor; }
+    int32_t BrushColor() const { return m_brushColor; }
+    int32_t TextColor() const { return m_textColor; }
+    int32_t BrushStyle() const { return m_brushStyle; }
+    int32_t PenWidth() const { return m_penWidth; }
+    int32_t PenStyle() const { return m_penStyle; }
+    int32_t HandleCounter() const { return m_handle; }
+
+    // The ACI number 1..255 nearest to a platform colour.
+    static int32_t ColorToAci(uint32_t colour);
+
+    // Number formats of the file, whatever the process locale: fixed (6 significant digits,
+    // 6 decimals), fixed-8 (8 significant digits, 6 decimals) and general (shortest form of
+    // up to 15 significant digits).
+    static std::string FormatFixed6(double value);
+    static std::string FormatFixed8(double value);
+    static std::string FormatGeneral(double value);
+
+private:
+    bool OpenFile(const std::string& fileName, int32_t kind);
+    void LoadLayerTable(int32_t kind);
+    void WriteHeaderStart();
+    void WriteTail();
+    void WriteTablesAndBlocks();
+    void WriteObjectsAndEof();
+    void WriteLayerRecord(int i);
+    void FlushLines(std::vector<std::string>& lines);
+    // The common head of an entity record: name, handle, layer and (when set) colour.
+    void EntityHead(const char* name, int32_t layer, int32_t colour);
+    void Put(const char* code, std::string value);
+
+    Vector3 m_extMin, m_extMax;
+    std::FILE* m_file = nullptr;
+    bool m_writeFailed = false;
+    int32_t m_handle = 64;
+    int32_t m_layerCount = kDxfLayerCount;
+    int32_t m_brushColor = 0, m_penColor = 0, m_textColor = 0;
+    int32_t m_penWidth = 0, m_penStyle = 0, m_brushStyle = 0;
+    int32_t m_fontIndex = 0;
+    std::array<int32_t, kDxfLayerCount> m_layerColors{};
+    std::string m_folder, m_baseName;
+    std::array<std::string, kDxfLayerCount> m_layerNames;
+    std::vector<std::string> m_header, m_entities;
+};
