@@ -6,12 +6,8 @@
 #include <numbers>
 
 #include "model/Uninout.h"
+#include "output/Undxfwriter.h"
 #include "model/Uoptions.h"
-
-const char* const fontFaceNames[6] = {"Arial",  "Comic Sans MS", "Lucida Sans",
-                                      "Italic", "Romans",        "Simplex"};
-const char* const fontFileNames[6] = {"Arial.ttf",  "Comic.ttf",  "Lsansi.ttf",
-                                      "Italic.shx", "Romans.shx", "Simplex.shx"};
 
 namespace {
 
@@ -549,12 +545,63 @@ void cDisegno::DrawArrow(IntPoint from, IntPoint to, int32_t a, bool headAtStart
     DrawLine(from, to);
 }
 
-void cDisegno::DxfSetPen(PenStyle, int32_t, int64_t) {}
-void cDisegno::DxfSetBrush(BrushStyle, CanvasColour) {}
-void cDisegno::DxfLine(IntPoint, IntPoint) {}
-void cDisegno::DxfPolyline(const std::vector<IntPoint>&) {}
-void cDisegno::DxfPolygon(const std::vector<IntPoint>&, int) {}
-void cDisegno::DxfRectangle(IntPoint, IntPoint) {}
-void cDisegno::DxfCircle(IntPoint, int32_t) {}
-void cDisegno::DxfText(const std::string&, const std::string&, int32_t, double, double, IntPoint,
-                       CanvasColour) {}
+namespace {
+
+// The pen style numbers the DXF writer records.
+int32_t DxfPenStyle(PenStyle style) {
+    switch (style) {
+    case PenStyle::Solid: return 0;
+    case PenStyle::Dash: return 1;
+    case PenStyle::Dot: return 2;
+    case PenStyle::DashDot: return 3;
+    case PenStyle::Clear: return 5;
+    }
+    return 0;
+}
+
+int32_t DxfBrush(BrushStyle style) {
+    switch (style) {
+    case BrushStyle::Solid: return dbsSolid;
+    case BrushStyle::Clear: return dbsClear;
+    case BrushStyle::Hatch: return dbsCross;
+    }
+    return dbsSolid;
+}
+
+} // namespace
+
+void cDisegno::DxfSetPen(PenStyle style, int32_t width, int64_t colour) {
+    dxf->SetPenStyle(DxfPenStyle(style));
+    if (colour >= 0) dxf->SetPenColor(static_cast<uint32_t>(colour));
+    if (width >= 0) dxf->SetPenWidth(width);
+}
+
+void cDisegno::DxfSetBrush(BrushStyle style, CanvasColour colour) {
+    dxf->SetBrushColor(colour);
+    dxf->SetBrushStyle(DxfBrush(style));
+}
+
+void cDisegno::DxfLine(IntPoint p1, IntPoint p2) { dxf->WriteLine(dxfLineLayer, p1, p2); }
+
+void cDisegno::DxfPolyline(const std::vector<IntPoint>& points) {
+    dxf->WritePolyline(points.data(), static_cast<int32_t>(points.size()), dxfLineLayer);
+}
+
+void cDisegno::DxfPolygon(const std::vector<IntPoint>& points, int n) {
+    dxf->WritePolygon(points.data(), n, fillShapes, dxfFillLayer, dxfLineLayer);
+}
+
+void cDisegno::DxfRectangle(IntPoint p2, IntPoint p1) {
+    dxf->WriteRectangle(dxfLineLayer, dxfFillLayer, fillShapes, p2, p1);
+}
+
+void cDisegno::DxfCircle(IntPoint centre, int32_t radius) {
+    dxf->WriteCircle(dxfLineLayer, centre, radius);
+}
+
+void cDisegno::DxfText(const std::string& text, const std::string& face, int32_t height,
+                       double dirX, double dirY, IntPoint at, CanvasColour colour) {
+    dxf->SetTextColor(colour);
+    dxf->WriteMText(text, face, at, dirX, dirY, 0, TextAlignToAttachment(0, 0), height,
+                    dxfTextLayer);
+}

@@ -21,10 +21,6 @@ enum TextAlign : int {
     taLeft = 0, taRight = 2, taCenter = 6, taTop = 0, taBottom = 8, taBaseline = 24
 };
 
-// The face names and font files of the drawing fonts, by the font index of the options.
-extern const char* const fontFaceNames[6];
-extern const char* const fontFileNames[6];
-
 class cDisegno {
 public:
     virtual ~cDisegno();
