@@ -1,0 +1,199 @@
+// The plan drawing of a small building, screen and print, on a recording canvas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "drawings/U2dpianta.h"
+#include "model/Ucatalog.h"
+#include "model/Uoptions.h"
+#include "model/Uesol.h"
+#include "resources/Ustrings.h"
+#include "tests/drawings/RecordingCanvas.h"
+#include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
+
+namespace {
+
+class PlanDrawing : public NewModelTest {
+protected:
+    void SetUp() override {
+        NewModelTest::SetUp();
+        currentLiv = 1;
+    }
+
+    // A 6 m x 4 m room on level 1: nodes 0..3 counter-clockwise from the origin, a 300 mm wall
+    // on every side (panel i from node i to node i + 1).
+    static void Room() {
+        AddPlanNod(0, 0);
+        AddPlanNod(6000, 0);
+        AddPlanNod(6000, 4000);
+        AddPlanNod(0, 4000);
+        const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
+        for (const auto& e : ends)
+            AddPlanPan(1, e[0], e[1], pkWall, 300);
+        for (NodRec& n : nodTable)
+            UpdateNodCorners(&n, 1);
+    }
+
+    std::unique_ptr<cDisPia> Screen(DrawKind kind = dkPlan) {
+        return std::make_unique<cDisPia>(kind, 400, 600);
+    }
+    static RecordingCanvas& Rec(cDisegno& d) { return dynamic_cast<RecordingCanvas&>(*d.Canvas()); }
+
+    RecordingBitmaps bitmaps;
+};
+
+TEST_F(PlanDrawing, EmptyModelDrawsOnlyTheOriginMark) {
+    auto d = Screen();
+    // Text heights at 100 % and 1:100 are ten world millimetres per tenth: H1 = 500, H2 = 400;
+    // dimensions are on by default, so the margins are 3 x H2 on every side.
+    EXPECT_EQ(d->textHeights[1], 500);
+    EXPECT_EQ(d->textHeights[2], 400);
+    EXPECT_EQ(d->xMin, -5000 - 1200);
+    EXPECT_EQ(d->yMin, -5000 - 1200);
+    EXPECT_EQ(d->xMax, 5000 + 1200);
+    EXPECT_EQ(d->yMax, 5000 + 1200);
+    // Besides the help grid's dots, only the small blue square at the origin.
+    std::vector<CanvasOp> ops;
+    for (const CanvasOp& op : Rec(*d).ops)
+        if (op.op != "pixel") ops.push_back(op);
+    EXPECT_FALSE(Rec(*d).Of("pixel").empty());
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].op, "rectangle");
+    EXPECT_EQ(ops[0].brushColour, clBlue);
+    IntPoint o = d->WorldToDevice(0, 0);
+    EXPECT_EQ(ops[0].points[0].x, o.x - 2);
+    EXPECT_EQ(ops[0].points[1].y, o.y + 2);
+}
+
+TEST_F(PlanDrawing, PrintAlwaysShowsTheTitleAndTheScale) {
+    int h = 0, w = 0;
+    IntPoint corner{};
+    cDisPia d(dkPlan, h, w, corner, 50, 10, false);
+    // 1:50 at 10 pixels per millimetre: 0.2 pixels per world millimetre over the extents.
+    EXPECT_EQ(w, static_cast<int>((d.xMax - d.xMin) * 0.2));
+    EXPECT_EQ(h, static_cast<int>((d.yMax - d.yMin) * 0.2));
+    EXPECT_EQ(corner.x, static_cast<int>(d.xMin * 0.2));
+    EXPECT_EQ(corner.y, static_cast<int>(d.yMin * -0.2));
+    RecordingCanvas page(2000, 2000);
+    EXPECT_TRUE(d.DrawOn(&page, nullptr, -corner.x, -corner.y));
+    EXPECT_EQ(page.Texts(), (std::vector<std::string>{PlanCaption(), LoadStr(30152) + "50"}));
+    EXPECT_EQ(PlanCaption().rfind(LoadStr(30184) + "1 - ", 0), 0u);
+    auto texts = page.Of("text");
+    EXPECT_EQ(texts[0].textColour, clBlue);
+    // The scale line stands one title height below the title.
+    EXPECT_EQ(texts[1].points[0].y - texts[0].points[0].y,
+              static_cast<int>(d.textHeights[0] * 0.2));
+}
+
+TEST_F(PlanDrawing, ExtentsHoldTheWallOutlinesWithTextMargins) {
+    Room();
+    drawOptTable[dkPlan].showElements[5] = 0; // no dimensions: margins of H1
+    auto d = Screen();
+    // Walls 300 thick centred on the node lines: outline from -150 to 6150 and 4150.
+    EXPECT_EQ(d->xMin, -150 - 500);
+    EXPECT_EQ(d->xMax, 6150 + 500);
+    EXPECT_EQ(d->yMin, -150 - 500);
+    EXPECT_EQ(d->yMax, 4150 + 400 + 500);
+    drawOptTable[dkPlan].showElements[5] = 1; // with dimensions: 3 x H2 on every side
+    d->Layout();
+    EXPECT_EQ(d->xMin, -150 - 1200);
+    EXPECT_EQ(d->yMax, 4150 + 1200);
+}
+
+TEST_F(PlanDrawing, NodeWithoutPanelsIsLime) {
+    Room();
+    AddPlanNod(9000, 0);
+    auto d = Screen();
+    const int32_t c = drawOptTable[dkPlan].snapStep; // half the node square
+    int lime = 0, black = 0;
+    for (const CanvasOp& op : Rec(*d).Of("rectangle")) {
+        if (op.brushColour == clLime) {
+            ++lime;
+            EXPECT_EQ(op.points[0].x, d->WorldToDevice(9000 - c, 0).x);
+        } else if (op.brushColour == clBlack) {
+            ++black;
+        }
+    }
+    EXPECT_EQ(lime, 1);
+    EXPECT_EQ(black, 4);
+}
+
+TEST_F(PlanDrawing, FloorWithoutJoistSpacingShowsTheSpanSymbol) {
+    Room();
+    const int16_t nodes[] = {0, 1, 2, 3};
+    ASSERT_TRUE(InsertSol(1, 1, solTemplate, nodes, 4));
+    SolRec& s = solTables[1][0];
+    ASSERT_GE(s.outlineCount, 3);
+    ImpRec& imp = impTable[s.impType];
+    imp.joistType = 1;
+    drawOptTable[dkPlan].showElements[2] = 1; // joists asked for
+    const CanvasColour joistColour = Rgb(255, 160, 0), symbolColour = Rgb(128, 0, 0);
+    const struct {
+        int32_t spacing;
+        bool joists;
+    } cases[] = {{0, false}, {500, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        imp.joistSpacing = c.spacing;
+        imp.joistBase = 120;
+        auto d = Screen();
+        auto& ops = Rec(*d).ops;
+        long joists = std::count_if(ops.begin(), ops.end(), [&](const CanvasOp& o) {
+            return o.op == "polygon" && o.brushColour == joistColour;
+        });
+        long symbols = std::count_if(ops.begin(), ops.end(), [&](const CanvasOp& o) {
+            return o.op == "polyline" && o.points.size() == 4 && o.penColour == symbolColour;
+        });
+        if (c.joists) {
+            // Joists across the 4 m depth (or the 6 m width), 500 apart.
+            EXPECT_GE(joists, 6);
+            EXPECT_EQ(symbols, 0);
+        } else {
+            EXPECT_EQ(joists, 0);
+            EXPECT_EQ(symbols, 1);
+        }
+    }
+}
+
+TEST_F(PlanDrawing, PanelDimensionsNeedPanelNumbers) {
+    Room();
+    panTables[1][0].reserved50[0] = 1; // dimension of the 6 m wall on side 1
+    drawOptTable[dkPlan].showElements[5] = 1;
+    for (bool numbers : {true, false}) {
+        SCOPED_TRACE(numbers);
+        drawOptTable[dkPlan].showTexts[2] = numbers;
+        auto d = Screen();
+        auto texts = Rec(*d).Texts();
+        bool length = std::find(texts.begin(), texts.end(), "6.30") != texts.end();
+        EXPECT_EQ(length, numbers);
+        // Panel 1 is labelled by its dimension, the others along their faces.
+        long ones = std::count(texts.begin(), texts.end(), "1");
+        EXPECT_EQ(ones, numbers ? 2 : 1); // node 1 and, with numbers, panel 1's dimension
+    }
+}
+
+TEST_F(PlanDrawing, BeamsAreDrawnBeforeWalls) {
+    Room();
+    // A beam across the room, listed after the walls.
+    const int16_t a = AddPlanNod(3000, 0), b = AddPlanNod(3000, 4000);
+    const int16_t beam = AddPlanPan(1, a, b, pkBeam, 200);
+    const PanRec& bp = panTables[1][beam];
+    const PanRec& wall = panTables[1][0];
+    auto d = Screen();
+    auto polygons = Rec(*d).Of("polygon");
+    auto body = [&](const PanRec& p) {
+        IntPoint first = d->WorldToDevice(p.corners[0]);
+        for (size_t i = 0; i < polygons.size(); ++i)
+            if (polygons[i].points.size() == 4 && polygons[i].points[0].x == first.x &&
+                polygons[i].points[0].y == first.y)
+                return static_cast<long>(i);
+        return -1L;
+    };
+    ASSERT_GE(body(bp), 0);
+    ASSERT_GE(body(wall), 0);
+    EXPECT_LT(body(bp), body(wall));
+}
+
+} // namespace
