@@ -21,6 +21,7 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "drawings/F2dpianta.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
@@ -114,6 +115,7 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbStatici, [](int) { ShowAnalysisOptionsWindow(); });
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
+    RegisterPlanWindow();
 }
 
 // The picture of a tool button: its short label on a small tile.
