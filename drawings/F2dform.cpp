@@ -62,7 +62,8 @@ void Tfrm2d::Build() {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(CursorOf(crHandPoint));
-    resize(640, 480);
+    resize(sizeHint());
+    if (Frame() != this) Frame()->resize(Frame()->sizeHint());
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
     for (QLabel*& panel : m_panels) {

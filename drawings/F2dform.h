@@ -85,6 +85,7 @@ protected:
     void ShowMarks();
     void SetStatusPanel(int i, const std::string& text);
 
+    QSize sizeHint() const override { return {640, 480}; }
     void OnRequest(int request) override;
     void OnClose() override;
     bool event(QEvent* e) override;
