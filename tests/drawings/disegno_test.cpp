@@ -10,6 +10,7 @@
 #include "drawings/Undisegno.h"
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
+#include "tests/drawings/DxfEntities.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
 
@@ -226,25 +227,6 @@ TEST_F(DrawingBase, TextAlignmentPlacesTheTextAroundItsPoint) {
     }
 }
 
-// The group values of the first entity of a kind in a DXF file, by group code.
-std::map<std::string, std::string> FirstEntity(const std::string& path, const std::string& kind) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        size_t b = line.find_first_not_of(' ');
-        lines.push_back(b == std::string::npos ? "" : line.substr(b));
-    }
-    std::map<std::string, std::string> out;
-    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-        if (lines[i] != "0" || lines[i + 1] != kind) continue;
-        for (size_t j = i + 2; j + 1 < lines.size() && lines[j] != "0"; j += 2)
-            out.emplace(lines[j], lines[j + 1]);
-        break;
-    }
-    return out;
-}
-
 TEST_F(DrawingBase, DxfTextIsShorterAndSitsAFifthOfItsHeightLower) {
     // Height 250: the MTEXT height is 250 * 6 / 10 = 150, the insertion 0.2 * 250 = 50 lower
     // than the canvas text's corner, in unscaled world units shifted by the page origin.
@@ -263,8 +245,7 @@ TEST_F(DrawingBase, DxfTextIsShorterAndSitsAFifthOfItsHeightLower) {
         ASSERT_TRUE(writer.Close());
     }
     EXPECT_EQ(d.outputMode, omDxf);
-    auto mtext = FirstEntity(path, "MTEXT");
-    ASSERT_FALSE(mtext.empty());
+    auto mtext = DxfEntities(path, "MTEXT").at(0);
     EXPECT_DOUBLE_EQ(std::stod(mtext["40"]), 150);
     EXPECT_DOUBLE_EQ(std::stod(mtext["10"]), 1010);
     EXPECT_DOUBLE_EQ(std::stod(mtext["20"]), 2020 - 50);

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "drawings/U2dpianta.h"
 #include "model/Ucatalog.h"
 #include "model/Uoptions.h"
 #include "model/Uesol.h"
+#include "output/Undxfwriter.h"
 #include "resources/Ustrings.h"
+#include "tests/drawings/DxfEntities.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
@@ -194,6 +197,52 @@ TEST_F(PlanDrawing, BeamsAreDrawnBeforeWalls) {
     ASSERT_GE(body(bp), 0);
     ASSERT_GE(body(wall), 0);
     EXPECT_LT(body(bp), body(wall));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanDrawing, DxfOutputPutsEachGroupOnItsLayer) {
+    Room();
+    int h = 0, w = 0;
+    IntPoint corner{};
+    cDisPia d(dkPlan, h, w, corner, 100, 10, false);
+    RecordingCanvas page(2000, 2000);
+    auto dir = std::filesystem::temp_directory_path() / "vak_plan_dxf_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "plan.dxf").string();
+    {
+        cDxfWriter writer(dir.string(), "plan", {-1000, -1000, 0}, {7000, 5000, 0});
+        ASSERT_TRUE(writer.Open(path, dkPlan));
+        EXPECT_TRUE(d.DrawOn(&page, &writer, 0, 0));
+        ASSERT_TRUE(writer.Close());
+    }
+    EXPECT_TRUE(page.ops.empty()); // everything went to the file
+    auto layer = [](int i) { return std::string(dxfLayerTable[dkPlan][static_cast<size_t>(i)].name); };
+    // The title on layer 0, without the scale line of the printed sheet.
+    auto texts = DxfEntities(path, "MTEXT");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0]["8"], layer(0));
+    for (auto& t : texts)
+        EXPECT_EQ(t["1"].find(LoadStr(30152)), std::string::npos);
+    // Lines are two-vertex polylines in unscaled millimetres; the wall faces go to the panel
+    // line layer (1); the filled wall bodies, node regions and node squares are hatched on the
+    // fill layer (8).
+    int faces = 0;
+    bool wallFace = false;
+    for (auto& l : DxfEntities(path, "LWPOLYLINE")) {
+        if (l["8"] != layer(1) || l["90"] != "2") continue;
+        ++faces;
+        wallFace |= l["10"] == "-150" && l["20"] == "-150";
+    }
+    EXPECT_EQ(faces, 2 * 4);
+    EXPECT_TRUE(wallFace);
+    int bodies = 0;
+    for (auto& hatch : DxfEntities(path, "HATCH"))
+        if (hatch["8"] == layer(8)) ++bodies;
+    EXPECT_EQ(bodies, 4 + 4 + 4);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
