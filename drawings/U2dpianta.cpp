@@ -71,6 +71,45 @@ int16_t PanDimensionCode(const PanRec& p) { return p.reserved50[0]; }
 int16_t AprDimensionCode(const AprEntry& e) { return e.reserved4; }
 int16_t TirDimensionCode(const TirRec& t) { return static_cast<int16_t>(t.reserved40); }
 
+double PanBandCorners(const PanRec& pan, IntPoint p, IntPoint q, double scale, IntPoint out[4]) {
+    Vector2 u;
+    const double len = SegmentUnitDirection(q, p, u);
+    if (len == 0) return 0;
+    const double g = Trunc(pan.totalThick * scale / 2), l = Trunc(-pan.axisOffset * scale);
+    const double nx = u.y, ny = -u.x;
+    auto at = [&](IntPoint b, double k) { return IntPoint{Trunc(b.x + nx * k), Trunc(b.y + ny * k)}; };
+    out[0] = at(q, g - l);
+    out[1] = at(p, g - l);
+    out[2] = at(p, -(g + l));
+    out[3] = at(q, -(g + l));
+    return scale > 0 ? Unscale1000(Trunc(len / scale)) : 0;
+}
+
+void AprSymbolPoints(int a, const PanRec& pan, const AprEntry& e, IntPoint s, double scale,
+                     IntPoint out[12]) {
+    const AprRec* type = aprTable.at(e.aprType);
+    const AlignRec* al = alignTable.at(pan.align);
+    const double c = al ? al->dirCos : 1, sn = al ? al->dirSin : 0;
+    const int32_t w1 = type ? Trunc(type->width * scale / 2) : 0;
+    const int32_t w2 = Trunc(w1 + (type ? type->quadro : 0) * scale);
+    const int32_t w3 = Trunc(w2 + (type ? type->sguincio : 0) * scale);
+    const int32_t t = Trunc(pan.totalThick * scale), m = type ? Trunc(type->mazzetta * scale) : 0;
+    // Across the axis: -t/2, t/2, -m/2, m/2, m - t/2, t/2 - m.
+    const int32_t ys[6] = {-t / 2, t / 2, -m / 2, m / 2, m - t / 2, t / 2 - m};
+    const int32_t ws[4] = {0, w1, w2, w3};
+    // Per fixed-edge code and point: the signed reveal width and the cross position.
+    static constexpr int shape[3][12][2] = {
+        {{-3, 0}, {-2, 2}, {-1, 2}, {-1, 3}, {-2, 3}, {-3, 1}, {3, 1}, {2, 3}, {1, 3}, {1, 2}, {2, 2}, {3, 0}},
+        {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 4}, {-2, 4}, {-3, 1}, {3, 1}, {2, 4}, {1, 4}, {1, 0}, {1, 0}, {1, 0}},
+        {{-3, 0}, {-2, 5}, {-1, 5}, {-1, 1}, {-1, 1}, {-1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 5}, {2, 5}, {3, 0}}};
+    const int code = std::clamp<int>(e.aprEdge, 0, 2);
+    for (int i = 0; i < 12; ++i) {
+        const int k = shape[code][i][0];
+        const double x = a + (k < 0 ? -ws[-k] : ws[k]), y = ys[shape[code][i][1]];
+        out[i] = {RoundToInt(s.x + x * c + y * sn), RoundToInt(s.y - x * sn + y * c)};
+    }
+}
+
 CanvasColour DxfBackgroundColour(int index) {
     static constexpr CanvasColour colours[16] = {
         clPurple, clRed,  clYellow, clLime,         clOlive, clTeal,   clGreen,  clAqua,

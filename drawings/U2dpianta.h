@@ -19,6 +19,15 @@ int16_t TirDimensionCode(const TirRec& t);
 // Colours of the DXF background by its colour index.
 CanvasColour DxfBackgroundColour(int index);
 
+// The rubber band of a panel between client points P and Q at scale pixels per millimetre: its
+// thickness about the axis moved by the axis offset. Returns the length in metres; 0, and no
+// corners, when P = Q.
+double PanBandCorners(const PanRec& pan, IntPoint p, IntPoint q, double scale, IntPoint out[4]);
+// The plan symbol of an opening at pixel abscissa a along the panel's axis from its client start
+// point s: the open polyline 0..11 plus the lines 2-9 and 3-8.
+void AprSymbolPoints(int a, const PanRec& pan, const AprEntry& e, IntPoint s, double scale,
+                     IntPoint out[12]);
+
 std::string PlanCaption();
 std::string DomainCaption();
 std::string VerifDemandCaption();

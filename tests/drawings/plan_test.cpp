@@ -246,3 +246,61 @@ TEST_F(PlanDrawing, DxfOutputPutsEachGroupOnItsLayer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlanDrawing, PanelBandFollowsThicknessAndAxisOffset) {
+    PanRec pan{};
+    pan.totalThick = 300;
+    pan.axisOffset = 50;
+    IntPoint band[4];
+    // At 0.5 pixels per millimetre a 300 mm wall is 75 pixels each side of its axis, and an
+    // axis offset of 50 shifts the band by 25 pixels toward the left of Q -> P.
+    EXPECT_DOUBLE_EQ(PanBandCorners(pan, {300, 100}, {100, 100}, 0.5, band), 0.4);
+    const IntPoint expected[4] = {{100, 100 - 100}, {300, 0}, {300, 100 + 50}, {100, 150}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(band[i].x, expected[i].x);
+        EXPECT_EQ(band[i].y, expected[i].y);
+    }
+    EXPECT_EQ(PanBandCorners(pan, {7, 7}, {7, 7}, 0.5, band), 0);
+}
+
+TEST_F(PlanDrawing, OpeningSymbolSitsAsItsFixedEdgeSays) {
+    Room();
+    AprRec& type = aprTable[0];
+    type.width = 1000;
+    type.quadro = 100;
+    type.sguincio = 200;
+    type.mazzetta = 100;
+    PanRec& wall = panTables[1][0]; // along +x, 300 thick
+    AprEntry e{};
+    e.aprType = 0;
+    IntPoint pts[12];
+    // Scale 1: w1 = 500, w2 = 600, w3 = 800, t = 300, m = 100.
+    const struct {
+        int16_t code;
+        int32_t jambY[2];     // across the axis at points 2 and 3: the jamb band
+        int32_t splayEndY[2]; // points 0 and 5: where the splays meet the faces
+    } cases[] = {{0, {-50, 50}, {-150, 150}}, {1, {-150, -50}, {-150, 150}},
+                 {2, {50, 150}, {-150, 150}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        e.aprEdge = c.code;
+        AprSymbolPoints(1000, wall, e, {0, 0}, 1.0, pts);
+        // Client y grows across the axis as the local y: the wall runs along +x.
+        EXPECT_EQ(pts[2].y, c.jambY[0]);
+        EXPECT_EQ(pts[3].y, c.jambY[1]);
+        EXPECT_EQ(pts[0].y, c.splayEndY[0]);
+        EXPECT_EQ(pts[5].y, c.splayEndY[1]);
+        EXPECT_EQ(pts[2].x, 500);
+        EXPECT_EQ(pts[9].x, 1500);
+    }
+    // The centred symbol reaches the splays' full width on both faces.
+    e.aprEdge = 0;
+    AprSymbolPoints(1000, wall, e, {0, 0}, 1.0, pts);
+    EXPECT_EQ(pts[0].x, 200);
+    EXPECT_EQ(pts[11].x, 1800);
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "model/Ueedf.h"
+
 #include "drawings/F2dpianta.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
@@ -238,6 +240,67 @@ TEST_F(PlanWindow, ClosingFreesTheDrawingAndTheGlobal) {
     Flush();
     EXPECT_EQ(frmDisPia, nullptr);
     EXPECT_TRUE(m_frame->subWindowList().isEmpty());
+}
+
+TEST_F(PlanWindow, CurrentElementBlinksOnlyWhenAnotherWindowIsActive) {
+    TfrmDisPia& w = Window();
+    currentNod = 2;
+    w.FlashCurrentNod();
+    EXPECT_FALSE(w.Flashing()); // the plan window itself is active
+
+    // Another child window comes to the front, as a table would.
+    FormHandle* other = nullptr;
+    struct Other : PForm {
+        explicit Other(FormHandle** g) : PForm(PFormStyle::MdiChild, g) {}
+    };
+    (new Other(&other))->ShowForm();
+    Flush();
+    w.FlashCurrentNod();
+    ASSERT_TRUE(w.Flashing());
+    EXPECT_EQ(w.FlashTag(), 0);
+    const QImage plain = w.ClientImage().copy();
+    int draws = 0;
+    while (w.Flashing() && draws < 100) {
+        w.TimerTimer();
+        ++draws;
+        if (!w.Flashing()) break;
+        // Odd steps show the mark, even steps erase it.
+        EXPECT_EQ(w.ClientImage() != plain, draws % 2 == 1) << "step " << draws;
+    }
+    EXPECT_EQ(draws, 17);
+    // The repaint at the end removes the last mark.
+    Flush();
+    w.repaint();
+    EXPECT_EQ(w.ClientImage(), plain);
+    CloseForm(other);
+}
+
+TEST_F(PlanWindow, RubberBandsEraseThemselves) {
+    TfrmDisPia& w = Window();
+    w.repaint();
+    const QImage plain = w.ClientImage().copy();
+    // A band between equal points draws nothing and measures nothing.
+    EXPECT_EQ(w.XorPanBand(panTemplate, {100, 100}, {100, 100}), 0);
+    EXPECT_EQ(w.ClientImage(), plain);
+    const double length = w.XorPanBand(panTemplate, {300, 120}, {100, 120});
+    EXPECT_NEAR(length, 200 / w.Drawing()->scaleX / 1000, 0.01);
+    EXPECT_NE(w.ClientImage(), plain);
+    w.XorPanBand(panTemplate, {300, 120}, {100, 120});
+    EXPECT_EQ(w.ClientImage(), plain);
+
+    // The DXF line's end marker appears only beyond 2 pixels each way from the press point:
+    // its diagonal passes through the corner (-2, -2) of the end, which the line does not.
+    const struct {
+        IntPoint q;
+        bool marker;
+    } cases[] = {{{330, 301}, false}, {{330, 330}, true}, {{302, 340}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.q.x * 1000 + c.q.y);
+        w.XorDxfLine({300, 300}, c.q);
+        EXPECT_EQ(w.ClientImage().pixel(298, 298) != plain.pixel(298, 298), c.marker);
+        w.XorDxfLine({300, 300}, c.q);
+        EXPECT_EQ(w.ClientImage(), plain);
+    }
 }
 
 } // namespace
