@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kMargin = cDisegno::kBitmapMargin / 2;
 
-QString Str(const std::string& s) { return FromCp1252(s); }
+QString Str(const std::string& s) {
+    return FromCp1252(s);
+}
 
 // The two labels of a target kind: (target label, target prefix).
 std::pair<std::string, std::string> TargetLabels(int kind) {
@@ -49,7 +51,9 @@ std::string Position(IntPoint w) {
     return fixed(Unscale1000(w.x)) + " , " + fixed(Unscale1000(w.y));
 }
 
-IntPoint ClientOf(const QPointF& p) { return {int(std::floor(p.x())), int(std::floor(p.y()))}; }
+IntPoint ClientOf(const QPointF& p) {
+    return {int(std::floor(p.x())), int(std::floor(p.y()))};
+}
 
 } // namespace
 
@@ -127,19 +131,41 @@ void Tfrm2d::SetTargetKind(int kind) {
 void Tfrm2d::SetEditMode(int mode) {
     editMode = mode;
     switch (mode) {
-    case 0: actionHint.clear(); modeName.clear(); break;
-    case 1: actionHint = LoadStr(10321) + targetLabel; modeName = LoadStr(10322); break;
-    case 2: actionHint = LoadStr(10323) + targetLabel; modeName = LoadStr(10324); break;
-    case 3: actionHint = LoadStr(10325) + targetLabel; modeName = LoadStr(10326); break;
+    case 0:
+        actionHint.clear();
+        modeName.clear();
+        break;
+    case 1:
+        actionHint = LoadStr(10321) + targetLabel;
+        modeName = LoadStr(10322);
+        break;
+    case 2:
+        actionHint = LoadStr(10323) + targetLabel;
+        modeName = LoadStr(10324);
+        break;
+    case 3:
+        actionHint = LoadStr(10325) + targetLabel;
+        modeName = LoadStr(10326);
+        break;
     case 5:
         actionHint = LoadStr(10327) + targetLabel + LoadStr(10328);
         modeName = LoadStr(10329);
         break;
-    case 6: actionHint = LoadStr(10330); modeName.clear(); break;
-    case 8: actionHint = LoadStr(10331); break;
-    case 9: actionHint = LoadStr(10332); break;
-    case 10: actionHint = LoadStr(10333); break;
-    default: break;
+    case 6:
+        actionHint = LoadStr(10330);
+        modeName.clear();
+        break;
+    case 8:
+        actionHint = LoadStr(10331);
+        break;
+    case 9:
+        actionHint = LoadStr(10332);
+        break;
+    case 10:
+        actionHint = LoadStr(10333);
+        break;
+    default:
+        break;
     }
     ApplyModeCursor();
     WriteStatus();
@@ -150,15 +176,28 @@ void Tfrm2d::SetEditMode(int mode) {
 void Tfrm2d::ApplyModeCursor() {
     switch (editMode) {
     case 0:
-    case 5: setCursor(Qt::ArrowCursor); break;
+    case 5:
+        setCursor(Qt::ArrowCursor);
+        break;
     case 1:
-    case 9: setCursor(CursorOf(crCross)); break;
-    case 2: setCursor(Qt::UpArrowCursor); break;
+    case 9:
+        setCursor(CursorOf(crCross));
+        break;
+    case 2:
+        setCursor(Qt::UpArrowCursor);
+        break;
     case 3:
-    case 6: setCursor(CursorOf(crHandPick)); break;
-    case 8: setCursor(CursorOf(crZoomPan)); break;
-    case 10: setCursor(CursorOf(crZoomFont)); break;
-    default: break;
+    case 6:
+        setCursor(CursorOf(crHandPick));
+        break;
+    case 8:
+        setCursor(CursorOf(crZoomPan));
+        break;
+    case 10:
+        setCursor(CursorOf(crZoomFont));
+        break;
+    default:
+        break;
     }
 }
 
@@ -170,7 +209,9 @@ void Tfrm2d::ResetPropertyPanels() {
     SetEditMode(mode);
 }
 
-void Tfrm2d::ShowPropertyPanel() { ResetPropertyPanels(); }
+void Tfrm2d::ShowPropertyPanel() {
+    ResetPropertyPanels();
+}
 
 void Tfrm2d::Redraw() {
     if (!drawing) return;
@@ -285,7 +326,9 @@ void Tfrm2d::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, m_client);
 }
 
-void Tfrm2d::PlaceEditL() { EditL->move(width() - EditL->width() - 2, 2); }
+void Tfrm2d::PlaceEditL() {
+    EditL->move(width() - EditL->width() - 2, 2);
+}
 
 void Tfrm2d::resizeEvent(QResizeEvent* e) {
     m_status->setGeometry(0, height() - m_status->sizeHint().height(), width(),
@@ -304,8 +347,8 @@ bool Tfrm2d::NavigationMode() const {
 }
 
 bool Tfrm2d::DxfSnapCase() const {
-    return dxfBackground && (((editMode == 1 || editMode == 3) && targetKind == 1) ||
-                             targetKind == 7);
+    return dxfBackground &&
+           (((editMode == 1 || editMode == 3) && targetKind == 1) || targetKind == 7);
 }
 
 void Tfrm2d::SnapToGrid(IntPoint& world) const {
@@ -334,7 +377,9 @@ void Tfrm2d::mousePressEvent(QMouseEvent* e) {
             drawing->zoomAnchorWorld = pickWorld;
             dragging = true;
             return;
-        case 9: dragging = true; return;
+        case 9:
+            dragging = true;
+            return;
         case 10:
             setCursor(CursorOf(leftDown ? crZoomFont : crHandGrab));
             dragging = true;
@@ -347,7 +392,8 @@ void Tfrm2d::mousePressEvent(QMouseEvent* e) {
                 dragging = true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         SnapToGrid(pickWorld);
     } else {
@@ -358,8 +404,10 @@ void Tfrm2d::mousePressEvent(QMouseEvent* e) {
     dragClient = prevDragClient = pressClient;
     // Identify has selected at its own step already.
     if (leftDown && editMode != 6 && !selectSuspended) SelectAt(pickWorld);
-    if (ctrlDown) PickAt(targetKind);
-    else EditAt(targetKind, 0);
+    if (ctrlDown)
+        PickAt(targetKind);
+    else
+        EditAt(targetKind, 0);
 }
 
 void Tfrm2d::mouseMoveEvent(QMouseEvent* e) {
@@ -416,8 +464,10 @@ void Tfrm2d::mouseMoveEvent(QMouseEvent* e) {
         if (editMode == 8 && leftDown) {
             const double d = (prevDragClient.y - dragClient.y) * 0.04;
             if (d == 0) return;
-            if (d > 0) drawing->ZoomIn(std::min(1 + d, 1.1));
-            else drawing->ZoomOut(std::min(1 - d, 1.1));
+            if (d > 0)
+                drawing->ZoomIn(std::min(1 + d, 1.1));
+            else
+                drawing->ZoomOut(std::min(1 - d, 1.1));
             Redraw();
             return;
         }
@@ -455,8 +505,10 @@ void Tfrm2d::mouseReleaseEvent(QMouseEvent* e) {
             dragging = false;
             if (std::abs(dragClient.x - pressClient.x) > 20 &&
                 std::abs(dragClient.y - pressClient.y) > 20) {
-                if (leftDown) drawing->ZoomToWorldRect(pickWorld, dragWorld);
-                else drawing->ZoomOutToClientRect(pressClient, dragClient);
+                if (leftDown)
+                    drawing->ZoomToWorldRect(pickWorld, dragWorld);
+                else
+                    drawing->ZoomOutToClientRect(pressClient, dragClient);
                 Redraw();
             } else {
                 m_clientStale = true;
@@ -468,7 +520,9 @@ void Tfrm2d::mouseReleaseEvent(QMouseEvent* e) {
             if (!leftDown) RecentreBitmap();
             release = true;
             break;
-        default: release = true; break;
+        default:
+            release = true;
+            break;
         }
         if (release) {
             SnapToGrid(dragWorld);
@@ -491,8 +545,10 @@ void Tfrm2d::wheelEvent(QWheelEvent* e) {
     if (!rect().contains(mouse.x, mouse.y) || e->angleDelta().y() == 0) return;
     drawing->zoomAnchorClient = mouse;
     drawing->zoomAnchorWorld = drawing->ClientToWorld(mouse.x, mouse.y);
-    if (e->angleDelta().y() < 0) drawing->ZoomIn(1.05);
-    else drawing->ZoomOut(1.05);
+    if (e->angleDelta().y() < 0)
+        drawing->ZoomIn(1.05);
+    else
+        drawing->ZoomOut(1.05);
     Redraw();
 }
 
@@ -505,11 +561,21 @@ void Tfrm2d::keyPressEvent(QKeyEvent* e) {
         ApplyModeCursor();
         update();
         break;
-    case Qt::Key_Left: ScrollBy(step, 0); break;
-    case Qt::Key_Right: ScrollBy(-step, 0); break;
-    case Qt::Key_Up: ScrollBy(0, step); break;
-    case Qt::Key_Down: ScrollBy(0, -step); break;
-    default: PFormT::keyPressEvent(e); break;
+    case Qt::Key_Left:
+        ScrollBy(step, 0);
+        break;
+    case Qt::Key_Right:
+        ScrollBy(-step, 0);
+        break;
+    case Qt::Key_Up:
+        ScrollBy(0, step);
+        break;
+    case Qt::Key_Down:
+        ScrollBy(0, -step);
+        break;
+    default:
+        PFormT::keyPressEvent(e);
+        break;
     }
 }
 
@@ -519,7 +585,11 @@ void Tfrm2d::keyReleaseEvent(QKeyEvent* e) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down: RecentreBitmap(); break;
-    default: PFormT::keyReleaseEvent(e); break;
+    case Qt::Key_Down:
+        RecentreBitmap();
+        break;
+    default:
+        PFormT::keyReleaseEvent(e);
+        break;
     }
 }

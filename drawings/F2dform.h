@@ -66,7 +66,8 @@ public:
 protected:
     // global: where the window is held; the subclass creates the drawing in its own
     // constructor and then calls Start.
-    template <class Global> explicit Tfrm2d(Global** global) : PFormT(PFormStyle::MdiChild, global) {
+    template <class Global>
+    explicit Tfrm2d(Global** global) : PFormT(PFormStyle::MdiChild, global) {
         Build();
     }
     // The base's part of the creation, once the drawing exists; capabilities go to the tag.

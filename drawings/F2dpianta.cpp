@@ -10,8 +10,8 @@
 #include "model/Ueedf.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
-#include "model/Uoptions.h"
 #include "model/Ungmtry.h"
+#include "model/Uoptions.h"
 #include "platform/Pqt.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
@@ -28,9 +28,13 @@ TfrmDisPia::TfrmDisPia() : Tfrm2d(&frmDisPia) {
 
 TfrmDisPia::~TfrmDisPia() = default;
 
-cDisPia* TfrmDisPia::Plan() const { return static_cast<cDisPia*>(drawing.get()); }
+cDisPia* TfrmDisPia::Plan() const {
+    return static_cast<cDisPia*>(drawing.get());
+}
 
-void TfrmDisPia::UpdateCaption() { setWindowTitle(FromCp1252(PlanCaption())); }
+void TfrmDisPia::UpdateCaption() {
+    setWindowTitle(FromCp1252(PlanCaption()));
+}
 
 // Inserting, moving and deleting elements with the mouse come with the plan editor.
 void TfrmDisPia::EditAt(int, int phase) {
@@ -46,13 +50,16 @@ void TfrmDisPia::SelectAt(IntPoint w) {
     if (PickPan(w.x, w.y, k)) {
         SelectCurrent(ikPan, k);
         if (const PanRec* p = panTables[static_cast<size_t>(level)].at(k - 1)) {
-            const int typeKind = p->kind == pkWall ? ikMur : p->kind == pkFoundation ? ikFnd : ikTrv;
+            const int typeKind = p->kind == pkWall         ? ikMur
+                                 : p->kind == pkFoundation ? ikFnd
+                                                           : ikTrv;
             SelectCurrent(typeKind, p->type + 1);
             SelectCurrent(ikCor, p->corType + 1);
             int apr = 0, a = 0;
             if (PickAprInPanPlan(k, w.x, w.y, apr, a)) {
                 SelectCurrent(ikPanApr, apr);
-                SelectCurrent(ikApr, p->aprs[static_cast<size_t>(std::clamp(apr - 1, 0, 7))].aprType + 1);
+                SelectCurrent(ikApr,
+                              p->aprs[static_cast<size_t>(std::clamp(apr - 1, 0, 7))].aprType + 1);
             }
         }
     }
@@ -65,15 +72,21 @@ void TfrmDisPia::SelectAt(IntPoint w) {
 }
 
 void TfrmDisPia::OnRequest(int request) {
-    if (request == rqRefresh || request == 14 || request == 15) Redraw();
-    else Tfrm2d::OnRequest(request);
+    if (request == rqRefresh || request == 14 || request == 15)
+        Redraw();
+    else
+        Tfrm2d::OnRequest(request);
 }
 
-void TfrmDisPia::OnClose() { Tfrm2d::OnClose(); }
+void TfrmDisPia::OnClose() {
+    Tfrm2d::OnClose();
+}
 
 namespace {
 
-int Level() { return std::clamp(currentLiv, 0, 11); }
+int Level() {
+    return std::clamp(currentLiv, 0, 11);
+}
 
 } // namespace
 
@@ -85,7 +98,9 @@ bool TfrmDisPia::IsActiveForm() const {
     return isActiveWindow();
 }
 
-bool TfrmDisPia::Flashing() const { return Timer->isActive(); }
+bool TfrmDisPia::Flashing() const {
+    return Timer->isActive();
+}
 
 void TfrmDisPia::StartFlash(int tag, bool evenWhenActive) {
     if (!evenWhenActive && IsActiveForm()) return;
@@ -96,23 +111,33 @@ void TfrmDisPia::StartFlash(int tag, bool evenWhenActive) {
     Timer->start();
 }
 
-void TfrmDisPia::FlashCurrentNod() { StartFlash(0); }
+void TfrmDisPia::FlashCurrentNod() {
+    StartFlash(0);
+}
 
 void TfrmDisPia::FlashCurrentPan() {
     const PanRec* p = panTables[static_cast<size_t>(Level())].at(currentPan - 1);
     if (p && p->align >= 0) StartFlash(1);
 }
 
-void TfrmDisPia::FlashCurrentApn() { StartFlash(2); }
+void TfrmDisPia::FlashCurrentApn() {
+    StartFlash(2);
+}
 
 void TfrmDisPia::FlashCurrentSol() {
     const SolRec* s = solTables[static_cast<size_t>(Level())].at(currentSol - 1);
     if (s && s->poly >= 0) StartFlash(3);
 }
 
-void TfrmDisPia::FlashCurrentTir() { StartFlash(4); }
-void TfrmDisPia::FlashCurrentPar() { StartFlash(5); }
-void TfrmDisPia::FlashCurrentSolNodes() { StartFlash(6, true); }
+void TfrmDisPia::FlashCurrentTir() {
+    StartFlash(4);
+}
+void TfrmDisPia::FlashCurrentPar() {
+    StartFlash(5);
+}
+void TfrmDisPia::FlashCurrentSolNodes() {
+    StartFlash(6, true);
+}
 
 void TfrmDisPia::FlashCross(IntPoint node) {
     const int h = TruncToInt32(Plan()->nodeSize * Plan()->scaleX);
@@ -144,7 +169,8 @@ void TfrmDisPia::TimerTimer() {
         if (pan) polygon(pan->corners.data(), 4);
         break;
     case 2:
-        if (pan && currentPanApr >= 1 && currentPanApr <= std::clamp<int>(pan->openingCount, 0, 8)) {
+        if (pan && currentPanApr >= 1 &&
+            currentPanApr <= std::clamp<int>(pan->openingCount, 0, 8)) {
             IntPoint pts[12];
             AprPlanOutline(currentPan - 1, currentPanApr - 1, Level(), pts);
             polygon(pts, 12);
@@ -176,7 +202,8 @@ void TfrmDisPia::TimerTimer() {
                     if (const NodRec* n = nodTable.at(node)) FlashCross({n->x, n->y});
                 }
         break;
-    default: break;
+    default:
+        break;
     }
     ShowMarks();
     if (++blinkTicks > 16) {
@@ -205,7 +232,9 @@ void TfrmDisPia::XorMarker(CanvasColour colour, int x, int y) {
     ShowMarks();
 }
 
-void TfrmDisPia::XorNodMarker(int, int x, int y) { XorMarker(clRed, x, y); }
+void TfrmDisPia::XorNodMarker(int, int x, int y) {
+    XorMarker(clRed, x, y);
+}
 
 double TfrmDisPia::XorPanBand(const PanRec& pan, IntPoint p, IntPoint q) {
     IntPoint band[5];
@@ -254,4 +283,6 @@ void ShowPlanWindow() {
     commandsDirty = true;
 }
 
-void RegisterPlanWindow() { SetWindowOpener(WindowId::frmDisPia, [](int) { ShowPlanWindow(); }); }
+void RegisterPlanWindow() {
+    SetWindowOpener(WindowId::frmDisPia, [](int) { ShowPlanWindow(); });
+}

@@ -25,9 +25,13 @@ namespace {
 
 constexpr int kWordSnapStep = 21;
 
-int32_t Trunc(double v) { return TruncToInt32(v); }
+int32_t Trunc(double v) {
+    return TruncToInt32(v);
+}
 
-std::string Number(long v) { return std::to_string(v); }
+std::string Number(long v) {
+    return std::to_string(v);
+}
 
 template <class... A> std::string Format(int id, A... args) {
     char buf[512];
@@ -39,7 +43,9 @@ std::string DistributionName() {
     return LoadStr(PushoverCaseDistribution() == 1 ? 30299 : 30298);
 }
 
-bool Same(IntPoint a, IntPoint b) { return a.x == b.x && a.y == b.y; }
+bool Same(IntPoint a, IntPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 // A box grown point by point; empty until the first point.
 struct Box {
@@ -63,13 +69,21 @@ const PanRec* LevelPan(int level, int k) {
     return panTables[static_cast<size_t>(level)].at(k);
 }
 
-const AlignRec* PanAlign(const PanRec& p) { return alignTable.at(p.align); }
+const AlignRec* PanAlign(const PanRec& p) {
+    return alignTable.at(p.align);
+}
 
 } // namespace
 
-int16_t PanDimensionCode(const PanRec& p) { return p.reserved50[0]; }
-int16_t AprDimensionCode(const AprEntry& e) { return e.reserved4; }
-int16_t TirDimensionCode(const TirRec& t) { return static_cast<int16_t>(t.reserved40); }
+int16_t PanDimensionCode(const PanRec& p) {
+    return p.reserved50[0];
+}
+int16_t AprDimensionCode(const AprEntry& e) {
+    return e.reserved4;
+}
+int16_t TirDimensionCode(const TirRec& t) {
+    return static_cast<int16_t>(t.reserved40);
+}
 
 double PanBandCorners(const PanRec& pan, IntPoint p, IntPoint q, double scale, IntPoint out[4]) {
     Vector2 u;
@@ -77,7 +91,9 @@ double PanBandCorners(const PanRec& pan, IntPoint p, IntPoint q, double scale, I
     if (len == 0) return 0;
     const double g = Trunc(pan.totalThick * scale / 2), l = Trunc(-pan.axisOffset * scale);
     const double nx = u.y, ny = -u.x;
-    auto at = [&](IntPoint b, double k) { return IntPoint{Trunc(b.x + nx * k), Trunc(b.y + ny * k)}; };
+    auto at = [&](IntPoint b, double k) {
+        return IntPoint{Trunc(b.x + nx * k), Trunc(b.y + ny * k)};
+    };
     out[0] = at(q, g - l);
     out[1] = at(p, g - l);
     out[2] = at(p, -(g + l));
@@ -98,10 +114,42 @@ void AprSymbolPoints(int a, const PanRec& pan, const AprEntry& e, IntPoint s, do
     const int32_t ys[6] = {-t / 2, t / 2, -m / 2, m / 2, m - t / 2, t / 2 - m};
     const int32_t ws[4] = {0, w1, w2, w3};
     // Per fixed-edge code and point: the signed reveal width and the cross position.
-    static constexpr int shape[3][12][2] = {
-        {{-3, 0}, {-2, 2}, {-1, 2}, {-1, 3}, {-2, 3}, {-3, 1}, {3, 1}, {2, 3}, {1, 3}, {1, 2}, {2, 2}, {3, 0}},
-        {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 4}, {-2, 4}, {-3, 1}, {3, 1}, {2, 4}, {1, 4}, {1, 0}, {1, 0}, {1, 0}},
-        {{-3, 0}, {-2, 5}, {-1, 5}, {-1, 1}, {-1, 1}, {-1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 5}, {2, 5}, {3, 0}}};
+    static constexpr int shape[3][12][2] = {{{-3, 0},
+                                             {-2, 2},
+                                             {-1, 2},
+                                             {-1, 3},
+                                             {-2, 3},
+                                             {-3, 1},
+                                             {3, 1},
+                                             {2, 3},
+                                             {1, 3},
+                                             {1, 2},
+                                             {2, 2},
+                                             {3, 0}},
+                                            {{-1, 0},
+                                             {-1, 0},
+                                             {-1, 0},
+                                             {-1, 4},
+                                             {-2, 4},
+                                             {-3, 1},
+                                             {3, 1},
+                                             {2, 4},
+                                             {1, 4},
+                                             {1, 0},
+                                             {1, 0},
+                                             {1, 0}},
+                                            {{-3, 0},
+                                             {-2, 5},
+                                             {-1, 5},
+                                             {-1, 1},
+                                             {-1, 1},
+                                             {-1, 1},
+                                             {1, 1},
+                                             {1, 1},
+                                             {1, 1},
+                                             {1, 5},
+                                             {2, 5},
+                                             {3, 0}}};
     const int code = std::clamp<int>(e.aprEdge, 0, 2);
     for (int i = 0; i < 12; ++i) {
         const int k = shape[code][i][0];
@@ -112,8 +160,8 @@ void AprSymbolPoints(int a, const PanRec& pan, const AprEntry& e, IntPoint s, do
 
 CanvasColour DxfBackgroundColour(int index) {
     static constexpr CanvasColour colours[16] = {
-        clPurple, clRed,  clYellow, clLime,         clOlive, clTeal,   clGreen,  clAqua,
-        clNavy,   clBlue, clFuchsia, Rgb(64, 64, 64), clGray, clSilver, clMaroon, clBlack};
+        clPurple, clRed,  clYellow,  clLime,          clOlive, clTeal,   clGreen,  clAqua,
+        clNavy,   clBlue, clFuchsia, Rgb(64, 64, 64), clGray,  clSilver, clMaroon, clBlack};
     return index >= 0 && index < 16 ? colours[index] : clPurple;
 }
 
@@ -123,12 +171,14 @@ std::string PlanCaption() {
     return LoadStr(30184) + Number(currentLiv) + " - " + name;
 }
 
-std::string DomainCaption() { return Format(30185, DistributionName().c_str()); }
+std::string DomainCaption() {
+    return Format(30185, DistributionName().c_str());
+}
 
 std::string VerifDemandCaption() {
-    const CheckSummaryRec* slot =
-        currentCheck >= 0 && currentCheck < kCheckSlots ? &checkSummary[static_cast<size_t>(currentCheck)]
-                                                        : nullptr;
+    const CheckSummaryRec* slot = currentCheck >= 0 && currentCheck < kCheckSlots
+                                      ? &checkSummary[static_cast<size_t>(currentCheck)]
+                                      : nullptr;
     return (slot ? CheckLongName(slot) : std::string()) + LoadStr(30186) + Number(currentLiv);
 }
 
@@ -152,8 +202,8 @@ cDisPia::cDisPia(DrawKind k, int clientHeight, int clientWidth)
     Draw();
 }
 
-cDisPia::cDisPia(DrawKind k, int& outHeight, int& outWidth, IntPoint& outCorner,
-                 double denominator, double ppm, bool flag)
+cDisPia::cDisPia(DrawKind k, int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
+                 double ppm, bool flag)
     : cDisegno(denominator, ppm, k) {
     yAxisDown = false;
     scaleY = -scaleX;
@@ -169,7 +219,9 @@ bool cDisPia::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {
     return DrawOnTarget(target, writer, x, y);
 }
 
-int cDisPia::Level() const { return std::clamp(currentLiv, 0, kMaxLiv - 1); }
+int cDisPia::Level() const {
+    return std::clamp(currentLiv, 0, kMaxLiv - 1);
+}
 
 void cDisPia::LoadOptions() {
     DrawOptRec o = Options();
@@ -179,8 +231,7 @@ void cDisPia::LoadOptions() {
     snapOn = o.snapOn;
     fillShapes = o.fills;
     nodeSize = 2 * o.word(kWordSnapStep);
-    if (outputMode == omScreen)
-        textFactor = std::max<int>(1, o.word(12)) * 0.001 * o.word(29);
+    if (outputMode == omScreen) textFactor = std::max<int>(1, o.word(12)) * 0.001 * o.word(29);
     auto t = [&o](int i) { return o.showTexts[static_cast<size_t>(i)] != 0; };
     auto e = [&o](int i) { return o.showElements[static_cast<size_t>(i)] != 0; };
     showFloorNumbers = showDimensions = showDxfBackground = false;
@@ -230,11 +281,16 @@ bool cDisPia::DxfBackgroundVisible() const {
 
 std::string cDisPia::TitleText() const {
     switch (kind) {
-    case dkPlan: return PlanCaption();
-    case dkDomain: return DomainCaption();
-    case dkDemandSeismic: return SeismicDemandCaption();
-    case dkDemandCheck: return VerifDemandCaption();
-    default: return {};
+    case dkPlan:
+        return PlanCaption();
+    case dkDomain:
+        return DomainCaption();
+    case dkDemandSeismic:
+        return SeismicDemandCaption();
+    case dkDemandCheck:
+        return VerifDemandCaption();
+    default:
+        return {};
     }
 }
 
@@ -244,20 +300,8 @@ void cDisPia::Layout() {
     const int level = Level();
     const int32_t h0 = textHeights[0], h1 = textHeights[1], h2 = textHeights[2],
                   h3 = textHeights[3];
-    Box box;
-    for (const NodRec& n : nodTable)
-        box.Add({n.x, n.y});
-    for (const PanRec& p : panTables[static_cast<size_t>(level)]) {
-        if (!PanAlign(p)) continue;
-        for (int i = 0; i < 12; ++i)
-            box.Add(p.corners[static_cast<size_t>(i)]);
-    }
-    if (DxfBackgroundVisible()) {
-        box.Add(dxfBackground->PlanBoxMin());
-        box.Add(dxfBackground->PlanBoxMax());
-    } else if (nodTable.count() < 2) {
-        box = Box{-5000, -5000, 5000, 5000, false};
-    }
+    Box box = ElementsBox(level, DxfBackgroundVisible());
+    if (!DxfBackgroundVisible() && nodTable.count() < 2) box = Box{-5000, -5000, 5000, 5000, false};
     if (box.empty) box = Box{-5000, -5000, 5000, 5000, false};
     const int32_t m = showDimensions ? 3 * h2 : h1;
     xMax = box.right + m;
@@ -283,18 +327,7 @@ IntPoint cDisPia::TitlePosition() {
     if (kind == dkDomain) {
         p = {xMin, yMax - h1 - h0};
     } else {
-        Box box;
-        for (const NodRec& n : nodTable)
-            box.Add({n.x, n.y});
-        for (const PanRec& pan : panTables[static_cast<size_t>(Level())]) {
-            if (!PanAlign(pan)) continue;
-            for (int i = 0; i < 12; ++i)
-                box.Add(pan.corners[static_cast<size_t>(i)]);
-        }
-        if (DxfBackgroundVisible()) {
-            box.Add(dxfBackground->PlanBoxMin());
-            box.Add(dxfBackground->PlanBoxMax());
-        }
+        Box box = ElementsBox(Level(), DxfBackgroundVisible());
         p = {box.left, box.top + h2 + (showDimensions ? 2 * h2 : 0)};
     }
     p.y += h1 + h0;
@@ -332,8 +365,10 @@ bool cDisPia::Draw() {
     if (kind != dkPlan) return true;
     SetLayers(2, 9, 6);
     for (int k = 0; k < solTables[l].count(); ++k) {
-        if (showJoists) DrawFloorJoists(k);
-        else DrawFloorSymbol(k);
+        if (showJoists)
+            DrawFloorJoists(k);
+        else
+            DrawFloorSymbol(k);
     }
     if (showPanels) {
         SetLayers(1, 8, 5);
@@ -503,16 +538,17 @@ void cDisPia::DrawPanelEdges(int k) {
 void cDisPia::DrawOpening(int panel, int opening) {
     const int level = Level();
     const PanRec* pp = LevelPan(level, panel);
-    if (!pp || opening < 0 || opening >= std::clamp<int>(pp->openingCount, 0, kMaxPanAprs))
-        return;
+    if (!pp || opening < 0 || opening >= std::clamp<int>(pp->openingCount, 0, kMaxPanAprs)) return;
     const AlignRec* al = PanAlign(*pp);
     if (!al) return;
     IntPoint pts[12];
     AprPlanOutline(panel, opening, level, pts);
     SetBrush(BrushStyle::Solid, clWhite);
     SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[1], clBlack);
-    if (kind == dkPlan || kind == dkDomain) DrawPolygon(pts, 12);
-    else DrawPolyline(pts, 12);
+    if (kind == dkPlan || kind == dkDomain)
+        DrawPolygon(pts, 12);
+    else
+        DrawPolyline(pts, 12);
     DrawLine(pts[0], pts[10]);
     DrawLine(pts[4], pts[9]);
     const AprEntry& e = pp->aprs[static_cast<size_t>(opening)];
@@ -696,10 +732,11 @@ void cDisPia::DrawFloorJoists(int k) {
         }
         if (hits.size() < 2) continue;
         auto norm = [](IntPoint p) { return std::hypot(double(p.x), double(p.y)); };
-        IntPoint far = *std::max_element(hits.begin(), hits.end(), [&](IntPoint a, IntPoint b) {
-            return norm(a) < norm(b);
-        });
-        auto dist = [far](IntPoint p) { return std::hypot(double(p.x) - far.x, double(p.y) - far.y); };
+        IntPoint far = *std::max_element(hits.begin(), hits.end(),
+                                         [&](IntPoint a, IntPoint b) { return norm(a) < norm(b); });
+        auto dist = [far](IntPoint p) {
+            return std::hypot(double(p.x) - far.x, double(p.y) - far.y);
+        };
         std::stable_sort(hits.begin(), hits.end(),
                          [&](IntPoint a, IntPoint b) { return dist(a) < dist(b); });
         for (size_t h = 0; h + 1 < hits.size(); h += 2)
@@ -709,8 +746,8 @@ void cDisPia::DrawFloorJoists(int k) {
     if (showFloorNumbers) {
         const int32_t h3 = textHeights[3];
         FillEllipse(s->centroid, h3 / 2, BrushStyle::Solid, clWhite, clGray, h3 / 2);
-        DrawText({s->centroid.x, s->centroid.y + h3 / 2}, 0, Rgb(0, 128, 0), h3,
-                 taCenter + taTop, Number(k + 1));
+        DrawText({s->centroid.x, s->centroid.y + h3 / 2}, 0, Rgb(0, 128, 0), h3, taCenter + taTop,
+                 Number(k + 1));
     }
     SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[2], clBlack);
     for (int e = 0; e < n; ++e)

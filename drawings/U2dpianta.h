@@ -39,8 +39,8 @@ public:
     cDisPia(DrawKind kind, int clientHeight, int clientWidth);
     // Print: laid out at the paper scale; gives the size of the extents and their lower corner
     // in device pixels.
-    cDisPia(DrawKind kind, int& outHeight, int& outWidth, IntPoint& outCorner,
-            double denominator, double pxPerMm, bool drawingFlag);
+    cDisPia(DrawKind kind, int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
+            double pxPerMm, bool drawingFlag);
 
     void Layout() override;
     bool Draw() override;

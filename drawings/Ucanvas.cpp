@@ -38,7 +38,9 @@ BitmapFactory& Factory() {
 
 } // namespace
 
-void SetBitmapFactory(BitmapFactory factory) { Factory() = std::move(factory); }
+void SetBitmapFactory(BitmapFactory factory) {
+    Factory() = std::move(factory);
+}
 
 std::unique_ptr<cBitmap> CreateBitmap(int width, int height) {
     if (Factory()) return Factory()(width, height);

@@ -12,10 +12,10 @@ using CanvasColour = uint32_t;
 
 constexpr CanvasColour clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000,
                        clOlive = 0x008080, clNavy = 0x800000, clPurple = 0x800080,
-                       clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0,
-                       clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
-                       clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
-                       clWhite = 0xFFFFFF, cl3DLight = 0xE3E3E3;
+                       clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0, clRed = 0x0000FF,
+                       clLime = 0x00FF00, clYellow = 0x00FFFF, clBlue = 0xFF0000,
+                       clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
+                       cl3DLight = 0xE3E3E3;
 
 constexpr CanvasColour Rgb(int r, int g, int b) {
     return static_cast<CanvasColour>((r & 255) | (g & 255) << 8 | (b & 255) << 16);

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "model/Uninout.h"
-#include "output/Undxfwriter.h"
 #include "model/Uoptions.h"
+#include "output/Undxfwriter.h"
 
 namespace {
 
@@ -15,9 +15,13 @@ constexpr int kWordScreenTextPct = 12;
 constexpr int kWordScaleDenominator = 29;
 constexpr int kWordLineWidth0 = 6;
 
-int32_t Trunc(double v) { return TruncToInt32(v); }
+int32_t Trunc(double v) {
+    return TruncToInt32(v);
+}
 
-IntPoint Add(IntPoint a, IntPoint b) { return {a.x + b.x, a.y + b.y}; }
+IntPoint Add(IntPoint a, IntPoint b) {
+    return {a.x + b.x, a.y + b.y};
+}
 
 // A point of a figure's own frame (x along the direction (c, s)) placed at base.
 IntPoint FromFrame(IntPoint base, double c, double s, double x, double y) {
@@ -115,7 +119,9 @@ int32_t cDisegno::TextWidth(const std::string& text) {
     return Trunc(canvas->TextWidth(text) / scaleX);
 }
 
-int cDisegno::DirectionAngle(double dy, double dx) { return AngleTenthsOfDegree(dy, dx); }
+int cDisegno::DirectionAngle(double dy, double dx) {
+    return AngleTenthsOfDegree(dy, dx);
+}
 
 void cDisegno::Fit(int mode) {
     if (!bitmap) return;
@@ -125,9 +131,12 @@ void cDisegno::Fit(int mode) {
     double w = std::max(1, xMax - xMin), h = std::max(1, yMax - yMin);
     double rx = (bitmap->Width() - kBitmapMargin) / w;
     double ry = (bitmap->Height() - kBitmapMargin) / h;
-    if (mode == 0) scaleX = rx * 5 / 6;
-    else if (mode == 1) scaleX = ry * 5 / 6;
-    else if (mode == 2) scaleX = std::min(rx, ry) * 5 / 6;
+    if (mode == 0)
+        scaleX = rx * 5 / 6;
+    else if (mode == 1)
+        scaleX = ry * 5 / 6;
+    else if (mode == 2)
+        scaleX = std::min(rx, ry) * 5 / 6;
     // A client area no larger than the margin would give no scale at all.
     if (scaleX <= 0) scaleX = 1e-3;
     scaleY = yAxisDown ? scaleX : -scaleX;
@@ -189,8 +198,8 @@ void cDisegno::ZoomOutToClientRect(IntPoint c1, IntPoint c2) {
     if (!bitmap) return;
     double bw = std::abs(c1.x - c2.x), bh = std::abs(c1.y - c2.y);
     if (bw <= 0 || bh <= 0) return;
-    double f = std::min((bitmap->Width() - kBitmapMargin) / bw,
-                        (bitmap->Height() - kBitmapMargin) / bh);
+    double f =
+        std::min((bitmap->Width() - kBitmapMargin) / bw, (bitmap->Height() - kBitmapMargin) / bh);
     if (f <= 0) return;
     IntPoint w1 = ClientToWorld(c1.x, c1.y), w2 = ClientToWorld(c2.x, c2.y);
     scaleX /= f;
@@ -303,8 +312,10 @@ void cDisegno::DrawPolygon(const IntPoint* points, int n) {
         return;
     }
     if (!canvas) return;
-    if (fillShapes) canvas->Polygon(dev.data(), n);
-    else canvas->Polyline(dev.data(), n + 1);
+    if (fillShapes)
+        canvas->Polygon(dev.data(), n);
+    else
+        canvas->Polyline(dev.data(), n + 1);
 }
 
 void cDisegno::FillPolygon(const IntPoint* points, int n, BrushStyle style, CanvasColour brush,
@@ -343,8 +354,10 @@ void cDisegno::DrawEllipse(IntPoint centre, int32_t rx, int32_t ry) {
     if (!canvas) return;
     IntPoint a = WorldToDevice(centre.x - rx, centre.y - ry);
     IntPoint b = WorldToDevice(centre.x + rx, centre.y + ry);
-    if (fillShapes) canvas->Ellipse(a, b);
-    else canvas->EllipseOutline(a, b);
+    if (fillShapes)
+        canvas->Ellipse(a, b);
+    else
+        canvas->EllipseOutline(a, b);
 }
 
 void cDisegno::FillEllipse(IntPoint centre, int32_t rx, BrushStyle style, CanvasColour brush,
@@ -372,27 +385,31 @@ void cDisegno::DrawCircle(IntPoint centre, int32_t radius) {
 
 int cDisegno::TextAlignToAttachment(int horizontal, int vertical) {
     int a = vertical == taBottom ? 7 : vertical == taBaseline ? 4 : 1;
-    if (horizontal == taCenter) a += 1;
-    else if (horizontal == taRight) a += 2;
+    if (horizontal == taCenter)
+        a += 1;
+    else if (horizontal == taRight)
+        a += 2;
     return a;
 }
 
-void cDisegno::DrawText(IntPoint p, int angle, CanvasColour colour, int32_t height,
-                        int alignment, const std::string& text) {
+void cDisegno::DrawText(IntPoint p, int angle, CanvasColour colour, int32_t height, int alignment,
+                        const std::string& text) {
     DrawTextFace(p, angle, colour, height, alignment, text, fontFace, false);
 }
 
 int32_t cDisegno::DrawTextFace(IntPoint p, int angle, CanvasColour colour, int32_t height,
-                               int alignment, const std::string& text,
-                               const std::string& face, bool italic) {
+                               int alignment, const std::string& text, const std::string& face,
+                               bool italic) {
     SelectFontFace(angle, Trunc(height * std::abs(scaleX)), face, italic);
     int32_t w = TextWidth(text);
     int v = alignment >= taBaseline ? taBaseline : alignment >= taBottom ? taBottom : taTop;
     int a = alignment - v;
     double rad = angle / 10.0 * std::numbers::pi / 180.0;
     double c = std::cos(rad), s = std::sin(rad);
-    if (a == taCenter) p = {p.x - Trunc(w / 2.0 * c), p.y - Trunc(w / 2.0 * s)};
-    else if (a == taRight) p = {p.x - Trunc(w * c), p.y - Trunc(w * s)};
+    if (a == taCenter)
+        p = {p.x - Trunc(w / 2.0 * c), p.y - Trunc(w / 2.0 * s)};
+    else if (a == taRight)
+        p = {p.x - Trunc(w * c), p.y - Trunc(w * s)};
     if (v != taTop) {
         double k = yAxisDown ? height : -height;
         p = {p.x + Trunc(k * s), p.y - Trunc(k * c)};
@@ -423,8 +440,10 @@ int32_t cDisegno::DrawCompositeText(IntPoint p, int angle, CanvasColour colour, 
     double rad = angle / 10.0 * std::numbers::pi / 180.0;
     double c = std::cos(rad), s = std::sin(rad);
     int32_t total = w1 + w2;
-    if (a == taCenter) p = {p.x - Trunc(total / 2.0 * c), p.y - Trunc(total / 2.0 * s)};
-    else if (a == taRight) p = {p.x - Trunc(total * c), p.y - Trunc(total * s)};
+    if (a == taCenter)
+        p = {p.x - Trunc(total / 2.0 * c), p.y - Trunc(total / 2.0 * s)};
+    else if (a == taRight)
+        p = {p.x - Trunc(total * c), p.y - Trunc(total * s)};
     DrawTextFace(p, angle, colour, height1, v, text1, face1);
     DrawTextFace({p.x + Trunc(w1 * c), p.y + Trunc(w1 * s)}, angle, colour, height2, v, text2,
                  face2);
@@ -443,8 +462,8 @@ void cDisegno::DrawTextAlong(IntPoint p1, IntPoint p2, CanvasColour colour, int3
     DrawText(anchor, angle, colour, height, alignment, text);
 }
 
-bool cDisegno::PrepareDimension(IntPoint& p1, IntPoint& p2, CanvasColour lineColour,
-                                int32_t offset, double& length, Vector2& u) {
+bool cDisegno::PrepareDimension(IntPoint& p1, IntPoint& p2, CanvasColour lineColour, int32_t offset,
+                                double& length, Vector2& u) {
     if (p1.x == p2.x && p1.y == p2.y) return false;
     length = SegmentUnitDirection(p1, p2, u);
     IntPoint shift{Trunc(-offset * u.y), Trunc(offset * u.x)};
@@ -460,11 +479,12 @@ void cDisegno::DrawDimension(IntPoint p1, IntPoint p2, CanvasColour textColour,
     Vector2 u;
     if (!PrepareDimension(p1, p2, lineColour, offset, length, u)) return;
     IntPoint mid{Trunc((double(p1.x) + p2.x) / 2), Trunc((double(p1.y) + p2.y) / 2)};
-    DrawText(mid, DirectionAngle(u.y, u.x), textColour, h, alignment,
-             Metres(Trunc(length), 8));
+    DrawText(mid, DirectionAngle(u.y, u.x), textColour, h, alignment, Metres(Trunc(length), 8));
     DrawLine(p1, p2);
-    if (Dxf()) DxfSetPen(PenStyle::Solid, -1, lineColour);
-    else SetBrush(BrushStyle::Solid, lineColour);
+    if (Dxf())
+        DxfSetPen(PenStyle::Solid, -1, lineColour);
+    else
+        SetBrush(BrushStyle::Solid, lineColour);
     int32_t a = Trunc(h * u.x / 4), c = Trunc(h * u.y / 4);
     int32_t b1 = c / 4, b = a / 4;
     IntPoint head1[3] = {p1, {p1.x + a - b1, p1.y + c + b}, {p1.x + a + b1, p1.y + c - b}};
@@ -475,22 +495,26 @@ void cDisegno::DrawDimension(IntPoint p1, IntPoint p2, CanvasColour textColour,
         DrawLine({q.x - c, q.y + a}, {q.x + c, q.y - a});
 }
 
-void cDisegno::DrawTickDimension(IntPoint p1, IntPoint p2, bool showText,
-                                 CanvasColour textColour, CanvasColour lineColour,
-                                 int alignment, int32_t h, int32_t offset) {
+void cDisegno::DrawTickDimension(IntPoint p1, IntPoint p2, bool showText, CanvasColour textColour,
+                                 CanvasColour lineColour, int alignment, int32_t h,
+                                 int32_t offset) {
     double length;
     Vector2 u;
     if (!PrepareDimension(p1, p2, lineColour, offset, length, u)) return;
     if (showText) {
         int v = alignment & taBottom;
-        int a = alignment - (alignment >= taBaseline ? taBaseline : alignment >= taBottom ? taBottom : 0);
+        int a = alignment - (alignment >= taBaseline ? taBaseline
+                             : alignment >= taBottom ? taBottom
+                                                     : 0);
         std::string text = Metres(Trunc(length), 8);
         int angle = DirectionAngle(u.y, u.x);
         if (a == taCenter)
             DrawText({Trunc((double(p1.x) + p2.x) / 2), Trunc((double(p1.y) + p2.y) / 2)}, angle,
                      textColour, h, taCenter + v, text);
-        else if (a == taLeft) DrawText(p1, angle, textColour, h, taRight + v, text);
-        else DrawText(p2, angle, textColour, h, taLeft + v, text);
+        else if (a == taLeft)
+            DrawText(p1, angle, textColour, h, taRight + v, text);
+        else
+            DrawText(p2, angle, textColour, h, taLeft + v, text);
     }
     DrawLine(p1, p2);
     for (IntPoint q : {p1, p2})
@@ -521,10 +545,12 @@ void cDisegno::DrawStar(IntPoint c, int32_t r) {
     DrawLine({c.x - d, c.y + d}, {c.x + d, c.y - d});
 }
 
-void cDisegno::DrawSquare(IntPoint c, int32_t r) { DrawRectangle({c.x - r, c.y - r}, {c.x + r, c.y + r}); }
+void cDisegno::DrawSquare(IntPoint c, int32_t r) {
+    DrawRectangle({c.x - r, c.y - r}, {c.x + r, c.y + r});
+}
 
-void cDisegno::DrawArrow(IntPoint from, IntPoint to, int32_t a, bool headAtStart,
-                         bool headAtEnd, bool endBars) {
+void cDisegno::DrawArrow(IntPoint from, IntPoint to, int32_t a, bool headAtStart, bool headAtEnd,
+                         bool endBars) {
     Vector2 u;
     double len = SegmentUnitDirection(from, to, u);
     if (len == 0) return;
@@ -550,20 +576,28 @@ namespace {
 // The pen style numbers the DXF writer records.
 int32_t DxfPenStyle(PenStyle style) {
     switch (style) {
-    case PenStyle::Solid: return 0;
-    case PenStyle::Dash: return 1;
-    case PenStyle::Dot: return 2;
-    case PenStyle::DashDot: return 3;
-    case PenStyle::Clear: return 5;
+    case PenStyle::Solid:
+        return 0;
+    case PenStyle::Dash:
+        return 1;
+    case PenStyle::Dot:
+        return 2;
+    case PenStyle::DashDot:
+        return 3;
+    case PenStyle::Clear:
+        return 5;
     }
     return 0;
 }
 
 int32_t DxfBrush(BrushStyle style) {
     switch (style) {
-    case BrushStyle::Solid: return dbsSolid;
-    case BrushStyle::Clear: return dbsClear;
-    case BrushStyle::Hatch: return dbsCross;
+    case BrushStyle::Solid:
+        return dbsSolid;
+    case BrushStyle::Clear:
+        return dbsClear;
+    case BrushStyle::Hatch:
+        return dbsCross;
     }
     return dbsSolid;
 }
@@ -581,7 +615,9 @@ void cDisegno::DxfSetBrush(BrushStyle style, CanvasColour colour) {
     dxf->SetBrushStyle(DxfBrush(style));
 }
 
-void cDisegno::DxfLine(IntPoint p1, IntPoint p2) { dxf->WriteLine(dxfLineLayer, p1, p2); }
+void cDisegno::DxfLine(IntPoint p1, IntPoint p2) {
+    dxf->WriteLine(dxfLineLayer, p1, p2);
+}
 
 void cDisegno::DxfPolyline(const std::vector<IntPoint>& points) {
     dxf->WritePolyline(points.data(), static_cast<int32_t>(points.size()), dxfLineLayer);

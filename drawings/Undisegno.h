@@ -18,7 +18,12 @@ enum OutputMode : int { omScreen = 0, omPrint = 2, omDxf = 3 };
 // Canvas text-alignment flags: horizontal 0 left, 2 right, 6 centre; vertical 0 top, 8 bottom,
 // 24 baseline. An alignment is the sum of one of each.
 enum TextAlign : int {
-    taLeft = 0, taRight = 2, taCenter = 6, taTop = 0, taBottom = 8, taBaseline = 24
+    taLeft = 0,
+    taRight = 2,
+    taCenter = 6,
+    taTop = 0,
+    taBottom = 8,
+    taBaseline = 24
 };
 
 class cDisegno {
@@ -77,22 +82,20 @@ public:
     static int TextAlignToAttachment(int horizontal, int vertical);
 
     // Figures made of the primitives.
-    void DrawTextAlong(IntPoint p1, IntPoint p2, CanvasColour colour, int32_t height,
-                       int alignment, const std::string& text);
-    void DrawDimension(IntPoint p1, IntPoint p2, CanvasColour textColour,
-                       CanvasColour lineColour, int alignment, int32_t height, int32_t offset);
+    void DrawTextAlong(IntPoint p1, IntPoint p2, CanvasColour colour, int32_t height, int alignment,
+                       const std::string& text);
+    void DrawDimension(IntPoint p1, IntPoint p2, CanvasColour textColour, CanvasColour lineColour,
+                       int alignment, int32_t height, int32_t offset);
     void DrawTickDimension(IntPoint p1, IntPoint p2, bool showText, CanvasColour textColour,
-                           CanvasColour lineColour, int alignment, int32_t height,
-                           int32_t offset);
+                           CanvasColour lineColour, int alignment, int32_t height, int32_t offset);
     void DrawLevelMark(IntPoint p, int32_t value, int alignment, int32_t height);
     void DrawNodeSymbol(IntPoint centre, int32_t size, CanvasColour colour);
     void DrawStar(IntPoint centre, int32_t r);
     void DrawSquare(IntPoint centre, int32_t r);
     void DrawArrow(IntPoint from, IntPoint to, int32_t head, bool headAtStart, bool headAtEnd,
                    bool endBars);
-    int32_t DrawTextFace(IntPoint p, int angle, CanvasColour colour, int32_t height,
-                         int alignment, const std::string& text, const std::string& face,
-                         bool italic = false);
+    int32_t DrawTextFace(IntPoint p, int angle, CanvasColour colour, int32_t height, int alignment,
+                         const std::string& text, const std::string& face, bool italic = false);
     int32_t DrawCompositeText(IntPoint p, int angle, CanvasColour colour, int alignment,
                               int32_t height1, int32_t height2, const std::string& text1,
                               const std::string& text2, const std::string& face1,

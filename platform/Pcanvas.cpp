@@ -9,7 +9,9 @@
 
 namespace {
 
-QPoint Q(IntPoint p) { return {p.x, p.y}; }
+QPoint Q(IntPoint p) {
+    return {p.x, p.y};
+}
 
 QRect Box(IntPoint a, IntPoint b) {
     return QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
@@ -25,29 +27,38 @@ QPolygon Poly(const IntPoint* points, int n) {
 
 Qt::PenStyle ToQt(PenStyle s) {
     switch (s) {
-    case PenStyle::Solid: return Qt::SolidLine;
-    case PenStyle::Dash: return Qt::DashLine;
-    case PenStyle::Dot: return Qt::DotLine;
-    case PenStyle::DashDot: return Qt::DashDotLine;
-    case PenStyle::Clear: return Qt::NoPen;
+    case PenStyle::Solid:
+        return Qt::SolidLine;
+    case PenStyle::Dash:
+        return Qt::DashLine;
+    case PenStyle::Dot:
+        return Qt::DotLine;
+    case PenStyle::DashDot:
+        return Qt::DashDotLine;
+    case PenStyle::Clear:
+        return Qt::NoPen;
     }
     return Qt::SolidLine;
 }
 
 } // namespace
 
-QColor ToQColor(CanvasColour c) { return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
+QColor ToQColor(CanvasColour c) {
+    return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255);
+}
 
 PCanvas::PCanvas(int width, int height)
-    : m_image(std::max(1, width), std::max(1, height), QImage::Format_RGB32),
-      m_pen(Qt::black, 0), m_brush(Qt::white), m_textColour(Qt::black) {
+    : m_image(std::max(1, width), std::max(1, height), QImage::Format_RGB32), m_pen(Qt::black, 0),
+      m_brush(Qt::white), m_textColour(Qt::black) {
     m_image.fill(Qt::white);
 }
 
 PCanvas::PCanvas(QPaintDevice* device)
     : m_device(device), m_pen(Qt::black, 0), m_brush(Qt::white), m_textColour(Qt::black) {}
 
-PCanvas::~PCanvas() { Finish(); }
+PCanvas::~PCanvas() {
+    Finish();
+}
 
 void PCanvas::Finish() {
     if (m_painter) m_painter->end();
@@ -62,8 +73,7 @@ QPainter& PCanvas::Painter() {
         m_painter->setPen(m_pen);
         m_painter->setBrush(m_brush);
         m_painter->setFont(m_font);
-        if (m_notXor)
-            m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        if (m_notXor) m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     }
     return *m_painter;
 }
@@ -78,8 +88,12 @@ QImage& PCanvas::MutableImage() {
     return m_image;
 }
 
-int PCanvas::Width() const { return m_device ? m_device->width() : m_image.width(); }
-int PCanvas::Height() const { return m_device ? m_device->height() : m_image.height(); }
+int PCanvas::Width() const {
+    return m_device ? m_device->width() : m_image.width();
+}
+int PCanvas::Height() const {
+    return m_device ? m_device->height() : m_image.height();
+}
 
 void PCanvas::Resize(int width, int height) {
     if (m_device) return;
@@ -119,13 +133,17 @@ void PCanvas::SetFont(const std::string& face, int height, int angle, bool itali
     Painter().setFont(m_font);
 }
 
-void PCanvas::SetTextColour(CanvasColour colour) { m_textColour = ToQColor(colour); }
+void PCanvas::SetTextColour(CanvasColour colour) {
+    m_textColour = ToQColor(colour);
+}
 
 int PCanvas::TextWidth(const std::string& text) {
     return QFontMetrics(m_font, m_device).horizontalAdvance(FromCp1252(text));
 }
 
-void PCanvas::Line(IntPoint a, IntPoint b) { Painter().drawLine(Q(a), Q(b)); }
+void PCanvas::Line(IntPoint a, IntPoint b) {
+    Painter().drawLine(Q(a), Q(b));
+}
 
 void PCanvas::Polyline(const IntPoint* points, int n) {
     if (n > 0) Painter().drawPolyline(Poly(points, n));
@@ -135,9 +153,13 @@ void PCanvas::Polygon(const IntPoint* points, int n) {
     if (n > 0) Painter().drawPolygon(Poly(points, n));
 }
 
-void PCanvas::Rectangle(IntPoint a, IntPoint b) { Painter().drawRect(Box(a, b)); }
+void PCanvas::Rectangle(IntPoint a, IntPoint b) {
+    Painter().drawRect(Box(a, b));
+}
 
-void PCanvas::Ellipse(IntPoint a, IntPoint b) { Painter().drawEllipse(Box(a, b)); }
+void PCanvas::Ellipse(IntPoint a, IntPoint b) {
+    Painter().drawEllipse(Box(a, b));
+}
 
 void PCanvas::EllipseOutline(IntPoint a, IntPoint b) {
     QPainter& p = Painter();
@@ -159,7 +181,8 @@ void PCanvas::Text(IntPoint at, const std::string& text) {
 
 void PCanvas::SetPixel(IntPoint at, CanvasColour colour) {
     if (!m_device && !m_painter) {
-        if (m_image.rect().contains(at.x, at.y)) m_image.setPixel(at.x, at.y, ToQColor(colour).rgb());
+        if (m_image.rect().contains(at.x, at.y))
+            m_image.setPixel(at.x, at.y, ToQColor(colour).rgb());
         return;
     }
     QPainter& p = Painter();

@@ -10,7 +10,8 @@ inline std::vector<std::map<std::string, std::string>> DxfEntities(const std::st
     std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
         size_t b = line.find_first_not_of(' ');
         lines.push_back(b == std::string::npos ? "" : line.substr(b));
     }

@@ -79,9 +79,18 @@ public:
 
 private:
     void Add(const char* op, std::vector<IntPoint> pts) {
-        ops.push_back(CanvasOp{op, std::move(pts), m_penStyle, m_penColour, m_penWidth,
-                               m_brushStyle, m_brushColour, {}, m_textColour, m_fontHeight,
-                               m_angle, m_face});
+        ops.push_back(CanvasOp{op,
+                               std::move(pts),
+                               m_penStyle,
+                               m_penColour,
+                               m_penWidth,
+                               m_brushStyle,
+                               m_brushColour,
+                               {},
+                               m_textColour,
+                               m_fontHeight,
+                               m_angle,
+                               m_face});
     }
     int m_w, m_h;
     PenStyle m_penStyle = PenStyle::Solid;

@@ -102,7 +102,7 @@ TEST_F(DrawingBase, PrintScaleFollowsThePaperScale) {
     EXPECT_EQ(d.textHeights[0], drawOptTable[dkPlan].textHeights[0] * 20);
     d.origin = {50, 60};
     IntPoint p = d.WorldToDevice(1234, 567);
-    EXPECT_EQ(p.x, 61 + 50); // 61.7 truncated
+    EXPECT_EQ(p.x, 61 + 50);  // 61.7 truncated
     EXPECT_EQ(p.y, -28 + 60); // -28.35 truncated toward zero
 }
 
@@ -167,8 +167,8 @@ TEST_F(DrawingBase, SnapToGridRoundsHalvesAwayFromZero) {
     drawOptTable[dkPlan].snapOn = 1;
     const struct {
         int32_t in, out;
-    } cases[] = {{149, 100}, {150, 200}, {-150, -200}, {-149, -100}, {0, 0}, {51, 100},
-                 {-50, -100}, {12349, 12300}};
+    } cases[] = {{149, 100}, {150, 200}, {-150, -200}, {-149, -100},
+                 {0, 0},     {51, 100},  {-50, -100},  {12349, 12300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         IntPoint p{c.in, c.in};
@@ -187,8 +187,8 @@ TEST_F(DrawingBase, DirectionAngleInTenthsOfADegree) {
     const struct {
         double dy, dx;
         int angle;
-    } cases[] = {{0, 0, 0},    {1, 0, 900},    {0, -1, 1800}, {-1, 0, 2700},
-                 {0, 1, 0},    {1, 1, 450},    {-1, -1, 2250}, {-1, 1, 3150}};
+    } cases[] = {{0, 0, 0}, {1, 0, 900}, {0, -1, 1800},  {-1, 0, 2700},
+                 {0, 1, 0}, {1, 1, 450}, {-1, -1, 2250}, {-1, 1, 3150}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dy << "," << c.dx);
         EXPECT_EQ(cDisegno::DirectionAngle(c.dy, c.dx), c.angle);
@@ -204,10 +204,8 @@ TEST_F(DrawingBase, TextAlignmentPlacesTheTextAroundItsPoint) {
         int angle, alignment;
         IntPoint anchor; // world top-left corner of the text "abcd" (8000 wide)
     } cases[] = {
-        {0, taLeft + taTop, {10000, 20000}},
-        {0, taCenter + taBottom, {6000, 22000}},
-        {0, taRight + taBaseline, {2000, 22000}},
-        {900, taRight + taTop, {10000, 12000}},
+        {0, taLeft + taTop, {10000, 20000}},      {0, taCenter + taBottom, {6000, 22000}},
+        {0, taRight + taBaseline, {2000, 22000}}, {900, taRight + taTop, {10000, 12000}},
         {900, taLeft + taBottom, {8000, 20000}},
     };
     for (const auto& c : cases) {
@@ -265,24 +263,49 @@ TEST_F(DrawingBase, PrimitivesOnTheCanvas) {
         std::vector<std::pair<std::string, size_t>> expected; // operation, number of points
     } cases[] = {
         {"polygon of no points", true, [&](cBoxDrawing& s) { s.DrawPolygon(tri, 0); }, {}},
-        {"filled polygon", true, [&](cBoxDrawing& s) { s.DrawPolygon(tri, 3); },
-         {{"polygon", 3}}},
-        {"outlined polygon", false, [&](cBoxDrawing& s) { s.DrawPolygon(tri, 3); },
+        {"filled polygon", true, [&](cBoxDrawing& s) { s.DrawPolygon(tri, 3); }, {{"polygon", 3}}},
+        {"outlined polygon",
+         false,
+         [&](cBoxDrawing& s) { s.DrawPolygon(tri, 3); },
          {{"polyline", 4}}},
-        {"outlined rectangle", false,
-         [](cBoxDrawing& s) { s.DrawRectangle({0, 0}, {100, 200}); }, {{"polyline", 5}}},
-        {"filled rectangle", true, [](cBoxDrawing& s) { s.DrawRectangle({0, 0}, {100, 200}); },
+        {"outlined rectangle",
+         false,
+         [](cBoxDrawing& s) {
+             s.DrawRectangle({0, 0}, {100, 200});
+         },
+         {{"polyline", 5}}},
+        {"filled rectangle",
+         true,
+         [](cBoxDrawing& s) {
+             s.DrawRectangle({0, 0}, {100, 200});
+         },
          {{"rectangle", 2}}},
-        {"circle never filled", true, [](cBoxDrawing& s) { s.DrawCircle({0, 0}, 500); },
+        {"circle never filled",
+         true,
+         [](cBoxDrawing& s) {
+             s.DrawCircle({0, 0}, 500);
+         },
          {{"outline", 2}}},
-        {"short arrow has no heads", true,
-         [](cBoxDrawing& s) { s.DrawArrow({0, 0}, {2900, 0}, 1000, true, true, false); },
+        {"short arrow has no heads",
+         true,
+         [](cBoxDrawing& s) {
+             s.DrawArrow({0, 0}, {2900, 0}, 1000, true, true, false);
+         },
          {{"line", 2}}},
-        {"arrow with heads and bars", true,
-         [](cBoxDrawing& s) { s.DrawArrow({0, 0}, {3100, 0}, 1000, true, true, true); },
-         {{"line", 2}, {"line", 2}, {"line", 2}, {"line", 2}, {"line", 2}, {"line", 2},
+        {"arrow with heads and bars",
+         true,
+         [](cBoxDrawing& s) {
+             s.DrawArrow({0, 0}, {3100, 0}, 1000, true, true, true);
+         },
+         {{"line", 2},
+          {"line", 2},
+          {"line", 2},
+          {"line", 2},
+          {"line", 2},
+          {"line", 2},
           {"line", 2}}},
-        {"dimension of coincident points", true,
+        {"dimension of coincident points",
+         true,
          [](cBoxDrawing& s) {
              s.DrawDimension({5, 5}, {5, 5}, clRed, clBlue, taCenter, 100, 0);
          },

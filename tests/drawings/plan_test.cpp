@@ -7,8 +7,8 @@
 
 #include "drawings/U2dpianta.h"
 #include "model/Ucatalog.h"
-#include "model/Uoptions.h"
 #include "model/Uesol.h"
+#include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
 #include "resources/Ustrings.h"
 #include "tests/drawings/DxfEntities.h"
@@ -219,7 +219,9 @@ TEST_F(PlanDrawing, DxfOutputPutsEachGroupOnItsLayer) {
         ASSERT_TRUE(writer.Close());
     }
     EXPECT_TRUE(page.ops.empty()); // everything went to the file
-    auto layer = [](int i) { return std::string(dxfLayerTable[dkPlan][static_cast<size_t>(i)].name); };
+    auto layer = [](int i) {
+        return std::string(dxfLayerTable[dkPlan][static_cast<size_t>(i)].name);
+    };
     // The title on layer 0, without the scale line of the printed sheet.
     auto texts = DxfEntities(path, "MTEXT");
     ASSERT_FALSE(texts.empty());
@@ -282,8 +284,8 @@ TEST_F(PlanDrawing, OpeningSymbolSitsAsItsFixedEdgeSays) {
         int16_t code;
         int32_t jambY[2];     // across the axis at points 2 and 3: the jamb band
         int32_t splayEndY[2]; // points 0 and 5: where the splays meet the faces
-    } cases[] = {{0, {-50, 50}, {-150, 150}}, {1, {-150, -50}, {-150, 150}},
-                 {2, {50, 150}, {-150, 150}}};
+    } cases[] = {
+        {0, {-50, 50}, {-150, 150}}, {1, {-150, -50}, {-150, 150}}, {2, {50, 150}, {-150, 150}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         e.aprEdge = c.code;

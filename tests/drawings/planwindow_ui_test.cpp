@@ -14,8 +14,8 @@
 #include "drawings/F2dpianta.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
-#include "model/Uoptions.h"
 #include "model/Uesol.h"
+#include "model/Uoptions.h"
 #include "platform/Pform.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -94,8 +94,8 @@ protected:
 TEST_F(PlanWindow, OpensOnceAndPaintsThePlan) {
     TfrmDisPia& w = Window();
     EXPECT_EQ(frmDisPia, &w);
-    EXPECT_EQ(w.windowTitle().toStdString(), LoadStr(30184) + "1 - " + ""
-                                                 + std::string(livTable[1].name.data()));
+    EXPECT_EQ(w.windowTitle().toStdString(),
+              LoadStr(30184) + "1 - " + "" + std::string(livTable[1].name.data()));
     EXPECT_EQ(w.GetEditMode(), 6);
     EXPECT_EQ(w.StatusPanel(1), LoadStr(10330));
     EXPECT_EQ(w.tag & fcLevelNav, fcLevelNav);
