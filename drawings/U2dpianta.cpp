@@ -73,6 +73,23 @@ const AlignRec* PanAlign(const PanRec& p) {
     return alignTable.at(p.align);
 }
 
+// The nodes, the outlines of the level's panels and, when shown, the DXF background.
+Box ElementsBox(int level, bool withDxf) {
+    Box box;
+    for (const NodRec& n : nodTable)
+        box.Add({n.x, n.y});
+    for (const PanRec& p : panTables[static_cast<size_t>(level)]) {
+        if (!PanAlign(p)) continue;
+        for (int i = 0; i < 12; ++i)
+            box.Add(p.corners[static_cast<size_t>(i)]);
+    }
+    if (withDxf) {
+        box.Add(dxfBackground->PlanBoxMin());
+        box.Add(dxfBackground->PlanBoxMax());
+    }
+    return box;
+}
+
 } // namespace
 
 int16_t PanDimensionCode(const PanRec& p) {
