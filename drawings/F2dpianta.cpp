@@ -22,8 +22,9 @@ TfrmDisPia::TfrmDisPia() : Tfrm2d(&frmDisPia) {
     selectSuspended = false;
     snapMarkShown = false;
     QObject::connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
-    Start(fcLevelNav);
     PostFormRequest(this, rqRefresh);
+    // Setting the capabilities drops the request: the base has drawn the plan already.
+    Start(fcLevelNav);
 }
 
 TfrmDisPia::~TfrmDisPia() = default;

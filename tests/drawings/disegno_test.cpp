@@ -10,7 +10,7 @@
 #include "drawings/Undisegno.h"
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
-#include "tests/drawings/DxfEntities.h"
+#include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
 

@@ -11,7 +11,7 @@
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
 #include "resources/Ustrings.h"
-#include "tests/drawings/DxfEntities.h"
+#include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
@@ -303,6 +303,38 @@ TEST_F(PlanDrawing, OpeningSymbolSitsAsItsFixedEdgeSays) {
     AprSymbolPoints(1000, wall, e, {0, 0}, 1.0, pts);
     EXPECT_EQ(pts[0].x, 200);
     EXPECT_EQ(pts[11].x, 1800);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanDrawing, DxfBackgroundWidensTheExtentsWhenShown) {
+    Room();
+    // Two lines in metres, placed with their lower left corner at the origin.
+    dxfBackgroundSettings = DxfBackgroundSettings{};
+    dxfBackgroundSettings.quadrant = 1;
+    auto reader = LoadDxfBackground({{0, 0, 20, 0}, {20, 0, 20, 10}});
+    ASSERT_TRUE(reader);
+    dxfBackground = reader.get();
+    const CanvasColour colour = DxfBackgroundColour(dxfBackgroundSettings.colour);
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        drawOptTable[dkPlan].showElements[7] = shown;
+        auto d = Screen();
+        EXPECT_EQ(d->xMax, (shown ? 20000 : 6150) + 1200);
+        EXPECT_EQ(d->yMax, (shown ? 10000 : 4150) + 1200);
+        std::vector<IntPoint> ends;
+        for (const CanvasOp& op : Rec(*d).Of("line"))
+            if (op.penColour == colour) ends.push_back(op.points[1]);
+        ASSERT_EQ(ends.size(), shown ? 2u : 0u);
+        if (shown) {
+            IntPoint far = d->WorldToDevice(20000, 10000);
+            EXPECT_EQ(ends[1].x, far.x);
+            EXPECT_EQ(ends[1].y, far.y);
+        }
+    }
+    dxfBackground = nullptr;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/drawings/DxfFiles.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
 
@@ -301,6 +302,29 @@ TEST_F(PlanWindow, RubberBandsEraseThemselves) {
         w.XorDxfLine({300, 300}, c.q);
         EXPECT_EQ(w.ClientImage(), plain);
     }
+}
+
+TEST_F(PlanWindow, InsertingANodeSnapsToTheMarkedBackgroundEndpoint) {
+    dxfBackgroundSettings = DxfBackgroundSettings{};
+    dxfBackgroundSettings.quadrant = 1;
+    auto reader = LoadDxfBackground({{0, 0, 20, 0}, {20, 0, 20, 10}});
+    ASSERT_TRUE(reader);
+    dxfBackground = reader.get();
+    TfrmDisPia& w = Window();
+    w.SetTargetKind(1);
+    w.SetEditMode(1);
+    const IntPoint end = w.Drawing()->WorldToClient(20000, 10000);
+    Mouse(w, QEvent::MouseMove, Qt::NoButton, {end.x, end.y});
+    ASSERT_TRUE(w.snapMarkShown);
+    // The press lands a few pixels off, beyond the reach of the endpoint, and still takes it.
+    Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, {end.x + 4, end.y + 3});
+    EXPECT_EQ(w.pickWorld.x, 20000);
+    EXPECT_EQ(w.pickWorld.y, 10000);
+    Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, {end.x + 4, end.y + 3});
+    // Away from every endpoint the marker goes and points snap to the grid.
+    Mouse(w, QEvent::MouseMove, Qt::NoButton, {end.x - 60, end.y + 40});
+    EXPECT_FALSE(w.snapMarkShown);
+    dxfBackground = nullptr;
 }
 
 } // namespace
