@@ -13,6 +13,7 @@
 #include "model/Ungmtry.h"
 #include "model/Uoptions.h"
 #include "platform/Pqt.h"
+#include "shell/Udxfback.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 
@@ -80,6 +81,9 @@ void TfrmDisPia::OnRequest(int request) {
 }
 
 void TfrmDisPia::OnClose() {
+    Timer->stop();
+    // The background window places its lines on this plan only.
+    CloseForm(tbDxfRead);
     Tfrm2d::OnClose();
 }
 
