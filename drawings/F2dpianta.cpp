@@ -83,7 +83,7 @@ void TfrmDisPia::OnRequest(int request) {
 void TfrmDisPia::OnClose() {
     Timer->stop();
     // The background window places its lines on this plan only.
-    CloseForm(tbDxfRead);
+    ::CloseForm(tbDxfRead);
     Tfrm2d::OnClose();
 }
 
