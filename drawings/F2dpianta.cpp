@@ -19,6 +19,7 @@
 
 TfrmDisPia::TfrmDisPia() : Tfrm2d(&frmDisPia) {
     drawing = std::make_unique<cDisPia>(dkPlan, height(), width());
+    planDrawing = Plan();
     UpdateCaption();
     selectSuspended = false;
     snapMarkShown = false;
@@ -84,6 +85,7 @@ void TfrmDisPia::OnClose() {
     Timer->stop();
     // The background window places its lines on this plan only.
     ::CloseForm(tbDxfRead);
+    planDrawing = nullptr;
     Tfrm2d::OnClose();
 }
 

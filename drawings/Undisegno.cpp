@@ -321,7 +321,7 @@ void cDisegno::DrawPolygon(const IntPoint* points, int n) {
 void cDisegno::FillPolygon(const IntPoint* points, int n, BrushStyle style, CanvasColour brush,
                            CanvasColour pen) {
     if (Dxf()) {
-        DxfSetPen(m_penStyle, -1, pen);
+        dxf->SetPenColor(pen);
         DxfSetBrush(style, brush);
     } else {
         m_penWidth = 1;
@@ -363,7 +363,7 @@ void cDisegno::DrawEllipse(IntPoint centre, int32_t rx, int32_t ry) {
 void cDisegno::FillEllipse(IntPoint centre, int32_t rx, BrushStyle style, CanvasColour brush,
                            CanvasColour pen, int32_t ry) {
     if (Dxf()) {
-        DxfSetPen(m_penStyle, -1, pen);
+        dxf->SetPenColor(pen);
     } else {
         m_penWidth = 1;
         m_penColour = pen;

@@ -236,10 +236,11 @@ TEST_F(PlanWindow, WheelZoomsAboutThePointer) {
 }
 
 TEST_F(PlanWindow, ClosingFreesTheDrawingAndTheGlobal) {
-    Window();
+    EXPECT_EQ(planDrawing, Window().Plan());
     CloseForm(frmDisPia);
     Flush();
     EXPECT_EQ(frmDisPia, nullptr);
+    EXPECT_EQ(planDrawing, nullptr);
     EXPECT_TRUE(m_frame->subWindowList().isEmpty());
 }
 
