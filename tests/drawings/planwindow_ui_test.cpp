@@ -16,6 +16,7 @@
 #include "drawings/Udrawings.h"
 #include "model/Uesol.h"
 #include "model/Uoptions.h"
+#include "platform/Pcanvas.h"
 #include "platform/Pform.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -326,6 +327,33 @@ TEST_F(PlanWindow, InsertingANodeSnapsToTheMarkedBackgroundEndpoint) {
     Mouse(w, QEvent::MouseMove, Qt::NoButton, {end.x - 60, end.y + 40});
     EXPECT_FALSE(w.snapMarkShown);
     dxfBackground = nullptr;
+}
+
+TEST_F(PlanWindow, PrintDrawingPaintsOnAPageDevice) {
+    InstallQtBitmaps();
+    int h = 0, w = 0;
+    IntPoint corner{};
+    // 1:50 at 8 pixels per millimetre of paper.
+    cDisPia plan(dkPlan, h, w, corner, 50, 8, false);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    QImage page(w + 40, h + 40, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        PCanvas canvas(&page);
+        // The lower corner of the extents goes to the bottom left of the 20-pixel border.
+        EXPECT_TRUE(plan.DrawOn(&canvas, nullptr, 20 - corner.x, 20 + h - corner.y));
+    }
+    if (const char* dir = std::getenv("VAK_PLAN_PNG")) page.save(QString(dir) + "/print.png");
+    // The wall running along y = 0 is drawn at its place on the page.
+    const IntPoint wall = plan.WorldToDevice(3000, 0);
+    EXPECT_NE(page.pixel(wall.x, wall.y), qRgb(255, 255, 255));
+    // The title's first letters sit at the top left, in blue.
+    int blue = 0;
+    for (int y = 0; y < page.height() / 4; ++y)
+        for (int x = 0; x < page.width() / 2; ++x)
+            if (qBlue(page.pixel(x, y)) > 150 && qRed(page.pixel(x, y)) < 100) ++blue;
+    EXPECT_GT(blue, 50);
 }
 
 } // namespace
