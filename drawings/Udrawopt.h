@@ -7,17 +7,8 @@
 // Kinds of drawing: plan, resisting domain, seismic demand, verification demand, panel
 // elevation, wall elevation, pushover curve, response spectra, histogram, 3D view image.
 enum DrawKind : int {
-    dkPlan = 0,
-    dkDomain,
-    dkDemandSeismic,
-    dkDemandCheck,
-    dkPanel,
-    dkWall,
-    dkPushover,
-    dkSpectra,
-    dkHistogram,
-    dk3dImage,
-    dkCount
+    dkPlan = 0, dkDomain, dkDemandSeismic, dkDemandCheck, dkPanel, dkWall, dkPushover,
+    dkSpectra, dkHistogram, dk3dImage, dkCount
 };
 
 struct DrawOptRec {
@@ -41,15 +32,9 @@ struct DrawOptRec {
 
     // Words by position 0..29, as the drawings address them.
     int16_t& word(int i) {
-        return i < 4     ? textHeights[i]
-               : i < 20  ? words4to19[i - 4]
-               : i == 20 ? gridStep
-               : i == 21 ? snapStep
-               : i < 26  ? words22to25[i - 22]
-               : i == 26 ? fontIndex
-               : i == 27 ? detail
-               : i == 28 ? arrangement
-                         : word29;
+        return i < 4 ? textHeights[i] : i < 20 ? words4to19[i - 4] : i == 20 ? gridStep
+               : i == 21 ? snapStep : i < 26 ? words22to25[i - 22] : i == 26 ? fontIndex
+               : i == 27 ? detail : i == 28 ? arrangement : word29;
     }
 
     static constexpr size_t kImageSize = 88;
