@@ -7,17 +7,24 @@
 cAnalisi* analisi = nullptr;
 cRisAnalisi* risAnalisi = nullptr;
 
-cAnalisi::cAnalisi() {
-    distributionCount = projectSettings.normativeCode == 0 ? 2 : 1;
-    angleCount = static_cast<int16_t>(std::max<int>(projectSettings.incidenceAngleCount, 0));
-    levelCount = static_cast<int16_t>(std::clamp<int>(modelCounts.livCount, 0, kMaxLiv));
+cAnalisi::cAnalisi()
+    : cAnalisi(projectSettings,
+               std::span<const LivRec>(livTable).first(
+                   static_cast<size_t>(std::clamp<int>(modelCounts.livCount, 0, kMaxLiv))),
+               parModelTable) {}
+
+cAnalisi::cAnalisi(const ProjectSettings& settings, std::span<const LivRec> levels,
+                   const std::array<std::vector<ParModelRec>, 12>& walls) {
+    distributionCount = settings.normativeCode == 0 ? 2 : 1;
+    angleCount = static_cast<int16_t>(std::max<int>(settings.incidenceAngleCount, 0));
+    levelCount = static_cast<int16_t>(std::min<size_t>(levels.size(), kMaxLiv));
     storeys.resize(static_cast<size_t>(levelCount));
     modes.resize(kMaxModes);
     elementChecks.resize(static_cast<size_t>(levelCount));
     double w = 0, wx = 0, wy = 0;
     for (int l = 0; l < levelCount; ++l) {
         int segs = 0, spans = 0;
-        for (const ParModelRec& par : parModelTable[static_cast<size_t>(l)]) {
+        for (const ParModelRec& par : walls[static_cast<size_t>(l)]) {
             segs += static_cast<int>(par.segments.size());
             spans += static_cast<int>(par.spandrels.size());
         }
@@ -25,7 +32,7 @@ cAnalisi::cAnalisi() {
         spandrelCounts[static_cast<size_t>(l)] = static_cast<int16_t>(spans);
         elementChecks[static_cast<size_t>(l)].resize(static_cast<size_t>(segs + spans));
         if (l == 0) continue;
-        const LivRec& liv = livTable[static_cast<size_t>(l)];
+        const LivRec& liv = levels[static_cast<size_t>(l)];
         w += liv.storeyMass;
         wx += liv.storeyMass * liv.massCentre[0];
         wy += liv.storeyMass * liv.massCentre[1];

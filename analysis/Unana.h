@@ -5,10 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analysis/Unmdl.h"
 #include "model/Ubinio.h"
+#include "model/Ueedf.h"
 
 constexpr int kMaxModes = 18; // modes kept by the modal analysis
 constexpr int kMaxCurvePoints = 1024;
@@ -263,6 +265,9 @@ public:
     // Zeroed and sized from the current model: levels, incidence angles, code and the segment
     // and spandrel counts of the analysis model.
     cAnalisi();
+    // The same from a model held aside: its settings, its levels 0..livCount-1 and its walls.
+    cAnalisi(const ProjectSettings& settings, std::span<const LivRec> levels,
+             const std::array<std::vector<ParModelRec>, 12>& walls);
     virtual ~cAnalisi() = default;
     // Number of element check records of a level; 0 when they were not built.
     virtual int ElementCheckCount(int level) const;

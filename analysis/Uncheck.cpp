@@ -8,9 +8,12 @@
 
 #include "analysis/Unset.h"
 #include "model/Ueedf.h"
+#include "model/Uenod.h"
+#include "model/Uepan.h"
 #include "model/Uetir.h"
 #include "model/Uewall.h"
 #include "model/Uninout.h"
+#include "model/Uoptions.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -61,6 +64,18 @@ template <class Rec> void RemoveRecord(ModelTable<Rec>& t, int k) {
     t.countRef() = static_cast<int16_t>(t.count() - 1);
 }
 
+// Removes panel k (0-based) of a level. The ties of the level lose an anchor on it and follow
+// the panels that move down: a tie left naming a removed slot would make the model unsaveable.
+// Node lists and floor edges are rebuilt by the steps that follow.
+void RemovePanRecord(int level, int k) {
+    RemoveRecord(Pans(level), k);
+    for (TirRec& tie : tirTables[static_cast<size_t>(level)])
+        for (int16_t& ref : tie.pans) {
+            if (ref == k) ref = -1;
+            else if (ref > k) --ref;
+        }
+}
+
 // Holds every change notice of the model operations back while the check repairs the model:
 // a notice would regenerate the model and run the check again in the middle of this one.
 class NotificationHold {
@@ -88,11 +103,12 @@ bool NodHasWallPan(const NodRec& nod, int level) {
     return false;
 }
 
-// Stretches the beam's 8 plan corners along its alignment so that it runs between the two
-// node positions.
-void FitBeamOutline(PanRec& p, const AlignRec& al) {
-    const NodRec& a = nodTable[al.nodA];
-    const NodRec& b = nodTable[al.nodB];
+// Stretches the beam's 8 plan corners along its alignment so that it runs between the
+// centroids of the wall corners at its two nodes.
+void FitBeamOutline(PanRec& p, const AlignRec& al, int level) {
+    IntPoint a{}, b{};
+    NodCentroid(&nodTable[al.nodA], al.nodA, level, &a);
+    NodCentroid(&nodTable[al.nodB], al.nodB, level, &b);
     const double c = al.dirCos, s = al.dirSin;
     const double ua = a.x * c + a.y * s, ub = b.x * c + b.y * s;
     for (int i = 0; i < 8; ++i) {
@@ -170,22 +186,90 @@ int FixedFacePointer(const PanRec& p, int s) {
 
 } // namespace
 
-// The panel edits the merge relies on are not built yet: coincident nodes stay as they are.
-void MergeCoincidentNods() {}
+namespace {
+
+// Alignment al (0-based) has node n as one of its ends.
+bool AlignEndsAt(const AlignRec& al, int n) { return al.nodA == n || al.nodB == n; }
+
+bool NodOfSolPoly(int n) {
+    for (const SolPolyRec& poly : solPolyTable)
+        for (int j = 0; j < PolyNodCount(poly); ++j)
+            if (poly.nodes[static_cast<size_t>(j)] == n) return true;
+    return false;
+}
+
+// Moves every panel ending at node gone onto node kept and deletes node gone; false when the
+// node had to stay. A panel joining the two nodes would shrink to nothing and is dropped; a
+// panel whose re-insertion is refused is lost, and the check says which. A corner of a floor
+// stays with its panels: moving them would leave the floor's edges without support.
+bool MergeNodInto(int gone, int kept) {
+    if (NodOfSolPoly(gone)) return false;
+    for (int l = 0; l < LivCount(); ++l) {
+        auto& t = Pans(l);
+        for (int k = 0; k < t.count();) {
+            const AlignRec* al = AlignOf(t[k]);
+            if (!al || !AlignEndsAt(*al, gone)) {
+                ++k;
+                continue;
+            }
+            const int a = al->nodA == gone ? kept : al->nodA;
+            const int b = al->nodB == gone ? kept : al->nodB;
+            const std::vector<TirAnchor> anchors = TirAnchorsOnPan(l, k);
+            PanRec rec{};
+            if (!DeletePan(k + 1, l, &rec)) {
+                ++k;
+                continue;
+            }
+            if (a == b) continue;
+            if (InsertPan(k + 1, l, a + 1, b + 1, rec) == PanInsert::Refused) {
+                Report(40119, {k + 1, l, gone + 1, kept + 1});
+                continue;
+            }
+            RepointTirAnchors(l, anchors, {k});
+            ++k;
+        }
+    }
+    // An alignment no panel uses would keep the node alive; the clean-up drops it anyway.
+    for (int a = alignTable.count() - 1; a >= 0; --a) {
+        if (!AlignEndsAt(alignTable[a], gone)) continue;
+        bool used = false;
+        for (int l = 0; l < LivCount() && !used; ++l)
+            for (const PanRec& p : Pans(l)) used = used || p.align == a;
+        if (!used) RemoveAlign(a);
+    }
+    return DeleteNod(gone + 1, nullptr);
+}
+
+} // namespace
+
+void MergeCoincidentNods() {
+    const NotificationHold hold;
+    const int64_t tol = RoundToInt(drawOptTable[dkPlan].snapStep) / 2;
+    for (int q = nodTable.count() - 1; q >= 0; --q) {
+        for (int i = q + 1; i < nodTable.count();) {
+            const NodRec& a = nodTable[q];
+            const NodRec& b = nodTable[i];
+            const bool near =
+                std::llabs(int64_t{a.x} - b.x) < tol && std::llabs(int64_t{a.y} - b.y) < tol;
+            // A merged node leaves the table: the next one takes its place.
+            if (!near || !MergeNodInto(i, q)) ++i;
+        }
+    }
+}
 
 void CleanPanTables() {
     const int livs = LivCount();
     for (int l = 0; l < livs; ++l) {
         auto& t = Pans(l);
         for (int k = t.count() - 1; k >= 0; --k)
-            if (t[k].align < 0) RemoveRecord(t, k);
+            if (t[k].align < 0) RemovePanRecord(l, k);
     }
     for (int l = 0; l < livs; ++l) {
         auto& t = Pans(l);
         for (int k = t.count() - 1; k >= 0; --k) {
             const AlignRec* al = alignTable.at(t[k].align);
             if (!al || al->nodA == al->nodB || !nodTable.at(al->nodA) || !nodTable.at(al->nodB))
-                RemoveRecord(t, k);
+                RemovePanRecord(l, k);
         }
     }
     for (int a = 0; a < alignTable.count(); ++a) {
@@ -205,7 +289,7 @@ void CleanPanTables() {
         auto& t = Pans(l);
         for (int j = t.count() - 1; j >= 0; --j)
             for (int k = t.count() - 1; k > j; --k)
-                if (t[k].align == t[j].align) RemoveRecord(t, k);
+                if (t[k].align == t[j].align) RemovePanRecord(l, k);
     }
 }
 
@@ -222,7 +306,10 @@ void RebuildNodLists() {
             for (int16_t n : {al->nodA, al->nodB})
                 if (NodRec* nod = nodTable.at(n)) AppendNodPan(*nod, ls, static_cast<int16_t>(k));
         }
-        for (NodRec& nod : nodTable) UpdateNodCorners(&nod, l);
+        for (NodRec& nod : nodTable) {
+            SortNodPans(&nod, l);
+            UpdateNodCorners(&nod, l);
+        }
     }
     for (int l = 0; l < livs; ++l) {
         auto& t = Pans(l);
@@ -230,7 +317,7 @@ void RebuildNodLists() {
             const AlignRec* al = AlignOf(t[k]);
             if (t[k].kind != pkBeam || !al || !nodTable.at(al->nodA) || !nodTable.at(al->nodB))
                 continue;
-            FitBeamOutline(t[k], *al);
+            FitBeamOutline(t[k], *al, l);
             if (!NodHasWallPan(nodTable[al->nodA], l) && !NodHasWallPan(nodTable[al->nodB], l))
                 Report(40116, {k + 1, l});
         }
@@ -457,6 +544,17 @@ void CheckFloorSupports() {
     }
 }
 
+void CheckFloorLoadCategories() {
+    for (int l = 0; l < LivCount(); ++l) {
+        const auto& sols = Sols(l);
+        for (int j = 0; j < sols.count(); ++j) {
+            const SolRec& s = sols[j];
+            if (s.varLoad != 0 && (s.varLoadCategory < 1 || s.varLoadCategory > kLoadCategoryCount))
+                Report(40120, {j + 1, l, s.varLoadCategory});
+        }
+    }
+}
+
 void CheckTies() {
     for (int l = 0; l < LivCount(); ++l) {
         const auto& t = tirTables[static_cast<size_t>(l)];
@@ -601,6 +699,7 @@ bool CheckModel() {
     CheckFoundations();
     CheckWallContinuity();
     CheckFloorSupports();
+    CheckFloorLoadCategories();
     CheckTies();
     CheckWallBracing();
     LinkFloorsToPans();

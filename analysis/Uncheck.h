@@ -28,6 +28,8 @@ void CheckCatalogueFactors();
 void CheckFoundations();
 void CheckWallContinuity();
 void CheckFloorSupports();
+// A variable load whose category number lies outside 1..9 is left out of the storey loads.
+void CheckFloorLoadCategories();
 void CheckTies();
 void CheckWallBracing();
 void LinkFloorsToPans();

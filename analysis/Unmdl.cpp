@@ -96,9 +96,9 @@ int FirstSegmentOfPar(int level, int par) {
     return FirstSegmentNumber(level, std::max(par, 0));
 }
 
-namespace {
-
 bool IsSegmentStretch(const TrtRec& t) { return t.openHeight == 0 && t.kind == tkPier; }
+
+namespace {
 
 // The stretches in use of wall par at the level; empty without a wall model.
 std::span<const TrtRec> StretchesOf(int level, int par) {

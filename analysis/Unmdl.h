@@ -176,6 +176,9 @@ bool GenerateModel();
 void FreeAnalysisModel();
 // Zeroed ParModelRec for every wall of every level; false (everything freed) when out of memory.
 bool AllocParModelTable();
+// Whether a wall stretch is a segment (a full-height pier) rather than a spandrel.
+struct TrtRec;
+bool IsSegmentStretch(const TrtRec& t);
 // Sizes the segment and spandrel arrays of one wall at one level from its stretches.
 bool AllocParSegments(ParModelRec& rec, int level, int par);
 // 1 + the segment counts of walls 0..par-1 on the level.

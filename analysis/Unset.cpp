@@ -85,6 +85,19 @@ void MarkUsedLoadCategories() {
     }
 }
 
+double LoadCategoryCoefficient(int selector, int n) {
+    if (n < 1 || n > kLoadCategoryCount) return 0.0;
+    const LoadCategoryRec& c = loadCategories[static_cast<size_t>(n - 1)];
+    switch (selector) {
+    case 0: return 1.0;
+    case 1: return c.psi0 * 0.01;
+    case 2: return c.psi1 * 0.01;
+    case 3: return c.psi2 * 0.01;
+    case 4: return c.crs * 0.01;
+    default: return 0.0;
+    }
+}
+
 double CombinationPsi(int kind, int lead, int i) {
     if (i < 0 || i >= kLoadCategoryCount) return 0.0;
     const LoadCategoryRec& c = loadCategories[static_cast<size_t>(i)];

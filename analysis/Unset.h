@@ -85,6 +85,9 @@ void MarkUsedLoadCategories();
 using LoadVector = std::array<double, 10>;
 using LoadFactors = std::array<double, 10>;
 
+// The coefficient that selector (0 none, 1 psi0, 2 psi1, 3 psi2, 4 crs) gives the category of
+// 1-based number n, x 0.01 applied; 0 for another selector or a number outside 1..9.
+double LoadCategoryCoefficient(int selector, int n);
 // Combination coefficient (x 0.01 applied) of category i when lead is the leading variable
 // category: 1.0 or psi0 for the static combinations 0 and 1, psi2 for 2, 3 and 4, else 0.
 double CombinationPsi(int kind, int lead, int i);

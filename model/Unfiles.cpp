@@ -16,6 +16,7 @@
 #include "analysis/Unmdl.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
+#include "model/Unfold.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -29,25 +30,23 @@ bool ReadV809a(binio::ByteReader& file, ProjectData& into) {
 
 } // namespace
 
-// The readers of versions 0 to 15 (ReadProjectV98Beta .. ReadProjectV714a) take their places
-// here as they are written.
 const std::array<ProjectVersion, kProjectVersionCount> projectVersions = {{
-    {"Vak 98 Win beta", nullptr},
-    {"VAK2kc\n", nullptr},
-    {"VAK2000/3.0", nullptr},
-    {"VAK2000/3.1", nullptr},
-    {"VAK2000/3.2", nullptr},
-    {"VAK2000/4.0", nullptr},
-    {"VAK2000/4.12", nullptr},
-    {"VAK2000/5.00", nullptr},
-    {"VAK2000/5.20", nullptr},
-    {"VAK2000/5.37", nullptr},
-    {"VAK2000/6.00", nullptr},
-    {"VAK2000/6.99", nullptr},
-    {"VAK2000/6.99b", nullptr},
-    {"VAK2000/6.99c", nullptr},
-    {"VAK2000/7.00a", nullptr},
-    {"VAK2000/7.14a", nullptr},
+    {"Vak 98 Win beta", ReadProjectV98Beta},
+    {"VAK2kc\n", ReadProjectV2kc},
+    {"VAK2000/3.0", ReadProjectV30},
+    {"VAK2000/3.1", ReadProjectV31},
+    {"VAK2000/3.2", ReadProjectV32},
+    {"VAK2000/4.0", ReadProjectV40},
+    {"VAK2000/4.12", ReadProjectV412},
+    {"VAK2000/5.00", ReadProjectV500},
+    {"VAK2000/5.20", ReadProjectV520},
+    {"VAK2000/5.37", ReadProjectV537},
+    {"VAK2000/6.00", ReadProjectV600},
+    {"VAK2000/6.99", ReadProjectV699},
+    {"VAK2000/6.99b", ReadProjectV699b},
+    {"VAK2000/6.99c", ReadProjectV699c},
+    {"VAK2000/7.00a", ReadProjectV700a},
+    {"VAK2000/7.14a", ReadProjectV714a},
     {"VAK2000/8.00a", ReadV800a},
     {"VAK2000/8.09a", ReadV809a},
 }};
@@ -57,6 +56,8 @@ ProjectData::ProjectData()
       checkSummary(::checkSummary), tableOptions(::tableOptions),
       reportPageSetup(::reportPageSetup), drawPageSetup(::drawPageSetup),
       drawOptTable(::drawOptTable), loadCategories(::loadCategories) {}
+
+ProjectData::~ProjectData() = default;
 
 int FindProjectVersion(std::span<const uint8_t> header) {
     const size_t n = std::min(header.size(), kProjectHeaderSize);
@@ -87,6 +88,11 @@ void CommitProject(ProjectData& d) {
     std::swap(drawPageSetup, d.drawPageSetup);
     std::swap(drawOptTable, d.drawOptTable);
     std::swap(loadCategories, d.loadCategories);
+    // The element checks point into the walls' arrays, which a swap of the vectors keeps.
+    std::swap(parModelTable, d.parModelTable);
+    analisi = d.analisi.release();
+    risAnalisi = d.risAnalisi.release();
+    AllocElementIndexList();
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -272,6 +278,37 @@ void PutWallModel(binio::ByteWriter& w) {
     }
 }
 
+// Section 17, of an analysis model AnalysisModelStorable accepted.
+void PutAnalysisModel(binio::ByteWriter& w) {
+    const size_t levels = static_cast<size_t>(modelCounts.livCount);
+    for (size_t l = 0; l < levels; ++l)
+        for (const ParModelRec& r : parModelTable[l])
+            w.record(r);
+    for (size_t l = 0; l < levels; ++l) {
+        for (const ParModelRec& r : parModelTable[l]) {
+            PutRecords(w, r.segments, r.segmentCount);
+            PutRecords(w, r.spandrels, r.spandrelCount);
+        }
+    }
+}
+
+// Section 18, of analysis objects ResultsStorable accepted.
+void PutResults(binio::ByteWriter& w, const cAnalisi& a, const cRisAnalisi& r) {
+    w.record(a);
+    for (const auto& checks : a.elementChecks)
+        PutRecords(w, checks, static_cast<int>(checks.size()));
+    PutRecords(w, a.modes, a.modeCount);
+    for (const auto& blocks : r.blocks)
+        PutRecords(w, blocks, static_cast<int>(blocks.size()));
+    for (const auto& perAngle : r.storeyResults)
+        for (const auto& storeys : perAngle)
+            PutRecords(w, storeys, static_cast<int>(storeys.size()));
+    for (const auto& perAngle : r.elementResults)
+        for (const auto& perLevel : perAngle)
+            for (const auto& results : perLevel)
+                PutRecords(w, results, static_cast<int>(results.size()));
+}
+
 } // namespace
 
 bool BuildProjectImage(std::vector<uint8_t>& out) {
@@ -284,10 +321,14 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     const char* magic = projectVersions[kProjectVersionCurrent].magic;
     std::memcpy(header, magic, std::strlen(magic) + 1);
     w.bytes(header, sizeof header);
-    // A flag or a count is stored only with the section it announces. A wall model that does
-    // not hold together is left out, to be built again by the next model check; the analysis
-    // model and the results are not written by this version and are generated again.
+    // A flag or a count is stored only with the section it announces. A wall model, analysis
+    // model or set of results that does not hold together (or would not read back whole) is
+    // left out with what is built on it, to be generated and analysed again.
     const bool walls = modelState[3] && WallModelStorable(theModel);
+    const bool model = walls && modelState[5] && AnalysisModelStorable(theModel, parModelTable);
+    const bool results =
+        model && modelState[6] && analisi && risAnalisi &&
+        ResultsStorable(theModel, projectSettings, parModelTable, *analisi, *risAnalisi);
     ModelCounts counts = modelCounts;
     if (!walls) ResetWallCounts(counts);
     w.record(counts);
@@ -295,7 +336,8 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     PutArray(w, combinations);
     std::array<uint8_t, 9> state = modelState;
     state[3] = walls ? 1 : 0;
-    state[5] = state[6] = 0;
+    state[5] = model ? 1 : 0;
+    state[6] = results ? 1 : 0;
     w.bytes(state.data(), state.size());
     PutArray(w, checkSummary);
     w.record(tableOptions);
@@ -304,8 +346,8 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     PutArray(w, drawOptTable);
     if (!PutModelRows(w)) return false;
     if (walls) PutWallModel(w);
-    // Sections 17 (analysis model) and 18 (results) follow the wall model here once they are
-    // written; until then their flags are stored clear above.
+    if (model) PutAnalysisModel(w);
+    if (results) PutResults(w, *analisi, *risAnalisi);
     return true;
 }
 

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/Unmdl.h"
 #include "analysis/Unset.h"
 #include "drawings/Udrawopt.h"
 #include "model/Ubinio.h"
@@ -39,11 +41,18 @@ constexpr int kProjectVersionCurrent = 17;
 // Offset of the variable part in files of versions 16 and 17.
 constexpr size_t kProjectFixedPartEnd = 7371;
 
+class cAnalisi;
+class cRisAnalisi;
+
+// The walls of the analysis model, per level.
+using ParModelTables = std::array<std::vector<ParModelRec>, 12>;
+
 // Everything a project file carries: the model tables and the global blocks saved with them.
 // A reader fills one of these; LoadProject starts it as a copy of the open blocks (so that a
 // version that does not store a block keeps the one in use) with empty tables.
 struct ProjectData {
     ProjectData();
+    ~ProjectData();
 
     ModelData model;
     ProjectSettings settings;
@@ -55,6 +64,11 @@ struct ProjectData {
     DrawPageSetup drawPageSetup;
     std::array<DrawOptRec, dkCount> drawOptTable;
     std::array<LoadCategoryRec, kLoadCategoryCount> loadCategories;
+    // The analysis model and the analysis objects, when the file holds them (the results are
+    // declared last so that they go before the state they belong to).
+    ParModelTables parModelTable;
+    std::unique_ptr<cAnalisi> analisi;
+    std::unique_ptr<cRisAnalisi> risAnalisi;
 };
 
 // A reader of one file version, handed the file positioned after the header.
@@ -86,6 +100,16 @@ int64_t ModelRowsSize(const ModelCounts& c);
 // The model's wall model can be written and read back: counts within capacities, arrays as
 // long as their counts and every index within its table.
 bool WallModelStorable(const ModelData& m);
+
+// The analysis model can be written and read back: a record per wall and level, each with the
+// segments and spandrels its wall's stretches make, every record on its own stretch.
+bool AnalysisModelStorable(const ModelData& m, const ParModelTables& pars);
+
+// The analysis objects can be written and read back with that analysis model: the counts of
+// the state are those the model gives it, the store and the element checks have the shape of
+// those counts, and every stored reference and curve length lies within its table.
+bool ResultsStorable(const ModelData& m, const ProjectSettings& s, const ParModelTables& pars,
+                     const cAnalisi& a, const cRisAnalisi& r);
 
 // The upgrades that bring a model just read from a file of version v up to date.
 void ApplyPostLoadUpgrades(int v);

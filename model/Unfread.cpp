@@ -3,9 +3,15 @@
 // before anything is allocated, and every stored reference against the table it points into
 // before the model is handed over.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
+#include "analysis/Unana.h"
 #include "model/Uewall.h"
 #include "model/Unfiles.h"
 
@@ -25,6 +31,61 @@ bool OptRef(int v, int count) {
 }
 bool Within(int v, int lo, int hi) {
     return v >= lo && v <= hi;
+}
+
+// Visits the numbers of a record image and tells whether every floating-point one is finite.
+class FiniteCheck {
+public:
+    static constexpr bool kReading = false;
+    bool finite = true;
+
+    template <class T> void F64(size_t, T& v) { finite = finite && std::isfinite(v); }
+    template <class T> void F32(size_t, T& v) { finite = finite && std::isfinite(v); }
+    template <class A> void F64s(size_t, A& a) {
+        for (const auto& v : a)
+            finite = finite && std::isfinite(v);
+    }
+    template <class T> void I8(size_t, T&) {}
+    template <class T> void U8(size_t, T&) {}
+    template <class T> void Bool(size_t, T&) {}
+    template <class T> void I16(size_t, T&) {}
+    template <class T> void U16(size_t, T&) {}
+    template <class T> void I32(size_t, T&) {}
+    template <class T> void U32(size_t, T&) {}
+    template <class A> void Text(size_t, A&) {}
+    template <class A> void Bytes(size_t, A&) {}
+    void PtrSlot(size_t) {}
+    template <class A> void Keep(A&) {}
+    template <class A> void I16s(size_t, A&) {}
+    template <class A> void I32s(size_t, A&) {}
+};
+
+template <class Rec> bool Finite(const Rec& r) {
+    FiniteCheck check;
+    Rec::Layout(check, r);
+    return check.finite;
+}
+// The working values of a segment are scratch of the last analysis step, which nothing shows.
+bool Finite(SegmentRec s) {
+    s.work.fill(0.0);
+    FiniteCheck check;
+    SegmentRec::Layout(check, s);
+    return check.finite;
+}
+// A mode's reserved values and its triples past the storeys are left undefined by the modal
+// analysis.
+bool FiniteMode(ModeRec m, int storeys) {
+    m.reserved24 = m.reserved48 = 0.0;
+    for (size_t i = static_cast<size_t>(std::max(storeys, 0)); i < m.shape.size(); ++i)
+        m.shape[i] = {};
+    return Finite(m);
+}
+
+// The first n records of an array hold no infinity and no NaN.
+template <class Rec> bool AllFinite(const std::vector<Rec>& v, size_t n = SIZE_MAX) {
+    for (size_t i = 0; i < std::min(n, v.size()); ++i)
+        if (!Finite(v[i])) return false;
+    return true;
 }
 
 template <class Rec, size_t N> bool ReadArray(binio::ByteReader& file, std::array<Rec, N>& recs) {
@@ -509,19 +570,277 @@ bool ReadWallModel(binio::ByteReader& file, ModelData& m) {
     return true;
 }
 
-// Sections 17 (analysis model) and 18 (results) are not read by this build: their flags are
-// cleared so that nothing claims data the model does not hold, and the model is generated and
-// analysed again when asked.
-bool ReadAnalysisSections(binio::ByteReader&, ProjectData& d) {
-    d.modelState[5] = 0;
-    d.modelState[6] = 0;
+// The stretches in use of wall w at level l of a model held aside; empty outside the model.
+std::span<const TrtRec> StretchesOf(const ModelData& m, size_t l, int w) {
+    const auto& pars = m.walls.parTables[l];
+    if (!Ref(w, static_cast<int>(pars.size()))) return {};
+    const ParRec& r = pars[static_cast<size_t>(w)];
+    const size_t n =
+        static_cast<size_t>(std::clamp<int>(r.trtCount, 0, static_cast<int>(r.trts.size())));
+    return {r.trts.data(), n};
+}
+
+// The segments and spandrels a wall's stretches make.
+void ElementCountsOf(std::span<const TrtRec> trts, int& segments, int& spandrels) {
+    segments = static_cast<int>(std::count_if(trts.begin(), trts.end(), IsSegmentStretch));
+    spandrels = static_cast<int>(trts.size()) - segments;
+}
+
+// Levels and walls of the analysis model: one record per wall on every level.
+bool ParModelShaped(const ModelData& m, const ParModelTables& pars) {
+    const ModelCounts& c = m.counts;
+    if (!Within(c.livCount, 1, kMaxLiv) || c.parCount < 0) return false;
+    for (size_t l = 0; l < pars.size(); ++l) {
+        const size_t walls = static_cast<int>(l) < c.livCount ? static_cast<size_t>(c.parCount) : 0;
+        if (pars[l].size() != walls) return false;
+    }
     return true;
+}
+
+// A wall's records at a level agree with the stretches they were built from: as many as they
+// make, each on its own stretch, level, wall and panel, numbered from s0 (the segments of the
+// walls before it), with type references within their tables.
+bool ParModelSound(const ModelData& m, size_t l, int w, const ParModelRec& r, int s0) {
+    const ModelCounts& c = m.counts;
+    const auto trts = StretchesOf(m, l, w);
+    int segments, spandrels;
+    ElementCountsOf(trts, segments, spandrels);
+    if (r.segmentCount != segments || r.spandrelCount != spandrels ||
+        r.segments.size() != static_cast<size_t>(segments) ||
+        r.spandrels.size() != static_cast<size_t>(spandrels))
+        return false;
+    // Every number of the analysis model feeds the analysis and the tables: none may be NaN.
+    if (!AllFinite(r.segments) || !AllFinite(r.spandrels)) return false;
+    size_t g = 0, p = 0;
+    for (size_t k = 0; k < trts.size(); ++k) {
+        if (!IsSegmentStretch(trts[k])) {
+            if (r.spandrels[p++].trt != static_cast<int>(k)) return false;
+            continue;
+        }
+        const SegmentRec& seg = r.segments[g];
+        if (seg.level != static_cast<int>(l) || seg.par != w || seg.trt != static_cast<int>(k) ||
+            seg.pan != trts[k].pan ||
+            seg.number != static_cast<int16_t>(s0 + static_cast<int>(g)) ||
+            !OptRef(seg.corType, c.corCount) || seg.armType >= c.armCount)
+            return false;
+        ++g;
+    }
+    return true;
+}
+
+bool ParModelsSound(const ModelData& m, const ParModelTables& pars) {
+    for (size_t l = 0; l < static_cast<size_t>(m.counts.livCount); ++l) {
+        int s0 = 0;
+        for (size_t w = 0; w < pars[l].size(); ++w) {
+            if (!ParModelSound(m, l, static_cast<int>(w), pars[l][w], s0)) return false;
+            s0 += pars[l][w].segmentCount;
+        }
+    }
+    return true;
+}
+
+// Section 17: the wall records, then per wall the segments and spandrels its stretches make.
+// The counts stored with each wall must be those its stretches give, or the arrays that follow
+// would be read out of step.
+bool ReadAnalysisModel(binio::ByteReader& file, ProjectData& d) {
+    const ModelData& m = d.model;
+    const ModelCounts& c = m.counts;
+    ParModelTables& pars = d.parModelTable;
+    const auto levels = static_cast<size_t>(c.livCount);
+    if (c.parCount < 0 || Bytes(int64_t{c.livCount} * c.parCount, ParModelRec::kImageSize) >
+                              static_cast<int64_t>(file.remaining()))
+        return false;
+    for (size_t l = 0; l < levels; ++l) {
+        pars[l].assign(static_cast<size_t>(c.parCount), ParModelRec{});
+        for (ParModelRec& r : pars[l])
+            if (!file.record(r)) return false;
+    }
+    int64_t stored = 0;
+    for (size_t l = 0; l < levels; ++l) {
+        for (size_t w = 0; w < pars[l].size(); ++w) {
+            int segments, spandrels;
+            ElementCountsOf(StretchesOf(m, l, static_cast<int>(w)), segments, spandrels);
+            if (pars[l][w].segmentCount != segments || pars[l][w].spandrelCount != spandrels)
+                return false;
+            stored +=
+                Bytes(segments, SegmentRec::kImageSize) + Bytes(spandrels, SpandrelRec::kImageSize);
+        }
+    }
+    if (stored > static_cast<int64_t>(file.remaining())) return false;
+    for (size_t l = 0; l < levels; ++l) {
+        for (ParModelRec& r : pars[l]) {
+            r.segments.resize(static_cast<size_t>(r.segmentCount));
+            r.spandrels.resize(static_cast<size_t>(r.spandrelCount));
+            if (!ReadInto(file, r.segments, r.segmentCount) ||
+                !ReadInto(file, r.spandrels, r.spandrelCount))
+                return false;
+        }
+    }
+    return ParModelsSound(m, pars);
+}
+
+// Every element of every level of the results: its check record's references within the
+// tables, and for the pushover cases the curve lengths and dominant modes within their arrays;
+// no value shown or read again is an infinity or NaN.
+bool ResultValuesSound(const ModelData& m, const cAnalisi& a, const cRisAnalisi& r) {
+    const ModelCounts& c = m.counts;
+    if (!Finite(a)) return false;
+    for (int i = 0; i < a.modeCount && static_cast<size_t>(i) < a.modes.size(); ++i)
+        if (!FiniteMode(a.modes[static_cast<size_t>(i)], a.levelCount - 1)) return false;
+    for (const auto& blocks : r.blocks)
+        if (!AllFinite(blocks)) return false;
+    for (const auto& perAngle : r.storeyResults)
+        for (const auto& storeys : perAngle)
+            if (!AllFinite(storeys)) return false;
+    for (const auto& perAngle : r.elementResults)
+        for (const auto& perLevel : perAngle)
+            for (const auto& results : perLevel)
+                if (!AllFinite(results)) return false;
+    for (size_t l = 0; l < a.elementChecks.size(); ++l) {
+        if (!AllFinite(a.elementChecks[l])) return false;
+        for (const ElementCheckRec& e : a.elementChecks[l]) {
+            const int trts = static_cast<int>(StretchesOf(m, l, e.par).size());
+            if (!OptRef(e.pan, c.panCounts[l]) || !OptRef(e.par, c.parCount) ||
+                !OptRef(e.trt, trts) || !OptRef(e.rib, c.ribCount))
+                return false;
+        }
+    }
+    for (const auto& angles : r.blocks) {
+        for (const PushoverBlock& b : angles) {
+            if (!Within(b.pointCount, 0, kMaxCurvePoints)) return false;
+            for (int16_t mode : b.dominantModes)
+                if (!OptRef(mode, kMaxModes)) return false;
+        }
+    }
+    return true;
+}
+
+// The counts of a stored analysis state are those a state made from the model has, with at
+// most the modes the modal buffer holds.
+bool ResultCountsAgree(const cAnalisi& a, const ProjectSettings& s, const ModelData& m,
+                       const ParModelTables& pars) {
+    const auto levels =
+        std::span<const LivRec>(m.livTable).first(static_cast<size_t>(m.counts.livCount));
+    const cAnalisi fresh(s, levels, pars);
+    return a.distributionCount == fresh.distributionCount && a.angleCount == fresh.angleCount &&
+           a.levelCount == fresh.levelCount && a.segmentCounts == fresh.segmentCounts &&
+           a.spandrelCounts == fresh.spandrelCounts && Within(a.modeCount, 0, kMaxModes);
+}
+
+// The arrays of the state and the store have the shape of the state's counts.
+bool ResultsShaped(const cAnalisi& a, const cRisAnalisi& r) {
+    if (a.elementChecks.size() != static_cast<size_t>(a.levelCount) ||
+        a.modes.size() < static_cast<size_t>(a.modeCount) || !r.Fits(a))
+        return false;
+    for (size_t l = 0; l < a.elementChecks.size(); ++l)
+        if (a.elementChecks[l].size() !=
+            static_cast<size_t>(a.segmentCounts[l]) + static_cast<size_t>(a.spandrelCounts[l]))
+            return false;
+    return true;
+}
+
+// Section 18 into the objects it creates from the model just read. The counts of the stored
+// state must be those the model gives it: the arrays were sized from the model, and reading by
+// other counts would run past them or out of step.
+bool ReadResults(binio::ByteReader& file, ProjectData& d) {
+    const ModelData& m = d.model;
+    const auto levels =
+        std::span<const LivRec>(m.livTable).first(static_cast<size_t>(m.counts.livCount));
+    d.analisi = std::make_unique<cAnalisi>(d.settings, levels, d.parModelTable);
+    cAnalisi& a = *d.analisi;
+    // The image brings no arrays: those of the new state stay.
+    if (!file.record(a) || !ResultCountsAgree(a, d.settings, m, d.parModelTable)) return false;
+    const auto dists = static_cast<size_t>(a.distributionCount);
+    const auto angles = static_cast<size_t>(a.angleCount);
+    int64_t elements = 0;
+    for (const auto& checks : a.elementChecks)
+        elements += static_cast<int64_t>(checks.size());
+    const int64_t perCase = int64_t{PushoverBlock::kImageSize} +
+                            Bytes(a.levelCount, StoreyResultRec::kImageSize) +
+                            Bytes(elements, ElementResultRec::kImageSize);
+    const int64_t stored = Bytes(elements, ElementCheckRec::kImageSize) +
+                           Bytes(a.modeCount, ModeRec::kImageSize) +
+                           static_cast<int64_t>(dists * angles) * perCase;
+    if (stored > static_cast<int64_t>(file.remaining())) return false;
+    d.risAnalisi = std::make_unique<cRisAnalisi>(a);
+    cRisAnalisi& r = *d.risAnalisi;
+
+    for (size_t l = 0; l < a.elementChecks.size(); ++l) {
+        auto& checks = a.elementChecks[l];
+        if (!ReadInto(file, checks, static_cast<int>(checks.size()))) return false;
+        // In file order: the segments of every wall, then the spandrels of every wall.
+        size_t next = 0;
+        for (ParModelRec& w : d.parModelTable[l]) {
+            for (SegmentRec& s : w.segments) {
+                checks[next].segment = &s;
+                checks[next++].spandrel = nullptr;
+            }
+        }
+        for (ParModelRec& w : d.parModelTable[l]) {
+            for (SpandrelRec& s : w.spandrels) {
+                checks[next].segment = nullptr;
+                checks[next++].spandrel = &s;
+            }
+        }
+    }
+    if (!ReadInto(file, a.modes, a.modeCount)) return false;
+    for (auto& block : r.blocks)
+        if (!ReadInto(file, block, static_cast<int>(angles))) return false;
+    for (auto& perAngle : r.storeyResults)
+        for (auto& storeys : perAngle)
+            if (!ReadInto(file, storeys, static_cast<int>(storeys.size()))) return false;
+    for (auto& perAngle : r.elementResults)
+        for (auto& perLevel : perAngle)
+            for (auto& results : perLevel)
+                if (!ReadInto(file, results, static_cast<int>(results.size()))) return false;
+    // The file ends with the results. The mode count is the one count the model cannot confirm:
+    // a wrong one leaves the rest out of step, and bytes over at the end show it.
+    return file.remaining() == 0 && ResultsShaped(a, r) && ResultValuesSound(m, a, r);
+}
+
+// Sections 17 and 18. Neither fails the load: a section that does not read whole, or does not
+// agree with the model read before it, leaves the model without an analysis model and without
+// results (flags 5 and 6 clear), to be generated and analysed again.
+void ReadAnalysisSections(binio::ByteReader& file, ProjectData& d) {
+    const bool wantModel = d.modelState[5] != 0;
+    const bool wantResults = wantModel && d.modelState[6] != 0;
+    bool model = false, results = false;
+    try {
+        model = wantModel && ReadAnalysisModel(file, d);
+        results = model && wantResults && ReadResults(file, d);
+    } catch (const std::bad_alloc&) {
+        model = results = false;
+    } catch (const std::length_error&) {
+        model = results = false;
+    }
+    // Results that do not read take the analysis model with them, whose segments hold the
+    // state that analysis left.
+    if (wantResults && !results) model = false;
+    if (!results) {
+        d.risAnalisi.reset();
+        d.analisi.reset();
+        d.modelState[6] = 0;
+    }
+    if (!model) {
+        for (auto& level : d.parModelTable)
+            std::vector<ParModelRec>().swap(level);
+        d.modelState[5] = 0;
+    }
 }
 
 } // namespace
 
 bool WallModelStorable(const ModelData& m) {
     return WallModelComplete(m) && CheckWallModel(m);
+}
+
+bool AnalysisModelStorable(const ModelData& m, const ParModelTables& pars) {
+    return ParModelShaped(m, pars) && ParModelsSound(m, pars);
+}
+
+bool ResultsStorable(const ModelData& m, const ProjectSettings& s, const ParModelTables& pars,
+                     const cAnalisi& a, const cRisAnalisi& r) {
+    return ResultCountsAgree(a, s, m, pars) && ResultsShaped(a, r) && ResultValuesSound(m, a, r);
 }
 
 bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
@@ -547,8 +866,15 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
     // The counts may not promise more records than the file holds: this also bounds what is
     // allocated by the size of the file.
     if (ModelRowsSize(c) > static_cast<int64_t>(file.remaining())) return false;
+    // Generating the analysis model frees the overturning sections until the checks make them
+    // again; a file saved in between keeps them so.
+    const bool ribsFreed = c.ribCount == 0 && c.ribCapacity == 0;
     bool allocated = true;
     ForEachTable(m, [&](auto& t) { allocated = allocated && AllocForRead(t); });
+    if (allocated && ribsFreed) {
+        m.ribTable.Free();
+        c.ribCapacity = 0;
+    }
     if (!allocated || !ReadModelRows(file, m) || !ReadArray(file, d.loadCategories)) return false;
     if (!CheckCatalogs(m) || !CheckNodes(m) || !CheckLevels(m)) return false;
 
@@ -567,5 +893,6 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
         return true;
     }
     if (!ReadWallModel(file, m)) return false;
-    return ReadAnalysisSections(file, d);
+    ReadAnalysisSections(file, d);
+    return true;
 }

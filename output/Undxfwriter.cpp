@@ -654,13 +654,16 @@ void ExpandTemplate(std::vector<std::string>& out, std::string_view text, const 
         if (line.front() == '[') {
             hook(line.substr(1, line.size() - 2));
         } else if (line.front() == '$') {
-            // A header variable: group 9 with its name, then its groups (no blanks inside).
+            // A header variable: group 9 with its name, then its groups, separated by the
+            // blanks that are not inside a slot name.
             size_t sp = line.find(' ');
             out.emplace_back("  9");
             out.emplace_back(line.substr(0, sp));
             while (sp != std::string_view::npos) {
                 line = line.substr(sp + 1);
-                sp = line.find(' ');
+                const size_t eq = line.find('=');
+                const bool isSlot = eq + 1 < line.size() && line[eq + 1] == '[';
+                sp = line.find(' ', isSlot ? line.find(']') : 0);
                 PutGroup(out, line.substr(0, sp), slot);
             }
         } else {

@@ -22,6 +22,7 @@
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
 #include "drawings/F2dpianta.h"
+#include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
@@ -116,6 +117,7 @@ void RegisterWindowOpeners() {
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     RegisterPlanWindow();
+    RegisterGridOpeners();
 }
 
 // The picture of a tool button: its short label on a small tile.

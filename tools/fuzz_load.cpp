@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
 #include "model/Ueedf.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
@@ -100,6 +102,35 @@ void BuildSeedWalls() {
     SnapshotWallCounts();
 }
 
+// The walls with an analysis model and the results of a D.M. 1996 analysis over four angles.
+void BuildSeedAnalysis() {
+    BuildSeedWalls();
+    projectSettings.normativeCode = 1;
+    projectSettings.incidenceAngleCount = 4;
+    for (size_t l = 0; l < 2; ++l)
+        parTables[l][0].trts[0].kind = tkPier;
+    if (!AllocParModelTable()) std::abort();
+    for (int l = 0; l < modelCounts.livCount; ++l) {
+        for (int w = 0; w < modelCounts.parCount; ++w) {
+            ParModelRec& rec = parModelTable[static_cast<size_t>(l)][static_cast<size_t>(w)];
+            rec.firstSegment = FirstSegmentNumber(l, w);
+            if (!AllocParSegments(rec, l, w)) std::abort();
+            BuildSegments(rec, l, w);
+        }
+    }
+    modelState[5] = 1;
+    analisi = new cAnalisi;
+    risAnalisi = new cRisAnalisi;
+    analisi->modeCount = 2;
+    for (auto& checks : analisi->elementChecks)
+        for (ElementCheckRec& c : checks)
+            c.rib = -1;
+    for (auto& blocks : risAnalisi->blocks)
+        for (PushoverBlock& b : blocks)
+            b.pointCount = 3;
+    modelState[6] = 1;
+}
+
 void WriteSeeds(const std::string& dir) {
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name) {
@@ -115,6 +146,8 @@ void WriteSeeds(const std::string& dir) {
     write("room.vak");
     BuildSeedWalls();
     write("walls.vak");
+    BuildSeedAnalysis();
+    write("analysed.vak");
 }
 
 } // namespace

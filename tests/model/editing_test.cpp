@@ -927,8 +927,9 @@ TEST_F(Editing, TwelveLevelsSixtyMetres) {
     EXPECT_TRUE(PickAprInPanPlanAtLiv(top, 11, 48500, 60117, k));
     ExpectConsistent();
 
-    // A node dropped next to the split node merges into it on every level.
-    int stray = Nod(30000, 30000);
+    // A node dropped next to the split node merges into it on every level. It starts inside a
+    // bay: on a grid node the model check would merge it first.
+    int stray = Nod(37500, 37500);
     Pan(5, stray, node(0, 0));
     EXPECT_EQ(MergeNod(stray, 52500 + 40, 60250 - 40), NodMerge::Merged);
     ExpectConsistent();

@@ -1,0 +1,586 @@
+#include "grids/Fzkgrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "model/Uninout.h"
+#include "model/Uoptions.h"
+#include "platform/Pdialogs.h"
+#include "platform/Pgrid.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/FormTools.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kSave = 23990, kCopy = 23991, kSaveTitle = 23992;
+const QColor kSilver(192, 192, 192);
+const QColor kInfoBk(255, 255, 225);
+const QColor kWindow(Qt::white);
+constexpr int kMaxFittedRows = 30;
+
+// Set when the columns were rebuilt; the next load fits the window to them.
+bool columnsRebuilt = false;
+
+int FontHeight() {
+    return std::clamp<int>(tableOptions.gridFontHeight, 6, 40);
+}
+
+QVariant CellToVariant(int kind, const CellValue& v) {
+    switch (kind) {
+    case ckIndex:
+    case ckInteger:
+    case ckList:
+        return ValueIndex(v);
+    case ckReal:
+        if (const double* d = std::get_if<double>(&v)) return RoundToGrid(*d);
+        if (const int32_t* i = std::get_if<int32_t>(&v)) return static_cast<double>(*i);
+        return {};
+    case ckCheck:
+        return ValueChecked(v);
+    case ckText:
+    case ckColour:
+        return FromCp1252(ValueText(v));
+    default:
+        return {};
+    }
+}
+
+Qt::Alignment AlignmentOf(int alignment) {
+    return alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+} // namespace
+
+TzkGrid::TzkGrid(GridFormHandle** global, int capabilities, int hintId, int helpContext,
+                 std::unique_ptr<zkData> tableModel, std::unique_ptr<GridRules> tableRules)
+    : PFormT(PFormStyle::MdiChild, global, capabilities), Grid(new PGrid(this)),
+      PopupMenu1(new QMenu(this)), model(std::move(tableModel)), rules(std::move(tableRules)),
+      m_hint(LoadStr(hintId)) {
+    QFont f("Tahoma");
+    f.setPixelSize(11);
+    setFont(f);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Grid);
+    Grid->SetMetrics(FontHeight(), FontHeight() * 3 / 2);
+    setToolTip(FromCp1252(m_hint));
+    SetHelpContext(this, helpContext);
+
+    QAction* save = PopupMenu1->addAction(WindowStr(kSave));
+    QAction* copy = PopupMenu1->addAction(WindowStr(kCopy));
+    copy->setEnabled(false);
+    connect(save, &QAction::triggered, this, [this] { puSalvaClick(); });
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(Grid->viewport()->mapToGlobal(p)); });
+
+    Grid->beforeEdit = [this](int c, int r) { return GridBeforeEdit(c, r); };
+    Grid->edited = [this](int c, const QString& t, int r) { GridEdit(c, t, r); };
+    Grid->accepted = [this](int c, const QString& t, int r) { GridEditAccept(c, t, r); };
+    Grid->exited = [this] { GridEditExit(); };
+    Grid->beforeSelect = [this](int c, int r, int p) { GridBeforeSelect(c, r, p); };
+    Grid->cellSelected = [this](int c, int r) { GridSelectCell(c, r); };
+    Grid->keyDown = [this](QKeyEvent* e) { return GridKeyDown(e); };
+    Grid->hover = [this](int c) { GridMouseMove(c); };
+    // A column widened by the user widens the window to match.
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!rebuildingColumns && model) UpdateTotalWidth();
+    });
+    WatchActivation(this, [this](bool active) {
+        if (active)
+            FormActivate();
+        else
+            FormDeactivate();
+    });
+    if (rules && rules->BuildsColumnsOnce()) BuildColumns();
+}
+
+TzkGrid::~TzkGrid() {
+    // The grid outlives this window's members while its widgets are torn down: it must not
+    // call back into them.
+    delete Grid;
+    Grid = nullptr;
+}
+
+const ColumnDesc* TzkGrid::Desc(int column) const {
+    if (!model || column < 0 || column >= static_cast<int>(model->columns.size())) return nullptr;
+    return &model->columns[static_cast<size_t>(column)];
+}
+
+void TzkGrid::CellButtonClick(int column, int row) {
+    if (rules) rules->CellButtonClick(column, row);
+}
+
+int TzkGrid::SetCellValue(int column, int row, const CellValue& value) {
+    return rules ? rules->SetCellValue(column, row, value) : 0;
+}
+
+int TzkGrid::CheckRow(int row) {
+    return rules ? rules->CheckRow(row) : 0;
+}
+
+void TzkGrid::RowSelected(int row) {
+    if (rules) rules->RowSelected(row);
+    // The selection's own refresh of this window is not needed: the row is already shown.
+    PostFormRequest(this, rqNone);
+}
+
+bool TzkGrid::InsertRecord(int position) {
+    return rules && rules->InsertRecord(position);
+}
+bool TzkGrid::DeleteRecord(int position) {
+    return rules && rules->DeleteRecord(position);
+}
+bool TzkGrid::NextLevel() {
+    return rules && rules->NextLevel();
+}
+bool TzkGrid::PrevLevel() {
+    return rules && rules->PrevLevel();
+}
+bool TzkGrid::NextItem() {
+    return rules && rules->NextItem();
+}
+bool TzkGrid::PrevItem() {
+    return rules && rules->PrevItem();
+}
+
+void TzkGrid::Reload() {
+    if (!model || !rules) return;
+    if (!rules->BuildsColumnsOnce()) BuildColumns();
+    LoadRows(rules->CurrentRow(), rules->RowCount(), rules->Title());
+}
+
+PGridColumn TzkGrid::AddColumn(int column, const ColumnDesc& d) const {
+    static const PGridColumnKind kinds[] = {PGridColumnKind::Number, PGridColumnKind::Text,
+                                            PGridColumnKind::Number, PGridColumnKind::Number,
+                                            PGridColumnKind::Check,  PGridColumnKind::List,
+                                            PGridColumnKind::Button, PGridColumnKind::Colour};
+    PGridColumn col;
+    col.caption = FromCp1252(model->HeaderText(column));
+    col.alignment = AlignmentOf(d.alignment);
+    col.width = ColumnPixelWidth(d.width, FontHeight());
+    col.kind = d.kind >= ckIndex && d.kind <= ckColour ? kinds[d.kind] : PGridColumnKind::Text;
+    col.integer = d.kind == ckIndex || d.kind == ckInteger;
+    // Index cells are never edited; buttons are always clickable.
+    col.editable = d.kind == ckButton || (d.kind != ckIndex && d.readOnly == 0);
+    if (d.kind == ckInteger) {
+        col.minimum = d.minValue;
+        col.maximum = d.maxValue;
+    }
+    return col;
+}
+
+void TzkGrid::BuildColumns() {
+    if (!model) return;
+    const int n = model->columnCount;
+    columnsRebuilt = n != Grid->ColumnCount();
+    model->PrepareColumns();
+    bool anyEditable = false;
+    for (const ColumnDesc& d : model->columns)
+        anyEditable = anyEditable || d.readOnly == 0;
+    Grid->SetReadOnly(!anyEditable);
+    Grid->BeginUpdate();
+    if (n != Grid->ColumnCount()) {
+        rebuildingColumns = true;
+        std::vector<PGridColumn> cols;
+        for (int c = 0; c < n; ++c) {
+            cols.push_back(AddColumn(c, model->columns[static_cast<size_t>(c)]));
+        }
+        Grid->SetColumns(cols);
+        rebuildingColumns = false;
+        UpdateTotalWidth();
+    }
+    // Limits and decimals follow the unit system in force.
+    for (int c = 0; c < n; ++c) {
+        const ColumnDesc& d = model->columns[static_cast<size_t>(c)];
+        if (d.kind == ckReal) Grid->SetColumnLimits(c, d.minValue, d.maxValue, d.decimals);
+    }
+    Grid->EndUpdate();
+}
+
+void TzkGrid::LoadRow(int row) {
+    if (!model || row < 0 || row >= Grid->RowCount()) return;
+    Grid->BeginUpdate();
+    const bool edited = rowEdited && row == Grid->SelectedRow();
+    for (int c = 0; c < Grid->ColumnCount(); ++c) {
+        const ColumnDesc* d = Desc(c);
+        PGridCell cell;
+        bool alert = false;
+        CellValue v;
+        if (row < model->rowCount) model->GetCell(c, row, alert, v);
+        if (!d || !IsAssigned(v)) {
+            cell.empty = true;
+            cell.back = kSilver;
+        } else {
+            cell.back = edited ? kInfoBk : kWindow;
+            cell.value = CellToVariant(d->kind, v);
+            cell.alert = alert;
+        }
+        Grid->SetCell(c, row, cell);
+    }
+    Grid->EndUpdate();
+}
+
+void TzkGrid::PaintRowColours(int row) {
+    if (!model || row < 0 || row >= Grid->RowCount()) return;
+    const bool edited = rowEdited && row == Grid->SelectedRow();
+    for (int c = 0; c < Grid->ColumnCount(); ++c) {
+        const bool applies = IsAssigned(model->Cell(c, row));
+        Grid->SetCellBack(c, row, !applies ? kSilver : edited ? kInfoBk : kWindow);
+    }
+}
+
+void TzkGrid::SelectRow(int row) {
+    m_loading = true;
+    Grid->SelectCell(std::max(Grid->SelectedColumn(), 0), row);
+    m_loading = false;
+}
+
+void TzkGrid::LoadRows(int current, int count, const std::string& title) {
+    if (!model) return;
+    model->rowCount = count;
+    model->title = title;
+    setWindowTitle(FromCp1252(title));
+    Grid->BeginUpdate();
+    if (Grid->Editing()) Grid->ApplyEdit();
+    bool added = false;
+    if (count > 0) {
+        if (count != Grid->RowCount()) {
+            Grid->SetRowCount(count);
+            added = true;
+        }
+        for (int r = 0; r < count; ++r)
+            LoadRow(r);
+        const int selected = current >= 1 && current <= count ? current - 1 : 0;
+        SelectRow(selected);
+        rowEdited = false;
+        PaintRowColours(selected);
+        noRecords = false;
+    } else {
+        added = Grid->RowCount() != 1;
+        Grid->SetRowCount(1);
+        PGridCell placeholder;
+        placeholder.empty = true;
+        placeholder.back = kSilver;
+        for (int c = 0; c < Grid->ColumnCount(); ++c)
+            Grid->SetCell(c, 0, placeholder);
+        SelectRow(0);
+        rowEdited = true;
+        noRecords = true;
+    }
+    if (added || columnsRebuilt) {
+        FitHeightToRows();
+        columnsRebuilt = false;
+    }
+    Grid->ScrollToRow(Grid->SelectedRow());
+    for (int c = 0; c < Grid->ColumnCount(); ++c) {
+        const ColumnDesc* d = Desc(c);
+        if (!d || !d->list) continue;
+        QStringList items;
+        for (const std::string& s : d->list->items)
+            items << FromCp1252(s);
+        Grid->SetColumnItems(c, items);
+    }
+    Grid->EndUpdate();
+    QApplication::restoreOverrideCursor();
+    PostFormRequest(this, rqNone);
+}
+
+int TzkGrid::ExecuteCommand(int code) {
+    if (Grid->RowCount() > 0 && Grid->SelectedRow() < 0) SelectRow(0);
+    const int s = std::max(Grid->SelectedRow(), 0);
+    switch (code) {
+    case rqNone:
+        return 0;
+    case rqNext:
+        return NextItem() ? 1 : 0;
+    case rqPrevious:
+        return PrevItem() ? 1 : 0;
+    case rqInsertRow:
+        if (InsertRecord(s + 1)) {
+            Grid->InsertRow(s);
+            Reload();
+            SelectRow(s);
+            Grid->ScrollToRow(s);
+            FitHeightToRows();
+        }
+        return 0;
+    case rqDeleteRow:
+        if (DeleteRecord(s + 1)) {
+            Grid->DeleteRow(s);
+            Reload();
+            SelectRow(std::min(s, Grid->RowCount() - 1));
+            FitHeightToRows();
+        }
+        return 0;
+    case rqReloadRow:
+        LoadRow(s);
+        return 0;
+    case rqAppendRow:
+        if (InsertRecord(noRecords ? 1 : Grid->RowCount() + 1)) {
+            Grid->InsertRow(Grid->RowCount());
+            Reload();
+            SelectRow(Grid->RowCount() - 1);
+            Grid->ScrollToRow(Grid->RowCount() - 1);
+            FitHeightToRows();
+        }
+        return 0;
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+        return 0;
+    case rqNextLevel:
+        return NextLevel() ? 1 : 0;
+    case rqPrevLevel:
+        return PrevLevel() ? 1 : 0;
+    case rqClose:
+        CloseNow();
+        return 0;
+    default:
+        return code;
+    }
+}
+
+void TzkGrid::OnRequest(int request) {
+    if (ExecuteCommand(request) != 0 && model) Reload();
+}
+
+void TzkGrid::OnClose() {
+    model.reset();
+    commandsDirty = true;
+}
+
+// The frame around the client area: the title bar and borders of an MDI child.
+QSize TzkGrid::FrameExtra() {
+    QWidget* frame = Frame();
+    if (frame == this) return {0, 0};
+    const QMargins m = frame->contentsMargins();
+    return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
+void TzkGrid::UpdateTotalWidth() {
+    int sum = 0;
+    for (int c = 0; c < Grid->ColumnCount(); ++c)
+        sum += Grid->columnWidth(c);
+    // Room for the vertical scroll bar.
+    totalWidth = FrameExtra().width() + 2 * Grid->frameWidth() + 15 + sum;
+    FitHeightToRows();
+}
+
+void TzkGrid::FitHeightToRows() {
+    const int rowH = Grid->RowHeight();
+    const int chrome = Grid->HeaderHeight() + 2 * Grid->frameWidth();
+    const int rows = std::clamp(Grid->RowCount(), 1, kMaxFittedRows);
+    const QSize extra = FrameExtra();
+    QWidget* frame = Frame();
+    // The window is as wide as its columns and never taller than its rows (at most 30 shown);
+    // the columns are widened one by one, and the window with them.
+    frame->setMinimumHeight(chrome + rowH + extra.height());
+    frame->setMaximumHeight(chrome + rows * rowH + extra.height());
+    frame->setFixedWidth(std::max(totalWidth, extra.width() + 60));
+    frame->resize(frame->width(), chrome + rows * rowH + extra.height());
+}
+
+void TzkGrid::RescaleToFont() {
+    if (!model) return;
+    const int h = FontHeight();
+    rebuildingColumns = true;
+    for (int c = 0; c < Grid->ColumnCount(); ++c)
+        if (const ColumnDesc* d = Desc(c))
+            Grid->SetColumnPixelWidth(c, ColumnPixelWidth(d->width, h));
+    rebuildingColumns = false;
+    Grid->SetMetrics(h, h * 3 / 2);
+    UpdateTotalWidth();
+}
+
+void TzkGrid::FormActivate() {
+    commandsDirty = true;
+    QApplication::restoreOverrideCursor();
+}
+
+void TzkGrid::FormDeactivate() {
+    if (model && rowEdited) {
+        const int s = Grid->SelectedRow();
+        if (Grid->Editing()) {
+            Grid->ApplyEdit();
+            rowEdited = false;
+            PaintRowColours(s);
+        }
+        const int bad = CheckRow(std::max(s, 0));
+        if (bad != 0)
+            Grid->SelectCell(bad - 1, std::max(s, 0));
+        else
+            PostFormRequest(this, rqRefresh);
+    }
+    if (model) commandsDirty = true;
+}
+
+bool TzkGrid::GridBeforeEdit(int column, int row) {
+    const ColumnDesc* d = Desc(column);
+    if (!model || !d || d->readOnly != 0) return true;
+    return IsAssigned(model->Cell(column, row));
+}
+
+void TzkGrid::GridEdit(int column, const QString& text, int row) {
+    if (column < 0 || row < 0) return;
+    rowEdited = true;
+    PaintRowColours(row);
+    (void)text;
+}
+
+void TzkGrid::GridEditAccept(int column, const QString& text, int row) {
+    if (!model || !rowEdited) return;
+    const int bad = SetCellValue(column, row, ToCp1252(text));
+    LoadRow(row);
+    WarnInvalidRow(bad);
+    PostFormRequest(this, rqReloadRow);
+}
+
+void TzkGrid::GridEditExit() {
+    if (Grid->SelectedRow() >= 0) PostFormRequest(this, rqReloadRow);
+}
+
+void TzkGrid::GridSelectCell(int column, int row) {
+    const ColumnDesc* d = Desc(column);
+    if (!d || m_loading) return;
+    if (d->kind == ckButton)
+        CellButtonClick(column, row);
+    else if (d->kind == ckCheck)
+        rowEdited = true;
+}
+
+void TzkGrid::GridBeforeSelect(int column, int row, int previousRow) {
+    (void)column;
+    if (m_loading || row < 0) return;
+    const int old = std::min(previousRow, Grid->RowCount() - 1);
+    if (old < 0 || old == row) return;
+    if (rowEdited) {
+        const int bad = WarnInvalidRow(CheckRow(old));
+        rowEdited = false;
+        if (bad != 0) {
+            m_loading = true;
+            Grid->SelectCell(bad - 1, row);
+            m_loading = false;
+        }
+    }
+    PaintRowColours(old);
+    RowSelected(row);
+}
+
+bool TzkGrid::GridKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int c = Grid->SelectedColumn(), r = Grid->SelectedRow();
+    const int last = Grid->ColumnCount() - 1;
+    const ColumnDesc* d = Desc(c);
+    bool handled = false;
+    Grid->BeginUpdate();
+    if ((key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) && c == last &&
+        !Grid->Editing()) {
+        rowEdited = false;
+        if (r == Grid->RowCount() - 1) {
+            ExecuteCommand(rqAppendRow);
+            rowEdited = true;
+        }
+        Grid->SelectCell(0, std::min(r + 1, Grid->RowCount() - 1));
+        Grid->ScrollToRow(Grid->SelectedRow());
+        handled = true;
+    } else if (key == Qt::Key_Escape) {
+        Grid->EndEdit();
+        PostFormRequest(this, rqReloadRow);
+    } else if (ctrl && key == Qt::Key_Home) {
+        Grid->SelectCell(0, 0);
+        handled = true;
+    } else if (ctrl && key == Qt::Key_End) {
+        Grid->SelectCell(last, Grid->RowCount() - 1);
+        handled = true;
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        if (Grid->Editing()) Grid->ApplyEdit();
+    } else if (key == Qt::Key_Insert && (tag & fcRowEdit)) {
+        ExecuteCommand(rqInsertRow);
+        handled = true;
+    } else if (key == Qt::Key_Delete && (tag & fcRowEdit)) {
+        ExecuteCommand(rqDeleteRow);
+        handled = true;
+    } else if (key >= Qt::Key_1 && key <= Qt::Key_9 && !ctrl && d && d->kind == ckList &&
+               !Grid->Editing()) {
+        const int n = key - Qt::Key_0;
+        if (d->list && d->list->itemCount >= n && GridBeforeEdit(c, r)) {
+            WarnInvalidRow(SetCellValue(c, r, int32_t{n - 1}));
+            LoadRow(r);
+        }
+        handled = true;
+    } else if (ctrl && key == Qt::Key_C && !Grid->Editing() && model) {
+        QApplication::clipboard()->setText(FromCp1252(PlainCellText(model->Cell(c, r))));
+        rowEdited = true;
+        handled = true;
+    } else if (ctrl && key == Qt::Key_V && !Grid->Editing() && model) {
+        PasteCell();
+        handled = true;
+    }
+    Grid->EndUpdate();
+    PaintRowColours(Grid->SelectedRow());
+    return handled;
+}
+
+void TzkGrid::PasteCell() {
+    const int c = Grid->SelectedColumn(), r = Grid->SelectedRow();
+    const ColumnDesc* d = Desc(c);
+    if (!d || r < 0) return;
+    const std::string text = ToCp1252(QApplication::clipboard()->text().trimmed());
+    std::string plain = text;
+    NormalizeDecimalText(plain);
+    CellValue value;
+    double number = 0;
+    switch (d->kind) {
+    case ckText:
+    case ckColour:
+        value = text;
+        break;
+    case ckInteger:
+    case ckList:
+    case ckReal:
+    case ckCheck:
+        // A clipboard text that is no number leaves the cell as it is.
+        if (!TextToReal(plain, number)) return;
+        if (d->kind == ckReal)
+            value = number;
+        else if (d->kind == ckCheck)
+            value = number != 0;
+        else
+            value = static_cast<int32_t>(std::trunc(number));
+        break;
+    default:
+        break;
+    }
+    WarnInvalidRow(SetCellValue(c, r, value));
+    Grid->EndEdit();
+    LoadRow(r);
+    rowEdited = true;
+}
+
+void TzkGrid::GridMouseMove(int column) {
+    const std::string hint = Desc(column) ? model->HintText(column) : m_hint;
+    Grid->setToolTip(FromCp1252(hint));
+}
+
+void TzkGrid::puSalvaClick() {
+    PFileDialog dialog;
+    dialog.save = true;
+    dialog.title = LoadStr(kSaveTitle) + ToCp1252(windowTitle());
+    dialog.filters = {{"csv", "*.csv"}, {"html", "*.html"}, {"xml", "*.xml"}, {"*.*", "*.*"}};
+    dialog.defaultExt = "csv";
+    if (RunFileDialog(dialog)) ExportTo(dialog.fileName, dialog.filterIndex);
+}
+
+bool TzkGrid::ExportTo(const std::string& path, int filterIndex) {
+    return SaveGrid(*Grid, FromLocalPath(path), filterIndex, windowTitle());
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The window of every data table: it owns one table model, shows it in our grid control, passes
+// edits to the table's rules, inserts and deletes rows, moves between levels and items, carries
+// out the state hub's requests and exports the table.
+#include <memory>
+#include <string>
+
+#include "grids/Ugridrules.h"
+#include "grids/Undatatab.h"
+#include "platform/Pform.h"
+#include "platform/Pgrid.h"
+
+class QKeyEvent;
+class QMenu;
+
+class TzkGrid : public PFormT<GridFormHandle> {
+public:
+    ~TzkGrid() override;
+
+    // What the core asks of a grid window.
+    int CheckRow(int row) override;
+    void RescaleToFont() override;
+    void FormDeactivate() override;
+    void puSalvaClick() override;
+
+    // The table's operations; by default those of its rules.
+    virtual void CellButtonClick(int column, int row);
+    virtual int SetCellValue(int column, int row, const CellValue& value);
+    virtual void RowSelected(int row);
+    virtual bool InsertRecord(int position);
+    virtual bool DeleteRecord(int position);
+    virtual bool NextLevel();
+    virtual bool PrevLevel();
+    virtual bool NextItem();
+    virtual bool PrevItem();
+    virtual void Reload();
+
+    void BuildColumns();
+    // The grid column of a column of the table.
+    PGridColumn AddColumn(int column, const ColumnDesc& descriptor) const;
+    void LoadRow(int row);
+    void LoadRows(int current, int count, const std::string& title);
+    void PaintRowColours(int row);
+    // Carries out a request; a non-zero result asks for a reload of the whole table.
+    int ExecuteCommand(int code);
+    void UpdateTotalWidth();
+    void FitHeightToRows();
+    void FormActivate();
+    // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text).
+    bool ExportTo(const std::string& path, int filterIndex);
+
+    PGrid* Grid;
+    QMenu* PopupMenu1;
+    std::unique_ptr<zkData> model;
+    std::unique_ptr<GridRules> rules;
+    bool rowEdited = false;
+    int totalWidth = 0;
+    bool rebuildingColumns = false;
+    bool noRecords = false;
+
+protected:
+    TzkGrid(GridFormHandle** global, int capabilities, int hintId, int helpContext,
+            std::unique_ptr<zkData> tableModel, std::unique_ptr<GridRules> tableRules);
+    void OnRequest(int request) override;
+    void OnClose() override;
+
+private:
+    bool GridBeforeEdit(int column, int row);
+    void GridEdit(int column, const QString& text, int row);
+    void GridEditAccept(int column, const QString& text, int row);
+    void GridEditExit();
+    void GridSelectCell(int column, int row);
+    void GridBeforeSelect(int column, int row, int previousRow);
+    bool GridKeyDown(QKeyEvent* event);
+    void GridMouseMove(int column);
+    void PasteCell();
+    void SelectRow(int row);
+    const ColumnDesc* Desc(int column) const;
+    QSize FrameExtra();
+
+    std::string m_hint;
+    bool m_loading = false;
+};
+
+// Shows the open window of a table or creates it.
+template <class Window> void ShowGridWindow(GridFormHandle* open) {
+    if (open)
+        BringToFront(open);
+    else
+        (new Window)->ShowForm();
+}

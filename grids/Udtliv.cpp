@@ -1,0 +1,180 @@
+#include "grids/Udtliv.h"
+
+#include "model/Ueedf.h"
+#include "model/Uliv.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
+#include "shell/Unflux.h"
+#include "view3d/U3dmdl.h"
+
+namespace {
+
+constexpr int kTitle = 20101;
+constexpr int kQuestionCaption = 20140;
+constexpr int kRaisesQuestion = 20141;
+constexpr int kOpeningsQuestion = 20142;
+constexpr int32_t kMinHeight = 20; // mm; a lower storey is flagged
+
+enum LivColumn { lcIndex, lcName, lcHeight, lcWindX, lcWindY, lcPointX, lcPointY, lcPans, lcSols };
+
+const std::array<ColumnDesc, 9> kLivColumns = {{
+    {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckText, 13, 130, 0, 0, 0, 0, 0, nullptr},
+    {ckReal, ucMetre, 42, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucForce, 42, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucForce, 42, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 46, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 46, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckCheck, 14, 24, 0, 0, 0, 0, 2, nullptr},
+    {ckCheck, 14, 24, 0, 0, 0, 0, 2, nullptr},
+}};
+
+LivRec* LivAt(int row) {
+    if (row < 0 || row >= modelCounts.livCount || row >= kMaxLiv) return nullptr;
+    return &livTable[static_cast<size_t>(row)];
+}
+
+// A typed number as the stored value of a quantity; false when the text is no number.
+bool ReadNumber(const CellValue& value, double& out) {
+    if (const double* d = std::get_if<double>(&value)) {
+        out = *d;
+        return true;
+    }
+    std::string text = ValueText(value);
+    NormalizeDecimalText(text);
+    return TextToReal(text, out);
+}
+
+} // namespace
+
+TdtLiv::TdtLiv() {
+    SetTable(kLivColumns, modelCounts.livCount, LoadStr(kTitle), 20111, 20121);
+}
+
+void TdtLiv::PrepareColumns() {
+    columns[lcWindX].decimals = ForceDecimals();
+    columns[lcWindY].decimals = ForceDecimals();
+}
+
+void TdtLiv::GetCell(int column, int row, bool& alert, CellValue& value) {
+    (void)alert;
+    const LivRec* l = LivAt(row);
+    if (!l) return;
+    // The foundation level has no storey, so neither height nor wind.
+    if (row == 0 && column >= lcHeight && column <= lcPointY) return;
+    switch (column) {
+    case lcIndex:
+        value = int32_t{row};
+        break;
+    case lcName:
+        value = binio::GetText(l->name);
+        break;
+    case lcHeight:
+        value = StoredToUserLengthM(l->height);
+        break;
+    case lcWindX:
+        value = StoredToUserForce(l->windForce[0]);
+        break;
+    case lcWindY:
+        value = StoredToUserForce(l->windForce[1]);
+        break;
+    case lcPointX:
+        value = StoredToUserLengthM(l->windPoint[0]);
+        break;
+    case lcPointY:
+        value = StoredToUserLengthM(l->windPoint[1]);
+        break;
+    case lcPans:
+        value = (l->show3d & 1) != 0;
+        break;
+    case lcSols:
+        value = (l->show3d & 2) != 0;
+        break;
+    default:
+        break;
+    }
+}
+
+int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
+    LivRec* l = LivAt(row);
+    if (!l) return 0;
+    // Pasting bypasses the silver cells: the foundation level keeps no height and no wind.
+    if (row == 0 && column >= lcHeight && column <= lcPointY) return CheckRow(row);
+    int depth = 0;
+    double number = 0;
+    switch (column) {
+    case lcName:
+        binio::SetText(l->name, ValueText(value));
+        depth = cdEdit;
+        break;
+    case lcHeight: {
+        if (!ReadNumber(value, number)) break;
+        const int32_t h = UserLengthMToStored(number);
+        // The height is tested against the current level, which is the row being edited.
+        if (currentLiv != row) SelectCurrent(ikLiv, row);
+        const int16_t fit = CheckLivHeight(h);
+        if (fit != 0) {
+            const int question = fit == 1 ? kRaisesQuestion : kOpeningsQuestion;
+            if (!host().AskYesNo(LoadStr(kQuestionCaption), LoadStr(question))) break;
+        }
+        SetLivHeight(l, h);
+        depth = cdTopology;
+        break;
+    }
+    case lcWindX:
+    case lcWindY:
+        if (!ReadNumber(value, number)) break;
+        l->windForce[column == lcWindX ? 0 : 1] = UserForceToStored(number);
+        depth = cdModel;
+        break;
+    case lcPointX:
+    case lcPointY:
+        if (!ReadNumber(value, number)) break;
+        l->windPoint[column == lcPointX ? 0 : 1] = UserLengthMToStored(number);
+        depth = cdModel;
+        break;
+    case lcPans:
+    case lcSols: {
+        const int bit = column == lcPans ? 1 : 2;
+        l->show3d =
+            static_cast<int16_t>(ValueChecked(value) ? (l->show3d | bit) : (l->show3d & ~bit));
+        PostFormRequest(d3Mdl, rqRefresh);
+        break;
+    }
+    default:
+        break;
+    }
+    if (depth > 0) NotifyDataChanged(ccLiv, depth);
+    return CheckRow(row);
+}
+
+int LivGridRules::CheckRow(int row) {
+    const LivRec* l = LivAt(row);
+    if (!l || row == 0) return 0;
+    return l->height < kMinHeight ? lcHeight + 1 : 0;
+}
+
+void LivGridRules::RowSelected(int row) {
+    SelectCurrent(ikLiv, row);
+}
+
+bool LivGridRules::InsertRecord(int position) {
+    return InsertLiv(static_cast<int16_t>(position - 1), &livTemplate) == 1;
+}
+
+bool LivGridRules::DeleteRecord(int position) {
+    return DeleteLiv(static_cast<int16_t>(position - 1), &livTemplate);
+}
+
+int LivGridRules::CurrentRow() const {
+    return currentLiv + 1;
+}
+
+int LivGridRules::RowCount() const {
+    return modelCounts.livCount;
+}
+
+std::string LivGridRules::Title() const {
+    return LoadStr(kTitle);
+}

@@ -1,0 +1,333 @@
+#include "grids/Udtpan.h"
+
+#include <cmath>
+
+#include "drawings/Udrawings.h"
+#include "model/Ueedf.h"
+#include "model/Uenod.h"
+#include "model/Uepan.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kTitleOfLevel = 20401;
+constexpr int kTitle = 20402;
+constexpr StoreCode kCmToMm = 17;
+constexpr StoreCode kLineLoad = 20;
+constexpr StoreCode kAreaLoad = 21;
+constexpr int kFreeEdge = 6; // "---": the axis offset is the user's
+constexpr int kKindFnd = 30400, kKindMur = 30401, kKindTrv = 30402;
+
+enum PanColumn {
+    pcIndex,
+    pcNodes,
+    pcType,
+    pcThick,
+    pcEdge,
+    pcOffset,
+    pcLoad,
+    pcPreH,
+    pcPreV,
+    pcApr,
+    pcCor,
+    pcCorAlign,
+    pcNoChecks
+};
+
+const std::array<ColumnDesc, 13> kPanColumns = {{
+    {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckText, 13, 50, 0, 0, 0, 0, 0, nullptr},
+    {ckList, 15, 200, 0, 0, 0, 0, 0, nullptr},
+    {ckReal, ucCentimetre, 40, 0, 299, 1, 0, 1, nullptr},
+    {ckList, 15, 46, 0, 0, 0, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 34, -900, 900, 1, 0, 1, nullptr},
+    {ckReal, ucLineLoad, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucAreaLoad, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucAreaLoad, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckInteger, 12, 34, 0, 9999, 0, 1, 2, nullptr},
+    {ckList, 15, 100, 0, 0, 0, 0, 0, nullptr},
+    {ckList, 15, 46, 0, 0, 0, 0, 0, nullptr},
+    {ckCheck, 14, 24, 0, 0, 0, 0, 2, nullptr},
+}};
+
+int Level() {
+    return std::clamp<int>(currentLiv, 0, kMaxLiv - 1);
+}
+
+int PanCount() {
+    return modelCounts.panCounts[static_cast<size_t>(Level())];
+}
+
+PanRec* PanAt(int row) {
+    if (row < 0 || row >= PanCount()) return nullptr;
+    return panTables[static_cast<size_t>(Level())].at(row);
+}
+
+int32_t Whole(double v) {
+    return static_cast<int32_t>(std::trunc(v));
+}
+
+template <class Table>
+void AddNames(std::vector<std::string>& items, int kindText, const Table& table, int count) {
+    for (int i = 0; i < count; ++i)
+        if (const auto* rec = table.at(i))
+            items.push_back("[" + LoadStr(kindText) + "] " + binio::GetText(rec->name));
+}
+
+} // namespace
+
+TdtPan::TdtPan(bool current) {
+    SetTable(kPanColumns, PanCount(),
+             current ? FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)})
+                     : LoadStr(kTitle),
+             20411, 20431);
+    SetColumnItems(pcEdge, 7, 30410, 31410);
+    SetColumnItems(pcCorAlign, 5, 30420, 31420);
+}
+
+void TdtPan::PrepareColumns() {
+    std::vector<std::string> types;
+    AddNames(types, kKindFnd, fndTable, modelCounts.fndCount);
+    AddNames(types, kKindMur, murTable, modelCounts.murCount);
+    AddNames(types, kKindTrv, trvTable, modelCounts.trvCount);
+    ReplaceColumnItems(pcType, std::move(types));
+    std::vector<std::string> rings;
+    for (int i = 0; i < modelCounts.corCount; ++i)
+        if (const CorRec* c = corTable.at(i)) rings.push_back(binio::GetText(c->name));
+    ReplaceColumnItems(pcCor, std::move(rings));
+
+    columns[pcLoad].decimals = LineLoadDecimals();
+    columns[pcPreH].decimals = columns[pcPreV].decimals = AreaLoadDecimals();
+    const int32_t offset = Whole(MToUserLengthCm(9));
+    columns[pcOffset].minValue = -offset;
+    columns[pcOffset].maxValue = offset;
+    const int32_t load = Whole(KgfPerMToUserLineLoad(99999));
+    columns[pcLoad].minValue = -load;
+    columns[pcLoad].maxValue = load;
+    const int32_t pre = Whole(KgfPerCm2ToUserAreaLoad(99));
+    for (int c : {pcPreH, pcPreV}) {
+        columns[static_cast<size_t>(c)].minValue = -pre;
+        columns[static_cast<size_t>(c)].maxValue = pre;
+    }
+}
+
+void TdtPan::GetCell(int column, int row, bool& alert, CellValue& value) {
+    (void)alert;
+    const PanRec* p = PanAt(row);
+    if (!p) return;
+    const bool beam = p->kind == pkBeam;
+    switch (column) {
+    case pcIndex:
+        value = int32_t{row + 1};
+        break;
+    case pcNodes:
+        if (const AlignRec* al = alignTable.at(p->align)) {
+            const int16_t ends[2] = {al->nodA, al->nodB};
+            value = FormatIndexList(ends, 2);
+        } else {
+            value = std::string();
+        }
+        break;
+    case pcType:
+        if (p->kind == pkFoundation)
+            value = int32_t{p->type};
+        else if (p->kind == pkWall)
+            value = int32_t{modelCounts.fndCount + p->type};
+        else if (beam)
+            value = int32_t{modelCounts.fndCount + modelCounts.murCount + p->type};
+        break;
+    case pcThick:
+        value = StoredToUserLengthCm(p->coreThick);
+        break;
+    case pcEdge:
+        value = int32_t{p->fixedEdge};
+        break;
+    case pcOffset:
+        value = StoredToUserLengthCm(p->axisOffset);
+        break;
+    case pcLoad:
+        value = StoredToUserLineLoad(p->lineLoad);
+        break;
+    case pcPreH:
+        value = StoredToUserAreaLoad(p->pretensionH);
+        break;
+    case pcPreV:
+        value = StoredToUserAreaLoad(p->pretensionV);
+        break;
+    case pcApr:
+        value = int32_t{p->openingCount};
+        break;
+    case pcCor:
+        if (!beam) value = int32_t{p->corType};
+        break;
+    case pcCorAlign:
+        if (!beam) value = int32_t{p->corAlign};
+        break;
+    case pcNoChecks:
+        value = p->noLocalChecks != 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void PanGridRules::SetEndNodes(int row, const std::string& text) {
+    const int level = Level();
+    PanRec* p = PanAt(row);
+    if (!p) return;
+    int16_t pair[2] = {-1, -1};
+    const int found = ParseIndexList(text, pair, modelCounts.nodCount - 1, 2);
+    // Two different nodes make a panel; anything less leaves it as it is.
+    if (found < 2 || pair[0] < 0 || pair[1] < 0 || pair[0] == pair[1]) return;
+    const AlignRec* al = alignTable.at(p->align);
+    if (al && al->nodA == pair[0] && al->nodB == pair[1]) return;
+    // The panel is taken out and put back between the new nodes with all its data. InsertPan
+    // orders the nodes, mirrors the side and refuses a node that already holds 8 panels; on a
+    // refusal the panel goes back where it stood, so that no edit loses it.
+    const bool hadAlign = al != nullptr;
+    const int oldA = hadAlign ? al->nodA + 1 : 0, oldB = hadAlign ? al->nodB + 1 : 0;
+    PanRec copy = *p;
+    if (!DeletePan(row + 1, level, &copy)) return;
+    if (hadAlign) panTemplate = copy;
+    const std::string refusal = statusText;
+    if (InsertPan(row + 1, level, pair[0] + 1, pair[1] + 1, copy) == PanInsert::Refused) {
+        const std::string reason = statusText;
+        InsertPan(row + 1, level, oldA, oldB, copy);
+        statusText = reason.empty() ? refusal : reason;
+    }
+    if (hadAlign) InvalidateModel(cdTopology);
+}
+
+int PanGridRules::SetElementType(PanRec& p, int index) {
+    const int f = modelCounts.fndCount, m = modelCounts.murCount, t = modelCounts.trvCount;
+    if (index < 0 || index >= f + m + t) return 0;
+    if (index < f) {
+        p.kind = pkFoundation;
+        p.type = static_cast<int16_t>(index);
+        SelectCurrent(ikFnd, index + 1);
+        return cdTopology;
+    }
+    // The foundation level holds foundation strips only.
+    if (Level() == 0) return 0;
+    if (index < f + m) {
+        p.kind = pkWall;
+        p.type = static_cast<int16_t>(index - f);
+        SelectCurrent(ikMur, p.type + 1);
+        return cdTopology;
+    }
+    p.kind = pkBeam;
+    p.type = static_cast<int16_t>(index - f - m);
+    UpdatePanThickness(&p);
+    SelectCurrent(ikTrv, p.type + 1);
+    return cdTopology;
+}
+
+int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
+    if (PanCount() == 0 && !InsertRecord(1)) return 0;
+    if (column == pcNodes) {
+        SetEndNodes(row, ValueText(value));
+        return CheckRow(row);
+    }
+    PanRec* p = PanAt(row);
+    if (!p) return 0;
+    const bool beam = p->kind == pkBeam;
+    const std::string text = ValueText(value);
+    int depth = 0;
+    switch (column) {
+    case pcType:
+        depth = SetElementType(*p, ValueIndex(value));
+        break;
+    case pcThick:
+        // A beam's thickness is its type's width. The limit is the column's, which keeps the
+        // thickness inside its 16-bit field whatever is pasted.
+        if (!beam && ParseCodedToShort(p->coreThick, text, kCmToMm, 0, 299)) {
+            UpdatePanDerived(p);
+            depth = cdModel;
+        }
+        break;
+    case pcEdge: {
+        const int edge = ValueIndex(value);
+        if (edge >= 0 && edge <= kFreeEdge && edge != p->fixedEdge) {
+            p->fixedEdge = static_cast<int16_t>(edge);
+            UpdatePanDerived(p);
+            depth = cdTopology;
+        }
+        break;
+    }
+    case pcOffset:
+        if (p->fixedEdge == kFreeEdge && ParseCodedToShort(p->axisOffset, text, kCmToMm,
+                                                           MToUserLengthCm(-9), MToUserLengthCm(9)))
+            depth = cdModel;
+        break;
+    case pcLoad:
+        if (ParseCodedToInt(p->lineLoad, text, kLineLoad, KgfPerMToUserLineLoad(-99999),
+                            KgfPerMToUserLineLoad(99999)))
+            depth = cdModel;
+        break;
+    case pcPreH:
+    case pcPreV:
+        if (ParseCodedToInt(column == pcPreH ? p->pretensionH : p->pretensionV, text, kAreaLoad,
+                            KgfPerCm2ToUserAreaLoad(-99), KgfPerCm2ToUserAreaLoad(99)))
+            depth = cdModel;
+        break;
+    case pcCor: {
+        const int index = ValueIndex(value);
+        if (!beam && index >= 0 && index < modelCounts.corCount && index != p->corType) {
+            p->corType = static_cast<int16_t>(index);
+            SelectCurrent(ikCor, index + 1);
+            depth = cdTopology;
+        }
+        break;
+    }
+    case pcCorAlign: {
+        const int code = ValueIndex(value);
+        if (!beam && code >= 0 && code <= 4 && code != p->corAlign) {
+            p->corAlign = static_cast<int16_t>(code);
+            depth = cdModel;
+        }
+        break;
+    }
+    case pcNoChecks:
+        p->noLocalChecks = ValueChecked(value) ? 1 : 0;
+        PostFormRequest(frmDisImpV, rqRefresh);
+        break;
+    default:
+        break;
+    }
+    if (depth > 0) {
+        ModifyPan(row + 1, Level());
+        NotifyDataChanged(ccPan, depth);
+    }
+    return CheckRow(row);
+}
+
+int PanGridRules::CheckRow(int row) {
+    const PanRec* p = PanAt(row);
+    return p && p->align < 0 ? pcNodes + 1 : 0;
+}
+
+void PanGridRules::RowSelected(int row) {
+    SelectCurrent(ikPan, row + 1);
+}
+
+bool PanGridRules::InsertRecord(int position) {
+    return InsertPan(position, Level(), 0, 0, panTemplate) != PanInsert::Refused;
+}
+
+bool PanGridRules::DeleteRecord(int position) {
+    return DeletePan(position, Level(), &panTemplate);
+}
+
+int PanGridRules::CurrentRow() const {
+    return currentPan;
+}
+
+int PanGridRules::RowCount() const {
+    return PanCount();
+}
+
+std::string PanGridRules::Title() const {
+    return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The table-specific half of a grid window, free of the window system: how a typed value is
+// written through the model operations, how a row is validated, how records are inserted and
+// deleted, and what the window reloads. The window (TzkGrid) calls these; tests call them too.
+#include <string>
+
+#include "grids/Undatatab.h"
+
+class GridRules {
+public:
+    virtual ~GridRules() = default;
+
+    // Writes a typed or pasted value into the record of the row; returns CheckRow(row).
+    virtual int SetCellValue(int column, int row, const CellValue& value) {
+        (void)column, (void)value;
+        return CheckRow(row);
+    }
+    // 0 when the row is valid, else the 1-based column of its first invalid cell.
+    virtual int CheckRow(int row) {
+        (void)row;
+        return 0;
+    }
+    // The row's record becomes the current item of its kind.
+    virtual void RowSelected(int row) { (void)row; }
+    virtual void CellButtonClick(int column, int row) { (void)column, (void)row; }
+    // Positions are 1-based; true when the model did it.
+    virtual bool InsertRecord(int position) {
+        (void)position;
+        return false;
+    }
+    virtual bool DeleteRecord(int position) {
+        (void)position;
+        return false;
+    }
+    // Navigation; true when the table is to be reloaded.
+    virtual bool NextLevel() { return false; }
+    virtual bool PrevLevel() { return false; }
+    virtual bool NextItem() { return false; }
+    virtual bool PrevItem() { return false; }
+
+    // What a reload shows: the current record (1-based), the rows and the title.
+    virtual int CurrentRow() const = 0;
+    virtual int RowCount() const = 0;
+    virtual std::string Title() const = 0;
+    // Tables whose columns never change build them once, when the window is created.
+    virtual bool BuildsColumnsOnce() const { return false; }
+};
+
+// A table whose level buttons move the current level up and down (wrapping).
+class LevelGridRules : public GridRules {
+public:
+    bool NextLevel() override;
+    bool PrevLevel() override;
+};
+
+// Sets the status text "Attenzione" when bad (a 1-based column) is not 0; returns bad.
+int WarnInvalidRow(int bad);
+// An edit accepted in a cell: the value goes through SetCellValue, and a row left invalid sets
+// the status text "Attenzione" (the user is warned, never blocked). Returns the 1-based column
+// of the first invalid cell, or 0.
+int AcceptCellEdit(GridRules& rules, int column, int row, const CellValue& value);
+// An edited row being left: CheckRow, with the same warning.
+int CheckEditedRow(GridRules& rules, int row);
