@@ -453,7 +453,8 @@ void Tfrm2d::mouseMoveEvent(QMouseEvent* e) {
         }
         if (editMode == 10 && leftDown) {
             if (dragClient.y == prevDragClient.y) return;
-            int16_t& pct = drawOptTable[static_cast<size_t>(drawing->kind)].words4to19[8];
+            int16_t& pct =
+                drawOptTable[static_cast<size_t>(drawing->kind)].word(cDisegno::kWordScreenTextPct);
             double p = pct;
             p = dragClient.y < prevDragClient.y ? std::min(std::max(p + 1, p * 1.02), 1000.0)
                                                 : std::max(std::min(p - 1, p / 1.02), 10.0);

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kWordSnapStep = 21;
-
 int32_t Trunc(double v) {
     return TruncToInt32(v);
 }
@@ -248,7 +246,9 @@ void cDisPia::LoadOptions() {
     snapOn = o.snapOn;
     fillShapes = o.fills;
     nodeSize = 2 * o.word(kWordSnapStep);
-    if (outputMode == omScreen) textFactor = std::max<int>(1, o.word(12)) * 0.001 * o.word(29);
+    if (outputMode == omScreen)
+        textFactor =
+            std::max<int>(1, o.word(kWordScreenTextPct)) * 0.001 * o.word(kWordScaleDenominator);
     auto t = [&o](int i) { return o.showTexts[static_cast<size_t>(i)] != 0; };
     auto e = [&o](int i) { return o.showElements[static_cast<size_t>(i)] != 0; };
     showFloorNumbers = showDimensions = showDxfBackground = false;

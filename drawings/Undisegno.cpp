@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kWordScreenTextPct = 12;
-constexpr int kWordScaleDenominator = 29;
-constexpr int kWordLineWidth0 = 6;
-
 int32_t Trunc(double v) {
     return TruncToInt32(v);
 }

@@ -124,6 +124,10 @@ public:
     IntPoint zoomAnchorWorld{0, 0};
     std::string fontFace;
 
+    // Words of the drawing options by position: the line widths start at 6.
+    static constexpr int kWordLineWidth0 = 6, kWordScreenTextPct = 12, kWordSnapStep = 21,
+                         kWordScaleDenominator = 29;
+
     // Pixels per millimetre of the screen bitmap (96 dots per inch).
     static constexpr double kScreenPxPerMm = 3.77952;
     // The bitmap is this much wider and higher than the client area, which sits at half of it.

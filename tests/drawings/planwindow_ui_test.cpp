@@ -205,7 +205,7 @@ TEST_F(PlanWindow, ZoomWindowNeedsABoxOverTwentyPixelsEachWay) {
 TEST_F(PlanWindow, TextZoomStaysWithinTenAndAThousandPercent) {
     TfrmDisPia& w = Window();
     w.SetEditMode(10);
-    int16_t& pct = drawOptTable[dkPlan].words4to19[8];
+    int16_t& pct = drawOptTable[dkPlan].word(cDisegno::kWordScreenTextPct);
     const struct {
         int16_t from;
         int dy;
