@@ -185,6 +185,19 @@ TEST_F(PlanWindow, RightDragPansAndArrowKeysScroll) {
     EXPECT_EQ(after.y - before.y, -5);
 }
 
+TEST_F(PlanWindow, RightPressInAnEditModeStartsNoGestureByItself) {
+    TfrmDisPia& w = Window();
+    w.SetTargetKind(2);
+    w.SetEditMode(1);
+    cDisegno& d = *w.Drawing();
+    const IntPoint before = d.WorldToClient(0, 0);
+    Drag(w, Qt::RightButton, {300, 200}, {360, 150});
+    const IntPoint after = d.WorldToClient(0, 0);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_FALSE(w.dragging);
+}
+
 TEST_F(PlanWindow, ZoomWindowNeedsABoxOverTwentyPixelsEachWay) {
     TfrmDisPia& w = Window();
     cDisegno& d = *w.Drawing();
