@@ -18,6 +18,7 @@
 #include "platform/Pcursor.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/FormTools.h"
 #include "shell/FtbOpzioni.h"
 #include "shell/Unflux.h"
 
@@ -92,6 +93,9 @@ void Tfrm2d::Build() {
     EditL->setFixedWidth(160);
     EditL->hide();
     Timer = new QTimer(this);
+    WatchActivation(this, [this](bool active) {
+        if (active) FormActivate();
+    });
 }
 
 void Tfrm2d::Start(int capabilities) {
@@ -308,15 +312,12 @@ void Tfrm2d::OnClose() {
     commandsDirty = true;
 }
 
-bool Tfrm2d::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        commandsDirty = true;
-        if (tbOpDis && drawing) {
-            SetDrawOptionsKind(drawing->kind);
-            PostFormRequest(tbOpDis, rqRefresh);
-        }
+void Tfrm2d::FormActivate() {
+    commandsDirty = true;
+    if (tbOpDis && drawing) {
+        SetDrawOptionsKind(drawing->kind);
+        PostFormRequest(tbOpDis, rqRefresh);
     }
-    return PFormT::event(e);
 }
 
 void Tfrm2d::paintEvent(QPaintEvent*) {

@@ -48,6 +48,7 @@ public:
     // What the window shows, marks included.
     const QImage& ClientImage() const { return m_client; }
     QStatusBar* StatusBar() const { return m_status; }
+    QTimer* BlinkTimer() const { return Timer; }
     std::string StatusPanel(int i) const;
 
     int blinkTicks = 0;
@@ -89,7 +90,6 @@ protected:
     QSize sizeHint() const override { return {640, 480}; }
     void OnRequest(int request) override;
     void OnClose() override;
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -106,6 +106,8 @@ protected:
 
 private:
     void Build();
+    // The window came to the front: the commands follow it, and so do the drawing options.
+    void FormActivate();
     bool NavigationMode() const;
     bool DxfSnapCase() const;
     // Moves the point onto a DXF line end or the grid, as the mode asks.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "platform/Pcanvas.h"
 #include "platform/Pform.h"
 #include "resources/Ustrings.h"
+#include "shell/FtbOpzioni.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/drawings/DxfFiles.h"
@@ -270,6 +272,20 @@ TEST_F(PlanWindow, CurrentElementBlinksOnlyWhenAnotherWindowIsActive) {
         explicit Other(FormHandle** g) : PForm(PFormStyle::MdiChild, g) {}
     };
     (new Other(&other))->ShowForm();
+    Flush();
+    w.FlashCurrentNod();
+    ASSERT_TRUE(w.Flashing());
+    w.BlinkTimer()->stop();
+    // Coming back to the front shows the plan's options in an open drawing options window.
+    ShowDrawOptions(dkHistogram);
+    Flush();
+    w.ShowForm();
+    Flush();
+    ASSERT_NE(tbOpDis, nullptr);
+    EXPECT_EQ(static_cast<TtbOpDis*>(FormWidget(tbOpDis))->kind, dkPlan);
+    CloseForm(tbOpDis);
+    other->tag = 0;
+    BringToFront(other);
     Flush();
     w.FlashCurrentNod();
     ASSERT_TRUE(w.Flashing());
