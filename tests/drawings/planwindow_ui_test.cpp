@@ -138,6 +138,14 @@ TEST_F(PlanWindow, ClickInIdentifyModeMakesTheElementsCurrent) {
     EXPECT_EQ(currentNod, 5);
 }
 
+TEST_F(PlanWindow, PointerPositionShowsInMetresOnTheGrid) {
+    TfrmDisPia& w = Window();
+    const IntPoint p = w.Drawing()->WorldToClient(3010, -2010);
+    Mouse(w, QEvent::MouseMove, Qt::NoButton, {p.x, p.y});
+    // Snapped to the 100 mm step of the plan options.
+    EXPECT_EQ(w.StatusPanel(0), "3.00 , -2.00");
+}
+
 TEST_F(PlanWindow, ModesAndTargetsWriteTheStatusBar) {
     TfrmDisPia& w = Window();
     const struct {
