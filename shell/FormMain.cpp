@@ -21,6 +21,7 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "drawings/F2dpianta.h"
 #include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
@@ -117,6 +118,7 @@ void RegisterWindowOpeners() {
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
+    RegisterPlanWindow();
     RegisterGridOpeners();
 }
 
