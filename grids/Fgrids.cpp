@@ -2,10 +2,16 @@
 
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
+#include "grids/Fgrxquosol.h"
+#include "grids/Fgrxsol.h"
+#include "grids/Fgrxtir.h"
 #include "shell/Uopeners.h"
 
 void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxLiv, [](int) { ShowLivGrid(); });
     SetWindowOpener(WindowId::grxNod, [](int) { ShowNodGrid(); });
     SetWindowOpener(WindowId::grxPan, [](int) { ShowPanGrid(); });
+    SetWindowOpener(WindowId::grxSol, [](int) { ShowSolGrid(); });
+    SetWindowOpener(WindowId::grxQuoSol, [](int) { ShowQuoSolGrid(); });
+    SetWindowOpener(WindowId::grxTir, [](int) { ShowTirGrid(); });
 }

@@ -1,0 +1,269 @@
+// The floors, floor-raises, ties, openings, strengthening, general-data, load-condition and
+// combination tables without windows: columns and units in both unit systems, the limits of
+// typed cells, the edits through the model operations, insertion, deletion and row checks.
+#include <gtest/gtest.h>
+
+#include "grids/Udtsol.h"
+#include "grids/Udttir.h"
+#include "grids/Ugrids.h"
+#include "model/Ueedf.h"
+#include "model/Uenod.h"
+#include "model/Uepan.h"
+#include "model/Uesol.h"
+#include "model/Uetir.h"
+#include "model/Uliv.h"
+#include "model/Uninout.h"
+#include "shell/Unflux.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/ModelFixture.h"
+
+namespace {
+
+class TablesA : public NewModelTest {
+protected:
+    void SetUp() override {
+        NewModelTest::SetUp();
+        unitSystem = 0;
+    }
+    void TearDown() override {
+        unitSystem = 0;
+        NewModelTest::TearDown();
+    }
+    static void AddNods(std::initializer_list<std::pair<int32_t, int32_t>> points) {
+        for (auto [x, y] : points) {
+            NodRec n{};
+            n.x = x;
+            n.y = y;
+            ASSERT_TRUE(InsertNod(modelCounts.nodCount + 1, &n));
+        }
+    }
+    // Nodes 1..4 on a 4 m square, counter-clockwise from the origin, and 5 in its middle.
+    static void SquareNods() {
+        AddNods({{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}, {2000, 2000}});
+    }
+    static double Real(zkData& t, int column, int row) {
+        CellValue v = t.Cell(column, row);
+        EXPECT_TRUE(std::holds_alternative<double>(v)) << "column " << column << " row " << row;
+        return std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
+    }
+    static std::string Text(zkData& t, int column, int row) {
+        return PlainCellText(t.Cell(column, row));
+    }
+    // A floor of level 1 on the typed nodes, through the table.
+    static SolRec& TypedFloor(SolGridRules& rules, const char* nodes) {
+        rules.SetCellValue(1, modelCounts.solCounts[1] == 0 ? 0 : modelCounts.solCounts[1] - 1,
+                           std::string(nodes));
+        return solTables[1][modelCounts.solCounts[1] - 1];
+    }
+};
+
+struct HeaderCase {
+    int system;
+    int column;
+    const char* header;
+    const char* hint;
+};
+
+void ExpectHeaders(zkData& t, std::initializer_list<HeaderCase> cases) {
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        unitSystem = static_cast<int16_t>(c.system);
+        EXPECT_EQ(t.HeaderText(c.column), c.header);
+        EXPECT_EQ(t.HintText(c.column), c.hint);
+    }
+}
+
+} // namespace
+
+TEST_F(TablesA, FloorColumnsAndUnits) {
+    SelectCurrent(ikLiv, 1);
+    TdtSol sol(true);
+    EXPECT_EQ(sol.columnCount, 10);
+    EXPECT_EQ(sol.title, "Solai al livello 1");
+    EXPECT_EQ(TdtSol(false).title, "Solai ai livelli");
+    ExpectHeaders(sol, {{0, 0, "id", "Indice del solaio"},
+                        {0, 3, "alfa", "Angolo di orditura dei travetti rispetto ad X in gradi"},
+                        {0, 6, "sp", "Sovraccarico permanente in kN/mq"},
+                        {1, 7, "sa", "Sovraccarico accidentale in kg/mq"},
+                        {0, 9, "nos", "Contrassegnare se il solaio \xE8 non spingente"}});
+    TdtQuoSol raises(true);
+    EXPECT_EQ(raises.columnCount, 3);
+    ExpectHeaders(raises, {{0, 2, "Rialzo", "Rialzo (+) o ribassamento (-) del nodo in cm"}});
+
+    // Limits of the surcharges: 99999 kgf/m2 is 980.66 kN/m2, truncated.
+    struct Case {
+        int system;
+        int limit;
+    };
+    for (const Case& c : {Case{0, 980}, Case{1, 99999}}) {
+        SCOPED_TRACE(c.system);
+        unitSystem = static_cast<int16_t>(c.system);
+        sol.PrepareColumns();
+        EXPECT_EQ(sol.columns[6].maxValue, c.limit);
+        EXPECT_EQ(sol.columns[7].minValue, -c.limit);
+        EXPECT_EQ(sol.columns[6].decimals, AreaLoadDecimals());
+    }
+    // The variable-load list offers categories 1..7 only.
+    ASSERT_TRUE(sol.columns[8].list);
+    ASSERT_EQ(sol.columns[8].list->items.size(), 7u);
+    EXPECT_EQ(sol.columns[8].list->items.front(), "Abitazioni, uffici");
+    EXPECT_EQ(sol.columns[8].list->items.back(), "Vento");
+    EXPECT_EQ(sol.columns[2].list->items.size(), static_cast<size_t>(modelCounts.impCount));
+}
+
+TEST_F(TablesA, FloorNodesAreStoredCounterClockwiseFromTheLowestAndChecked) {
+    SquareNods();
+    SelectCurrent(ikLiv, 1);
+    SolGridRules rules;
+    TdtSol sol(true);
+    // The empty level: no cell applies, a typed cell first inserts a floor.
+    EXPECT_FALSE(IsAssigned(sol.Cell(1, 0)));
+    SolRec& s = TypedFloor(rules, "3 2 1 4 3"); // clockwise, node 3 repeated
+    ASSERT_EQ(modelCounts.solCounts[1], 1);
+    sol.rowCount = 1;
+    EXPECT_EQ(Text(sol, 1, 0), " 1 2 3 4 ");
+    const SolPolyRec& poly = solPolyTable[s.poly];
+    ASSERT_EQ(poly.count, 4);
+    EXPECT_EQ(poly.nodes[0], 0);
+    EXPECT_EQ(poly.nodes[1], 1); // counter-clockwise: 1, 2, 3, 4
+    EXPECT_EQ(poly.nodes[2], 2);
+    EXPECT_EQ(poly.nodes[3], 3);
+    EXPECT_EQ(rules.CheckRow(0), 0);
+
+    struct Case {
+        const char* nodes;
+        int bad;
+    };
+    // A second floor: fewer than three nodes, numbers outside the model, or the first floor's
+    // polygon are all flagged on the nodes column.
+    ASSERT_TRUE(rules.InsertRecord(2));
+    EXPECT_EQ(rules.CheckRow(1), 2);
+    for (const Case& c : {Case{"1 2", 2}, Case{"1 2 99", 2}, Case{"4 1 2 3", 2},
+                          Case{"1 2 5", 0}, Case{"1 2 3 4 5", 0}}) {
+        SCOPED_TRACE(c.nodes);
+        rules.SetCellValue(1, 1, std::string(c.nodes));
+        EXPECT_EQ(rules.CheckRow(1), c.bad);
+    }
+    statusText.clear();
+    rules.SetCellValue(1, 1, std::string("1"));
+    EXPECT_EQ(CheckEditedRow(rules, 1), 2);
+    EXPECT_EQ(statusText, "Attenzione");
+    EXPECT_EQ(rules.CheckRow(5), 0); // beyond the last row
+}
+
+TEST_F(TablesA, FloorEditsAreClampedAndStored) {
+    SquareNods();
+    SelectCurrent(ikLiv, 1);
+    SolGridRules rules;
+    SolRec& s = TypedFloor(rules, "1 2 3 4");
+    struct Case {
+        int column;
+        const char* text;
+        int16_t SolRec::*field;
+        int expected;
+    };
+    for (const Case& c : {Case{3, "400", &SolRec::joistAngle, 360},
+                          Case{3, "90", &SolRec::joistAngle, 90},
+                          Case{4, "70", &SolRec::eccLeft, 50}, Case{5, "0", &SolRec::eccRight, 0},
+                          Case{5, "abc", &SolRec::eccRight, 0}, Case{4, "", &SolRec::eccLeft, 0}}) {
+        SCOPED_TRACE(c.text);
+        rules.SetCellValue(c.column, 0, std::string(c.text));
+        EXPECT_EQ(s.*c.field, c.expected);
+    }
+    // "Vento", the last item, is category 8 (1-based); out-of-list picks change nothing.
+    rules.SetCellValue(8, 0, int32_t{6});
+    EXPECT_EQ(s.varLoadCategory, 8);
+    rules.SetCellValue(8, 0, int32_t{7});
+    EXPECT_EQ(s.varLoadCategory, 8);
+    rules.SetCellValue(2, 0, int32_t{2});
+    EXPECT_EQ(s.impType, 2);
+    rules.SetCellValue(2, 0, int32_t{modelCounts.impCount});
+    EXPECT_EQ(s.impType, 2);
+    // 2.5 kN/m2 = 2500 / 9.80665 kgf/m2 = 254.93 -> 255; kg/m2 stored as typed.
+    rules.SetCellValue(6, 0, std::string("2.5"));
+    EXPECT_EQ(s.permLoad, 255);
+    unitSystem = 1;
+    rules.SetCellValue(7, 0, std::string("300"));
+    EXPECT_EQ(s.varLoad, 300);
+    rules.SetCellValue(7, 0, std::string("200000"));
+    EXPECT_EQ(s.varLoad, 99999);
+    rules.SetCellValue(9, 0, true);
+    EXPECT_EQ(s.nonThrusting, 1);
+    TdtSol sol(true);
+    EXPECT_EQ(ValueIndex(sol.Cell(8, 0)), 6);
+    EXPECT_EQ(sol.Cell(9, 0), CellValue{true});
+    EXPECT_NEAR(Real(sol, 7, 0), 99999, 1e-9);
+}
+
+TEST_F(TablesA, FloorInsertAndDeleteGoThroughTheTemplate) {
+    SquareNods();
+    SelectCurrent(ikLiv, 1);
+    SolGridRules rules;
+    SolRec& s = TypedFloor(rules, "1 2 3 4");
+    s.joistAngle = 45;
+    ASSERT_TRUE(rules.DeleteRecord(1));
+    EXPECT_EQ(modelCounts.solCounts[1], 0);
+    EXPECT_EQ(solTemplate.joistAngle, 45);
+    ASSERT_TRUE(rules.InsertRecord(1));
+    EXPECT_EQ(solTables[1][0].joistAngle, 45);
+    EXPECT_EQ(solTables[1][0].poly, -1); // no polygon until its nodes are typed
+    EXPECT_FALSE(rules.InsertRecord(5));
+}
+
+TEST_F(TablesA, RaisesFollowThreeReferenceNodes) {
+    SquareNods();
+    SelectCurrent(ikLiv, 1);
+    SolGridRules sols;
+    SolRec& s = TypedFloor(sols, "1 2 3 4");
+    SelectCurrent(ikSol, 1);
+    QuoSolGridRules rules;
+    TdtQuoSol table(true);
+    EXPECT_EQ(table.rowCount, 4);
+    EXPECT_EQ(table.title, "Rialzi sol.1 liv.1");
+    EXPECT_EQ(table.Cell(0, 3), CellValue{int32_t{4}});
+
+    // Two reference nodes recompute nothing; the third puts the floor on their plane.
+    s.raises[2] = 123;
+    rules.SetCellValue(1, 0, true);
+    rules.SetCellValue(1, 1, true);
+    EXPECT_EQ(s.raises[2], 123);
+    rules.SetCellValue(1, 3, true);
+    EXPECT_EQ(s.raises[2], 0);
+    EXPECT_EQ(table.Cell(1, 1), CellValue{true});
+    EXPECT_EQ(table.Cell(1, 2), CellValue{false});
+
+    // Nodes 1, 2 and 4 raised 0, 20 and 0 cm: node 3 follows the plane at 20 cm.
+    rules.SetCellValue(2, 1, std::string("20"));
+    EXPECT_EQ(s.raises[1], 200);
+    EXPECT_EQ(s.raises[2], 200);
+    EXPECT_NEAR(Real(table, 2, 2), 20.0, 1e-9);
+
+    // A fourth tick finds no slot; a raise typed on a node that is not a reference changes
+    // nothing in it, though the floor is recomputed.
+    rules.SetCellValue(1, 2, true);
+    EXPECT_EQ(table.Cell(1, 2), CellValue{false});
+    rules.SetCellValue(2, 2, std::string("-50"));
+    EXPECT_EQ(s.raises[2], 200);
+
+    // Unticking all three recomputes the floor on the level's plane.
+    for (int row : {0, 1, 3})
+        rules.SetCellValue(1, row, false);
+    EXPECT_EQ(s.raises[1], 0);
+    EXPECT_EQ(s.raises[2], 0);
+}
+
+TEST_F(TablesA, RaisesTableOfAFloorWithoutPolygonIsEmptyAndInRange) {
+    SquareNods();
+    SelectCurrent(ikLiv, 1);
+    SolGridRules sols;
+    ASSERT_TRUE(sols.InsertRecord(1));
+    QuoSolGridRules rules;
+    currentSol = 7;
+    rules.SelectValidFloor();
+    EXPECT_EQ(currentSol, 1);
+    TdtQuoSol table(true);
+    EXPECT_EQ(table.rowCount, 0);
+    EXPECT_EQ(rules.RowCount(), 0);
+    EXPECT_EQ(rules.SetCellValue(1, 0, true), 0);
+    EXPECT_EQ(solTables[1][0].raiseNodes[0], -1);
+}
