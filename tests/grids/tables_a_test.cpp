@@ -267,3 +267,129 @@ TEST_F(TablesA, RaisesTableOfAFloorWithoutPolygonIsEmptyAndInRange) {
     EXPECT_EQ(rules.SetCellValue(1, 0, true), 0);
     EXPECT_EQ(solTables[1][0].raiseNodes[0], -1);
 }
+
+namespace {
+
+// Two wall panels of level 1 on a square of nodes, and the ties rules on that level.
+class TieTable : public TablesA {
+protected:
+    void SetUp() override {
+        TablesA::SetUp();
+        SquareNods();
+        SelectCurrent(ikLiv, 1);
+        for (auto [a, b] : {std::pair{1, 2}, std::pair{4, 3}, std::pair{2, 3}}) {
+            PanRec p = panTemplate;
+            p.kind = pkWall;
+            ASSERT_NE(InsertPan(modelCounts.panCounts[1] + 1, 1, a, b, p), PanInsert::Refused);
+        }
+    }
+    TirGridRules rules;
+};
+
+} // namespace
+
+TEST_F(TieTable, ColumnsUnitsAndLimits) {
+    TdtTir tir(true);
+    EXPECT_EQ(tir.columnCount, 12);
+    EXPECT_EQ(tir.title, "Tiranti al livello 1");
+    ExpectHeaders(tir, {{0, 2, "Pannelli", "Indici pannelli di ancoraggio iniziale e finale"},
+                        {0, 5, "f", "Diametro del tondino in mm"},
+                        {0, 7, "Txn", "Tiro massimo nominale in kN"},
+                        {1, 7, "Txn", "Tiro massimo nominale in kg"},
+                        {0, 9, "Ancoraggio", "Tipo di ancoraggio terminale"},
+                        {1, 11, "Ha", "Altezza dell'ancoraggio in cm"}});
+    ASSERT_TRUE(tir.columns[6].list);
+    EXPECT_EQ(tir.columns[6].list->items.back(), "B450C");
+    EXPECT_EQ(tir.columns[9].list->items.size(), 3u);
+    struct Case {
+        int system;
+        int pullMax, decimals;
+    };
+    // 999999 kgf = 9806.6 kN, truncated.
+    for (const Case& c : {Case{0, 9806, ForceDecimals()}, Case{1, 999999, 0}}) {
+        SCOPED_TRACE(c.system);
+        unitSystem = static_cast<int16_t>(c.system);
+        tir.PrepareColumns();
+        EXPECT_EQ(tir.columns[7].maxValue, c.pullMax);
+        EXPECT_EQ(tir.columns[7].decimals, c.system == 1 ? 0 : ForceDecimals());
+        EXPECT_EQ(tir.columns[8].minValue, 50);
+        EXPECT_EQ(tir.columns[8].maxValue, 3000);
+        EXPECT_EQ(tir.columns[3].minValue, -9900);
+    }
+}
+
+TEST_F(TieTable, EditsAreClampedAndFlagTheMissingPanel) {
+    TdtTir tir(true);
+    EXPECT_FALSE(IsAssigned(tir.Cell(1, 0)));
+    // A typed cell on the empty level first inserts a tie from the template.
+    EXPECT_EQ(rules.SetCellValue(1, 0, std::string("Catena lunga oltre trentuno caratteri")), 3);
+    ASSERT_EQ(modelCounts.tirCounts[1], 1);
+    TirRec& t = tirTables[1][0];
+    EXPECT_EQ(binio::GetText(t.name), "Catena lunga oltre trentuno car");
+    struct Case {
+        int column;
+        const char* text;
+        int32_t TirRec::*field;
+        int32_t expected;
+    };
+    for (const Case& c :
+         {Case{5, "40", &TirRec::diameter, 32}, Case{5, "4", &TirRec::diameter, 6},
+          Case{8, "10", &TirRec::extinction, 500}, Case{8, "5000", &TirRec::extinction, 30000},
+          Case{10, "25", &TirRec::anchorWidth, 250}, Case{11, "x", &TirRec::anchorHeight, 300},
+          Case{7, "9.80665", &TirRec::maxPull, 1000}}) {
+        SCOPED_TRACE(c.text);
+        rules.SetCellValue(c.column, 0, std::string(c.text));
+        EXPECT_EQ(t.*c.field, c.expected);
+    }
+    rules.SetCellValue(6, 0, int32_t{5});
+    EXPECT_EQ(t.steelType, 5);
+    rules.SetCellValue(9, 0, int32_t{3});
+    EXPECT_EQ(t.anchorType, 0);
+    tir.rowCount = 1;
+    EXPECT_EQ(ReportCellText(tir.columns[6], tir.Cell(6, 0)), "B450C");
+    EXPECT_EQ(rules.CheckRow(0), 3);
+    EXPECT_EQ(rules.CheckRow(4), 0);
+    statusText.clear();
+    EXPECT_EQ(AcceptCellEdit(rules, 5, 0, std::string("12")), 3);
+    EXPECT_EQ(statusText, "Attenzione");
+}
+
+TEST_F(TieTable, NewPanelsKeepTheTieAndItsRow) {
+    for (int k : {1, 2})
+        ASSERT_TRUE(rules.InsertRecord(k));
+    TirRec& first = tirTables[1][0];
+    binio::SetText(first.name, "T1");
+    first.abscissas = {1000, 3000};
+    first.diameter = 20;
+    first.steelType = 4;
+    first.anchorType = 2;
+    first.maxPull = 7777;
+    first.extinction = 2500;
+    rules.SetCellValue(2, 0, std::string("1 2"));
+    ASSERT_EQ(modelCounts.tirCounts[1], 2);
+    const TirRec& t = tirTables[1][0];
+    EXPECT_EQ(binio::GetText(t.name), "T1");
+    EXPECT_EQ(t.pans[0], 0);
+    EXPECT_EQ(t.pans[1], 1);
+    EXPECT_EQ(t.abscissas[1], 3000);
+    EXPECT_EQ(t.diameter, 20);
+    EXPECT_EQ(t.steelType, 4);
+    EXPECT_EQ(t.anchorType, 2);
+    EXPECT_EQ(t.maxPull, 7777);
+    EXPECT_EQ(t.extinction, 2500);
+    EXPECT_EQ(rules.CheckRow(0), 0);
+    TdtTir tir(true);
+    EXPECT_EQ(PlainCellText(tir.Cell(2, 0)), " 1 2 ");
+    // The tie is fitted between its panels: 1 m along the first, 3 m along the second.
+    EXPECT_NE(t.length, 0);
+
+    // Panel numbers outside the level are dropped; an end not typed is none.
+    rules.SetCellValue(2, 0, std::string("9 3"));
+    EXPECT_EQ(tirTables[1][0].pans[0], 2);
+    EXPECT_EQ(tirTables[1][0].pans[1], -1);
+
+    ASSERT_TRUE(rules.DeleteRecord(1));
+    EXPECT_EQ(binio::GetText(tirTemplate.name), "T1");
+    EXPECT_EQ(tirTemplate.diameter, 20);
+    EXPECT_EQ(modelCounts.tirCounts[1], 1);
+}
