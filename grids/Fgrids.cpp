@@ -1,8 +1,10 @@
 #include "grids/Fgrids.h"
 
+#include "grids/Fgrxaprpan.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxquosol.h"
+#include "grids/Fgrxrinpan.h"
 #include "grids/Fgrxsol.h"
 #include "grids/Fgrxtir.h"
 #include "shell/Uopeners.h"
@@ -14,4 +16,6 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxSol, [](int) { ShowSolGrid(); });
     SetWindowOpener(WindowId::grxQuoSol, [](int) { ShowQuoSolGrid(); });
     SetWindowOpener(WindowId::grxTir, [](int) { ShowTirGrid(); });
+    SetWindowOpener(WindowId::grxAprPan, [](int) { ShowAprPanGrid(); });
+    SetWindowOpener(WindowId::grxRinPan, [](int) { ShowRinPanGrid(); });
 }

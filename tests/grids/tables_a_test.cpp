@@ -3,6 +3,7 @@
 // typed cells, the edits through the model operations, insertion, deletion and row checks.
 #include <gtest/gtest.h>
 
+#include "grids/Udtaprpan.h"
 #include "grids/Udtsol.h"
 #include "grids/Udttir.h"
 #include "grids/Ugrids.h"
@@ -12,6 +13,8 @@
 #include "model/Uesol.h"
 #include "model/Uetir.h"
 #include "model/Uliv.h"
+#include "model/Umur.h"
+#include "model/Ucatalog.h"
 #include "model/Uninout.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
@@ -392,4 +395,203 @@ TEST_F(TieTable, NewPanelsKeepTheTieAndItsRow) {
     EXPECT_EQ(binio::GetText(tirTemplate.name), "T1");
     EXPECT_EQ(tirTemplate.diameter, 20);
     EXPECT_EQ(modelCounts.tirCounts[1], 1);
+}
+
+namespace {
+
+// Level 1 with a 4 m wall from node 1 to node 2, a wall from node 2 to node 3 and a beam from
+// node 3 to node 4.
+class PanelTables : public TablesA {
+protected:
+    void SetUp() override {
+        TablesA::SetUp();
+        SquareNods();
+        SelectCurrent(ikLiv, 1);
+        for (auto [a, b, kind] : {std::tuple{1, 2, pkWall}, std::tuple{2, 3, pkWall},
+                                  std::tuple{3, 4, pkBeam}}) {
+            PanRec p = panTemplate;
+            p.kind = static_cast<int16_t>(kind);
+            p.type = 0;
+            ASSERT_NE(InsertPan(modelCounts.panCounts[1] + 1, 1, a, b, p), PanInsert::Refused);
+        }
+        SelectCurrent(ikPan, 1);
+    }
+    static int RipOfKind(int kind) {
+        for (int i = 0; i < modelCounts.ripCount; ++i)
+            if (ripTable[i].ripKind == kind) return i;
+        ADD_FAILURE() << "no strengthening type of kind " << kind;
+        return 0;
+    }
+    static PanRec& Pan(int row) { return panTables[1][row]; }
+};
+
+} // namespace
+
+TEST_F(PanelTables, OpeningColumnsAndInsertion) {
+    TdtAprPan empty(true);
+    EXPECT_EQ(empty.columnCount, 5);
+    EXPECT_EQ(empty.title, "Aperture nel pannello 1 al liv. 1");
+    EXPECT_EQ(empty.rowCount, 0);
+    ExpectHeaders(empty, {{0, 1, "Xm",
+                           "Ascissa del centro apertura rispetto al primo nodo del pannello in cm"},
+                          {1, 2, "Hd", "Altezza del davanzale rispetto a base pannello in cm"},
+                          {0, 4, "Filo", "Filo fisso apertura"}});
+    ASSERT_TRUE(empty.columns[4].list);
+    EXPECT_EQ(empty.columns[4].list->items.size(), 3u);
+    empty.PrepareColumns();
+    EXPECT_EQ(empty.columns[3].list->items.size(), static_cast<size_t>(modelCounts.aprCount));
+
+    AprPanGridRules rules;
+    // Two openings fit side by side along the 4 m wall, each placed where it does not overlap.
+    ASSERT_TRUE(rules.InsertRecord(1));
+    ASSERT_TRUE(rules.InsertRecord(2));
+    ASSERT_EQ(Pan(0).openingCount, 2);
+    TdtAprPan t(true);
+    ASSERT_EQ(t.rowCount, 2);
+    EXPECT_LT(Real(t, 1, 0), Real(t, 1, 1));
+    EXPECT_EQ(PlainCellText(t.Cell(0, 1)), "2");
+    // A beam takes no opening.
+    SelectCurrent(ikPan, 3);
+    EXPECT_FALSE(rules.InsertRecord(1));
+    EXPECT_EQ(Pan(2).openingCount, 0);
+}
+
+TEST_F(PanelTables, OpeningEditsThatDoNotFitAreRefused) {
+    AprPanGridRules rules;
+    // A typed cell on a panel without openings first places one.
+    rules.SetCellValue(4, 0, int32_t{1});
+    ASSERT_EQ(Pan(0).openingCount, 1);
+    EXPECT_EQ(Pan(0).aprs[0].aprEdge, 1);
+    TdtAprPan t(true);
+    rules.SetCellValue(1, 0, std::string("200"));
+    EXPECT_NEAR(Real(t, 1, 0), 200.0, 1e-9);
+    // Centred 10 cm from the first node, the 80 cm opening would stand out of the wall.
+    rules.SetCellValue(1, 0, std::string("10"));
+    EXPECT_NEAR(Real(t, 1, 0), 200.0, 1e-9);
+    rules.SetCellValue(2, 0, std::string("90,5"));
+    EXPECT_EQ(Pan(0).aprs[0].sill, 905);
+    rules.SetCellValue(2, 0, std::string("5000"));
+    EXPECT_EQ(Pan(0).aprs[0].sill, 905);
+    rules.SetCellValue(4, 0, int32_t{3});
+    EXPECT_EQ(Pan(0).aprs[0].aprEdge, 1);
+
+    ASSERT_TRUE(rules.DeleteRecord(1));
+    EXPECT_EQ(Pan(0).openingCount, 0);
+    EXPECT_EQ(aprEntryTemplate.sill, 905);
+}
+
+TEST_F(PanelTables, OpeningWindowMovesFromPanelToPanelWrapping) {
+    AprPanGridRules rules;
+    struct Case {
+        bool next;
+        int panel;
+    };
+    for (const Case& c : {Case{true, 2}, Case{true, 3}, Case{true, 1}, Case{false, 3}}) {
+        SCOPED_TRACE(c.panel);
+        EXPECT_TRUE(c.next ? rules.NextItem() : rules.PrevItem());
+        EXPECT_EQ(currentPan, c.panel);
+    }
+}
+
+TEST_F(PanelTables, StrengtheningTypeSetsItsLayersAndBeamsKeepNone) {
+    TdtRinPan t(true);
+    EXPECT_EQ(t.columnCount, 15);
+    EXPECT_EQ(t.rowCount, 3);
+    EXPECT_EQ(t.title, "Rinforzi sui pannelli al livello 1");
+    ExpectHeaders(t, {{0, 2, "sps", "Spessore del paramento di sinistra in cm"},
+                      {0, 11, "f",
+                       "Resistenza normale finale: v.caratteristico per m.nuove, v.medio per "
+                       "m.esistenti in N/cmq"},
+                      {1, 13, "E", "Modulo elastico normale E finale in kg/cmq"}});
+    struct LimitCase {
+        int system;
+        int strength, decimals;
+    };
+    // 999 kgf/cm2 = 9796.8 N/cm2, truncated.
+    for (const LimitCase& c : {LimitCase{0, 9796, StressDecimals() + 1}, LimitCase{1, 999, 0}}) {
+        SCOPED_TRACE(c.system);
+        unitSystem = static_cast<int16_t>(c.system);
+        t.PrepareColumns();
+        EXPECT_EQ(t.columns[11].maxValue, c.strength);
+        EXPECT_EQ(t.columns[12].decimals, std::min(StressDecimals() + 1, 4));
+        EXPECT_EQ(t.columns[2].maxValue, 900);
+    }
+    EXPECT_EQ(t.columns[1].list->items.size(), static_cast<size_t>(modelCounts.ripCount));
+    unitSystem = 0;
+
+    RinPanGridRules rules;
+    rules.SetCellValue(1, 0, int32_t{RipOfKind(2)});
+    EXPECT_EQ(Pan(0).layerLeft, 30);
+    EXPECT_EQ(Pan(0).layerRight, 30);
+    EXPECT_NEAR(Real(t, 2, 0), 3.0, 1e-9);
+    rules.SetCellValue(3, 0, std::string("4.5"));
+    EXPECT_EQ(Pan(0).layerRight, 45);
+    rules.SetCellValue(1, 0, int32_t{RipOfKind(3)});
+    EXPECT_EQ(Pan(0).layerLeft, 0);
+    EXPECT_EQ(Pan(0).layerRight, 0);
+    EXPECT_FALSE(IsAssigned(t.Cell(2, 0))); // no layers for composites
+    rules.SetCellValue(2, 0, std::string("5"));
+    EXPECT_EQ(Pan(0).layerLeft, 0);
+    rules.SetCellValue(4, 0, int32_t{6});
+    EXPECT_EQ(Pan(0).injection, 6);
+    rules.SetCellValue(4, 0, int32_t{7});
+    EXPECT_EQ(Pan(0).injection, 6);
+
+    // The beam row: index, type and injection only; a change puts both back to none.
+    for (int c = 0; c < t.columnCount; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(IsAssigned(t.Cell(c, 2)), c == 0 || c == 1 || c == 4);
+    }
+    Pan(2).ripType = 2;
+    Pan(2).injection = 3;
+    rules.SetCellValue(1, 2, int32_t{1});
+    rules.SetCellValue(4, 2, int32_t{4});
+    EXPECT_EQ(Pan(2).ripType, 0);
+    EXPECT_EQ(Pan(2).injection, 0);
+}
+
+TEST_F(PanelTables, LockedMechanicalValuesFollowTheFactors) {
+    RinPanGridRules rules;
+    TdtRinPan t(true);
+    const MurRec& m = murTable[PanMurIndex(&Pan(0))];
+    ASSERT_GT(m.f, 0);
+    // Unlocked: a typed factor changes nothing.
+    const int32_t ownF = Pan(0).ownF;
+    rules.SetCellValue(6, 0, std::string("2"));
+    EXPECT_EQ(Pan(0).ownF, ownF);
+    rules.SetCellValue(5, 0, true);
+    EXPECT_EQ(Pan(0).lockMech, 1);
+    // 25 is clamped to 20: 20 times the masonry's strength.
+    rules.SetCellValue(6, 0, std::string("25"));
+    EXPECT_EQ(Pan(0).ownF, 20 * m.f);
+    EXPECT_NEAR(Real(t, 6, 0), 20.0, 1e-9);
+    rules.SetCellValue(9, 0, std::string("1.5"));
+    EXPECT_EQ(Pan(0).ownG, static_cast<int32_t>(1.5 * m.G));
+
+    // The final values lock the panel too. E in N/cm2: 98066.5 N/cm2 = 10000 kgf/cm2, stored
+    // in hundredths.
+    rules.SetCellValue(5, 0, false);
+    rules.SetCellValue(13, 0, std::string("98066.5"));
+    EXPECT_EQ(Pan(0).ownE, 1000000);
+    EXPECT_EQ(Pan(0).lockMech, 1);
+    EXPECT_NEAR(Real(t, 13, 0), 98066.5, 0.05);
+    unitSystem = 1;
+    rules.SetCellValue(14, 0, std::string("0"));
+    EXPECT_EQ(Pan(0).ownG, 100); // at least 1 kgf/cm2
+    rules.SetCellValue(10, 0, std::string("3"));
+    EXPECT_EQ(Pan(0).ductFactor, 300);
+
+    // The final strength of an existing masonry is shown as a mean: the own value / 0.7.
+    rules.SetCellValue(11, 0, std::string("7"));
+    EXPECT_EQ(Pan(0).ownF, 70000); // 7 kgf/cm2 in kgf/m2
+    EXPECT_NEAR(Real(t, 11, 0), m.newMasonry ? 7.0 : 10.0, 1e-9);
+}
+
+TEST_F(PanelTables, PanelWithoutAlignmentIsFlagged) {
+    RinPanGridRules rules;
+    EXPECT_EQ(rules.CheckRow(0), 0);
+    Pan(1).align = -1;
+    EXPECT_EQ(rules.CheckRow(1), 2);
+    EXPECT_EQ(rules.SetCellValue(6, 1, std::string("x")), 2);
+    EXPECT_FALSE(rules.InsertRecord(1));
 }
