@@ -1,6 +1,7 @@
 #include "grids/Fgrids.h"
 
 #include "grids/Fgrxaprpan.h"
+#include "grids/Fgrxgen.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxquosol.h"
@@ -18,4 +19,7 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxTir, [](int) { ShowTirGrid(); });
     SetWindowOpener(WindowId::grxAprPan, [](int) { ShowAprPanGrid(); });
     SetWindowOpener(WindowId::grxRinPan, [](int) { ShowRinPanGrid(); });
+    SetWindowOpener(WindowId::grxGen, [](int) { ShowGenGrid(); });
+    SetWindowOpener(WindowId::grxLod, [](int) { ShowLodGrid(); });
+    SetWindowOpener(WindowId::grxComb, [](int) { ShowCombGrid(); });
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "grids/Udtaprpan.h"
+#include "grids/Udtgen.h"
 #include "grids/Udtsol.h"
 #include "grids/Udttir.h"
 #include "grids/Ugrids.h"
+#include "grids/Zkctrl.h"
+#include "analysis/Unset.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -594,4 +597,149 @@ TEST_F(PanelTables, PanelWithoutAlignmentIsFlagged) {
     EXPECT_EQ(rules.CheckRow(1), 2);
     EXPECT_EQ(rules.SetCellValue(6, 1, std::string("x")), 2);
     EXPECT_FALSE(rules.InsertRecord(1));
+}
+
+namespace {
+
+class ProjectTables : public TablesA {
+protected:
+    void TearDown() override {
+        projectSettings.normativeCode = 0;
+        TablesA::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectTables, GeneralTextsAreCutToTheirField) {
+    TdtGen t;
+    EXPECT_EQ(t.columnCount, 2);
+    EXPECT_EQ(t.rowCount, 6);
+    EXPECT_EQ(t.title, "Dati generali struttura");
+    EXPECT_EQ(PlainCellText(t.Cell(0, 0)), "Titolo del lavoro");
+    EXPECT_EQ(PlainCellText(t.Cell(0, 5)), "Direttore lavori");
+    EXPECT_EQ(t.columns[0].readOnly, 1);
+    GenGridRules rules;
+    EXPECT_EQ(rules.SetCellValue(1, 1, std::string("Citt\xE0 di Castello")), 0);
+    EXPECT_EQ(binio::GetText(modelCounts.generalTexts[1]), "Citt\xE0 di Castello");
+    EXPECT_EQ(PlainCellText(t.Cell(1, 1)), "Citt\xE0 di Castello");
+    // The label is no field of the project; a text past the 63 characters of a field is cut.
+    rules.SetCellValue(0, 2, std::string("x"));
+    EXPECT_EQ(PlainCellText(t.Cell(0, 2)), "Committente");
+    rules.SetCellValue(1, 3, std::string(80, 'a'));
+    EXPECT_EQ(binio::GetText(modelCounts.generalTexts[3]), std::string(63, 'a'));
+    EXPECT_TRUE(CopyTextIfChanged(modelCounts.generalTexts[4], "Ing. Rossi"));
+    EXPECT_FALSE(CopyTextIfChanged(modelCounts.generalTexts[4], "Ing. Rossi"));
+}
+
+TEST_F(ProjectTables, LoadColumnsFollowTheCode) {
+    struct Case {
+        int code;
+        int columns;
+        const char* header4;
+        const char* hint4;
+    };
+    for (const Case& c :
+         {Case{0, 7, "psi0", "valore raro del fattore di combinazione"},
+          Case{1, 5, "crs", "coefficiente di riduzione sovraccarico per comb. sismiche"}}) {
+        SCOPED_TRACE(c.code);
+        projectSettings.normativeCode = static_cast<int16_t>(c.code);
+        TdtLod t;
+        EXPECT_EQ(t.columnCount, c.columns);
+        EXPECT_EQ(t.columns.size(), static_cast<size_t>(c.columns));
+        EXPECT_EQ(t.HeaderText(4), c.header4);
+        EXPECT_EQ(t.HintText(4), c.hint4);
+        EXPECT_EQ(t.HeaderText(3), "tipo");
+        EXPECT_EQ(ReportCellText(t.columns[3], t.Cell(3, 5)), "Vne1");
+        EXPECT_FALSE(IsAssigned(t.Cell(4, 0))); // the permanent loads have no coefficient
+        TdtComb comb;
+        EXPECT_EQ(comb.columnCount, c.code == 0 ? 11 : 10);
+    }
+}
+
+TEST_F(ProjectTables, LoadTypeReplacesTheRecordByItsDefaults) {
+    LodGridRules rules;
+    TdtLod t;
+    t.PrepareColumns();
+    EXPECT_EQ(t.Cell(1, 0), CellValue{true}); // the permanent loads are always used
+    // "Vne1" on row 3: the snow defaults, name and factors.
+    rules.SetCellValue(3, 3, int32_t{5});
+    const LoadCategoryRec& snow = LoadCategoryDefault(5);
+    EXPECT_EQ(binio::GetText(loadCategories[3].name), binio::GetText(snow.name));
+    EXPECT_EQ(loadCategories[3].kind, 5);
+    EXPECT_EQ(loadCategories[3].psi0, snow.psi0);
+    EXPECT_EQ(loadCategories[3].psi2, snow.psi2);
+    struct Refused {
+        int row;
+        int type;
+    };
+    // Rows 0, 7 and 8 keep their type; types 0, 7 and 8 are not offered to the others.
+    for (const Refused& r : {Refused{0, 2}, Refused{7, 1}, Refused{8, 3}, Refused{2, 7},
+                             Refused{2, 0}, Refused{2, 8}}) {
+        SCOPED_TRACE(r.row * 10 + r.type);
+        const int16_t kind = loadCategories[static_cast<size_t>(r.row)].kind;
+        rules.SetCellValue(3, r.row, int32_t{r.type});
+        EXPECT_EQ(loadCategories[static_cast<size_t>(r.row)].kind, kind);
+    }
+    // The names of rows 0 and 1 are fixed; others are cut to 20 characters.
+    const std::string permanent = binio::GetText(loadCategories[0].name);
+    const std::string first = binio::GetText(loadCategories[1].name);
+    rules.SetCellValue(2, 0, std::string("Altro"));
+    rules.SetCellValue(2, 1, std::string("Altro"));
+    rules.SetCellValue(2, 2, std::string("Carico di prova molto lungo"));
+    EXPECT_EQ(binio::GetText(loadCategories[0].name), permanent);
+    EXPECT_EQ(binio::GetText(loadCategories[1].name), first);
+    EXPECT_EQ(binio::GetText(loadCategories[2].name), "Carico di prova molt");
+}
+
+TEST_F(ProjectTables, LoadCoefficientsAreClampedToOne) {
+    LodGridRules rules;
+    struct Case {
+        int code;
+        int column;
+        const char* text;
+        int16_t LoadCategoryRec::*field;
+        int16_t expected;
+    };
+    for (const Case& c : {Case{0, 4, "0.35", &LoadCategoryRec::psi0, 35},
+                          Case{0, 5, "1.5", &LoadCategoryRec::psi1, 100},
+                          Case{0, 6, "-0.2", &LoadCategoryRec::psi2, 0},
+                          Case{0, 6, "abc", &LoadCategoryRec::psi2, 0},
+                          Case{1, 4, "0,8", &LoadCategoryRec::crs, 80}}) {
+        SCOPED_TRACE(c.text);
+        projectSettings.normativeCode = static_cast<int16_t>(c.code);
+        rules.SetCellValue(c.column, 2, std::string(c.text));
+        EXPECT_EQ(loadCategories[2].*c.field, c.expected);
+    }
+    TdtLod t;
+    EXPECT_NEAR(std::get<double>(t.Cell(4, 2)), 0.8, 1e-12);
+}
+
+TEST_F(ProjectTables, CombinationFactors) {
+    TdtComb t;
+    EXPECT_EQ(t.title, "Combinazioni di carico per le verifiche");
+    EXPECT_EQ(t.HeaderText(9), "Sis + -");
+    EXPECT_EQ(PlainCellText(t.Cell(10, 0)), "1.0/psi0");
+    EXPECT_EQ(PlainCellText(t.Cell(10, 4)), "psi2/psi2");
+    CombGridRules rules;
+    modelState[6] = 0;
+    rules.SetCellValue(4, 1, std::string("1,35"));
+    EXPECT_DOUBLE_EQ(combinations[1].gMax, 1.35);
+    EXPECT_DOUBLE_EQ(std::get<double>(t.Cell(4, 1)), 1.35);
+    // The first combination has no seismic action; the others keep both copies equal.
+    rules.SetCellValue(9, 0, std::string("1.5"));
+    EXPECT_EQ(combinations[0].eMin, 0.0);
+    EXPECT_EQ(combinations[0].eMax, 0.0);
+    rules.SetCellValue(9, 2, std::string("0.8"));
+    EXPECT_DOUBLE_EQ(combinations[2].eMin, 0.8);
+    EXPECT_DOUBLE_EQ(combinations[2].eMax, 0.8);
+    rules.SetCellValue(3, 2, std::string("x"));
+    EXPECT_DOUBLE_EQ(combinations[2].gMin, combinationDefaultsNtc08[2].gMin);
+    rules.SetCellValue(5, 2, std::string("500"));
+    EXPECT_DOUBLE_EQ(combinations[2].pMin, 99.0);
+    // Name and limit states change only by a paste, cut to their fields.
+    rules.SetCellValue(1, 3, std::string(40, 'n'));
+    rules.SetCellValue(2, 3, std::string("SLD/SLV/SLC/SLO"));
+    EXPECT_EQ(binio::GetText(combinations[3].name), std::string(30, 'n'));
+    EXPECT_EQ(binio::GetText(combinations[3].limitStates), "SLD/SLV/SLC/");
 }
