@@ -15,7 +15,7 @@ constexpr int kAprTitleOfPanel = 20601, kAprTitle = 20602;
 constexpr int kRinTitleOfLevel = 20501, kRinTitle = 20502;
 constexpr int kAprEdges = 3, kInjections = 7;
 constexpr StoreCode kHundredths = 1, kCmToMm = 17, kStress = 23;
-constexpr double kMaxLayer = 9;        // m
+constexpr double kMaxLayer = 9;         // m
 constexpr double kMaxOwnStrength = 999; // kgf/cm2
 constexpr double kMaxFactor = 20;
 constexpr int32_t kPlasterLayer = 30; // mm, both faces of a reinforced plaster
@@ -96,10 +96,8 @@ std::string RinTitle() {
 
 // A typed length in centimetres as stored millimetres; false when it is no number.
 bool ReadCentimetres(const CellValue& value, int32_t& mm) {
-    std::string text = ValueText(value);
-    NormalizeDecimalText(text);
     double cm = 0;
-    if (!TextToReal(text, cm)) return false;
+    if (!ValueNumber(value, cm)) return false;
     mm = UserLengthCmToStored(cm);
     return true;
 }
@@ -285,7 +283,8 @@ void TdtRinPan::PrepareColumns() {
         if (const RipRec* r = ripTable.at(i)) types.push_back(binio::GetText(r->name));
     ReplaceColumnItems(rcType, std::move(types));
     const int32_t layer = static_cast<int32_t>(std::trunc(MToUserLengthCm(kMaxLayer)));
-    const int32_t strength = static_cast<int32_t>(std::trunc(KgfPerCm2ToUserStress(kMaxOwnStrength)));
+    const int32_t strength =
+        static_cast<int32_t>(std::trunc(KgfPerCm2ToUserStress(kMaxOwnStrength)));
     for (int c : {rcLayerLeft, rcLayerRight}) {
         columns[static_cast<size_t>(c)].minValue = 0;
         columns[static_cast<size_t>(c)].maxValue = layer;
@@ -341,8 +340,8 @@ void TdtRinPan::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     case rcOwnF:
     case rcOwnFv:
-        value = StoredToUserStress(static_cast<int32_t>(
-            std::trunc(p->*MechanicOf(column).own / StrengthDivisor(m))));
+        value = StoredToUserStress(
+            static_cast<int32_t>(std::trunc(p->*MechanicOf(column).own / StrengthDivisor(m))));
         break;
     case rcOwnE:
     case rcOwnG:
@@ -416,9 +415,8 @@ int RinPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     case rcLayerLeft:
     case rcLayerRight:
-        if (Layered(*p) &&
-            ParseCodedToShort(column == rcLayerLeft ? p->layerLeft : p->layerRight, text, kCmToMm,
-                              0, MToUserLengthCm(kMaxLayer))) {
+        if (Layered(*p) && ParseCodedToShort(column == rcLayerLeft ? p->layerLeft : p->layerRight,
+                                             text, kCmToMm, 0, MToUserLengthCm(kMaxLayer))) {
             UpdatePanDerived(p);
             depth = cdModel;
         }

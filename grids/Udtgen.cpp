@@ -76,6 +76,12 @@ constexpr int kCombColumnsDm = 10;
 constexpr std::array<const char*, kCombinationCount> kPsiTexts = {
     "1.0/psi0", "1.0/psi0", "psi2/psi2", "psi2/psi2", "psi2/psi2"};
 
+// D.M. 1996 drops the last columns of the NTC 2008 tables.
+void KeepFirstColumns(zkData& t, int count) {
+    t.columns.resize(static_cast<size_t>(count));
+    t.columnCount = count;
+}
+
 bool UnderDm96() {
     return projectSettings.normativeCode == 1;
 }
@@ -87,7 +93,7 @@ std::array<char, 64>* GeneralText(int row) {
 
 LoadCategoryRec* LoadAt(int row) {
     return row >= 0 && row < kLoadCategoryCount ? &loadCategories[static_cast<size_t>(row)]
-                                                 : nullptr;
+                                                : nullptr;
 }
 
 CombinationRec* CombAt(int row) {
@@ -96,26 +102,23 @@ CombinationRec* CombAt(int row) {
 
 double* CombFactor(CombinationRec& c, int column) {
     switch (column) {
-    case ccGMin: return &c.gMin;
-    case ccGMax: return &c.gMax;
-    case ccPMin: return &c.pMin;
-    case ccPMax: return &c.pMax;
-    case ccQMin: return &c.qMin;
-    case ccQMax: return &c.qMax;
-    case ccSeismic: return &c.eMin;
-    default: return nullptr;
+    case ccGMin:
+        return &c.gMin;
+    case ccGMax:
+        return &c.gMax;
+    case ccPMin:
+        return &c.pMin;
+    case ccPMax:
+        return &c.pMax;
+    case ccQMin:
+        return &c.qMin;
+    case ccQMax:
+        return &c.qMax;
+    case ccSeismic:
+        return &c.eMin;
+    default:
+        return nullptr;
     }
-}
-
-// A typed number; false when the text is none.
-bool ReadReal(const CellValue& value, double& out) {
-    if (const double* d = std::get_if<double>(&value)) {
-        out = *d;
-        return true;
-    }
-    std::string text = ValueText(value);
-    NormalizeDecimalText(text);
-    return TextToReal(text, out);
 }
 
 } // namespace
@@ -156,10 +159,7 @@ void TdtLod::FitToCode() {
     const bool dm = UnderDm96();
     SetTable(kLodColumns, kLoadCategoryCount, LoadStr(kLodTitle), dm ? 20331 : 20311,
              dm ? 20341 : 20321);
-    if (dm) {
-        columns.resize(kLodColumnsDm);
-        columnCount = kLodColumnsDm;
-    }
+    if (dm) KeepFirstColumns(*this, kLodColumnsDm);
     SetColumnItems(lcType, kLoadTypes, kLoadTypeItems, kLoadTypeDescriptions);
 }
 
@@ -257,10 +257,7 @@ TdtComb::TdtComb() {
 
 void TdtComb::FitToCode() {
     SetTable(kCombColumns, kCombinationCount, LoadStr(kCombTitle), 23311, 23331);
-    if (UnderDm96()) {
-        columns.resize(kCombColumnsDm);
-        columnCount = kCombColumnsDm;
-    }
+    if (UnderDm96()) KeepFirstColumns(*this, kCombColumnsDm);
 }
 
 void TdtComb::GetCell(int column, int row, bool& alert, CellValue& value) {
@@ -295,7 +292,7 @@ int CombGridRules::SetCellValue(int column, int row, const CellValue& value) {
         binio::SetText(c->name, ValueText(value).substr(0, kCombNameLength));
     } else if (column == ccLimitStates) {
         binio::SetText(c->limitStates, ValueText(value).substr(0, kLimitStatesLength));
-    } else if (double* f = CombFactor(*c, column); f && ReadReal(value, v)) {
+    } else if (double* f = CombFactor(*c, column); f && ValueNumber(value, v)) {
         // A pasted factor stays within the column's limits.
         v = std::clamp(v, 0.0, kMaxCombFactor);
         // The first combination has no seismic action.

@@ -155,8 +155,8 @@ int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     switch (column) {
     case scNodes: {
         std::array<int16_t, kMaxSolPolyNods> nodes{};
-        const int found = ParseIndexList(text, nodes.data(), modelCounts.nodCount - 1,
-                                         kMaxSolPolyNods);
+        const int found =
+            ParseIndexList(text, nodes.data(), modelCounts.nodCount - 1, kMaxSolPolyNods);
         const int count = found > 0 ? NormalizeNodPolygon(nodes.data(), found) : 0;
         const int16_t poly = FindOrAddSolPoly(nodes.data(), count);
         if (poly != s->poly) {
@@ -288,11 +288,10 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
         }
     } else if (column == rcRaise) {
         if (ContainsShort(s.raiseNodes.data(), 3, n)) {
-            std::string text = ValueText(value);
-            NormalizeDecimalText(text);
             double cm = 0;
             // The plane reads the raise of a reference node at its polygon slot.
-            if (TextToReal(text, cm)) s.raises[static_cast<size_t>(row)] = UserLengthCmToStored(cm);
+            if (ValueNumber(value, cm))
+                s.raises[static_cast<size_t>(row)] = UserLengthCmToStored(cm);
         }
         depth = cdTopology;
     }

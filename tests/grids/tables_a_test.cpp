@@ -3,13 +3,14 @@
 // typed cells, the edits through the model operations, insertion, deletion and row checks.
 #include <gtest/gtest.h>
 
+#include "analysis/Unset.h"
 #include "grids/Udtaprpan.h"
 #include "grids/Udtgen.h"
 #include "grids/Udtsol.h"
 #include "grids/Udttir.h"
 #include "grids/Ugrids.h"
 #include "grids/Zkctrl.h"
-#include "analysis/Unset.h"
+#include "model/Ucatalog.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -17,9 +18,9 @@
 #include "model/Uetir.h"
 #include "model/Uliv.h"
 #include "model/Umur.h"
-#include "model/Ucatalog.h"
 #include "model/Uninout.h"
 #include "shell/Unflux.h"
+#include "tests/grids/GridTestSupport.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
 
@@ -35,23 +36,11 @@ protected:
         unitSystem = 0;
         NewModelTest::TearDown();
     }
-    static void AddNods(std::initializer_list<std::pair<int32_t, int32_t>> points) {
-        for (auto [x, y] : points) {
-            NodRec n{};
-            n.x = x;
-            n.y = y;
-            ASSERT_TRUE(InsertNod(modelCounts.nodCount + 1, &n));
-        }
-    }
     // Nodes 1..4 on a 4 m square, counter-clockwise from the origin, and 5 in its middle.
     static void SquareNods() {
-        AddNods({{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}, {2000, 2000}});
+        AddGridNods({{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}, {2000, 2000}});
     }
-    static double Real(zkData& t, int column, int row) {
-        CellValue v = t.Cell(column, row);
-        EXPECT_TRUE(std::holds_alternative<double>(v)) << "column " << column << " row " << row;
-        return std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
-    }
+    static double Real(zkData& t, int column, int row) { return RealCell(t, column, row); }
     static std::string Text(zkData& t, int column, int row) {
         return PlainCellText(t.Cell(column, row));
     }
@@ -144,8 +133,8 @@ TEST_F(TablesA, FloorNodesAreStoredCounterClockwiseFromTheLowestAndChecked) {
     // polygon are all flagged on the nodes column.
     ASSERT_TRUE(rules.InsertRecord(2));
     EXPECT_EQ(rules.CheckRow(1), 2);
-    for (const Case& c : {Case{"1 2", 2}, Case{"1 2 99", 2}, Case{"4 1 2 3", 2},
-                          Case{"1 2 5", 0}, Case{"1 2 3 4 5", 0}}) {
+    for (const Case& c : {Case{"1 2", 2}, Case{"1 2 99", 2}, Case{"4 1 2 3", 2}, Case{"1 2 5", 0},
+                          Case{"1 2 3 4 5", 0}}) {
         SCOPED_TRACE(c.nodes);
         rules.SetCellValue(1, 1, std::string(c.nodes));
         EXPECT_EQ(rules.CheckRow(1), c.bad);
@@ -168,10 +157,10 @@ TEST_F(TablesA, FloorEditsAreClampedAndStored) {
         int16_t SolRec::*field;
         int expected;
     };
-    for (const Case& c : {Case{3, "400", &SolRec::joistAngle, 360},
-                          Case{3, "90", &SolRec::joistAngle, 90},
-                          Case{4, "70", &SolRec::eccLeft, 50}, Case{5, "0", &SolRec::eccRight, 0},
-                          Case{5, "abc", &SolRec::eccRight, 0}, Case{4, "", &SolRec::eccLeft, 0}}) {
+    for (const Case& c :
+         {Case{3, "400", &SolRec::joistAngle, 360}, Case{3, "90", &SolRec::joistAngle, 90},
+          Case{4, "70", &SolRec::eccLeft, 50}, Case{5, "0", &SolRec::eccRight, 0},
+          Case{5, "abc", &SolRec::eccRight, 0}, Case{4, "", &SolRec::eccLeft, 0}}) {
         SCOPED_TRACE(c.text);
         rules.SetCellValue(c.column, 0, std::string(c.text));
         EXPECT_EQ(s.*c.field, c.expected);
@@ -410,8 +399,8 @@ protected:
         TablesA::SetUp();
         SquareNods();
         SelectCurrent(ikLiv, 1);
-        for (auto [a, b, kind] : {std::tuple{1, 2, pkWall}, std::tuple{2, 3, pkWall},
-                                  std::tuple{3, 4, pkBeam}}) {
+        for (auto [a, b, kind] :
+             {std::tuple{1, 2, pkWall}, std::tuple{2, 3, pkWall}, std::tuple{3, 4, pkBeam}}) {
             PanRec p = panTemplate;
             p.kind = static_cast<int16_t>(kind);
             p.type = 0;

@@ -21,6 +21,8 @@
 #include "platform/Pgrid.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/grids/GridTestSupport.h"
+#include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/QtTestApp.h"
 
@@ -41,8 +43,8 @@ protected:
         RegisterGridOpeners();
     }
     void TearDown() override {
-        for (GridFormHandle* g : {grxSol, grxQuoSol, grxTir, grxAprPan, grxRinPan, grxGen, grxLod,
-                                  grxComb})
+        for (GridFormHandle* g :
+             {grxSol, grxQuoSol, grxTir, grxAprPan, grxRinPan, grxGen, grxLod, grxComb})
             CloseForm(g);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearWindowOpeners();
@@ -50,28 +52,12 @@ protected:
         projectSettings.normativeCode = 0;
         FreeModel();
     }
-    static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-    static void Type(PGrid* grid, const QString& text) {
-        auto* edit = grid->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        edit->insert(text);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        Settle();
-    }
+    static TzkGrid* Window(GridFormHandle* g) { return GridWindow(g); }
+    static void Settle() { SettleGridEvents(); }
+    static void Type(PGrid* grid, const QString& text) { TypeInGrid(grid, text); }
     // Level 1 with a floor on the square of nodes 1..4 and a wall from node 1 to node 2.
     static void FloorAndWall() {
-        for (auto [x, y] : {std::pair{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}}) {
-            NodRec n{};
-            n.x = x;
-            n.y = y;
-            ASSERT_TRUE(InsertNod(modelCounts.nodCount + 1, &n));
-        }
+        AddGridNods({{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}});
         const int16_t nodes[] = {0, 1, 2, 3};
         ASSERT_TRUE(InsertSol(1, 1, solTemplate, nodes, 4));
         PanRec p = panTemplate;
@@ -97,8 +83,7 @@ TEST_F(TableWindowsA, OpenersShowEachTable) {
     };
     for (const Case& c :
          {Case{WindowId::grxSol, &grxSol, fcRowEdit | fcLevelNav, "Solai al livello 1", 10, 1},
-          Case{WindowId::grxQuoSol, &grxQuoSol, fcLevelNav | fcItemNav, "Rialzi sol.1 liv.1", 3,
-               4},
+          Case{WindowId::grxQuoSol, &grxQuoSol, fcLevelNav | fcItemNav, "Rialzi sol.1 liv.1", 3, 4},
           Case{WindowId::grxTir, &grxTir, fcRowEdit | fcLevelNav, "Tiranti al livello 1", 12, 1},
           Case{WindowId::grxAprPan, &grxAprPan, fcRowEdit | fcLevelNav | fcItemNav,
                "Aperture nel pannello 1 al liv. 1", 5, 1},
@@ -106,8 +91,7 @@ TEST_F(TableWindowsA, OpenersShowEachTable) {
                15, 1},
           Case{WindowId::grxGen, &grxGen, 0, "Dati generali struttura", 2, 6},
           Case{WindowId::grxLod, &grxLod, 0, "Condizioni di carico", 7, 9},
-          Case{WindowId::grxComb, &grxComb, 0, "Combinazioni di carico per le verifiche", 11,
-               5}}) {
+          Case{WindowId::grxComb, &grxComb, 0, "Combinazioni di carico per le verifiche", 11, 5}}) {
         SCOPED_TRACE(c.title);
         EXPECT_TRUE(HasWindowOpener(c.id));
         commandsDirty = false;
