@@ -3,6 +3,7 @@
 // typed cells, the edits through the model operations, insertion, deletion and row checks.
 #include <gtest/gtest.h>
 
+#include "analysis/Unana.h"
 #include "analysis/Unset.h"
 #include "grids/Udtaprpan.h"
 #include "grids/Udtgen.h"
@@ -11,6 +12,7 @@
 #include "grids/Ugrids.h"
 #include "grids/Zkctrl.h"
 #include "model/Ucatalog.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -18,7 +20,9 @@
 #include "model/Uetir.h"
 #include "model/Uliv.h"
 #include "model/Umur.h"
+#include "model/Unfiles.h"
 #include "model/Uninout.h"
+#include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridTestSupport.h"
 #include "tests/support/FakeForms.h"
@@ -731,4 +735,42 @@ TEST_F(ProjectTables, CombinationFactors) {
     rules.SetCellValue(2, 3, std::string("SLD/SLV/SLC/SLO"));
     EXPECT_EQ(binio::GetText(combinations[3].name), std::string(30, 'n'));
     EXPECT_EQ(binio::GetText(combinations[3].limitStates), "SLD/SLV/SLC/");
+}
+
+namespace {
+
+class NoSummaryWindows : public CommandWindows {
+public:
+    void ShowCheckWindow() override {}
+    void ShowStaticSummary() override {}
+    void ShowSeismicSummary() override {}
+};
+
+} // namespace
+
+TEST_F(ProjectTables, CombinationFactorAfterAnAnalysisRerunsTheStaticChecks) {
+    ScriptedHost host;
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    NoSummaryWindows windows;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    const auto before = checkSummary;
+    FakeGridForm grid(&grxLiv);
+    CombGridRules rules;
+    // Twice the permanent and variable loads of the static combination.
+    rules.SetCellValue(4, 0, std::string("2.6"));
+    rules.SetCellValue(8, 0, std::string("3"));
+    EXPECT_EQ(modelState[6], 1); // the rest of the analysis stays
+    bool grew = false;
+    for (size_t i = 0; i < checkSummary.size(); ++i)
+        if (checkSummary[i].active && !checkSummary[i].seismicCheck &&
+            checkSummary[i].worstRatio > before[i].worstRatio)
+            grew = true;
+    EXPECT_TRUE(grew);
+    EXPECT_GT(grid.invalidations, 0);
+    // An unchanged factor runs nothing.
+    const int refreshes = grid.invalidations;
+    rules.SetCellValue(4, 0, std::string("2.6"));
+    EXPECT_EQ(grid.invalidations, refreshes);
+    DeleteAnalysisObjects();
 }
