@@ -193,6 +193,7 @@ bool AprPanGridRules::InsertRecord(int position) {
     if (step <= 0) return false;
     const AlignRec* al = alignTable.at(p->align);
     const int64_t length = al ? al->length : 0;
+    // The sill starts at the mean of the two end heights the panel's geometry keeps.
     aprEntryTemplate.sill =
         static_cast<int32_t>((int64_t{p->reserved296[0]} + p->reserved296[1]) / 2);
     for (int64_t a = ToPanAbscissa(p, step); a < length - step; a += step) {
