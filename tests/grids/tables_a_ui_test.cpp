@@ -127,6 +127,19 @@ TEST_F(TableWindowsA, RaiseEditsReloadEveryNodeOfTheFloor) {
     // Node 3 is no reference: its row shows the raise of the plane without being edited.
     EXPECT_EQ(w->Grid->CellText(2, 2), "20.0");
     EXPECT_EQ(currentNod, 2);
+
+    // A fourth reference box ticked in the grid finds no slot and shows unticked again.
+    w->Grid->SelectCell(1, 2);
+    Settle();
+    QAbstractItemModel* m = w->Grid->model();
+    ASSERT_TRUE(m->setData(m->index(2, 1), Qt::Checked, Qt::CheckStateRole));
+    Settle();
+    EXPECT_EQ(m->index(2, 1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(s.raiseNodes[2], 3);
+    // Unticking one of the three frees its slot.
+    ASSERT_TRUE(m->setData(m->index(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+    Settle();
+    EXPECT_FALSE(ContainsShort(s.raiseNodes.data(), 3, 1));
 }
 
 TEST_F(TableWindowsA, OpeningsWindowFollowsThePanelAndInsertsByRequest) {
