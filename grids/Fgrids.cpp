@@ -1,8 +1,14 @@
 #include "grids/Fgrids.h"
 
 #include "grids/Fgrxcat.h"
+#include "grids/Fgrxaprpan.h"
+#include "grids/Fgrxgen.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
+#include "grids/Fgrxquosol.h"
+#include "grids/Fgrxrinpan.h"
+#include "grids/Fgrxsol.h"
+#include "grids/Fgrxtir.h"
 #include "shell/Uopeners.h"
 
 void RegisterGridOpeners() {
@@ -17,4 +23,12 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxArm, [](int) { ShowCatalogGrid<TgrxArm>(grxArm); });
     SetWindowOpener(WindowId::grxRip, [](int) { ShowCatalogGrid<TgrxRip>(grxRip); });
     SetWindowOpener(WindowId::grxTrv, [](int) { ShowCatalogGrid<TgrxTrv>(grxTrv); });
+    SetWindowOpener(WindowId::grxSol, [](int) { ShowSolGrid(); });
+    SetWindowOpener(WindowId::grxQuoSol, [](int) { ShowQuoSolGrid(); });
+    SetWindowOpener(WindowId::grxTir, [](int) { ShowTirGrid(); });
+    SetWindowOpener(WindowId::grxAprPan, [](int) { ShowAprPanGrid(); });
+    SetWindowOpener(WindowId::grxRinPan, [](int) { ShowRinPanGrid(); });
+    SetWindowOpener(WindowId::grxGen, [](int) { ShowGenGrid(); });
+    SetWindowOpener(WindowId::grxLod, [](int) { ShowLodGrid(); });
+    SetWindowOpener(WindowId::grxComb, [](int) { ShowCombGrid(); });
 }

@@ -21,7 +21,7 @@
 #include "platform/Pgrid.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
-#include "tests/grids/GridInput.h"
+#include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
