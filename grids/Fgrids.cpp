@@ -2,10 +2,14 @@
 
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
+#include "grids/Fgrxver.h"
 #include "shell/Uopeners.h"
 
 void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxLiv, [](int) { ShowLivGrid(); });
     SetWindowOpener(WindowId::grxNod, [](int) { ShowNodGrid(); });
     SetWindowOpener(WindowId::grxPan, [](int) { ShowPanGrid(); });
+    SetWindowOpener(WindowId::grxVerFnd, [](int) { ShowVerFndGrid(); });
+    SetWindowOpener(WindowId::grxVplSt, [](int) { ShowVplStGrid(); });
+    SetWindowOpener(WindowId::grxVptSt, [](int) { ShowVptStGrid(); });
 }

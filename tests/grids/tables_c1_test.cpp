@@ -1,0 +1,361 @@
+// The result tables (static checks, overturning sections, storeys) and the model view tables,
+// without windows: columns and units in both unit systems, empty tables before an analysis,
+// values read from the analysed example house, alerts and the texts of values with limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
+#include "analysis/Unmas.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unverif.h"
+#include "grids/Udtver.h"
+#include "model/Ueedf.h"
+#include "model/Uetir.h"
+#include "model/Unfiles.h"
+#include "model/Uninout.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
+#include "tests/support/FakeForms.h"
+
+namespace {
+
+class NoWindows : public CommandWindows {
+public:
+    void ShowCheckWindow() override {}
+    void ShowStaticSummary() override {}
+    void ShowSeismicSummary() override {}
+};
+
+// The example house, loaded and (on request) analysed.
+class ResultTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        modelState[6] = 0;
+        unitSystem = 0;
+        currentLiv = 1;
+    }
+    void TearDown() override {
+        DeleteCheckMessages();
+        FreeModel();
+        unitSystem = 0;
+    }
+    static void Analyse() {
+        NoWindows windows;
+        AnalysisCommand(windows);
+        ASSERT_EQ(modelState[6], 1);
+        ASSERT_NE(analisi, nullptr);
+    }
+    static ElementCheckRec& Check(int level, int k) {
+        return analisi->elementChecks[static_cast<size_t>(level)][static_cast<size_t>(k)];
+    }
+    static std::string Text(zkData& t, int column, int row, bool* alert = nullptr) {
+        CellValue v = t.Cell(column, row, alert);
+        EXPECT_TRUE(std::holds_alternative<std::string>(v)) << column << "/" << row;
+        return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "";
+    }
+    static double Real(zkData& t, int column, int row) {
+        CellValue v = t.Cell(column, row);
+        EXPECT_TRUE(std::holds_alternative<double>(v)) << column << "/" << row;
+        return std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
+    }
+    static int Int(zkData& t, int column, int row) {
+        CellValue v = t.Cell(column, row);
+        EXPECT_TRUE(std::holds_alternative<int32_t>(v)) << column << "/" << row;
+        return std::holds_alternative<int32_t>(v) ? std::get<int32_t>(v) : -1;
+    }
+};
+
+struct HintCase {
+    int system;
+    int column;
+    const char* header;
+    const char* hint;
+};
+
+void ExpectHints(zkData& t, std::initializer_list<HintCase> cases) {
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        unitSystem = static_cast<int16_t>(c.system);
+        EXPECT_EQ(t.HeaderText(c.column), c.header);
+        EXPECT_EQ(t.HintText(c.column), c.hint);
+    }
+    unitSystem = 0;
+}
+
+} // namespace
+
+// Static check tables ---------------------------------------------------------------------------
+
+TEST_F(ResultTables, StaticCheckTablesAreEmptyWithoutAnAnalysis) {
+    auto expectEmpty = [] {
+        for (int level : {0, 1}) {
+            SCOPED_TRACE(level);
+            currentLiv = level;
+            TdtVerFnd fnd(true);
+            TdtVplSt vpl(true);
+            TdtVptSt vpt(true);
+            EXPECT_EQ(fnd.rowCount, 0);
+            EXPECT_EQ(vpl.rowCount, 0);
+            EXPECT_EQ(vpt.rowCount, 0);
+            EXPECT_EQ(VerFndGridRules().RowCount(), 0);
+            EXPECT_EQ(VplStGridRules().RowCount(), 0);
+            EXPECT_EQ(VptStGridRules().RowCount(), 0);
+            for (zkData* t : std::initializer_list<zkData*>{&fnd, &vpl, &vpt})
+                EXPECT_FALSE(IsAssigned(t->Cell(5, 0)));
+        }
+    };
+    expectEmpty();
+    // Results dropped by an edit are not shown either, though their records still exist.
+    Analyse();
+    modelState[6] = 0;
+    expectEmpty();
+}
+
+TEST_F(ResultTables, StaticCheckColumnsCarryTheirUnits) {
+    TdtVplSt vpl(true);
+    EXPECT_EQ(vpl.columnCount, 13);
+    EXPECT_EQ(vpl.title, "Verifiche statiche a pressoflessione e taglio nel piano al livello 1");
+    EXPECT_EQ(TdtVplSt(false).title,
+              "Verifiche statiche a pressoflessione e taglio nel piano ai livelli");
+    ExpectHints(vpl, {{0, 2, "Area", "Area del setto in mq"},
+                      {0, 5, "N", "Sforzo normale in kN"},
+                      {1, 5, "N", "Sforzo normale in kg"},
+                      {0, 6, "e", "Eccentricit\xE0 in cm"},
+                      {1, 12, " t", "Tensione tangenziale in kg/cmq"}});
+    TdtVptSt vpt(true);
+    EXPECT_EQ(vpt.columnCount, 10);
+    ExpectHints(vpt, {{0, 5, "rif", "Riferimenti per la combinazione di verifica"},
+                      {0, 9, " s", "Tensione normale in N/cmq"}});
+    TdtVerFnd fnd(true);
+    EXPECT_EQ(fnd.columnCount, 10);
+    ExpectHints(fnd, {{0, 3, "Area", "Area di impronta sul terreno in mq"},
+                      {1, 7, " s0",
+                       "Tensione normale a sinistra (rispetto alla parete) in "
+                       "kg/cmq"}});
+    for (int system : {0, 1}) {
+        unitSystem = static_cast<int16_t>(system);
+        vpl.PrepareColumns();
+        vpt.PrepareColumns();
+        fnd.PrepareColumns();
+        EXPECT_EQ(vpl.columns[5].decimals, ForceDecimals());
+        EXPECT_EQ(vpl.columns[10].decimals, ForceDecimals());
+        EXPECT_EQ(vpt.columns[6].decimals, ForceDecimals());
+        EXPECT_EQ(fnd.columns[5].decimals, ForceDecimals());
+    }
+    for (const ColumnDesc& c : vpl.columns)
+        EXPECT_EQ(c.readOnly, 1);
+}
+
+TEST_F(ResultTables, InPlaneRowsShowTheSegmentChecksWithTheirLimits) {
+    Analyse();
+    const int n = analisi->segmentCounts[1];
+    ASSERT_GT(n, 1);
+    TdtVplSt t(true);
+    ASSERT_EQ(t.rowCount, n);
+    ElementCheckRec& r = Check(1, 1);
+    const SegmentRec* seg = LiveSegment(r, 1);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(Int(t, 0, 1), r.index + 1);
+    EXPECT_EQ(Int(t, 1, 1), r.pan + 1);
+    EXPECT_NEAR(Real(t, 2, 1), seg->length * seg->thickness / 10000, 1e-12);
+    EXPECT_EQ(Text(t, 4, 1), "piede");
+    // kgf to kN in SI, kgf as they are in the technical system.
+    for (int system : {0, 1}) {
+        unitSystem = static_cast<int16_t>(system);
+        EXPECT_NEAR(Real(t, 5, 1), system == 0 ? r.inPlaneN * 0.00980665 : r.inPlaneN,
+                    std::fabs(r.inPlaneN) * 1e-6);
+    }
+    unitSystem = 1;
+    // An eccentricity beyond a third of the length is flagged, with the limit beside it.
+    r.el = seg->length * 0.5;
+    bool alert = false;
+    EXPECT_EQ(Text(t, 6, 1, &alert), FormatFixed(seg->length * 0.5, 1) + "  (" +
+                                         FormatFixed(seg->length * 0.3333, 1) + ")");
+    EXPECT_TRUE(alert);
+    r.el = 0;
+    Text(t, 6, 1, &alert);
+    EXPECT_FALSE(alert);
+    // The compressive limit is the masonry strength over the static factor.
+    const double fd =
+        StoredToUserStress(SegmentCompressiveStrength(*seg)) / SegmentStaticFactor(*seg);
+    r.inPlaneNotCheckable = 0;
+    r.inPlaneSigma = fd * 2;
+    const std::string sigma = Text(t, 9, 1, &alert);
+    EXPECT_TRUE(alert);
+    EXPECT_NE(sigma.find("  (" + FormatFixed(fd, StressDecimals()) + ")"), std::string::npos);
+    r.tau = 1;
+    r.fvd = 2;
+    EXPECT_EQ(Text(t, 12, 1, &alert),
+              FormatFixed(1, StressDecimals()) + "  (" + FormatFixed(2, StressDecimals()) + ")");
+    EXPECT_FALSE(alert);
+    // A section that cannot be verified shows so in both stress columns, unflagged.
+    r.inPlaneNotCheckable = 1;
+    EXPECT_EQ(Text(t, 9, 1, &alert), "n.v.");
+    EXPECT_FALSE(alert);
+    EXPECT_EQ(Text(t, 12, 1), "n.v.");
+}
+
+TEST_F(ResultTables, OutOfPlaneRowsListEverySegmentTwice) {
+    Analyse();
+    const int n = analisi->segmentCounts[1];
+    TdtVptSt t(true);
+    ASSERT_EQ(t.rowCount, 2 * n);
+    ElementCheckRec& r = Check(1, 2);
+    const SegmentRec* seg = LiveSegment(r, 1);
+    ASSERT_NE(seg, nullptr);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(IsAssigned(t.Cell(c, 4)));
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 5)));
+    }
+    EXPECT_EQ(Int(t, 0, 4), r.index + 1);
+    EXPECT_EQ(Text(t, 4, 4), "piede");
+    EXPECT_EQ(Text(t, 5, 4), "e1");
+    EXPECT_EQ(Text(t, 4, 5), "mezz.");
+    EXPECT_EQ(Text(t, 5, 5), "e2");
+    unitSystem = 1;
+    EXPECT_NEAR(Real(t, 6, 4), r.outEnd.n, 1e-9);
+    EXPECT_NEAR(Real(t, 6, 5), r.outMid.n, 1e-9);
+    EXPECT_NEAR(Real(t, 8, 5), r.outMid.phi, 1e-12);
+    // The out-of-plane eccentricity is limited by a third of the thickness.
+    r.outMid.e = seg->thickness * 0.4;
+    bool alert = false;
+    EXPECT_EQ(Text(t, 7, 5, &alert), FormatFixed(seg->thickness * 0.4, 1) + "  (" +
+                                         FormatFixed(seg->thickness * 0.3333, 1) + ")");
+    EXPECT_TRUE(alert);
+    r.midNotCheckable = 1;
+    r.endNotCheckable = 0;
+    EXPECT_EQ(Text(t, 9, 5), "n.v.");
+    EXPECT_NE(Text(t, 9, 4), "n.v.");
+    // A row makes its segment's check current; the window comes back to its first row.
+    VptStGridRules rules;
+    rules.RowSelected(5);
+    EXPECT_EQ(currentElemCheck, 3);
+    EXPECT_EQ(rules.CurrentRow(), 5);
+}
+
+TEST_F(ResultTables, FoundationRowsPairTheStaticAndSeismicConditions) {
+    Analyse();
+    currentLiv = 0;
+    TdtVerFnd t(true);
+    const int n = ListFoundationElements();
+    ASSERT_GT(n, 1);
+    ASSERT_EQ(t.rowCount, 2 * n);
+    const int k = elementIndexList[1];
+    ElementCheckRec& r = Check(0, k);
+    const SegmentRec* seg = LiveSegment(r, 0);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(Int(t, 0, 2), r.index + 1);
+    EXPECT_EQ(Int(t, 1, 2), r.pan + 1);
+    EXPECT_EQ(Int(t, 2, 2), r.par + 1);
+    // The footprint: the segment's length times the strip with both flanges.
+    const PanRec* p = panTables[0].at(r.pan);
+    const FndRec* f = fndTable.at(p->type);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(Real(t, 3, 2),
+                seg->length / 100 * (p->totalThick + f->leftFlangeBase + f->rightFlangeBase) /
+                    1000.0,
+                1e-9);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 3))) << c;
+    EXPECT_EQ(Text(t, 4, 2), "statica");
+    EXPECT_EQ(Text(t, 4, 3), "sismica");
+    EXPECT_FALSE(IsAssigned(t.Cell(9, 2)));
+    unitSystem = 1;
+    EXPECT_NEAR(Real(t, 5, 2), r.staticFnd.n, 1e-9);
+    EXPECT_NEAR(Real(t, 5, 3), r.seismicFnd.n, 1e-9);
+    // Soil pressures against the allowable one of the condition.
+    double allowable = 0, s1 = 0, s0 = 0;
+    FndUtilisation(r, ckStaticFoundation, allowable, s1, s0);
+    r.staticFnd.sigma1 = allowable * 2;
+    bool alert = false;
+    const std::string left = Text(t, 7, 2, &alert);
+    EXPECT_TRUE(alert);
+    EXPECT_EQ(left, FormatFixed(allowable * 2, StressDecimals()) + "  (" +
+                        FormatFixed(allowable, StressDecimals()) + ")");
+    r.staticFnd.sigma2 = allowable / 2;
+    Text(t, 8, 2, &alert);
+    EXPECT_FALSE(alert);
+    struct Case {
+        double fss;
+        const char* text;
+        bool alert;
+    };
+    for (const Case& c :
+         {Case{12.3, ">10", false}, Case{0.95, "0.95", true}, Case{1.0, "1.00", false}}) {
+        SCOPED_TRACE(c.text);
+        r.fndSafety = c.fss;
+        EXPECT_EQ(Text(t, 9, 3, &alert), c.text);
+        EXPECT_EQ(alert, c.alert);
+    }
+    // The seismic row selects its element too; the window returns to the element's static row.
+    VerFndGridRules rules;
+    rules.RowSelected(3);
+    EXPECT_EQ(currentElemCheck, k + 1);
+    EXPECT_EQ(rules.CurrentRow(), 3);
+}
+
+TEST_F(ResultTables, LevelWithoutFoundationsHasNoFoundationRows) {
+    Analyse();
+    currentLiv = 2;
+    TdtVerFnd t(true);
+    EXPECT_EQ(t.rowCount, 0);
+    EXPECT_EQ(VerFndGridRules().RowCount(), 0);
+    EXPECT_EQ(VerFndGridRules().CurrentRow(), 1);
+    EXPECT_FALSE(IsAssigned(t.Cell(5, 0)));
+}
+
+TEST_F(ResultTables, TieChecksSplitThePullOnBothAnchorages) {
+    currentLiv = 1;
+    ASSERT_GE(modelCounts.panCounts[1], 2);
+    TirRec tie{};
+    InitTirTemplate(tie);
+    binio::SetText(tie.name, "T1");
+    tie.pans = {0, 1};
+    tie.diameter = 20;
+    tie.anchorWidth = 200;
+    tie.anchorHeight = 300;
+    ASSERT_TRUE(InsertTir(1, modelCounts.tirCounts[1] + 1, tie));
+    const int row = modelCounts.tirCounts[1] - 1;
+    const TirRec& rec = tirTables[1][row];
+    TdtVerTir t(true);
+    EXPECT_EQ(t.columnCount, 14);
+    EXPECT_EQ(t.title, "Verifiche sui tiranti al livello 1");
+    ASSERT_EQ(t.rowCount, row + 1);
+    unitSystem = 1;
+    EXPECT_EQ(Text(t, 1, row), "T1");
+    const double pull = TirCapacity(row, 1);
+    ASSERT_GT(pull, 0.0);
+    EXPECT_NEAR(Real(t, 2, row), pull, 1e-9);
+    // A 20 mm bar: 3.1416 cm2.
+    EXPECT_NEAR(Real(t, 3, row), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(Real(t, 4, row), pull / std::numbers::pi, 1e-9);
+    for (int end = 0; end < 2; ++end) {
+        SCOPED_TRACE(end);
+        const PanRec& p = panTables[1][rec.pans[static_cast<size_t>(end)]];
+        const AlignRec& a = alignTable[p.align];
+        const int c = 6 + 4 * end;
+        const double to = std::fabs((rec.dir[1] * a.dirCos - rec.dir[0] * a.dirSin) * pull);
+        // (a + b + 2 t) x 2 t, in cm2 from mm2.
+        const double arp = (200.0 + 300 + 2 * p.totalThick) * 2 * p.totalThick / 100;
+        EXPECT_NEAR(Real(t, c, row), to, 1e-9);
+        EXPECT_NEAR(Real(t, c + 1, row), arp / 10000, 1e-12);
+        EXPECT_NEAR(Real(t, c + 2, row), to / arp, 1e-9);
+    }
+    // Anchored in a beam, the punching limit is 10 % above the punching stress.
+    panTables[1][rec.pans[1]].kind = pkBeam;
+    EXPECT_NEAR(Real(t, 13, row), Real(t, 12, row) * 1.1, 1e-9);
+    bool alert = true;
+    for (int c = 0; c < t.columnCount; ++c) {
+        alert = false;
+        t.Cell(c, row, &alert);
+        EXPECT_FALSE(alert) << c;
+    }
+}
