@@ -2,6 +2,7 @@
 
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
+#include "grids/Fgrxrib.h"
 #include "grids/Fgrxver.h"
 #include "shell/Uopeners.h"
 
@@ -12,4 +13,5 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxVerFnd, [](int) { ShowVerFndGrid(); });
     SetWindowOpener(WindowId::grxVplSt, [](int) { ShowVplStGrid(); });
     SetWindowOpener(WindowId::grxVptSt, [](int) { ShowVptStGrid(); });
+    SetWindowOpener(WindowId::grxRib, [](int) { ShowRibGrid(); });
 }

@@ -3,6 +3,7 @@
 // values read from the analysed example house, alerts and the texts of values with limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,8 +12,10 @@
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unverif.h"
+#include "grids/Udtrib.h"
 #include "grids/Udtver.h"
 #include "model/Ueedf.h"
+#include "model/Uerib.h"
 #include "model/Uetir.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
@@ -358,4 +361,110 @@ TEST_F(ResultTables, TieChecksSplitThePullOnBothAnchorages) {
         t.Cell(c, row, &alert);
         EXPECT_FALSE(alert) << c;
     }
+}
+
+// Overturning check table ------------------------------------------------------------------------
+
+TEST_F(ResultTables, OverturningColumnsAndTheEmptyTable) {
+    while (modelCounts.ribCount > 0)
+        ASSERT_TRUE(DeleteRib(1, nullptr));
+    TdtRib t;
+    EXPECT_EQ(t.columnCount, 13);
+    EXPECT_EQ(t.rowCount, 0);
+    EXPECT_EQ(t.title, "Verifiche a ribaltamento");
+    ExpectHints(
+        t, {{0, 3, "X", "Ascissa locale della sezione a partire dall'estremo di sinistra in m"},
+            {0, 6, "Msta", "Momento stabilizzante per azioni statiche in kN m"},
+            {1, 11, "Mrib", "Momento ribaltante per azioni sismiche in kg m"},
+            {1, 12, "fss",
+             "Fattore di sicurezza sismica (verifica non soddisfatta se "
+             "fss<1)"}});
+    for (int system : {0, 1}) {
+        unitSystem = static_cast<int16_t>(system);
+        t.PrepareColumns();
+        for (int c : {6, 7, 10, 11})
+            EXPECT_EQ(t.columns[static_cast<size_t>(c)].decimals, MomentDecimals());
+    }
+    // The placeholder row of the empty table shows the template; typing a name there makes
+    // the first section.
+    binio::SetText(ribTemplate.name, "modello");
+    ribTemplate.state = 0;
+    bool alert = false;
+    CellValue name;
+    t.GetCell(1, 0, alert, name);
+    EXPECT_EQ(PlainCellText(name), "modello");
+    CellValue result;
+    t.GetCell(4, 0, alert, result);
+    EXPECT_FALSE(IsAssigned(result));
+    RibGridRules rules;
+    EXPECT_EQ(rules.SetCellValue(1, 0, std::string("una sezione dal nome troppo lungo")), 0);
+    ASSERT_EQ(modelCounts.ribCount, 1);
+    EXPECT_EQ(binio::GetText(ribTable[0].name), "una sezione dal nome trop");
+    EXPECT_FALSE(rules.InsertRecord(0));
+    EXPECT_FALSE(rules.DeleteRecord(0));
+}
+
+TEST_F(ResultTables, PlacedSectionIsComputedAtOnceAndFlagsAWeakWall) {
+    Analyse();
+    while (modelCounts.ribCount > 0)
+        ASSERT_TRUE(DeleteRib(1, nullptr));
+    // A section through the middle of a ground-storey pier.
+    const SegmentRec* seg = LiveSegment(Check(1, 0), 1);
+    ASSERT_NE(seg, nullptr);
+    RibGridRules rules;
+    ASSERT_TRUE(rules.InsertRecord(1));
+    TdtRib t;
+    t.rowCount = rules.RowCount();
+    ASSERT_EQ(t.rowCount, 1);
+    rules.SetCellValue(2, 0, int32_t{seg->par + 1});
+    EXPECT_EQ(ribTable[0].wall, seg->par);
+    const int32_t cm = static_cast<int32_t>(seg->mid);
+    // Metres typed with a comma; the section keeps whole centimetres.
+    std::string typed = FormatFixed(cm / 100.0, 2);
+    std::replace(typed.begin(), typed.end(), '.', ',');
+    rules.SetCellValue(3, 0, typed);
+    EXPECT_EQ(ribTable[0].x, cm);
+    EXPECT_NEAR(Real(t, 3, 0), cm / 100.0, 1e-12);
+    ASSERT_EQ(ribTable[0].state, 2) << statusText;
+    EXPECT_EQ(Int(t, 2, 0), seg->par + 1);
+    EXPECT_EQ(Text(t, 4, 0), "statica");
+    EXPECT_EQ(Text(t, 8, 0), "sismica");
+    RibRec& r = ribTable[0];
+    unitSystem = 1;
+    // kgf m to kgf cm and back to the technical system's kgf m.
+    EXPECT_NEAR(Real(t, 6, 0), r.msta[0][static_cast<size_t>(r.worstStatic)], 1e-6);
+    EXPECT_NEAR(Real(t, 11, 0), r.mrib[1][static_cast<size_t>(r.worstSeismic)], 1e-6);
+    EXPECT_EQ(Int(t, 9, 0), r.worstSeismic);
+    struct Case {
+        double fss;
+        const char* text;
+        bool alert;
+    };
+    bool alert = false;
+    for (const Case& c : {Case{12.3, ">10", false}, Case{0.8, "0.80", true}}) {
+        SCOPED_TRACE(c.text);
+        r.fs[1][static_cast<size_t>(r.worstSeismic)] = c.fss;
+        EXPECT_EQ(Text(t, 12, 0, &alert), c.text);
+        EXPECT_EQ(alert, c.alert);
+    }
+    // Placing the section labelled it; a new name computes it again and stays.
+    EXPECT_EQ(binio::GetText(r.name),
+              "Par." + std::to_string(seg->par + 1) + " x=" + std::to_string(cm));
+    const double msta = Real(t, 10, 0);
+    r.msta[1][static_cast<size_t>(r.worstSeismic)] = 0;
+    rules.SetCellValue(1, 0, std::string("S1"));
+    EXPECT_EQ(binio::GetText(r.name), "S1");
+    EXPECT_NEAR(Real(t, 10, 0), msta, 1e-9);
+    // Off every wall the section keeps only its identity columns.
+    rules.SetCellValue(3, 0, std::string("-5"));
+    EXPECT_LT(ribTable[0].state, 2);
+    EXPECT_FALSE(IsAssigned(t.Cell(6, 0)));
+    EXPECT_TRUE(IsAssigned(t.Cell(3, 0)));
+    // The deleted section is the template of the next insertion.
+    ASSERT_TRUE(rules.DeleteRecord(1));
+    EXPECT_EQ(rules.RowCount(), 0);
+    ASSERT_TRUE(rules.InsertRecord(1));
+    EXPECT_EQ(ribTable[0].x, -500);
+    rules.RowSelected(0);
+    EXPECT_EQ(currentRib, 1);
 }
