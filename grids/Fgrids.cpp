@@ -1,5 +1,6 @@
 #include "grids/Fgrids.h"
 
+#include "grids/Fgrxcar.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxrib.h"
@@ -14,4 +15,5 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxVplSt, [](int) { ShowVplStGrid(); });
     SetWindowOpener(WindowId::grxVptSt, [](int) { ShowVptStGrid(); });
     SetWindowOpener(WindowId::grxRib, [](int) { ShowRibGrid(); });
+    SetWindowOpener(WindowId::grxCar, [](int) { ShowCarGrid(); });
 }

@@ -12,6 +12,7 @@
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unverif.h"
+#include "grids/Udtcar.h"
 #include "grids/Udtrib.h"
 #include "grids/Udtver.h"
 #include "model/Ueedf.h"
@@ -467,4 +468,105 @@ TEST_F(ResultTables, PlacedSectionIsComputedAtOnceAndFlagsAWeakWall) {
     EXPECT_EQ(ribTable[0].x, -500);
     rules.RowSelected(0);
     EXPECT_EQ(currentRib, 1);
+}
+
+// Storey tables -----------------------------------------------------------------------------------
+
+TEST_F(ResultTables, StoreyTableShowsStiffnessOnlyAboveTheFoundationOfAnAnalysedBuilding) {
+    TdtCar t;
+    EXPECT_EQ(t.columnCount, 10);
+    EXPECT_EQ(t.title, "Rigidezze di piano");
+    ExpectHints(t, {{0, 1, "ql", "Quota livello in m"},
+                    {0, 2, "m", "Massa cumulata in kN"},
+                    {1, 2, "m", "Massa cumulata in kg"},
+                    {0, 9, "yr", "Coordinate del centro di rigidezza in m"}});
+    EXPECT_EQ(t.HintText(3), "Rigidezza lungo X in " + StiffnessUnitLabel());
+    const int n = modelCounts.livCount;
+    ASSERT_GE(n, 3);
+    ASSERT_EQ(t.rowCount, n);
+    auto stiffnessShown = [&](int row) {
+        return IsAssigned(t.Cell(3, row)) || IsAssigned(t.Cell(4, row)) ||
+               IsAssigned(t.Cell(5, row));
+    };
+    for (int row = 0; row < n; ++row) {
+        EXPECT_FALSE(stiffnessShown(row)) << row;
+        EXPECT_TRUE(IsAssigned(t.Cell(1, row)));
+        EXPECT_TRUE(IsAssigned(t.Cell(2, row)));
+    }
+    Analyse();
+    EXPECT_FALSE(stiffnessShown(0));
+    const LivRec& l = livTable[1];
+    unitSystem = 1;
+    EXPECT_NEAR(Real(t, 1, 1), l.elevation / 1000.0, 1e-12);
+    // The storey's own weight, whole kgf.
+    EXPECT_NEAR(Real(t, 2, 1), std::trunc(l.storeyMass), 1e-9);
+    const auto& k = analisi->storeyStiffnessCopy[1];
+    EXPECT_GT(k[0], 0.0);
+    // kgf/cm times 9.81 x 0.1 (kN/m per kgf/cm is 0.981).
+    EXPECT_NEAR(Real(t, 3, 1), k[0] * 0.981, 1e-9 * k[0]);
+    EXPECT_NEAR(Real(t, 4, 1), k[4] * 0.981, 1e-9 * k[4]);
+    EXPECT_NEAR(Real(t, 5, 1), k[8] * 9.81e-5, 1e-9 * k[8]);
+    EXPECT_NEAR(Real(t, 6, 1), l.massCentre[0] / 100, 1e-12);
+    EXPECT_NEAR(Real(t, 9, 1), l.stiffnessCentre[1] / 100, 1e-12);
+    CarGridRules rules;
+    rules.RowSelected(2);
+    EXPECT_EQ(currentLiv, 2);
+    EXPECT_EQ(rules.CurrentRow(), 3);
+}
+
+TEST_F(ResultTables, RegularityFlagsAVariationAboveThirtyPercent) {
+    Analyse();
+    const int n = modelCounts.livCount;
+    TdtRgs t;
+    EXPECT_EQ(t.columnCount, 13);
+    ASSERT_EQ(t.rowCount, n - 1);
+    // Storey 1: M 10 t over Kx 1000 gives 0.0100; storey 2: 13.5 t over 1000 gives 0.0135,
+    // a variation of 35 %. Ky and the shear strengths vary in proportion to the mass.
+    livTable[1].vulnValues[23] = 10000;
+    livTable[2].vulnValues[23] = 13500;
+    analisi->storeyStiffnessCopy[1][0] = analisi->storeyStiffnessCopy[2][0] = 1e6;
+    analisi->storeyStiffnessCopy[1][4] = 1e6;
+    analisi->storeyStiffnessCopy[2][4] = 1.35e6;
+    analisi->storeyShear[1] = 10;
+    analisi->storeyShear[2] = 13.5;
+    EXPECT_EQ(Text(t, 0, 0), "1");
+    EXPECT_NEAR(Real(t, 1, 0), 10.0, 1e-9);
+    EXPECT_NEAR(Real(t, 2, 0), 1000.0, 1e-9);
+    EXPECT_NEAR(Real(t, 6, 0), 0.01, 1e-12);
+    EXPECT_NEAR(Real(t, 6, 1), 0.0135, 1e-12);
+    ASSERT_GT(Real(t, 4, 0), 0.0);
+    EXPECT_NEAR(Real(t, 8, 0), Real(t, 1, 0) / Real(t, 4, 0), 1e-12);
+    EXPECT_EQ(Text(t, 10, 0), "35.000");
+    EXPECT_EQ(Text(t, 11, 0), "0.000");
+    EXPECT_EQ(Text(t, 12, 0), "!");
+    // 30 % is not above the limit.
+    livTable[2].vulnValues[23] = 13000;
+    analisi->storeyStiffnessCopy[2][4] = 1.3e6;
+    analisi->storeyShear[2] = 13;
+    EXPECT_EQ(Text(t, 10, 0), "30.000");
+    EXPECT_EQ(Text(t, 12, 0), "");
+    // No stiffness: the ratio is 0, and so is its variation.
+    analisi->storeyStiffnessCopy[1][0] = 0;
+    EXPECT_NEAR(Real(t, 6, 0), 0.0, 0.0);
+    // The top storey has nothing above it to compare with.
+    for (int c = 10; c < 13; ++c)
+        EXPECT_EQ(Text(t, c, n - 2), "") << c;
+}
+
+TEST(StoreyTables, TwoLevelBuildingHasOneRegularityRowWithoutVariations) {
+    FreeModel();
+    NewModel();
+    ASSERT_EQ(modelCounts.livCount, 2);
+    TdtRgs t;
+    ASSERT_EQ(t.rowCount, 1);
+    for (int c = 10; c < 13; ++c) {
+        SCOPED_TRACE(c);
+        CellValue v = t.Cell(c, 0);
+        ASSERT_TRUE(std::holds_alternative<std::string>(v));
+        EXPECT_EQ(std::get<std::string>(v), "");
+    }
+    // Nothing analysed: no ratio divides by zero.
+    for (int c = 1; c < 10; ++c)
+        EXPECT_EQ(std::get<double>(t.Cell(c, 0)), 0.0) << c;
+    FreeModel();
 }
