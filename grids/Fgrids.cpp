@@ -3,6 +3,7 @@
 #include "grids/Fgrxcar.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
+#include "grids/Fgrxpar.h"
 #include "grids/Fgrxrib.h"
 #include "grids/Fgrxver.h"
 #include "shell/Uopeners.h"
@@ -16,4 +17,7 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxVptSt, [](int) { ShowVptStGrid(); });
     SetWindowOpener(WindowId::grxRib, [](int) { ShowRibGrid(); });
     SetWindowOpener(WindowId::grxCar, [](int) { ShowCarGrid(); });
+    SetWindowOpener(WindowId::grxPar, [](int) { ShowParGrid(); });
+    SetWindowOpener(WindowId::grxTrt, [](int) { ShowTrtGrid(); });
+    SetWindowOpener(WindowId::grxMcp, [](int) { ShowMcpGrid(); });
 }

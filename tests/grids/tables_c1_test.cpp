@@ -13,6 +13,7 @@
 #include "analysis/Unmdl.h"
 #include "analysis/Unverif.h"
 #include "grids/Udtcar.h"
+#include "grids/Udtpar.h"
 #include "grids/Udtrib.h"
 #include "grids/Udtver.h"
 #include "model/Ueedf.h"
@@ -80,7 +81,7 @@ struct HintCase {
     int system;
     int column;
     const char* header;
-    const char* hint;
+    std::string hint;
 };
 
 void ExpectHints(zkData& t, std::initializer_list<HintCase> cases) {
@@ -569,4 +570,152 @@ TEST(StoreyTables, TwoLevelBuildingHasOneRegularityRowWithoutVariations) {
     for (int c = 1; c < 10; ++c)
         EXPECT_EQ(std::get<double>(t.Cell(c, 0)), 0.0) << c;
     FreeModel();
+}
+
+// Model view tables -------------------------------------------------------------------------------
+
+TEST_F(ResultTables, ModelViewColumnsAndUnits) {
+    TdtPar par(true);
+    TdtTrt trt(true);
+    TdtMcp mcp(true);
+    TdtMas mas(true);
+    EXPECT_EQ(par.columnCount, 4);
+    EXPECT_EQ(trt.columnCount, 10);
+    EXPECT_EQ(mcp.columnCount, 8);
+    EXPECT_EQ(mas.columnCount, 15);
+    EXPECT_EQ(par.title, "Composizione delle pareti al livello 1");
+    EXPECT_EQ(TdtPar(false).title, "Composizione delle pareti ai livelli");
+    EXPECT_EQ(TdtMcp(false).title, "Successioni di pannelli controventati ai livelli");
+    EXPECT_EQ(TdtMas(false).title, "Caratteristiche dei setti murari");
+    ExpectHints(par, {{0, 3, "Ntr", "Numero di tratti della parete"}});
+    ExpectHints(trt, {{0, 1, "s", "Ascissa progressiva punto medio in m"},
+                      {1, 9, "Rm", "Rialzamento medio al solaio in m"}});
+    ExpectHints(mcp, {{1, 7, "L", "Lunghezza del pannello controventato in m"},
+                      {0, 5, "Cv i",
+                       "Coefficiente di vincolo trasversale sul primo nodo : [0.0 ... 1.0]"}});
+    ExpectHints(mas, {{0, 1, "Pa/Pr/Mu", "Indice del pannello, della parete e della muratura"},
+                      {0, 13, "Kel", "Rigidezza longitudinale setto" + StiffnessUnitLabel()}});
+    for (zkData* t : std::initializer_list<zkData*>{&par, &trt, &mcp, &mas})
+        for (const ColumnDesc& c : t->columns)
+            EXPECT_EQ(c.readOnly, 1);
+}
+
+TEST_F(ResultTables, WallsListTheirNodesPanelsAndStretches) {
+    ASSERT_GT(modelCounts.parCount, 1);
+    TdtPar t(true);
+    ASSERT_EQ(t.rowCount, modelCounts.parCount);
+    ParRec& w = parTables[1][0];
+    ASSERT_GT(w.entryCount, 0);
+    std::vector<int16_t> nodes;
+    for (int i = 0; i <= w.entryCount; ++i)
+        nodes.push_back(w.nodes[static_cast<size_t>(i)].node);
+    EXPECT_EQ(Int(t, 0, 0), 1);
+    EXPECT_EQ(Text(t, 1, 0), FormatIndexList(nodes.data(), static_cast<int>(nodes.size())));
+    EXPECT_EQ(Text(t, 3, 0), std::to_string(w.trtCount));
+    // A gap shows "#", panels 10 and 20 keep their zeros.
+    w.entryCount = 3;
+    w.entries.resize(3);
+    w.nodes.resize(4);
+    w.entries[0].pan = 9;
+    w.entries[1].pan = -1;
+    w.entries[2].pan = 19;
+    EXPECT_EQ(Text(t, 2, 0), " 10 # 20 ");
+    // A wall without a panel at the level keeps its row, empty.
+    for (ParEntry& e : w.entries)
+        e.pan = -1;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 0))) << c;
+    EXPECT_TRUE(IsAssigned(t.Cell(0, 1)));
+    ParGridRules rules;
+    rules.RowSelected(1);
+    EXPECT_EQ(currentPar, 2);
+    EXPECT_EQ(rules.CurrentRow(), 2);
+}
+
+TEST_F(ResultTables, StretchWindowStepsFromWallToWall) {
+    currentPar = 1;
+    const ParRec& w = parTables[1][0];
+    ASSERT_GT(w.trtCount, 0);
+    TdtTrt t(true);
+    ASSERT_EQ(t.rowCount, w.trtCount);
+    EXPECT_EQ(t.title,
+              "Tratti murari della parete 1 (nodi: " + std::to_string(w.nodes[0].node + 1) + "-" +
+                  std::to_string(w.nodes[static_cast<size_t>(w.entryCount)].node + 1) +
+                  ") al livello 1");
+    const TrtRec& s = w.trts[0];
+    for (int system : {0, 1}) {
+        unitSystem = static_cast<int16_t>(system);
+        EXPECT_NEAR(Real(t, 1, 0), s.mid / 1000.0, 1e-12);
+        EXPECT_NEAR(Real(t, 2, 0), std::trunc(s.x) / 1000.0, 1e-12);
+        EXPECT_NEAR(Real(t, 4, 0), s.length / 1000.0, 1e-12);
+        EXPECT_NEAR(Real(t, 6, 0), s.height / 1000.0, 1e-12);
+    }
+    TrtGridRules rules;
+    EXPECT_TRUE(rules.NextItem());
+    EXPECT_EQ(currentPar, 2);
+    EXPECT_EQ(rules.RowCount(), parTables[1][1].trtCount);
+    // Back before the first wall wraps to the last.
+    EXPECT_TRUE(rules.PrevItem());
+    EXPECT_TRUE(rules.PrevItem());
+    EXPECT_EQ(currentPar, modelCounts.parCount);
+    EXPECT_TRUE(rules.NextItem());
+    EXPECT_EQ(currentPar, 1);
+    // A wall without stretches at the level gives the empty table.
+    parTables[1][0].trtCount = 0;
+    EXPECT_EQ(rules.RowCount(), 0);
+    EXPECT_EQ(TdtTrt(true).rowCount, 0);
+    EXPECT_FALSE(IsAssigned(t.Cell(1, 0)));
+}
+
+TEST_F(ResultTables, MacroPanelsShowTheirListsAndRestraints) {
+    const int n = modelCounts.mcpCounts[1];
+    ASSERT_GT(n, 0);
+    TdtMcp t(true);
+    ASSERT_EQ(t.rowCount, n);
+    const McpRec& m = mcpTables[1][0];
+    EXPECT_EQ(Int(t, 1, 0), m.par + 1);
+    EXPECT_EQ(Text(t, 2, 0), FormatIndexList(m.pans.data(), m.panCount));
+    EXPECT_EQ(Text(t, 3, 0), FormatIndexList(m.nodes.data(), m.panCount + 1));
+    EXPECT_EQ(Text(t, 4, 0), FormatIndexList(m.trts.data(), m.trtCount));
+    EXPECT_NEAR(Real(t, 5, 0), m.cvStart, 0.0);
+    EXPECT_NEAR(Real(t, 6, 0), m.cvEnd, 0.0);
+    EXPECT_NEAR(Real(t, 7, 0), m.length / 1000.0, 1e-12);
+    McpGridRules rules;
+    rules.RowSelected(0);
+    EXPECT_EQ(currentMcp, 1);
+}
+
+TEST_F(ResultTables, SegmentTableGivesDesignStrengthsOfTheAnalysedSegments) {
+    EXPECT_EQ(TdtMas(true).rowCount, 0);
+    Analyse();
+    TdtMas t(true);
+    ASSERT_EQ(t.rowCount, analisi->segmentCounts[1]);
+    const SegmentRec* seg = LiveSegment(Check(1, 0), 1);
+    ASSERT_NE(seg, nullptr);
+    const PanRec* p = panTables[1].at(seg->pan);
+    EXPECT_EQ(Text(t, 1, 0), std::to_string(seg->pan + 1) + "/" + std::to_string(seg->par + 1) +
+                                 "/" + std::to_string(PanMurIndex(p) + 1));
+    unitSystem = 1;
+    EXPECT_NEAR(Real(t, 4, 0), seg->thickness, 1e-12);
+    EXPECT_NEAR(Real(t, 5, 0), seg->length, 1e-12);
+    EXPECT_NEAR(Real(t, 6, 0), seg->effHeight, 1e-12);
+    const TrtRec& s =
+        parTables[1][static_cast<size_t>(seg->par)].trts[static_cast<size_t>(seg->trt)];
+    EXPECT_NEAR(Real(t, 2, 0), std::trunc(s.x) / 10, 1e-12);
+    // Strengths divided by the partial factor are cut to whole stored units first.
+    struct Case {
+        int column;
+        int32_t strength;
+        double factor;
+    };
+    for (const Case& c :
+         {Case{7, SegmentCompressiveStrength(*seg), SegmentStaticFactor(*seg)},
+          Case{10, SegmentShearStrength(*seg), SegmentSeismicFactor(*seg)},
+          Case{11, SegmentCompressiveStrength(*seg), SegmentPushoverFactor(*seg)}}) {
+        SCOPED_TRACE(c.column);
+        ASSERT_GT(c.factor, 0.0);
+        EXPECT_NEAR(Real(t, c.column, 0),
+                    StoredToUserStress(static_cast<int32_t>(c.strength / c.factor)), 1e-12);
+    }
+    EXPECT_NEAR(Real(t, 13, 0), KgfPerCmToUserStiffness(seg->k1) * 100, 1e-9 * seg->k1);
 }
