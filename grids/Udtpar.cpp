@@ -17,14 +17,6 @@ namespace {
 
 constexpr int ucNone = 17;
 
-int Level() {
-    return std::clamp<int>(currentLiv, 0, kMaxLiv - 1);
-}
-
-std::string LevelTitle(bool current, int ofLevel, int collective) {
-    return current ? FillText(LoadStr(ofLevel), {std::to_string(currentLiv)}) : LoadStr(collective);
-}
-
 // The 1-based numbers of a list of 0-based indices, each after a blank, with a trailing blank.
 template <class Item, class Index>
 std::string IndexList(const std::vector<Item>& items, int count, Index index) {
@@ -89,7 +81,7 @@ const std::array<ColumnDesc, 15> kMasColumns = {{
 
 // The wall of the current stretch window.
 const ParRec* CurrentWall() {
-    return FindParRec(Level(), currentPar - 1);
+    return FindParRec(TableLevel(), currentPar - 1);
 }
 
 int TrtRows() {
@@ -123,7 +115,7 @@ TdtPar::TdtPar(bool current) {
 
 void TdtPar::GetCell(int column, int row, bool& alert, CellValue& value) {
     (void)alert;
-    const ParRec* w = FindParRec(Level(), row);
+    const ParRec* w = FindParRec(TableLevel(), row);
     if (!w) return;
     const int n = std::clamp<int>(
         w->entryCount, 0,
@@ -249,13 +241,13 @@ std::string TrtGridRules::Title() const {
 // ---------------------------------------------------------------------------------------
 
 TdtMcp::TdtMcp(bool current) {
-    SetTable(kMcpColumns, modelCounts.mcpCounts[static_cast<size_t>(Level())],
+    SetTable(kMcpColumns, modelCounts.mcpCounts[static_cast<size_t>(TableLevel())],
              LevelTitle(current, 23201, 23202), 23211, 23221);
 }
 
 void TdtMcp::GetCell(int column, int row, bool& alert, CellValue& value) {
     (void)alert;
-    const McpRec* m = FindMcp(Level(), row);
+    const McpRec* m = FindMcp(TableLevel(), row);
     if (!m) return;
     switch (column) {
     case 0:
@@ -296,7 +288,7 @@ int McpGridRules::CurrentRow() const {
 }
 
 int McpGridRules::RowCount() const {
-    return modelCounts.mcpCounts[static_cast<size_t>(Level())];
+    return modelCounts.mcpCounts[static_cast<size_t>(TableLevel())];
 }
 
 std::string McpGridRules::Title() const {
@@ -307,13 +299,13 @@ std::string McpGridRules::Title() const {
 // --------------------------------------------------------------------------------------
 
 TdtMas::TdtMas(bool current) {
-    SetTable(kMasColumns, LevelSegmentCount(Level()), LevelTitle(current, 60051, 60050), 60061,
+    SetTable(kMasColumns, LevelSegmentCount(TableLevel()), LevelTitle(current, 60051, 60050), 60061,
              60081);
 }
 
 void TdtMas::GetCell(int column, int row, bool& alert, CellValue& value) {
     (void)alert;
-    const int level = Level();
+    const int level = TableLevel();
     const SegmentRec* seg = LevelSegment(level, row);
     if (!seg) return;
     const ParRec* w = FindParRec(seg->level, seg->par);

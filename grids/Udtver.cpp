@@ -24,14 +24,6 @@ constexpr double kLimitShare = 0.3333; // eccentricity limit as a share of the s
 // The foundation elements listed by the last refresh.
 int foundationCount = 0;
 
-int Level() {
-    return std::clamp<int>(currentLiv, 0, kMaxLiv - 1);
-}
-
-std::string LevelTitle(bool current, int ofLevel, int collective) {
-    return current ? FillText(LoadStr(ofLevel), {std::to_string(currentLiv)}) : LoadStr(collective);
-}
-
 std::string NotVerifiable() {
     return "n.v.";
 }
@@ -153,6 +145,15 @@ std::string CompressionText(double sigma, const SegmentRec& seg, bool& alert) {
 
 } // namespace
 
+int TableLevel() {
+    return std::clamp<int>(currentLiv, 0, kMaxLiv - 1);
+}
+
+std::string LevelTitle(bool current, int ofLevel, int collective) {
+    return current ? FillText(LoadStr(ofLevel), {std::to_string(currentLiv)})
+                   : LoadStr(collective);
+}
+
 int LevelSegmentCount(int level) {
     if (!analisi || modelState[6] == 0 || level < 0 || level >= kMaxLiv) return 0;
     return std::clamp<int>(analisi->segmentCounts[static_cast<size_t>(level)], 0,
@@ -203,7 +204,7 @@ void TdtVerFnd::GetCell(int column, int row, bool& alert, CellValue& value) {
     const int i = row / 2;
     if (row < 0 || i >= foundationCount || static_cast<size_t>(i) >= elementIndexList.size())
         return;
-    const int level = Level();
+    const int level = TableLevel();
     const int k = elementIndexList[static_cast<size_t>(i)];
     const ElementCheckRec* r = LevelElementCheck(level, k);
     const SegmentRec* seg = LevelSegment(level, k);
@@ -280,7 +281,7 @@ std::string VerFndGridRules::Title() const {
 // In-plane static checks --------------------------------------------------------------------
 
 TdtVplSt::TdtVplSt(bool current) {
-    SetTable(kVplColumns, LevelSegmentCount(Level()), LevelTitle(current, 22001, 22002), 22011,
+    SetTable(kVplColumns, LevelSegmentCount(TableLevel()), LevelTitle(current, 22001, 22002), 22011,
              22031);
 }
 
@@ -289,7 +290,7 @@ void TdtVplSt::PrepareColumns() {
 }
 
 void TdtVplSt::GetCell(int column, int row, bool& alert, CellValue& value) {
-    const int level = Level();
+    const int level = TableLevel();
     const ElementCheckRec* r = LevelElementCheck(level, row);
     const SegmentRec* seg = LevelSegment(level, row);
     if (!r || !seg || SegmentIdentity(column, *r, *seg, value)) return;
@@ -343,7 +344,7 @@ int VplStGridRules::CurrentRow() const {
 }
 
 int VplStGridRules::RowCount() const {
-    return LevelSegmentCount(Level());
+    return LevelSegmentCount(TableLevel());
 }
 
 std::string VplStGridRules::Title() const {
@@ -353,7 +354,7 @@ std::string VplStGridRules::Title() const {
 // Out-of-plane static checks ------------------------------------------------------------------
 
 TdtVptSt::TdtVptSt(bool current) {
-    SetTable(kVptColumns, 2 * LevelSegmentCount(Level()), LevelTitle(current, 21901, 21902), 21911,
+    SetTable(kVptColumns, 2 * LevelSegmentCount(TableLevel()), LevelTitle(current, 21901, 21902), 21911,
              21931);
 }
 
@@ -363,7 +364,7 @@ void TdtVptSt::PrepareColumns() {
 
 void TdtVptSt::GetCell(int column, int row, bool& alert, CellValue& value) {
     if (row < 0) return;
-    const int level = Level();
+    const int level = TableLevel();
     const ElementCheckRec* r = LevelElementCheck(level, row / 2);
     const SegmentRec* seg = LevelSegment(level, row / 2);
     if (!r || !seg) return;
@@ -410,7 +411,7 @@ int VptStGridRules::CurrentRow() const {
 }
 
 int VptStGridRules::RowCount() const {
-    return 2 * LevelSegmentCount(Level());
+    return 2 * LevelSegmentCount(TableLevel());
 }
 
 std::string VptStGridRules::Title() const {
@@ -420,13 +421,13 @@ std::string VptStGridRules::Title() const {
 // Tie checks ------------------------------------------------------------------------------------
 
 TdtVerTir::TdtVerTir(bool current) {
-    SetTable(kTirColumns, modelCounts.tirCounts[static_cast<size_t>(Level())],
+    SetTable(kTirColumns, modelCounts.tirCounts[static_cast<size_t>(TableLevel())],
              LevelTitle(current, 60001, 60000), 60011, 60031);
 }
 
 void TdtVerTir::GetCell(int column, int row, bool& alert, CellValue& value) {
     (void)alert;
-    const int level = Level();
+    const int level = TableLevel();
     const TirRec* tie = tirTables[static_cast<size_t>(level)].at(row);
     if (!tie || row >= modelCounts.tirCounts[static_cast<size_t>(level)]) return;
     const double t = TirCapacity(row, level);

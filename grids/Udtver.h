@@ -10,6 +10,11 @@
 struct ElementCheckRec;
 struct SegmentRec;
 
+// The current level as a table index, and a table's title of the current level (current) or its
+// collective title.
+int TableLevel();
+std::string LevelTitle(bool current, int ofLevel, int collective);
+
 // The analysis results of a level, while the analysis is done: its wall-segment count and its
 // element check records (the segments first); 0 and null otherwise.
 int LevelSegmentCount(int level);
