@@ -65,14 +65,10 @@ const std::array<ColumnDesc, 13> kRgsColumns = {{
     {ckText, ucNone, 52, 0, 0, 0, 1, 1, nullptr},
 }};
 
-bool Analysed() {
-    return analisi != nullptr && modelState[6] != 0;
-}
-
 // The diagonal term i (0 x, 1 y, 2 rotation) of a level's storey stiffness before inversion;
 // 0 without an analysis.
 double StoreyStiffness(int level, int i) {
-    if (!Analysed() || level < 1 || level >= kMaxLiv) return 0.0;
+    if (!ResultsShown() || level < 1 || level >= kMaxLiv) return 0.0;
     return analisi->storeyStiffnessCopy[static_cast<size_t>(level)][static_cast<size_t>(4 * i)];
 }
 
@@ -102,7 +98,7 @@ struct StoreyFigures {
         m = 0.001 * livTable[l].vulnValues[23];
         kx = 0.001 * StoreyStiffness(level, 0);
         ky = 0.001 * StoreyStiffness(level, 1);
-        const double factor = Analysed() ? analisi->storeyShear[l] : 0.0;
+        const double factor = ResultsShown() ? analisi->storeyShear[l] : 0.0;
         tux = 0.001 * factor * PeakBaseShear(0);
         tuy = 0.001 * factor * PeakBaseShear(projectSettings.incidenceAngleCount / 4);
         ratios = {Ratio(m, kx), Ratio(m, ky), Ratio(m, tux), Ratio(m, tuy)};
@@ -133,7 +129,7 @@ void TdtCar::GetCell(int column, int row, bool& alert, CellValue& value) {
     (void)alert;
     if (row < 0 || row >= modelCounts.livCount || row >= kMaxLiv) return;
     const LivRec& l = livTable[static_cast<size_t>(row)];
-    const bool stiffness = row > 0 && Analysed();
+    const bool stiffness = row > 0 && ResultsShown();
     switch (column) {
     case ccLevel:
         value = int32_t{row};
@@ -164,21 +160,10 @@ void TdtCar::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
-void CarGridRules::RowSelected(int row) {
-    SelectCurrent(ikLiv, row);
-}
-
-int CarGridRules::CurrentRow() const {
-    return currentLiv + 1;
-}
-
-int CarGridRules::RowCount() const {
-    return modelCounts.livCount;
-}
-
-std::string CarGridRules::Title() const {
-    return LoadStr(kCarTitle);
-}
+CarGridRules::CarGridRules()
+    : ViewGridRules({ikLiv, [](int row) { return row; }, [] { return currentLiv + 1; },
+                     [] { return static_cast<int>(modelCounts.livCount); },
+                     [] { return LoadStr(kCarTitle); }}) {}
 
 TdtRgs::TdtRgs() {
     SetTable(kRgsColumns, std::max(modelCounts.livCount - 1, 0), LoadStr(kRgsTitle), 60511, 60531);

@@ -1,6 +1,7 @@
 #pragma once
 // The storey tables: masses, stiffnesses and centres per level, and the regularity ratios of
 // the storeys that the report prints.
+#include "grids/Udtver.h"
 #include "grids/Ugridrules.h"
 #include "grids/Undatatab.h"
 
@@ -18,10 +19,7 @@ public:
 };
 
 // Read-only; a row makes its level current.
-class CarGridRules : public GridRules {
+class CarGridRules : public ViewGridRules {
 public:
-    void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
+    CarGridRules();
 };

@@ -147,21 +147,10 @@ void TdtPar::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
-void ParGridRules::RowSelected(int row) {
-    SelectCurrent(ikPar, row + 1);
-}
-
-int ParGridRules::CurrentRow() const {
-    return currentPar;
-}
-
-int ParGridRules::RowCount() const {
-    return modelCounts.parCount;
-}
-
-std::string ParGridRules::Title() const {
-    return LevelTitle(true, 23001, 23002);
-}
+ParGridRules::ParGridRules()
+    : ViewGridRules({ikPar, [](int row) { return row + 1; }, [] { return currentPar; },
+                     [] { return static_cast<int>(modelCounts.parCount); },
+                     [] { return LevelTitle(true, 23001, 23002); }}) {}
 
 // Stretches of a wall
 // -------------------------------------------------------------------------------
@@ -211,9 +200,9 @@ void TdtTrt::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
-void TrtGridRules::RowSelected(int row) {
-    SelectCurrent(ikTrt, row + 1);
-}
+TrtGridRules::TrtGridRules()
+    : ViewGridRules({ikTrt, [](int row) { return row + 1; }, [] { return currentTrt; }, TrtRows,
+                     [] { return TrtTitle(true); }}) {}
 
 bool TrtGridRules::NextItem() {
     SelectCurrent(ikPar, currentPar + 1);
@@ -223,18 +212,6 @@ bool TrtGridRules::NextItem() {
 bool TrtGridRules::PrevItem() {
     SelectCurrent(ikPar, currentPar - 1);
     return true;
-}
-
-int TrtGridRules::CurrentRow() const {
-    return currentTrt;
-}
-
-int TrtGridRules::RowCount() const {
-    return TrtRows();
-}
-
-std::string TrtGridRules::Title() const {
-    return TrtTitle(true);
 }
 
 // Macro-panels
@@ -279,21 +256,13 @@ void TdtMcp::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
-void McpGridRules::RowSelected(int row) {
-    SelectCurrent(ikMcp, row + 1);
-}
-
-int McpGridRules::CurrentRow() const {
-    return currentMcp;
-}
-
-int McpGridRules::RowCount() const {
-    return modelCounts.mcpCounts[static_cast<size_t>(TableLevel())];
-}
-
-std::string McpGridRules::Title() const {
-    return LevelTitle(true, 23201, 23202);
-}
+McpGridRules::McpGridRules()
+    : ViewGridRules({ikMcp, [](int row) { return row + 1; }, [] { return currentMcp; },
+                     [] {
+                         return static_cast<int>(
+                             modelCounts.mcpCounts[static_cast<size_t>(TableLevel())]);
+                     },
+                     [] { return LevelTitle(true, 23201, 23202); }}) {}
 
 // Wall segments
 // --------------------------------------------------------------------------------------

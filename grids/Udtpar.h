@@ -1,6 +1,7 @@
 #pragma once
 // The model view tables: the walls of a level, the stretches of one wall, the braced
 // macro-panels of a level, and the wall segments with their strengths for the report.
+#include "grids/Udtver.h"
 #include "grids/Ugridrules.h"
 #include "grids/Undatatab.h"
 
@@ -29,30 +30,21 @@ public:
     void GetCell(int column, int row, bool& alert, CellValue& value) override;
 };
 
-class ParGridRules : public GridRules {
+class ParGridRules : public ViewGridRules {
 public:
-    void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
+    ParGridRules();
 };
 
 // The stretch window steps from wall to wall with Next and Previous.
-class TrtGridRules : public GridRules {
+class TrtGridRules : public ViewGridRules {
 public:
-    void RowSelected(int row) override;
+    TrtGridRules();
     bool NextItem() override;
     bool PrevItem() override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
 };
 
-class McpGridRules : public GridRules {
+class McpGridRules : public ViewGridRules {
 public:
-    void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
+    McpGridRules();
     bool BuildsColumnsOnce() const override { return true; }
 };

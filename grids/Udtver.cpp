@@ -150,19 +150,21 @@ int TableLevel() {
 }
 
 std::string LevelTitle(bool current, int ofLevel, int collective) {
-    return current ? FillText(LoadStr(ofLevel), {std::to_string(currentLiv)})
-                   : LoadStr(collective);
+    return current ? FillText(LoadStr(ofLevel), {std::to_string(currentLiv)}) : LoadStr(collective);
+}
+
+bool ResultsShown() {
+    return analisi != nullptr && modelState[6] != 0;
 }
 
 int LevelSegmentCount(int level) {
-    if (!analisi || modelState[6] == 0 || level < 0 || level >= kMaxLiv) return 0;
+    if (!ResultsShown() || level < 0 || level >= kMaxLiv) return 0;
     return std::clamp<int>(analisi->segmentCounts[static_cast<size_t>(level)], 0,
                            analisi->ElementCheckCount(level));
 }
 
 const ElementCheckRec* LevelElementCheck(int level, int k) {
-    if (!analisi || modelState[6] == 0 || k < 0 || k >= analisi->ElementCheckCount(level))
-        return nullptr;
+    if (!ResultsShown() || k < 0 || k >= analisi->ElementCheckCount(level)) return nullptr;
     return &analisi->elementChecks[static_cast<size_t>(level)][static_cast<size_t>(k)];
 }
 
@@ -182,6 +184,11 @@ std::string ValueWithLimit(double value, double limit, int decimals) {
 std::string SafetyFactorText(double factor, bool& alert) {
     alert = factor < 1.0;
     return factor > 10.0 ? std::string(">10") : FormatFixed(factor, 2);
+}
+
+void ViewGridRules::RowSelected(int row) {
+    const int item = m_source.itemOfRow(row);
+    if (item >= 0) SelectCurrent(m_source.kind, item);
 }
 
 int RefreshFoundationElements() {
@@ -256,27 +263,25 @@ void TdtVerFnd::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
-void VerFndGridRules::RowSelected(int row) {
-    const int i = row / 2;
-    if (row < 0 || i >= foundationCount || static_cast<size_t>(i) >= elementIndexList.size())
-        return;
-    SelectCurrent(ikElemCheck, elementIndexList[static_cast<size_t>(i)] + 1);
-}
-
-int VerFndGridRules::CurrentRow() const {
-    const int n = RefreshFoundationElements();
-    for (int i = 0; i < n; ++i)
-        if (elementIndexList[static_cast<size_t>(i)] + 1 == currentElemCheck) return 2 * i + 1;
-    return 1;
-}
-
-int VerFndGridRules::RowCount() const {
-    return 2 * RefreshFoundationElements();
-}
-
-std::string VerFndGridRules::Title() const {
-    return LevelTitle(true, 22401, 22402);
-}
+VerFndGridRules::VerFndGridRules()
+    : ViewGridRules({ikElemCheck,
+                     [](int row) {
+                         const int i = row / 2;
+                         return row >= 0 && i < foundationCount &&
+                                        static_cast<size_t>(i) < elementIndexList.size()
+                                    ? elementIndexList[static_cast<size_t>(i)] + 1
+                                    : -1;
+                     },
+                     [] {
+                         // The static row of the current element check, else the first row.
+                         const int n = RefreshFoundationElements();
+                         for (int i = 0; i < n; ++i)
+                             if (elementIndexList[static_cast<size_t>(i)] + 1 == currentElemCheck)
+                                 return 2 * i + 1;
+                         return 1;
+                     },
+                     [] { return 2 * RefreshFoundationElements(); },
+                     [] { return LevelTitle(true, 22401, 22402); }}) {}
 
 // In-plane static checks --------------------------------------------------------------------
 
@@ -335,27 +340,16 @@ void TdtVplSt::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
-void VplStGridRules::RowSelected(int row) {
-    SelectCurrent(ikElemCheck, row + 1);
-}
-
-int VplStGridRules::CurrentRow() const {
-    return currentElemCheck;
-}
-
-int VplStGridRules::RowCount() const {
-    return LevelSegmentCount(TableLevel());
-}
-
-std::string VplStGridRules::Title() const {
-    return LevelTitle(true, 22001, 22002);
-}
+VplStGridRules::VplStGridRules()
+    : ViewGridRules({ikElemCheck, [](int row) { return row + 1; }, [] { return currentElemCheck; },
+                     [] { return LevelSegmentCount(TableLevel()); },
+                     [] { return LevelTitle(true, 22001, 22002); }}) {}
 
 // Out-of-plane static checks ------------------------------------------------------------------
 
 TdtVptSt::TdtVptSt(bool current) {
-    SetTable(kVptColumns, 2 * LevelSegmentCount(TableLevel()), LevelTitle(current, 21901, 21902), 21911,
-             21931);
+    SetTable(kVptColumns, 2 * LevelSegmentCount(TableLevel()), LevelTitle(current, 21901, 21902),
+             21911, 21931);
 }
 
 void TdtVptSt::PrepareColumns() {
@@ -402,21 +396,11 @@ void TdtVptSt::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
-void VptStGridRules::RowSelected(int row) {
-    SelectCurrent(ikElemCheck, row / 2 + 1);
-}
-
-int VptStGridRules::CurrentRow() const {
-    return 2 * currentElemCheck - 1;
-}
-
-int VptStGridRules::RowCount() const {
-    return 2 * LevelSegmentCount(TableLevel());
-}
-
-std::string VptStGridRules::Title() const {
-    return LevelTitle(true, 21901, 21902);
-}
+VptStGridRules::VptStGridRules()
+    : ViewGridRules({ikElemCheck, [](int row) { return row / 2 + 1; },
+                     [] { return 2 * currentElemCheck - 1; },
+                     [] { return 2 * LevelSegmentCount(TableLevel()); },
+                     [] { return LevelTitle(true, 21901, 21902); }}) {}
 
 // Tie checks ------------------------------------------------------------------------------------
 

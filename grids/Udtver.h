@@ -15,6 +15,8 @@ struct SegmentRec;
 int TableLevel();
 std::string LevelTitle(bool current, int ofLevel, int collective);
 
+// Whether results may be shown: the analysis exists and is done.
+bool ResultsShown();
 // The analysis results of a level, while the analysis is done: its wall-segment count and its
 // element check records (the segments first); 0 and null otherwise.
 int LevelSegmentCount(int level);
@@ -60,28 +62,40 @@ public:
     void GetCell(int column, int row, bool& alert, CellValue& value) override;
 };
 
-// The three windows: read-only, following the current level; a row makes its element check
-// current.
-class VerFndGridRules : public GridRules {
+// The rules of a read-only table of items of one kind: the window shows rows() rows under
+// title() with row current() (1-based) selected, and a row makes item itemOfRow(row) current
+// (none when negative).
+class ViewGridRules : public GridRules {
 public:
+    struct Source {
+        int kind;
+        int (*itemOfRow)(int row);
+        int (*current)();
+        int (*rows)();
+        std::string (*title)();
+    };
+    explicit ViewGridRules(const Source& source) : m_source(source) {}
     void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
+    int CurrentRow() const override { return m_source.current(); }
+    int RowCount() const override { return m_source.rows(); }
+    std::string Title() const override { return m_source.title(); }
+
+private:
+    Source m_source;
 };
 
-class VplStGridRules : public GridRules {
+// The three windows follow the current level; a row makes its element check current.
+class VerFndGridRules : public ViewGridRules {
 public:
-    void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
+    VerFndGridRules();
 };
 
-class VptStGridRules : public GridRules {
+class VplStGridRules : public ViewGridRules {
 public:
-    void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
+    VplStGridRules();
+};
+
+class VptStGridRules : public ViewGridRules {
+public:
+    VptStGridRules();
 };
