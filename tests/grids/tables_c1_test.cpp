@@ -23,38 +23,22 @@
 #include "model/Uninout.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/grids/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
 
 namespace {
 
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 // The example house, loaded and (on request) analysed.
 class ResultTables : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-        modelState[6] = 0;
-        unitSystem = 0;
-        currentLiv = 1;
-    }
+    void SetUp() override { LoadExampleHouse(); }
     void TearDown() override {
         DeleteCheckMessages();
         FreeModel();
         unitSystem = 0;
     }
     static void Analyse() {
-        NoWindows windows;
-        AnalysisCommand(windows);
-        ASSERT_EQ(modelState[6], 1);
+        AnalyseExampleHouse();
         ASSERT_NE(analisi, nullptr);
     }
     static ElementCheckRec& Check(int level, int k) {

@@ -19,18 +19,12 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/grids/ExampleHouse.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
-
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
 
 GridFormHandle** const kWindows[] = {&grxVerFnd, &grxVplSt, &grxVptSt, &grxRib,
                                      &grxCar,    &grxPar,   &grxTrt,   &grxMcp};
@@ -39,14 +33,7 @@ class CheckWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-        modelState[6] = 0;
-        currentLiv = 1;
-        unitSystem = 0;
-        statusText.clear();
+        LoadExampleHouse();
         ClearWindowOpeners();
         RegisterGridOpeners();
     }
@@ -65,9 +52,7 @@ protected:
             QCoreApplication::processEvents();
     }
     static void Analyse() {
-        NoWindows windows;
-        AnalysisCommand(windows);
-        ASSERT_EQ(modelState[6], 1);
+        AnalyseExampleHouse();
         Settle();
     }
 };
