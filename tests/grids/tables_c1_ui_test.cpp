@@ -104,6 +104,12 @@ TEST_F(CheckWindows, OpenersShowEachTableOnce) {
     }
     EXPECT_EQ(Window(grxCar)->Grid->RowCount(), modelCounts.livCount);
     EXPECT_TRUE(Window(grxCar)->Grid->Cell(3, 1).empty);
+    // Opened again, the storey table is refreshed first.
+    livTable[1].storeyMass = 200000;
+    OpenWindow(WindowId::grxCar);
+    Settle();
+    EXPECT_EQ(Window(grxCar)->Grid->CellText(2, 1).toStdString(),
+              FormatFixed(KgfToUserForce(200000), 0));
     CloseForm(grxRib);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(grxRib, nullptr);
