@@ -1,6 +1,7 @@
 #include "grids/Fgrids.h"
 
 #include "grids/Fgrxcar.h"
+#include "grids/Fgrxcat.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxpar.h"
@@ -12,6 +13,14 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxLiv, [](int) { ShowLivGrid(); });
     SetWindowOpener(WindowId::grxNod, [](int) { ShowNodGrid(); });
     SetWindowOpener(WindowId::grxPan, [](int) { ShowPanGrid(); });
+    SetWindowOpener(WindowId::grxApr, [](int) { ShowCatalogGrid<TgrxApr>(grxApr); });
+    SetWindowOpener(WindowId::grxCor, [](int) { ShowCatalogGrid<TgrxCor>(grxCor); });
+    SetWindowOpener(WindowId::grxFnd, [](int) { ShowCatalogGrid<TgrxFnd>(grxFnd); });
+    SetWindowOpener(WindowId::grxImp, [](int) { ShowCatalogGrid<TgrxImp>(grxImp); });
+    SetWindowOpener(WindowId::grxMur, [](int) { ShowCatalogGrid<TgrxMur>(grxMur); });
+    SetWindowOpener(WindowId::grxArm, [](int) { ShowCatalogGrid<TgrxArm>(grxArm); });
+    SetWindowOpener(WindowId::grxRip, [](int) { ShowCatalogGrid<TgrxRip>(grxRip); });
+    SetWindowOpener(WindowId::grxTrv, [](int) { ShowCatalogGrid<TgrxTrv>(grxTrv); });
     SetWindowOpener(WindowId::grxVerFnd, [](int) { ShowVerFndGrid(); });
     SetWindowOpener(WindowId::grxVplSt, [](int) { ShowVplStGrid(); });
     SetWindowOpener(WindowId::grxVptSt, [](int) { ShowVptStGrid(); });

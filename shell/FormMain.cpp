@@ -49,6 +49,7 @@
 #include "shell/FtbStatici.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
+#include "view3d/F3dmdl.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -115,6 +116,7 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbStatici, [](int) { ShowAnalysisOptionsWindow(); });
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
+    SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
     RegisterGridOpeners();
 }
 
