@@ -1,5 +1,6 @@
 #include "grids/Fgrids.h"
 
+#include "grids/Fgrxcar.h"
 #include "grids/Fgrxcat.h"
 #include "grids/Fgrxaprpan.h"
 #include "grids/Fgrxgen.h"
@@ -9,6 +10,9 @@
 #include "grids/Fgrxrinpan.h"
 #include "grids/Fgrxsol.h"
 #include "grids/Fgrxtir.h"
+#include "grids/Fgrxpar.h"
+#include "grids/Fgrxrib.h"
+#include "grids/Fgrxver.h"
 #include "shell/Uopeners.h"
 
 void RegisterGridOpeners() {
@@ -31,4 +35,12 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxGen, [](int) { ShowGenGrid(); });
     SetWindowOpener(WindowId::grxLod, [](int) { ShowLodGrid(); });
     SetWindowOpener(WindowId::grxComb, [](int) { ShowCombGrid(); });
+    SetWindowOpener(WindowId::grxVerFnd, [](int) { ShowVerFndGrid(); });
+    SetWindowOpener(WindowId::grxVplSt, [](int) { ShowVplStGrid(); });
+    SetWindowOpener(WindowId::grxVptSt, [](int) { ShowVptStGrid(); });
+    SetWindowOpener(WindowId::grxRib, [](int) { ShowRibGrid(); });
+    SetWindowOpener(WindowId::grxCar, [](int) { ShowCarGrid(); });
+    SetWindowOpener(WindowId::grxPar, [](int) { ShowParGrid(); });
+    SetWindowOpener(WindowId::grxTrt, [](int) { ShowTrtGrid(); });
+    SetWindowOpener(WindowId::grxMcp, [](int) { ShowMcpGrid(); });
 }
