@@ -64,6 +64,18 @@ template <class Rec> void RemoveRecord(ModelTable<Rec>& t, int k) {
     t.countRef() = static_cast<int16_t>(t.count() - 1);
 }
 
+// Removes panel k (0-based) of a level. The ties of the level lose an anchor on it and follow
+// the panels that move down: a tie left naming a removed slot would make the model unsaveable.
+// Node lists and floor edges are rebuilt by the steps that follow.
+void RemovePanRecord(int level, int k) {
+    RemoveRecord(Pans(level), k);
+    for (TirRec& tie : tirTables[static_cast<size_t>(level)])
+        for (int16_t& ref : tie.pans) {
+            if (ref == k) ref = -1;
+            else if (ref > k) --ref;
+        }
+}
+
 // Holds every change notice of the model operations back while the check repairs the model:
 // a notice would regenerate the model and run the check again in the middle of this one.
 class NotificationHold {
@@ -250,14 +262,14 @@ void CleanPanTables() {
     for (int l = 0; l < livs; ++l) {
         auto& t = Pans(l);
         for (int k = t.count() - 1; k >= 0; --k)
-            if (t[k].align < 0) RemoveRecord(t, k);
+            if (t[k].align < 0) RemovePanRecord(l, k);
     }
     for (int l = 0; l < livs; ++l) {
         auto& t = Pans(l);
         for (int k = t.count() - 1; k >= 0; --k) {
             const AlignRec* al = alignTable.at(t[k].align);
             if (!al || al->nodA == al->nodB || !nodTable.at(al->nodA) || !nodTable.at(al->nodB))
-                RemoveRecord(t, k);
+                RemovePanRecord(l, k);
         }
     }
     for (int a = 0; a < alignTable.count(); ++a) {
@@ -277,7 +289,7 @@ void CleanPanTables() {
         auto& t = Pans(l);
         for (int j = t.count() - 1; j >= 0; --j)
             for (int k = t.count() - 1; k > j; --k)
-                if (t[k].align == t[j].align) RemoveRecord(t, k);
+                if (t[k].align == t[j].align) RemovePanRecord(l, k);
     }
 }
 

@@ -201,7 +201,7 @@ void cAnalisi::OverturningMoments(int d, int k) {
         double my = a[kOverturningY] + (a[kPattern + 1] + a[kCarried + 1]) * h;
         // The soil under the foundation segments of the storey above takes its share.
         const auto [ta, tb] = AxialTensor(storeys[static_cast<size_t>(j)], mx, my);
-        ForEachLevelSegment(j, [&](const SegmentRec& s) {
+        ForEachLevelSegment(j, [&, ta = ta, tb = tb](const SegmentRec& s) {
             if (s.isWallOrBeam) return;
             const double nf = SegmentOverturningAxial(s, ta, tb);
             mx -= nf * s.dx;
@@ -221,8 +221,9 @@ void cAnalisi::OverturningAxialForces(int d, int k) {
         if (!r) continue;
         const auto [a, b] = AxialTensor(storeys[static_cast<size_t>(level)],
                                         r->slots[kOverturningX], r->slots[kOverturningY]);
-        ForEachLevelSegment(
-            level, [&](SegmentRec& s) { s.overturningAxial = SegmentOverturningAxial(s, a, b); });
+        ForEachLevelSegment(level, [a = a, b = b](SegmentRec& s) {
+            s.overturningAxial = SegmentOverturningAxial(s, a, b);
+        });
     }
 }
 

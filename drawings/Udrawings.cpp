@@ -1,6 +1,7 @@
 #include "drawings/Udrawings.h"
 
 PlanFormHandle* frmDisPia;
+cDisPia* planDrawing;
 FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;

@@ -5,6 +5,10 @@
 #include "shell/Uform.h"
 
 extern PlanFormHandle* frmDisPia;
+
+class cDisPia;
+// The drawing of the open plan window, null while it is closed.
+extern cDisPia* planDrawing;
 extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 

@@ -35,17 +35,6 @@ LivRec* LivAt(int row) {
     return &livTable[static_cast<size_t>(row)];
 }
 
-// A typed number as the stored value of a quantity; false when the text is no number.
-bool ReadNumber(const CellValue& value, double& out) {
-    if (const double* d = std::get_if<double>(&value)) {
-        out = *d;
-        return true;
-    }
-    std::string text = ValueText(value);
-    NormalizeDecimalText(text);
-    return TextToReal(text, out);
-}
-
 } // namespace
 
 TdtLiv::TdtLiv() {
@@ -109,7 +98,7 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
         depth = cdEdit;
         break;
     case lcHeight: {
-        if (!ReadNumber(value, number)) break;
+        if (!ValueNumber(value, number)) break;
         const int32_t h = UserLengthMToStored(number);
         // The height is tested against the current level, which is the row being edited.
         if (currentLiv != row) SelectCurrent(ikLiv, row);
@@ -124,13 +113,13 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
     }
     case lcWindX:
     case lcWindY:
-        if (!ReadNumber(value, number)) break;
+        if (!ValueNumber(value, number)) break;
         l->windForce[column == lcWindX ? 0 : 1] = UserForceToStored(number);
         depth = cdModel;
         break;
     case lcPointX:
     case lcPointY:
-        if (!ReadNumber(value, number)) break;
+        if (!ValueNumber(value, number)) break;
         l->windPoint[column == lcPointX ? 0 : 1] = UserLengthMToStored(number);
         depth = cdModel;
         break;

@@ -116,6 +116,16 @@ int ValueIndex(const CellValue& value) {
     return -1;
 }
 
+bool ValueNumber(const CellValue& value, double& out) {
+    if (const double* d = std::get_if<double>(&value)) {
+        out = *d;
+        return true;
+    }
+    std::string text = ValueText(value);
+    NormalizeDecimalText(text);
+    return TextToReal(text, out);
+}
+
 std::string ReportCellText(const ColumnDesc& column, const CellValue& value) {
     if (!IsAssigned(value)) return "-";
     switch (column.kind) {

@@ -122,3 +122,5 @@ std::string ValueText(const CellValue& value);
 bool ValueChecked(const CellValue& value);
 // A list index, -1 when the value is none.
 int ValueIndex(const CellValue& value);
+// A typed number ('.' or ',' as separator); false when the value is no number.
+bool ValueNumber(const CellValue& value, double& out);

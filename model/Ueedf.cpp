@@ -146,7 +146,7 @@ int AllocModelTables() {
     return ok ? 1 : 0;
 }
 
-void NewModel() {
+void ResetModelBlocks() {
     modelCounts = modelCountsDefaults;
     modelCounts.panCounts.fill(0);
     modelCounts.solCounts.fill(0);
@@ -160,6 +160,10 @@ void NewModel() {
     reportPageSetup = reportPageSetupDefaults;
     drawPageSetup = drawPageSetupDefaults;
     drawOptTable = drawOptDefaults;
+}
+
+void NewModel() {
+    ResetModelBlocks();
     BuildCatalogDefaults();
     AllocModelTables();
     DefaultLiv(livTemplate, 0.0);

@@ -274,6 +274,10 @@ extern RibRec ribTemplate;
 // Whole-model lifecycle.
 int AllocModelTables();
 void NewModel();
+// The global blocks a project file saves (counts, settings, combinations, load categories,
+// model state, check catalogue, table, page and drawing options) as a new model has them; the
+// tables and the templates are left alone.
+void ResetModelBlocks();
 void FreeModel();
 void SnapshotWallCounts();
 void ResetWallCounts();

@@ -16,6 +16,7 @@
 #include "analysis/Unmdl.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
+#include "model/Unfold.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -29,25 +30,23 @@ bool ReadV809a(binio::ByteReader& file, ProjectData& into) {
 
 } // namespace
 
-// The readers of versions 0 to 15 (ReadProjectV98Beta .. ReadProjectV714a) take their places
-// here as they are written.
 const std::array<ProjectVersion, kProjectVersionCount> projectVersions = {{
-    {"Vak 98 Win beta", nullptr},
-    {"VAK2kc\n", nullptr},
-    {"VAK2000/3.0", nullptr},
-    {"VAK2000/3.1", nullptr},
-    {"VAK2000/3.2", nullptr},
-    {"VAK2000/4.0", nullptr},
-    {"VAK2000/4.12", nullptr},
-    {"VAK2000/5.00", nullptr},
-    {"VAK2000/5.20", nullptr},
-    {"VAK2000/5.37", nullptr},
-    {"VAK2000/6.00", nullptr},
-    {"VAK2000/6.99", nullptr},
-    {"VAK2000/6.99b", nullptr},
-    {"VAK2000/6.99c", nullptr},
-    {"VAK2000/7.00a", nullptr},
-    {"VAK2000/7.14a", nullptr},
+    {"Vak 98 Win beta", ReadProjectV98Beta},
+    {"VAK2kc\n", ReadProjectV2kc},
+    {"VAK2000/3.0", ReadProjectV30},
+    {"VAK2000/3.1", ReadProjectV31},
+    {"VAK2000/3.2", ReadProjectV32},
+    {"VAK2000/4.0", ReadProjectV40},
+    {"VAK2000/4.12", ReadProjectV412},
+    {"VAK2000/5.00", ReadProjectV500},
+    {"VAK2000/5.20", ReadProjectV520},
+    {"VAK2000/5.37", ReadProjectV537},
+    {"VAK2000/6.00", ReadProjectV600},
+    {"VAK2000/6.99", ReadProjectV699},
+    {"VAK2000/6.99b", ReadProjectV699b},
+    {"VAK2000/6.99c", ReadProjectV699c},
+    {"VAK2000/7.00a", ReadProjectV700a},
+    {"VAK2000/7.14a", ReadProjectV714a},
     {"VAK2000/8.00a", ReadV800a},
     {"VAK2000/8.09a", ReadV809a},
 }};

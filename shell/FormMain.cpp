@@ -21,6 +21,7 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "drawings/F2dpianta.h"
 #include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
@@ -49,6 +50,7 @@
 #include "shell/FtbStatici.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
+#include "view3d/F3dmdl.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -115,6 +117,8 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbStatici, [](int) { ShowAnalysisOptionsWindow(); });
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
+    SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
+    RegisterPlanWindow();
     RegisterGridOpeners();
 }
 

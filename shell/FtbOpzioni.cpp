@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "drawings/Udrawings.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "platform/Pdialogs.h"

@@ -297,6 +297,25 @@ TEST_F(CheckTest, CleanPanTablesDropsBrokenPanelsAndUnusedAlignments) {
         for (const PanRec& p : panTables[l]) EXPECT_TRUE(alignTable.at(p.align));
 }
 
+// Ties follow the panels the repair removes: an anchor on a removed panel becomes "none" and
+// the others move down with their panels, so the repaired model can be saved.
+TEST_F(CheckTest, CleanPanTablesKeepsTiesOnTheirPanels) {
+    TirRec tie = tirTemplate;
+    tie.pans = {0, 2};
+    ASSERT_TRUE(InsertTir(1, 1, tie));
+    tie.pans = {1, 3};
+    ASSERT_TRUE(InsertTir(1, 2, tie));
+    const PanRec third = panTables[1][3];
+    panTables[1][2].align = -1;
+    CleanPanTables();
+    const auto& ties = tirTables[1];
+    EXPECT_EQ(ties[0].pans[0], 0);
+    EXPECT_EQ(ties[0].pans[1], -1);
+    EXPECT_EQ(ties[1].pans[0], 1);
+    ASSERT_EQ(ties[1].pans[1], 2);
+    EXPECT_EQ(panTables[1][2].align, third.align);
+}
+
 TEST_F(CheckTest, CheckModelHoldsNotificationsAndStartsAFreshList) {
     aprTable[0].lintelSpan = 0;
     modelCounts.livCount = 3;

@@ -21,6 +21,7 @@
 #include "platform/Pgrid.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
@@ -50,24 +51,10 @@ protected:
         FreeModel();
     }
     static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-    // Types into the open editor of the grid as keys would, then confirms with Enter.
-    static void Type(PGrid* grid, const QString& text) {
-        auto* edit = grid->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
-        edit->insert(text); // as typed: the edit reports it
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        Settle();
-    }
+    static void Settle() { SettleGrid(); }
+    static void Type(PGrid* grid, const QString& text) { TypeIntoGrid(grid, text); }
     static void Key(PGrid* grid, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QKeyEvent press(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(grid, &press);
-        Settle();
+        KeyIntoGrid(grid, key, mods);
     }
 };
 

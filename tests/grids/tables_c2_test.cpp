@@ -32,7 +32,7 @@ namespace {
 
 using namespace LimitSlot;
 
-class ResultTables : public NewModelTest {
+class ModalPushoverTables : public NewModelTest {
 protected:
     void SetUp() override {
         NewModelTest::SetUp();
@@ -86,7 +86,7 @@ protected:
 
 } // namespace
 
-TEST_F(ResultTables, EveryTableIsEmptyBeforeAnAnalysis) {
+TEST_F(ModalPushoverTables, EveryTableIsEmptyBeforeAnAnalysis) {
     auto rows = [] {
         return std::vector<int>{TdtDin(true).rowCount,          TdtPshAna08().rowCount,
                                 TdtPshMecc().rowCount,          TdtPshVer08(true).rowCount,
@@ -106,7 +106,7 @@ TEST_F(ResultTables, EveryTableIsEmptyBeforeAnAnalysis) {
     EXPECT_FALSE(IsAssigned(t.Cell(0, 0)));
 }
 
-TEST_F(ResultTables, ModesShowFactorsAndTheirMassShares) {
+TEST_F(ModalPushoverTables, ModesShowFactorsAndTheirMassShares) {
     Analyse();
     analisi->modeCount = 2;
     ModeRec& m = analisi->modes[1];
@@ -138,7 +138,7 @@ TEST_F(ResultTables, ModesShowFactorsAndTheirMassShares) {
     EXPECT_EQ(rules.CurrentRow(), 2);
 }
 
-TEST_F(ResultTables, PushoverRowsFollowTheDistributionsShown) {
+TEST_F(ModalPushoverTables, PushoverRowsFollowTheDistributionsShown) {
     struct Case {
         int shown;
         int rows;
@@ -174,7 +174,7 @@ TEST_F(ResultTables, PushoverRowsFollowTheDistributionsShown) {
     }
 }
 
-TEST_F(ResultTables, GlobalPushoverResults) {
+TEST_F(ModalPushoverTables, GlobalPushoverResults) {
     Analyse();
     struct Case {
         int16_t damaged, collapsed;
@@ -206,7 +206,7 @@ TEST_F(ResultTables, GlobalPushoverResults) {
     EXPECT_EQ(t.HintText(1), "Massa totale attivata [t]");
 }
 
-TEST_F(ResultTables, LargestFirstModeParticipationIsFlaggedAmongTheScansShown) {
+TEST_F(ModalPushoverTables, LargestFirstModeParticipationIsFlaggedAmongTheScansShown) {
     projectSettings.pushoverDistribution = 0;
     Analyse();
     Block(0, 0).modeMeasures = {0.62, 0.2};
@@ -230,7 +230,7 @@ TEST_F(ResultTables, LargestFirstModeParticipationIsFlaggedAmongTheScansShown) {
     EXPECT_DOUBLE_EQ(Real(t, 4, 1), 10);
 }
 
-TEST_F(ResultTables, VerificationShowsTheCurrentLimitState) {
+TEST_F(ModalPushoverTables, VerificationShowsTheCurrentLimitState) {
     Analyse();
     // SLV is state record 5, SLD record 3.
     auto& slv = Block(0, 1).limitStates[5].slots;
@@ -274,7 +274,7 @@ TEST_F(ResultTables, VerificationShowsTheCurrentLimitState) {
     EXPECT_FALSE(alert);
 }
 
-TEST_F(ResultTables, PushoverRowsSelectTheirCaseAtTheCurrentLimitState) {
+TEST_F(ModalPushoverTables, PushoverRowsSelectTheirCaseAtTheCurrentLimitState) {
     Analyse();
     currentPshCase = 2; // row 0, SLV
     Psh08GridRules ana(kPshAna08Title);
@@ -296,7 +296,7 @@ TEST_F(ResultTables, PushoverRowsSelectTheirCaseAtTheCurrentLimitState) {
     EXPECT_EQ(currentPshCase, 3 * 4 + 3);
 }
 
-TEST_F(ResultTables, Dm96ResultsAgainstTheMinimaOfTheSite) {
+TEST_F(ModalPushoverTables, Dm96ResultsAgainstTheMinimaOfTheSite) {
     projectSettings.normativeCode = 1;
     Analyse();
     ASSERT_EQ(risAnalisi->DistributionCount(), 1);
@@ -335,10 +335,10 @@ TEST_F(ResultTables, Dm96ResultsAgainstTheMinimaOfTheSite) {
 namespace {
 
 // A level of segments with their out-of-plane check records, on panels of known strengths.
-class OutOfPlaneTables : public ResultTables {
+class OutOfPlaneTables : public ModalPushoverTables {
 protected:
     void SetUp() override {
-        ResultTables::SetUp();
+        ModalPushoverTables::SetUp();
         currentLiv = 1;
         PanRec& p = AddPan(1, 1, 1);
         p.ownF = 40000; // 4 kgf/cm2
@@ -519,10 +519,10 @@ TEST_F(OutOfPlaneTables, RowsSelectTheirElementCheck) {
 namespace {
 
 // The improvement and vulnerability tables on hand-set check summaries and level values.
-class AssessmentTables : public ResultTables {
+class AssessmentTables : public ModalPushoverTables {
 protected:
     void SetUp() override {
-        ResultTables::SetUp();
+        ModalPushoverTables::SetUp();
         SeismicSite& site = projectSettings.seismicSite;
         site.regionalReduction = 100;
         site.spectrumAg[0][0] = 80;  // SLO
@@ -547,7 +547,7 @@ protected:
         for (CheckSummaryRec& s : checkSummary)
             s = CheckSummaryRec{};
         programFolder.clear();
-        ResultTables::TearDown();
+        ModalPushoverTables::TearDown();
     }
     static void Activate(int slot, bool seismic, double minimum) {
         CheckSummaryRec& s = checkSummary[static_cast<size_t>(slot)];

@@ -13,6 +13,7 @@
 #include "model/Uliv.h"
 #include "model/Uninout.h"
 #include "shell/Unflux.h"
+#include "tests/grids/GridTestSupport.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
 
@@ -25,18 +26,9 @@ protected:
         NewModelTest::TearDown();
     }
     static void AddNods(std::initializer_list<std::pair<int32_t, int32_t>> points) {
-        for (auto [x, y] : points) {
-            NodRec n{};
-            n.x = x;
-            n.y = y;
-            ASSERT_TRUE(InsertNod(modelCounts.nodCount + 1, &n));
-        }
+        AddGridNods(points);
     }
-    static double Real(zkData& t, int column, int row) {
-        CellValue v = t.Cell(column, row);
-        EXPECT_TRUE(std::holds_alternative<double>(v)) << "column " << column << " row " << row;
-        return std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
-    }
+    static double Real(zkData& t, int column, int row) { return RealCell(t, column, row); }
 };
 
 // A counter of the state hub's change notifications, seen through the windows it refreshes.

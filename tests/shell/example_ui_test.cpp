@@ -23,20 +23,6 @@
 #include "shell/Unflux.h"
 #include "tests/support/QtTestApp.h"
 
-namespace {
-
-// Lets the windows show and paint, as the message loop would between two user actions.
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (t.elapsed() < ms);
-}
-
-} // namespace
-
 TEST(ExampleInTheProgram, OpensAnalysesAndCloses) {
     TestApp();
     ScriptedDialogs dialogs;

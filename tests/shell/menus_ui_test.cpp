@@ -176,10 +176,11 @@ TEST_F(MainCommands, EveryMenuItemAndButtonInItsPlace) {
 
 // The pass enables nothing that has no action, and follows the model and the active child.
 TEST_F(MainCommands, TheTimerPassAppliesTheRules) {
+    SetWindowOpener(WindowId::grxGen, {}); // a table window without its opener
     frmMain->UpdateCommands();
     EXPECT_FALSE(commandsDirty);
     EXPECT_TRUE(Action(C::F_Nuovo)->isEnabled());
-    EXPECT_FALSE(Action(C::D_Generali)->isEnabled()); // no table window to open yet
+    EXPECT_FALSE(Action(C::D_Generali)->isEnabled()); // no table window to open
     EXPECT_FALSE(Action(C::Risultati)->isEnabled());  // nothing analysed
     EXPECT_FALSE(frmMain->CommandToolBar(C::tbOggetti)->isEnabled());
     EXPECT_TRUE(frmMain->CommandToolBar(C::tbDatiAnalisi)->isEnabled());

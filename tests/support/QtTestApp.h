@@ -2,6 +2,7 @@
 // The one application object of a window-test binary, and scripted answers for its modal boxes
 // and file dialogs, which would otherwise wait for a user.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <deque>
 #include <string>
@@ -20,6 +21,16 @@ inline QApplication& TestApp() {
         return new QApplication(argc, argv);
     }();
     return *app;
+}
+
+// Lets the windows show and paint, as the message loop would between two user actions.
+inline void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (t.elapsed() < ms);
 }
 
 // Records every box as "caption|text" (UTF-8) and answers from a queue; an empty queue answers

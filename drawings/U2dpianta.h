@@ -1,0 +1,80 @@
+#pragma once
+// The plan of the current level: nodes and node regions, panels with their openings, floors,
+// ties, dimensions, centres and the DXF background. One class serves the editable plan and the
+// three check maps drawn over it.
+#include <string>
+
+#include "drawings/Undisegno.h"
+
+struct PanRec;
+struct AprEntry;
+struct TirRec;
+
+// Where the plan dimension of a panel, an opening or a tie is placed: 0 none, 1..4 the side.
+// It is kept in the first spare word after the element's own fields.
+int16_t PanDimensionCode(const PanRec& p);
+int16_t AprDimensionCode(const AprEntry& e);
+int16_t TirDimensionCode(const TirRec& t);
+
+// Colours of the DXF background by its colour index.
+CanvasColour DxfBackgroundColour(int index);
+
+// The rubber band of a panel between client points P and Q at scale pixels per millimetre: its
+// thickness about the axis moved by the axis offset. Returns the length in metres; 0, and no
+// corners, when P = Q.
+double PanBandCorners(const PanRec& pan, IntPoint p, IntPoint q, double scale, IntPoint out[4]);
+// The plan symbol of an opening at pixel abscissa a along the panel's axis from its client start
+// point s: the open polyline 0..11 plus the lines 2-9 and 3-8.
+void AprSymbolPoints(int a, const PanRec& pan, const AprEntry& e, IntPoint s, double scale,
+                     IntPoint out[12]);
+
+std::string PlanCaption();
+std::string DomainCaption();
+std::string VerifDemandCaption();
+std::string SeismicDemandCaption();
+
+class cDisPia : public cDisegno {
+public:
+    // Screen: laid out, fitted to the client area and drawn.
+    cDisPia(DrawKind kind, int clientHeight, int clientWidth);
+    // Print: laid out at the paper scale; gives the size of the extents and their lower corner
+    // in device pixels.
+    cDisPia(DrawKind kind, int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
+            double pxPerMm, bool drawingFlag);
+
+    void Layout() override;
+    bool Draw() override;
+    bool DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) override;
+
+    std::string TitleText() const;
+    void DrawOpening(int panel, int opening);
+
+    int32_t nodeSize = 0;
+    bool showTitle = false, showNodeNumbers = false, showPanelNumbers = false,
+         showFloorNumbers = false, showSegmentNumbers = false, showGrid = false, snapOn = false,
+         showNodes = false, showPanels = false, showJoists = false, showOpenings = false,
+         showTiesAndRingBeams = false, showDimensions = false, showCentres = false,
+         showDxfBackground = false;
+    bool showCircleLabels = false, showGridLabels = false, showWalls = false,
+         showDemandCircles = false, showCapacityDomains = false, showCircularGrid = false;
+    bool showLegend = false;
+    double maxPga = 0, gridStepPga = 0.1, mmPerG = 0;
+
+private:
+    void LoadOptions();
+    bool DxfBackgroundVisible() const;
+    IntPoint TitlePosition();
+    void SetLayers(int line, int fill, int text);
+    void DrawDxfBackground();
+    void DrawNode(int i);
+    void DrawNodeRegion(int i, bool inner);
+    void DrawPanelBody(int k);
+    void DrawPanelEdges(int k);
+    void DrawPanelDimension(int k);
+    void DrawTie(int k);
+    void DrawFloorSymbol(int k);
+    void DrawFloorJoists(int k);
+    void DrawJoist(IntPoint a, IntPoint b, int32_t base);
+    void DrawCentres();
+    int Level() const;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The windows of the element-type catalogues.
+#include "grids/Fzkgrid.h"
+#include "grids/Udtarm.h"
+#include "grids/Udtmur.h"
+#include "grids/Udttypes.h"
+#include "grids/Ugrids.h"
+#include "shell/Unflux.h"
+
+// A catalogue window: its model, rules, global, hint and help context.
+template <class Data, class Rules, GridFormHandle** Global, int Hint, int Help>
+class TgrxCatalog : public TzkGrid {
+public:
+    TgrxCatalog()
+        : TzkGrid(Global, fcRowEdit, Hint, Help, std::make_unique<Data>(),
+                  std::make_unique<Rules>()) {
+        Reload();
+    }
+};
+
+using TgrxApr = TgrxCatalog<TdtApr, AprGridRules, &grxApr, 21400, 424>;
+using TgrxCor = TgrxCatalog<TdtCor, CorGridRules, &grxCor, 21500, 422>;
+using TgrxFnd = TgrxCatalog<TdtFnd, FndGridRules, &grxFnd, 21200, 423>;
+using TgrxImp = TgrxCatalog<TdtImp, ImpGridRules, &grxImp, 21300, 421>;
+using TgrxArm = TgrxCatalog<TdtArm, ArmGridRules, &grxArm, 21800, 428>;
+using TgrxRip = TgrxCatalog<TdtRip, RipGridRules, &grxRip, 21700, 426>;
+using TgrxTrv = TgrxCatalog<TdtTrv, TrvGridRules, &grxTrv, 21600, 452>;
+
+// The masonry types, with the four reference sets of defaults in the popup menu.
+class TgrxMur : public TzkGrid {
+public:
+    TgrxMur();
+};
+
+// The menu commands of the catalogues ("Tipi di aperture" ...): bring the table to the front,
+// or open it.
+template <class Window> void ShowCatalogGrid(GridFormHandle* open) {
+    ShowGridWindow<Window>(open);
+    commandsDirty = true;
+}

@@ -1,0 +1,33 @@
+#include "grids/Fgrxquosol.h"
+
+#include <algorithm>
+
+#include "grids/Udtsol.h"
+#include "grids/Ugrids.h"
+#include "shell/Unflux.h"
+
+TgrxQuoSol::TgrxQuoSol()
+    : TzkGrid(&grxQuoSol, fcLevelNav | fcItemNav, 20800, 417, std::make_unique<TdtQuoSol>(true),
+              std::make_unique<QuoSolGridRules>()) {
+    Reload();
+}
+
+void TgrxQuoSol::Reload() {
+    auto* r = dynamic_cast<QuoSolGridRules*>(rules.get());
+    if (!model || !r) return;
+    r->SelectValidFloor();
+    LoadRows(std::max(Grid->SelectedRow(), 0) + 1, r->RowCount(), r->Title());
+}
+
+int TgrxQuoSol::SetCellValue(int column, int row, const CellValue& value) {
+    const int bad = TzkGrid::SetCellValue(column, row, value);
+    if (model)
+        for (int i = 0; i < model->rowCount; ++i)
+            LoadRow(i);
+    return bad;
+}
+
+void ShowQuoSolGrid() {
+    ShowGridWindow<TgrxQuoSol>(grxQuoSol);
+    commandsDirty = true;
+}

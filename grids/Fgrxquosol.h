@@ -1,0 +1,14 @@
+#pragma once
+// The floor-raises table window: the nodes of the current floor's polygon.
+#include "grids/Fzkgrid.h"
+
+class TgrxQuoSol : public TzkGrid {
+public:
+    TgrxQuoSol();
+    void Reload() override;
+    // A raise edit moves every node of the floor: all rows are read again.
+    int SetCellValue(int column, int row, const CellValue& value) override;
+};
+
+// "Rialzi solai": brings the floor-raises table to the front, or opens it.
+void ShowQuoSolGrid();

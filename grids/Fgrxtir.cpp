@@ -1,0 +1,16 @@
+#include "grids/Fgrxtir.h"
+
+#include "grids/Udttir.h"
+#include "grids/Ugrids.h"
+#include "shell/Unflux.h"
+
+TgrxTir::TgrxTir()
+    : TzkGrid(&grxTir, fcRowEdit | fcLevelNav, 20900, 418, std::make_unique<TdtTir>(true),
+              std::make_unique<TirGridRules>()) {
+    Reload();
+}
+
+void ShowTirGrid() {
+    ShowGridWindow<TgrxTir>(grxTir);
+    commandsDirty = true;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// What the element-type catalogue tables share: one row per type of a catalogue, column 0 its
+// 1-based number, edits that start the catalogue when it is empty, the type of the selected row
+// made current, and inserts and deletes that go through the catalogue's operations with a
+// template record (a deleted type becomes the start of the next insertion).
+#include <cmath>
+#include <string>
+
+#include "grids/Ugridrules.h"
+#include "grids/Undatatab.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+// Unit code of a column without a unit: its hint gets no label.
+constexpr int32_t kNoUnit = 17;
+
+// Per catalogue: Table(), Default() (the record new catalogues start from), Insert, Delete,
+// Current(), kItemKind, kChange, kTitle. Specialised with each table.
+template <class Rec> struct CatalogTraits;
+
+template <class Rec> Rec* CatalogAt(int row) {
+    ModelTable<Rec>& t = CatalogTraits<Rec>::Table();
+    if (row < 0 || row >= t.count() || !t.allocated()) return nullptr;
+    return t.at(row);
+}
+
+// The record new rows start from and deleted rows go to.
+template <class Rec> Rec& CatalogTemplate() {
+    static Rec rec = CatalogTraits<Rec>::Default();
+    return rec;
+}
+
+inline int32_t WholeLimit(double v) {
+    return static_cast<int32_t>(std::trunc(v));
+}
+
+// A centimetre cell read as a real number (no clamp); false for a text that is no number.
+inline bool ParseLengthCm(const CellValue& value, int32_t& stored) {
+    std::string text = ValueText(value);
+    NormalizeDecimalText(text);
+    double x = 0;
+    if (!TextToReal(text, x)) return false;
+    stored = UserLengthCmToStored(x);
+    return true;
+}
+
+// A list pick stored when it is an item of the count items of the list.
+inline bool PickListIndex(const CellValue& value, int16_t& field, int count) {
+    const int i = ValueIndex(value);
+    if (i < 0 || i >= count) return false;
+    field = static_cast<int16_t>(i);
+    return true;
+}
+
+// The name columns: at most the record's width less its terminator.
+template <size_t N> int SetCatalogName(std::array<char, N>& name, const CellValue& value) {
+    binio::SetText(name, ValueText(value));
+    return cdEdit;
+}
+
+template <class Rec> class CatalogData : public zkData {
+public:
+    void GetCell(int column, int row, bool& alert, CellValue& value) override {
+        (void)alert;
+        const Rec* r = CatalogAt<Rec>(row);
+        if (!r) return;
+        if (column == 0)
+            value = int32_t{row + 1};
+        else
+            RecordCell(column, *r, value);
+    }
+
+protected:
+    template <size_t N>
+    void SetCatalogTable(const std::array<ColumnDesc, N>& table, int headers, int hints) {
+        SetTable(table, CatalogTraits<Rec>::Table().count(), LoadStr(CatalogTraits<Rec>::kTitle),
+                 headers, hints);
+    }
+    // Every column but the index.
+    virtual void RecordCell(int column, const Rec& r, CellValue& value) = 0;
+};
+
+template <class Rec> class CatalogRules : public GridRules {
+    using Traits = CatalogTraits<Rec>;
+
+public:
+    int SetCellValue(int column, int row, const CellValue& value) override {
+        // Typing into the placeholder row of an empty catalogue creates its first type.
+        if (Traits::Table().count() == 0 && !InsertRecord(1)) return 0;
+        Rec* p = CatalogAt<Rec>(row);
+        if (!p) return CheckRow(row);
+        return Finish(row, Edit(column, row, *p, value));
+    }
+    void RowSelected(int row) override { SelectCurrent(Traits::kItemKind, row + 1); }
+    bool InsertRecord(int position) override {
+        return Traits::Insert(position, CatalogTemplate<Rec>());
+    }
+    bool DeleteRecord(int position) override {
+        return Traits::Delete(position, &CatalogTemplate<Rec>());
+    }
+    int CurrentRow() const override { return Traits::Current(); }
+    int RowCount() const override { return Traits::Table().count(); }
+    std::string Title() const override { return LoadStr(Traits::kTitle); }
+
+protected:
+    // Writes the value into the record; the change depth, 0 when nothing changed.
+    virtual int Edit(int column, int row, Rec& p, const CellValue& value) = 0;
+    virtual int Finish(int row, int depth) {
+        if (depth != 0) NotifyDataChanged(Traits::kChange, depth);
+        return CheckRow(row);
+    }
+};
+
+// The catalogues whose first type (none) is neither deleted nor preceded by another.
+template <class Rec> class FixedFirstCatalogRules : public CatalogRules<Rec> {
+public:
+    bool InsertRecord(int position) override {
+        return position > 1 && CatalogRules<Rec>::InsertRecord(position);
+    }
+    bool DeleteRecord(int position) override {
+        return position > 1 && CatalogRules<Rec>::DeleteRecord(position);
+    }
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The project-wide tables of fixed rows: the general-data texts of the report, the load
+// conditions with their combination factors, and the partial factors of the check combinations.
+#include "grids/Ugridrules.h"
+#include "grids/Undatatab.h"
+
+class TdtGen : public zkData {
+public:
+    TdtGen();
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+};
+
+class GenGridRules : public GridRules {
+public:
+    int SetCellValue(int column, int row, const CellValue& value) override;
+    int CurrentRow() const override { return 0; }
+    int RowCount() const override;
+    std::string Title() const override;
+    bool BuildsColumnsOnce() const override { return true; }
+};
+
+class TdtLod : public zkData {
+public:
+    TdtLod();
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+    void PrepareColumns() override;
+    // Columns, headers and hints of the code in force (the window's reload calls it before the
+    // columns are built).
+    void FitToCode();
+};
+
+class LodGridRules : public GridRules {
+public:
+    int SetCellValue(int column, int row, const CellValue& value) override;
+    void RowSelected(int row) override;
+    int CurrentRow() const override { return 1; }
+    int RowCount() const override;
+    std::string Title() const override;
+};
+
+class TdtComb : public zkData {
+public:
+    TdtComb();
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+    void FitToCode();
+};
+
+class CombGridRules : public GridRules {
+public:
+    int SetCellValue(int column, int row, const CellValue& value) override;
+    int CurrentRow() const override { return 1; }
+    int RowCount() const override;
+    std::string Title() const override;
+};

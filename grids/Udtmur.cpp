@@ -1,0 +1,399 @@
+#include "grids/Udtmur.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "model/Ucatalog.h"
+
+namespace {
+
+constexpr StoreCode kHundredths = 1;
+constexpr StoreCode kUnitWeight = 22;
+constexpr StoreCode kStress = 23;
+constexpr int kConcrete = 17; // "In c.a.": none of the masonry properties apply
+
+enum {
+    mcColour = 1,
+    mcName,
+    mcKind,
+    mcState,
+    mcArm,
+    mcMortar,
+    mcCatElements,
+    mcCatMortar,
+    mcExecClass,
+    mcConnection,
+    mcWeight,
+    mcFbv,
+    mcFbo,
+    mcLock,
+    mcQuality,
+    mcF,
+    mcFv,
+    mcE,
+    mcG,
+    mcGammaStatic,
+    mcGammaSeismic,
+    mcGammaPushover,
+    mcConfidence,
+    mcFriction, // NTC 2008; D.M. 1996: cracking ductility
+    mcDrift,    // NTC 2008; D.M. 1996: ultimate ductility
+    mcDriftShear,
+    mcDriftFlexure
+};
+constexpr int mcDuctCrack = mcFriction, mcDuctUlt = mcDrift;
+
+ColumnDesc Col(int32_t kind, int32_t unit, int32_t width, int32_t decimals, int32_t readOnly,
+               int32_t alignment) {
+    return {kind, unit, width, 0, 0, decimals, readOnly, alignment, nullptr};
+}
+
+std::vector<ColumnDesc> MurColumns(bool ntc) {
+    const ColumnDesc factor = Col(ckReal, kNoUnit, 34, 2, 0, 1);
+    std::vector<ColumnDesc> c = {
+        Col(ckIndex, kNoUnit, 26, 0, 1, 2), Col(ckColour, kNoUnit, 40, 0, 1, 2),
+        Col(ckText, kNoUnit, 120, 0, 0, 0), Col(ckList, kNoUnit, 100, 0, 0, 0),
+        Col(ckList, kNoUnit, 50, 0, 0, 0),  Col(ckList, kNoUnit, 50, 0, 0, 0),
+        Col(ckList, kNoUnit, 44, 0, 0, 0),  Col(ckList, kNoUnit, 28, 0, 0, 0),
+        Col(ckList, kNoUnit, 28, 0, 0, 0),  Col(ckList, kNoUnit, 28, 0, 0, 0),
+        Col(ckList, kNoUnit, 28, 0, 0, 0),  Col(ckReal, ucUnitWeight, 38, 0, 0, 0),
+        Col(ckReal, ucStress, 34, 0, 0, 0), Col(ckReal, ucStress, 34, 0, 0, 0),
+        Col(ckCheck, kNoUnit, 20, 1, 0, 0), Col(ckReal, kNoUnit, 30, 0, 0, 2),
+        Col(ckReal, ucStress, 44, 0, 0, 1), Col(ckReal, ucStress, 44, 0, 0, 1),
+        Col(ckReal, ucStress, 50, 0, 0, 1), Col(ckReal, ucStress, 44, 0, 0, 1)};
+    c.insert(c.end(), ntc ? 8 : 6, factor);
+    return c;
+}
+
+// Stored f and fv of existing masonry carry the 0.7 of its combined factors.
+double StrengthShare(const MurRec& r) {
+    return r.newMasonry ? 1.0 : 0.7;
+}
+
+// The automatic correlation of a type's mechanical values.
+void Correlate(MurRec& r) {
+    if (r.newMasonry)
+        MurDefaultsNew(r);
+    else
+        MurDefaultsExistingNtc08(r);
+}
+
+double StressFactor() {
+    return CurrentUnitSystem().factors[7];
+}
+
+} // namespace
+
+bool MurLayoutIsNtc(int normativeCode) {
+    return normativeCode != 1;
+}
+
+TdtMur::TdtMur() : m_ntc(MurLayoutIsNtc(projectSettings.normativeCode)) {
+    const std::vector<ColumnDesc> table = MurColumns(m_ntc);
+    columns = table;
+    columnCount = static_cast<int32_t>(table.size());
+    rowCount = murTable.count();
+    title = LoadStr(CatalogTraits<MurRec>::kTitle);
+    headerBase = m_ntc ? 21011 : 21071;
+    hintBase = m_ntc ? 21041 : 21101;
+    SetColumnItems(mcKind, kMurKindCount, 40510, 40510);
+    SetColumnItems(mcState, 2, 40530, 40530);
+    SetColumnItems(mcMortar, kMortarClassCount, 30561, 30561);
+    SetColumnItems(mcCatElements, 3, 40610, 40610);
+    SetColumnItems(mcCatMortar, 3, 40620, 40620);
+    SetColumnItems(mcExecClass, 3, 40630, 40630);
+    SetColumnItems(mcConnection, 3, 40640, 40640);
+}
+
+void TdtMur::PrepareColumns() {
+    std::vector<std::string> arms;
+    for (int i = 0; i < armTable.count(); ++i)
+        if (const ArmRec* a = armTable.at(i)) arms.push_back(binio::GetText(a->name));
+    ReplaceColumnItems(mcArm, std::move(arms));
+
+    auto limit = [this](int column, double min, double max) {
+        columns[static_cast<size_t>(column)].minValue = WholeLimit(min);
+        columns[static_cast<size_t>(column)].maxValue = WholeLimit(max);
+    };
+    limit(mcWeight, 0, KgfPerM3ToUserUnitWeight(9999));
+    for (int c : {mcFbv, mcFbo, mcF, mcFv})
+        limit(c, KgfPerCm2ToUserStress(0.1), KgfPerCm2ToUserStress(9999));
+    limit(mcE, 1, KgfPerCm2ToUserStress(99999999));
+    limit(mcG, 1, KgfPerCm2ToUserStress(99999999));
+    limit(mcQuality, 0, 100);
+    limit(mcGammaStatic, 1, 4);
+    limit(mcGammaSeismic, 1, 4);
+    limit(mcGammaPushover, 1, 2);
+    limit(mcConfidence, 1, 2);
+    if (m_ntc) {
+        limit(mcFriction, 0, 1000);
+        limit(mcDrift, 0, 0);
+        limit(mcDriftShear, 0, 0);
+        limit(mcDriftFlexure, 0, 1);
+    } else {
+        limit(mcDuctCrack, 1, 3);
+        limit(mcDuctUlt, 1, 5);
+    }
+    columns[mcWeight].decimals = UnitWeightDecimals();
+    columns[mcFbv].decimals = columns[mcFbo].decimals = StressDecimals();
+    columns[mcF].decimals = columns[mcFv].decimals = StressDecimals() + 1;
+}
+
+void TdtMur::RecordCell(int column, const MurRec& r, CellValue& value) {
+    const bool concrete = r.elementKind == kConcrete;
+    const bool masonryOnly = concrete && ((column >= mcArm && column <= mcConnection) ||
+                                          column == mcFbv || column == mcFbo);
+    if (masonryOnly) return;
+    switch (column) {
+    case mcColour:
+        value = static_cast<int32_t>(MurColor(r));
+        break;
+    case mcName:
+        value = binio::GetText(r.name);
+        break;
+    case mcKind:
+        value = int32_t{r.elementKind};
+        break;
+    case mcState:
+        value = int32_t{r.newMasonry ? 1 : 0};
+        break;
+    case mcArm:
+        value = int32_t{r.armType};
+        break;
+    case mcMortar:
+        value = int32_t{r.mortarClass};
+        break;
+    case mcCatElements:
+        value = int32_t{r.catElements};
+        break;
+    case mcCatMortar:
+        value = int32_t{r.catMortar};
+        break;
+    case mcExecClass:
+        value = int32_t{r.execClass};
+        break;
+    case mcConnection:
+        value = int32_t{r.connection};
+        break;
+    case mcWeight:
+        value = StoredToUserUnitWeight(r.unitWeight);
+        break;
+    case mcFbv:
+        value = StoredToUserStress(r.fbv);
+        break;
+    case mcFbo:
+        value = StoredToUserStress(r.fbo);
+        break;
+    case mcLock:
+        value = r.lockMechanical != 0;
+        break;
+    case mcQuality:
+        if (!r.lockMechanical && !r.newMasonry) value = static_cast<double>(r.qualityIndex);
+        break;
+    case mcF:
+        value = StoredToUserStress(WholeLimit(r.f / StrengthShare(r)));
+        break;
+    case mcFv:
+        value = StoredToUserStress(WholeLimit(r.fv / StrengthShare(r)));
+        break;
+    case mcE:
+        value = KgfPerCm2ToUserStress(r.E * 0.01);
+        break;
+    case mcG:
+        value = KgfPerCm2ToUserStress(r.G * 0.01);
+        break;
+    case mcGammaStatic:
+        value = Unscale100(m_ntc ? r.gammaStatic : r.gammaStaticOld);
+        break;
+    case mcGammaSeismic:
+        value = Unscale100(m_ntc ? r.gammaSeismic : r.gammaSeismicOld);
+        break;
+    case mcGammaPushover:
+        value = Unscale100(m_ntc ? r.gammaPushover : r.gammaPushoverOld);
+        break;
+    case mcConfidence:
+        value = Unscale100(m_ntc ? r.confidence : r.confidenceOld);
+        break;
+    case mcFriction:
+        value = Unscale100(m_ntc ? r.tanFriction : r.ductCrackOld);
+        break;
+    case mcDrift:
+        value = m_ntc ? Unscale10(r.driftDamage) : Unscale100(r.ductUltOld);
+        break;
+    case mcDriftShear:
+        if (m_ntc) value = Unscale10(r.driftShear);
+        break;
+    case mcDriftFlexure:
+        if (m_ntc) value = Unscale10(r.driftFlexure);
+        break;
+    default:
+        break;
+    }
+}
+
+MurGridRules::MurGridRules() : m_ntc(MurLayoutIsNtc(projectSettings.normativeCode)) {}
+
+int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
+    (void)row;
+    m_old = p;
+    const std::string text = ValueText(value);
+    const int index = ValueIndex(value);
+    // A list pick: stored when it is an item of the list and differs from the field.
+    auto pick = [index](auto& field, int count) {
+        if (index < 0 || index >= count || index == static_cast<int>(field)) return false;
+        field = static_cast<std::remove_reference_t<decltype(field)>>(index);
+        return true;
+    };
+    auto recomputed = [&p] {
+        if (!p.lockMechanical) Correlate(p);
+        RefreshDrawingWindows();
+        return cdModel;
+    };
+    const double stressMin = KgfPerCm2ToUserStress(0.1), stressMax = KgfPerCm2ToUserStress(10000);
+    switch (column) {
+    case mcColour:
+        SetMurKindColor(p, static_cast<uint32_t>(std::max(0, index)));
+        return cdEdit;
+    case mcName:
+        return SetCatalogName(p.name, value);
+    case mcKind:
+    case mcArm:
+        if (column == mcKind ? !pick(p.elementKind, kMurKindCount)
+                             : !pick(p.armType, armTable.count()))
+            return 0;
+        p.lockMechanical = 0;
+        ApplyMurKindDefaults(p);
+        RefreshDrawingWindows();
+        if (column == mcArm) SelectCurrent(ikArm, index + 1);
+        return cdModel;
+    case mcState: {
+        const uint8_t state = index > 0 ? 1 : 0;
+        if (index < 0 || state == p.newMasonry) return 0;
+        p.newMasonry = state;
+        if (!p.lockMechanical) ApplyMurKindDefaults(p);
+        RefreshDrawingWindows();
+        return cdModel;
+    }
+    case mcMortar:
+        return pick(p.mortarClass, kMortarClassCount) ? recomputed() : 0;
+    case mcCatElements:
+        return pick(p.catElements, 3) ? recomputed() : 0;
+    case mcCatMortar:
+        return pick(p.catMortar, 3) ? recomputed() : 0;
+    case mcExecClass:
+        return pick(p.execClass, 3) ? recomputed() : 0;
+    case mcConnection:
+        return pick(p.connection, 3) ? recomputed() : 0;
+    case mcWeight:
+        return ParseCodedToInt(p.unitWeight, text, kUnitWeight, 0, KgfPerM3ToUserUnitWeight(10000))
+                   ? cdModel
+                   : 0;
+    case mcFbv:
+    case mcFbo:
+        return ParseCodedToInt(column == mcFbv ? p.fbv : p.fbo, text, kStress, stressMin, stressMax)
+                   ? cdModel
+                   : 0;
+    case mcLock:
+        p.lockMechanical = ValueChecked(value) ? 1 : 0;
+        if (!p.lockMechanical) Correlate(p);
+        return cdModel;
+    case mcQuality: {
+        // Read as a number and kept whole: "45.7" is 45, not the digits 457.
+        double q = 0;
+        std::string t = text;
+        NormalizeDecimalText(t);
+        if (!TextToReal(t, q)) return 0;
+        if (!ParseShortClamped(p.qualityIndex,
+                               std::to_string(WholeLimit(std::clamp(q, 0.0, 100.0))), 0, 100))
+            return 0;
+        return recomputed();
+    }
+    case mcF:
+    case mcFv: {
+        if (!p.lockMechanical) return 0; // the correlation owns them
+        std::string t = text;
+        NormalizeDecimalText(t);
+        double x = 0;
+        if (!TextToReal(t, x)) return 0;
+        return ParseCodedToInt(column == mcF ? p.f : p.fv, FormatFixed(x * StrengthShare(p), 6),
+                               kStress, stressMin, stressMax)
+                   ? cdModel
+                   : 0;
+    }
+    case mcE:
+    case mcG:
+        if (!p.lockMechanical) return 0;
+        return ParseScaledToInt(column == mcE ? p.E : p.G, text, 1, 99999999, 0.01 * StressFactor())
+                   ? cdModel
+                   : 0;
+    default:
+        break;
+    }
+    struct Factor {
+        int16_t& field;
+        double max;
+    };
+    if (column >= mcGammaStatic && column <= mcConfidence) {
+        const Factor factors[] = {
+            {m_ntc ? p.gammaStatic : p.gammaStaticOld, 4},
+            {m_ntc ? p.gammaSeismic : p.gammaSeismicOld, 4},
+            {m_ntc ? p.gammaPushover : p.gammaPushoverOld, 2},
+            {m_ntc ? p.confidence : p.confidenceOld, 2},
+        };
+        const Factor& f = factors[column - mcGammaStatic];
+        return ParseCodedToShort(f.field, text, kHundredths, 1, f.max) ? cdModel : 0;
+    }
+    if (!m_ntc) {
+        if (column == mcDuctCrack)
+            return ParseCodedToInt(p.ductCrackOld, text, kHundredths, 1, 3) ? cdModel : 0;
+        if (column == mcDuctUlt)
+            return ParseCodedToInt(p.ductUltOld, text, kHundredths, 1, 5) ? cdModel : 0;
+        return 0;
+    }
+    switch (column) {
+    case mcFriction:
+        return ParseCodedToInt(p.tanFriction, text, kHundredths, 0, 1000) ? cdModel : 0;
+    case mcDrift:
+        return ParseScaledToInt(p.driftDamage, text, 0.2, 0.4, 10) ? cdModel : 0;
+    case mcDriftShear:
+        return ParseScaledToInt(p.driftShear, text, 0.3, 0.7, 10) ? cdModel : 0;
+    case mcDriftFlexure:
+        return ParseScaledToInt(p.driftFlexure, text, 0.5, 1.3, 10) ? cdModel : 0;
+    default:
+        return 0;
+    }
+}
+
+int MurGridRules::Finish(int row, int depth) {
+    if (depth == 0) return -1;
+    // Panels of this masonry with values of their own keep their ratio to the masonry's.
+    RescalePanMurParams(row, m_old.E, m_old.G, m_old.fv, m_old.f);
+    RecomputeAllPans();
+    RefreshAfterMurEdit();
+    NotifyDataChanged(ccMur, depth);
+    return CheckRow(row);
+}
+
+void ApplyMurDefaultSet(MurDefaultSet set) {
+    MurRec* p = CatalogAt<MurRec>(currentMur - 1);
+    if (!p) return;
+    switch (set) {
+    case mdExistingNtc08:
+        MurDefaultsExistingNtc08(*p);
+        p->lockMechanical = p->newMasonry ? 1 : 0;
+        break;
+    case mdExistingOpcm:
+        MurDefaultsExistingOpcm(*p);
+        p->lockMechanical = 1;
+        break;
+    case mdNewNtc08:
+        MurDefaultsNew(*p);
+        p->lockMechanical = p->newMasonry ? 0 : 1;
+        break;
+    case mdNewDm87:
+        MurDefaultsNew(*p);
+        p->lockMechanical = 1;
+        break;
+    }
+    NotifyDataChanged(ccMur, cdModel);
+}

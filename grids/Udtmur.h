@@ -1,0 +1,48 @@
+#pragma once
+// The masonry type table: its edits drive the automatic correlations of the masonry catalogue
+// unless a type is locked.
+#include "grids/Udtcatalog.h"
+#include "model/Umur.h"
+
+template <> struct CatalogTraits<MurRec> {
+    static ModelTable<MurRec>& Table() { return murTable; }
+    static MurRec Default() { return murDefault; }
+    static bool Insert(int k, const MurRec& r) { return InsertMur(k, r); }
+    static bool Delete(int k, MurRec* out) { return DeleteMur(k, out); }
+    static int32_t Current() { return currentMur; }
+    static constexpr int kItemKind = ikMur, kChange = ccMur, kTitle = 21001;
+};
+
+// The column layout of a code: 28 columns under NTC 2008, 26 under D.M. 1996.
+bool MurLayoutIsNtc(int normativeCode);
+
+class TdtMur : public CatalogData<MurRec> {
+public:
+    // The layout follows the code in force when the table is made.
+    TdtMur();
+    void PrepareColumns() override;
+
+protected:
+    void RecordCell(int column, const MurRec& r, CellValue& value) override;
+
+private:
+    bool m_ntc;
+};
+
+class MurGridRules : public CatalogRules<MurRec> {
+public:
+    MurGridRules();
+
+protected:
+    int Edit(int column, int row, MurRec& p, const CellValue& value) override;
+    // An edit that changed nothing gives -1, which the grid shows as "Attenzione".
+    int Finish(int row, int depth) override;
+
+private:
+    bool m_ntc;
+    MurRec m_old{};
+};
+
+// The four reference sets of the popup menu, applied to the current masonry type.
+enum MurDefaultSet { mdExistingNtc08, mdExistingOpcm, mdNewNtc08, mdNewDm87 };
+void ApplyMurDefaultSet(MurDefaultSet set);

@@ -1,0 +1,243 @@
+#include "grids/Udttir.h"
+
+#include <cmath>
+
+#include "grids/Udtlevelrows.h"
+#include "model/Uetir.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+
+namespace {
+
+constexpr int kTitleOfLevel = 20901, kTitle = 20902;
+constexpr StoreCode kCmToMm = 17;
+constexpr StoreCode kForce = 18;
+constexpr int kSteelGrades = 6, kAnchorTypes = 3;
+constexpr size_t kNameLength = 31;
+constexpr double kMaxAbscissa = 99, kMinExtinction = 0.5, kMaxExtinction = 30; // m
+constexpr double kMaxAnchor = 99;                                              // m
+constexpr double kMaxPull = 999999;                                            // kgf
+
+enum TirColumn {
+    tcIndex,
+    tcName,
+    tcPanels,
+    tcStart,
+    tcEnd,
+    tcDiameter,
+    tcSteel,
+    tcPull,
+    tcExtinction,
+    tcAnchor,
+    tcAnchorWidth,
+    tcAnchorHeight
+};
+
+const std::array<ColumnDesc, 12> kTirColumns = {{
+    {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckText, 13, 110, 0, 0, 0, 0, 0, nullptr},
+    {ckText, 13, 46, 0, 0, 0, 0, 0, nullptr},
+    {ckReal, ucCentimetre, 38, -9900, 9900, 1, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 38, -9900, 9900, 1, 0, 1, nullptr},
+    {ckInteger, 18, 26, 6, 32, 0, 0, 1, nullptr},
+    {ckList, 15, 68, 0, 0, 0, 0, 1, nullptr},
+    {ckReal, ucForce, 42, 0, 999999, 2, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 42, 50, 3000, 1, 0, 1, nullptr},
+    {ckList, 15, 120, 0, 0, 0, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 42, 0, 9900, 1, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 42, 0, 9900, 1, 0, 1, nullptr},
+}};
+
+TirRec* TirAt(int row) {
+    return LevelRow(tirTables, row);
+}
+
+int32_t Whole(double v) {
+    return static_cast<int32_t>(std::trunc(v));
+}
+
+std::string TirTitle() {
+    return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});
+}
+
+void SetLimits(ColumnDesc& c, double min, double max) {
+    c.minValue = Whole(min);
+    c.maxValue = Whole(max);
+}
+
+} // namespace
+
+TdtTir::TdtTir(bool current) {
+    SetTable(kTirColumns, LevelRowCount(tirTables), current ? TirTitle() : LoadStr(kTitle), 20911,
+             20931);
+    SetColumnItems(tcSteel, kSteelGrades, 31520, 31520);
+    SetColumnItems(tcAnchor, kAnchorTypes, 30520, 30520);
+}
+
+void TdtTir::PrepareColumns() {
+    columns[tcPull].decimals = ForceDecimals();
+    for (int c : {tcStart, tcEnd})
+        SetLimits(columns[static_cast<size_t>(c)], -MToUserLengthCm(kMaxAbscissa),
+                  MToUserLengthCm(kMaxAbscissa));
+    SetLimits(columns[tcPull], 0, KgfToUserForce(kMaxPull));
+    SetLimits(columns[tcExtinction], MToUserLengthCm(kMinExtinction),
+              MToUserLengthCm(kMaxExtinction));
+    for (int c : {tcAnchorWidth, tcAnchorHeight})
+        SetLimits(columns[static_cast<size_t>(c)], 0, MToUserLengthCm(kMaxAnchor));
+}
+
+void TdtTir::GetCell(int column, int row, bool& alert, CellValue& value) {
+    (void)alert;
+    const TirRec* t = TirAt(row);
+    if (!t) return;
+    switch (column) {
+    case tcIndex:
+        value = int32_t{row + 1};
+        break;
+    case tcName:
+        value = binio::GetText(t->name);
+        break;
+    case tcPanels: {
+        // A missing end panel leaves the list at the panels that are set.
+        int16_t pans[2] = {t->pans[0], t->pans[1]};
+        const int n = pans[0] < 0 ? 0 : pans[1] < 0 ? 1 : 2;
+        value = FormatIndexList(pans, n);
+        break;
+    }
+    case tcStart:
+    case tcEnd:
+        value = StoredToUserLengthCm(t->abscissas[column == tcStart ? 0u : 1u]);
+        break;
+    case tcDiameter:
+        value = t->diameter;
+        break;
+    case tcSteel:
+        value = int32_t{t->steelType};
+        break;
+    case tcPull:
+        value = StoredToUserForce(t->maxPull);
+        break;
+    case tcExtinction:
+        value = StoredToUserLengthCm(t->extinction);
+        break;
+    case tcAnchor:
+        value = int32_t{t->anchorType};
+        break;
+    case tcAnchorWidth:
+        value = StoredToUserLengthCm(t->anchorWidth);
+        break;
+    case tcAnchorHeight:
+        value = StoredToUserLengthCm(t->anchorHeight);
+        break;
+    default:
+        break;
+    }
+}
+
+void TirGridRules::SetPanels(int row, const std::string& text) {
+    const int level = TableLevel();
+    const TirRec* t = TirAt(row);
+    if (!t) return;
+    int16_t pair[2] = {-1, -1};
+    // Numbers outside the level are dropped; an end that was not typed is none, never a panel
+    // left over from an earlier edit.
+    ParseIndexList(text, pair, modelCounts.panCounts[static_cast<size_t>(level)] - 1, 2);
+    if (pair[0] == t->pans[0] && pair[1] == t->pans[1]) return;
+    const TirRec old = *t;
+    if (!DeleteTir(level, row + 1, &tirTemplate)) return;
+    // The tie comes back at its row with all its data (DeleteTir keeps most of it in the
+    // template; the pull and the extinction distance are its own too) between the new panels.
+    TirRec rec = tirTemplate;
+    rec.pans = {pair[0], pair[1]};
+    rec.maxPull = old.maxPull;
+    rec.extinction = old.extinction;
+    if (!InsertTir(level, row + 1, rec)) InsertTir(level, row + 1, old);
+    RefitTir(level, row + 1);
+    InvalidateModel(cdModel);
+}
+
+int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
+    const int level = TableLevel();
+    if (LevelRowCount(tirTables) == 0 && !InsertRecord(1)) return 0;
+    if (column == tcPanels) {
+        SetPanels(row, ValueText(value));
+        return CheckRow(row);
+    }
+    TirRec* t = TirAt(row);
+    if (!t) return 0;
+    const std::string text = ValueText(value);
+    int depth = 0;
+    switch (column) {
+    case tcName: {
+        binio::SetText(t->name, text.substr(0, kNameLength));
+        depth = cdEdit;
+        break;
+    }
+    case tcStart:
+    case tcEnd:
+        if (ParseCodedToInt(t->abscissas[column == tcStart ? 0u : 1u], text, kCmToMm,
+                            MToUserLengthCm(-kMaxAbscissa), MToUserLengthCm(kMaxAbscissa))) {
+            RefitTir(level, row + 1);
+            depth = cdTopology;
+        }
+        break;
+    case tcDiameter:
+        if (ParseIntClamped(t->diameter, text, 6, 32)) depth = cdTopology;
+        break;
+    case tcSteel:
+        if (SetListIndex(t->steelType, ValueIndex(value), kSteelGrades)) depth = cdEdit;
+        break;
+    case tcPull:
+        if (ParseCodedToInt(t->maxPull, text, kForce, 0, KgfToUserForce(kMaxPull)))
+            depth = cdTopology;
+        break;
+    case tcExtinction:
+        if (ParseCodedToInt(t->extinction, text, kCmToMm, MToUserLengthCm(kMinExtinction),
+                            MToUserLengthCm(kMaxExtinction)))
+            depth = cdTopology;
+        break;
+    case tcAnchor:
+        if (SetListIndex(t->anchorType, ValueIndex(value), kAnchorTypes)) depth = cdEdit;
+        break;
+    case tcAnchorWidth:
+    case tcAnchorHeight:
+        if (ParseCodedToInt(column == tcAnchorWidth ? t->anchorWidth : t->anchorHeight, text,
+                            kCmToMm, 0, MToUserLengthCm(kMaxAnchor)))
+            depth = cdTopology;
+        break;
+    default:
+        break;
+    }
+    if (depth > 0) NotifyDataChanged(ccTir, depth);
+    return CheckRow(row);
+}
+
+int TirGridRules::CheckRow(int row) {
+    const TirRec* t = TirAt(row);
+    return t && t->pans[0] < 0 ? tcPanels + 1 : 0;
+}
+
+void TirGridRules::RowSelected(int row) {
+    SelectCurrent(ikTir, row + 1);
+}
+
+bool TirGridRules::InsertRecord(int position) {
+    const TirRec copy = tirTemplate;
+    return InsertTir(TableLevel(), position, copy);
+}
+
+bool TirGridRules::DeleteRecord(int position) {
+    return DeleteTir(TableLevel(), position, &tirTemplate);
+}
+
+int TirGridRules::CurrentRow() const {
+    return currentTir;
+}
+
+int TirGridRules::RowCount() const {
+    return LevelRowCount(tirTables);
+}
+
+std::string TirGridRules::Title() const {
+    return TirTitle();
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The calculation report: one cRelazione for the whole run (calcReport) writes every chapter
+// and table either as an RTF file or on the preview's page printer, through one set of
+// primitives with a branch for each. Texts are Windows-1252.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/Upageprinter.h"
+
+class zkData;
+
+enum ReportOutputMode : uint8_t { PagePrinterOutput = 0, RtfFileOutput = 1 };
+
+// The chapters and tables the composer asks for, 1 = wanted. Not saved with the project.
+struct ReportSections {
+    uint8_t introText, legends, summary, mur, fnd, imp, apr, trv, cor, gen, liv, nod, pan, sol, par,
+        tir, rip, trt, set, seismicMasses, pushoverCheck, segmentLimits, staticTransBending,
+        staticLongBending, staticLongShear, seismicTransBending, fndSoil, overturning, tieStress,
+        globalChecks, seismicImprovement, vulnerability;
+};
+static_assert(sizeof(ReportSections) == 32);
+
+// What the report reads of the printer before a run.
+struct PrinterMetrics {
+    int32_t dpiX = 0, dpiY = 0;                // logical pixels per inch
+    int32_t pageWidthPx = 0, pageHeightPx = 0; // physical page
+};
+
+// Paragraph alignment and line spacing codes of SetParagraphStyle.
+enum ReportAlign { raLeft = 0, raRight = 1, raCentre = 2 };
+enum ReportSpacing { rsHalf = 0, rsSingle = 1, rsOneAndHalf = 2, rsDouble = 3 };
+
+class cRelazione {
+public:
+    static constexpr int kMaxFormatColumns = 32;
+    enum Side { mTop = 0, mBottom = 1, mLeft = 2, mRight = 3 };
+
+    cRelazione();
+    cRelazione(const cRelazione&) = delete;
+    cRelazione& operator=(const cRelazione&) = delete;
+
+    // Page geometry from the printer and reportPageSetup, for both kinds of run.
+    void MeasurePage(const PrinterMetrics& printer);
+    void SwapPageAxes();
+    // Page-printer mode: the height of a base-size line and the last line position of a page.
+    void MeasureLineHeight();
+
+    // The RTF run around a body of writing: opens the file, measures the page, lets the body
+    // write, closes the document and the file. False when the file cannot be created or written.
+    bool WriteRtfFile(const std::string& fileName, const PrinterMetrics& printer,
+                      const std::function<void()>& body);
+
+    void WriteRtfHeader();
+    void SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic);
+    void WriteHeading1(const std::string& text);
+    void WriteHeading2(const std::string& text);
+    void WriteHeading3(const std::string& text);
+    void WriteLine(const std::string& text);
+    void WriteParagraph(int index);
+    void FlushParagraphs();
+    void PageBreak();
+
+    void ParseColumnFormat(const std::string& format);
+    void ApplyTabStops();
+    void BeginTableRows();
+    void SetColumnFormat(const std::string& format);
+    void WriteCellRow(int size, bool bold, bool italic);
+    void WritePlainCellRow();
+    void WriteTabbedRow(bool topRule, bool bottomRule);
+    void WriteTableRow();
+    void BeginTable(const std::string& title);
+    void WriteTableHeader();
+    bool NeedPageBreak(int lines);
+    void WriteCellGrid();
+    void WriteSummary();
+
+    // A table model as a report table: title, header and unit lines, one row per row the model
+    // keeps; continued under a new heading on the next printed page. Deletes the model.
+    void WriteDataTable(std::unique_ptr<zkData> table);
+    // What every column of a table model means and its unit, three cells per column. Deletes
+    // the model.
+    void WriteLegendTable(std::unique_ptr<zkData> table);
+
+    int16_t firstPage = 1;
+    std::array<int32_t, 2> pagePx{}, pageMm{}, printablePx{}, printableMm{};
+    std::array<int32_t, 4> marginPx{}, marginMm{}; // by Side
+    std::array<int32_t, 2> dpi{};
+    int32_t pageBottom = 0;
+    int32_t lineHeight = 0;
+    uint8_t outputMode = PagePrinterOutput;
+    ReportSections sections{};
+    PagePrinter* pagePrinter = nullptr; // the preview's, not owned
+    FILE* rtfFile = nullptr;            // not owned
+    std::string cellSeparator = "|";
+    std::vector<std::string> headerLines, columnFormats, cellBuffer;
+    std::vector<std::string> summaryTitles, summaryPages, summaryLevels;
+    std::string tableTitle;
+    std::array<char, kMaxFormatColumns> columnAlign{};
+    std::array<int32_t, kMaxFormatColumns> columnWidth{}; // thousandths of the printable width
+    int32_t formatColumnCount = 0;
+
+private:
+    bool Rtf() const { return outputMode == RtfFileOutput; }
+    int BaseSize() const;
+    void Put(const std::string& rtf);
+    void PutLine(const std::string& rtf);
+    // Width of parsed column i in twips.
+    int ColumnTwips(int i) const;
+    std::string PrinterTableFormat() const;
+    // A new printed page, unless the current one is still empty.
+    void NewPageUnlessAtTop();
+    void WriteHeading(int level, const std::string& rtfParagraph, const std::string& text);
+    void RecordHeading(int level, const std::string& text);
+};
+
+// The levels whose per-level tables are wanted (0 = foundation level).
+extern std::array<uint8_t, 12> reportLevels;
+
+extern cRelazione* calcReport;
+
+// Build and free calcReport, at start-up and shutdown.
+void UnrelStaticInit();
+void UnrelStaticFinal();
+
+// A text as RTF body text: backslashes and braces escaped, everything else as it stands.
+std::string RtfText(const std::string& text);
+
+// The unit of a column as the report prints it: the labels of the current unit system, "%" and
+// "kg" for the two fixed codes, a blank for a column without unit.
+std::string ReportUnitLabel(int unit);

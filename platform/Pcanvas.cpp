@@ -1,0 +1,209 @@
+#include "platform/Pcanvas.h"
+
+#include <QFontMetrics>
+#include <QPolygon>
+#include <algorithm>
+#include <vector>
+
+#include "platform/Pqt.h"
+
+namespace {
+
+QPoint Q(IntPoint p) {
+    return {p.x, p.y};
+}
+
+QRect Box(IntPoint a, IntPoint b) {
+    return QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                 QPoint(std::max(a.x, b.x), std::max(a.y, b.y)));
+}
+
+QPolygon Poly(const IntPoint* points, int n) {
+    QPolygon poly(std::max(0, n));
+    for (int i = 0; i < n; ++i)
+        poly.setPoint(i, points[i].x, points[i].y);
+    return poly;
+}
+
+Qt::PenStyle ToQt(PenStyle s) {
+    switch (s) {
+    case PenStyle::Solid:
+        return Qt::SolidLine;
+    case PenStyle::Dash:
+        return Qt::DashLine;
+    case PenStyle::Dot:
+        return Qt::DotLine;
+    case PenStyle::DashDot:
+        return Qt::DashDotLine;
+    case PenStyle::Clear:
+        return Qt::NoPen;
+    }
+    return Qt::SolidLine;
+}
+
+} // namespace
+
+QColor ToQColor(CanvasColour c) {
+    return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255);
+}
+
+PCanvas::PCanvas(int width, int height)
+    : m_image(std::max(1, width), std::max(1, height), QImage::Format_RGB32), m_pen(Qt::black, 0),
+      m_brush(Qt::white), m_textColour(Qt::black) {
+    m_image.fill(Qt::white);
+}
+
+PCanvas::PCanvas(QPaintDevice* device)
+    : m_device(device), m_pen(Qt::black, 0), m_brush(Qt::white), m_textColour(Qt::black) {}
+
+PCanvas::~PCanvas() {
+    Finish();
+}
+
+void PCanvas::Finish() {
+    if (m_painter) m_painter->end();
+    m_painter.reset();
+}
+
+QPainter& PCanvas::Painter() {
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(m_device ? m_device : &m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+        m_painter->setPen(m_pen);
+        m_painter->setBrush(m_brush);
+        m_painter->setFont(m_font);
+        if (m_notXor) m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    }
+    return *m_painter;
+}
+
+const QImage& PCanvas::Image() {
+    Finish();
+    return m_image;
+}
+
+QImage& PCanvas::MutableImage() {
+    Finish();
+    return m_image;
+}
+
+int PCanvas::Width() const {
+    return m_device ? m_device->width() : m_image.width();
+}
+int PCanvas::Height() const {
+    return m_device ? m_device->height() : m_image.height();
+}
+
+void PCanvas::Resize(int width, int height) {
+    if (m_device) return;
+    Finish();
+    m_image = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+}
+
+void PCanvas::SetPen(PenMode mode, PenStyle style, int width, CanvasColour colour) {
+    m_pen = QPen(ToQColor(colour), std::max(0, width), ToQt(style));
+    m_pen.setCapStyle(Qt::RoundCap);
+    m_pen.setJoinStyle(Qt::RoundJoin);
+    Painter().setPen(m_pen);
+    bool notXor = mode == PenMode::NotXor;
+    if (notXor != m_notXor) {
+        m_notXor = notXor;
+        Painter().setCompositionMode(notXor ? QPainter::RasterOp_NotSourceXorDestination
+                                            : QPainter::CompositionMode_SourceOver);
+    }
+}
+
+void PCanvas::SetBrush(BrushStyle style, CanvasColour colour) {
+    Qt::BrushStyle s = style == BrushStyle::Solid   ? Qt::SolidPattern
+                       : style == BrushStyle::Clear ? Qt::NoBrush
+                                                    : Qt::DiagCrossPattern;
+    m_brush = QBrush(ToQColor(colour), s);
+    Painter().setBrush(m_brush);
+}
+
+void PCanvas::SetFont(const std::string& face, int height, int angle, bool italic) {
+    m_font = QFont(FromCp1252(face));
+    // A TrueType face stands in for the plotter fonts the machine may not have.
+    m_font.setStyleHint(QFont::SansSerif);
+    m_font.setPixelSize(std::max(1, height));
+    m_font.setItalic(italic);
+    m_angle = angle;
+    Painter().setFont(m_font);
+}
+
+void PCanvas::SetTextColour(CanvasColour colour) {
+    m_textColour = ToQColor(colour);
+}
+
+int PCanvas::TextWidth(const std::string& text) {
+    return QFontMetrics(m_font, m_device).horizontalAdvance(FromCp1252(text));
+}
+
+void PCanvas::Line(IntPoint a, IntPoint b) {
+    Painter().drawLine(Q(a), Q(b));
+}
+
+void PCanvas::Polyline(const IntPoint* points, int n) {
+    if (n > 0) Painter().drawPolyline(Poly(points, n));
+}
+
+void PCanvas::Polygon(const IntPoint* points, int n) {
+    if (n > 0) Painter().drawPolygon(Poly(points, n));
+}
+
+void PCanvas::Rectangle(IntPoint a, IntPoint b) {
+    Painter().drawRect(Box(a, b));
+}
+
+void PCanvas::Ellipse(IntPoint a, IntPoint b) {
+    Painter().drawEllipse(Box(a, b));
+}
+
+void PCanvas::EllipseOutline(IntPoint a, IntPoint b) {
+    QPainter& p = Painter();
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(Box(a, b));
+    p.setBrush(m_brush);
+}
+
+void PCanvas::Text(IntPoint at, const std::string& text) {
+    QPainter& p = Painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(m_textColour);
+    p.translate(at.x, at.y);
+    p.rotate(-m_angle / 10.0);
+    p.drawText(QPoint(0, QFontMetrics(m_font, m_device).ascent()), FromCp1252(text));
+    p.restore();
+}
+
+void PCanvas::SetPixel(IntPoint at, CanvasColour colour) {
+    if (!m_device && !m_painter) {
+        if (m_image.rect().contains(at.x, at.y))
+            m_image.setPixel(at.x, at.y, ToQColor(colour).rgb());
+        return;
+    }
+    QPainter& p = Painter();
+    p.setPen(QPen(ToQColor(colour), 0));
+    p.drawPoint(Q(at));
+    p.setPen(m_pen);
+}
+
+void PCanvas::Clear(CanvasColour colour) {
+    if (!m_device) {
+        Finish();
+        m_image.fill(ToQColor(colour));
+        return;
+    }
+    QPainter& p = Painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(0, 0, Width(), Height()), ToQColor(colour));
+    p.restore();
+}
+
+void InstallQtBitmaps() {
+    SetBitmapFactory([](int w, int h) { return std::make_unique<PCanvas>(w, h); });
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The drawings' canvas on Qt: a QPainter on an image of its own (the screen drawings' off-screen
+// bitmap, a window's client image) or on a device the caller owns (a printer page, a picture).
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+#include "drawings/Ucanvas.h"
+
+class PCanvas : public cBitmap {
+public:
+    // An image of its own, white.
+    PCanvas(int width, int height);
+    // Paints on a device the caller owns and keeps alive while the canvas is used.
+    explicit PCanvas(QPaintDevice* device);
+    ~PCanvas() override;
+    PCanvas(const PCanvas&) = delete;
+    PCanvas& operator=(const PCanvas&) = delete;
+
+    // The image (own image only); painting is finished first, so it can be read or copied.
+    const QImage& Image();
+    QImage& MutableImage();
+
+    int Width() const override;
+    int Height() const override;
+    void Resize(int width, int height) override;
+    void SetPen(PenMode mode, PenStyle style, int width, CanvasColour colour) override;
+    void SetBrush(BrushStyle style, CanvasColour colour) override;
+    void SetFont(const std::string& face, int height, int angle, bool italic) override;
+    void SetTextColour(CanvasColour colour) override;
+    int TextWidth(const std::string& text) override;
+    void Line(IntPoint a, IntPoint b) override;
+    void Polyline(const IntPoint* points, int n) override;
+    void Polygon(const IntPoint* points, int n) override;
+    void Rectangle(IntPoint a, IntPoint b) override;
+    void Ellipse(IntPoint a, IntPoint b) override;
+    void EllipseOutline(IntPoint a, IntPoint b) override;
+    void Text(IntPoint p, const std::string& text) override;
+    void SetPixel(IntPoint p, CanvasColour colour) override;
+    void Clear(CanvasColour colour) override;
+
+    // Ends painting, as before the device is read or goes away.
+    void Finish();
+
+private:
+    QPainter& Painter();
+
+    QImage m_image;
+    QPaintDevice* m_device = nullptr;
+    std::unique_ptr<QPainter> m_painter;
+    QPen m_pen;
+    QBrush m_brush;
+    QFont m_font;
+    QColor m_textColour;
+    bool m_notXor = false;
+    int m_angle = 0;
+};
+
+QColor ToQColor(CanvasColour colour);
+// Makes the screen drawings draw on Qt images.
+void InstallQtBitmaps();

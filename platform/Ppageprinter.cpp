@@ -1,0 +1,193 @@
+#include "platform/Ppageprinter.h"
+
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Pqt.h"
+
+PrinterMetrics ReadPrinterMetrics(const QPrinter& printer) {
+    const int dpi = printer.resolution();
+    const QRect page = printer.pageLayout().fullRectPixels(dpi);
+    return {dpi, dpi, page.width(), page.height()};
+}
+
+PPagePrinter::PPagePrinter() : m_font("Arial") {
+    SetPage({600, 600, 4961, 7016});
+    SetFontSize(m_points);
+}
+
+void PPagePrinter::SetPage(const PrinterMetrics& page) {
+    m_page = page;
+    // A printer that reports no resolution is laid out as a 600 dpi one.
+    if (m_page.dpiX <= 0) m_page.dpiX = 600;
+    if (m_page.dpiY <= 0) m_page.dpiY = 600;
+    RefreshProperties();
+}
+
+void PPagePrinter::SetMargins(int left, int right, int top, int bottom) {
+    m_marginMm = {left, right, top, bottom};
+}
+
+void PPagePrinter::RefreshProperties() {
+    for (int i = 0; i < 4; ++i) {
+        const int dpi = i < 2 ? m_page.dpiX : m_page.dpiY;
+        m_marginPx[size_t(i)] = int(m_marginMm[size_t(i)] * dpi / 25.4);
+    }
+    SetFontSize(m_points);
+    if (!m_printing) m_y = TopMarginY();
+}
+
+double PPagePrinter::PrintableWidthMm() const {
+    return PrintableWidthPx() * 25.4 / m_page.dpiX;
+}
+
+double PPagePrinter::PrintableHeightMm() const {
+    return (PageBottomY() - TopMarginY()) * 25.4 / m_page.dpiY;
+}
+
+void PPagePrinter::BeginDoc() {
+    m_printing = true;
+    m_pages.emplace_back();
+    m_y = TopMarginY();
+}
+
+void PPagePrinter::EndDoc() {
+    m_printing = false;
+}
+
+void PPagePrinter::NewPage() {
+    m_pages.emplace_back();
+    m_y = TopMarginY();
+}
+
+void PPagePrinter::ClearPages() {
+    m_pages.clear();
+    m_y = TopMarginY();
+}
+
+void PPagePrinter::SetFontName(const std::string& face) {
+    m_font.setFamily(FromCp1252(face));
+}
+
+void PPagePrinter::SetFontSize(int points) {
+    // Pixel sizes keep the layout the same on the preview and on any printer.
+    m_points = std::max(points, 1);
+    m_font.setPixelSize(std::max(1, int(std::lround(m_points * m_page.dpiY / 72.0))));
+}
+
+int PPagePrinter::FontHeight() const {
+    return QFontMetrics(m_font).height();
+}
+
+int PPagePrinter::TakeLine() {
+    static const int kHalfLines[] = {1, 2, 3, 4};
+    const int height = std::max(1, FontHeight() * kHalfLines[int(m_spacing)] / 2);
+    if (m_pages.empty()) m_pages.emplace_back();
+    if (m_y + height > PageBottomY() && m_y > TopMarginY()) NewPage();
+    return height;
+}
+
+void PPagePrinter::AddText(const QRectF& box, const QString& text, int flags) {
+    Step step;
+    step.box = box;
+    step.text = text;
+    step.font = m_font;
+    step.flags = flags;
+    m_pages.back().push_back(std::move(step));
+}
+
+namespace {
+
+int AlignFlags(char align) {
+    if (align == '>') return Qt::AlignRight;
+    if (align == '^') return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+void PPagePrinter::WriteLine(const std::string& text) {
+    const int height = TakeLine();
+    const char align = m_alignment == PpAlignment::Right    ? '>'
+                       : m_alignment == PpAlignment::Centre ? '^'
+                                                            : '<';
+    AddText(QRectF(LeftX(), m_y, PrintableWidthPx(), height), FromCp1252(text),
+            AlignFlags(align) | Qt::AlignBottom | Qt::TextSingleLine);
+    m_y += height;
+}
+
+void PPagePrinter::SetTableFormat(const std::string& format) {
+    m_columns.clear();
+    size_t pos = 0;
+    while (pos < format.size()) {
+        size_t bar = format.find('|', pos);
+        if (bar == std::string::npos) bar = format.size();
+        const std::string field = format.substr(pos, bar - pos);
+        if (!field.empty()) {
+            const int mm = std::atoi(field.c_str() + 1);
+            m_columns.push_back({field[0], int(std::max(mm, 0) * m_page.dpiX / 25.4)});
+        }
+        pos = bar + 1;
+    }
+}
+
+void PPagePrinter::WriteTableLine(const std::string& text) {
+    const int height = TakeLine();
+    int x = LeftX();
+    size_t start = 0;
+    // Cells past the last column have nowhere to go and are left out.
+    for (const Column& column : m_columns) {
+        if (start > text.size()) break;
+        size_t bar = text.find('|', start);
+        if (bar == std::string::npos) bar = text.size();
+        AddText(QRectF(x, m_y, column.widthPx, height), FromCp1252(text.substr(start, bar - start)),
+                AlignFlags(column.align) | Qt::AlignBottom | Qt::TextSingleLine);
+        x += column.widthPx;
+        start = bar + 1;
+    }
+    m_y += height;
+}
+
+void PPagePrinter::DrawLine(int x1, int y1, int x2, int y2) {
+    if (m_pages.empty()) m_pages.emplace_back();
+    Step step;
+    step.isLine = true;
+    step.line = QLineF(x1, y1, x2, y2);
+    m_pages.back().push_back(std::move(step));
+}
+
+void PPagePrinter::PaintPage(int index, QPainter& painter) const {
+    if (index < 0 || index >= PageCount()) return;
+    painter.save();
+    for (const Step& step : m_pages[size_t(index)]) {
+        if (step.isLine) {
+            painter.setPen(QPen(Qt::black, std::max(1, m_page.dpiY / 150)));
+            painter.drawLine(step.line);
+        } else {
+            painter.setPen(Qt::black);
+            painter.setFont(step.font);
+            painter.drawText(step.box, step.flags, step.text);
+        }
+    }
+    painter.restore();
+}
+
+bool PPagePrinter::Print(QPrinter& printer, int from, int to) const {
+    from = std::max(from, 1);
+    to = std::min(to, PageCount());
+    if (from > to) return false;
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    for (int page = from; page <= to; ++page) {
+        if (page > from) printer.newPage();
+        painter.setViewport(printer.pageLayout().fullRectPixels(printer.resolution()));
+        painter.setWindow(0, 0, m_page.pageWidthPx, m_page.pageHeightPx);
+        PaintPage(page - 1, painter);
+    }
+    return painter.end();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The page printer of the report preview over Qt: lines and table lines laid out on pages kept
+// as lists of drawing steps in page pixels, which the preview paints and the printer prints.
+#include <QFont>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "output/Unrel.h"
+#include "output/Upageprinter.h"
+
+class QPainter;
+class QPrinter;
+
+// The resolution and physical page of a printer in its current orientation.
+PrinterMetrics ReadPrinterMetrics(const QPrinter& printer);
+
+class PPagePrinter : public PagePrinter {
+public:
+    // One drawing step of a page: a text in its box, or a line.
+    struct Step {
+        bool isLine = false;
+        QRectF box;
+        QLineF line;
+        QString text;
+        QFont font;
+        int flags = 0; // Qt alignment flags of the text
+    };
+
+    // A4 portrait at 600 dpi, 10 mm margins, until SetPage or a printer says otherwise.
+    PPagePrinter();
+
+    void SetPage(const PrinterMetrics& page);
+    void SetPageFromPrinter(const QPrinter& printer) { SetPage(ReadPrinterMetrics(printer)); }
+    const PrinterMetrics& Page() const { return m_page; }
+
+    // The pages so far and their steps.
+    const std::vector<std::vector<Step>>& Pages() const { return m_pages; }
+    // Paints page index (0-based) with the painter's window in page pixels.
+    void PaintPage(int index, QPainter& painter) const;
+    // Prints pages from..to (1-based, inclusive) on the printer; false when none is in range or
+    // the printer cannot be painted on.
+    bool Print(QPrinter& printer, int from, int to) const;
+
+    void BeginDoc() override;
+    void EndDoc() override;
+    bool Printing() const override { return m_printing; }
+    void NewPage() override;
+    void ClearPages() override;
+    int PageCount() const override { return int(m_pages.size()); }
+
+    void SetMargins(int left, int right, int top, int bottom) override;
+    void RefreshProperties() override;
+    double PrintableWidthMm() const override;
+    double PrintableHeightMm() const override;
+
+    void SetFontName(const std::string& face) override;
+    void SetFontSize(int points) override;
+    void SetBold(bool on) override { m_font.setBold(on); }
+    void SetItalic(bool on) override { m_font.setItalic(on); }
+    void SetLineSpacing(PpLineSpacing spacing) override { m_spacing = spacing; }
+    void SetAlignment(PpAlignment alignment) override { m_alignment = alignment; }
+    int FontHeight() const override;
+
+    void WriteLine(const std::string& text) override;
+    void SetTableFormat(const std::string& format) override;
+    void WriteTableLine(const std::string& text) override;
+    void DrawLine(int x1, int y1, int x2, int y2) override;
+
+    int CurrentY() const override { return m_y; }
+    int TopMarginY() const override { return m_marginPx[2]; }
+
+private:
+    struct Column {
+        char align;
+        int widthPx;
+    };
+
+    PrinterMetrics m_page;
+    std::array<int, 4> m_marginMm{10, 10, 10, 10}; // left, right, top, bottom
+    std::array<int, 4> m_marginPx{};               // as m_marginMm
+    std::vector<std::vector<Step>> m_pages;
+    std::vector<Column> m_columns;
+    QFont m_font;
+    int m_points = 10;
+    PpLineSpacing m_spacing = PpLineSpacing::Single;
+    PpAlignment m_alignment = PpAlignment::Left;
+    bool m_printing = false;
+    int m_y = 0;
+
+    int PageBottomY() const { return m_page.pageHeightPx - m_marginPx[3]; }
+    int LeftX() const { return m_marginPx[0]; }
+    int PrintableWidthPx() const { return m_page.pageWidthPx - m_marginPx[0] - m_marginPx[1]; }
+    // The height the next line takes; starts a page first when it does not fit.
+    int TakeLine();
+    void AddText(const QRectF& box, const QString& text, int flags);
+};

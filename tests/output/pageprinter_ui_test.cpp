@@ -1,0 +1,119 @@
+// The Qt page printer under the report writer: lines and tables laid out on pages within the
+// margins, page breaks, and printing the pages to a PDF file.
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "model/Uoptions.h"
+#include "output/Unrel.h"
+#include "platform/Ppageprinter.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+class PagePrinterRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        m_savedSetup = reportPageSetup;
+        reportPageSetup = reportPageSetupDefaults;
+        // The preview run's preparation: page geometry, margins, line height.
+        printer.SetPage({600, 600, 4961, 7016});
+        report.MeasurePage(printer.Page());
+        report.outputMode = PagePrinterOutput;
+        report.pagePrinter = &printer;
+        report.cellSeparator = "|";
+        printer.SetMargins(reportPageSetup.marginLeft, reportPageSetup.marginRight,
+                           reportPageSetup.marginTop, reportPageSetup.marginBottom);
+        printer.RefreshProperties();
+        report.pageBottom = int(printer.PrintableHeightMm() * 600 / 25.4);
+        printer.BeginDoc();
+        report.MeasureLineHeight();
+        printer.EndDoc();
+        printer.ClearPages();
+        printer.BeginDoc();
+    }
+    void TearDown() override { reportPageSetup = m_savedSetup; }
+
+    PPagePrinter printer;
+    cRelazione report;
+
+private:
+    ReportPageSetup m_savedSetup{};
+};
+
+TEST_F(PagePrinterRun, LinesStayInsideTheMarginsAcrossPages) {
+    EXPECT_GT(report.lineHeight, 0);
+    // 20 mm top and 25 mm bottom margins at 600 dpi: lines run from y 472 to 7016 - 590.
+    EXPECT_GT(report.pageBottom, 472);
+    EXPECT_LE(report.pageBottom, 7016 - 590);
+    EXPECT_EQ(printer.PageCount(), 1);
+
+    report.WriteHeading1("Relazione di calcolo");
+    report.SetParagraphStyle(raLeft, rsOneAndHalf, 9, false, false);
+    for (int i = 0; i < 300; ++i)
+        report.WriteLine("Riga " + std::to_string(i));
+    printer.EndDoc();
+
+    EXPECT_GT(printer.PageCount(), 2);
+    for (const auto& page : printer.Pages()) {
+        ASSERT_FALSE(page.empty());
+        for (const PPagePrinter::Step& step : page) {
+            EXPECT_GE(step.box.top(), 472);
+            EXPECT_LE(step.box.bottom(), 7016 - 590);
+            EXPECT_GE(step.box.left(), 354);
+        }
+    }
+    EXPECT_EQ(printer.Pages()[0][0].text, QString("Relazione di calcolo"));
+    EXPECT_TRUE(printer.Pages()[0][0].font.bold());
+}
+
+TEST_F(PagePrinterRun, TableCellsTakeTheirColumns) {
+    report.headerLines = {"Nome|Area|", "|mq|"};
+    report.columnFormats = {"<500|>500", "<500|>500"};
+    report.BeginTable("Tipi");
+    report.cellBuffer = {"Muratura \xE0", "1.50"};
+    report.WriteTableRow();
+    printer.EndDoc();
+
+    const auto& page = printer.Pages()[0];
+    ASSERT_GE(page.size(), 2u);
+    const PPagePrinter::Step& name = page[page.size() - 2];
+    const PPagePrinter::Step& area = page.back();
+    // Printable width 211 - 30 = 181 mm; half of it is trunc(90.5) = 90 mm = 2125 px at 600 dpi.
+    EXPECT_EQ(name.text, QString::fromUtf8("Muratura à"));
+    EXPECT_DOUBLE_EQ(name.box.left(), 354);
+    EXPECT_DOUBLE_EQ(area.box.left(), 354 + int(90 * 600 / 25.4));
+    EXPECT_TRUE(area.flags & Qt::AlignRight);
+    // The header carries its two rules.
+    int rules = 0;
+    for (const PPagePrinter::Step& s : page)
+        rules += s.isLine;
+    EXPECT_EQ(rules, 2);
+}
+
+TEST_F(PagePrinterRun, PrintsPagesToAPdf) {
+    report.WriteHeading1("Relazione");
+    report.WriteLine("Testo");
+    report.PageBreak();
+    report.WriteLine("Seconda pagina");
+    printer.EndDoc();
+    ASSERT_EQ(printer.PageCount(), 2);
+
+    const std::string file = testing::TempDir() + "vak_pageprinter.pdf";
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(QString::fromStdString(file));
+    EXPECT_FALSE(printer.Print(pdf, 3, 4));
+    EXPECT_TRUE(printer.Print(pdf, 1, 2));
+    std::ifstream in(file, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    std::remove(file.c_str());
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// Table models printed into the report: column formats from the column widths, header and unit
+// lines, the report's cell texts, skipped rows, continuation on a new printed page, legends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "grids/Undatatab.h"
+#include "model/Uninout.h"
+#include "model/Uoptions.h"
+#include "output/Unrel.h"
+#include "tests/support/FakeForms.h"
+
+namespace {
+
+// Headers and hints are borrowed from the unit labels of the string table (9400 "m", 9401
+// "cm", 9402 "mq", 9403 "cmq", 9404 "kN", 9405 "kN m", ...).
+constexpr int kHeaders = 9400, kHints = 9405;
+
+ColumnDesc Column(int kind, int width, int alignment, int unit, int decimals = 0) {
+    ColumnDesc c{};
+    c.kind = kind;
+    c.width = width;
+    c.alignment = alignment;
+    c.unit = unit;
+    c.decimals = decimals;
+    return c;
+}
+
+using CellFn = std::function<CellValue(int column, int row)>;
+
+class SampleTable : public zkData {
+public:
+    SampleTable(std::vector<ColumnDesc> cols, int rows, CellFn cell, bool* deleted = nullptr)
+        : m_cell(std::move(cell)), m_deleted(deleted) {
+        columns = std::move(cols);
+        columnCount = int(columns.size());
+        rowCount = rows;
+        headerBase = kHeaders;
+        hintBase = kHints;
+        title = "Tabella";
+    }
+    ~SampleTable() override {
+        if (m_deleted) *m_deleted = true;
+    }
+    void GetCell(int column, int row, bool& alert, CellValue& value) override {
+        alert = true; // the report ignores alerts
+        value = m_cell(column, row);
+    }
+    bool SkipRow(int row) override { return skipped.count(row) > 0; }
+
+    std::set<int> skipped;
+
+private:
+    CellFn m_cell;
+    bool* m_deleted;
+};
+
+// Records lines and table lines only, and moves down 10 px a line on pages 100..400 px.
+class LinePrinter : public PagePrinter {
+public:
+    std::vector<std::string> log;
+    int y = 100, pages = 1;
+    void BeginDoc() override {}
+    void EndDoc() override {}
+    bool Printing() const override { return true; }
+    void NewPage() override {
+        ++pages;
+        y = 100;
+        log.push_back("page");
+    }
+    void ClearPages() override {}
+    int PageCount() const override { return pages; }
+    void SetMargins(int, int, int, int) override {}
+    void RefreshProperties() override {}
+    double PrintableWidthMm() const override { return 180; }
+    double PrintableHeightMm() const override { return 100; }
+    void SetFontName(const std::string&) override {}
+    void SetFontSize(int) override {}
+    void SetBold(bool) override {}
+    void SetItalic(bool) override {}
+    void SetLineSpacing(PpLineSpacing) override {}
+    void SetAlignment(PpAlignment) override {}
+    int FontHeight() const override { return 10; }
+    void WriteLine(const std::string& text) override { Advance(text); }
+    void SetTableFormat(const std::string&) override {}
+    void WriteTableLine(const std::string& text) override { Advance(text); }
+    void DrawLine(int, int, int, int) override {}
+    int CurrentY() const override { return y; }
+    int TopMarginY() const override { return 100; }
+
+private:
+    void Advance(const std::string& text) {
+        if (y + 10 > 400) NewPage();
+        y += 10;
+        log.push_back(text);
+    }
+};
+
+class ReportTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedSetup = reportPageSetup;
+        m_savedUnits = unitSystem;
+        reportPageSetup = reportPageSetupDefaults;
+        unitSystem = 0;
+        m_file = testing::TempDir() + "vak_report_tables_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".rtf";
+    }
+    void TearDown() override {
+        reportPageSetup = m_savedSetup;
+        unitSystem = m_savedUnits;
+        std::remove(m_file.c_str());
+    }
+
+    std::string Rtf(const std::function<void(cRelazione&)>& body) {
+        cRelazione r;
+        r.cellSeparator = "\t";
+        EXPECT_TRUE(r.WriteRtfFile(m_file, {600, 600, 4961, 7016}, [&] { body(r); }));
+        std::ifstream in(m_file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    void OnLinePrinter(cRelazione& r, LinePrinter& printer) {
+        r.outputMode = PagePrinterOutput;
+        r.pagePrinter = &printer;
+        r.cellSeparator = "|";
+        r.printableMm = {180, 30};
+        r.lineHeight = 10;
+        r.pageBottom = 400;
+    }
+
+    std::string m_file;
+
+private:
+    ReportPageSetup m_savedSetup{};
+    int16_t m_savedUnits = 0;
+};
+
+std::shared_ptr<ColumnList> Items(std::vector<std::string> items) {
+    auto list = std::make_shared<ColumnList>();
+    list->itemCount = int(items.size());
+    list->items = std::move(items);
+    return list;
+}
+
+TEST_F(ReportTables, ColumnFormatHeaderAndUnitLines) {
+    // Widths 10, 20, 10 of 40 with alignments left, centre, left: 250, 500, 250 thousandths,
+    // the centred column printed right-aligned.
+    cRelazione r;
+    LinePrinter printer;
+    OnLinePrinter(r, printer);
+    r.WriteDataTable(std::make_unique<SampleTable>(
+        std::vector<ColumnDesc>{Column(ckText, 10, 0, -1), Column(ckReal, 20, 2, ucSquareMetre),
+                                Column(ckInteger, 10, 0, 22)},
+        0, [](int, int) { return CellValue{}; }));
+    // An empty table prints its title and its two header lines only.
+    EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Tabella", "m|cm|mq", " |mq|%"}));
+    EXPECT_TRUE(r.headerLines.empty());
+    EXPECT_TRUE(r.columnFormats.empty());
+    EXPECT_EQ(r.formatColumnCount, 3);
+    EXPECT_EQ(std::string(r.columnAlign.data(), 3), "<><");
+    EXPECT_EQ(r.columnWidth[0], 250);
+    EXPECT_EQ(r.columnWidth[1], 500);
+    EXPECT_EQ(r.columnWidth[2], 250);
+}
+
+TEST_F(ReportTables, CellTextsFollowTheCellConvention) {
+    auto list = Items({"nessuno", "calcestruzzo armato"});
+    std::vector<ColumnDesc> cols = {Column(ckText, 10, 0, -1), Column(ckReal, 10, 1, 4, 2),
+                                    Column(ckList, 10, 0, -1), Column(ckCheck, 5, 1, -1),
+                                    Column(ckInteger, 5, 1, -1)};
+    cols[2].list = list;
+    // Row 0 full, row 1 not applicable in every column, row 2 left out by the model.
+    auto cell = [](int c, int r) -> CellValue {
+        if (r == 1) return {};
+        switch (c) {
+        case 0:
+            return std::string("Muro {1}");
+        case 1:
+            return 1.5;
+        case 2:
+            return int32_t(1);
+        case 3:
+            return r == 0;
+        default:
+            return int32_t(-7);
+        }
+    };
+    bool deleted = false;
+    std::string text = Rtf([&](cRelazione& r) {
+        auto table = std::make_unique<SampleTable>(cols, 3, cell, &deleted);
+        table->skipped = {2};
+        r.WriteDataTable(std::move(table));
+    });
+    EXPECT_TRUE(deleted);
+    EXPECT_NE(text.find(" Muro \\{1\\}\\ql\\cell 1.50\\qr\\cell calcestruzzo armato\\ql\\cell "
+                        "si\\qr\\cell -7\\qr\\cell\\row\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(" -\\ql\\cell -\\qr\\cell -\\ql\\cell -\\qr\\cell -\\qr\\cell\\row\r\n"),
+              std::string::npos);
+    // Two body rows, one table row definition, and no continuation heading in RTF.
+    size_t rows = 0;
+    for (size_t p = text.find("\\row\r\n"); p != std::string::npos;
+         p = text.find("\\row\r\n", p + 1))
+        ++rows;
+    EXPECT_EQ(rows, 2u);
+    EXPECT_EQ(text.find("\\trowd"), text.rfind("\\trowd"));
+    EXPECT_EQ(text.find("continua"), std::string::npos);
+    // The unit line in the units of the system in use: code 4 is a force, kN in SI.
+    EXPECT_NE(text.find(" \tkN\t \t \t \\brdrb"), std::string::npos);
+}
+
+TEST_F(ReportTables, UnitLabelsOfBothSystems) {
+    struct Case {
+        int unit;
+        const char* si;
+        const char* technical;
+    };
+    const Case cases[] = {{0, "m", "m"},         {2, "mq", "mq"},        {4, "kN", "kg"},
+                          {7, "kN/mq", "kg/mq"}, {9, "N/cmq", "kg/cmq"}, {10, "N/cmq", "kg/cmq"},
+                          {22, "%", "%"},        {23, "kN/cm", "kg/cm"}, {24, "kg", "kg"},
+                          {12, " ", " "},        {-1, " ", " "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        unitSystem = 0;
+        EXPECT_EQ(ReportUnitLabel(c.unit), c.si);
+        unitSystem = 1;
+        EXPECT_EQ(ReportUnitLabel(c.unit), c.technical);
+    }
+}
+
+TEST_F(ReportTables, LongTableContinuesOnTheNextPrintedPage) {
+    ScriptedHost host;
+    cRelazione r;
+    LinePrinter printer;
+    OnLinePrinter(r, printer);
+    r.WriteDataTable(
+        std::make_unique<SampleTable>(std::vector<ColumnDesc>{Column(ckInteger, 10, 1, -1)}, 40,
+                                      [](int, int row) { return CellValue{int32_t(row)}; }));
+    // Pages hold 30 lines of 10 px; a row is followed by a new page when the two header lines
+    // (3 line heights) and one more row no longer fit.
+    std::vector<std::string> expected = {" ", "Tabella", "m", " "};
+    int y = 100 + 4 * 10;
+    int row = 0;
+    for (; y + 10 + 40 <= 400; y += 10)
+        expected.push_back(std::to_string(row++));
+    expected.push_back(std::to_string(row++));
+    expected.insert(expected.end(), {"page", " ", "... continua", "m", " "});
+    for (; row < 40; ++row)
+        expected.push_back(std::to_string(row));
+    EXPECT_EQ(printer.log, expected);
+    EXPECT_EQ(printer.pages, 2);
+    // Two meter steps per table.
+    EXPECT_EQ(host.steps, (std::vector<int>{1, 1}));
+}
+
+TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {
+    cRelazione r;
+    LinePrinter printer;
+    OnLinePrinter(r, printer);
+    r.headerLines = {"Simbolo|Descrizione|Unit\xE0 di misura"};
+    r.columnFormats = {"<170   |<660   |<170"};
+    bool deleted = false;
+    r.WriteLegendTable(std::make_unique<SampleTable>(
+        std::vector<ColumnDesc>{Column(ckText, 10, 0, -1), Column(ckReal, 10, 1, ucForce)}, 5,
+        [](int, int) { return CellValue{}; }, &deleted));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Legenda - Tabella",
+                                                     "Simbolo|Descrizione|Unit\xE0 di misura",
+                                                     "m|kN m| ", "cm|kN/m|kN"}));
+}
+
+} // namespace

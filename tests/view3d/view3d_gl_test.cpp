@@ -1,0 +1,279 @@
+// The 3D view on a real OpenGL context (an X server with Mesa's software renderer): the example
+// house drawn off screen and saved, the mouse moving the view, the modal animation played
+// after an analysis, and the window closing with its model. VAK_3D_PNG names a file to keep
+// the off-screen image in, to look at it.
+#include <gtest/gtest.h>
+
+// Before Qt, whose keywords would otherwise rename its fields.
+#include "analysis/Unana.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/Uncheck.h"
+#include "analysis/Unsismici.h"
+#include "model/Ueedf.h"
+#include "model/Unfiles.h"
+#include "platform/Pform.h"
+#include "platform/Pgl.h"
+#include "platform/Pprinter.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
+#include "tests/support/QtTestApp.h"
+#include "view3d/F3dmdl.h"
+
+namespace {
+
+// The share of pixels that are not the white of the background.
+double DrawnShare(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    long drawn = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* row = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            drawn += row[3 * x] < 240 || row[3 * x + 1] < 240 || row[3 * x + 2] < 240;
+    }
+    return double(drawn) / (double(rgb.width()) * rgb.height());
+}
+
+class NoWindows : public CommandWindows {
+public:
+    void ShowCheckWindow() override {}
+    void ShowStaticSummary() override {}
+    void ShowSeismicSummary() override {}
+};
+
+void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
+    QMouseEvent down(QEvent::MouseButtonPress, from, w->mapToGlobal(from), button, button,
+                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, button,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), button, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QApplication::sendEvent(w, &move);
+    QApplication::sendEvent(w, &up);
+}
+
+class View3dWindow : public NewModelTest {
+protected:
+    void SetUp() override {
+        TestApp();
+        NewModelTest::SetUp();
+        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        modelState[4] = 0;
+        ShowView3dWindow();
+        view = dynamic_cast<Td3Mdl*>(d3Mdl);
+        ASSERT_NE(view, nullptr);
+        view->Frame()->resize(400, 300);
+        Settle(300);
+    }
+    void TearDown() override {
+        if (d3Mdl) d3Mdl->CloseForm();
+        Settle(50);
+        NewModelTest::TearDown();
+    }
+    ScriptedDialogs dialogs;
+    Td3Mdl* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(View3dWindow, DrawsTheHouseOffScreen) {
+    // Opening ran the model check and built the solids.
+    EXPECT_EQ(modelState[4], 1);
+    ASSERT_NE(model3d, nullptr);
+    ASSERT_TRUE(view->OpenGLCanvas->HasContext());
+    EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido");
+    EXPECT_EQ(view->viewMode, 2);
+    EXPECT_NEAR(view->distance, -2 * model3d->size, 1e-6);
+
+    view->PaintToBitmap();
+    ASSERT_FALSE(view->printBitmap.isNull());
+    // Half the printer's resolution at the screen's 96 dpi.
+    const int dpi = ProgramPrinter().resolution();
+    EXPECT_EQ(view->printBitmap.width(), static_cast<int>(view->OpenGLCanvas->width() * dpi / 96.0 * 0.5));
+    const double share = DrawnShare(view->printBitmap);
+    EXPECT_GT(share, 0.05);
+    EXPECT_LT(share, 0.95);
+    if (const char* png = std::getenv("VAK_3D_PNG")) view->printBitmap.save(png);
+
+    QTemporaryDir dir;
+    const std::string jpeg = dir.path().toStdString() + "/Tavola.jpg";
+    ASSERT_TRUE(view->SavePrintBitmapAsJpeg(jpeg));
+    QImage back(QString::fromStdString(jpeg));
+    EXPECT_EQ(back.size(), view->printBitmap.size());
+    EXPECT_NEAR(DrawnShare(back), share, 0.05);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(View3dWindow, TheMouseTurnsMovesAndZooms) {
+    QWidget* canvas = view->OpenGLCanvas;
+    const double rotZ = view->rotZ, rotX = view->rotX, d = view->distance;
+    // Rotate mode: the left button turns about z and tilts.
+    Drag(canvas, Qt::LeftButton, {100, 100}, {150, 120});
+    EXPECT_NEAR(view->rotZ, rotZ + 0.2 * 50, 1e-9);
+    EXPECT_NEAR(view->rotX, rotX - 0.2 * 20, 1e-9);
+    EXPECT_EQ(view->dragState, 0);
+    // Fly mode: dragging down moves the eye away.
+    view->viewMode = 1;
+    Drag(canvas, Qt::LeftButton, {100, 100}, {100, 110});
+    EXPECT_NEAR(view->distance, d * 1.1, 1e-6);
+    // The right button pans in both modes.
+    const double panX = view->panX, dist = view->distance;
+    Drag(canvas, Qt::RightButton, {100, 100}, {110, 100});
+    EXPECT_NEAR(view->panX, panX - 10 * dist * 0.001, 1e-6);
+    // The wheel zooms.
+    QWheelEvent wheel({50, 50}, canvas->mapToGlobal(QPoint(50, 50)), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    EXPECT_NEAR(view->distance, dist * 1.05, 1e-6);
+    view->ResetView();
+    EXPECT_EQ(view->rotZ, 30);
+    EXPECT_EQ(view->panX, 0);
+    // A canvas squeezed to no height keeps a finite aspect.
+    view->Frame()->resize(400, 0);
+    Settle(100);
+    EXPECT_TRUE(std::isfinite(view->aspect));
+}
+
+TEST_F(View3dWindow, PlaysTheDeformationsAfterAnAnalysis) {
+    // Without results the animation falls back to the model at rest.
+    RunCommand(CommandId::BtnMovePsh, d3Mdl);
+    Settle(100);
+    EXPECT_EQ(view->animationMode, 0);
+    EXPECT_FALSE(view->Timer1->isActive());
+
+    // Two directions are enough to show a case and the next one, and keep the analysis short.
+    projectSettings.incidenceAngleCount = 2;
+    NoWindows windows;
+    ModelCheckCommand(windows);
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    Settle(100);
+    ASSERT_TRUE(d3Mdl);
+    view->PaintToBitmap();
+    const QImage still = view->printBitmap;
+
+    RunCommand(CommandId::BtnMovePsh, d3Mdl);
+    Settle(350);
+    EXPECT_EQ(view->animationMode, 2);
+    EXPECT_TRUE(view->Timer1->isActive());
+    const char* const states[] = {"slo", "sld", "slv", "slc"};
+    EXPECT_EQ(view->windowTitle().toStdString(),
+              std::string("Deformata pushover ") + states[PushoverCaseLimitState()] +
+                  " in dir. 0\u00b0 [d.lineare]");
+
+    // The storeys of the case shown do move.
+    AnimationShape shown;
+    ASSERT_TRUE(CurrentAnimationShape(2, shown));
+    ASSERT_EQ(shown.storeys.size(), 3u);
+    double sway = 0;
+    for (const auto& s : shown.storeys) sway = std::max({sway, std::abs(s[0]), std::abs(s[1])});
+    EXPECT_GT(sway, 0);
+    EXPECT_EQ(view->tag & fcItemNav, fcItemNav);
+    // Frame 8 is the whole deformation, frame 0 none.
+    view->Timer1->stop();
+    animFrame = 8;
+    view->PaintToBitmap();
+    EXPECT_NE(view->printBitmap, still);
+    animFrame = 0;
+    view->PaintToBitmap();
+    EXPECT_EQ(view->printBitmap, still);
+
+    // The next case, through the window's request.
+    const int pshCase = currentPshCase;
+    PostFormRequest(d3Mdl, rqNext);
+    Settle(100);
+    EXPECT_NE(currentPshCase, pshCase);
+    EXPECT_EQ(view->windowTitle().toStdString().rfind("Deformata pushover", 0), 0u);
+
+    // The modal button takes over from the pushover one: the modes swing, frame 0 the most.
+    ASSERT_GT(analisi->ModeCount(), 1);
+    SelectCurrent(ikMode, 0);
+    RunCommand(CommandId::BtnMoveDin, d3Mdl);
+    Settle(100);
+    EXPECT_EQ(view->animationMode, 1);
+    EXPECT_EQ(view->tag & fcItemNav, fcItemNav);
+    EXPECT_TRUE(view->Timer1->isActive());
+    EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido: Modo 1");
+    view->Timer1->stop();
+    animFrame = 0;
+    view->PaintToBitmap();
+    EXPECT_NE(view->printBitmap, still);
+    PostFormRequest(d3Mdl, rqNext);
+    Settle(100);
+    EXPECT_EQ(currentMode, 1);
+    EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido: Modo 2");
+
+    // Off again: the house at rest, no navigation, no timer.
+    RunCommand(CommandId::BtnMoveDin, d3Mdl);
+    Settle(100);
+    EXPECT_EQ(view->animationMode, 0);
+    EXPECT_EQ(view->tag & fcItemNav, 0);
+    EXPECT_FALSE(view->Timer1->isActive());
+    EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido");
+}
+
+TEST_F(View3dWindow, ClosingDropsTheModel) {
+    d3Mdl->CloseForm();
+    Settle(50);
+    EXPECT_EQ(d3Mdl, nullptr);
+    EXPECT_EQ(model3d, nullptr);
+}
+
+TEST(View3dInTheFrame, DrawsAsAChildWindow) {
+    TestApp();
+    ScriptedDialogs dialogs;
+    FreeModel();
+    NewModel();
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    auto* frame = new QMdiArea;
+    frame->resize(700, 500);
+    frame->show();
+    SetMdiFrame(frame);
+    ShowView3dWindow();
+    auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+    ASSERT_NE(view, nullptr);
+    Settle(300);
+    EXPECT_EQ(frame->subWindowList().size(), 1);
+    EXPECT_TRUE(view->OpenGLCanvas->HasContext());
+    const QImage shown = view->OpenGLCanvas->grabFramebuffer();
+    EXPECT_GT(DrawnShare(shown), 0.05);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    d3Mdl->CloseForm();
+    Settle(50);
+    EXPECT_EQ(d3Mdl, nullptr);
+    SetMdiFrame(nullptr);
+    delete frame;
+    FreeModel();
+}
+
+TEST(PixelFormatFlags, GdiAndDoubleBufferExcludeEachOther) {
+    const unsigned gdi = pfdSupportGdi, dbl = pfdDoubleBuffer, win = pfdDrawToWindow;
+    struct Case {
+        unsigned old, next, expected;
+    };
+    const Case cases[] = {
+        {win | dbl, win, win | gdi},           // neither: the one that was absent comes back
+        {win | gdi, win, win | dbl},
+        {win | dbl, win | gdi | dbl, win | gdi}, // both: the one added stays
+        {win | gdi, win | gdi | dbl, win | dbl},
+        {win | dbl, win | gdi, win | gdi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.old * 1000 + c.next);
+        EXPECT_EQ(NextPfdFlags(c.old, c.next), c.expected);
+    }
+}

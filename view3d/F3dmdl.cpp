@@ -1,0 +1,457 @@
+#include "view3d/F3dmdl.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <QMouseEvent>
+#include <QOpenGLFramebufferObject>
+#include <QPrinter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Uncheck.h"
+#include "model/Ueedf.h"
+#include "platform/Pcursor.h"
+#include "platform/Pdialogs.h"
+#include "platform/Pgl.h"
+#include "platform/Pprinter.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+#include "view3d/Ujpeg.h"
+
+int animFrame = 0, animStep = 1;
+
+namespace {
+
+constexpr int kCaption = 10504;
+constexpr int kMeterModal = 10505;
+constexpr int kMeterPushover = 10506;
+constexpr int kGlInitError = 10507;
+constexpr int kFrames = 9;
+
+struct LightColours {
+    std::array<GLfloat, 4> ambient, diffuse, specular;
+};
+
+constexpr std::array<LightColours, 4> kLights{{
+    {{0.5f, 0.5f, 0.5f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0.2f, 0.2f, 0.2f, 1}},
+    {{0.3f, 0.3f, 0.3f, 1}, {0.6f, 0.3f, 0.3f, 1}, {1.0f, 0.5f, 0.5f, 1}},
+    {{0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.6f, 0.3f, 1}, {0.5f, 1.0f, 0.5f, 1}},
+    {{0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.6f, 1}, {0.5f, 0.5f, 1.0f, 1}},
+}};
+
+GLenum LightId(int i) { return static_cast<GLenum>(GL_LIGHT0 + i); }
+
+bool Visible(const cOggetto3d& o) {
+    if (o.Empty() || o.level < 0 || o.level >= kMaxLiv) return false;
+    return (livTable[static_cast<size_t>(o.level)].show3d & o.objectClass) != 0;
+}
+
+} // namespace
+
+Td3Mdl::Td3Mdl()
+    : PFormT(PFormStyle::MdiChild, &d3Mdl), OpenGLCanvas(new TOpenGLCanvas),
+      Timer1(new QTimer(this)) {
+    tag = 0;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(OpenGLCanvas);
+    OpenGLCanvas->SetPFDFlags(pfdDoubleBuffer | pfdDrawToWindow | pfdSupportOpenGl);
+    OpenGLCanvas->OnInit = [this] { OpenGLCanvasInit(); };
+    OpenGLCanvas->OnPaint = [this] { OpenGLCanvasPaint(); };
+    OpenGLCanvas->OnResize = [this] { OpenGLCanvasResize(); };
+    OpenGLCanvas->OnMouseDown = [this](QMouseEvent* e) { OpenGLCanvasMouseDown(e); };
+    OpenGLCanvas->OnMouseMove = [this](QMouseEvent* e) { OpenGLCanvasMouseMove(e); };
+    OpenGLCanvas->OnMouseUp = [this](QMouseEvent* e) { OpenGLCanvasMouseUp(e); };
+    OpenGLCanvas->OnWheel = [this](QWheelEvent* e) { wheelEvent(e); };
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    setWindowTitle(FromCp1252(LoadStr(kCaption)));
+    viewMode = 2;
+    animationMode = 0;
+    PostFormRequest(this, rqRefresh);
+    commandsDirty = true;
+    Frame()->resize(640, 480);
+}
+
+Td3Mdl::~Td3Mdl() = default;
+
+// --- scene ---
+
+void Td3Mdl::InitScene() {
+    DeleteModel3d();
+    model3d = new cModello3d;
+    model3d->Build();
+    const float s = static_cast<float>(model3d->ComputeExtents());
+    const float cx = static_cast<float>(model3d->centre[0]);
+    const float cy = static_cast<float>(model3d->centre[1]);
+    const float cz = static_cast<float>(model3d->centre[2]);
+    m_lightPos = {{{s - cx, s - cy, s - cz, 1},
+                   {s - cx, -cy, -cz, 1},
+                   {0.5f * s - cx, s - cy, -cz, 1},
+                   {-s - cx, 0.5f * s - cy, -cz, 1}}};
+    const GLfloat ambient[] = {0.5f, 0.5f, 0.5f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    SetupLights();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_LIGHTING);
+    for (int i = 0; i < 4; ++i)
+        glEnable(LightId(i));
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+void Td3Mdl::SetupLights() {
+    for (int i = 0; i < 4; ++i) {
+        const LightColours& l = kLights[static_cast<size_t>(i)];
+        glLightfv(LightId(i), GL_AMBIENT, l.ambient.data());
+        glLightfv(LightId(i), GL_DIFFUSE, l.diffuse.data());
+        glLightfv(LightId(i), GL_SPECULAR, l.specular.data());
+        if (i == 0) continue;
+        glLightf(LightId(i), GL_CONSTANT_ATTENUATION, 1.0f);
+        glLightf(LightId(i), GL_LINEAR_ATTENUATION, 0.2f);
+        glLightf(LightId(i), GL_QUADRATIC_ATTENUATION, 0.08f);
+    }
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+}
+
+void Td3Mdl::SetupFog() {
+    const double size = model3d && model3d->size > 0 ? model3d->size : 1.0;
+    const GLfloat fog[] = {0.9f, 0.9f, 0.9f, 1.0f};
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glFogfv(GL_FOG_COLOR, fog);
+    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(fogDensityPct * 0.01 / size));
+    glHint(GL_FOG_HINT, GL_DONT_CARE);
+    glFogf(GL_FOG_START, 0);
+    glFogf(GL_FOG_END, 1);
+    glClearColor(1, 1, 1, 1);
+}
+
+void Td3Mdl::ResetView() {
+    rotX = -60;
+    rotY = 0;
+    rotZ = 30;
+    panX = panY = 0;
+    distance = -2 * (model3d && model3d->size > 0 ? model3d->size : 10000.0);
+    PostFormRequest(this, rqRefresh);
+}
+
+void Td3Mdl::ApplyViewTransform() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(25, aspect, -0.2 * distance, -5 * distance);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Set under the identity, the lights stay where the eye is.
+    for (int i = 0; i < 4; ++i)
+        glLightfv(LightId(i), GL_POSITION, m_lightPos[static_cast<size_t>(i)].data());
+    glTranslated(panX, panY, distance);
+    glRotated(rotX, 1, 0, 0);
+    glRotated(rotY, 0, 1, 0);
+    glRotated(rotZ, 0, 0, 1);
+}
+
+void Td3Mdl::SetFaceColor(const Rgb3& rgb, bool transparent) {
+    if (m_colourSet && rgb == m_colour && transparent == m_colourTransparent) return;
+    const double k = ambientLightPct * 0.01 / 256;
+    const GLfloat c[] = {static_cast<GLfloat>(rgb[0] * k), static_cast<GLfloat>(rgb[1] * k),
+                         static_cast<GLfloat>(rgb[2] * k),
+                         static_cast<GLfloat>(transparent ? floorOpacityPct * 0.01 : 1.0)};
+    glColor4fv(c);
+    m_colour = rgb;
+    m_colourTransparent = transparent;
+    m_colourSet = true;
+}
+
+namespace {
+
+// The faces of one object; each vertex goes through place (model to scene coordinates).
+template <class Place> void EmitObject(const cOggetto3d& o, Place place, auto setColour) {
+    for (const cFaccia3d& f : o.faces) {
+        if (f.refs.empty()) continue;
+        setColour(f.colour, o.objectClass == ocFloor);
+        glBegin(static_cast<GLenum>(f.kind));
+        glNormal3d(f.normal.x, f.normal.y, f.normal.z);
+        for (int32_t r : f.refs) {
+            const IntPoint3 v = place(o.vertices[static_cast<size_t>(r)]);
+            glVertex3i(v.x, v.y, v.z);
+        }
+        glEnd();
+    }
+}
+
+} // namespace
+
+void Td3Mdl::BuildModelList(unsigned list) {
+    const double cx = TruncToInt32(model3d->centre[0]);
+    const double cy = TruncToInt32(model3d->centre[1]);
+    const double cz = TruncToInt32(model3d->centre[2]);
+    auto place = [&](IntPoint3 v) {
+        return IntPoint3{TruncToInt32(double(v.x) - cx), TruncToInt32(double(v.y) - cy),
+                         TruncToInt32(double(v.z) - cz)};
+    };
+    auto colour = [this](const Rgb3& c, bool t) { SetFaceColor(c, t); };
+    // A list starts with its own colour, whatever the previous list left current.
+    m_colourSet = false;
+    glNewList(list, GL_COMPILE);
+    for (const cOggetto3d& o : model3d->objects)
+        if (Visible(o) && o.objectClass != ocFloor) EmitObject(o, place, colour);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const cOggetto3d& o : model3d->objects)
+        if (Visible(o) && o.objectClass == ocFloor) EmitObject(o, place, colour);
+    glDisable(GL_BLEND);
+    glEndList();
+}
+
+void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG) {
+    const double cx = TruncToInt32(model3d->centre[0]);
+    const double cy = TruncToInt32(model3d->centre[1]);
+    const double cz = TruncToInt32(model3d->centre[2]);
+    const double A = AnimationAmplitude(shape, *model3d, xG, yG);
+    auto colour = [this](const Rgb3& c, bool t) { SetFaceColor(c, t); };
+    ShowMeter(LoadStr(animationMode == 1 ? kMeterModal : kMeterPushover));
+    StepMeter(-kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        const double a = FrameAmplitude(animationMode, A, i);
+        auto place = [&](IntPoint3 v) {
+            const Vector2 d = DeformOffset(shape, a, v, xG, yG);
+            return IntPoint3{TruncToInt32(v.x + d.x - cx), TruncToInt32(v.y + d.y - cy),
+                             TruncToInt32(v.z - cz)};
+        };
+        m_colourSet = false;
+        glNewList(base + static_cast<unsigned>(i), GL_COMPILE);
+        for (const cOggetto3d& o : model3d->objects) {
+            if (!Visible(o)) continue;
+            const bool floor = o.objectClass == ocFloor;
+            if (floor) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            EmitObject(o, place, colour);
+            if (floor) glDisable(GL_BLEND);
+        }
+        glEndList();
+        StepMeter(1);
+    }
+    ShowMeter("");
+}
+
+int Td3Mdl::BuildSceneLists(unsigned first) {
+    if (!model3d) return 0;
+    AnimationShape shape;
+    if (animationMode != 0 && CurrentAnimationShape(animationMode, shape)) {
+        BuildDeformedLists(first, shape.storeys, shape.xG, shape.yG);
+        return kFrames;
+    }
+    BuildModelList(first);
+    return 1;
+}
+
+void Td3Mdl::DeleteLists() {
+    if (m_staticList) glDeleteLists(m_staticList, 1);
+    if (m_animBase) glDeleteLists(m_animBase, kFrames);
+    m_staticList = m_animBase = 0;
+}
+
+void Td3Mdl::RebuildScene() {
+    DeleteModel3d();
+    model3d = new cModello3d;
+    model3d->Build();
+    Timer1->stop();
+    if (!modelState[6]) animationMode = 0;
+    AnimationShape shape;
+    std::string caption = LoadStr(kCaption);
+    // Without the results it needs an animation shows the model at rest.
+    if (animationMode != 0) {
+        if (CurrentAnimationShape(animationMode, shape)) caption = shape.caption;
+        else animationMode = 0;
+    }
+    if (OpenGLCanvas->HasContext() && OpenGLCanvas->MakeOpenGLCanvasCurrent()) {
+        DeleteLists();
+        if (animationMode != 0) {
+            m_animBase = glGenLists(kFrames);
+            if (m_animBase) BuildSceneLists(m_animBase);
+        } else {
+            m_staticList = glGenLists(1);
+            if (m_staticList) BuildSceneLists(m_staticList);
+        }
+        OpenGLCanvas->MakeOpenGLCanvasNotCurrent();
+    }
+    if (animationMode != 0) Timer1->start();
+    setWindowTitle(FromCp1252(caption));
+    OpenGLCanvas->update();
+}
+
+// --- canvas events ---
+
+void Td3Mdl::OpenGLCanvasInit() {
+    InitScene();
+    ResetView();
+}
+
+void Td3Mdl::OpenGLCanvasPaint() {
+    if (!model3d) return;
+    SetupFog();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ApplyViewTransform();
+    if (animationMode != 0 && m_animBase) glCallList(m_animBase + static_cast<unsigned>(animFrame));
+    else if (m_staticList) glCallList(m_staticList);
+}
+
+void Td3Mdl::OpenGLCanvasResize() {
+    const qreal ratio = OpenGLCanvas->devicePixelRatioF();
+    const int w = static_cast<int>(OpenGLCanvas->width() * ratio);
+    const int h = std::max(1, static_cast<int>(OpenGLCanvas->height() * ratio));
+    aspect = static_cast<double>(w) / h;
+    glViewport(0, 0, w, h);
+}
+
+void Td3Mdl::OpenGLCanvasMouseDown(QMouseEvent* e) {
+    dragState = e->button() == Qt::LeftButton ? 1 : 2;
+    m_lastPos = e->position().toPoint();
+    if (viewMode == 1 || viewMode == 2) OpenGLCanvas->setCursor(CursorOf(dragState == 1 ? crHandGrab : crHandFlat));
+}
+
+void Td3Mdl::OpenGLCanvasMouseMove(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    if (dragState != 0) {
+        const double dx = pos.x() - m_lastPos.x(), dy = pos.y() - m_lastPos.y();
+        if (dragState == 1 && viewMode == 1) {
+            distance *= 1 + 0.01 * dy;
+            rotZ += 0.4 * dx;
+        } else if (dragState == 1 && viewMode == 2) {
+            rotZ += 0.2 * dx;
+            rotX -= 0.2 * dy;
+        } else if (dragState == 2) {
+            panX -= dx * distance * 0.001;
+            panY += dy * distance * 0.001;
+        }
+        OpenGLCanvas->update();
+    }
+    m_lastPos = pos;
+}
+
+void Td3Mdl::OpenGLCanvasMouseUp(QMouseEvent*) {
+    dragState = 0;
+    OpenGLCanvas->unsetCursor();
+}
+
+void Td3Mdl::wheelEvent(QWheelEvent* e) {
+    const int turn = e->angleDelta().y();
+    if (turn == 0) return;
+    distance *= turn < 0 ? 1.05 : 0.95;
+    OpenGLCanvas->update();
+    e->accept();
+}
+
+void Td3Mdl::focusInEvent(QFocusEvent* e) {
+    PFormT::focusInEvent(e);
+    OpenGLCanvas->update();
+    commandsDirty = true;
+}
+
+void Td3Mdl::Timer1Timer() {
+    AdvanceAnimFrame(animFrame, animStep);
+    OpenGLCanvas->update();
+}
+
+// --- requests and lifetime ---
+
+void Td3Mdl::OnRequest(int request) {
+    if (request == rqClose) {
+        CloseNow();
+        return;
+    }
+    if (animationMode == 1 && (request == rqNext || request == rqPrevious))
+        SelectCurrent(ikMode, currentMode + (request == rqNext ? 1 : -1));
+    if (animationMode == 2 && request == rqNext) NextPushoverCase();
+    if (animationMode == 2 && request == rqPrevious) PrevPushoverCase();
+    RebuildScene();
+    // Item navigation steps through the modes or the pushover cases of an animation shown.
+    tag = (animationMode != 0 ? fcItemNav : 0) | FormRequestCode(tag);
+}
+
+void Td3Mdl::OnClose() {
+    Timer1->stop();
+    if (OpenGLCanvas->HasContext()) {
+        OpenGLCanvas->makeCurrent();
+        glDisable(GL_FOG);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        for (int i = 3; i >= 0; --i)
+            glDisable(LightId(i));
+        DeleteLists();
+        OpenGLCanvas->doneCurrent();
+    }
+    printBitmap = QImage();
+    DeleteModel3d();
+    animationMode = 0;
+    commandsDirty = true;
+}
+
+// --- the image for printing ---
+
+void Td3Mdl::PaintToBitmap() {
+    QPrinter& printer = ProgramPrinter();
+    const int dpi = std::max(1, printer.resolution());
+    const int w = std::max(1, static_cast<int>(OpenGLCanvas->width() * dpi / 96.0 * 0.5));
+    const int h = std::max(1, static_cast<int>(OpenGLCanvas->height() * dpi / 96.0 * 0.5));
+    if (!OpenGLCanvas->HasContext()) {
+        MessageOk("", LoadStr(kGlInitError), Host::Icon::Error);
+        return;
+    }
+    OpenGLCanvas->makeCurrent();
+    QOpenGLFramebufferObject fbo(w, h, QOpenGLFramebufferObject::Depth);
+    if (!fbo.isValid() || !fbo.bind()) {
+        // No image of our own size: the one on the screen.
+        OpenGLCanvas->doneCurrent();
+        printBitmap = OpenGLCanvas->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+        return;
+    }
+    const double screenAspect = aspect;
+    aspect = static_cast<double>(w) / h;
+    glViewport(0, 0, w, h);
+    InitScene();
+    SetupFog();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ApplyViewTransform();
+    // Lists of its own, so that the window's lists stay as they are.
+    const GLuint base = glGenLists(kFrames);
+    if (base) {
+        const int count = BuildSceneLists(base);
+        glCallList(count == kFrames ? base + static_cast<unsigned>(animFrame) : base);
+        glDeleteLists(base, kFrames);
+    }
+    glFinish();
+    printBitmap = fbo.toImage().convertToFormat(QImage::Format_RGB888);
+    fbo.release();
+    aspect = screenAspect;
+    OpenGLCanvasResize();
+    OpenGLCanvas->doneCurrent();
+    OpenGLCanvas->update();
+}
+
+bool Td3Mdl::SavePrintBitmapAsJpeg(const std::string& path, int quality) const {
+    if (printBitmap.isNull()) return false;
+    const QImage rgb = printBitmap.convertToFormat(QImage::Format_RGB888);
+    return SaveJpegFile(path, rgb.width(), rgb.height(), rgb.constBits(),
+                        static_cast<int>(rgb.bytesPerLine()), quality);
+}
+
+void ShowView3dWindow() {
+    if (!modelState[4]) {
+        modelState[4] = CheckModel() ? 1 : 0;
+        modelState[0] = 0;
+    }
+    if (!d3Mdl) new Td3Mdl;
+    BringToFront(d3Mdl);
+    commandsDirty = true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The 3D view: the building as shaded solids under four lights and a fog, turned, moved and
+// zoomed with the mouse, with the vibration modes and the pushover deformations played back as
+// nine-frame animations, and its image drawn off screen for printing and JPEG files.
+#include <QImage>
+#include <QPoint>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Pform.h"
+#include "view3d/U3dmdl.h"
+
+class QTimer;
+class QWheelEvent;
+class TOpenGLCanvas;
+
+class Td3Mdl : public PFormT<View3dFormHandle> {
+public:
+    Td3Mdl();
+    ~Td3Mdl() override;
+
+    // The default view point, with a refresh.
+    void ResetView() override;
+    // Draws the current view into printBitmap, at half the printer's resolution.
+    void PaintToBitmap();
+    // printBitmap as a JPEG file; false when there is no image or the file cannot be written.
+    bool SavePrintBitmapAsJpeg(const std::string& path, int quality = 90) const;
+
+    TOpenGLCanvas* OpenGLCanvas;
+    QTimer* Timer1;
+    QImage printBitmap;
+
+    // The view: rotations (degrees), pan and eye distance (mm, negative), width over height.
+    double rotX = -60, rotY = 0, rotZ = 30, panX = 0, panY = 0, distance = -1, aspect = 1;
+    // 0 none, 1 left button, 2 any other.
+    int dragState = 0;
+
+protected:
+    void OnRequest(int request) override;
+    void OnClose() override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    void OpenGLCanvasInit();
+    void OpenGLCanvasPaint();
+    void OpenGLCanvasResize();
+    void OpenGLCanvasMouseDown(QMouseEvent* e);
+    void OpenGLCanvasMouseMove(QMouseEvent* e);
+    void OpenGLCanvasMouseUp(QMouseEvent* e);
+    void Timer1Timer();
+
+    void InitScene();
+    void SetupLights();
+    void SetupFog();
+    void ApplyViewTransform();
+    void RebuildScene();
+    void SetFaceColor(const Rgb3& rgb, bool transparent);
+    // The display lists of the current animation mode from first on: one static list, or the
+    // nine frames of the shape shown; the number of lists, 0 when none could be built.
+    int BuildSceneLists(unsigned first);
+    void BuildModelList(unsigned list);
+    void BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG);
+    void DeleteLists();
+
+    unsigned m_staticList = 0;
+    unsigned m_animBase = 0;
+    QPoint m_lastPos;
+    Rgb3 m_colour{0, 0, 0};
+    bool m_colourTransparent = false;
+    bool m_colourSet = false;
+    std::array<std::array<float, 4>, 4> m_lightPos{};
+};
+
+// The animation frame shown (0..8) and the direction it moves in (+1 or -1).
+extern int animFrame, animStep;
+
+// Brings the 3D view to the front or creates it, running the model check first when it has not
+// passed.
+void ShowView3dWindow();
