@@ -11,6 +11,7 @@
 #include "analysis/Unseg.h"
 #include "analysis/Unsismici.h"
 #include "grids/Udtris.h"
+#include "grids/Udtver.h"
 #include "grids/Udtvpt.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -233,8 +234,7 @@ bool TdtVaSiSet::SkipRow(int row) {
     if (row % 2 == 0) return false;
     const int k = row / 2;
     if (k < 0 || k >= CurrentLevelSegmentCount()) return false;
-    const SegmentRec* s =
-        analisi->elementChecks[static_cast<size_t>(currentLiv)][static_cast<size_t>(k)].segment;
+    const SegmentRec* s = LevelSegment(currentLiv, k);
     // The full-transverse flag is the segment's reserved byte 3.
     return projectSettings.transverseParticipation == 0 && !(s && s->reserved3);
 }
@@ -510,9 +510,7 @@ TdtMasArm::TdtMasArm(bool current) {
 void TdtMasArm::GetCell(int column, int row, bool& alert, CellValue& value) {
     (void)alert;
     if (row < 0 || row >= CurrentLevelSegmentCount()) return;
-    const ElementCheckRec& r =
-        analisi->elementChecks[static_cast<size_t>(currentLiv)][static_cast<size_t>(row)];
-    const SegmentRec* seg = r.segment;
+    const SegmentRec* seg = LevelSegment(currentLiv, row);
     // Plain masonry has no bars to list.
     if (!seg || seg->armType < 1) return;
     const ArmRec* arm = SegmentMaterialOf(*seg).arm;

@@ -1,4 +1,5 @@
 #include "grids/Udtris.h"
+#include "grids/Udtver.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ int Angles() {
 } // namespace
 
 bool AnalysisReady() {
-    return modelState[6] != 0 && analisi != nullptr;
+    return ResultsShown();
 }
 
 bool PushoverReady() {

@@ -6,6 +6,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Unmas.h"
 #include "grids/Udtris.h"
+#include "grids/Udtver.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kMidHeight = 22141, kBase = 22142, kMaxText = 22143, kMinText = 22144;
-constexpr int kAboveTen = 22145;
 
 enum Si08Column { s8Seg, s8Pan, s8Area, s8Section, s8N, s8Ma, s8Mru, s8Fss };
 enum Si81Column { s1Seg, s1Pan, s1Area, s1Section, s1Comb, s1N, s1E, s1S0, s1S1, s1Fss };
@@ -42,11 +42,15 @@ const std::array<ColumnDesc, 10> kSi81Columns = {{
     ResultColumn(ckText, 20, 50, 0, 1),
 }};
 
-const ElementCheckRec* CheckAt(int k) {
-    if (k < 0 || k >= CurrentLevelSegmentCount()) return nullptr;
-    const ElementCheckRec& r =
-        analisi->elementChecks[static_cast<size_t>(currentLiv)][static_cast<size_t>(k)];
-    return r.segment ? &r : nullptr;
+// The check record of segment k of the current level, with its segment of the wall model.
+struct SegmentCheck {
+    const ElementCheckRec* rec = nullptr;
+    const SegmentRec* seg = nullptr;
+};
+
+SegmentCheck CheckAt(int k) {
+    const SegmentRec* seg = LevelSegment(currentLiv, k);
+    return seg ? SegmentCheck{LevelElementCheck(currentLiv, k), seg} : SegmentCheck{};
 }
 
 double AreaM2(const SegmentRec& s) {
@@ -54,7 +58,8 @@ double AreaM2(const SegmentRec& s) {
 }
 
 // The segment and panel numbers and the area, shared by both tables.
-bool SegmentCell(const ElementCheckRec& r, int column, CellValue& value) {
+bool SegmentCell(const SegmentCheck& check, int column, CellValue& value) {
+    const ElementCheckRec& r = *check.rec;
     switch (column) {
     case 0:
         value = int32_t{r.index + 1};
@@ -63,7 +68,7 @@ bool SegmentCell(const ElementCheckRec& r, int column, CellValue& value) {
         value = int32_t{r.pan + 1};
         return true;
     case 2:
-        value = AreaM2(*r.segment);
+        value = AreaM2(*check.seg);
         return true;
     default:
         return false;
@@ -73,13 +78,7 @@ bool SegmentCell(const ElementCheckRec& r, int column, CellValue& value) {
 // A safety factor as the tables show it: two decimals up to 10, ">10" above; alert below 1.
 void SafetyCell(double fss, bool& alert, CellValue& value) {
     if (std::isnan(fss)) return;
-    value = fss <= 10 ? FormatFixed(fss, 2) : LoadStr(kAboveTen);
-    alert = fss < 1;
-}
-
-std::string LevelTitle(int id, bool current) {
-    if (!current) return LoadStr(id + 1);
-    return FillText(LoadStr(id), {std::to_string(currentLiv)});
+    value = SafetyFactorText(fss, alert);
 }
 
 // A stress and, in parentheses, its limit.
@@ -97,14 +96,12 @@ double SeismicFactor(const SegmentRec& s) {
 } // namespace
 
 int CurrentLevelSegmentCount() {
-    if (!AnalysisReady() || currentLiv < 0 || currentLiv >= 12) return 0;
-    const int segs = analisi->segmentCounts[static_cast<size_t>(currentLiv)];
-    return std::clamp(segs, 0, analisi->ElementCheckCount(currentLiv));
+    return LevelSegmentCount(currentLiv);
 }
 
 TdtVptSi08::TdtVptSi08(bool current) {
-    SetTable(kSi08Columns, CurrentLevelSegmentCount(), LevelTitle(kVptSi08Title, current), 22211,
-             22221);
+    SetTable(kSi08Columns, CurrentLevelSegmentCount(),
+             LevelTitle(current, kVptSi08Title, kVptSi08Title + 1), 22211, 22221);
 }
 
 void TdtVptSi08::PrepareColumns() {
@@ -114,8 +111,9 @@ void TdtVptSi08::PrepareColumns() {
 }
 
 void TdtVptSi08::GetCell(int column, int row, bool& alert, CellValue& value) {
-    const ElementCheckRec* r = CheckAt(row);
-    if (!r || SegmentCell(*r, column, value)) return;
+    const SegmentCheck check = CheckAt(row);
+    if (!check.seg || SegmentCell(check, column, value)) return;
+    const ElementCheckRec* r = check.rec;
     const double ma = r->ntcMs + r->ntcMq;
     switch (column) {
     case s8Section:
@@ -138,8 +136,8 @@ void TdtVptSi08::GetCell(int column, int row, bool& alert, CellValue& value) {
 }
 
 TdtVptSi81::TdtVptSi81(bool current) {
-    SetTable(kSi81Columns, 2 * CurrentLevelSegmentCount(), LevelTitle(kVptSi81Title, current),
-             22111, 22131);
+    SetTable(kSi81Columns, 2 * CurrentLevelSegmentCount(),
+             LevelTitle(current, kVptSi81Title, kVptSi81Title + 1), 22111, 22131);
 }
 
 void TdtVptSi81::PrepareColumns() {
@@ -147,15 +145,16 @@ void TdtVptSi81::PrepareColumns() {
 }
 
 void TdtVptSi81::GetCell(int column, int row, bool& alert, CellValue& value) {
-    const ElementCheckRec* r = CheckAt(row / 2);
-    if (!r) return;
+    const SegmentCheck check = CheckAt(row / 2);
+    if (!check.seg) return;
     const size_t c = static_cast<size_t>(row % 2);
     // The segment's own columns are shown once, on the row of the maximum.
     if (column <= s1Area) {
-        if (c == 0) SegmentCell(*r, column, value);
+        if (c == 0) SegmentCell(check, column, value);
         return;
     }
-    const SegmentRec& s = *r->segment;
+    const ElementCheckRec* r = check.rec;
+    const SegmentRec& s = *check.seg;
     switch (column) {
     case s1Section:
         value = LoadStr(r->oldSection[c] != 0 ? kMidHeight : kBase);
@@ -204,5 +203,5 @@ int VptSiGridRules::RowCount() const {
 }
 
 std::string VptSiGridRules::Title() const {
-    return LevelTitle(m_title, true);
+    return LevelTitle(true, m_title, m_title + 1);
 }

@@ -343,9 +343,11 @@ protected:
         PanRec& p = AddPan(1, 1, 1);
         p.ownF = 40000; // 4 kgf/cm2
         p.ownFv = 1500; // 0.15 kgf/cm2
-        segments.resize(3);
+        // The segments live in the wall model, where the tables look their records up.
+        parModelTable[1].assign(1, ParModelRec{});
+        Segs().resize(3);
         for (int i = 0; i < 3; ++i) {
-            SegmentRec& s = segments[static_cast<size_t>(i)];
+            SegmentRec& s = Segs()[static_cast<size_t>(i)];
             s = SegmentRec{};
             s.level = 1;
             s.pan = 0;
@@ -365,13 +367,19 @@ protected:
             ElementCheckRec& r = recs[static_cast<size_t>(i)];
             r.index = static_cast<int16_t>(i);
             r.pan = 4;
-            r.segment = &segments[static_cast<size_t>(i)];
+            r.par = 0;
+            r.segment = &Segs()[static_cast<size_t>(i)];
         }
+    }
+    void TearDown() override {
+        for (auto& level : parModelTable)
+            level.clear();
+        ModalPushoverTables::TearDown();
     }
     static ElementCheckRec& Check(int i) {
         return analisi->elementChecks[1][static_cast<size_t>(i)];
     }
-    std::vector<SegmentRec> segments;
+    static std::vector<SegmentRec>& Segs() { return parModelTable[1][0].segments; }
 };
 
 } // namespace
@@ -479,7 +487,7 @@ TEST_F(OutOfPlaneTables, Dm96StressesBesideTheirSeismicLimits) {
     r.oldSection = {1, 0};
     r.oldSigma0 = {-0.2, 0.5};
     r.oldSigma1 = {3.0, 4.5};
-    const double factor = SegmentSeismicFactor(segments[0]);
+    const double factor = SegmentSeismicFactor(Segs()[0]);
     // The limits: 0.15 and 4 kgf/cm2 over the masonry's seismic factor (1 without one).
     const double f = factor > 0 ? factor : 1.0;
     unitSystem = 1;
@@ -877,7 +885,7 @@ TEST_F(AssessmentTables, HazardAndSpectraOfTheSite) {
 
 TEST_F(OutOfPlaneTables, LimitValuesOfTheSegmentsForOnePushoverCase) {
     Build(2);
-    segments[1].reserved3 = 1; // takes part out of its plane in full
+    Segs()[1].reserved3 = 1; // takes part out of its plane in full
     Block(1, 2).angleDegrees = 90;
     ElementResultRec* e = risAnalisi->ElementResult(1, 2, 1, 0);
     ASSERT_NE(e, nullptr);
@@ -1023,7 +1031,7 @@ TEST_F(OutOfPlaneTables, ReinforcedSegmentsWithTheirBars) {
     arm->horizontalBars = {2, 8, 60}; // 300 / 60 = 5
     arm->minVerticalPct = 30;         // 0.30 % of 30 x 200 cm: 18 cm2
     arm->minHorizontalPct = 0;
-    SegmentRec& s = segments[1];
+    SegmentRec& s = Segs()[1];
     s.armType = 1;
     s.length = 200;
     s.height = 300;
@@ -1074,4 +1082,19 @@ TEST_F(AssessmentTables, ReturnPeriodOfAVeryLargeCapacityIsShownAsBeyondTheHazar
     EXPECT_GT(std::stoi(half), 0);
     EXPECT_LT(std::stoi(half), Int(t, 7, 1));
     EXPECT_EQ(Text(t, 8, 1), "no");
+}
+
+TEST_F(OutOfPlaneTables, RecordOfASegmentNoLongerInTheWallModelShowsNothing) {
+    Build(2);
+    SegmentRec stale = Segs()[0];
+    Check(0).segment = &stale; // a segment that is not the wall model's
+    TdtVptSi08 ntc(true);
+    TdtVptSi81 dm(true);
+    TdtMasArm arm(true);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_FALSE(IsAssigned(ntc.Cell(c, 0))) << c;
+    for (int c = 0; c < 10; ++c)
+        EXPECT_FALSE(IsAssigned(dm.Cell(c, 0))) << c;
+    EXPECT_FALSE(IsAssigned(arm.Cell(0, 0)));
+    EXPECT_TRUE(IsAssigned(ntc.Cell(0, 1)));
 }
