@@ -13,18 +13,18 @@
 #include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
-#include "model/Uesol.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
+#include "model/Uesol.h"
 #include "model/Uetir.h"
 #include "model/Uewall.h"
+#include "model/Ungmtry.h"
 #include "model/Uninout.h"
+#include "model/Uoptions.h"
 #include "output/Undxfreader.h"
 #include "platform/Pdialogs.h"
-#include "resources/Ustrings.h"
-#include "model/Ungmtry.h"
-#include "model/Uoptions.h"
 #include "platform/Pqt.h"
+#include "resources/Ustrings.h"
 #include "shell/Udxfback.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
@@ -783,8 +783,8 @@ void TfrmDisPia::AprDrag() {
     if (editMode != 3 || !al || grabApr < 1 || grabApr > kMaxPanAprs) return;
     IntPoint start;
     PanAxisEnds(pan, &start);
-    const int a = RoundToInt((dragWorld.x - start.x) * al->dirCos +
-                             (dragWorld.y - start.y) * al->dirSin);
+    const int a =
+        RoundToInt((dragWorld.x - start.x) * al->dirCos + (dragWorld.y - start.y) * al->dirSin);
     AprEntry& entry = pan->aprs[static_cast<size_t>(grabApr - 1)];
     AprEntry copy = entry;
     copy.centre = a;
@@ -823,7 +823,8 @@ void TfrmDisPia::TirDown() {
             cCanvas& c = ClientCanvas();
             c.SetPen(PenMode::Copy, PenStyle::Solid, 1, clGray);
             c.SetBrush(BrushStyle::Solid, clGray);
-            c.Ellipse({pressClient.x - r, pressClient.y - r}, {pressClient.x + r, pressClient.y + r});
+            c.Ellipse({pressClient.x - r, pressClient.y - r},
+                      {pressClient.x + r, pressClient.y + r});
             ShowMarks();
             dragging = true;
         } else {

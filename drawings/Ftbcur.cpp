@@ -159,8 +159,8 @@ void TtbCur::OnClose() {
 // ---- node
 
 TtbCurNod::TtbCurNod()
-    : TtbCur({23790, 23790, 23791, 5301, 1, false}), EditX(new QLineEdit),
-      EditY(new QLineEdit), ChkBoxX(NewBox()), ChkBoxY(NewBox()), ChkBoxMur(NewBox(WindowStr(23796))) {
+    : TtbCur({23790, 23790, 23791, 5301, 1, false}), EditX(new QLineEdit), EditY(new QLineEdit),
+      ChkBoxX(NewBox()), ChkBoxY(NewBox()), ChkBoxMur(NewBox(WindowStr(23796))) {
     Register(&tbCurNod, this);
     auto* coords = new QGroupBox(WindowStr(23792));
     auto* g = new QGridLayout(coords);
@@ -209,19 +209,18 @@ void TtbCurNod::ApplyToNod(int k) {
 // ---- panel
 
 TtbCurPan::TtbCurPan()
-    : TtbCur({23800, 23800, 23801, 5302, 2, true}), CmbTi(NewList(23811, 3)),
-      CmbMu(new QComboBox), CmbFf(NewList(23815, 7)), CmbCo(new QComboBox),
+    : TtbCur({23800, 23800, 23801, 5302, 2, true}), CmbTi(NewList(23811, 3)), CmbMu(new QComboBox),
+      CmbFf(NewList(23815, 7)), CmbCo(new QComboBox),
       CmbFfc(NewList({23798, 23799, 23802, 23826, 23827})), CmbTrip(new QComboBox),
       CmbTiz(NewList(30560, 7)), EditDf(NewExitEdit(this, [this] { EditDfExit(); })),
       EditSp(NewExitEdit(this, [this] { EditSpExit(); })),
       EditSps(NewExitEdit(this, [this] { EditSpsExit(); })),
       EditSpd(NewExitEdit(this, [this] { EditSpdExit(); })), EditCp(new QLineEdit),
       EditPo(new QLineEdit), EditPv(new QLineEdit), UpDf(NewArrow(Qt::UpArrow)),
-      DownDf(NewArrow(Qt::DownArrow)), UpSp(NewArrow(Qt::UpArrow)),
-      DownSp(NewArrow(Qt::DownArrow)), ChkTi(NewBox()), ChkMu(NewBox()), ChkFf(NewBox()),
-      ChkDf(NewBox()), ChkSp(NewBox()), ChkCo(NewBox()), ChkFfc(NewBox()), ChkTrip(NewBox()),
-      ChkSps(NewBox()), ChkSpd(NewBox()), ChkTiz(NewBox()), ChkCp(NewBox()), ChkPo(NewBox()),
-      ChkPv(NewBox()) {
+      DownDf(NewArrow(Qt::DownArrow)), UpSp(NewArrow(Qt::UpArrow)), DownSp(NewArrow(Qt::DownArrow)),
+      ChkTi(NewBox()), ChkMu(NewBox()), ChkFf(NewBox()), ChkDf(NewBox()), ChkSp(NewBox()),
+      ChkCo(NewBox()), ChkFfc(NewBox()), ChkTrip(NewBox()), ChkSps(NewBox()), ChkSpd(NewBox()),
+      ChkTiz(NewBox()), ChkCp(NewBox()), ChkPo(NewBox()), ChkPv(NewBox()) {
     Register(&tbCurPan, this);
     QGridLayout* g = Grid();
     g->addWidget(Group(23810, {CmbTi, ChkTi, CmbMu, ChkMu}), 0, 0, 1, 2);
@@ -246,12 +245,15 @@ TtbCurPan::TtbCurPan()
     onIndex(CmbMu, &TtbCurPan::CmbMuChange);
     onIndex(CmbFf, &TtbCurPan::CmbFfChange);
     onIndex(CmbTrip, &TtbCurPan::CmbTripChange);
-    QObject::connect(CmbCo, &QComboBox::currentIndexChanged, this,
-                     [this] { if (!m_loading) panTemplate.corType = Index(CmbCo); });
-    QObject::connect(CmbFfc, &QComboBox::currentIndexChanged, this,
-                     [this] { if (!m_loading) panTemplate.corAlign = Index(CmbFfc); });
-    QObject::connect(CmbTiz, &QComboBox::currentIndexChanged, this,
-                     [this] { if (!m_loading) panTemplate.injection = Index(CmbTiz); });
+    QObject::connect(CmbCo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading) panTemplate.corType = Index(CmbCo);
+    });
+    QObject::connect(CmbFfc, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading) panTemplate.corAlign = Index(CmbFfc);
+    });
+    QObject::connect(CmbTiz, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading) panTemplate.injection = Index(CmbTiz);
+    });
     for (QCheckBox* b : {ChkDf, ChkTiz, ChkFfc})
         QObject::connect(b, &QCheckBox::clicked, this, [this] { ChkDfClick(); });
     QObject::connect(ChkTrip, &QCheckBox::clicked, this, [this] { ChkTripClick(); });
@@ -264,8 +266,8 @@ TtbCurPan::TtbCurPan()
 
 void TtbCurPan::ResetApplyBoxes() {
     const bool on = modo == 0;
-    for (QCheckBox* b : {ChkTi, ChkMu, ChkFf, ChkSp, ChkCo, ChkFfc, ChkTrip, ChkSps, ChkSpd,
-                         ChkTiz, ChkCp, ChkPo, ChkPv})
+    for (QCheckBox* b : {ChkTi, ChkMu, ChkFf, ChkSp, ChkCo, ChkFfc, ChkTrip, ChkSps, ChkSpd, ChkTiz,
+                         ChkCp, ChkPo, ChkPv})
         b->setChecked(on);
     ChkDf->setChecked(on && panTemplate.fixedEdge == kFixedLineAssigned);
     CmbTripChange();
@@ -380,8 +382,7 @@ void TtbCurPan::UpDownSpClick(bool up) {
 
 void TtbCurPan::EditSpExit() {
     if (panTemplate.kind == pkBeam) return;
-    ParseCodedToShort(panTemplate.coreThick, EditText(EditSp), kCentimetres, 0,
-                      MToUserLengthCm(9));
+    ParseCodedToShort(panTemplate.coreThick, EditText(EditSp), kCentimetres, 0, MToUserLengthCm(9));
     UpdatePanDerived(&panTemplate);
 }
 
@@ -424,9 +425,9 @@ void TtbCurPan::ChkTripClick() {
 // ---- floor
 
 TtbCurSol::TtbCurSol()
-    : TtbCur({23900, 23900, 23901, 5303, 3, false}), BoxTi(new QComboBox),
-      EditAlfa(new QLineEdit), EditCp(new QLineEdit), EditCa(new QLineEdit),
-      ChkBoxTi(NewBox()), ChkBoxAlfa(NewBox()), ChkBoxCp(NewBox()), ChkBoxCa(NewBox()) {
+    : TtbCur({23900, 23900, 23901, 5303, 3, false}), BoxTi(new QComboBox), EditAlfa(new QLineEdit),
+      EditCp(new QLineEdit), EditCa(new QLineEdit), ChkBoxTi(NewBox()), ChkBoxAlfa(NewBox()),
+      ChkBoxCp(NewBox()), ChkBoxCa(NewBox()) {
     Register(&tbCurSol, this);
     Grid()->addWidget(Group(23910, {BoxTi, ChkBoxTi}), 0, 0);
     Grid()->addWidget(Group(23911, {EditAlfa, ChkBoxAlfa}), 1, 0);
@@ -519,9 +520,9 @@ void TtbCurApn::StoreControls() {
 
 void TtbCurApn::ApplyToApr(int k, int j) {
     FormDeactivate();
-    ApplyAprTemplate(k, j,
-                     {ChkBoxTi->isChecked(), ChkBoxFf->isChecked(), ChkBoxX->isChecked(),
-                      ChkBoxY->isChecked()});
+    ApplyAprTemplate(
+        k, j,
+        {ChkBoxTi->isChecked(), ChkBoxFf->isChecked(), ChkBoxX->isChecked(), ChkBoxY->isChecked()});
 }
 
 void TtbCurApn::OnClose() {
@@ -536,10 +537,12 @@ void TtbCurApn::OnClose() {
 
 TtbCurTir::TtbCurTir()
     : TtbCur({24000, 24000, 24001, 5305, 5, false}), ComboFe(NewList(24021, 6)),
-      ComboAn(NewList(24030, 2)), EditDf(NewExitEdit(this, [this] {
-          double v = 0;
-          if (TextToReal(EditText(EditDf), v)) tirTemplate.diameter = TruncToInt(v);
-      })),
+      ComboAn(NewList(24030, 2)), EditDf(NewExitEdit(this,
+                                                     [this] {
+                                                         double v = 0;
+                                                         if (TextToReal(EditText(EditDf), v))
+                                                             tirTemplate.diameter = TruncToInt(v);
+                                                     })),
       EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
       ChkFe(NewBox()), ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()),
       ChkB(NewBox()), ChkH(NewBox()) {
@@ -611,8 +614,8 @@ void TtbCurTir::ApplyToTir(int k, int level) {
 // ---- opening and closing
 
 void CloseCurrentPanels() {
-    for (PFormBase* w : std::initializer_list<PFormBase*>{tbCurPan, tbCurSol, tbCurApn,
-                                                          tbCurNod, tbCurTir})
+    for (PFormBase* w :
+         std::initializer_list<PFormBase*>{tbCurPan, tbCurSol, tbCurApn, tbCurNod, tbCurTir})
         if (w) w->Form().CloseForm();
 }
 

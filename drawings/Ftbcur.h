@@ -42,7 +42,9 @@ protected:
         });
     }
     // The controls of the window go into this layout's grid, below the mode button.
-    class QGridLayout* Grid() const { return m_grid; }
+    class QGridLayout* Grid() const {
+        return m_grid;
+    }
     virtual void LoadControls() = 0;
     virtual void StoreControls() = 0;
     // Activation hook after the controls are loaded and the plan has its target.
@@ -76,8 +78,8 @@ public:
     QComboBox *CmbTi, *CmbMu, *CmbFf, *CmbCo, *CmbFfc, *CmbTrip, *CmbTiz;
     QLineEdit *EditDf, *EditSp, *EditSps, *EditSpd, *EditCp, *EditPo, *EditPv;
     QToolButton *UpDf, *DownDf, *UpSp, *DownSp;
-    QCheckBox *ChkTi, *ChkMu, *ChkFf, *ChkDf, *ChkSp, *ChkCo, *ChkFfc, *ChkTrip, *ChkSps,
-        *ChkSpd, *ChkTiz, *ChkCp, *ChkPo, *ChkPv;
+    QCheckBox *ChkTi, *ChkMu, *ChkFf, *ChkDf, *ChkSp, *ChkCo, *ChkFfc, *ChkTrip, *ChkSps, *ChkSpd,
+        *ChkTiz, *ChkCp, *ChkPo, *ChkPv;
     void ResetApplyBoxes() override;
     void ApplyToPan(int k, int level);
 

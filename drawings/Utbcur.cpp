@@ -59,8 +59,7 @@ int ApplyPanTemplate(int k, int level, const PanApplyBoxes& b) {
     }
     CopyIf(b.sp, p->coreThick, t.coreThick, cdModel, depth);
     CopyIf(b.ff, p->fixedEdge, t.fixedEdge, cdTopology, depth);
-    CopyIf(b.df && p->fixedEdge == kFixedLineAssigned, p->axisOffset, t.axisOffset, cdModel,
-           depth);
+    CopyIf(b.df && p->fixedEdge == kFixedLineAssigned, p->axisOffset, t.axisOffset, cdModel, depth);
     CopyIf(b.co, p->corType, t.corType, cdTopology, depth);
     CopyIf(b.ffc, p->corAlign, t.corAlign, cdModel, depth);
     CopyIf(b.cp, p->lineLoad, t.lineLoad, cdModel, depth);

@@ -12,8 +12,7 @@ struct NodApplyBoxes {
 };
 struct PanApplyBoxes {
     bool ti = false, sp = false, ff = false, df = false, co = false, ffc = false, cp = false,
-         po = false, pv = false, mu = false, trip = false, sps = false, spd = false,
-         tiz = false;
+         po = false, pv = false, mu = false, trip = false, sps = false, spd = false, tiz = false;
 };
 struct SolApplyBoxes {
     bool ti = false, alfa = false, cp = false, ca = false;

@@ -121,8 +121,8 @@ TEST_F(PropertyApply, StrengtheningThicknessesFollowTheTypeKind) {
         bool ticked;
         int16_t mm;
         bool boxes;
-    } cases[] = {{1, true, 300, true}, {2, true, 30, true}, {3, true, 0, false},
-                 {1, false, 0, false}};
+    } cases[] = {
+        {1, true, 300, true}, {2, true, 30, true}, {3, true, 0, false}, {1, false, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         ripTable[rip].ripKind = c.kind;

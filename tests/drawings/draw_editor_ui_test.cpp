@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <cstdlib>
 #include <memory>
 
@@ -103,13 +103,12 @@ protected:
         w->SetTargetKind(target);
         w->SetEditMode(mode);
     }
-    void Mouse(QEvent::Type type, IntPoint world,
-               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    void Mouse(QEvent::Type type, IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const IntPoint c = w->Drawing()->WorldToClient(world);
         const Qt::MouseButtons held =
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)),
-                      Qt::LeftButton, held, mods);
+        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)), Qt::LeftButton,
+                      held, mods);
         QCoreApplication::sendEvent(w, &e);
     }
     void Click(IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
