@@ -27,6 +27,11 @@ template <class T> void CopyAlways(bool ticked, T& field, const T& value, int& d
     depth = cdModel;
 }
 
+// Element k (1-based) of a level's table; null when there is none.
+template <class Tables> auto* LevelRec(Tables& tables, int level, int k) {
+    return tables[static_cast<size_t>(std::clamp(level, 0, 11))].at(k - 1);
+}
+
 } // namespace
 
 int ApplyNodTemplate(int k, const NodApplyBoxes& boxes) {
@@ -47,7 +52,7 @@ int ApplyNodTemplate(int k, const NodApplyBoxes& boxes) {
 }
 
 int ApplyPanTemplate(int k, int level, const PanApplyBoxes& b) {
-    PanRec* p = panTables[static_cast<size_t>(std::clamp(level, 0, 11))].at(k - 1);
+    PanRec* p = LevelRec(panTables, level, k);
     if (!p) return 0;
     const PanRec& t = panTemplate;
     int depth = 0;
@@ -92,7 +97,7 @@ int ApplyPanTemplate(int k, int level, const PanApplyBoxes& b) {
 }
 
 int ApplySolTemplate(int k, int level, const SolApplyBoxes& b) {
-    SolRec* s = solTables[static_cast<size_t>(std::clamp(level, 0, 11))].at(k - 1);
+    SolRec* s = LevelRec(solTables, level, k);
     if (!s) return 0;
     int depth = 0;
     CopyAlways(b.ti, s->impType, solTemplate.impType, depth);
@@ -107,7 +112,7 @@ int ApplySolTemplate(int k, int level, const SolApplyBoxes& b) {
 
 int ApplyAprTemplate(int k, int j, const AprApplyBoxes& b) {
     const int level = std::clamp(currentLiv, 0, 11);
-    PanRec* p = panTables[static_cast<size_t>(level)].at(k - 1);
+    PanRec* p = LevelRec(panTables, level, k);
     if (!p || j < 1 || j > std::clamp<int>(p->openingCount, 0, kMaxPanAprs)) return 0;
     AprEntry copy = p->aprs[static_cast<size_t>(j - 1)];
     int depth = 0;
@@ -128,7 +133,7 @@ int ApplyAprTemplate(int k, int j, const AprApplyBoxes& b) {
 }
 
 int ApplyTirTemplate(int k, int level, const TirApplyBoxes& b) {
-    TirRec* t = tirTables[static_cast<size_t>(std::clamp(level, 0, 11))].at(k - 1);
+    TirRec* t = LevelRec(tirTables, level, k);
     if (!t) return 0;
     const TirRec& s = tirTemplate;
     int depth = 0;
@@ -164,11 +169,11 @@ int16_t CoreThickStep(int16_t mm, bool up) {
 }
 
 int32_t AprAbscissaShown(int panel, int level, int32_t stored) {
-    const PanRec* p = panTables[static_cast<size_t>(std::clamp(level, 0, 11))].at(panel - 1);
+    const PanRec* p = LevelRec(panTables, level, panel);
     return p && p->align >= 0 ? PanStartAbscissa(p, stored) : stored;
 }
 
 int32_t AprAbscissaStored(int panel, int level, int32_t shown) {
-    const PanRec* p = panTables[static_cast<size_t>(std::clamp(level, 0, 11))].at(panel - 1);
+    const PanRec* p = LevelRec(panTables, level, panel);
     return p && p->align >= 0 ? ToPanAbscissa(p, shown) : shown;
 }

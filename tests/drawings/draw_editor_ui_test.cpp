@@ -147,6 +147,10 @@ TEST_F(PlanEditor, EachPanelOpensForItsTargetAndClosingHandsThePlanBack) {
         EXPECT_EQ(panel->BtnModo->text().toStdString(), LoadStr(23782));
         EXPECT_EQ(w->GetTargetKind(), c.target);
         EXPECT_EQ(w->GetEditMode(), 1);
+        const QImage shot = panel->grab().toImage();
+        EXPECT_GT(shot.width(), 40);
+        if (const char* dir = std::getenv("VAK_PLAN_PNG"))
+            shot.save(QString(dir) + "/panel" + QString::number(c.target) + ".png");
         panel->BtnModo->click();
         EXPECT_EQ(panel->modo, 1);
         EXPECT_EQ(panel->windowTitle().toStdString(), LoadStr(c.modify));
@@ -374,6 +378,31 @@ TEST_F(PlanEditor, TieJoinsTwoWallsAndCtrlClickCopiesIt) {
     Mode(5, 2);
     Click({3000, 2000});
     EXPECT_EQ(tirTables[1].count(), 0);
+}
+
+TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
+    Insert(5);
+    const struct {
+        QLineEdit* edit;
+        const char* text;
+        const int32_t* field;
+        int32_t mm;
+    } cases[] = {
+        {tbCurTir->EditH, "12", &tirTemplate.anchorHeight, 120},
+        {tbCurTir->EditB, "25", &tirTemplate.anchorWidth, 250},
+        {tbCurTir->EditXi, "150", &tirTemplate.abscissas[0], 1500},
+        {tbCurTir->EditDf, "16.7", &tirTemplate.diameter, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.edit->setText(c.text);
+        emit c.edit->editingFinished();
+        EXPECT_EQ(*c.field, c.mm);
+    }
+    // The limits apply when the window is left: a diameter above 32 mm is clamped.
+    tbCurTir->EditDf->setText("40");
+    tbCurTir->FormDeactivate();
+    EXPECT_EQ(tirTemplate.diameter, 32);
 }
 
 TEST_F(PlanEditor, PanelModifyAppliesTheTickedThickness) {
