@@ -186,6 +186,14 @@ TEST_F(PlanEditor, NodesAreInsertedMovedAndDeleted) {
     EXPECT_FALSE(w->dragging);
     EXPECT_EQ(nodTable[count].y, 1000);
 
+    // A node with walls drags their bands along and takes them with it.
+    Mouse(QEvent::MouseButtonPress, {9000, 0});
+    Mouse(QEvent::MouseMove, {9000, 500});
+    Mouse(QEvent::MouseMove, {9000, 1000});
+    Mouse(QEvent::MouseButtonRelease, {9000, 1000});
+    EXPECT_EQ(nodTable[4].y, 1000);
+    EXPECT_EQ(panTables[1].count(), 5);
+
     Mode(1, 2);
     Click({3000, 1000});
     EXPECT_EQ(nodTable.count(), count);
@@ -378,6 +386,34 @@ TEST_F(PlanEditor, TieJoinsTwoWallsAndCtrlClickCopiesIt) {
     Mode(5, 2);
     Click({3000, 2000});
     EXPECT_EQ(tirTables[1].count(), 0);
+}
+
+TEST_F(PlanEditor, CtrlClickCopiesTheElementIntoItsTemplate) {
+    const int16_t room[] = {0, 1, 2, 3};
+    ASSERT_TRUE(InsertSol(1, 1, solTemplate, room, 4));
+    solTables[1][0].joistAngle = 33;
+    panTables[1][1].lineLoad = 777;
+    AprEntry e{};
+    e.sill = 650;
+    ASSERT_TRUE(AddAprToPan(-1, 1, &e, 1));
+    const struct {
+        int target;
+        IntPoint at;
+        bool (*copied)();
+    } cases[] = {
+        {1, {6000, 4000}, [] { return nodTemplate.x == 6000 && nodTemplate.y == 4000; }},
+        {2, {6000, 2000}, [] { return panTemplate.lineLoad == 777; }},
+        {3, {3000, 2000}, [] { return solTemplate.joistAngle == 33; }},
+        {4, {3000, 0}, [] { return aprEntryTemplate.sill == 650; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Insert(c.target);
+        EXPECT_FALSE(c.copied());
+        Click(c.at, Qt::ControlModifier);
+        EXPECT_TRUE(c.copied());
+    }
+    EXPECT_EQ(currentNod, 3);
 }
 
 TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
