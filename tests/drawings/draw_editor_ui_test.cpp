@@ -342,6 +342,23 @@ TEST_F(PlanEditor, RaiseNodesArePickedOnTheFloor) {
     EXPECT_EQ(nodes[2], 2);
 }
 
+TEST_F(PlanEditor, CollinearThirdRaiseNodeIsRefused) {
+    // Nodes 1, 2 and 5 lie on one line along the floor's lower edge.
+    const int16_t poly[] = {0, 1, 4, 2};
+    ASSERT_TRUE(InsertSol(1, 1, solTemplate, poly, 4));
+    Mode(3, 5);
+    Click({5000, 1000});
+    ASSERT_TRUE(w->selectSuspended);
+    for (IntPoint p : {IntPoint{0, 0}, {6000, 0}, {9000, 0}})
+        Click(p);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10315)));
+    EXPECT_EQ(w->raiseNodCount, 2);
+    EXPECT_TRUE(w->selectSuspended);
+    // A click on the floor away from nodes starts the choice over.
+    Click({5000, 1000});
+    EXPECT_EQ(w->raiseNodCount, 0);
+}
+
 TEST_F(PlanEditor, OpeningsAreInsertedMovedAndDeleted) {
     aprEntryTemplate = AprEntry{};
     aprEntryTemplate.sill = 800;
