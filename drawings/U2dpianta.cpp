@@ -331,6 +331,7 @@ void cDisPia::Layout() {
         xMax = std::max(xMax, box.left + w1 + ((h3 / 2) * 5 + w2) * 5 + h3 / 2);
         yMin -= 5 * h3;
     }
+    if (kind == dkDomain) LayoutDomain();
     if (showTitle) {
         SelectFont(0, Trunc(h0 * std::abs(scaleX)));
         yMax += h1 + h0;
@@ -379,7 +380,10 @@ bool cDisPia::Draw() {
             DrawText({t.x, t.y - textHeights[0]}, 0, clBlue, textHeights[2], taLeft + taTop,
                      LoadStr(30152) + Number(std::lround(scaleDenominator)));
     }
-    if (kind != dkPlan) return true;
+    if (kind != dkPlan) {
+        DrawMap();
+        return true;
+    }
     SetLayers(2, 9, 6);
     for (int k = 0; k < solTables[l].count(); ++k) {
         if (showJoists)
@@ -450,6 +454,8 @@ void cDisPia::DrawNodeRegion(int i, bool inner) {
         fill = mur ? MurColor(*mur) : clWhite;
     } else if (kind == dkDomain) {
         fill = cl3DLight;
+    } else {
+        fill = NodeUtilisationColour(level, i);
     }
     SetBrush(BrushStyle::Solid, fill);
     SetPen(PenMode::Copy, PenStyle::Clear, lineWidths[2], -1);
@@ -502,6 +508,7 @@ void cDisPia::DrawPanelBody(int k) {
             DrawPolygon(q, 4);
         }
     }
+    if (kind == dkDemandSeismic || kind == dkDemandCheck) DrawWallSegments(k);
     if (kind == dkPlan || kind == dkDomain) {
         SetBrush(BrushStyle::Solid, body);
         DrawPolygon(P.data(), 4);
