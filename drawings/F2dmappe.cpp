@@ -38,7 +38,7 @@ void TfrmDisMap::Create(DrawKind kind, int helpContext) {
 }
 
 void TfrmDisMap::UpdateCaption() {
-    setWindowTitle(FromCp1252(Caption()));
+    setWindowTitle(FromCp1252(m_caption()));
 }
 
 std::string TfrmDisMap::QueryText(int, int, bool& alarm) const {
@@ -84,11 +84,7 @@ void TfrmDisMap::EditAt(int kind, int phase) {
     PostFormRequest(this, rqRefresh);
 }
 
-TfrmDisDom::TfrmDisDom() : TfrmDisMap(&frmDisDom, dkDomain, 913) {}
-
-std::string TfrmDisDom::Caption() const {
-    return DomainCaption();
-}
+TfrmDisDom::TfrmDisDom() : TfrmDisMap(&frmDisDom, dkDomain, 913, DomainCaption) {}
 
 void TfrmDisDom::OnRequest(int request) {
     switch (request) {
@@ -109,7 +105,7 @@ void TfrmDisDom::OnRequest(int request) {
     }
 }
 
-TfrmDisImpS::TfrmDisImpS() : TfrmDisMap(&frmDisImpS, dkDemandSeismic, 914) {
+TfrmDisImpS::TfrmDisImpS() : TfrmDisMap(&frmDisImpS, dkDemandSeismic, 914, SeismicDemandCaption) {
     PopupMenu1 = new QMenu(this);
     pmInviluppo = PopupMenu1->addAction(QStringLiteral("Inviluppo"));
     pmSingol = PopupMenu1->addAction(QStringLiteral("Singola direzione"));
@@ -118,10 +114,6 @@ TfrmDisImpS::TfrmDisImpS() : TfrmDisMap(&frmDisImpS, dkDemandSeismic, 914) {
     QObject::connect(pmInviluppo, &QAction::triggered, this, [this] { pmInviluppoClick(); });
     QObject::connect(pmSingol, &QAction::triggered, this, [this] { pmSingolClick(); });
     TickEnvelope();
-}
-
-std::string TfrmDisImpS::Caption() const {
-    return SeismicDemandCaption();
 }
 
 void TfrmDisImpS::TickEnvelope() {
@@ -176,11 +168,7 @@ void TfrmDisImpS::mouseReleaseEvent(QMouseEvent* e) {
         PopupMenu1->popup(mapToGlobal(m_rightPress));
 }
 
-TfrmDisImpV::TfrmDisImpV() : TfrmDisMap(&frmDisImpV, dkDemandCheck, 915) {}
-
-std::string TfrmDisImpV::Caption() const {
-    return VerifDemandCaption();
-}
+TfrmDisImpV::TfrmDisImpV() : TfrmDisMap(&frmDisImpV, dkDemandCheck, 915, VerifDemandCaption) {}
 
 std::string TfrmDisImpV::QueryText(int level, int e, bool& alarm) const {
     return VerifDemandQuery(level, e, alarm);

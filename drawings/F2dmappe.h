@@ -16,7 +16,8 @@ public:
 
 protected:
     template <class Global>
-    TfrmDisMap(Global** global, DrawKind kind, int helpContext) : Tfrm2d(global) {
+    TfrmDisMap(Global** global, DrawKind kind, int helpContext, std::string (*caption)())
+        : Tfrm2d(global), m_caption(caption) {
         Create(kind, helpContext);
     }
 
@@ -26,11 +27,13 @@ protected:
     void SelectAt(IntPoint) override {}
     // The label text of element check e and whether it tells a failure; empty for none.
     virtual std::string QueryText(int level, int e, bool& alarm) const;
-    virtual std::string Caption() const = 0;
 
 private:
     void Create(DrawKind kind, int helpContext);
     void ShowQuery(const std::string& text, bool alarm);
+
+    // The caption, which follows the level, the pushover case and the check.
+    std::string (*m_caption)();
 };
 
 class TfrmDisDom : public TfrmDisMap {
@@ -38,7 +41,6 @@ public:
     TfrmDisDom();
 
 protected:
-    std::string Caption() const override;
     void EditAt(int, int) override {}
     void OnRequest(int request) override;
 };
@@ -54,7 +56,6 @@ public:
     QAction *pmInviluppo = nullptr, *pmSingol = nullptr;
 
 protected:
-    std::string Caption() const override;
     std::string QueryText(int level, int e, bool& alarm) const override;
     void OnRequest(int request) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -71,7 +72,6 @@ public:
     TfrmDisImpV();
 
 protected:
-    std::string Caption() const override;
     std::string QueryText(int level, int e, bool& alarm) const override;
     void OnRequest(int request) override;
 };
