@@ -331,13 +331,7 @@ void cDisPia::DrawMap() {
             DrawNodeRegion(i, true);
         return;
     }
-    SetLayers(2, 9, 6);
-    for (int k = 0; k < solTables[l].count(); ++k) {
-        if (showJoists)
-            DrawFloorJoists(k);
-        else
-            DrawFloorSymbol(k);
-    }
+    DrawFloors();
     SetLayers(0, 1, 2);
     for (int k = 0; k < panels; ++k)
         DrawPanelBody(k);
@@ -363,26 +357,30 @@ void cDisPia::DrawMap() {
     }
 }
 
+void cDisPia::DrawCircularGrid(IntPoint c, const char* unitAtOne) {
+    if (!showCircularGrid) return;
+    const int32_t h3 = textHeights[3];
+    SetLayers(1, 1, 1);
+    SetPen(PenMode::Copy, PenStyle::Dot, lineWidths[3], clGray);
+    SetBrush(BrushStyle::Clear, clWhite);
+    // The step count is a whole number that the division may miss by an ulp.
+    const int n = Trunc(maxPga / 0.1 + 1e-9);
+    for (int i = 1; i <= n; ++i) {
+        const int32_t r = Trunc(mmPerG * 0.1 * i);
+        DrawCircle(c, r);
+        if (!showGridLabels) continue;
+        const std::string label = Fixed("%.2f", 0.1 * i) + (i == 10 ? unitAtOne : "");
+        DrawText({c.x, c.y + r}, 0, clBlue, h3, taCenter + taBottom, label);
+        DrawText({c.x, c.y - r}, 0, clBlue, h3, taCenter + taBottom, label);
+    }
+}
+
 void cDisPia::DrawDomainMapNtc() {
     const LivRec& liv = LevelRec(Level());
     const IntPoint c{RoundToInt(liv.stiffnessCentre[0] * 10), RoundToInt(liv.stiffnessCentre[1] * 10)};
-    const int32_t h2 = textHeights[2], h3 = textHeights[3];
+    const int32_t h2 = textHeights[2];
     static constexpr int layers[4] = {2, 2, 3, 4};
-    if (showCircularGrid) {
-        SetLayers(1, 1, 1);
-        SetPen(PenMode::Copy, PenStyle::Dot, lineWidths[3], clGray);
-        SetBrush(BrushStyle::Clear, clWhite);
-        // The step count is a whole number that the division may miss by an ulp.
-        const int n = Trunc(maxPga / 0.1 + 1e-9);
-        for (int i = 1; i <= n; ++i) {
-            const int32_t r = Trunc(mmPerG * 0.1 * i);
-            DrawCircle(c, r);
-            if (!showGridLabels) continue;
-            const std::string label = Fixed("%.2f", 0.1 * i) + (i == 10 ? " g" : "");
-            DrawText({c.x, c.y + r}, 0, clBlue, h3, taCenter + taBottom, label);
-            DrawText({c.x, c.y - r}, 0, clBlue, h3, taCenter + taBottom, label);
-        }
-    }
+    DrawCircularGrid(c, " g");
     if (showDemandCircles)
         for (int s = 0; s < 4; ++s) {
             if (!StateSelected(s)) continue;
@@ -420,22 +418,9 @@ void cDisPia::DrawDomainMapNtc() {
 void cDisPia::DrawDomainMapDm() {
     const LivRec& liv = LevelRec(Level());
     const IntPoint c{RoundToInt(liv.stiffnessCentre[0] * 10), RoundToInt(liv.stiffnessCentre[1] * 10)};
-    const int32_t h2 = textHeights[2], h3 = textHeights[3];
+    const int32_t h2 = textHeights[2];
     const double f = SiteAccelerationFactor(4);
-    if (showCircularGrid) {
-        SetLayers(1, 1, 1);
-        SetPen(PenMode::Copy, PenStyle::Dot, lineWidths[3], clGray);
-        SetBrush(BrushStyle::Clear, clWhite);
-        const int n = Trunc(maxPga / 0.1 + 1e-9);
-        for (int i = 1; i <= n; ++i) {
-            const int32_t r = Trunc(mmPerG * 0.1 * i);
-            DrawCircle(c, r);
-            if (!showGridLabels) continue;
-            const std::string label = Fixed("%.2f", 0.1 * i);
-            DrawText({c.x, c.y + r}, 0, clBlue, h3, taCenter + taBottom, label);
-            DrawText({c.x, c.y - r}, 0, clBlue, h3, taCenter + taBottom, label);
-        }
-    }
+    DrawCircularGrid(c, "");
     const SeismicSite& site = projectSettings.seismicSite;
     const double safety[3] = {Unscale100C(site.dmSafetyElastic), Unscale100C(site.dmSafetyCracking),
                               Unscale100C(site.dmSafetyUltimate)};

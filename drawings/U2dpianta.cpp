@@ -384,13 +384,7 @@ bool cDisPia::Draw() {
         DrawMap();
         return true;
     }
-    SetLayers(2, 9, 6);
-    for (int k = 0; k < solTables[l].count(); ++k) {
-        if (showJoists)
-            DrawFloorJoists(k);
-        else
-            DrawFloorSymbol(k);
-    }
+    DrawFloors();
     if (showPanels) {
         SetLayers(1, 8, 5);
         // Beams first, so that the walls they run into cover their ends.
@@ -705,6 +699,16 @@ void cDisPia::DrawFloorSymbol(int k) {
     if (showFloorNumbers)
         DrawTextAlong(line[2], line[1], Rgb(0, 128, 0), textHeights[3], taCenter + taTop,
                       Number(k + 1));
+}
+
+void cDisPia::DrawFloors() {
+    SetLayers(2, 9, 6);
+    for (int k = 0; k < solTables[static_cast<size_t>(Level())].count(); ++k) {
+        if (showJoists)
+            DrawFloorJoists(k);
+        else
+            DrawFloorSymbol(k);
+    }
 }
 
 void cDisPia::DrawJoist(IntPoint a, IntPoint b, int32_t base) {

@@ -81,6 +81,9 @@ public:
 
 private:
     void LayoutDomain();
+    // The circles of the acceleration grid every tenth of g; the tenth one's label ends in the
+    // unit given.
+    void DrawCircularGrid(IntPoint c, const char* unitAtOne);
     void DrawMap();
     // The legend rows of the limit states: their names, colours and the widest name.
     void DrawDomainLegend(int32_t x0, int32_t y0, const char* const names[],
@@ -104,6 +107,8 @@ private:
     void DrawTie(int k);
     void DrawFloorSymbol(int k);
     void DrawFloorJoists(int k);
+    // Every floor of the level: its joists, or its span symbol.
+    void DrawFloors();
     void DrawJoist(IntPoint a, IntPoint b, int32_t base);
     void DrawCentres();
     int Level() const;

@@ -13,13 +13,11 @@
 #include "drawings/U2dpianta.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
-#include "model/Unfiles.h"
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
-#include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/drawings/RecordingCanvas.h"
-#include "tests/support/FakeForms.h"
+#include "tests/support/ExampleHouse.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
 
@@ -71,15 +69,7 @@ protected:
     void SetUp() override {
         NewModelTest::SetUp();
         currentLiv = 1;
-        AddPlanNod(0, 0);
-        AddPlanNod(6000, 0);
-        AddPlanNod(6000, 4000);
-        AddPlanNod(0, 4000);
-        const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
-        for (const auto& e : ends)
-            AddPlanPan(1, e[0], e[1], pkWall, 300);
-        for (NodRec& n : nodTable)
-            UpdateNodCorners(&n, 1);
+        AddPlanRoom(1);
         ASSERT_TRUE(BuildWallModel());
         projectSettings.normativeCode = 0;
         projectSettings.seismicSite.spectrumAg = {};
@@ -194,28 +184,10 @@ TEST_F(DomainMap, EmptyModelMapsDrawNoElements) {
     }
 }
 
-class SummaryWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 // The example house, loaded and analysed once for the whole suite.
 class HouseMaps : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ScriptedHost host;
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        ASSERT_TRUE(
-            LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-        SummaryWindows windows;
-        modelState[6] = 0;
-        AnalysisCommand(windows);
-        ASSERT_EQ(modelState[6], 1);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(LoadAnalysedExample()); }
     static void TearDownTestSuite() { FreeModel(); }
     void SetUp() override {
         ASSERT_NE(analisi, nullptr);

@@ -20,15 +20,13 @@
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
-#include "model/Unfiles.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/FormTools.h"
-#include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
-#include "tests/support/FakeForms.h"
+#include "tests/support/ExampleHouse.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -38,27 +36,11 @@ void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 class MapWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         TestApp();
-        ScriptedHost host;
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        ASSERT_TRUE(
-            LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-        NoWindows windows;
-        modelState[6] = 0;
-        AnalysisCommand(windows);
-        ASSERT_EQ(modelState[6], 1);
+        ASSERT_TRUE(LoadAnalysedExample());
     }
     static void TearDownTestSuite() { FreeModel(); }
     void SetUp() override {
