@@ -27,6 +27,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/MdiTestFrame.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -49,17 +50,11 @@ protected:
         currentPshCase = 0;
         RevalidatePushoverCase();
         showEnvelope = true;
-        m_frame = std::make_unique<QMdiArea>();
-        m_frame->resize(1000, 700);
-        m_frame->show();
-        SetMdiFrame(m_frame.get());
+        m_frame = std::make_unique<MdiTestFrame>();
         RegisterMapWindows();
     }
     void TearDown() override {
-        CloseChildForms();
-        Flush();
         m_frame.reset();
-        SetMdiFrame(nullptr);
         ClearWindowOpeners();
     }
     static TfrmDisMap& Open(WindowId id, FormHandle*& global) {
@@ -93,7 +88,7 @@ protected:
         if (const char* dir = std::getenv("VAK_MAP_PNG"))
             w.grab().save(QString(dir) + "/" + name);
     }
-    std::unique_ptr<QMdiArea> m_frame;
+    std::unique_ptr<MdiTestFrame> m_frame;
 };
 
 TEST_F(MapWindows, EachOpensOnceFromItsCommandAndPaintsItsMap) {
