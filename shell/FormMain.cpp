@@ -21,6 +21,7 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "drawings/F2dmappe.h"
 #include "drawings/F2dpianta.h"
 #include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
@@ -119,6 +120,7 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
     RegisterPlanWindow();
+    RegisterMapWindows();
     RegisterGridOpeners();
 }
 
