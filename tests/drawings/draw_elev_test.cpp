@@ -1,0 +1,242 @@
+// The panel and wall elevations of small buildings, screen and print, on a recording canvas,
+// and the lintel and opening outlines they share with the panel editor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+#include "drawings/U2dpannello.h"
+#include "model/Ucatalog.h"
+#include "model/Uoptions.h"
+#include "resources/Ustrings.h"
+#include "tests/drawings/RecordingCanvas.h"
+#include "tests/support/ModelFixture.h"
+#include "tests/support/PlanBuild.h"
+
+inline bool operator==(IntPoint a, IntPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
+inline std::ostream& operator<<(std::ostream& o, IntPoint p) {
+    return o << "(" << p.x << ", " << p.y << ")";
+}
+
+namespace {
+
+RecordingCanvas& Rec(cDisegno& d) {
+    return dynamic_cast<RecordingCanvas&>(*d.Canvas());
+}
+
+bool HasText(const RecordingCanvas& c, const std::string& text) {
+    auto t = c.Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+}
+
+const CanvasOp* FindText(const RecordingCanvas& c, const std::string& text) {
+    for (const CanvasOp& o : c.ops)
+        if (o.op == "text" && o.text == text) return &o;
+    return nullptr;
+}
+
+AprRec ArchedType(int32_t width, int32_t rise) {
+    AprRec t{};
+    t.width = t.lintelSpan = width;
+    t.height = 1200;
+    t.lintelThickness = 200;
+    t.lintelRise = rise;
+    return t;
+}
+
+TEST(LintelOutline, FlatLintelIsSixPointsAboveTheOpening) {
+    AprRec t = ArchedType(1000, 0);
+    t.lintelSpan = 1400;
+    int n = 0;
+    auto pts = LintelOutline(0, 100, t, 0, n);
+    ASSERT_EQ(pts.size(), 6u);
+    EXPECT_EQ(n, 2);
+    // The intrados spans the opening at its top (100 + 1200), the lintel its span.
+    EXPECT_EQ(pts[0], (IntPoint{-500, 1300}));
+    EXPECT_EQ(pts[1], (IntPoint{500, 1300}));
+    EXPECT_EQ(pts[3], (IntPoint{700, 1500}));
+    EXPECT_EQ(pts[4], (IntPoint{-700, 1500}));
+    // On the screen the heights go downward, in pixels.
+    auto px = LintelOutline(0, 100, t, 2.0, n);
+    EXPECT_EQ(px[0], (IntPoint{-1000, 100 - 2400}));
+    EXPECT_EQ(px[4], (IntPoint{-1400, 100 - 2400 - 400}));
+    auto hole = OpeningOutline(t.width, t.height, 0, n, pts);
+    ASSERT_EQ(hole.size(), 4u);
+    EXPECT_EQ(hole[2], (IntPoint{500, 100}));
+    EXPECT_EQ(hole[3], (IntPoint{-500, 100}));
+}
+
+TEST(LintelOutline, ArchWithRiseHalfTheChordIsASemicircle) {
+    // Chord 1000 and rise 500: radius 1000^2 / 8 / 500 + 250 = 500, centre on the springing
+    // line, start angle 0 and 180 / 5 + 1 = 37 intrados points.
+    AprRec t = ArchedType(1000, 500);
+    int n = 0;
+    auto pts = LintelOutline(0, 0, t, 0, n);
+    ASSERT_EQ(n, 37);
+    EXPECT_EQ(pts[0], (IntPoint{-500, 1200}));
+    EXPECT_EQ(pts[18], (IntPoint{0, 1700}));
+    EXPECT_EQ(pts[36], (IntPoint{500, 1200}));
+    // Every intrados point lies on the circle.
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(std::hypot(pts[i].x, pts[i].y - 1200.0), 500.0, 1.5) << i;
+    // The lintel closes back on the first springing point.
+    EXPECT_EQ(pts.back(), pts[0]);
+    // The opening's top follows the arch between its jambs, then down to the sill.
+    auto hole = OpeningOutline(t.width, t.height, 0, n, pts);
+    ASSERT_GE(hole.size(), 4u);
+    EXPECT_EQ(hole.front().x, -500);
+    EXPECT_EQ(hole[hole.size() - 3].x, 500);
+    EXPECT_EQ(hole[hole.size() - 1], (IntPoint{-500, 0}));
+}
+
+TEST(LintelOutline, UnevenSpanEndsExactlyOnTheLastAngle) {
+    // A flat arch: the start angle is no multiple of 5 degrees, the middle step takes the rest.
+    AprRec t = ArchedType(1000, 100);
+    int n = 0;
+    auto pts = LintelOutline(0, 0, t, 0, n);
+    ASSERT_GT(n, 2);
+    // Symmetric about the centre: the last point mirrors the first.
+    EXPECT_NEAR(pts[n - 1].x, -pts[0].x, 1);
+    EXPECT_NEAR(pts[n - 1].y, pts[0].y, 1);
+    // Radius 1000^2 / 8 / 100 + 50 = 1300, springing 1200 below the centre: the angles run
+    // from atan(2400 / 1000) = 67.3 degrees to 112.7 in 5-degree steps, 673..1127: 10 points.
+    EXPECT_EQ(n, (1800 - 2 * 673) / 50 + 1);
+}
+
+class PanelDrawing : public NewModelTest {
+protected:
+    void SetUp() override {
+        NewModelTest::SetUp();
+        currentLiv = 1;
+        currentPan = 1;
+        drawOptTable[dkPanel].showTexts[0] = 1;
+    }
+    // A 6 m wall on level 1 from node 1 at the origin to node 2, with a window 1 m wide and
+    // 1.2 m high at abscissa 1000, sill 900.
+    static void Wall() {
+        AddPlanNod(0, 0);
+        AddPlanNod(6000, 0);
+        AddPlanPan(1, 0, 1, pkWall, 300);
+        DerivePlan();
+        FlatLintelAprType(1000, 1200);
+        AprEntry e{};
+        e.centre = 1000;
+        e.sill = 900;
+        ASSERT_TRUE(AddAprToPan(-1, 1, &e, 1)) << statusText;
+    }
+    static std::unique_ptr<cDisPan> Screen() { return std::make_unique<cDisPan>(400, 600); }
+    // The white polygon of the opening.
+    static const CanvasOp* Hole(const RecordingCanvas& c) {
+        for (const CanvasOp& o : c.ops)
+            if (o.op == "polygon" && o.brushColour == clWhite && o.points.size() == 4) return &o;
+        return nullptr;
+    }
+    RecordingBitmaps bitmaps;
+};
+
+TEST_F(PanelDrawing, LevelWithoutPanelsDrawsOnlyTheGrid) {
+    auto d = Screen();
+    EXPECT_EQ(d->xMin, -2000);
+    EXPECT_EQ(d->xMax, 2000);
+    EXPECT_EQ(d->yMin, -1000);
+    EXPECT_EQ(d->yMax, 1000);
+    EXPECT_FALSE(d->Draw());
+    for (const CanvasOp& o : Rec(*d).ops)
+        EXPECT_EQ(o.op, "pixel");
+}
+
+TEST_F(PanelDrawing, WallWithItsOpeningTitleAndSection) {
+    Wall();
+    mirroredView = 0;
+    auto d = Screen();
+    ASSERT_TRUE(d->Draw());
+    const RecordingCanvas& c = Rec(*d);
+    EXPECT_TRUE(HasText(c, LoadStr(30150) + "1" + LoadStr(30153) + "1"));
+    // The panel's 6 m lie inside the extents, and so does its section to the right.
+    EXPECT_LT(d->xMin, -3000);
+    EXPECT_GT(d->xMax, 3000);
+    EXPECT_GT(d->sectionAbscissa, 3000);
+    EXPECT_LT(d->sectionAbscissa, d->xMax);
+    // Seen from the front the abscissas are mirrored: the opening's centre is at -1000 and its
+    // sill 900 above the level base, half the storey height below the drawing's origin.
+    const CanvasOp* hole = Hole(c);
+    ASSERT_NE(hole, nullptr);
+    const int32_t sill = 900 - livTable[1].height / 2;
+    EXPECT_EQ(hole->points[3], d->WorldToDevice(-1500, sill));
+    EXPECT_EQ(hole->points[2], d->WorldToDevice(-500, sill));
+    // The cross-section's label: both end nodes, and the layers and core in centimetres.
+    EXPECT_TRUE(HasText(c, "1-2"));
+    EXPECT_TRUE(HasText(c, " s: 0/30/0"));
+    // The chain along the top: 1.5 m of wall, the 1 m opening, 3.5 m of wall; the level marks
+    // of the storey's base and top.
+    for (const char* t : {"1.50", "1.00", "3.50", "0.00", "3.00", "0.90"})
+        EXPECT_TRUE(HasText(c, t)) << t;
+}
+
+TEST_F(PanelDrawing, BackViewMirrorsAbscissasAndSwapsTheEndNodes) {
+    Wall();
+    struct Case {
+        int mirrored;
+        int32_t holeLeft;
+        const char* leftNode;
+    } cases[] = {{0, -1500, "2"}, {1, 500, "1"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mirrored);
+        mirroredView = k.mirrored;
+        auto d = Screen();
+        const RecordingCanvas& c = Rec(*d);
+        const CanvasOp* hole = Hole(c);
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->points[3].x, d->WorldToDevice(k.holeLeft, 0).x);
+        const CanvasOp* one = FindText(c, "1");
+        const CanvasOp* two = FindText(c, "2");
+        ASSERT_TRUE(one && two);
+        const bool oneLeft = one->points[0].x < two->points[0].x;
+        EXPECT_EQ(oneLeft, std::string(k.leftNode) == "1");
+    }
+    mirroredView = 1;
+}
+
+TEST_F(PanelDrawing, PaperAlwaysShowsTheTitleAndTheScale) {
+    Wall();
+    drawOptTable[dkPanel].showTexts[0] = 0;
+    int h = 0, w = 0;
+    IntPoint corner{};
+    cDisPan d(h, w, corner, 50, 10, false);
+    EXPECT_EQ(w, static_cast<int>((d.xMax - d.xMin) * 0.2));
+    EXPECT_EQ(h, static_cast<int>((d.yMax - d.yMin) * 0.2));
+    RecordingCanvas page(w, h);
+    ASSERT_TRUE(d.DrawOn(&page, nullptr, -corner.x, -corner.y));
+    EXPECT_TRUE(HasText(page, LoadStr(30150) + "1" + LoadStr(30153) + "1"));
+    EXPECT_TRUE(HasText(page, LoadStr(30152) + "50"));
+}
+
+TEST_F(PanelDrawing, FoundationStripShowsItsFootingAndLeanConcrete) {
+    AddPlanNod(0, 0);
+    AddPlanNod(5000, 0);
+    currentLiv = 0;
+    AddPlanPan(0, 0, 1, pkFoundation, 400);
+    DerivePlan();
+    FndRec& f = fndTable[0];
+    f.leanHeight = 100;
+    f.leftFlangeBase = f.rightFlangeBase = 200;
+    f.leftFlangeHeight = f.rightFlangeHeight = 300;
+    auto d = Screen();
+    const RecordingCanvas& c = Rec(*d);
+    EXPECT_TRUE(HasText(c, LoadStr(30151) + "1" + LoadStr(30153) + "0"));
+    // Lean concrete in silver under the elevation and the section, the footing in its masonry.
+    int silver = 0, footing = 0;
+    for (const CanvasOp& o : c.Of("polygon")) {
+        silver += o.brushColour == clSilver;
+        footing += o.brushColour == FndMurColor(f);
+    }
+    EXPECT_EQ(silver, 2);
+    EXPECT_GE(footing, 3);
+    EXPECT_TRUE(HasText(c, " s: 20/" + std::to_string(panTables[0][0].totalThick / 10) + "/20"));
+}
+
+} // namespace
