@@ -60,23 +60,12 @@ const FndRec* PanFnd(const PanRec& p) {
     return p.kind == pkFoundation ? fndTable.at(p.type) : nullptr;
 }
 
-bool RipKindIn(const PanRec& p, int lo, int hi) {
-    const RipRec* r = ripTable.at(p.ripType);
-    return r && r->ripKind >= lo && r->ripKind <= hi;
-}
-
 CanvasColour MurColour(const PanRec& p) {
     const MurRec* m = murTable.at(PanMurIndex(&p));
     if (!m) return clSilver;
     uint8_t rgb[3] = {};
     MurColorRGB(*m, rgb);
     return Rgb(rgb[0], rgb[1], rgb[2]);
-}
-
-// The colour of an opening's lintel: its material's with a lintel, else the panel's masonry.
-CanvasColour LintelColour(const PanRec& p, const AprRec& t) {
-    return t.lintelMaterial > 0 && t.lintelThickness > 0 ? LintelMaterialColour(t.lintelMaterial)
-                                                         : MurColour(p);
 }
 
 std::string Fmt(const char* f, auto... args) {
@@ -92,6 +81,16 @@ CanvasColour LintelMaterialColour(int material) {
                                                 Rgb(192, 255, 192), Rgb(255, 49, 49),
                                                 Rgb(220, 160, 60)};
     return colours[std::clamp(material, 0, 4)];
+}
+
+bool PanRipKindIn(const PanRec& p, int lo, int hi) {
+    const RipRec* r = ripTable.at(p.ripType);
+    return r && r->ripKind >= lo && r->ripKind <= hi;
+}
+
+CanvasColour AprLintelColour(const PanRec& p, const AprRec& t) {
+    return t.lintelMaterial > 0 && t.lintelThickness > 0 ? LintelMaterialColour(t.lintelMaterial)
+                                                         : MurColour(p);
 }
 
 std::vector<IntPoint> LintelOutline(int32_t x, int32_t y, const AprRec& type, double pxPerMm,
@@ -306,7 +305,7 @@ void cDisPan::DrawElevation(const PanRec& p, int panel) {
     }
     titleAnchor = {xl, ytop + (showPanelDims ? 2 * h2 : 0) + h1 + h0};
     const CanvasColour fill = p.kind == pkBeam        ? clWhite
-                              : RipKindIn(p, 1, 2) ? PanRipColor(&p)
+                              : PanRipKindIn(p, 1, 2) ? PanRipColor(&p)
                                                    : PanColor(&p);
     FillPolygon(pts, n, BrushStyle::Solid, fill, fill);
     if (p.kind == pkBeam) {
@@ -428,7 +427,7 @@ void cDisPan::DrawOpening(int panel, int opening) {
     const int32_t x = mirroredView ? e.centre : -e.centre, y = e.sill - HalfLevelHeight();
     int intrados = 0;
     std::vector<IntPoint> lintel = LintelOutline(x, y, *t, 0, intrados);
-    const CanvasColour colour = LintelColour(*p, *t);
+    const CanvasColour colour = AprLintelColour(*p, *t);
     FillPolygon(lintel.data(), int(lintel.size()), BrushStyle::Solid, colour, colour);
     std::vector<IntPoint> hole = OpeningOutline(t->width, t->height, 0, intrados, lintel);
     FillPolygon(hole.data(), int(hole.size()), BrushStyle::Solid, clWhite, clBlack);
@@ -473,7 +472,7 @@ void cDisPan::DrawSection(const PanRec& p) {
         q[i] = {q[i].x + sectionAbscissa, q[i].y + raise};
     SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[1], clBlack);
     FillPolygon(q, 4, BrushStyle::Solid, PanColor(&p), clBlack);
-    if (p.kind != pkBeam && RipKindIn(p, 1, 1)) {
+    if (p.kind != pkBeam && PanRipKindIn(p, 1, 1)) {
         FillPolygon(q + 4, 4, BrushStyle::Solid, PanRipColor(&p), clBlack);
         FillPolygon(q + 8, 4, BrushStyle::Solid, PanRipColor(&p), clBlack);
     }

@@ -12,6 +12,10 @@ struct AprRec;
 
 // The colour of a lintel by its material 0..4 (0 none).
 CanvasColour LintelMaterialColour(int material);
+// An opening's lintel colour in the panel: its material's with a lintel, else the masonry's.
+CanvasColour AprLintelColour(const PanRec& p, const AprRec& t);
+// Whether the panel's strengthening type has a kind in lo..hi.
+bool PanRipKindIn(const PanRec& p, int lo, int hi);
 
 // The lintel of an opening of the type whose sill is at (x, y): in world millimetres, or with
 // pxPerMm > 0 in pixels with the y axis down. Returns the points (intrados first, left to right,

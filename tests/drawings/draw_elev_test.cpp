@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <cstdio>
 #include <ostream>
 
+#include "analysis/Uncheck.h"
 #include "drawings/U2dpannello.h"
+#include "drawings/U2dparete.h"
+#include "model/Uliv.h"
 #include "model/Ucatalog.h"
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
@@ -237,6 +241,144 @@ TEST_F(PanelDrawing, FoundationStripShowsItsFootingAndLeanConcrete) {
     EXPECT_EQ(silver, 2);
     EXPECT_GE(footing, 3);
     EXPECT_TRUE(HasText(c, " s: 20/" + std::to_string(panTables[0][0].totalThick / 10) + "/20"));
+}
+
+} // namespace
+
+namespace {
+
+class WallDrawing : public NewModelTest {
+protected:
+    void SetUp() override {
+        NewModelTest::SetUp();
+        LivRec rec;
+        DefaultLiv(rec, 3.0);
+        while (modelCounts.livCount < 3)
+            ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec), 1);
+        currentPar = 1;
+        mirroredView = 1;
+        for (int i = 0; i < 4; ++i)
+            drawOptTable[dkWall].showTexts[static_cast<size_t>(i)] = 1;
+        for (int i = 0; i < 4; ++i)
+            drawOptTable[dkWall].showElements[static_cast<size_t>(i)] = 1;
+    }
+    void TearDown() override {
+        DeleteCheckMessages();
+        mirroredView = 1;
+        NewModelTest::TearDown();
+    }
+    // A 7 m wall along x: nodes 1, 2, 3 at 0, 4 m and 7 m; foundation strips under both panels,
+    // walls on levels 1 and 2, a window in the first wall of level 1.
+    static void Build() {
+        AddPlanNod(0, 0);
+        AddPlanNod(4000, 0);
+        AddPlanNod(7000, 0);
+        for (int l = 0; l < 3; ++l) {
+            AddPlanPan(l, 0, 1, l == 0 ? pkFoundation : pkWall, 300);
+            AddPlanPan(l, 1, 2, l == 0 ? pkFoundation : pkWall, 300);
+        }
+        DerivePlan();
+        FlatLintelAprType(1000, 1200);
+        AprEntry e{};
+        e.sill = 900;
+        ASSERT_TRUE(AddAprToPan(-1, 1, &e, 1)) << statusText;
+        ASSERT_TRUE(BuildWallModel());
+        ASSERT_EQ(WallCount(), 1);
+    }
+    static std::unique_ptr<cDisPar> Screen() { return std::make_unique<cDisPar>(400, 600); }
+    RecordingBitmaps bitmaps;
+};
+
+TEST_F(WallDrawing, NoWallModelDrawsNothing) {
+    AddPlanNod(0, 0);
+    auto d = Screen();
+    EXPECT_FALSE(d->Draw());
+    for (const CanvasOp& o : Rec(*d).ops)
+        EXPECT_EQ(o.op, "pixel");
+}
+
+TEST_F(WallDrawing, WallOverAllLevelsWithNodesDimensionsAndSection) {
+    Build();
+    auto d = Screen();
+    const RecordingCanvas& c = Rec(*d);
+    EXPECT_EQ(WallLength(1), 7000);
+    EXPECT_EQ(d->halfLength, 3500);
+    EXPECT_TRUE(HasText(c, LoadStr(30161) + "1"));
+    // Every node is numbered once although it stands on three levels, at the bottom.
+    for (const char* n : {"1", "2", "3"}) {
+        int count = 0;
+        for (const CanvasOp& o : c.Of("text"))
+            count += o.text == n && o.textColour == clBlue;
+        EXPECT_EQ(count, 1) << n;
+    }
+    // The wall's length and its total height, foundation included.
+    EXPECT_TRUE(HasText(c, "7.00"));
+    char height[16];
+    std::snprintf(height, sizeof height, "%.2f",
+                  (livTable[2].elevation + fndTable[0].height + fndTable[0].raise) / 1000.0);
+    EXPECT_TRUE(HasText(c, height));
+    // The extents hold the wall and its foundation, and the section to the right.
+    EXPECT_LE(d->xMin, -3500);
+    EXPECT_GE(d->yMax, livTable[2].elevation);
+    EXPECT_LT(d->yMin, -fndTable[0].height);
+    int32_t x0 = 0, lo = 0, hi = 0;
+    d->CrossSectionExtent(x0, lo, hi);
+    EXPECT_GT(x0, 3500);
+    EXPECT_LT(x0 + hi, d->xMax);
+    // A section box on each level, at the wall's start.
+    for (int l = 0; l < 3; ++l)
+        EXPECT_EQ(d->sectionBoxes[static_cast<size_t>(l)].panelNo, 1) << l;
+    EXPECT_TRUE(HasText(c, "s: 0/30/0"));
+    EXPECT_TRUE(HasText(c, LoadStr(30162)));
+}
+
+TEST_F(WallDrawing, SectionBeyondTheFirstTenthOfAMetreShowsItsDistance) {
+    Build();
+    struct Case {
+        int32_t abscissa;
+        bool distance;
+    } cases[] = {{100, false}, {101, true}, {2500, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.abscissa);
+        int h = 0, w = 0;
+        IntPoint corner{};
+        cDisPar d(h, w, corner, 100, 10, false, k.abscissa);
+        RecordingCanvas page(w, h);
+        ASSERT_TRUE(d.DrawOn(&page, nullptr, -corner.x, -corner.y));
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", k.abscissa / 1000.0);
+        EXPECT_EQ(HasText(page, text), k.distance);
+        // On paper the title is always there, with the scale.
+        EXPECT_TRUE(HasText(page, LoadStr(30161) + "1"));
+        EXPECT_TRUE(HasText(page, LoadStr(30152) + "100"));
+    }
+}
+
+TEST_F(WallDrawing, ViewSideDecidesWhereTheWallStarts) {
+    Build();
+    for (int mirrored : {1, 0}) {
+        SCOPED_TRACE(mirrored);
+        mirroredView = mirrored;
+        auto d = Screen();
+        const CanvasOp* first = nullptr;
+        const CanvasOp* last = nullptr;
+        const std::vector<CanvasOp> texts = Rec(*d).Of("text");
+        for (const CanvasOp& o : texts) {
+            if (o.textColour != clBlue) continue;
+            if (o.text == "1") first = &o;
+            if (o.text == "3") last = &o;
+        }
+        ASSERT_TRUE(first && last);
+        EXPECT_EQ(first->points[0].x < last->points[0].x, mirrored == 1);
+        // A click on the middle of the second storey's first panel picks it.
+        const int32_t x = mirrored ? -1500 : 1500;
+        WallPick hit;
+        ASSERT_TRUE(d->PickPanelAt({x, livTable[2].elevation - 1500}, hit));
+        EXPECT_EQ(hit.level, 2);
+        EXPECT_EQ(hit.panel, 1);
+        EXPECT_GE(hit.stretch, 1);
+        EXPECT_FALSE(d->PickPanelAt({x, livTable[2].elevation + 1500}, hit));
+    }
 }
 
 } // namespace
