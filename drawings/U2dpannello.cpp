@@ -385,7 +385,7 @@ void cDisPan::DrawElevation(const PanRec& p, int panel) {
         std::vector<IntPoint> line;
         for (int i = 0; i < m; ++i)
             line.push_back({-other[static_cast<size_t>(i)].x, other[static_cast<size_t>(i)].y});
-        line.push_back(pts[0]);
+        line.push_back(line.front());
         SetPen(PenMode::Copy, PenStyle::Dot, 0, clBlack);
         DrawPolyline(line.data(), int(line.size()));
     }

@@ -21,6 +21,8 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "drawings/F2dpannello.h"
+#include "drawings/F2dparete.h"
 #include "drawings/F2dpianta.h"
 #include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
@@ -119,6 +121,8 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
     RegisterPlanWindow();
+    RegisterPanelWindow();
+    RegisterWallWindow();
     RegisterGridOpeners();
 }
 

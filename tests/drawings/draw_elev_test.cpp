@@ -255,6 +255,7 @@ protected:
         DefaultLiv(rec, 3.0);
         while (modelCounts.livCount < 3)
             ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec), 1);
+        UpdateLivElevations();
         currentPar = 1;
         mirroredView = 1;
         for (int i = 0; i < 4; ++i)
