@@ -169,24 +169,13 @@ std::vector<IntPoint> OpeningOutline(int32_t width, int32_t height, double pxPer
 }
 
 cDisPan::cDisPan(int clientHeight, int clientWidth) : cDisegno(clientHeight, clientWidth, dkPanel) {
-    yAxisDown = false;
-    drawingFlag = true;
-    Layout();
-    Fit(2);
-    Draw();
+    StartOnScreen();
 }
 
 cDisPan::cDisPan(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
                  double ppm, bool flag)
     : cDisegno(denominator, ppm, dkPanel) {
-    yAxisDown = false;
-    scaleY = -scaleX;
-    drawingFlag = flag;
-    Layout();
-    outWidth = Trunc((xMax - double(xMin)) * scaleX);
-    outHeight = Trunc((yMax - double(yMin)) * scaleX);
-    outCorner = {Trunc(xMin * scaleX), Trunc(yMin * scaleY)};
-    scaleDenominator = denominator;
+    StartOnPaper(outHeight, outWidth, outCorner, denominator, flag);
 }
 
 bool cDisPan::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {
@@ -195,10 +184,7 @@ bool cDisPan::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {
 
 void cDisPan::LoadOptions() {
     DrawOptRec o = Options();
-    fontFace = fontFaceNames[std::clamp<int>(o.fontIndex, 0, 5)];
-    if (outputMode == omScreen)
-        textFactor =
-            std::max<int>(1, o.word(kWordScreenTextPct)) * 0.001 * o.word(kWordScaleDenominator);
+    LoadCommonOptions(o);
     snapStep = o.snapStep;
     showTitle = outputMode != omScreen || o.showTexts[0];
     showIndices = o.showTexts[1];
@@ -211,7 +197,6 @@ void cDisPan::LoadOptions() {
     showPanelSizes = o.showElements[2];
     showAprSizes = o.showElements[3];
     showPositionMarks = o.showElements[4];
-    fillShapes = o.fills;
 }
 
 void cDisPan::ReadProfiles(const PanRec& p) {

@@ -66,25 +66,14 @@ int32_t WallLength(int w) {
 }
 
 cDisPar::cDisPar(int clientHeight, int clientWidth) : cDisegno(clientHeight, clientWidth, dkWall) {
-    yAxisDown = false;
-    drawingFlag = true;
-    Layout();
-    Fit(2);
-    Draw();
+    StartOnScreen();
 }
 
 cDisPar::cDisPar(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
                  double ppm, bool flag, int32_t section)
     : cDisegno(denominator, ppm, dkWall) {
     sectionAbscissa = section;
-    yAxisDown = false;
-    scaleY = -scaleX;
-    drawingFlag = flag;
-    Layout();
-    outWidth = Trunc((xMax - double(xMin)) * scaleX);
-    outHeight = Trunc((yMax - double(yMin)) * scaleX);
-    outCorner = {Trunc(xMin * scaleX), Trunc(yMin * scaleY)};
-    scaleDenominator = denominator;
+    StartOnPaper(outHeight, outWidth, outCorner, denominator, flag);
 }
 
 bool cDisPar::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {
@@ -93,10 +82,7 @@ bool cDisPar::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {
 
 void cDisPar::LoadOptions() {
     DrawOptRec o = Options();
-    fontFace = fontFaceNames[std::clamp<int>(o.fontIndex, 0, 5)];
-    if (outputMode == omScreen)
-        textFactor =
-            std::max<int>(1, o.word(kWordScreenTextPct)) * 0.001 * o.word(kWordScaleDenominator);
+    LoadCommonOptions(o);
     snapStep = o.snapStep;
     showTitle = outputMode != omScreen || o.showTexts[0];
     showNodeIndices = o.showTexts[1];
@@ -107,7 +93,6 @@ void cDisPar::LoadOptions() {
     showCrossSection = o.showElements[1];
     showRibSections = o.showElements[2];
     showDimensions = o.showElements[3];
-    fillShapes = o.fills;
 }
 
 void cDisPar::CrossSectionExtent(int32_t& x0, int32_t& lo, int32_t& hi) const {

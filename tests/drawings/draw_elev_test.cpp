@@ -251,11 +251,7 @@ class WallDrawing : public NewModelTest {
 protected:
     void SetUp() override {
         NewModelTest::SetUp();
-        LivRec rec;
-        DefaultLiv(rec, 3.0);
-        while (modelCounts.livCount < 3)
-            ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec), 1);
-        UpdateLivElevations();
+        PlanLevels(3);
         currentPar = 1;
         mirroredView = 1;
         for (int i = 0; i < 4; ++i)
@@ -271,14 +267,7 @@ protected:
     // A 7 m wall along x: nodes 1, 2, 3 at 0, 4 m and 7 m; foundation strips under both panels,
     // walls on levels 1 and 2, a window in the first wall of level 1.
     static void Build() {
-        AddPlanNod(0, 0);
-        AddPlanNod(4000, 0);
-        AddPlanNod(7000, 0);
-        for (int l = 0; l < 3; ++l) {
-            AddPlanPan(l, 0, 1, l == 0 ? pkFoundation : pkWall, 300);
-            AddPlanPan(l, 1, 2, l == 0 ? pkFoundation : pkWall, 300);
-        }
-        DerivePlan();
+        StraightWall(2);
         FlatLintelAprType(1000, 1200);
         AprEntry e{};
         e.sill = 900;

@@ -38,24 +38,13 @@ protected:
         FreeModel();
         NewModel();
         ResetCurrentItems();
-        LivRec rec;
-        DefaultLiv(rec, 3.0);
-        while (modelCounts.livCount < 2)
-            ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec), 1);
-        UpdateLivElevations();
+        PlanLevels(2);
         currentLiv = 1;
         currentPan = 1;
         currentPar = 1;
         mirroredView = 0;
         // A 7 m wall on level 1 in two panels (nodes 1-2-3), on foundation strips.
-        AddPlanNod(0, 0);
-        AddPlanNod(4000, 0);
-        AddPlanNod(7000, 0);
-        for (int l = 0; l < 2; ++l) {
-            AddPlanPan(l, 0, 1, l == 0 ? pkFoundation : pkWall, 300);
-            AddPlanPan(l, 1, 2, l == 0 ? pkFoundation : pkWall, 300);
-        }
-        DerivePlan();
+        StraightWall(1);
         FlatLintelAprType(1000, 1200);
         aprEntryTemplate = AprEntry{};
         for (DrawKind k : {dkPanel, dkWall}) {
