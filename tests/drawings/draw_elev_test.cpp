@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 #include "analysis/Uncheck.h"
@@ -14,6 +15,8 @@
 #include "model/Uliv.h"
 #include "model/Ucatalog.h"
 #include "model/Uoptions.h"
+#include "output/Undxfwriter.h"
+#include "tests/drawings/DxfFiles.h"
 #include "resources/Ustrings.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
@@ -369,6 +372,52 @@ TEST_F(WallDrawing, ViewSideDecidesWhereTheWallStarts) {
         EXPECT_GE(hit.stretch, 1);
         EXPECT_FALSE(d->PickPanelAt({x, livTable[2].elevation + 1500}, hit));
     }
+}
+
+TEST_F(WallDrawing, DxfPutsLinesFillsAndTextsOnTheirLayers) {
+    Build();
+    currentLiv = 1;
+    currentPan = 1;
+    auto dir = std::filesystem::temp_directory_path() / "vak_elev_dxf_test";
+    std::filesystem::create_directories(dir);
+    for (DrawKind kind : {dkPanel, dkWall}) {
+        SCOPED_TRACE(kind);
+        int h = 0, w = 0;
+        IntPoint corner{};
+        std::unique_ptr<cDisegno> d;
+        if (kind == dkPanel)
+            d = std::make_unique<cDisPan>(h, w, corner, 100, 10, false);
+        else
+            d = std::make_unique<cDisPar>(h, w, corner, 100, 10, false, 0);
+        RecordingCanvas page(2000, 2000);
+        const std::string path = (dir / "elev.dxf").string();
+        {
+            cDxfWriter writer(dir.string(), "elev", {-5000, -5000, 0}, {15000, 10000, 0});
+            ASSERT_TRUE(writer.Open(path, kind));
+            EXPECT_TRUE(d->DrawOn(&page, &writer, 0, 0));
+            ASSERT_TRUE(writer.Close());
+        }
+        EXPECT_TRUE(page.ops.empty());
+        auto layer = [kind](int i) {
+            return std::string(dxfLayerTable[kind][static_cast<size_t>(i)].name);
+        };
+        // Texts on layer 2, the title among them without the printed sheet's scale line.
+        auto texts = DxfEntities(path, "MTEXT");
+        ASSERT_FALSE(texts.empty());
+        bool title = false;
+        for (auto& t : texts) {
+            EXPECT_EQ(t["8"], layer(2));
+            EXPECT_EQ(t["1"].find(LoadStr(30152)), std::string::npos);
+            title |= t["1"].find(LoadStr(kind == dkPanel ? 30150 : 30161)) != std::string::npos;
+        }
+        EXPECT_TRUE(title);
+        // The filled bodies go to the fill layer 1.
+        int fills = 0;
+        for (auto& hatch : DxfEntities(path, "HATCH"))
+            fills += hatch["8"] == layer(1);
+        EXPECT_GT(fills, 0);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
