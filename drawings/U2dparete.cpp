@@ -132,7 +132,8 @@ void cDisPar::Layout() {
     xMax = std::max(x0 + hi + 3 * h3 + 1000, TextWidth(LoadStr(30160)) + L / 2);
     yMax = top + 5 * h2 + h0 + h1 + h3;
     xMin = -L / 2 - 3 * h3;
-    yMin = -maxFoundationDepth - maxLeanConcrete - h1 - 2 * h3;
+    // One more text height than the dimension's offset: its end lines run past the line.
+    yMin = -maxFoundationDepth - maxLeanConcrete - h1 - 3 * h3;
 }
 
 IntPoint cDisPar::TitlePoint() const {
