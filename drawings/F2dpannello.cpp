@@ -53,9 +53,9 @@ void TfrmDisPan::UpdateCaption() {
     const int first = mirroredView ? al->nodA + 1 : al->nodB + 1;
     const int second = mirroredView ? al->nodB + 1 : al->nodA + 1;
     setWindowTitle(FromCp1252(LoadStr(p->kind == pkFoundation ? 30151 : 30150) +
-                              std::to_string(currentPan) + LoadStr(30154) +
-                              std::to_string(first) + " - " + std::to_string(second) + " ] " +
-                              LoadStr(30155) + std::to_string(Level())));
+                              std::to_string(currentPan) + LoadStr(30154) + std::to_string(first) +
+                              " - " + std::to_string(second) + " ] " + LoadStr(30155) +
+                              std::to_string(Level())));
 }
 
 void TfrmDisPan::OnRequest(int request) {
@@ -180,12 +180,10 @@ void TfrmDisPan::AprDrag() {
     moved.sill += dragWorld.y - prevDragWorld.y;
     if (!AprFitsInPan(&moved, currentPan, grabApr, Level())) return;
     const int32_t half = HalfLevelHeight();
-    XorAprOutline(grabApr - 1,
-                  drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
+    XorAprOutline(grabApr - 1, drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
     e.centre = moved.centre;
     e.sill = moved.sill;
-    XorAprOutline(grabApr - 1,
-                  drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
+    XorAprOutline(grabApr - 1, drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
 }
 
 void TfrmDisPan::AprUp() {

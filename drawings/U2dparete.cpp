@@ -69,8 +69,8 @@ cDisPar::cDisPar(int clientHeight, int clientWidth) : cDisegno(clientHeight, cli
     StartOnScreen();
 }
 
-cDisPar::cDisPar(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
-                 double ppm, bool flag, int32_t section)
+cDisPar::cDisPar(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator, double ppm,
+                 bool flag, int32_t section)
     : cDisegno(denominator, ppm, dkWall) {
     sectionAbscissa = section;
     StartOnPaper(outHeight, outWidth, outCorner, denominator, flag);
@@ -227,8 +227,7 @@ void cDisPar::DrawWallElevation() {
             const int n = std::min<int>(par->entryCount + 1, int(par->nodes.size()));
             for (int i = 0; i < n; ++i) {
                 const ParNode& node = par->nodes[static_cast<size_t>(i)];
-                if (std::find(written.begin(), written.end(), node.node) != written.end())
-                    continue;
+                if (std::find(written.begin(), written.end(), node.node) != written.end()) continue;
                 written.push_back(node.node);
                 const int32_t x = mirroredView ? node.abscissa - L / 2 : L / 2 - node.abscissa;
                 DrawText({x, bottomY - maxLeanConcrete}, 0, clBlue, h1, taCenter + taTop,
@@ -238,8 +237,7 @@ void cDisPar::DrawWallElevation() {
     }
     if (showDimensions) {
         const int32_t yb = bottomY - maxLeanConcrete - h1;
-        DrawDimension({-L / 2, yb}, {L / 2, yb}, clRed, clPurple, taCenter + taBottom, h3,
-                      -2 * h3);
+        DrawDimension({-L / 2, yb}, {L / 2, yb}, clRed, clPurple, taCenter + taBottom, h3, -2 * h3);
         DrawDimension({-L / 2, bottomY - maxLeanConcrete}, {-L / 2, topY}, clRed, clPurple,
                       taCenter + taTop, h3, 2 * h3);
     }
@@ -248,7 +246,7 @@ void cDisPar::DrawWallElevation() {
 void cDisPar::DrawPanelElevation(const std::vector<IntPoint>& o, int level, int32_t dy, int entry,
                                  const PanRec& p, int panel, const ParRec& par) {
     const int n = int(o.size());
-    const CanvasColour fill = p.kind == pkBeam           ? clWhite
+    const CanvasColour fill = p.kind == pkBeam        ? clWhite
                               : PanRipKindIn(p, 1, 2) ? PanRipColor(&p)
                                                       : PanColor(&p);
     SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[3], clBlack);
@@ -342,7 +340,8 @@ void cDisPar::DrawCrossSection() {
                 right = std::max(right, q[i].x);
             }
             const int32_t bottom = q[0].y, top = q[2].y;
-            box = {pan + 1, forward, {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}}};
+            box = {
+                pan + 1, forward, {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}}};
             SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[1], clBlack);
             FillPolygon(q, 4, BrushStyle::Solid, PanColor(&p), clBlack);
             const FndRec* f = FndOf(p);
@@ -375,8 +374,8 @@ void cDisPar::DrawCrossSection() {
                            forward ? l2 : l1);
             } else {
                 const int l1 = p.layerLeft / 10, l2 = p.layerRight / 10;
-                text = Fmt("s: %d/%d/%d", forward ? l1 : l2, int(p.coreThick / 10),
-                           forward ? l2 : l1);
+                text =
+                    Fmt("s: %d/%d/%d", forward ? l1 : l2, int(p.coreThick / 10), forward ? l2 : l1);
             }
             const IntPoint at{left - h3 / 2, (bottom + top) / 2};
             DrawText(at, 0, clBlue, 2 * h3 / 3, taRight + taBottom, text);
@@ -392,18 +391,19 @@ void cDisPar::DrawCrossSection() {
                 if (!t || std::abs(fromA - PanStartAbscissa(&p, ap.centre)) > t->width / 2)
                     continue;
                 const int32_t y0 = E - livTable[static_cast<size_t>(l)].height + ap.sill;
-                FillPolygon(std::array<IntPoint, 4>{{{left, y0}, {right, y0},
-                                                     {right, y0 + t->height},
-                                                     {left, y0 + t->height}}}
-                                .data(),
-                            4, BrushStyle::Solid, clWhite, clBlack);
+                FillPolygon(
+                    std::array<IntPoint, 4>{
+                        {{left, y0}, {right, y0}, {right, y0 + t->height}, {left, y0 + t->height}}}
+                        .data(),
+                    4, BrushStyle::Solid, clWhite, clBlack);
                 const int32_t m = std::min(t->mazzetta, right - left);
                 const int32_t xm = ap.aprEdge == 1 ? right - m : left + m;
                 SetPen(PenMode::Copy, PenStyle::Solid, 0, clBlack);
                 DrawLine({xm, y0}, {xm, y0 + t->height});
                 const int32_t yl = y0 + t->height;
                 SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[3], clBlack);
-                FillPolygon(std::array<IntPoint, 4>{{{left, yl}, {right, yl},
+                FillPolygon(std::array<IntPoint, 4>{{{left, yl},
+                                                     {right, yl},
                                                      {right, yl + t->lintelThickness},
                                                      {left, yl + t->lintelThickness}}}
                                 .data(),

@@ -4,24 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 
 #include "analysis/Uncheck.h"
 #include "drawings/U2dpannello.h"
 #include "drawings/U2dparete.h"
-#include "model/Uliv.h"
 #include "model/Ucatalog.h"
+#include "model/Uliv.h"
 #include "model/Unfiles.h"
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
-#include "tests/drawings/DxfFiles.h"
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
-#include "tests/support/FakeForms.h"
+#include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
+#include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
 

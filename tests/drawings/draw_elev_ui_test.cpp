@@ -138,9 +138,9 @@ TEST_F(ElevationWindows, OpeningsAreInsertedMovedPickedAndDeletedOnThePanel) {
     // Inside: the sill is the height above the level's base, the abscissa mirrored (front).
     Click(w, {-400, -half + 800});
     ASSERT_EQ(panTables[1][0].openingCount, 1);
-    const IntPoint drawn = w.Drawing()->ClientToWorld(
-        w.Drawing()->WorldToClient(-400, -half + 800).x,
-        w.Drawing()->WorldToClient(-400, -half + 800).y);
+    const IntPoint drawn =
+        w.Drawing()->ClientToWorld(w.Drawing()->WorldToClient(-400, -half + 800).x,
+                                   w.Drawing()->WorldToClient(-400, -half + 800).y);
     EXPECT_EQ(panTables[1][0].aprs[0].centre, -drawn.x);
     EXPECT_EQ(panTables[1][0].aprs[0].sill, drawn.y + half);
 
@@ -166,8 +166,9 @@ TEST_F(ElevationWindows, OpeningsAreInsertedMovedPickedAndDeletedOnThePanel) {
     // A Ctrl+click on the opening copies it into the opening template.
     const AprEntry& e = panTables[1][0].aprs[0];
     const IntPoint at = w.Drawing()->WorldToClient(e.centre, e.sill - half + 600);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y), w.mapToGlobal(QPointF(at.x, at.y)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y),
+                      w.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ControlModifier);
     QCoreApplication::sendEvent(&w, &press);
     EXPECT_EQ(aprEntryTemplate.centre, e.centre);
     EXPECT_EQ(aprEntryTemplate.sill, e.sill);
@@ -237,7 +238,8 @@ TEST_F(ElevationWindows, ClickOnACrossSectionShiftsThePanelAxis) {
     w.SetTargetKind(2);
     w.SetEditMode(1);
     // The left button on a forward panel's box moves the axis by +5 mm, and fixes it there.
-    Click(w, {(box.corners[0].x + box.corners[1].x) / 2, (box.corners[0].y + box.corners[2].y) / 2});
+    Click(w,
+          {(box.corners[0].x + box.corners[1].x) / 2, (box.corners[0].y + box.corners[2].y) / 2});
     EXPECT_EQ(pan.axisOffset, offset + 5);
     EXPECT_EQ(pan.fixedEdge, 6);
     EXPECT_EQ(currentLiv, 1);
