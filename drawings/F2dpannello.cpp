@@ -35,6 +35,9 @@ int32_t ViewSign() {
 TfrmDisPan::TfrmDisPan() : Tfrm2d(&frmDisPan) {
     drawing = std::make_unique<cDisPan>(height(), width());
     panDrawing = Panel();
+    m_shownPan = currentPan;
+    m_shownLiv = currentLiv;
+    m_shownSide = mirroredView;
     UpdateCaption();
     PostFormRequest(this, rqRefresh);
     Start(fcLevelNav | fcItemNav);
@@ -82,8 +85,13 @@ void TfrmDisPan::OnRequest(int request) {
     default:
         break;
     }
-    // Another panel, another size: the drawing is fitted to it again.
-    if (request != rqRefresh) FitDrawing();
+    // Another panel, however it became current, or another side: fitted to it again.
+    if (currentPan != m_shownPan || currentLiv != m_shownLiv || mirroredView != m_shownSide) {
+        FitDrawing();
+        m_shownPan = currentPan;
+        m_shownLiv = currentLiv;
+        m_shownSide = mirroredView;
+    }
     Redraw();
 }
 

@@ -24,6 +24,7 @@ int32_t CurrentLength() {
 TfrmDisPar::TfrmDisPar() : Tfrm2d(&frmDisPar) {
     drawing = std::make_unique<cDisPar>(height(), width());
     parDrawing = Wall();
+    m_shownPar = currentPar;
     UpdateCaption();
     PostFormRequest(this, rqRefresh);
     Start(fcItemNav);
@@ -57,10 +58,13 @@ void TfrmDisPar::OnRequest(int request) {
         Tfrm2d::OnRequest(request);
         return;
     }
-    if (request == rqNext || request == rqPrevious) {
+    if (request == rqNext || request == rqPrevious)
+        SelectCurrent(ikPar, currentPar + (request == rqNext ? 1 : -1));
+    // Another wall, however it became current: the section starts again at its left end.
+    if (currentPar != m_shownPar) {
+        m_shownPar = currentPar;
         minAbscissa = 0;
         Wall()->sectionAbscissa = 0;
-        SelectCurrent(ikPar, currentPar + (request == rqNext ? 1 : -1));
         maxAbscissa = CurrentLength();
         FitDrawing();
     }

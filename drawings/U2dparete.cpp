@@ -203,7 +203,6 @@ void cDisPar::DrawWallElevation() {
     std::vector<int> written;
     for (int l = 0; l < Levels(); ++l) {
         const int32_t E = livTable[static_cast<size_t>(l)].elevation;
-        bool any = false;
         ForEachEntry(l, Wall(), [&](const ParRec& par, int e, const PanRec& p, int pan) {
             std::vector<IntPoint> o = PanelElevationOutline(l, e, p, par);
             for (IntPoint& q : o) {
@@ -212,9 +211,7 @@ void cDisPar::DrawWallElevation() {
                 topY = std::max(topY, q.y);
             }
             if (o.size() >= 4) DrawPanelElevation(o, l, E, e, p, pan, par);
-            any = true;
         });
-        (void)any;
     }
     if (bottomY > topY) bottomY = topY = 0;
     halfLength = L / 2;
