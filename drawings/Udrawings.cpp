@@ -2,6 +2,8 @@
 
 PlanFormHandle* frmDisPia;
 cDisPia* planDrawing;
+cDisPan* panDrawing;
+cDisPar* parDrawing;
 FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;

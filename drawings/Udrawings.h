@@ -9,6 +9,11 @@ extern PlanFormHandle* frmDisPia;
 class cDisPia;
 // The drawing of the open plan window, null while it is closed.
 extern cDisPia* planDrawing;
+class cDisPan;
+class cDisPar;
+// The drawings of the open panel and wall elevation windows, null while they are closed.
+extern cDisPan* panDrawing;
+extern cDisPar* parDrawing;
 extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 

@@ -22,6 +22,8 @@
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
 #include "drawings/F2dmappe.h"
+#include "drawings/F2dpannello.h"
+#include "drawings/F2dparete.h"
 #include "drawings/F2dpianta.h"
 #include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
@@ -121,6 +123,8 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
     RegisterPlanWindow();
     RegisterMapWindows();
+    RegisterPanelWindow();
+    RegisterWallWindow();
     RegisterGridOpeners();
 }
 
