@@ -17,8 +17,10 @@
 
 namespace {
 
+// World coordinates from results, kept where the sums of the drawing primitives cannot
+// overflow even when the results are damaged.
 int32_t Trunc(double v) {
-    return TruncToInt32(v);
+    return TruncToInt32(std::clamp(v, -5e8, 5e8));
 }
 
 bool Ntc() {
@@ -152,8 +154,10 @@ bool cDisPushover::ComputeScales() {
     fStep = 10000;
     yScale = 1.0;
     // A case that reached no limit state has no range: one tick step keeps the axes drawable.
-    if (maxForce <= 0) maxForce = fStep;
-    if (maxDisp <= 0) maxDisp = uStep;
+    // Damaged results could overflow the world coordinates: no masonry building is stronger
+    // than 10^8 kgf, and a range under one tick is drawn as one tick.
+    maxForce = std::clamp(maxForce, fStep, 1e8);
+    maxDisp = std::clamp(maxDisp, uStep, 1e4);
     xScale = maxForce * yScale / maxDisp;
     pgaScale = accMax > 0 ? 0.4 * maxForce / accMax : 0;
     dispScale = ntc && dispMax > 0 ? 0.4 * maxForce / dispMax : 0;
@@ -217,18 +221,19 @@ void cDisPushover::DrawAxes() {
     const int32_t right = Trunc(dispTicks * uStep * xScale);
     const int32_t top = Trunc(forceTicks * fStep);
     char buf[64];
-    for (int i = 0; i <= forceTicks; ++i) {
+    // Grid lines and labels stand only on every kf-th and ku-th tick.
+    for (int i = 0; i <= forceTicks; i += kf) {
         const int32_t y = Trunc(i * fStep * yScale);
-        if (showGrid && i > 0 && i % kf == 0) DrawGridLine({0, y}, {right, y});
-        if (showFLabels && i % kf == 0) {
+        if (showGrid && i > 0) DrawGridLine({0, y}, {right, y});
+        if (showFLabels) {
             std::snprintf(buf, sizeof buf, "%4.0f", y * 0.001);
             DrawYTick(y, buf);
         }
     }
-    for (int i = 0; i <= dispTicks; ++i) {
+    for (int i = 0; i <= dispTicks; i += ku) {
         const int32_t x = Trunc(i * uStep * xScale);
-        if (showGrid && i > 0 && i % ku == 0) DrawGridLine({x, 0}, {x, top});
-        if (showULabels && i % ku == 0) {
+        if (showGrid && i > 0) DrawGridLine({x, 0}, {x, top});
+        if (showULabels) {
             std::snprintf(buf, sizeof buf, "%8.2f", x / xScale);
             DrawXTick(x, buf);
         }

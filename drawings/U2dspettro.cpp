@@ -129,7 +129,8 @@ void cDisSpettro::ComputeScales() {
             largest = Sd(Se(4, 2.5), 2.5);
         }
     }
-    yExtent = yScale * largest;
+    // A damaged site could give spectra beyond any world coordinate.
+    yExtent = yScale * std::clamp(largest, 0.0, 1000.0);
     const int32_t h1 = H(1), h3 = H(3);
     axisEnd = {Trunc(h1 + xExtent + 2 * h3), Trunc(h1 + yExtent + 3 * h3)};
 }
@@ -219,20 +220,22 @@ void cDisSpettro::DrawMarkers(std::initializer_list<IntPoint> points, CanvasColo
         DrawEllipse(p, H(3) / 8, H(3) / 8);
 }
 
+void cDisSpettro::DrawSamples(IntPoint& prev, int index, bool displacement, double t0, double t1,
+                              int n) {
+    for (int i = 1; i <= n; ++i) {
+        const double t = t0 + i * (t1 - t0) / n;
+        if (t > maxPeriod) return;
+        const IntPoint p = displacement ? DisplacementPoint(index, t) : SpectrumPoint(index, t);
+        DrawLine(prev, p);
+        prev = p;
+    }
+}
+
 void cDisSpettro::DrawAccelerationSpectrum(int index, CanvasColour colour) {
     Pen(6, colour);
     auto s = [&](double t) { return SpectrumPoint(index, t); };
     IntPoint prev;
-    // Samples from t0 on in n steps to t1, up to the last period plotted.
-    auto run = [&](double t0, double t1, int n) {
-        for (int i = 1; i <= n; ++i) {
-            const double t = t0 + i * (t1 - t0) / n;
-            if (t > maxPeriod) return;
-            const IntPoint p = s(t);
-            DrawLine(prev, p);
-            prev = p;
-        }
-    };
+    auto run = [&](double t0, double t1, int n) { DrawSamples(prev, index, false, t0, t1, n); };
     if (index == 4) {
         DrawLine(s(0), s(0.8));
         prev = s(0.8);
@@ -253,15 +256,7 @@ void cDisSpettro::DrawDisplacementSpectrum(int index, CanvasColour colour) {
     Pen(6, colour);
     auto d = [&](double t) { return DisplacementPoint(index, t); };
     IntPoint prev = d(0);
-    auto run = [&](double t0, double t1, int n) {
-        for (int i = 1; i <= n; ++i) {
-            const double t = t0 + i * (t1 - t0) / n;
-            if (t > maxPeriod) return;
-            const IntPoint p = d(t);
-            DrawLine(prev, p);
-            prev = p;
-        }
-    };
+    auto run = [&](double t0, double t1, int n) { DrawSamples(prev, index, true, t0, t1, n); };
     if (index == 4) {
         run(0, 0.8, 10);
         run(0.8, maxPeriod, 5);

@@ -40,5 +40,8 @@ private:
     void DrawDisplacementSpectrum(int index, CanvasColour colour);
     void DrawLegend();
     void DrawWorkingZones();
+    // Lines from prev through the samples t0 + i (t1 - t0) / n, i = 1..n, up to the last period
+    // plotted; prev ends at the last sample drawn.
+    void DrawSamples(IntPoint& prev, int index, bool displacement, double t0, double t1, int n);
     void DrawMarkers(std::initializer_list<IntPoint> points, CanvasColour brush);
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "analysis/Unana.h"
@@ -225,6 +226,33 @@ TEST_F(PushoverDrawing, PrintScaleFollowsTheCollapseForce) {
     EXPECT_TRUE(HasText(page, PushoverCurveTitle()));
 }
 
+TEST_F(PushoverDrawing, DamagedResultsStayInsideTheWorld) {
+    Results();
+    struct Case {
+        const char* name;
+        double force, displacement;
+    } cases[] = {{"huge force", 1e15, 3.0},
+                 {"no displacement", 52000, 0},
+                 {"not a number", std::nan(""), std::nan("")},
+                 {"tiny displacement", 52000, 1e-300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawOptTable[dkPushover] = drawOptDefaults[dkPushover];
+        for (auto& row : risAnalisi->blocks)
+            for (PushoverBlock& b : row)
+                for (int k : {3, 4, 5, 6}) {
+                    b.statePoints[static_cast<size_t>(k)].baseShear = c.force;
+                    b.statePoints[static_cast<size_t>(k)].displacement = c.displacement;
+                }
+        cDisPushover d(400, 600);
+        EXPECT_TRUE(std::isfinite(d.xScale));
+        EXPECT_GT(d.axisEnd.x, 0);
+        EXPECT_GT(d.axisEnd.y, 0);
+        EXPECT_LT(d.forceTicks, 100000);
+        EXPECT_LT(Rec(d).ops.size(), 5000u);
+    }
+}
+
 // ---- response spectra ----
 
 class SpectraDrawing : public ChartTest {
@@ -335,23 +363,26 @@ TEST_F(SpectraDrawing, OldCodeDrawsOneSpectrum) {
 
 TEST_F(SpectraDrawing, WorkingZonesAfterAPushover) {
     Results();
+    // Coloured horizontal lines under the period axis: the ranges of T* of SLD, SLV and SLC.
+    auto zoneLines = [](cDisSpettro& d) {
+        const int axis = d.WorldToDevice(0, 0).y;
+        int n = 0;
+        for (const CanvasOp& o : Rec(d).Of("line"))
+            n += o.points[0].y > axis && o.points[0].y == o.points[1].y && o.penColour != clBlack;
+        return n;
+    };
     cDisSpettro d(400, 600);
-    // Three double arrows with end bars: 3 x (1 + 4 + 2) lines in pen width 0 under the axis.
-    int below = 0;
-    const int axis = d.WorldToDevice(0, 0).y;
-    for (const CanvasOp& o : Rec(d).Of("line"))
-        if (o.points[0].y > axis && o.points[1].y > axis && o.points[0].y == o.points[1].y &&
-            o.penColour != clBlack)
-            ++below;
-    EXPECT_GE(below, 3);
+    EXPECT_GE(zoneLines(d), 3);
+    // The stars of the current case: four strokes each, in the colours of the three states.
+    for (int index : {0, 1, 2}) {
+        int strokes = 0;
+        for (const CanvasOp& o : Rec(d).Of("line"))
+            strokes += o.penColour == SpectrumColour(index) && o.penWidth <= 1;
+        EXPECT_GE(strokes, 4) << index;
+    }
     drawOptTable[dkSpectra].showElements[1] = 0;
     cDisSpettro none(400, 600);
-    int without = 0;
-    for (const CanvasOp& o : Rec(none).Of("line"))
-        if (o.points[0].y > axis && o.points[1].y > axis && o.points[0].y == o.points[1].y &&
-            o.penColour != clBlack)
-            ++without;
-    EXPECT_EQ(without, 0);
+    EXPECT_EQ(zoneLines(none), 0);
 }
 
 // ---- histogram ----
@@ -407,6 +438,19 @@ TEST_F(HistogramDrawing, BarsOfTheVerificationDemands) {
     EXPECT_EQ(lines.back().points[0].y, d.WorldToDevice(0, static_cast<int>(d.yScale)).y);
     EXPECT_EQ(d.SlotAt(d.textHeights[3] / 2 + 12000 + 6000), 1);
     EXPECT_EQ(d.SlotAt(d.textHeights[3] / 2 + 12000), -1);
+}
+
+TEST_F(HistogramDrawing, CheckWithoutValueKeepsTheAxisShort) {
+    Results();
+    projectSettings.seismicSite.zoneChoice = 2;
+    Check(12, 0.5, 1000000, true); // no element found: the factor stays at 10^6
+    Check(14, 0.5, 2, true);
+    currentIstoPage = 1;
+    cDisIsto d(400, 600);
+    EXPECT_DOUBLE_EQ(d.maxValue, 1000000);
+    // Labels stand two text heights apart whatever the range: a handful of ticks.
+    EXPECT_LT(Rec(d).Of("line").size(), 200u);
+    EXPECT_TRUE(HasText(Rec(d), "  0.00"));
 }
 
 TEST_F(HistogramDrawing, SafetyFactorsOnTheSeismicPage) {
