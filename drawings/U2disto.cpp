@@ -102,7 +102,13 @@ void cDisIsto::Layout() {
     xMax = axisEnd.x + 100;
     yMin = -5 * h3 - 100;
     yMax = axisEnd.y + 2 * h2 + h0 + 100;
-    if (showTitle) AddTitleExtents(HistogramTitle(), 5 * h3 - 100);
+    if (!showTitle) return;
+    // The title and its two lines start at x = 0: the drawing is as wide as the widest of them.
+    AddTitleExtents(HistogramTitle(), -100);
+    SelectFont(0, Trunc(h2 * std::abs(scaleX)));
+    const int page = Page();
+    for (int id : {page == 1 ? 30100 : 30102, page == 1 ? 30101 : 30103})
+        xMax = std::max(xMax, TextWidth(LoadStr(id)) + 100);
 }
 
 bool cDisIsto::Draw() {

@@ -297,6 +297,34 @@ TEST_F(SpectraDrawing, CurvesEndAtTheLastSampleWithinTheLongestPeriod) {
     EXPECT_EQ(r.Of("ellipse").size(), 4u * 4);
 }
 
+TEST_F(SpectraDrawing, OrdinateLabelsStandTwoTextHeightsApart) {
+    int h = 0, w = 0;
+    IntPoint corner{};
+    const double yTick = std::trunc(cDisSpettro(h, w, corner, 100, 10, false).yExtent / 10);
+    ASSERT_GT(yTick, 10);
+    // In print H3 is 3.5 mm at the denominator: 35 x denominator / 10 world units, so 2 x H3 is
+    // 7 x denominator.
+    struct Case {
+        const char* name;
+        double twoH3OverTick;
+        size_t labels;
+        bool zeroLabelled;
+    } cases[] = {{"text under one step", 0.5, 11, true},
+                 {"text between one and two steps", 1.5, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cDisSpettro d(h, w, corner, c.twoH3OverTick * yTick / 7, 10, false);
+        RecordingCanvas page(4000, 4000);
+        ASSERT_TRUE(d.DrawOn(&page, nullptr, 0, 0));
+        std::vector<std::string> labels;
+        for (const CanvasOp& o : page.Of("text"))
+            if (o.fontAngle == 0 && o.text.size() == 8 && o.text.find('.') == 5)
+                labels.push_back(o.text);
+        EXPECT_EQ(labels.size(), c.labels);
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), "    0.00"), c.zeroLabelled ? 1 : 0);
+    }
+}
+
 TEST_F(SpectraDrawing, SloStaysOutOfTheAccelerationScale) {
     cDisSpettro before(400, 600);
     const double extent = before.yExtent;
@@ -436,6 +464,14 @@ TEST_F(HistogramDrawing, BarsOfTheVerificationDemands) {
     const std::vector<CanvasOp> lines = Rec(d).Of("line");
     EXPECT_EQ(lines.back().penColour, clRed);
     EXPECT_EQ(lines.back().points[0].y, d.WorldToDevice(0, static_cast<int>(d.yScale)).y);
+    // The title and its explanation lines lie inside the extents.
+    for (const std::string& t : {HistogramTitle(), LoadStr(30102), LoadStr(30103)}) {
+        const CanvasOp* o = FindText(Rec(d), t);
+        ASSERT_NE(o, nullptr) << t;
+        EXPECT_LE(o->points[0].x + static_cast<int>(t.size()) * o->fontHeight,
+                  d.WorldToDevice(d.xMax, 0).x + 1)
+            << t;
+    }
     EXPECT_EQ(d.SlotAt(d.textHeights[3] / 2 + 12000 + 6000), 1);
     EXPECT_EQ(d.SlotAt(d.textHeights[3] / 2 + 12000), -1);
 }
