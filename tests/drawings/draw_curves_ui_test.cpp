@@ -22,11 +22,14 @@
 #include "drawings/Udrawings.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Unfiles.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -171,6 +174,49 @@ TEST_F(ChartWindows, HistogramWindowSwitchesPages) {
     PostFormRequest(frmDisIsto, rqNext);
     Flush();
     EXPECT_EQ(currentIstoPage, 0);
+}
+
+class NoSummaries : public CommandWindows {
+public:
+    void ShowCheckWindow() override {}
+    void ShowStaticSummary() override {}
+    void ShowSeismicSummary() override {}
+};
+
+// The three windows on the analysed example house.
+TEST_F(ChartWindows, ExampleHouseAfterTheAnalysis) {
+    DeleteAnalysisObjects();
+    ScriptedHost host;
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_NE(SeismicZone(), 0);
+    modelState[6] = 0;
+    NoSummaries summaries;
+    AnalysisCommand(summaries);
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_NE(risAnalisi, nullptr);
+    SelectCurrent(ikPshCase, 2); // SLV of the first case
+    struct Window {
+        WindowId id;
+        FormHandle** global;
+        const char* name;
+    } windows[] = {{WindowId::frmDisPushover, &frmDisPushover, "house-pushover"},
+                   {WindowId::frmDisSpettro, &frmDisSpettro, "house-spectra"},
+                   {WindowId::frmDisIsto, &frmDisIsto, "house-histogram"}};
+    for (const Window& win : windows) {
+        SCOPED_TRACE(win.name);
+        Tfrm2d& w = Open(win.id, *win.global);
+        ASSERT_NE(w.Drawing(), nullptr);
+        EXPECT_TRUE(w.Drawing()->Draw());
+        EXPECT_GT(Painted(w, win.name), 500);
+    }
+    // Every curve point of the current case lies inside the extents.
+    const PushoverBlock* b = CurrentPushoverBlock();
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < b->pointCount; ++i) {
+        const CurvePoint& p = b->curve[static_cast<size_t>(i)];
+        EXPECT_LE(p.displacement * pushoverDrawing->xScale, pushoverDrawing->xMax);
+        EXPECT_LE(p.baseShear, pushoverDrawing->yMax);
+    }
 }
 
 } // namespace
