@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "analysis/Unana.h"
@@ -14,8 +15,10 @@
 #include "drawings/U2dspettro.h"
 #include "model/Ucheck.h"
 #include "model/Uoptions.h"
+#include "output/Undxfwriter.h"
 #include "resources/Ustrings.h"
 #include "tests/drawings/ChartResults.h"
+#include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
 
@@ -323,6 +326,39 @@ TEST_F(SpectraDrawing, OrdinateLabelsStandTwoTextHeightsApart) {
         EXPECT_EQ(labels.size(), c.labels);
         EXPECT_EQ(std::count(labels.begin(), labels.end(), "    0.00"), c.zeroLabelled ? 1 : 0);
     }
+}
+
+TEST_F(SpectraDrawing, DxfPutsTheTitleOnLayerZeroAndWritesEtaInFull) {
+    int h = 0, w = 0;
+    IntPoint corner{};
+    cDisSpettro d(h, w, corner, 100, 10, false);
+    RecordingCanvas page(2000, 2000);
+    auto dir = std::filesystem::temp_directory_path() / "vak_spectra_dxf_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "spectra.dxf").string();
+    {
+        cDxfWriter writer(dir.string(), "spectra", {-1000, -1000, 0}, {300000, 200000, 0});
+        ASSERT_TRUE(writer.Open(path, dkSpectra));
+        EXPECT_TRUE(d.DrawOn(&page, &writer, 0, 0));
+        ASSERT_TRUE(writer.Close());
+    }
+    EXPECT_TRUE(page.ops.empty());
+    auto layer = [](int i) {
+        return std::string(dxfLayerTable[dkSpectra][static_cast<size_t>(i)].name);
+    };
+    auto texts = DxfEntities(path, "MTEXT");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0]["1"], SpectraTitle(&d));
+    EXPECT_EQ(texts[0]["8"], layer(0));
+    bool slo = false;
+    for (auto& t : texts) {
+        if (t["1"] == SpectraTitle(&d)) continue;
+        EXPECT_EQ(t["8"], layer(2)) << t["1"];
+        // The reader of the test drops the leading blank.
+        slo |= t["1"] == "Slo (eta=1.00)";
+    }
+    EXPECT_TRUE(slo);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SpectraDrawing, SloStaysOutOfTheAccelerationScale) {
