@@ -36,7 +36,6 @@ inline void FillChartBlock(PushoverBlock& b, int d, int k, double f) {
     }
 }
 
-
 // Results of two distributions at two angles; every block holds the same curve, block
 // (d, k) scaled in force by 1 + d / 10. The analysis counts as done.
 inline void FillChartResults() {

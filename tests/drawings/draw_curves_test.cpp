@@ -98,7 +98,7 @@ TEST_F(PushoverDrawing, CurveLimitPointsAndDiagramsOfTheCurrentCase) {
         blue += o.penColour == clBlue;
         dashed += o.penStyle == PenStyle::Dash;
     }
-    EXPECT_EQ(blue, 4);        // the curve's four segments
+    EXPECT_EQ(blue, 4);           // the curve's four segments
     EXPECT_EQ(dashed, 4 * 2 + 4); // two per bilinear system and the SLV star
     for (const char* label : {" SLE", " SLO", " SLD", " SLV", " SLC"})
         EXPECT_TRUE(HasText(r, label)) << label;
@@ -187,8 +187,7 @@ TEST_F(PushoverDrawing, OldCodeHasNoBilinearNorDisplacementDiagram) {
 TEST_F(PushoverDrawing, TitleNamesTheAngleAndDistribution) {
     Results();
     currentPshCase = 4 + 8; // distribution 1, angle 1
-    EXPECT_EQ(PushoverCurveTitle(),
-              FillText(LoadStr(30194), {"90", LoadStr(30196)}));
+    EXPECT_EQ(PushoverCurveTitle(), FillText(LoadStr(30194), {"90", LoadStr(30196)}));
     drawOptTable[dkPushover].showTexts[0] = 1;
     cDisPushover d(400, 600);
     EXPECT_TRUE(HasText(Rec(d), PushoverCurveTitle()));
@@ -271,7 +270,8 @@ protected:
             site.hazardTcStar[s] = 30;
             UpdateSiteSpectra();
         }
-        for (size_t s = 0; s < 4; ++s) site.cornerPeriods[s][0][2] = td[s];
+        for (size_t s = 0; s < 4; ++s)
+            site.cornerPeriods[s][0][2] = td[s];
     }
     // The end points of the lines in a colour and pen width, as drawn.
     static std::vector<CanvasOp> Curve(const RecordingCanvas& r, CanvasColour c, int width) {
@@ -395,9 +395,9 @@ TEST_F(SpectraDrawing, LegendMovesToTheLeftForDisplacements) {
     EXPECT_NEAR(worldX(acc, *a) + widest, acc.axisEnd.x, 2 / acc.scaleX);
     EXPECT_NEAR(worldX(disp, *b), 3 * disp.textHeights[3] + disp.textHeights[2], 1 / disp.scaleX);
     for (const char* entry : {" Slv (q=", " Slc (q="})
-        EXPECT_TRUE(std::any_of(Rec(disp).ops.begin(), Rec(disp).ops.end(),
-                                [&](const CanvasOp& o) { return o.text.rfind(entry, 0) == 0; }))
-            << entry;
+        EXPECT_TRUE(std::any_of(Rec(disp).ops.begin(), Rec(disp).ops.end(), [&](const CanvasOp& o) {
+            return o.text.rfind(entry, 0) == 0;
+        })) << entry;
 }
 
 TEST_F(SpectraDrawing, DisplacementScaleFromSlvAndSlcAtTheirTd) {
@@ -529,8 +529,8 @@ TEST_F(HistogramDrawing, SafetyFactorsOnTheSeismicPage) {
     Results();
     projectSettings.seismicSite.zoneChoice = 2;
     ASSERT_NE(SeismicZone(), 0);
-    Check(0, 0.5, 5);                // static: not on page 1
-    Check(11, 0.5, 0.5, false);      // ties
+    Check(0, 0.5, 5);           // static: not on page 1
+    Check(11, 0.5, 0.5, false); // ties
     Check(12, 0.5, 1.0, true);
     Check(14, 0.5, 0.99, true);
     currentIstoPage = 1;
