@@ -261,17 +261,14 @@ class SpectraDrawing : public ChartTest {
 protected:
     void SetUp() override {
         ChartTest::SetUp();
-        // A site with TD of 1.8, 1.9, 1.95 and 2.0 s for SLO .. SLC.
-        auto& site = projectSettings.seismicSite;
+        SetChartSite();
+        SetTd();
+    }
+    // TD of 1.8, 1.9, 1.95 and 2.0 s for SLO .. SLC.
+    static void SetTd() {
         const int16_t td[4] = {180, 190, 195, 200};
-        for (size_t s = 0; s < 4; ++s) {
-            site.hazardAg[s] = static_cast<int16_t>(50 + 50 * s);
-            site.hazardF0[s] = 250;
-            site.hazardTcStar[s] = 30;
-            UpdateSiteSpectra();
-        }
         for (size_t s = 0; s < 4; ++s)
-            site.cornerPeriods[s][0][2] = td[s];
+            projectSettings.seismicSite.cornerPeriods[s][0][2] = td[s];
     }
     // The end points of the lines in a colour and pen width, as drawn.
     static std::vector<CanvasOp> Curve(const RecordingCanvas& r, CanvasColour c, int width) {
@@ -367,9 +364,7 @@ TEST_F(SpectraDrawing, SloStaysOutOfTheAccelerationScale) {
     // SLO stronger than every other state.
     projectSettings.seismicSite.hazardAg[0] = 900;
     UpdateSiteSpectra();
-    for (size_t s = 0; s < 4; ++s)
-        projectSettings.seismicSite.cornerPeriods[s][0][2] =
-            static_cast<int16_t>(std::array{180, 190, 195, 200}[s]);
+    SetTd();
     cDisSpettro after(400, 600);
     EXPECT_DOUBLE_EQ(after.yExtent, extent);
     EXPECT_GT(ElasticSpectrum(3, 1, 0.3), ElasticSpectrum(0, 1, 0.3));

@@ -49,14 +49,7 @@ protected:
         projectSettings.normativeCode = 0;
         projectSettings.pushoverDistribution = 2;
         projectSettings.limitStateMask = 15;
-        auto& site = projectSettings.seismicSite;
-        site.zoneChoice = 2;
-        for (size_t s = 0; s < 4; ++s) {
-            site.hazardAg[s] = static_cast<int16_t>(50 + 50 * s);
-            site.hazardF0[s] = 250;
-            site.hazardTcStar[s] = 30;
-        }
-        UpdateSiteSpectra();
+        SetChartSite();
         for (CheckSummaryRec& c : checkSummary)
             c.active = 0;
         for (int slot : {0, 3, 6, 12, 14}) {
