@@ -257,6 +257,19 @@ TEST_F(PushoverDrawing, DamagedResultsStayInsideTheWorld) {
 
 // ---- response spectra ----
 
+using SpectraWithoutSite = ChartTest;
+
+TEST_F(SpectraWithoutSite, ZeroSpectraDrawOnlyTheTitle) {
+    auto& site = projectSettings.seismicSite;
+    site.hazardAg = {0, 0, 0, 0};
+    UpdateSiteSpectra();
+    drawOptTable[dkSpectra].showTexts[0] = 1;
+    cDisSpettro d(400, 600);
+    EXPECT_EQ(d.yExtent, 0);
+    EXPECT_FALSE(d.Draw());
+    EXPECT_EQ(Rec(d).Texts(), std::vector<std::string>{SpectraTitle(&d)});
+}
+
 class SpectraDrawing : public ChartTest {
 protected:
     void SetUp() override {
