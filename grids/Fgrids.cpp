@@ -1,14 +1,20 @@
 #include "grids/Fgrids.h"
 
+#include "grids/Fgrxcar.h"
 #include "grids/Fgrxcat.h"
 #include "grids/Fgrxaprpan.h"
 #include "grids/Fgrxgen.h"
+#include "grids/Fgrxdin.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxquosol.h"
+#include "grids/Fgrxqvu.h"
 #include "grids/Fgrxrinpan.h"
 #include "grids/Fgrxsol.h"
 #include "grids/Fgrxtir.h"
+#include "grids/Fgrxpar.h"
+#include "grids/Fgrxrib.h"
+#include "grids/Fgrxver.h"
 #include "shell/Uopeners.h"
 
 void RegisterGridOpeners() {
@@ -31,4 +37,14 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxGen, [](int) { ShowGenGrid(); });
     SetWindowOpener(WindowId::grxLod, [](int) { ShowLodGrid(); });
     SetWindowOpener(WindowId::grxComb, [](int) { ShowCombGrid(); });
+    SetWindowOpener(WindowId::grxVerFnd, [](int) { ShowVerFndGrid(); });
+    SetWindowOpener(WindowId::grxVplSt, [](int) { ShowVplStGrid(); });
+    SetWindowOpener(WindowId::grxVptSt, [](int) { ShowVptStGrid(); });
+    SetWindowOpener(WindowId::grxRib, [](int) { ShowRibGrid(); });
+    SetWindowOpener(WindowId::grxCar, [](int) { ShowCarGrid(); });
+    SetWindowOpener(WindowId::grxPar, [](int) { ShowParGrid(); });
+    SetWindowOpener(WindowId::grxTrt, [](int) { ShowTrtGrid(); });
+    SetWindowOpener(WindowId::grxMcp, [](int) { ShowMcpGrid(); });
+    RegisterResultGridOpeners();
+    RegisterAssessmentGridOpeners();
 }

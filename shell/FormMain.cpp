@@ -22,6 +22,7 @@
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
 #include "drawings/F2disto.h"
+#include "drawings/F2dmappe.h"
 #include "drawings/F2dpianta.h"
 #include "drawings/F2dpushover.h"
 #include "drawings/F2dspettro.h"
@@ -125,6 +126,7 @@ void RegisterWindowOpeners() {
     RegisterPushoverWindow();
     RegisterSpectraWindow();
     RegisterHistogramWindow();
+    RegisterMapWindows();
     RegisterGridOpeners();
 }
 

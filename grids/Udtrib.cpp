@@ -1,0 +1,189 @@
+#include "grids/Udtrib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "grids/Udtver.h"
+#include "model/Ueedf.h"
+#include "model/Uerib.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int ucNone = 17;
+constexpr int kTitle = 22301;
+constexpr int kStatic = 22344, kSeismic = 22345;
+constexpr size_t kNameLength = 25;
+
+enum RibColumn {
+    rcIndex,
+    rcName,
+    rcWall,
+    rcX,
+    rcCond1,
+    rcLevel1,
+    rcMsta1,
+    rcMrib1,
+    rcCond2,
+    rcLevel2,
+    rcMsta2,
+    rcMrib2,
+    rcFss
+};
+
+// The abscissa has no fixed limits: a section beyond its wall is refused by the placement.
+const std::array<ColumnDesc, 13> kRibColumns = {{
+    {ckIndex, ucNone, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckText, ucNone, 100, 0, 0, 0, 0, 0, nullptr},
+    {ckIndex, ucNone, 32, 0, 0, 0, 1, 2, nullptr},
+    {ckReal, ucMetre, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckText, ucNone, 50, 0, 0, 0, 1, 1, nullptr},
+    {ckIndex, ucNone, 24, 0, 0, 0, 1, 2, nullptr},
+    {ckReal, ucMoment, 52, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucMoment, 52, 0, 0, 0, 1, 1, nullptr},
+    {ckText, ucNone, 50, 0, 0, 0, 1, 1, nullptr},
+    {ckIndex, ucNone, 24, 0, 0, 0, 1, 2, nullptr},
+    {ckReal, ucMoment, 56, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucMoment, 56, 0, 0, 0, 1, 1, nullptr},
+    {ckText, ucNone, 38, 0, 0, 0, 1, 1, nullptr},
+}};
+
+// The section of a row; an empty table shows the template in its placeholder row.
+RibRec* RibAt(int row) {
+    if (modelCounts.ribCount == 0) return row == 0 ? &ribTemplate : nullptr;
+    if (row < 0 || row >= modelCounts.ribCount) return nullptr;
+    return ribTable.at(row);
+}
+
+size_t LevelSlot(int16_t level) {
+    return static_cast<size_t>(std::clamp<int>(level, 0, kMaxLiv - 1));
+}
+
+} // namespace
+
+TdtRib::TdtRib() {
+    SetTable(kRibColumns, modelCounts.ribCount, LoadStr(kTitle), 22311, 22331);
+}
+
+void TdtRib::PrepareColumns() {
+    for (int c : {rcMsta1, rcMrib1, rcMsta2, rcMrib2})
+        columns[static_cast<size_t>(c)].decimals = MomentDecimals();
+}
+
+void TdtRib::GetCell(int column, int row, bool& alert, CellValue& value) {
+    const RibRec* r = RibAt(row);
+    if (!r) return;
+    if (column > rcX && r->state < 2) return;
+    // Moments are kept in kgf m.
+    const size_t ls = LevelSlot(r->worstStatic), lq = LevelSlot(r->worstSeismic);
+    switch (column) {
+    case rcIndex:
+        value = int32_t{row + 1};
+        break;
+    case rcName:
+        value = binio::GetText(r->name);
+        break;
+    case rcWall:
+        value = int32_t{r->wall + 1};
+        break;
+    case rcX:
+        value = CmToUserLengthM(r->x);
+        break;
+    case rcCond1:
+    case rcCond2:
+        value = LoadStr(column == rcCond1 ? kStatic : kSeismic);
+        break;
+    case rcLevel1:
+        value = int32_t{r->worstStatic};
+        break;
+    case rcLevel2:
+        value = int32_t{r->worstSeismic};
+        break;
+    case rcMsta1:
+        value = KgfCmToUserMoment(r->msta[0][ls] * 100);
+        break;
+    case rcMrib1:
+        value = KgfCmToUserMoment(r->mrib[0][ls] * 100);
+        break;
+    case rcMsta2:
+        value = KgfCmToUserMoment(r->msta[1][lq] * 100);
+        break;
+    case rcMrib2:
+        value = KgfCmToUserMoment(r->mrib[1][lq] * 100);
+        break;
+    case rcFss:
+        value = SafetyFactorText(r->fs[1][lq], alert);
+        break;
+    default:
+        break;
+    }
+}
+
+int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
+    // Typing into the placeholder row of an empty table creates the first section.
+    if (modelCounts.ribCount == 0 && !InsertRecord(1)) return 0;
+    RibRec* r = ribTable.at(row);
+    if (!r || row >= modelCounts.ribCount) return CheckRow(row);
+    switch (column) {
+    case rcName: {
+        std::string name = ValueText(value);
+        if (name.size() > kNameLength) name.resize(kNameLength);
+        binio::SetText(r->name, name);
+        break;
+    }
+    case rcWall: {
+        // Only a paste reaches this column: it carries the wall number the cell shows.
+        const int wall = ValueIndex(value) - 1;
+        if (wall < 0 || wall > INT16_MAX) return CheckRow(row);
+        r->wall = static_cast<int16_t>(wall);
+        break;
+    }
+    case rcX: {
+        double metres = 0;
+        if (const double* d = std::get_if<double>(&value)) {
+            metres = *d;
+        } else {
+            std::string text = ValueText(value);
+            NormalizeDecimalText(text);
+            if (!TextToReal(text, metres)) return CheckRow(row);
+        }
+        r->x = UserLengthMToStored(metres) / 10;
+        break;
+    }
+    default:
+        return CheckRow(row);
+    }
+    // Placing a section labels it by wall and abscissa; a name the user typed is kept.
+    const auto typed = r->name;
+    ModifyRib(row + 1);
+    if (column == rcName) r->name = typed;
+    NotifyDataChanged(ccRib, cdEdit);
+    return CheckRow(row);
+}
+
+void RibGridRules::RowSelected(int row) {
+    SelectCurrent(ikRib, row + 1);
+}
+
+bool RibGridRules::InsertRecord(int position) {
+    return position >= 1 && InsertRib(position, &ribTemplate);
+}
+
+bool RibGridRules::DeleteRecord(int position) {
+    return position >= 1 && DeleteRib(position, &ribTemplate);
+}
+
+int RibGridRules::CurrentRow() const {
+    return currentRib;
+}
+
+int RibGridRules::RowCount() const {
+    return modelCounts.ribCount;
+}
+
+std::string RibGridRules::Title() const {
+    return LoadStr(kTitle);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The example house for the tests of the result tables: loaded fresh on level 1 in SI units,
+// and analysed without the summary windows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/Ueedf.h"
+#include "model/Unfiles.h"
+#include "model/Uninout.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
+
+inline void LoadExampleHouse() {
+    FreeModel();
+    NewModel();
+    ResetCurrentItems();
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    modelState[6] = 0;
+    unitSystem = 0;
+    currentLiv = 1;
+    statusText.clear();
+}
+
+inline void AnalyseExampleHouse() {
+    class NoWindows : public CommandWindows {
+    public:
+        void ShowCheckWindow() override {}
+        void ShowStaticSummary() override {}
+        void ShowSeismicSummary() override {}
+    } windows;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+}
