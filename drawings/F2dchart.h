@@ -1,8 +1,7 @@
 #pragma once
 // What the chart windows (pushover curve, response spectra, histogram) share: they show one
-// drawing that nothing in them edits, and one command opens each of them.
+// drawing that nothing in them edits.
 #include "drawings/F2dform.h"
-#include "shell/Unflux.h"
 
 class TfrmChart : public Tfrm2d {
 protected:
@@ -14,14 +13,3 @@ protected:
     void PickAt(int) override {}
     void SelectAt(IntPoint) override {}
 };
-
-// Brings the open window forward, or creates and shows a new one.
-template <class Window> void ShowChartWindow(FormHandle* open) {
-    if (open) {
-        BringToFront(open);
-        return;
-    }
-    auto* w = new Window;
-    w->ShowForm();
-    commandsDirty = true;
-}

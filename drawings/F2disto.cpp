@@ -42,7 +42,7 @@ void TfrmDisIsto::OnClose() {
 }
 
 void ShowHistogramWindow() {
-    ShowChartWindow<TfrmDisIsto>(frmDisIsto);
+    ShowDrawingWindow<TfrmDisIsto>(frmDisIsto);
 }
 
 void RegisterHistogramWindow() {

@@ -44,7 +44,7 @@ void TfrmDisPushover::OnClose() {
 }
 
 void ShowPushoverWindow() {
-    ShowChartWindow<TfrmDisPushover>(frmDisPushover);
+    ShowDrawingWindow<TfrmDisPushover>(frmDisPushover);
 }
 
 void RegisterPushoverWindow() {

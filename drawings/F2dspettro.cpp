@@ -38,7 +38,7 @@ void TfrmDisSpettro::OnClose() {
 }
 
 void ShowSpectraWindow() {
-    ShowChartWindow<TfrmDisSpettro>(frmDisSpettro);
+    ShowDrawingWindow<TfrmDisSpettro>(frmDisSpettro);
 }
 
 void RegisterSpectraWindow() {
