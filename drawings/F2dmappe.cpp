@@ -182,22 +182,8 @@ void TfrmDisImpV::OnRequest(int request) {
         Tfrm2d::OnRequest(request);
 }
 
-namespace {
-
-template <class Window> void ShowMapWindow(FormHandle* open) {
-    if (open) {
-        BringToFront(open);
-        return;
-    }
-    auto* w = new Window;
-    w->ShowForm();
-    commandsDirty = true;
-}
-
-} // namespace
-
 void RegisterMapWindows() {
-    SetWindowOpener(WindowId::frmDisDom, [](int) { ShowMapWindow<TfrmDisDom>(frmDisDom); });
-    SetWindowOpener(WindowId::frmDisImpS, [](int) { ShowMapWindow<TfrmDisImpS>(frmDisImpS); });
-    SetWindowOpener(WindowId::frmDisImpV, [](int) { ShowMapWindow<TfrmDisImpV>(frmDisImpV); });
+    SetWindowOpener(WindowId::frmDisDom, [](int) { ShowDrawingWindow<TfrmDisDom>(frmDisDom); });
+    SetWindowOpener(WindowId::frmDisImpS, [](int) { ShowDrawingWindow<TfrmDisImpS>(frmDisImpS); });
+    SetWindowOpener(WindowId::frmDisImpV, [](int) { ShowDrawingWindow<TfrmDisImpV>(frmDisImpV); });
 }

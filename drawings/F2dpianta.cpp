@@ -287,13 +287,7 @@ void TfrmDisPia::XorDxfLine(IntPoint p, IntPoint q) {
 }
 
 void ShowPlanWindow() {
-    if (frmDisPia) {
-        BringToFront(frmDisPia);
-        return;
-    }
-    auto* w = new TfrmDisPia;
-    w->ShowForm();
-    commandsDirty = true;
+    ShowDrawingWindow<TfrmDisPia>(frmDisPia);
 }
 
 void RegisterPlanWindow() {

@@ -4,6 +4,9 @@ PlanFormHandle* frmDisPia;
 cDisPia* planDrawing;
 cDisPan* panDrawing;
 cDisPar* parDrawing;
+cDisPushover* pushoverDrawing;
+cDisSpettro* spectraDrawing;
+cDisIsto* histogramDrawing;
 FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;

@@ -14,6 +14,13 @@ class cDisPar;
 // The drawings of the open panel and wall elevation windows, null while they are closed.
 extern cDisPan* panDrawing;
 extern cDisPar* parDrawing;
+class cDisPushover;
+class cDisSpettro;
+class cDisIsto;
+// The drawings of the open chart windows, null while they are closed.
+extern cDisPushover* pushoverDrawing;
+extern cDisSpettro* spectraDrawing;
+extern cDisIsto* histogramDrawing;
 extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 
