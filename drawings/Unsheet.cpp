@@ -1,0 +1,344 @@
+#include "drawings/Unsheet.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <new>
+
+#include "drawings/U2dpianta.h"
+#include "drawings/Undisegno.h"
+#include "model/Uoptions.h"
+#include "output/Uoutput.h"
+#include "shell/Unflux.h"
+
+cDrawSheet* drawSheet = nullptr;
+SheetItemFields sheetItemTemplate;
+const cSheetImage* sheetImage = nullptr;
+
+namespace {
+
+constexpr int kGrowth = 16;
+
+std::unique_ptr<cDisegno> MakePlan(const SheetItemFields& item, int& h, int& w, IntPoint& o,
+                                   double denominator, double ppm, bool flag) {
+    return std::make_unique<cDisPia>(static_cast<DrawKind>(item.kind), h, w, o, denominator, ppm,
+                                     flag);
+}
+
+std::array<SheetDrawingFactory, dk3dImage>& Factories() {
+    static std::array<SheetDrawingFactory, dk3dImage> f = {MakePlan, MakePlan, MakePlan, MakePlan};
+    return f;
+}
+
+int32_t MmToPx(int mm, int dpi) { return mm * dpi * 10 / 254; }
+
+int32_t DivTrunc(int32_t v, double s) { return s != 0 ? static_cast<int32_t>(std::trunc(v / s)) : 0; }
+
+} // namespace
+
+void SetSheetDrawingFactory(int kind, SheetDrawingFactory factory) {
+    if (kind >= 0 && kind < dk3dImage) Factories()[static_cast<size_t>(kind)] = std::move(factory);
+}
+
+bool HasSheetDrawingFactory(int kind) {
+    if (kind == dk3dImage) return true;
+    return kind >= 0 && kind < dk3dImage && Factories()[static_cast<size_t>(kind)] != nullptr;
+}
+
+void InitSheetItemTemplate() { sheetItemTemplate = SheetItemFields{}; }
+
+void SetSheetItemTemplate(SheetItemFields& t, int kind, int drawMode, int brk, int scale,
+                          int param2, int param1, int page, int x, int y) {
+    t.kind = kind;
+    t.drawMode = drawMode;
+    t.newRow = brk == 1;
+    t.newPage = brk == 2;
+    t.scale = scale;
+    t.param2 = param2;
+    t.param1 = param1;
+    t.page = page;
+    t.x = x;
+    t.y = y;
+    t.framed = kind >= 0 && kind < dk3dImage && drawPageSetup.framed != 0;
+}
+
+void ApplySheetItemCurrents(const SheetItemFields& item) {
+    switch (item.kind) {
+    case dkPlan: currentLiv = item.param1; break;
+    case dkDomain:
+    case dkDemandSeismic:
+        currentLiv = item.param1;
+        currentPshCase = item.param2;
+        break;
+    case dkDemandCheck:
+        currentLiv = item.param1;
+        currentCheck = item.param2;
+        break;
+    case dkPanel:
+        currentLiv = item.param1;
+        currentPan = item.param2;
+        break;
+    case dkWall: currentPar = item.param2; break;
+    case dkPushover:
+    case dkSpectra: currentPshCase = item.param2; break;
+    default: break;
+    }
+}
+
+bool CreateSheetItemDrawing(SheetItemRec& item, bool drawingFlag, double pxPerMm) {
+    item.drawing.reset();
+    if (item.kind == dk3dImage) {
+        const int scale = item.scale > 0 ? item.scale : 100;
+        item.height = sheetImage ? sheetImage->Height() * 200 / scale : 0;
+        item.width = sheetImage ? sheetImage->Width() * 200 / scale : 0;
+        item.origin = {0, 0};
+        return true;
+    }
+    if (!HasSheetDrawingFactory(item.kind) || item.scale <= 0) return false;
+    ApplySheetItemCurrents(item);
+    int h = 0, w = 0;
+    IntPoint o{0, 0};
+    item.drawing = Factories()[static_cast<size_t>(item.kind)](item, h, w, o, item.scale, pxPerMm,
+                                                              drawingFlag);
+    item.height = h;
+    item.width = w;
+    item.origin = o;
+    return item.drawing != nullptr;
+}
+
+void StretchDrawBitmap(const cSheetImage& bitmap, cCanvas& canvas, IntPoint topLeft, int w,
+                       int h) {
+    bitmap.StretchDraw(canvas, topLeft, w, h);
+}
+
+void DrawSheetItemFrame(const SheetItemRec& item, cCanvas* canvas) {
+    if (!canvas) return;
+    canvas->SetPen(PenMode::Copy, PenStyle::Dot, 1, clRed);
+    const IntPoint p[5] = {{item.x, item.y},
+                           {item.x + item.width, item.y},
+                           {item.x + item.width, item.y - item.height},
+                           {item.x, item.y - item.height},
+                           {item.x, item.y}};
+    canvas->Polyline(p, 5);
+}
+
+void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer) {
+    const int32_t liv = currentLiv;
+    ApplySheetItemCurrents(item);
+    if (item.kind >= 0 && item.kind < dk3dImage && item.drawing) {
+        cDisegno& d = *item.drawing;
+        if (writer) {
+            // Drawing into a writer switches the drawing to world units; it is put back so the
+            // same drawing can go on the page again.
+            const OutputMode mode = d.outputMode;
+            const double tf = d.textFactor, lf = d.lineFactor;
+            d.DrawOn(canvas, writer, DivTrunc(item.x, d.scaleX), DivTrunc(item.y, d.scaleY));
+            d.outputMode = mode;
+            d.textFactor = tf;
+            d.lineFactor = lf;
+        } else if (canvas) {
+            d.DrawOn(canvas, nullptr, item.x - item.origin.x, item.y - item.origin.y);
+        }
+    } else if (item.kind == dk3dImage && !writer && canvas && sheetImage) {
+        StretchDrawBitmap(*sheetImage, *canvas,
+                          {item.x - item.origin.x, item.y - item.origin.y - item.height},
+                          item.width, item.height);
+    }
+    currentLiv = liv;
+    // The frame is a page mark only: it never goes into the DXF file.
+    if (item.framed) DrawSheetItemFrame(item, canvas);
+}
+
+bool SheetItemDxfExtents(const SheetItemRec& item, Vector3& extMin, Vector3& extMax) {
+    if (!item.drawing) return false;
+    const cDisegno& d = *item.drawing;
+    const double ox = DivTrunc(item.x, d.scaleX), oy = DivTrunc(item.y, d.scaleY);
+    extMin = {d.xMin + ox, d.yMin + oy, 0};
+    extMax = {d.xMax + ox, d.yMax + oy, 0};
+    return true;
+}
+
+cDrawSheet::cDrawSheet(const SheetPageMetrics& page, int cap, bool flag) : drawingFlag(flag) {
+    ReadPageMetrics(page);
+    capacity = std::max(cap, 1);
+    items.reserve(static_cast<size_t>(capacity));
+}
+
+cDrawSheet::~cDrawSheet() = default;
+
+void cDrawSheet::ReadPageMetrics(const SheetPageMetrics& page) {
+    // A printer that reports no resolution is taken as a 600 dpi one.
+    dpiX = page.dpiX > 0 ? page.dpiX : 600;
+    dpiY = page.dpiY > 0 ? page.dpiY : 600;
+    pxPerMm = dpiX / 25.4;
+    const DrawPageSetup& s = drawPageSetup;
+    if (savedPrinterOrientation) {
+        marginTop = MmToPx(s.marginRight, dpiY);
+        marginBottom = MmToPx(s.marginLeft, dpiY);
+        marginLeft = MmToPx(s.marginTop, dpiX);
+        marginRight = MmToPx(s.marginBottom, dpiX);
+    } else {
+        marginTop = MmToPx(s.marginTop, dpiY);
+        marginBottom = MmToPx(s.marginBottom, dpiY);
+        marginLeft = MmToPx(s.marginLeft, dpiX);
+        marginRight = MmToPx(s.marginRight, dpiX);
+    }
+    marginLeft = std::max(marginLeft, page.offsetX);
+    marginRight = std::max(marginRight, page.offsetX);
+    marginTop = std::max(marginTop, page.offsetY);
+    marginBottom = std::max(marginBottom, page.offsetY);
+    printableWidth = page.width - marginLeft - marginRight;
+    printableHeight = page.height - marginTop - marginBottom;
+}
+
+bool cDrawSheet::EnsureCapacity(int n) {
+    if (n <= capacity) return true;
+    try {
+        items.reserve(static_cast<size_t>(capacity) + kGrowth);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    capacity += kGrowth;
+    return true;
+}
+
+bool cDrawSheet::AddItem(const SheetItemFields& tmpl) {
+    if (!EnsureCapacity(ItemCount() + 1)) return false;
+    SheetItemRec item;
+    static_cast<SheetItemFields&>(item) = tmpl;
+    item.drawing.reset();
+    if (!CreateSheetItemDrawing(item, drawingFlag, pxPerMm)) return false;
+    items.push_back(std::move(item));
+    return true;
+}
+
+void cDrawSheet::SetItemPlacement(int index, int drawMode, int scale, int x, int y) {
+    if (index < 1 || index > ItemCount()) return;
+    SheetItemRec& item = Item(index - 1);
+    item.drawMode = drawMode;
+    item.scale = scale;
+    item.x = x;
+    item.y = y;
+    CreateSheetItemDrawing(item, drawingFlag, pxPerMm);
+}
+
+void cDrawSheet::Layout(int startX, int startY) {
+    const int gap = static_cast<int>(drawPageSetup.spacingBetween * (1 / 25.4) * dpiX);
+    if (drawPageSetup.arrangement == 1) LayoutColumns(startX, startY, gap);
+    else LayoutRows(startX, startY, gap);
+    if (drawPageSetup.centred) CentreOnPages();
+}
+
+void cDrawSheet::LayoutRows(int a, int b, int gap) {
+    const int right = marginLeft + printableWidth, bottom = marginTop + printableHeight;
+    int page = -1, row = 0, rowTop = b, tallest = 0, cx = a, cy = b;
+    auto newPage = [&](int h) {
+        ++page;
+        row = 0;
+        rowTop = b;
+        cx = a;
+        cy = b + h;
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        SheetItemRec& it = items[i];
+        if (it.newPage || i == 0) {
+            ++page;
+            cx = a;
+            cy = b;
+            rowTop = b;
+            tallest = 0;
+            row = 0;
+        }
+        if (!it.newRow && (cx + it.width < right || cx == a)) {
+            cy = rowTop + it.height;
+            if (cy > bottom && row > 0) newPage(it.height);
+            tallest = std::max(tallest, it.height);
+        } else {
+            rowTop += tallest + gap;
+            cx = a;
+            cy = rowTop + it.height;
+            ++row;
+            if (cy > bottom) newPage(it.height);
+            tallest = it.height;
+        }
+        it.page = page;
+        it.row = row;
+        it.x = cx - canvasOffsetX;
+        it.y = cy - canvasOffsetY;
+        cx += it.width + gap;
+    }
+    pageCount = page + 1;
+}
+
+void cDrawSheet::LayoutColumns(int a, int b, int gap) {
+    const int right = marginLeft + printableWidth, bottom = marginTop + printableHeight;
+    int page = -1, col = 0, colLeft = a, widest = 0, cx = a, cy = b;
+    auto newPage = [&](int h) {
+        ++page;
+        col = 0;
+        colLeft = a;
+        cx = a;
+        cy = b + h;
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        SheetItemRec& it = items[i];
+        if (it.newPage || i == 0) {
+            ++page;
+            cx = a;
+            cy = b;
+            colLeft = a;
+            widest = 0;
+            col = 0;
+        }
+        if (!it.newRow && (cy + it.height < bottom || cy == b)) {
+            cx = colLeft;
+            cy += it.height;
+            if (colLeft + it.width > right && col > 0) newPage(it.height);
+            widest = std::max(widest, it.width);
+        } else {
+            colLeft += widest + gap;
+            cx = colLeft;
+            cy = b + it.height;
+            ++col;
+            if (colLeft + it.width > right) newPage(it.height);
+            widest = it.width;
+        }
+        it.page = page;
+        it.row = col;
+        it.x = cx - canvasOffsetX;
+        it.y = cy - canvasOffsetY;
+        cy += gap;
+    }
+    pageCount = page + 1;
+}
+
+void cDrawSheet::CentreOnPages() {
+    const int right = marginLeft + printableWidth, bottom = marginTop + printableHeight;
+    const bool columns = drawPageSetup.arrangement == 1;
+    size_t first = 0;
+    while (first < items.size()) {
+        size_t end = first;
+        int maxRight = 0, maxBottom = 0;
+        while (end < items.size() && items[end].page == items[first].page) {
+            maxRight = std::max(maxRight, items[end].x + items[end].width);
+            maxBottom = std::max(maxBottom, items[end].y);
+            ++end;
+        }
+        // Each row (column) is centred across the page, then the page's block the other way.
+        for (size_t r = first; r < end;) {
+            size_t runEnd = r;
+            int edge = 0;
+            while (runEnd < end && items[runEnd].row == items[r].row) {
+                edge = std::max(edge, columns ? items[runEnd].y
+                                              : items[runEnd].x + items[runEnd].width);
+                ++runEnd;
+            }
+            const int shift = ((columns ? bottom : right) - edge) / 2;
+            for (size_t k = r; k < runEnd; ++k) (columns ? items[k].y : items[k].x) += shift;
+            r = runEnd;
+        }
+        const int shift = columns ? (right - maxRight) / 2 : (bottom - maxBottom) / 2;
+        for (size_t k = first; k < end; ++k) (columns ? items[k].x : items[k].y) += shift;
+        first = end;
+    }
+}
