@@ -5,8 +5,13 @@
 #include <cmath>
 #include <new>
 
+#include "analysis/Unana.h"
+#include "analysis/Unsismici.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Undisegno.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uepan.h"
 #include "model/Uoptions.h"
 #include "output/Uoutput.h"
 #include "shell/Unflux.h"
@@ -340,5 +345,120 @@ void cDrawSheet::CentreOnPages() {
         const int shift = columns ? (right - maxRight) / 2 : (bottom - maxBottom) / 2;
         for (size_t k = first; k < end; ++k) (columns ? items[k].x : items[k].y) += shift;
         first = end;
+    }
+}
+
+std::array<uint8_t, dfCount> drawFamilyFlags{};
+std::array<int32_t, 17> drawScaleIndex = {4, 4, 4, 4, 4, 4, 4, 2, 4, 2, 4, 4, 4, 4, 4, 4, 4};
+const std::array<int32_t, 9> drawScaleDenominators = {500, 250, 200, 125, 100, 50, 25, 20, 10};
+std::array<int32_t, dkCount> singleDrawingAlignment = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+
+int DrawFamilyScaleEntry(int family) {
+    static constexpr int entries[dfCount] = {10, 11, 12, 13, 15, 16};
+    return family >= 0 && family < dfCount ? entries[family] : 10;
+}
+
+namespace {
+
+bool Selected(const auto& list, int i) {
+    return i >= 0 && static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] != 0;
+}
+
+bool LevelHasWallOrBeam(int level) {
+    const auto& t = panTables[static_cast<size_t>(level)];
+    for (int p = 0; p < t.count(); ++p)
+        if (IsWallOrBeamPan(&t[p])) return true;
+    return false;
+}
+
+} // namespace
+
+void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int startY,
+                  const std::function<void()>& step) {
+    const int32_t liv = currentLiv, par = currentPar, psh = currentPshCase, chk = currentCheck;
+    const int levels = std::clamp<int>(modelCounts.livCount, 0, 12);
+    const int walls = modelCounts.parCount;
+    const bool dm96 = projectSettings.normativeCode == 1;
+    const int m = dm96 ? 1 : 4;
+    const int D = projectSettings.pushoverDistribution == 2 ? 2 : 1;
+    const bool analysed = modelState[6] != 0 && analisi != nullptr;
+    const bool seismic = analysed && SeismicZone() != 0;
+    bool first = true;
+    auto add = [&](int family, int kind, int param1, int param2) {
+        const int index = std::clamp(drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(family))],
+                                     0, static_cast<int>(drawScaleDenominators.size()) - 1);
+        SetSheetItemTemplate(sheetItemTemplate, kind, 1, first ? 2 : 0,
+                             drawScaleDenominators[static_cast<size_t>(index)], param2, param1, 0,
+                             startX, startY);
+        first = false;
+        sheet.AddItem(sheetItemTemplate);
+        if (step) step();
+    };
+    auto family = [&](int f) {
+        first = true;
+        return drawFamilyFlags[static_cast<size_t>(f)] != 0;
+    };
+
+    if (family(dfPlans))
+        for (int i = 0; i < levels; ++i)
+            if (Selected(sel.planLevels, i)) add(dfPlans, dkPlan, i, 0);
+    if (family(dfWalls) && modelState[3] != 0)
+        for (int w = 1; w <= walls; ++w)
+            if (Selected(sel.walls, w)) add(dfWalls, dkWall, 0, w);
+    if (family(dfPushover) && seismic)
+        for (int a = 0; a < analisi->angleCount; ++a)
+            for (int d = 0; d < analisi->distributionCount; ++d)
+                add(dfPushover, dkPushover, 0, m * (d + D * a));
+    if (family(dfDomains) && seismic)
+        for (int d = 0; d < analisi->distributionCount; ++d) add(dfDomains, dkDomain, 1, m * d);
+    if (family(dfSeismic) && seismic) {
+        showEnvelope = true;
+        for (int i = 0; i < D; ++i)
+            for (int j = 0; j < 4; ++j) {
+                if (!Selected(sel.limitStates, j) || (dm96 && j != 1)) continue;
+                for (int k = 1; k < levels; ++k)
+                    if (Selected(sel.seismicLevels, k)) add(dfSeismic, dkDemandSeismic, k, j + m * i);
+            }
+    }
+    if (family(dfVerif) && analysed)
+        for (int i = 0; i <= 10; ++i)
+            for (int j = 0; j < levels; ++j) {
+                if (!Selected(sel.checkLevels, j) || !Selected(sel.checks, i)) continue;
+                if (!checkSummary[static_cast<size_t>(i)].active) continue;
+                if ((i == 7 || i == 8) && LevelHasWallOrBeam(j)) continue;
+                if ((i == 9 || i == 10) && j == 0) continue;
+                add(dfVerif, dkDemandCheck, j, i);
+            }
+    currentLiv = liv;
+    currentPar = par;
+    currentPshCase = psh;
+    currentCheck = chk;
+}
+
+void AlignSheetItem(const cDrawSheet& s, SheetItemRec& item, int alignment) {
+    const int L = s.marginLeft - s.canvasOffsetX, T = s.marginTop - s.canvasOffsetY;
+    const int W = s.printableWidth, H = s.printableHeight;
+    switch (alignment) {
+    case 5:
+        item.x = L + W / 2 - item.width / 2;
+        item.y = T + H / 2 + item.height / 2;
+        break;
+    case 6:
+        item.x = L;
+        item.y = T + item.height;
+        break;
+    case 7:
+        item.x = L;
+        item.y = T + H;
+        break;
+    case 8:
+        item.x = L + W - item.width;
+        item.y = T + item.height;
+        break;
+    case 9:
+        item.x = L + W - item.width;
+        item.y = T + H;
+        break;
+    default: break;
     }
 }

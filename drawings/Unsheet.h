@@ -3,6 +3,7 @@
 // export, into a DXF writer. One sheet exists at a time, made by the drawing previews.
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -111,3 +112,31 @@ void DrawSheetItemFrame(const SheetItemRec& item, cCanvas* canvas);
 void StretchDrawBitmap(const cSheetImage& bitmap, cCanvas& canvas, IntPoint topLeft, int w, int h);
 // The item's world extents shifted by its DXF origin, z 0; false without a drawing.
 bool SheetItemDxfExtents(const SheetItemRec& item, Vector3& extMin, Vector3& extMax);
+
+// The composer's program-wide settings (not saved with the project). Families: 0 plans,
+// 1 resisting domains, 2 seismic demand, 3 verification demand, 4 walls, 5 pushover curves.
+enum DrawFamily : int { dfPlans, dfDomains, dfSeismic, dfVerif, dfWalls, dfPushover, dfCount };
+extern std::array<uint8_t, dfCount> drawFamilyFlags;
+// Indices into drawScaleDenominators: 0..9 the single preview's per kind, 10 plans, 11 domains,
+// 12 seismic demand, 13 verification demand, 15 walls, 16 pushover curves.
+extern std::array<int32_t, 17> drawScaleIndex;
+extern const std::array<int32_t, 9> drawScaleDenominators;
+// The single preview's placement per kind: 5 centred, 6 top left, 7 bottom left, 8 top right,
+// 9 bottom right, 0 placed by hand.
+extern std::array<int32_t, dkCount> singleDrawingAlignment;
+int DrawFamilyScaleEntry(int family);
+
+// What the composer's window selects besides the families.
+struct SheetSelection {
+    std::array<uint8_t, 12> planLevels{}, seismicLevels{}, checkLevels{};
+    std::vector<uint8_t> walls; // by wall number, 1-based
+    std::array<uint8_t, 11> checks{};
+    std::array<uint8_t, 4> limitStates{}; // Slo, Sld, Slv, Slc
+};
+
+// Adds the drawings of the chosen families to the sheet, calling step once per item; the
+// current level, wall, pushover case and check are kept.
+void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int startY,
+                  const std::function<void()>& step);
+// Places the item on its page by an alignment of singleDrawingAlignment; 0 keeps it.
+void AlignSheetItem(const cDrawSheet& sheet, SheetItemRec& item, int alignment);
