@@ -86,17 +86,21 @@ void TtbPagDis::EditExit() {
     ParseShortClamped(s.marginBottom, Text(EditBottom), 0, 100);
     ParseShortClamped(s.marginLeft, Text(EditLeft), 0, 100);
     ParseShortClamped(s.marginRight, Text(EditRight), 0, 100);
-    ShowValues();
+    // Each exit shows back only its own fields, so that another field's typing is kept.
+    SetText(EditTop, Number(s.marginTop));
+    SetText(EditBottom, Number(s.marginBottom));
+    SetText(EditLeft, Number(s.marginLeft));
+    SetText(EditRight, Number(s.marginRight));
 }
 
 void TtbPagDis::EditSinExit() {
     ParseShortClamped(drawPageSetup.spacingInside, Text(EditSin), 1, 500);
-    ShowValues();
+    SetText(EditSin, Number(drawPageSetup.spacingInside));
 }
 
 void TtbPagDis::EditSesExit() {
     ParseShortClamped(drawPageSetup.spacingBetween, Text(EditSes), 1, 500);
-    ShowValues();
+    SetText(EditSes, Number(drawPageSetup.spacingBetween));
 }
 
 void TtbPagDis::FormDeactivate() {

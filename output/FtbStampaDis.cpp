@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
@@ -46,8 +47,7 @@ TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
         auto* family = new QCheckBox;
         auto* scale = new QComboBox;
         for (int32_t d : drawScaleDenominators) scale->addItem("1/" + QString::number(d));
-        AddRow(box, family, nullptr);
-        AddRow(box, sScale, scale);
+        AddRow(box, family, new QLabel(Str(sScale)), scale);
         familyBoxes[static_cast<size_t>(f)] = family;
         scaleBoxes[static_cast<size_t>(f)] = scale;
         boxes[static_cast<size_t>(f)] = box;
@@ -74,14 +74,14 @@ TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
         limitBoxes[static_cast<size_t>(j)] = new QCheckBox(Str(sSlo + j));
         limitRow->addWidget(limitBoxes[static_cast<size_t>(j)]);
     }
-    AddRow(boxes[dfSeismic], limits, nullptr);
+    GridOf(boxes[dfSeismic])->addWidget(limits, GridOf(boxes[dfSeismic])->rowCount(), 0, 1, -1);
     auto* checks = new QWidget;
     auto* checkGrid = new QGridLayout(checks);
     for (int i = 0; i < 11; ++i) {
         checkBoxes[static_cast<size_t>(i)] = new QCheckBox(Str(sCheck0 + i));
         checkGrid->addWidget(checkBoxes[static_cast<size_t>(i)], i / 2, i % 2);
     }
-    AddRow(boxes[dfVerif], checks, nullptr);
+    GridOf(boxes[dfVerif])->addWidget(checks, GridOf(boxes[dfVerif])->rowCount(), 0, 1, -1);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](int caption, std::function<void()> click) {
