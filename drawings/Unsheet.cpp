@@ -41,8 +41,10 @@ int32_t DivTrunc(int32_t v, double s) { return s != 0 ? static_cast<int32_t>(std
 
 } // namespace
 
-void SetSheetDrawingFactory(int kind, SheetDrawingFactory factory) {
-    if (kind >= 0 && kind < dk3dImage) Factories()[static_cast<size_t>(kind)] = std::move(factory);
+SheetDrawingFactory SetSheetDrawingFactory(int kind, SheetDrawingFactory factory) {
+    if (kind < 0 || kind >= dk3dImage) return {};
+    std::swap(Factories()[static_cast<size_t>(kind)], factory);
+    return factory;
 }
 
 bool HasSheetDrawingFactory(int kind) {

@@ -8,7 +8,9 @@
 
 #include "drawings/U2dpianta.h"
 #include "drawings/Undisegno.h"
+#include "analysis/Unana.h"
 #include "drawings/Unsheet.h"
+#include "model/Ucheck.h"
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
 #include "output/Uoutput.h"
@@ -351,6 +353,159 @@ TEST_F(Sheets, DxfOfAPlanSheetIsInWorldMillimetresShiftedByThePlace) {
             EXPECT_EQ(after.ops[i].points[k].x, before.ops[i].points[k].x);
             EXPECT_EQ(after.ops[i].points[k].y, before.ops[i].points[k].y);
         }
+    }
+}
+
+// Every kind drawn as a 100 x 100 box, so that the composition can be counted.
+class Composition : public Sheets {
+protected:
+    void SetUp() override {
+        Sheets::SetUp();
+        for (int k = 0; k < dk3dImage; ++k)
+            saved[static_cast<size_t>(k)] = SetSheetDrawingFactory(
+                k, [](const SheetItemFields& it, int& h, int& w, IntPoint& o, double, double,
+                      bool) {
+                    w = h = 100;
+                    o = {0, 0};
+                    return std::make_unique<cSizedDrawing>(static_cast<DrawKind>(it.kind), 100,
+                                                           100);
+                });
+        modelCounts.livCount = 3;
+        savedFlags = drawFamilyFlags;
+        drawFamilyFlags.fill(0);
+    }
+    void TearDown() override {
+        for (int k = 0; k < dk3dImage; ++k)
+            SetSheetDrawingFactory(k, saved[static_cast<size_t>(k)]);
+        drawFamilyFlags = savedFlags;
+        delete analisi;
+        analisi = nullptr;
+        modelState.fill(0);
+        Sheets::TearDown();
+    }
+    // Analysis done, one incidence angle and the given distributions.
+    static void Analysed(int distributions) {
+        modelState[6] = 1;
+        analisi = new cAnalisi();
+        analisi->angleCount = 1;
+        analisi->distributionCount = static_cast<int16_t>(distributions);
+    }
+    struct Want {
+        int kind, param1, param2;
+        bool newPage;
+    };
+    static void ExpectItems(const cDrawSheet& sheet, const std::vector<Want>& want) {
+        ASSERT_EQ(sheet.ItemCount(), static_cast<int>(want.size()));
+        for (int i = 0; i < sheet.ItemCount(); ++i) {
+            SCOPED_TRACE(i);
+            const SheetItemRec& it = sheet.Item(i);
+            const Want& w = want[static_cast<size_t>(i)];
+            EXPECT_EQ(it.kind, w.kind);
+            EXPECT_EQ(it.param1, w.param1);
+            EXPECT_EQ(it.param2, w.param2);
+            EXPECT_EQ(it.newPage, w.newPage);
+        }
+    }
+    std::array<SheetDrawingFactory, dk3dImage> saved;
+    std::array<uint8_t, dfCount> savedFlags{};
+};
+
+TEST_F(Composition, PlansAndWallsEachStartAPageAndKeepTheCurrentItems) {
+    modelCounts.parCount = 3;
+    modelState[3] = 1;
+    drawFamilyFlags[dfPlans] = drawFamilyFlags[dfWalls] = 1;
+    drawScaleIndex[10] = 7; // plans at 1/20
+    SheetSelection sel;
+    sel.planLevels = {1, 0, 1};
+    sel.walls = {0, 0, 1, 1};
+    currentLiv = 1;
+    currentPar = 1;
+    int steps = 0;
+    cDrawSheet sheet(kA4, 16, false);
+    ComposeSheet(sheet, sel, 50, 150, [&] { ++steps; });
+    ExpectItems(sheet, {{dkPlan, 0, 0, true},
+                        {dkPlan, 2, 0, false},
+                        {dkWall, 0, 2, true},
+                        {dkWall, 0, 3, false}});
+    EXPECT_EQ(sheet.Item(0).scale, 20);
+    EXPECT_EQ(sheet.Item(2).scale, 100);
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(currentLiv, 1);
+    EXPECT_EQ(currentPar, 1);
+    drawScaleIndex[10] = 4;
+}
+
+TEST_F(Composition, OldCodeSeismicDemandYieldsOnlyTheSldDrawings) {
+    projectSettings.normativeCode = 1;
+    projectSettings.pushoverDistribution = 0;
+    projectSettings.seismicSite.dmZone = 2;
+    Analysed(1);
+    drawFamilyFlags[dfSeismic] = 1;
+    SheetSelection sel;
+    sel.seismicLevels = {1, 1, 1};
+    sel.limitStates = {1, 1, 1, 1};
+    cDrawSheet sheet(kA4, 16, false);
+    ComposeSheet(sheet, sel, 50, 150, {});
+    // Levels from 1 up; param 2 = limit state 1 + m (1 under D.M. 1996) x distribution 0.
+    ExpectItems(sheet, {{dkDemandSeismic, 1, 1, true}, {dkDemandSeismic, 2, 1, false}});
+}
+
+TEST_F(Composition, PushoverCurvesAndDomainsFollowTheCasesOfTheAnalysis) {
+    projectSettings.normativeCode = 0;
+    projectSettings.pushoverDistribution = 2;
+    projectSettings.seismicSite.zoneChoice = 2;
+    Analysed(2);
+    drawFamilyFlags[dfPushover] = drawFamilyFlags[dfDomains] = 1;
+    cDrawSheet sheet(kA4, 16, false);
+    ComposeSheet(sheet, SheetSelection{}, 50, 150, {});
+    // Cases m x (d + D x a) with m = 4 and D = 2 for both distributions; domains m x d.
+    ExpectItems(sheet, {{dkPushover, 0, 0, true},
+                        {dkPushover, 0, 4, false},
+                        {dkDomain, 1, 0, true},
+                        {dkDomain, 1, 4, false}});
+}
+
+TEST_F(Composition, FoundationAndOverturningChecksSkipTheirLevels) {
+    Analysed(1);
+    // Level 0 holds only foundation strips, level 1 walls.
+    AddPan(0, pkFoundation, 0);
+    AddPan(1, pkWall, 0);
+    for (int i : {7, 9}) checkSummary[static_cast<size_t>(i)].active = 1;
+    drawFamilyFlags[dfVerif] = 1;
+    SheetSelection sel;
+    sel.checkLevels = {1, 1, 0};
+    sel.checks[7] = sel.checks[9] = 1;
+    sel.checks[0] = 1; // selected but not active: no drawing
+    checkSummary[0].active = 0;
+    cDrawSheet sheet(kA4, 16, false);
+    ComposeSheet(sheet, sel, 50, 150, {});
+    ExpectItems(sheet, {{dkDemandCheck, 0, 7, true}, {dkDemandCheck, 1, 9, false}});
+}
+
+TEST_F(Composition, NothingChosenComposesNothing) {
+    cDrawSheet sheet(kA4, 16, false);
+    ComposeSheet(sheet, SheetSelection{}, 50, 150, {});
+    sheet.Layout(50, 150);
+    EXPECT_EQ(sheet.ItemCount(), 0);
+    EXPECT_EQ(sheet.pageCount, 0);
+}
+
+TEST_F(Sheets, AlignmentPlacesTheItemInTheCornersOrTheCentre) {
+    cDrawSheet sheet(kA4, 16, false);
+    Fill(sheet, {{800, 500, 0}});
+    SheetItemRec& it = sheet.Item(0);
+    it.x = 123;
+    it.y = 456;
+    // Printable area x 50..2050, y 150..2820.
+    struct Case {
+        int alignment, x, y;
+    } cases[] = {{5, 650, 1735}, {6, 50, 650}, {7, 50, 2820}, {8, 1250, 650}, {9, 1250, 2820},
+                 {0, 1250, 2820}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        AlignSheetItem(sheet, it, c.alignment);
+        EXPECT_EQ(it.x, c.x);
+        EXPECT_EQ(it.y, c.y);
     }
 }
 
