@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "analysis/Unana.h"
 #include "analysis/Unsismici.h"
@@ -231,90 +232,48 @@ void cDrawSheet::SetItemPlacement(int index, int drawMode, int scale, int x, int
 
 void cDrawSheet::Layout(int startX, int startY) {
     const int gap = static_cast<int>(drawPageSetup.spacingBetween * (1 / 25.4) * dpiX);
-    if (drawPageSetup.arrangement == 1) LayoutColumns(startX, startY, gap);
-    else LayoutRows(startX, startY, gap);
+    LayoutLines(drawPageSetup.arrangement == 1, startX, startY, gap);
     if (drawPageSetup.centred) CentreOnPages();
 }
 
-void cDrawSheet::LayoutRows(int a, int b, int gap) {
+void cDrawSheet::LayoutLines(bool columns, int a, int b, int gap) {
+    // Items follow each other along a line (a row, or a column) and lines stack across the page;
+    // the two arrangements are the same walk with the axes exchanged.
     const int right = marginLeft + printableWidth, bottom = marginTop + printableHeight;
-    int page = -1, row = 0, rowTop = b, tallest = 0, cx = a, cy = b;
-    auto newPage = [&](int h) {
+    const int alongStart = columns ? b : a, acrossStart = columns ? a : b;
+    const int alongEnd = columns ? bottom : right, acrossEnd = columns ? right : bottom;
+    int page = -1, line = 0, lineStart = acrossStart, thickest = 0, along = alongStart;
+    auto newPage = [&] {
         ++page;
-        row = 0;
-        rowTop = b;
-        cx = a;
-        cy = b + h;
+        line = 0;
+        lineStart = acrossStart;
+        along = alongStart;
     };
     for (size_t i = 0; i < items.size(); ++i) {
         SheetItemRec& it = items[i];
+        const int length = columns ? it.height : it.width;
+        const int thickness = columns ? it.width : it.height;
         if (it.newPage || i == 0) {
-            ++page;
-            cx = a;
-            cy = b;
-            rowTop = b;
-            tallest = 0;
-            row = 0;
+            newPage();
+            thickest = 0;
         }
-        if (!it.newRow && (cx + it.width < right || cx == a)) {
-            cy = rowTop + it.height;
-            if (cy > bottom && row > 0) newPage(it.height);
-            tallest = std::max(tallest, it.height);
+        if (!it.newRow && (along + length < alongEnd || along == alongStart)) {
+            // The first line of a page keeps whatever does not fit across it.
+            if (lineStart + thickness > acrossEnd && line > 0) newPage();
+            thickest = std::max(thickest, thickness);
         } else {
-            rowTop += tallest + gap;
-            cx = a;
-            cy = rowTop + it.height;
-            ++row;
-            if (cy > bottom) newPage(it.height);
-            tallest = it.height;
+            lineStart += thickest + gap;
+            along = alongStart;
+            ++line;
+            if (lineStart + thickness > acrossEnd) newPage();
+            thickest = thickness;
         }
         it.page = page;
-        it.row = row;
-        it.x = cx - canvasOffsetX;
-        it.y = cy - canvasOffsetY;
-        cx += it.width + gap;
-    }
-    pageCount = page + 1;
-}
-
-void cDrawSheet::LayoutColumns(int a, int b, int gap) {
-    const int right = marginLeft + printableWidth, bottom = marginTop + printableHeight;
-    int page = -1, col = 0, colLeft = a, widest = 0, cx = a, cy = b;
-    auto newPage = [&](int h) {
-        ++page;
-        col = 0;
-        colLeft = a;
-        cx = a;
-        cy = b + h;
-    };
-    for (size_t i = 0; i < items.size(); ++i) {
-        SheetItemRec& it = items[i];
-        if (it.newPage || i == 0) {
-            ++page;
-            cx = a;
-            cy = b;
-            colLeft = a;
-            widest = 0;
-            col = 0;
-        }
-        if (!it.newRow && (cy + it.height < bottom || cy == b)) {
-            cx = colLeft;
-            cy += it.height;
-            if (colLeft + it.width > right && col > 0) newPage(it.height);
-            widest = std::max(widest, it.width);
-        } else {
-            colLeft += widest + gap;
-            cx = colLeft;
-            cy = b + it.height;
-            ++col;
-            if (colLeft + it.width > right) newPage(it.height);
-            widest = it.width;
-        }
-        it.page = page;
-        it.row = col;
-        it.x = cx - canvasOffsetX;
-        it.y = cy - canvasOffsetY;
-        cy += gap;
+        it.row = line;
+        const int left = columns ? lineStart : along, top = columns ? along : lineStart;
+        it.x = left - canvasOffsetX;
+        it.y = top + it.height - canvasOffsetY;
+        along += length + gap;
     }
     pageCount = page + 1;
 }

@@ -91,8 +91,7 @@ public:
     int32_t canvasOffsetX = 0, canvasOffsetY = 0;
 
 private:
-    void LayoutRows(int a, int b, int gap);
-    void LayoutColumns(int a, int b, int gap);
+    void LayoutLines(bool columns, int a, int b, int gap);
 
     std::vector<SheetItemRec> items;
 };

@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "output/Uoutput.h"
-#include "platform/Pdialogs.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -146,16 +145,10 @@ void TtbDSprw::BrnStampaSingolaClick() {
         if (AskDxfName(name) && Item()) ExportPage(name, 1);
         return;
     }
-    const std::string filter = LoadStr(sJpegFilter);
-    const size_t bar = filter.find('|');
-    PFileDialog dialog;
-    dialog.save = true;
-    dialog.filters = {{filter.substr(0, bar), bar == std::string::npos ? "*.jpg" : filter.substr(bar + 1)}};
-    dialog.defaultExt = "jpg";
-    dialog.fileName = LoadStr(sJpegName);
-    if (!RunFileDialog(dialog) || !m_image) return;
+    std::string name;
+    if (!AskSaveName(sJpegFilter, sJpegName, "jpg", name) || !m_image) return;
     const QImage rgb = m_image->Image().convertToFormat(QImage::Format_RGB888);
-    SaveJpegFile(dialog.fileName, rgb.width(), rgb.height(), rgb.constBits(),
+    SaveJpegFile(name, rgb.width(), rgb.height(), rgb.constBits(),
                  static_cast<int>(rgb.bytesPerLine()));
 }
 

@@ -215,17 +215,24 @@ bool TDrawPreview::PrintPages(int from, int to) {
     return true;
 }
 
-bool TDrawPreview::AskDxfName(std::string& fileName) {
-    const std::string filter = LoadStr(sDxfFilter);
+bool TDrawPreview::AskSaveName(int filterId, int nameId, const std::string& ext,
+                               std::string& fileName) {
+    // The filter string holds "label|pattern".
+    const std::string filter = LoadStr(filterId);
     const size_t bar = filter.find('|');
     PFileDialog dialog;
     dialog.save = true;
-    dialog.filters = {{filter.substr(0, bar), bar == std::string::npos ? "*.dxf" : filter.substr(bar + 1)}};
-    dialog.defaultExt = "dxf";
-    dialog.fileName = LoadStr(sDxfName);
+    dialog.filters = {{filter.substr(0, bar),
+                       bar == std::string::npos ? "*." + ext : filter.substr(bar + 1)}};
+    dialog.defaultExt = ext;
+    dialog.fileName = LoadStr(nameId);
     if (!RunFileDialog(dialog)) return false;
     fileName = dialog.fileName;
     return !fileName.empty();
+}
+
+bool TDrawPreview::AskDxfName(std::string& fileName) {
+    return AskSaveName(sDxfFilter, sDxfName, "dxf", fileName);
 }
 
 bool TDrawPreview::Export(const std::string& folder, const std::string& base,

@@ -60,6 +60,9 @@ public:
     bool ExportPage(const std::string& fileName, int page);
     // Asks for the DXF file name; false when cancelled.
     static bool AskDxfName(std::string& fileName);
+    // A save dialog with the filter and proposed name of the strings; false when cancelled.
+    static bool AskSaveName(int filterId, int nameId, const std::string& ext,
+                            std::string& fileName);
 
 protected:
     TDrawPreview(FormHandle** global, int captionId);
