@@ -2,6 +2,9 @@
 
 PlanFormHandle* frmDisPia;
 cDisPia* planDrawing;
+cDisPushover* pushoverDrawing;
+cDisSpettro* spectraDrawing;
+cDisIsto* histogramDrawing;
 FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;

@@ -9,6 +9,13 @@ extern PlanFormHandle* frmDisPia;
 class cDisPia;
 // The drawing of the open plan window, null while it is closed.
 extern cDisPia* planDrawing;
+class cDisPushover;
+class cDisSpettro;
+class cDisIsto;
+// The drawings of the open chart windows, null while they are closed.
+extern cDisPushover* pushoverDrawing;
+extern cDisSpettro* spectraDrawing;
+extern cDisIsto* histogramDrawing;
 extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 

@@ -21,7 +21,10 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "drawings/F2disto.h"
 #include "drawings/F2dpianta.h"
+#include "drawings/F2dpushover.h"
+#include "drawings/F2dspettro.h"
 #include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
@@ -122,6 +125,9 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
     RegisterPlanWindow();
+    RegisterPushoverWindow();
+    RegisterSpectraWindow();
+    RegisterHistogramWindow();
     RegisterGridOpeners();
     SetWindowOpener(WindowId::tbStampaDis, [](int) { ShowDrawingComposer(); });
     SetWindowOpener(WindowId::tbPagDis, [](int) { ShowDrawPageSetupWindow(); });
