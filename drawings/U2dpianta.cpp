@@ -210,24 +210,13 @@ std::string SeismicDemandCaption() {
 
 cDisPia::cDisPia(DrawKind k, int clientHeight, int clientWidth)
     : cDisegno(clientHeight, clientWidth, k) {
-    yAxisDown = false;
-    drawingFlag = true;
-    Layout();
-    Fit(2);
-    Draw();
+    StartOnScreen();
 }
 
 cDisPia::cDisPia(DrawKind k, int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
                  double ppm, bool flag)
     : cDisegno(denominator, ppm, k) {
-    yAxisDown = false;
-    scaleY = -scaleX;
-    drawingFlag = flag;
-    Layout();
-    outWidth = Trunc((xMax - double(xMin)) * scaleX);
-    outHeight = Trunc((yMax - double(yMin)) * scaleX);
-    outCorner = {Trunc(xMin * scaleX), Trunc(yMin * scaleY)};
-    scaleDenominator = denominator;
+    StartOnPaper(outHeight, outWidth, outCorner, denominator, flag);
 }
 
 bool cDisPia::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {

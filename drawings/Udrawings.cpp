@@ -5,6 +5,8 @@ cDisPia* planDrawing;
 cDisPushover* pushoverDrawing;
 cDisSpettro* spectraDrawing;
 cDisIsto* histogramDrawing;
+cDisPan* panDrawing;
+cDisPar* parDrawing;
 FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;

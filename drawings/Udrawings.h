@@ -16,6 +16,11 @@ class cDisIsto;
 extern cDisPushover* pushoverDrawing;
 extern cDisSpettro* spectraDrawing;
 extern cDisIsto* histogramDrawing;
+class cDisPan;
+class cDisPar;
+// The drawings of the open panel and wall elevation windows, null while they are closed.
+extern cDisPan* panDrawing;
+extern cDisPar* parDrawing;
 extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 

@@ -22,6 +22,8 @@
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
 #include "drawings/F2disto.h"
+#include "drawings/F2dpannello.h"
+#include "drawings/F2dparete.h"
 #include "drawings/F2dpianta.h"
 #include "drawings/F2dpushover.h"
 #include "drawings/F2dspettro.h"
@@ -128,6 +130,8 @@ void RegisterWindowOpeners() {
     RegisterPushoverWindow();
     RegisterSpectraWindow();
     RegisterHistogramWindow();
+    RegisterPanelWindow();
+    RegisterWallWindow();
     RegisterGridOpeners();
     SetWindowOpener(WindowId::tbStampaDis, [](int) { ShowDrawingComposer(); });
     SetWindowOpener(WindowId::tbPagDis, [](int) { ShowDrawPageSetupWindow(); });

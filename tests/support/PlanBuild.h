@@ -9,6 +9,7 @@
 
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
+#include "model/Uliv.h"
 
 // A node at (x, y); returns its 0-based index.
 inline int16_t AddPlanNod(int32_t x, int32_t y) {
@@ -91,4 +92,26 @@ inline void DerivePlan() {
             RebuildPanGeometry(&p, l);
         }
     }
+}
+
+// Levels of the given height (m) appended up to n, with their elevations.
+inline void PlanLevels(int n, double heightMetres = 3.0) {
+    LivRec rec;
+    DefaultLiv(rec, heightMetres);
+    while (modelCounts.livCount < n)
+        ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec), 1);
+    UpdateLivElevations();
+}
+
+// A 7 m wall along x over the levels 0..top: nodes 1, 2, 3 at 0, 4 m and 7 m, foundation strips
+// of 300 mm on level 0 and 300 mm walls above, panel 1 from node 1 to node 2 on every level.
+inline void StraightWall(int top) {
+    AddPlanNod(0, 0);
+    AddPlanNod(4000, 0);
+    AddPlanNod(7000, 0);
+    for (int l = 0; l <= top; ++l) {
+        AddPlanPan(l, 0, 1, l == 0 ? pkFoundation : pkWall, 300);
+        AddPlanPan(l, 1, 2, l == 0 ? pkFoundation : pkWall, 300);
+    }
+    DerivePlan();
 }
