@@ -24,6 +24,7 @@
 #include "drawings/F2disto.h"
 #include "drawings/F2dpannello.h"
 #include "drawings/F2dparete.h"
+#include "drawings/F2dmappe.h"
 #include "drawings/F2dpianta.h"
 #include "drawings/F2dpushover.h"
 #include "drawings/F2dspettro.h"
@@ -132,6 +133,7 @@ void RegisterWindowOpeners() {
     RegisterHistogramWindow();
     RegisterPanelWindow();
     RegisterWallWindow();
+    RegisterMapWindows();
     RegisterGridOpeners();
     SetWindowOpener(WindowId::tbStampaDis, [](int) { ShowDrawingComposer(); });
     SetWindowOpener(WindowId::tbPagDis, [](int) { ShowDrawPageSetupWindow(); });

@@ -50,6 +50,20 @@ inline int16_t AddPlanPan(int level, int16_t a, int16_t b, int16_t kind, int16_t
     return k;
 }
 
+// A 6 m x 4 m room on the level: nodes 0..3 counter-clockwise from the origin, a 300 mm wall
+// on every side (panel i from node i to node i + 1), with the node corners.
+inline void AddPlanRoom(int level) {
+    AddPlanNod(0, 0);
+    AddPlanNod(6000, 0);
+    AddPlanNod(6000, 4000);
+    AddPlanNod(0, 4000);
+    const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
+    for (const auto& e : ends)
+        AddPlanPan(level, e[0], e[1], pkWall, 300);
+    for (NodRec& n : nodTable)
+        UpdateNodCorners(&n, level);
+}
+
 // A floor of the level over a new polygon of the given nodes (at most 16), with the given raises
 // at them; returns its 0-based index.
 inline int16_t AddPlanSol(int level, std::initializer_list<int16_t> nodes,
