@@ -8,7 +8,12 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unsismici.h"
+#include "drawings/U2disto.h"
+#include "drawings/U2dpannello.h"
+#include "drawings/U2dparete.h"
 #include "drawings/U2dpianta.h"
+#include "drawings/U2dpushover.h"
+#include "drawings/U2dspettro.h"
 #include "drawings/Undisegno.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -31,8 +36,22 @@ std::unique_ptr<cDisegno> MakePlan(const SheetItemFields& item, int& h, int& w, 
                                      flag);
 }
 
+// The print constructors of the charts and elevations share one signature.
+template <class D>
+std::unique_ptr<cDisegno> Make(const SheetItemFields&, int& h, int& w, IntPoint& o,
+                               double denominator, double ppm, bool flag) {
+    return std::make_unique<D>(h, w, o, denominator, ppm, flag);
+}
+
+std::unique_ptr<cDisegno> MakeWall(const SheetItemFields& item, int& h, int& w, IntPoint& o,
+                                   double denominator, double ppm, bool flag) {
+    return std::make_unique<cDisPar>(h, w, o, denominator, ppm, flag, item.param1);
+}
+
 std::array<SheetDrawingFactory, dk3dImage>& Factories() {
-    static std::array<SheetDrawingFactory, dk3dImage> f = {MakePlan, MakePlan, MakePlan, MakePlan};
+    static std::array<SheetDrawingFactory, dk3dImage> f = {
+        MakePlan, MakePlan,          MakePlan,          MakePlan,       Make<cDisPan>,
+        MakeWall, Make<cDisPushover>, Make<cDisSpettro>, Make<cDisIsto>};
     return f;
 }
 

@@ -55,8 +55,8 @@ extern const cSheetImage* sheetImage;
 using SheetDrawingFactory = std::function<std::unique_ptr<cDisegno>(
     const SheetItemFields& item, int& height, int& width, IntPoint& origin, double denominator,
     double pxPerMm, bool drawingFlag)>;
-// Registers the maker of a kind's drawing (kinds 0..8) and returns the one it replaces; the
-// plan kinds 0..3 come built in.
+// Replaces the maker of a kind's drawing (kinds 0..8) and returns the one it replaced; every
+// kind's print constructor is built in.
 SheetDrawingFactory SetSheetDrawingFactory(int kind, SheetDrawingFactory factory);
 bool HasSheetDrawingFactory(int kind);
 

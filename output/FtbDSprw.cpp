@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "drawings/U2dparete.h"
+#include "drawings/Udrawings.h"
 #include "output/Uoutput.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
@@ -167,8 +169,10 @@ void ShowSingleDrawingPreview(FormHandle* owner) {
         case dkDemandSeismic: p1 = currentLiv, p2 = currentPshCase; break;
         case dkDemandCheck: p1 = currentLiv, p2 = currentCheck; break;
         case dkPanel: p1 = currentLiv, p2 = currentPan; break;
-        // The section abscissa of the wall drawing joins here once the wall window exists.
-        case dkWall: p2 = currentPar; break;
+        case dkWall:
+            p1 = parDrawing ? parDrawing->sectionAbscissa : 0;
+            p2 = currentPar;
+            break;
         case dkPushover:
         case dkSpectra: p2 = currentPshCase; break;
         default: break;

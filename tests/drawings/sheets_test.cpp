@@ -74,7 +74,7 @@ protected:
         savedPrinterOrientation = 0;
         // Kinds whose drawings are built elsewhere stand in as sized boxes: param 1 x param 2.
         for (DrawKind k : {dkPanel, dkPushover, dkHistogram})
-            SetSheetDrawingFactory(k, [](const SheetItemFields& it, int& h, int& w, IntPoint& o,
+            saved[k] = SetSheetDrawingFactory(k, [](const SheetItemFields& it, int& h, int& w, IntPoint& o,
                                          double, double, bool) {
                 auto d = std::make_unique<cSizedDrawing>(static_cast<DrawKind>(it.kind),
                                                          it.param1, it.param2);
@@ -85,7 +85,7 @@ protected:
             });
     }
     void TearDown() override {
-        for (DrawKind k : {dkPanel, dkPushover, dkHistogram}) SetSheetDrawingFactory(k, {});
+        for (DrawKind k : {dkPanel, dkPushover, dkHistogram}) SetSheetDrawingFactory(k, saved[k]);
         sheetImage = nullptr;
         savedPrinterOrientation = 0;
         NewModelTest::TearDown();
@@ -116,6 +116,7 @@ protected:
         }
     }
     RecordingBitmaps bitmaps;
+    std::array<SheetDrawingFactory, dk3dImage> saved;
 };
 
 TEST_F(Sheets, MarginsTurnWithThePaperAndRespectTheUnprintableOffsets) {
@@ -362,7 +363,7 @@ protected:
     void SetUp() override {
         Sheets::SetUp();
         for (int k = 0; k < dk3dImage; ++k)
-            saved[static_cast<size_t>(k)] = SetSheetDrawingFactory(
+            savedAll[static_cast<size_t>(k)] = SetSheetDrawingFactory(
                 k, [](const SheetItemFields& it, int& h, int& w, IntPoint& o, double, double,
                       bool) {
                     w = h = 100;
@@ -376,7 +377,7 @@ protected:
     }
     void TearDown() override {
         for (int k = 0; k < dk3dImage; ++k)
-            SetSheetDrawingFactory(k, saved[static_cast<size_t>(k)]);
+            SetSheetDrawingFactory(k, savedAll[static_cast<size_t>(k)]);
         drawFamilyFlags = savedFlags;
         delete analisi;
         analisi = nullptr;
@@ -406,7 +407,7 @@ protected:
             EXPECT_EQ(it.newPage, w.newPage);
         }
     }
-    std::array<SheetDrawingFactory, dk3dImage> saved;
+    std::array<SheetDrawingFactory, dk3dImage> savedAll;
     std::array<uint8_t, dfCount> savedFlags{};
 };
 

@@ -14,8 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "analysis/Unsismici.h"
 #include "drawings/Unsheet.h"
+#include "model/Unfiles.h"
+#include "shell/Ucommands.h"
+#include "tests/support/FakeForms.h"
 #include "model/Ueedf.h"
 #include "model/Uoptions.h"
 #include "model/Uewall.h"
@@ -298,6 +303,49 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     EXPECT_FALSE(fs::exists(dir / "Tavola3.dxf"));
     EXPECT_EQ(tbDprw, nullptr);
     EXPECT_EQ(dxfExportRequested, 0);
+}
+
+TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported) {
+    ScriptedHost host;
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_NE(SeismicZone(), 0);
+    struct : CommandWindows {
+        void ShowCheckWindow() override {}
+        void ShowStaticSummary() override {}
+        void ShowSeismicSummary() override {}
+    } windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+
+    auto* w = new TtbStampaDis;
+    w->BtnSelezioneClick();
+    for (QComboBox* c : w->scaleBoxes) c->setCurrentIndex(0); // 1/500: small drawings
+    const int32_t liv = currentLiv, psh = currentPshCase;
+    w->btnPreviewClick();
+    EXPECT_EQ(currentLiv, liv);
+    EXPECT_EQ(currentPshCase, psh);
+    auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+    ASSERT_NE(preview, nullptr);
+    std::set<int> kinds;
+    for (int i = 0; i < drawSheet->ItemCount(); ++i) kinds.insert(drawSheet->Item(i).kind);
+    EXPECT_EQ(kinds, (std::set<int>{dkPlan, dkDomain, dkDemandSeismic, dkDemandCheck, dkWall,
+                                    dkPushover}));
+    const int pages = preview->PageCount();
+    ASSERT_GT(pages, 1);
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const QImage image = preview->PageImage(p);
+        EXPECT_GT(InkPixels(image), 50);
+        image.save(QString::fromStdString((dir / ("example" + std::to_string(p) + ".png")).string()));
+    }
+    preview->BtnStampaTutteClick();
+    EXPECT_EQ(Head(dir / "out.pdf", 4), "%PDF");
+    preview->ChkDxf->click();
+    dialogs.files.push_back({(dir / "Casa.dxf").string(), 1});
+    preview->BtnStampaTutteClick();
+    for (int p = 0; p < pages; ++p) EXPECT_TRUE(fs::exists(dir / ("Casa" + std::to_string(p) + ".dxf")));
+    EXPECT_FALSE(fs::exists(dir / ("Casa" + std::to_string(pages) + ".dxf")));
 }
 
 } // namespace
