@@ -50,14 +50,18 @@ std::unique_ptr<cDisegno> MakeWall(const SheetItemFields& item, int& h, int& w, 
 
 std::array<SheetDrawingFactory, dk3dImage>& Factories() {
     static std::array<SheetDrawingFactory, dk3dImage> f = {
-        MakePlan, MakePlan,          MakePlan,          MakePlan,       Make<cDisPan>,
+        MakePlan, MakePlan,           MakePlan,          MakePlan,      Make<cDisPan>,
         MakeWall, Make<cDisPushover>, Make<cDisSpettro>, Make<cDisIsto>};
     return f;
 }
 
-int32_t MmToPx(int mm, int dpi) { return mm * dpi * 10 / 254; }
+int32_t MmToPx(int mm, int dpi) {
+    return mm * dpi * 10 / 254;
+}
 
-int32_t DivTrunc(int32_t v, double s) { return s != 0 ? static_cast<int32_t>(std::trunc(v / s)) : 0; }
+int32_t DivTrunc(int32_t v, double s) {
+    return s != 0 ? static_cast<int32_t>(std::trunc(v / s)) : 0;
+}
 
 } // namespace
 
@@ -72,7 +76,9 @@ bool HasSheetDrawingFactory(int kind) {
     return kind >= 0 && kind < dk3dImage && Factories()[static_cast<size_t>(kind)] != nullptr;
 }
 
-void InitSheetItemTemplate() { sheetItemTemplate = SheetItemFields{}; }
+void InitSheetItemTemplate() {
+    sheetItemTemplate = SheetItemFields{};
+}
 
 void SetSheetItemTemplate(SheetItemFields& t, int kind, int drawMode, int brk, int scale,
                           int param2, int param1, int page, int x, int y) {
@@ -91,7 +97,9 @@ void SetSheetItemTemplate(SheetItemFields& t, int kind, int drawMode, int brk, i
 
 void ApplySheetItemCurrents(const SheetItemFields& item) {
     switch (item.kind) {
-    case dkPlan: currentLiv = item.param1; break;
+    case dkPlan:
+        currentLiv = item.param1;
+        break;
     case dkDomain:
     case dkDemandSeismic:
         currentLiv = item.param1;
@@ -105,10 +113,15 @@ void ApplySheetItemCurrents(const SheetItemFields& item) {
         currentLiv = item.param1;
         currentPan = item.param2;
         break;
-    case dkWall: currentPar = item.param2; break;
+    case dkWall:
+        currentPar = item.param2;
+        break;
     case dkPushover:
-    case dkSpectra: currentPshCase = item.param2; break;
-    default: break;
+    case dkSpectra:
+        currentPshCase = item.param2;
+        break;
+    default:
+        break;
     }
 }
 
@@ -126,15 +139,14 @@ bool CreateSheetItemDrawing(SheetItemRec& item, bool drawingFlag, double pxPerMm
     int h = 0, w = 0;
     IntPoint o{0, 0};
     item.drawing = Factories()[static_cast<size_t>(item.kind)](item, h, w, o, item.scale, pxPerMm,
-                                                              drawingFlag);
+                                                               drawingFlag);
     item.height = h;
     item.width = w;
     item.origin = o;
     return item.drawing != nullptr;
 }
 
-void StretchDrawBitmap(const cSheetImage& bitmap, cCanvas& canvas, IntPoint topLeft, int w,
-                       int h) {
+void StretchDrawBitmap(const cSheetImage& bitmap, cCanvas& canvas, IntPoint topLeft, int w, int h) {
     bitmap.StretchDraw(canvas, topLeft, w, h);
 }
 
@@ -314,16 +326,18 @@ void cDrawSheet::CentreOnPages() {
             size_t runEnd = r;
             int edge = 0;
             while (runEnd < end && items[runEnd].row == items[r].row) {
-                edge = std::max(edge, columns ? items[runEnd].y
-                                              : items[runEnd].x + items[runEnd].width);
+                edge = std::max(edge,
+                                columns ? items[runEnd].y : items[runEnd].x + items[runEnd].width);
                 ++runEnd;
             }
             const int shift = ((columns ? bottom : right) - edge) / 2;
-            for (size_t k = r; k < runEnd; ++k) (columns ? items[k].y : items[k].x) += shift;
+            for (size_t k = r; k < runEnd; ++k)
+                (columns ? items[k].y : items[k].x) += shift;
             r = runEnd;
         }
         const int shift = columns ? (right - maxRight) / 2 : (bottom - maxBottom) / 2;
-        for (size_t k = first; k < end; ++k) (columns ? items[k].x : items[k].y) += shift;
+        for (size_t k = first; k < end; ++k)
+            (columns ? items[k].x : items[k].y) += shift;
         first = end;
     }
 }
@@ -365,8 +379,9 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
     const bool seismic = analysed && SeismicZone() != 0;
     bool first = true;
     auto add = [&](int family, int kind, int param1, int param2) {
-        const int index = std::clamp(drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(family))],
-                                     0, static_cast<int>(drawScaleDenominators.size()) - 1);
+        const int index =
+            std::clamp(drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(family))], 0,
+                       static_cast<int>(drawScaleDenominators.size()) - 1);
         SetSheetItemTemplate(sheetItemTemplate, kind, 1, first ? 2 : 0,
                              drawScaleDenominators[static_cast<size_t>(index)], param2, param1, 0,
                              startX, startY);
@@ -390,14 +405,16 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
             for (int d = 0; d < analisi->distributionCount; ++d)
                 add(dfPushover, dkPushover, 0, m * (d + D * a));
     if (family(dfDomains) && seismic)
-        for (int d = 0; d < analisi->distributionCount; ++d) add(dfDomains, dkDomain, 1, m * d);
+        for (int d = 0; d < analisi->distributionCount; ++d)
+            add(dfDomains, dkDomain, 1, m * d);
     if (family(dfSeismic) && seismic) {
         showEnvelope = true;
         for (int i = 0; i < D; ++i)
             for (int j = 0; j < 4; ++j) {
                 if (!Selected(sel.limitStates, j) || (dm96 && j != 1)) continue;
                 for (int k = 1; k < levels; ++k)
-                    if (Selected(sel.seismicLevels, k)) add(dfSeismic, dkDemandSeismic, k, j + m * i);
+                    if (Selected(sel.seismicLevels, k))
+                        add(dfSeismic, dkDemandSeismic, k, j + m * i);
             }
     }
     if (family(dfVerif) && analysed)
@@ -439,6 +456,7 @@ void AlignSheetItem(const cDrawSheet& s, SheetItemRec& item, int alignment) {
         item.x = L + W - item.width;
         item.y = T + H;
         break;
-    default: break;
+    default:
+        break;
     }
 }

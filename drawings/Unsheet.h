@@ -1,9 +1,9 @@
 #pragma once
 // The print sheet: drawings laid out on printer pages, drawn on a page canvas or, for the DXF
 // export, into a DXF writer. One sheet exists at a time, made by the drawing previews.
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -20,9 +20,9 @@ struct SheetItemFields {
     int32_t row = 0;    // row (column with the column arrangement) on its page, from 0
     int32_t height = 0; // printer pixels
     int32_t width = 0;
-    int32_t scale = 0;  // scale denominator; per cent for the 3D image
+    int32_t scale = 0; // scale denominator; per cent for the 3D image
     int32_t drawMode = 1;
-    int32_t kind = 0;   // DrawKind
+    int32_t kind = 0; // DrawKind
     int32_t param1 = 0, param2 = 0;
     bool framed = false, newRow = false, newPage = false;
     IntPoint origin{0, 0}; // device point of the drawing that lands on the item's position

@@ -21,11 +21,18 @@
 namespace {
 
 enum : int {
-    sJpegFilter = 23751, sJpegName = 23752, sCaption = 23823, sPrint = 23841, sJpg = 23845,
-    sScale = 23846, sHintUpLf = 23847
+    sJpegFilter = 23751,
+    sJpegName = 23752,
+    sCaption = 23823,
+    sPrint = 23841,
+    sJpg = 23845,
+    sScale = 23846,
+    sHintUpLf = 23847
 };
 
-QString Str(int id) { return FromCp1252(LoadStr(id)); }
+QString Str(int id) {
+    return FromCp1252(LoadStr(id));
+}
 
 constexpr int kImagePercents[9] = {25, 50, 75, 100, 125, 150, 200, 250, 500};
 
@@ -40,8 +47,8 @@ TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image)
 
     auto* pad = new QWidget;
     auto* grid = new QGridLayout(pad);
-    QToolButton** buttons[9] = {&BtnUpLf, &BtnUp, &BtnUpRg, &BtnLf, &BtnCenter,
-                                &BtnRg,   &BtnDnLf, &BtnDn, &BtnDnRg};
+    QToolButton** buttons[9] = {&BtnUpLf, &BtnUp,   &BtnUpRg, &BtnLf,  &BtnCenter,
+                                &BtnRg,   &BtnDnLf, &BtnDn,   &BtnDnRg};
     static constexpr const char* glyphs[9] = {"\u2196", "\u2191", "\u2197", "\u2190", "\u25cb",
                                               "\u2192", "\u2199", "\u2193", "\u2198"};
     // Corners and centre align, the middle of each side moves by 5 mm.
@@ -55,8 +62,10 @@ TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image)
         *buttons[i] = b;
         const int a = action[i][0], dx = action[i][1], dy = action[i][2];
         connect(b, &QToolButton::clicked, this, [this, a, dx, dy] {
-            if (a) Align(a);
-            else Move(dx, dy);
+            if (a)
+                Align(a);
+            else
+                Move(dx, dy);
         });
     }
     m_controls->insertWidget(1, pad);
@@ -66,7 +75,8 @@ TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image)
     for (int i = 0; i < 9; ++i)
         cbScala->addItem(kind == dk3dImage
                              ? QString::number(kImagePercents[i]) + "%"
-                             : "1/" + QString::number(drawScaleDenominators[static_cast<size_t>(i)]));
+                             : "1/" +
+                                   QString::number(drawScaleDenominators[static_cast<size_t>(i)]));
     (new QVBoxLayout(box))->addWidget(cbScala);
     connect(cbScala, &QComboBox::activated, this, [this] { cbScalaChange(); });
     m_controls->addWidget(box);
@@ -82,9 +92,9 @@ TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image)
     outputMode = 2;
     const int index = std::clamp(drawScaleIndex[static_cast<size_t>(kind)], 0, 8);
     cbScala->setCurrentIndex(index);
-    scale = kind == dk3dImage ? kImagePercents[index]
-                              : drawScaleDenominators[static_cast<size_t>(index)] *
-                                    (kind == dkSpectra ? 20 : 1);
+    scale = kind == dk3dImage
+                ? kImagePercents[index]
+                : drawScaleDenominators[static_cast<size_t>(index)] * (kind == dkSpectra ? 20 : 1);
     SetSheetItemTemplate(sheetItemTemplate, kind, 1, 2, scale, param2, param1, 0, startPoint.x,
                          startPoint.y);
     ApplyMargins();
@@ -106,9 +116,9 @@ void TtbDSprw::Relayout() {
 
 void TtbDSprw::cbScalaChange() {
     const int index = std::clamp(cbScala->currentIndex(), 0, 8);
-    scale = kind == dk3dImage ? kImagePercents[index]
-                              : drawScaleDenominators[static_cast<size_t>(index)] *
-                                    (kind == dkSpectra ? 20 : 1);
+    scale = kind == dk3dImage
+                ? kImagePercents[index]
+                : drawScaleDenominators[static_cast<size_t>(index)] * (kind == dkSpectra ? 20 : 1);
     drawScaleIndex[static_cast<size_t>(kind)] = index;
     SheetItemRec* it = Item();
     if (!it) return;
@@ -164,18 +174,29 @@ void ShowSingleDrawingPreview(FormHandle* owner) {
     } else if (auto* d = dynamic_cast<DrawFormHandle*>(owner)) {
         kind = d->GetDrawKind();
         switch (kind) {
-        case dkPlan: p1 = currentLiv; break;
+        case dkPlan:
+            p1 = currentLiv;
+            break;
         case dkDomain:
-        case dkDemandSeismic: p1 = currentLiv, p2 = currentPshCase; break;
-        case dkDemandCheck: p1 = currentLiv, p2 = currentCheck; break;
-        case dkPanel: p1 = currentLiv, p2 = currentPan; break;
+        case dkDemandSeismic:
+            p1 = currentLiv, p2 = currentPshCase;
+            break;
+        case dkDemandCheck:
+            p1 = currentLiv, p2 = currentCheck;
+            break;
+        case dkPanel:
+            p1 = currentLiv, p2 = currentPan;
+            break;
         case dkWall:
             p1 = parDrawing ? parDrawing->sectionAbscissa : 0;
             p2 = currentPar;
             break;
         case dkPushover:
-        case dkSpectra: p2 = currentPshCase; break;
-        default: break;
+        case dkSpectra:
+            p2 = currentPshCase;
+            break;
+        default:
+            break;
         }
     }
     if (kind < 0 || tbDSprw) return;

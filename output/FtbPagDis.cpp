@@ -14,12 +14,32 @@
 namespace {
 
 enum : int {
-    sCaption = 23800, sMargins, sTop, sBottom, sLeft, sRight, sTopHint, sBottomHint, sLeftHint,
-    sRightHint, sSpacings, sInside, sBetween, sComposition, sFramed, sFramedHint, sCentred,
-    sCentredHint, sBreak, sBreakHint, sDefault
+    sCaption = 23800,
+    sMargins,
+    sTop,
+    sBottom,
+    sLeft,
+    sRight,
+    sTopHint,
+    sBottomHint,
+    sLeftHint,
+    sRightHint,
+    sSpacings,
+    sInside,
+    sBetween,
+    sComposition,
+    sFramed,
+    sFramedHint,
+    sCentred,
+    sCentredHint,
+    sBreak,
+    sBreakHint,
+    sDefault
 };
 
-std::string Number(int v) { return std::to_string(v); }
+std::string Number(int v) {
+    return std::to_string(v);
+}
 
 } // namespace
 
@@ -109,9 +129,15 @@ void TtbPagDis::FormDeactivate() {
     EditSesExit();
 }
 
-void TtbPagDis::ChkRqrClick() { drawPageSetup.framed = ChkRqr->isChecked() ? 1 : 0; }
-void TtbPagDis::ChkCenClick() { drawPageSetup.centred = ChkCen->isChecked() ? 1 : 0; }
-void TtbPagDis::ChkBrkClick() { drawPageSetup.pageBreakByKind = ChkBrk->isChecked() ? 1 : 0; }
+void TtbPagDis::ChkRqrClick() {
+    drawPageSetup.framed = ChkRqr->isChecked() ? 1 : 0;
+}
+void TtbPagDis::ChkCenClick() {
+    drawPageSetup.centred = ChkCen->isChecked() ? 1 : 0;
+}
+void TtbPagDis::ChkBrkClick() {
+    drawPageSetup.pageBreakByKind = ChkBrk->isChecked() ? 1 : 0;
+}
 
 void TtbPagDis::BtnDefaultClick() {
     drawPageSetup = drawPageSetupDefaults;

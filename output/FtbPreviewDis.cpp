@@ -33,12 +33,30 @@ uint8_t dxfExportRequested = 0;
 namespace {
 
 enum : int {
-    sPagePrefix = 23750, sDxfName = 23777, sDxfFilter = 23779, sNothingToPrint = 23821,
-    sCaption = 23822, sBrowse = 23824, sPrev, sPrevHint, sNext, sNextHint, sZoom, sZoom150,
-    sFoglio = 23838, sLandscape, sPortrait, sPrint, sAll, sSingle, sDxf
+    sPagePrefix = 23750,
+    sDxfName = 23777,
+    sDxfFilter = 23779,
+    sNothingToPrint = 23821,
+    sCaption = 23822,
+    sBrowse = 23824,
+    sPrev,
+    sPrevHint,
+    sNext,
+    sNextHint,
+    sZoom,
+    sZoom150,
+    sFoglio = 23838,
+    sLandscape,
+    sPortrait,
+    sPrint,
+    sAll,
+    sSingle,
+    sDxf
 };
 
-QString Str(int id) { return FromCp1252(LoadStr(id)); }
+QString Str(int id) {
+    return FromCp1252(LoadStr(id));
+}
 
 QPageLayout::Orientation Orientation(uint8_t landscape) {
     return landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -86,7 +104,8 @@ TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
 
     auto* zoom = new QGroupBox(Str(sZoom), panel);
     cbZoom = new QComboBox(zoom);
-    for (int i = 0; i < 8; ++i) cbZoom->addItem(Str(sZoom150 + i));
+    for (int i = 0; i < 8; ++i)
+        cbZoom->addItem(Str(sZoom150 + i));
     cbZoom->setCurrentIndex(7);
     (new QVBoxLayout(zoom))->addWidget(cbZoom);
     connect(cbZoom, &QComboBox::activated, this, [this] { cbZoomChange(); });
@@ -106,7 +125,9 @@ TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
     resize(900, 700);
 }
 
-TDrawPreview::~TDrawPreview() { OnClose(); }
+TDrawPreview::~TDrawPreview() {
+    OnClose();
+}
 
 void TDrawPreview::OnClose() {
     // Only the sheet this window made: another preview may have made its own since.
@@ -119,7 +140,9 @@ void TDrawPreview::OnClose() {
     ProgramPrinter().setPageOrientation(Orientation(static_cast<uint8_t>(m_orientationAtOpen)));
 }
 
-bool TDrawPreview::ChkDxfChecked() const { return ChkDxf->isChecked(); }
+bool TDrawPreview::ChkDxfChecked() const {
+    return ChkDxf->isChecked();
+}
 
 void TDrawPreview::NewSheet() {
     ProgramPrinter().setPageOrientation(Orientation(savedPrinterOrientation));
@@ -145,7 +168,9 @@ QImage TDrawPreview::PageImage(int page) const {
     return image;
 }
 
-void TDrawPreview::RenderPages() { ShowPage(); }
+void TDrawPreview::RenderPages() {
+    ShowPage();
+}
 
 void TDrawPreview::ShowPage() {
     const int count = drawSheet ? drawSheet->pageCount : 0;
@@ -169,20 +194,27 @@ void TDrawPreview::ApplyZoom() {
     const double fitH = view.height() / std::max(1.0, double(m.height));
     static constexpr int percent[5] = {150, 125, 100, 75, 50};
     const int i = cbZoom->currentIndex();
-    if (i >= 0 && i < 5) m_zoom = percent[i] / 100.0 * screen / m.dpiX;
-    else if (i == 5) m_zoom = fitW;
-    else if (i == 6) m_zoom = fitH;
-    else m_zoom = std::min(fitW, fitH);
+    if (i >= 0 && i < 5)
+        m_zoom = percent[i] / 100.0 * screen / m.dpiX;
+    else if (i == 5)
+        m_zoom = fitW;
+    else if (i == 6)
+        m_zoom = fitH;
+    else
+        m_zoom = std::min(fitW, fitH);
     if (pageNumber < 1 || pageNumber > PageCount()) return;
     const QImage& page = m_pages[static_cast<size_t>(pageNumber - 1)];
     if (page.isNull()) return;
-    const QSize size(std::max(1, int(page.width() * m_zoom)), std::max(1, int(page.height() * m_zoom)));
-    m_view->setPixmap(QPixmap::fromImage(
-        page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    const QSize size(std::max(1, int(page.width() * m_zoom)),
+                     std::max(1, int(page.height() * m_zoom)));
+    m_view->setPixmap(
+        QPixmap::fromImage(page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     m_view->resize(size);
 }
 
-void TDrawPreview::cbZoomChange() { ApplyZoom(); }
+void TDrawPreview::cbZoomChange() {
+    ApplyZoom();
+}
 
 void TDrawPreview::cbFoglioChange() {
     const uint8_t landscape = cbFoglio->currentIndex() == 0 ? 1 : 0;
@@ -222,8 +254,8 @@ bool TDrawPreview::AskSaveName(int filterId, int nameId, const std::string& ext,
     const size_t bar = filter.find('|');
     PFileDialog dialog;
     dialog.save = true;
-    dialog.filters = {{filter.substr(0, bar),
-                       bar == std::string::npos ? "*." + ext : filter.substr(bar + 1)}};
+    dialog.filters = {
+        {filter.substr(0, bar), bar == std::string::npos ? "*." + ext : filter.substr(bar + 1)}};
     dialog.defaultExt = ext;
     dialog.fileName = LoadStr(nameId);
     if (!RunFileDialog(dialog)) return false;
@@ -387,7 +419,9 @@ void TtbDprw::keyPressEvent(QKeyEvent* event) {
 }
 
 void TtbDprw::wheelEvent(QWheelEvent* event) {
-    if (event->angleDelta().y() < 0) btnNextClick();
-    else if (event->angleDelta().y() > 0) btnPrevClick();
+    if (event->angleDelta().y() < 0)
+        btnNextClick();
+    else if (event->angleDelta().y() > 0)
+        btnPrevClick();
     event->accept();
 }

@@ -28,12 +28,28 @@
 namespace {
 
 enum : int {
-    sCaption = 23755, sPiante = 23856, sScale = 23862, sLevels, sWalls, sCheck0, sSlo = 23876,
-    sDefault = 23880, sReset, sPreview, sPrint, sDxf, sOptions0, sSheetOptions = 23891
+    sCaption = 23755,
+    sPiante = 23856,
+    sScale = 23862,
+    sLevels,
+    sWalls,
+    sCheck0,
+    sSlo = 23876,
+    sDefault = 23880,
+    sReset,
+    sPreview,
+    sPrint,
+    sDxf,
+    sOptions0,
+    sSheetOptions = 23891
 };
 
-int LevelCount() { return std::clamp<int>(modelCounts.livCount, 0, 12); }
-int WallCount() { return std::max<int>(modelCounts.parCount, 0); }
+int LevelCount() {
+    return std::clamp<int>(modelCounts.livCount, 0, 12);
+}
+int WallCount() {
+    return std::max<int>(modelCounts.parCount, 0);
+}
 
 } // namespace
 
@@ -46,7 +62,8 @@ TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
         QGroupBox* box = NewBox(static_cast<int>(sPiante) + f);
         auto* family = new QCheckBox;
         auto* scale = new QComboBox;
-        for (int32_t d : drawScaleDenominators) scale->addItem("1/" + QString::number(d));
+        for (int32_t d : drawScaleDenominators)
+            scale->addItem("1/" + QString::number(d));
         AddRow(box, family, new QLabel(Str(sScale)), scale);
         familyBoxes[static_cast<size_t>(f)] = family;
         scaleBoxes[static_cast<size_t>(f)] = scale;
@@ -143,9 +160,15 @@ void TtbStampaDis::ParseLevels(QLineEdit* edit, RangeList& list) {
     SetText(edit, ParseRangeList(list, Text(edit), 0, LevelCount() - 1));
 }
 
-void TtbStampaDis::EditLivPiaExit() { ParseLevels(EditLivPia, planList); }
-void TtbStampaDis::EditLivImpSExit() { ParseLevels(EditLivImpS, seismicList); }
-void TtbStampaDis::EditLivImpVExit() { ParseLevels(EditLivImpV, checkList); }
+void TtbStampaDis::EditLivPiaExit() {
+    ParseLevels(EditLivPia, planList);
+}
+void TtbStampaDis::EditLivImpSExit() {
+    ParseLevels(EditLivImpS, seismicList);
+}
+void TtbStampaDis::EditLivImpVExit() {
+    ParseLevels(EditLivImpV, checkList);
+}
 void TtbStampaDis::EditParExit() {
     SetText(EditPar, ParseRangeList(wallList, Text(EditPar), 1, WallCount()));
 }
@@ -179,7 +202,8 @@ void TtbStampaDis::StoreControls() {
 
 void TtbStampaDis::BtnSelezioneClick() {
     const std::string levels = "0 .. " + std::to_string(LevelCount() - 1);
-    for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV}) SetText(e, levels);
+    for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV})
+        SetText(e, levels);
     SetText(EditPar, "1 .. " + std::to_string(WallCount()));
     selection.checks.fill(1);
     const uint8_t ntc = projectSettings.normativeCode == 0 ? 1 : 0;
@@ -191,7 +215,8 @@ void TtbStampaDis::BtnSelezioneClick() {
 }
 
 void TtbStampaDis::BtnAzzeraClick() {
-    for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV, EditPar}) SetText(e, "");
+    for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV, EditPar})
+        SetText(e, "");
     planList = seismicList = checkList = wallList = RangeList{};
     selection = SheetSelection{};
     drawFamilyFlags.fill(0);

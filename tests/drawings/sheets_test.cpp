@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis/Unana.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Undisegno.h"
-#include "analysis/Unana.h"
 #include "drawings/Unsheet.h"
 #include "model/Ucheck.h"
 #include "model/Uoptions.h"
@@ -74,10 +74,10 @@ protected:
         savedPrinterOrientation = 0;
         // Kinds whose drawings are built elsewhere stand in as sized boxes: param 1 x param 2.
         for (DrawKind k : {dkPanel, dkPushover, dkHistogram})
-            saved[k] = SetSheetDrawingFactory(k, [](const SheetItemFields& it, int& h, int& w, IntPoint& o,
-                                         double, double, bool) {
-                auto d = std::make_unique<cSizedDrawing>(static_cast<DrawKind>(it.kind),
-                                                         it.param1, it.param2);
+            saved[k] = SetSheetDrawingFactory(k, [](const SheetItemFields& it, int& h, int& w,
+                                                    IntPoint& o, double, double, bool) {
+                auto d = std::make_unique<cSizedDrawing>(static_cast<DrawKind>(it.kind), it.param1,
+                                                         it.param2);
                 w = it.param1;
                 h = it.param2;
                 o = {0, 0};
@@ -85,7 +85,8 @@ protected:
             });
     }
     void TearDown() override {
-        for (DrawKind k : {dkPanel, dkPushover, dkHistogram}) SetSheetDrawingFactory(k, saved[k]);
+        for (DrawKind k : {dkPanel, dkPushover, dkHistogram})
+            SetSheetDrawingFactory(k, saved[k]);
         sheetImage = nullptr;
         savedPrinterOrientation = 0;
         NewModelTest::TearDown();
@@ -301,8 +302,10 @@ TEST_F(Sheets, DxfOfAPlanSheetIsInWorldMillimetresShiftedByThePlace) {
     AddPlanNod(6000, 4000);
     AddPlanNod(0, 4000);
     const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
-    for (const auto& e : ends) AddPlanPan(1, e[0], e[1], pkWall, 300);
-    for (NodRec& n : nodTable) UpdateNodCorners(&n, 1);
+    for (const auto& e : ends)
+        AddPlanPan(1, e[0], e[1], pkWall, 300);
+    for (NodRec& n : nodTable)
+        UpdateNodCorners(&n, 1);
     currentLiv = 0;
     drawPageSetup.framed = 1;
 
@@ -363,9 +366,9 @@ protected:
     void SetUp() override {
         Sheets::SetUp();
         for (int k = 0; k < dk3dImage; ++k)
-            savedAll[static_cast<size_t>(k)] = SetSheetDrawingFactory(
-                k, [](const SheetItemFields& it, int& h, int& w, IntPoint& o, double, double,
-                      bool) {
+            savedAll[static_cast<size_t>(k)] =
+                SetSheetDrawingFactory(k, [](const SheetItemFields& it, int& h, int& w, IntPoint& o,
+                                             double, double, bool) {
                     w = h = 100;
                     o = {0, 0};
                     return std::make_unique<cSizedDrawing>(static_cast<DrawKind>(it.kind), 100,
@@ -424,10 +427,9 @@ TEST_F(Composition, PlansAndWallsEachStartAPageAndKeepTheCurrentItems) {
     int steps = 0;
     cDrawSheet sheet(kA4, 16, false);
     ComposeSheet(sheet, sel, 50, 150, [&] { ++steps; });
-    ExpectItems(sheet, {{dkPlan, 0, 0, true},
-                        {dkPlan, 2, 0, false},
-                        {dkWall, 0, 2, true},
-                        {dkWall, 0, 3, false}});
+    ExpectItems(
+        sheet,
+        {{dkPlan, 0, 0, true}, {dkPlan, 2, 0, false}, {dkWall, 0, 2, true}, {dkWall, 0, 3, false}});
     EXPECT_EQ(sheet.Item(0).scale, 20);
     EXPECT_EQ(sheet.Item(2).scale, 100);
     EXPECT_EQ(steps, 4);
@@ -471,7 +473,8 @@ TEST_F(Composition, FoundationAndOverturningChecksSkipTheirLevels) {
     // Level 0 holds only foundation strips, level 1 walls.
     AddPan(0, pkFoundation, 0);
     AddPan(1, pkWall, 0);
-    for (int i : {7, 9}) checkSummary[static_cast<size_t>(i)].active = 1;
+    for (int i : {7, 9})
+        checkSummary[static_cast<size_t>(i)].active = 1;
     drawFamilyFlags[dfVerif] = 1;
     SheetSelection sel;
     sel.checkLevels = {1, 1, 0};
@@ -500,8 +503,8 @@ TEST_F(Sheets, AlignmentPlacesTheItemInTheCornersOrTheCentre) {
     // Printable area x 50..2050, y 150..2820.
     struct Case {
         int alignment, x, y;
-    } cases[] = {{5, 650, 1735}, {6, 50, 650}, {7, 50, 2820}, {8, 1250, 650}, {9, 1250, 2820},
-                 {0, 1250, 2820}};
+    } cases[] = {{5, 650, 1735}, {6, 50, 650},    {7, 50, 2820},
+                 {8, 1250, 650}, {9, 1250, 2820}, {0, 1250, 2820}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alignment);
         AlignSheetItem(sheet, it, c.alignment);

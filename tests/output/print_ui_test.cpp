@@ -18,12 +18,10 @@
 
 #include "analysis/Unsismici.h"
 #include "drawings/Unsheet.h"
-#include "model/Unfiles.h"
-#include "shell/Ucommands.h"
-#include "tests/support/FakeForms.h"
 #include "model/Ueedf.h"
-#include "model/Uoptions.h"
 #include "model/Uewall.h"
+#include "model/Unfiles.h"
+#include "model/Uoptions.h"
 #include "output/FtbDSprw.h"
 #include "output/FtbPagDis.h"
 #include "output/FtbPreviewDis.h"
@@ -33,7 +31,9 @@
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/FakeForms.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
 
@@ -94,8 +94,10 @@ protected:
         AddPlanNod(0, 4000);
         const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
         for (int l = 0; l < n; ++l) {
-            for (const auto& e : ends) AddPlanPan(l, e[0], e[1], pkWall, 300);
-            for (NodRec& nod : nodTable) UpdateNodCorners(&nod, l);
+            for (const auto& e : ends)
+                AddPlanPan(l, e[0], e[1], pkWall, 300);
+            for (NodRec& nod : nodTable)
+                UpdateNodCorners(&nod, l);
         }
     }
 
@@ -320,7 +322,8 @@ TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported
 
     auto* w = new TtbStampaDis;
     w->BtnSelezioneClick();
-    for (QComboBox* c : w->scaleBoxes) c->setCurrentIndex(0); // 1/500: small drawings
+    for (QComboBox* c : w->scaleBoxes)
+        c->setCurrentIndex(0); // 1/500: small drawings
     const int32_t liv = currentLiv, psh = currentPshCase;
     w->btnPreviewClick();
     EXPECT_EQ(currentLiv, liv);
@@ -328,7 +331,8 @@ TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported
     auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
     ASSERT_NE(preview, nullptr);
     std::set<int> kinds;
-    for (int i = 0; i < drawSheet->ItemCount(); ++i) kinds.insert(drawSheet->Item(i).kind);
+    for (int i = 0; i < drawSheet->ItemCount(); ++i)
+        kinds.insert(drawSheet->Item(i).kind);
     EXPECT_EQ(kinds, (std::set<int>{dkPlan, dkDomain, dkDemandSeismic, dkDemandCheck, dkWall,
                                     dkPushover}));
     const int pages = preview->PageCount();
@@ -337,14 +341,16 @@ TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported
         SCOPED_TRACE(p);
         const QImage image = preview->PageImage(p);
         EXPECT_GT(InkPixels(image), 50);
-        image.save(QString::fromStdString((dir / ("example" + std::to_string(p) + ".png")).string()));
+        image.save(
+            QString::fromStdString((dir / ("example" + std::to_string(p) + ".png")).string()));
     }
     preview->BtnStampaTutteClick();
     EXPECT_EQ(Head(dir / "out.pdf", 4), "%PDF");
     preview->ChkDxf->click();
     dialogs.files.push_back({(dir / "Casa.dxf").string(), 1});
     preview->BtnStampaTutteClick();
-    for (int p = 0; p < pages; ++p) EXPECT_TRUE(fs::exists(dir / ("Casa" + std::to_string(p) + ".dxf")));
+    for (int p = 0; p < pages; ++p)
+        EXPECT_TRUE(fs::exists(dir / ("Casa" + std::to_string(p) + ".dxf")));
     EXPECT_FALSE(fs::exists(dir / ("Casa" + std::to_string(pages) + ".dxf")));
 }
 
