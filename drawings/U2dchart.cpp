@@ -36,8 +36,7 @@ DrawOptRec cDisGrafico::LoadChartOptions() {
     showTitle = outputMode != omScreen || o.showTexts[0];
     fillShapes = o.fills;
     // Printer and DXF scales come from the page; only the screen follows the options.
-    if (outputMode == omScreen)
-        textFactor = TextScalePct() * 0.001 * o.word(kWordScaleDenominator);
+    if (outputMode == omScreen) textFactor = TextScalePct() * 0.001 * o.word(kWordScaleDenominator);
     return o;
 }
 
@@ -79,12 +78,11 @@ void cDisGrafico::DrawVerticalAxis(int32_t tip, const std::string& name, const s
     const IntPoint head[3] = {{0, tip}, {-h3 / 2, tip - h3}, {h3 / 2, tip - h3}};
     DrawPolygon(head, 3);
     DrawText({-h3, tip}, 0, clBlack, H(1), taRight + taTop, name);
-    if (!unit.empty())
-        DrawText({-h3, tip - H(1)}, 0, clBlack, unitHeight, taRight + taTop, unit);
+    if (!unit.empty()) DrawText({-h3, tip - H(1)}, 0, clBlack, unitHeight, taRight + taTop, unit);
 }
 
-void cDisGrafico::DrawHorizontalAxis(int32_t tip, const std::string& name,
-                                     const std::string& unit, int32_t unitHeight) {
+void cDisGrafico::DrawHorizontalAxis(int32_t tip, const std::string& name, const std::string& unit,
+                                     int32_t unitHeight) {
     const int32_t h3 = H(3);
     Pen(W(3), clBlack);
     SetBrush(BrushStyle::Solid, clBlack);

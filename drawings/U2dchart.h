@@ -35,7 +35,7 @@ protected:
     void SetLayers(int line, int fill, int text);
 
     // The vertical axis from the origin to y = tip, with a filled arrowhead, and its name and
-    // unit right of (-H3, tip).
+    // unit ending at (-H3, tip), one above the other.
     void DrawVerticalAxis(int32_t tip, const std::string& name, const std::string& unit,
                           int32_t unitHeight);
     // The horizontal axis from the origin to x = tip, with its name and unit under the tip.

@@ -133,8 +133,8 @@ bool cDisIsto::Draw() {
     for (int slot : HistogramSlots(page)) {
         const double v = HistogramValue(slot, page);
         const bool failed = page == 1 ? v < 1 : v > 1;
-        DrawBar(failed ? clRed : clAqua, CheckAbbreviation(&checkSummary[static_cast<size_t>(slot)]),
-                v, x, 0);
+        DrawBar(failed ? clRed : clAqua,
+                CheckAbbreviation(&checkSummary[static_cast<size_t>(slot)]), v, x, 0);
         x += barPitch;
     }
     Pen(10, clRed);

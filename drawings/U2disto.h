@@ -16,8 +16,8 @@ double HistogramValue(int slot, int page);
 class cDisIsto : public cDisGrafico {
 public:
     cDisIsto(int clientHeight, int clientWidth);
-    cDisIsto(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
-             double pxPerMm, bool drawingFlag);
+    cDisIsto(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator, double pxPerMm,
+             bool drawingFlag);
 
     void Layout() override;
     bool Draw() override;
@@ -33,7 +33,6 @@ private:
     void LoadOptions();
     void ComputeScales();
     void DrawAxes();
-    void DrawBar(CanvasColour colour, const std::string& label, double value, int32_t x,
-                 int32_t y);
+    void DrawBar(CanvasColour colour, const std::string& label, double value, int32_t x, int32_t y);
     int Page() const;
 };

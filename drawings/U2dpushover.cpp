@@ -49,21 +49,31 @@ const PushoverBlock* ResultBlock() {
 
 CanvasColour LimitStateColour(int k) {
     switch (k) {
-    case 0: return Rgb(255, 211, 5);
-    case 1: return Rgb(0, 192, 0);
-    case 2: return Rgb(0, 192, 81);
-    case 3: return Rgb(0, 192, 192);
-    case 5: return Rgb(0, 95, 192);
-    default: return Rgb(192, 0, 190);
+    case 0:
+        return Rgb(255, 211, 5);
+    case 1:
+        return Rgb(0, 192, 0);
+    case 2:
+        return Rgb(0, 192, 81);
+    case 3:
+        return Rgb(0, 192, 192);
+    case 5:
+        return Rgb(0, 95, 192);
+    default:
+        return Rgb(192, 0, 190);
     }
 }
 
 CanvasColour LimitStateTint(int k) {
     switch (k) {
-    case 2: return Rgb(217, 255, 226);
-    case 3: return Rgb(217, 255, 255);
-    case 5: return Rgb(217, 236, 255);
-    default: return Rgb(255, 217, 255);
+    case 2:
+        return Rgb(217, 255, 226);
+    case 3:
+        return Rgb(217, 255, 255);
+    case 5:
+        return Rgb(217, 236, 255);
+    default:
+        return Rgb(255, 217, 255);
     }
 }
 
@@ -136,8 +146,8 @@ bool cDisPushover::ComputeScales() {
                    : std::max(force(*cur, 1), force(*cur, 6));
     maxDisp = 0;
     double accMax = 0, dispMax = 0;
-    const int dCount = ntc ? risAnalisi->DistributionCount()
-                           : std::min(1, risAnalisi->DistributionCount());
+    const int dCount =
+        ntc ? risAnalisi->DistributionCount() : std::min(1, risAnalisi->DistributionCount());
     const int peak = ntc ? 6 : 4, state = ntc ? 6 : 4;
     for (int d = 0; d < dCount; ++d)
         for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
@@ -275,15 +285,32 @@ void cDisPushover::DrawLimitPoint(const std::string& text, CanvasColour colour, 
     // Keypad directions with y upwards; the text stays clear of the point.
     int dx = 0, dy = 0, align = taCenter + taBottom;
     switch (position) {
-    case 1: dx = -1, dy = -1, align = taRight + taTop; break;
-    case 2: dy = -1, align = taCenter + taTop; break;
-    case 3: dx = 1, dy = -1, align = taLeft + taTop; break;
-    case 4: dx = -1, align = taRight + taBottom; break;
-    case 6: dx = 1, align = taLeft + taBottom; break;
-    case 7: dx = -1, dy = 1, align = taRight + taBottom; break;
-    case 8: dy = 1, align = taCenter + taBottom; break;
-    case 9: dx = 1, dy = 1, align = taLeft + taBottom; break;
-    default: break;
+    case 1:
+        dx = -1, dy = -1, align = taRight + taTop;
+        break;
+    case 2:
+        dy = -1, align = taCenter + taTop;
+        break;
+    case 3:
+        dx = 1, dy = -1, align = taLeft + taTop;
+        break;
+    case 4:
+        dx = -1, align = taRight + taBottom;
+        break;
+    case 6:
+        dx = 1, align = taLeft + taBottom;
+        break;
+    case 7:
+        dx = -1, dy = 1, align = taRight + taBottom;
+        break;
+    case 8:
+        dy = 1, align = taCenter + taBottom;
+        break;
+    case 9:
+        dx = 1, dy = 1, align = taLeft + taBottom;
+        break;
+    default:
+        break;
     }
     const IntPoint anchor{p.x + dx * h3, p.y + dy * h3};
     DrawText(anchor, 0, clBlack, h3, align, text);

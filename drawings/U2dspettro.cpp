@@ -27,8 +27,8 @@ bool Ntc() {
 // Horizontal corner period c (0 TB, 1 TC, 2 TD) of spectrum index 0 SLC .. 3 SLO, in seconds.
 double Corner(int index, int c) {
     const int s = 3 - std::clamp(index, 0, 3);
-    return projectSettings.seismicSite.cornerPeriods[static_cast<size_t>(s)][0]
-                                                    [static_cast<size_t>(c)] /
+    return projectSettings.seismicSite
+               .cornerPeriods[static_cast<size_t>(s)][0][static_cast<size_t>(c)] /
            100.0;
 }
 
@@ -55,10 +55,14 @@ constexpr int kZoneSpectra[3] = {2, 1, 0};
 
 CanvasColour SpectrumColour(int index) {
     switch (index) {
-    case 1: return Rgb(0, 95, 192);
-    case 2: return Rgb(0, 192, 192);
-    case 3: return Rgb(128, 0, 0);
-    default: return Rgb(192, 0, 190);
+    case 1:
+        return Rgb(0, 95, 192);
+    case 2:
+        return Rgb(0, 192, 192);
+    case 3:
+        return Rgb(128, 0, 0);
+    default:
+        return Rgb(192, 0, 190);
     }
 }
 
@@ -292,8 +296,7 @@ void cDisSpettro::DrawLegend() {
         const CanvasColour c = SpectrumColour(index);
         const char* name = index == 3 ? " Slo " : " Sld ";
         if (Dxf()) {
-            std::snprintf(buf, sizeof buf, index == 3 ? " Slo (eta=%.2f)" : " Sld (eta=%.2f)",
-                          eta);
+            std::snprintf(buf, sizeof buf, index == 3 ? " Slo (eta=%.2f)" : " Sld (eta=%.2f)", eta);
             DrawText({x0, y}, 0, c, h2, align, buf);
         } else {
             // The Greek eta is the letter h of the Symbol font.

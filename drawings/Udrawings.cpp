@@ -11,3 +11,4 @@ FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDis
     *frmDisSpettro, *frmDisIsto;
 int32_t panelWindowLeft, panelWindowTop;
 int16_t newSolNodeCount = 0;
+int16_t newSolNodes[16];

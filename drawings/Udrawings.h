@@ -30,3 +30,4 @@ extern int32_t panelWindowLeft, panelWindowTop;
 
 // The nodes picked so far for the floor being drawn in the plan (at most 16).
 extern int16_t newSolNodeCount;
+extern int16_t newSolNodes[16]; // 0-based

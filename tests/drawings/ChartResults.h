@@ -4,6 +4,8 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
+#include "analysis/Unsismici.h"
+#include "model/Ueedf.h"
 #include "shell/Unflux.h"
 
 // Block (d, k) of the results: a five-point curve scaled in force by f.
@@ -36,7 +38,6 @@ inline void FillChartBlock(PushoverBlock& b, int d, int k, double f) {
     }
 }
 
-
 // Results of two distributions at two angles; every block holds the same curve, block
 // (d, k) scaled in force by 1 + d / 10. The analysis counts as done.
 inline void FillChartResults() {
@@ -47,4 +48,16 @@ inline void FillChartResults() {
         for (int k = 0; k < 2; ++k)
             FillChartBlock(risAnalisi->blocks[d][k], d, k, 1 + d / 10.0);
     modelState[6] = 1;
+}
+
+// A seismic site whose hazard grows from SLO to SLC, with its spectra computed.
+inline void SetChartSite() {
+    auto& site = projectSettings.seismicSite;
+    site.zoneChoice = 2;
+    for (size_t s = 0; s < 4; ++s) {
+        site.hazardAg[s] = static_cast<int16_t>(50 + 50 * s);
+        site.hazardF0[s] = 250;
+        site.hazardTcStar[s] = 30;
+    }
+    UpdateSiteSpectra();
 }

@@ -98,7 +98,7 @@ TEST_F(PushoverDrawing, CurveLimitPointsAndDiagramsOfTheCurrentCase) {
         blue += o.penColour == clBlue;
         dashed += o.penStyle == PenStyle::Dash;
     }
-    EXPECT_EQ(blue, 4);        // the curve's four segments
+    EXPECT_EQ(blue, 4);           // the curve's four segments
     EXPECT_EQ(dashed, 4 * 2 + 4); // two per bilinear system and the SLV star
     for (const char* label : {" SLE", " SLO", " SLD", " SLV", " SLC"})
         EXPECT_TRUE(HasText(r, label)) << label;
@@ -187,8 +187,7 @@ TEST_F(PushoverDrawing, OldCodeHasNoBilinearNorDisplacementDiagram) {
 TEST_F(PushoverDrawing, TitleNamesTheAngleAndDistribution) {
     Results();
     currentPshCase = 4 + 8; // distribution 1, angle 1
-    EXPECT_EQ(PushoverCurveTitle(),
-              FillText(LoadStr(30194), {"90", LoadStr(30196)}));
+    EXPECT_EQ(PushoverCurveTitle(), FillText(LoadStr(30194), {"90", LoadStr(30196)}));
     drawOptTable[dkPushover].showTexts[0] = 1;
     cDisPushover d(400, 600);
     EXPECT_TRUE(HasText(Rec(d), PushoverCurveTitle()));
@@ -258,20 +257,31 @@ TEST_F(PushoverDrawing, DamagedResultsStayInsideTheWorld) {
 
 // ---- response spectra ----
 
+using SpectraWithoutSite = ChartTest;
+
+TEST_F(SpectraWithoutSite, ZeroSpectraDrawOnlyTheTitle) {
+    auto& site = projectSettings.seismicSite;
+    site.hazardAg = {0, 0, 0, 0};
+    UpdateSiteSpectra();
+    drawOptTable[dkSpectra].showTexts[0] = 1;
+    cDisSpettro d(400, 600);
+    EXPECT_EQ(d.yExtent, 0);
+    EXPECT_FALSE(d.Draw());
+    EXPECT_EQ(Rec(d).Texts(), std::vector<std::string>{SpectraTitle(&d)});
+}
+
 class SpectraDrawing : public ChartTest {
 protected:
     void SetUp() override {
         ChartTest::SetUp();
-        // A site with TD of 1.8, 1.9, 1.95 and 2.0 s for SLO .. SLC.
-        auto& site = projectSettings.seismicSite;
+        SetChartSite();
+        SetTd();
+    }
+    // TD of 1.8, 1.9, 1.95 and 2.0 s for SLO .. SLC.
+    static void SetTd() {
         const int16_t td[4] = {180, 190, 195, 200};
-        for (size_t s = 0; s < 4; ++s) {
-            site.hazardAg[s] = static_cast<int16_t>(50 + 50 * s);
-            site.hazardF0[s] = 250;
-            site.hazardTcStar[s] = 30;
-            UpdateSiteSpectra();
-        }
-        for (size_t s = 0; s < 4; ++s) site.cornerPeriods[s][0][2] = td[s];
+        for (size_t s = 0; s < 4; ++s)
+            projectSettings.seismicSite.cornerPeriods[s][0][2] = td[s];
     }
     // The end points of the lines in a colour and pen width, as drawn.
     static std::vector<CanvasOp> Curve(const RecordingCanvas& r, CanvasColour c, int width) {
@@ -367,9 +377,7 @@ TEST_F(SpectraDrawing, SloStaysOutOfTheAccelerationScale) {
     // SLO stronger than every other state.
     projectSettings.seismicSite.hazardAg[0] = 900;
     UpdateSiteSpectra();
-    for (size_t s = 0; s < 4; ++s)
-        projectSettings.seismicSite.cornerPeriods[s][0][2] =
-            static_cast<int16_t>(std::array{180, 190, 195, 200}[s]);
+    SetTd();
     cDisSpettro after(400, 600);
     EXPECT_DOUBLE_EQ(after.yExtent, extent);
     EXPECT_GT(ElasticSpectrum(3, 1, 0.3), ElasticSpectrum(0, 1, 0.3));
@@ -395,9 +403,9 @@ TEST_F(SpectraDrawing, LegendMovesToTheLeftForDisplacements) {
     EXPECT_NEAR(worldX(acc, *a) + widest, acc.axisEnd.x, 2 / acc.scaleX);
     EXPECT_NEAR(worldX(disp, *b), 3 * disp.textHeights[3] + disp.textHeights[2], 1 / disp.scaleX);
     for (const char* entry : {" Slv (q=", " Slc (q="})
-        EXPECT_TRUE(std::any_of(Rec(disp).ops.begin(), Rec(disp).ops.end(),
-                                [&](const CanvasOp& o) { return o.text.rfind(entry, 0) == 0; }))
-            << entry;
+        EXPECT_TRUE(std::any_of(Rec(disp).ops.begin(), Rec(disp).ops.end(), [&](const CanvasOp& o) {
+            return o.text.rfind(entry, 0) == 0;
+        })) << entry;
 }
 
 TEST_F(SpectraDrawing, DisplacementScaleFromSlvAndSlcAtTheirTd) {
@@ -529,8 +537,8 @@ TEST_F(HistogramDrawing, SafetyFactorsOnTheSeismicPage) {
     Results();
     projectSettings.seismicSite.zoneChoice = 2;
     ASSERT_NE(SeismicZone(), 0);
-    Check(0, 0.5, 5);                // static: not on page 1
-    Check(11, 0.5, 0.5, false);      // ties
+    Check(0, 0.5, 5);           // static: not on page 1
+    Check(11, 0.5, 0.5, false); // ties
     Check(12, 0.5, 1.0, true);
     Check(14, 0.5, 0.99, true);
     currentIstoPage = 1;

@@ -9,8 +9,8 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <cstdlib>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "analysis/Unsismici.h"
 #include "drawings/F2disto.h"
@@ -49,14 +49,7 @@ protected:
         projectSettings.normativeCode = 0;
         projectSettings.pushoverDistribution = 2;
         projectSettings.limitStateMask = 15;
-        auto& site = projectSettings.seismicSite;
-        site.zoneChoice = 2;
-        for (size_t s = 0; s < 4; ++s) {
-            site.hazardAg[s] = static_cast<int16_t>(50 + 50 * s);
-            site.hazardF0[s] = 250;
-            site.hazardTcStar[s] = 30;
-        }
-        UpdateSiteSpectra();
+        SetChartSite();
         for (CheckSummaryRec& c : checkSummary)
             c.active = 0;
         for (int slot : {0, 3, 6, 12, 14}) {
@@ -128,13 +121,23 @@ TEST_F(ChartWindows, PushoverWindowStepsThroughTheCases) {
     EXPECT_EQ(currentPshCase, 6);
     EXPECT_EQ(ToCp1252(w.windowTitle()), FillText(LoadStr(30194), {"0", LoadStr(30196)}));
     // The status bar reads displacement and force (tonnes) under the mouse.
-    const IntPoint p = pushoverDrawing->WorldToClient(
-        static_cast<int>(1.5 * pushoverDrawing->xScale), 30000);
+    const IntPoint p =
+        pushoverDrawing->WorldToClient(static_cast<int>(1.5 * pushoverDrawing->xScale), 30000);
     MoveMouse(w, p);
     const std::string status = w.StatusPanel(0);
     ASSERT_NE(status.find(" , "), std::string::npos);
     EXPECT_NEAR(std::stod(status), 1.5, 0.05);
     EXPECT_NEAR(std::stod(status.substr(status.find(" , ") + 3)), 30, 0.5);
+    // Under D.M. 1996 a case is one distribution and angle: next and previous step by one.
+    projectSettings.normativeCode = 1;
+    projectSettings.pushoverDistribution = 0;
+    currentPshCase = 0;
+    PostFormRequest(frmDisPushover, rqNext);
+    Flush();
+    EXPECT_EQ(currentPshCase, 1);
+    PostFormRequest(frmDisPushover, rqPrevious);
+    Flush();
+    EXPECT_EQ(currentPshCase, 0);
     w.close();
     Flush();
     EXPECT_EQ(frmDisPushover, nullptr);

@@ -196,34 +196,36 @@ protected:
         currentCheck = ckShear;
         currentElemCheck = 0;
         showEnvelope = true;
-        saved = analisi->elementChecks[1];
+        saved = analisi->elementChecks;
         for (PanRec& p : panTables[1])
             p.noLocalChecks = 0;
     }
     void TearDown() override {
-        analisi->elementChecks[1] = saved;
+        analisi->elementChecks = saved;
         for (PanRec& p : panTables[1])
             p.noLocalChecks = 0;
     }
-    // The element checks (1-based) of level 1 that the map draws: piers of the wall model
-    // found back from their wall and stretch, with a shear capacity.
-    static std::vector<int> DrawnChecks() {
+    // The element checks (1-based) of a level that the map draws: piers of the wall model
+    // found back from their wall and stretch, which the check applies to.
+    static std::vector<int> DrawnChecks(int level = 1,
+                                        bool (*applies)(const ElementCheckRec&) = HasShear) {
         std::vector<int> out;
-        const auto& recs = analisi->elementChecks[1];
+        const auto& recs = analisi->elementChecks[size_t(level)];
         for (size_t i = 0; i < recs.size(); ++i) {
             const ElementCheckRec& r = recs[i];
-            const ParRec* wall = FindParRec(1, r.par);
+            const ParRec* wall = FindParRec(level, r.par);
             if (!r.segment || !wall || r.trt < 0 || r.trt >= wall->trtCount) continue;
             if (wall->trts[static_cast<size_t>(r.trt)].kind != tkPier) continue;
-            if (FindElementCheck(1, r.par, r.trt) != int(i) + 1 || !(r.fvd > 0)) continue;
+            if (FindElementCheck(level, r.par, r.trt) != int(i) + 1 || !applies(r)) continue;
             out.push_back(int(i) + 1);
         }
         return out;
     }
+    static bool HasShear(const ElementCheckRec& r) { return r.fvd > 0; }
     static ElementCheckRec& Check(int e) { return analisi->elementChecks[1][size_t(e - 1)]; }
     static void SetShearRatio(int e, double r) { Check(e).tau = r * Check(e).fvd; }
 
-    std::vector<ElementCheckRec> saved;
+    std::vector<std::vector<ElementCheckRec>> saved;
     RecordingBitmaps bitmaps;
 };
 
@@ -260,6 +262,71 @@ TEST_F(HouseMaps, VerificationMapHatchesOnlyWhatExceedsTheCapacity) {
     auto legendHatch =
         Filter(r, "rectangle", [](const CanvasOp& o) { return o.brushStyle == BrushStyle::Hatch; });
     EXPECT_EQ(legendHatch.size(), 6u);
+}
+
+TEST_F(HouseMaps, SeismicOutOfPlaneFailureIsMarkedUnlessTheSchemeSaysOtherwise) {
+    currentCheck = ckSeismicOutOfPlane;
+    auto drawn = DrawnChecks(1, [](const ElementCheckRec& r) { return r.ntcMr > 0; });
+    ASSERT_FALSE(drawn.empty());
+    for (int e : drawn) {
+        Check(e).ntcMs = 0.5 * Check(e).ntcMr;
+        Check(e).ntcMq = 0;
+    }
+    ElementCheckRec& rec = Check(drawn[0]);
+    rec.ntcMs = 2 * rec.ntcMr;
+    for (int16_t scheme : {0, 1}) {
+        SCOPED_TRACE(scheme);
+        rec.ntcSection = scheme;
+        cDisPia d(dkDemandCheck, 500, 700);
+        auto dotted = Filter(Rec(d), "line", [](const CanvasOp& o) {
+            return o.penStyle == PenStyle::Dot && o.penColour == clPurple;
+        });
+        // The two faces of the failing segment, moved 30 mm outwards.
+        EXPECT_EQ(dotted.size(), scheme == 1 ? 0u : 2u);
+    }
+}
+
+TEST_F(HouseMaps, FoundationMapShadesTheSoilPressureAcrossTheFooting) {
+    currentLiv = 0;
+    currentCheck = ckStaticFoundation;
+    // The pressure of 1 kgf/cm2 in display units over the allowable one.
+    auto unitRatio = [](const ElementCheckRec& r) {
+        ElementCheckRec probe = r;
+        probe.staticFnd.sigma1 = 0;
+        probe.staticFnd.sigma2 = 1;
+        double c = 1, s2 = 0, s1 = 0;
+        FndUtilisation(probe, ckStaticFoundation, c, s2, s1);
+        return s2 / c;
+    };
+    const auto& recs = analisi->elementChecks[0];
+    std::vector<int> drawn;
+    for (size_t i = 0; i < recs.size(); ++i)
+        if (recs[i].segment && FindElementCheck(0, recs[i].par, recs[i].trt) == int(i) + 1 &&
+            unitRatio(recs[i]) > 0)
+            drawn.push_back(int(i) + 1);
+    ASSERT_FALSE(drawn.empty());
+    // Nothing under one face, twice the allowable pressure under the other.
+    for (int e : drawn) {
+        ElementCheckRec& r = analisi->elementChecks[0][size_t(e - 1)];
+        r.staticFnd.sigma1 = 0;
+        r.staticFnd.sigma2 = 2 / unitRatio(r);
+    }
+    cDisPia d(dkDemandCheck, 500, 700);
+    const RecordingCanvas& r = Rec(d);
+    // Six bands from 0 to 2 in steps of 0.4; the footing is hatched as it exceeds.
+    for (double band : {0.4, 1.2, 2.0}) {
+        SCOPED_TRACE(band);
+        const CanvasColour c = UtilisationColour(band);
+        auto filled = Filter(r, "polygon", [c](const CanvasOp& o) {
+            return o.brushStyle == BrushStyle::Solid && o.brushColour == c;
+        });
+        EXPECT_GE(filled.size(), drawn.size());
+    }
+    EXPECT_GE(Filter(r, "polygon", [](const CanvasOp& o) {
+                  return o.brushStyle == BrushStyle::Hatch;
+              }).size(),
+              drawn.size());
+    EXPECT_EQ(d.TitleText(), VerifDemandCaption());
 }
 
 TEST_F(HouseMaps, ExemptPanelShowsYellowSegmentsWhateverTheirRatio) {
