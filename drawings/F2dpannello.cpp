@@ -35,6 +35,9 @@ int32_t ViewSign() {
 TfrmDisPan::TfrmDisPan() : Tfrm2d(&frmDisPan) {
     drawing = std::make_unique<cDisPan>(height(), width());
     panDrawing = Panel();
+    m_shownPan = currentPan;
+    m_shownLiv = currentLiv;
+    m_shownSide = mirroredView;
     UpdateCaption();
     PostFormRequest(this, rqRefresh);
     Start(fcLevelNav | fcItemNav);
@@ -53,9 +56,9 @@ void TfrmDisPan::UpdateCaption() {
     const int first = mirroredView ? al->nodA + 1 : al->nodB + 1;
     const int second = mirroredView ? al->nodB + 1 : al->nodA + 1;
     setWindowTitle(FromCp1252(LoadStr(p->kind == pkFoundation ? 30151 : 30150) +
-                              std::to_string(currentPan) + LoadStr(30154) +
-                              std::to_string(first) + " - " + std::to_string(second) + " ] " +
-                              LoadStr(30155) + std::to_string(Level())));
+                              std::to_string(currentPan) + LoadStr(30154) + std::to_string(first) +
+                              " - " + std::to_string(second) + " ] " + LoadStr(30155) +
+                              std::to_string(Level())));
 }
 
 void TfrmDisPan::OnRequest(int request) {
@@ -82,8 +85,13 @@ void TfrmDisPan::OnRequest(int request) {
     default:
         break;
     }
-    // Another panel, another size: the drawing is fitted to it again.
-    if (request != rqRefresh) FitDrawing();
+    // Another panel, however it became current, or another side: fitted to it again.
+    if (currentPan != m_shownPan || currentLiv != m_shownLiv || mirroredView != m_shownSide) {
+        FitDrawing();
+        m_shownPan = currentPan;
+        m_shownLiv = currentLiv;
+        m_shownSide = mirroredView;
+    }
     Redraw();
 }
 
@@ -180,12 +188,10 @@ void TfrmDisPan::AprDrag() {
     moved.sill += dragWorld.y - prevDragWorld.y;
     if (!AprFitsInPan(&moved, currentPan, grabApr, Level())) return;
     const int32_t half = HalfLevelHeight();
-    XorAprOutline(grabApr - 1,
-                  drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
+    XorAprOutline(grabApr - 1, drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
     e.centre = moved.centre;
     e.sill = moved.sill;
-    XorAprOutline(grabApr - 1,
-                  drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
+    XorAprOutline(grabApr - 1, drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
 }
 
 void TfrmDisPan::AprUp() {

@@ -32,6 +32,9 @@ private:
     void AprUp();
     // The opening (-1 for the template) drawn with a NOT-XOR pen at a client point.
     void XorAprOutline(int opening, IntPoint client);
+
+    // What the drawing was last fitted to.
+    int m_shownPan = 0, m_shownLiv = 0, m_shownSide = 0;
 };
 
 // Toggles the side the panel is seen from and redraws the window.

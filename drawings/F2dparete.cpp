@@ -24,6 +24,7 @@ int32_t CurrentLength() {
 TfrmDisPar::TfrmDisPar() : Tfrm2d(&frmDisPar) {
     drawing = std::make_unique<cDisPar>(height(), width());
     parDrawing = Wall();
+    m_shownPar = currentPar;
     UpdateCaption();
     PostFormRequest(this, rqRefresh);
     Start(fcItemNav);
@@ -44,7 +45,8 @@ cDisPar* TfrmDisPar::Wall() const {
 void TfrmDisPar::UpdateCaption() {
     std::string text = LoadStr(10482) + std::to_string(currentPar) + LoadStr(10481);
     if (const ParRec* par = FindParRec(std::clamp(currentLiv, 0, kMaxLiv - 1), currentPar - 1)) {
-        const int n = par->entryCount > 0 ? std::min<int>(par->entryCount + 1, int(par->nodes.size())) : 0;
+        const int n =
+            par->entryCount > 0 ? std::min<int>(par->entryCount + 1, int(par->nodes.size())) : 0;
         for (int i = 0; i < n; ++i)
             text += std::to_string(par->nodes[static_cast<size_t>(i)].node + 1) + " ";
     }
@@ -56,10 +58,13 @@ void TfrmDisPar::OnRequest(int request) {
         Tfrm2d::OnRequest(request);
         return;
     }
-    if (request == rqNext || request == rqPrevious) {
+    if (request == rqNext || request == rqPrevious)
+        SelectCurrent(ikPar, currentPar + (request == rqNext ? 1 : -1));
+    // Another wall, however it became current: the section starts again at its left end.
+    if (currentPar != m_shownPar) {
+        m_shownPar = currentPar;
         minAbscissa = 0;
         Wall()->sectionAbscissa = 0;
-        SelectCurrent(ikPar, currentPar + (request == rqNext ? 1 : -1));
         maxAbscissa = CurrentLength();
         FitDrawing();
     }
@@ -99,8 +104,8 @@ void TfrmDisPar::EditAt(int kind, int phase) {
             PanRec* p = panTables[static_cast<size_t>(hit.level)].at(hit.panel - 1);
             if (!p) return;
             p->fixedEdge = 6;
-            p->axisOffset = static_cast<int16_t>(
-                p->axisOffset + ((leftDown == hit.forward) ? 5 : -5));
+            p->axisOffset =
+                static_cast<int16_t>(p->axisOffset + ((leftDown == hit.forward) ? 5 : -5));
             ModifyPan(hit.panel, hit.level);
             NotifyDataChanged(ccPan, cdTopology);
             SelectCurrent(ikLiv, hit.level);

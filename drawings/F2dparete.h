@@ -36,6 +36,7 @@ private:
 
     bool m_movingRib = false;
     int m_movingRibNo = 0;
+    int m_shownPar = 0;
 };
 
 // Toggles the side the wall is seen from, keeping the section on the same place of the wall.

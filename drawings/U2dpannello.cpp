@@ -129,7 +129,8 @@ std::vector<IntPoint> LintelOutline(int32_t x, int32_t y, const AprRec& type, do
     out.push_back({last.x + I, last.y + dt});
     std::vector<int> outer = ArcAngles(J);
     for (auto it = outer.rbegin(); it != outer.rend(); ++it)
-        out.push_back({Trunc(x - Ro * std::cos(Rad(*it))), Trunc(yc + up * Ro * std::sin(Rad(*it)))});
+        out.push_back(
+            {Trunc(x - Ro * std::cos(Rad(*it))), Trunc(yc + up * Ro * std::sin(Rad(*it)))});
     out.push_back({first.x - I, first.y + dt});
     out.push_back({first.x - I, first.y});
     return out;
@@ -172,8 +173,8 @@ cDisPan::cDisPan(int clientHeight, int clientWidth) : cDisegno(clientHeight, cli
     StartOnScreen();
 }
 
-cDisPan::cDisPan(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
-                 double ppm, bool flag)
+cDisPan::cDisPan(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator, double ppm,
+                 bool flag)
     : cDisegno(denominator, ppm, dkPanel) {
     StartOnPaper(outHeight, outWidth, outCorner, denominator, flag);
 }
@@ -291,7 +292,7 @@ void cDisPan::DrawElevation(const PanRec& p, int panel) {
     titleAnchor = {xl, ytop + (showPanelDims ? 2 * h2 : 0) + h1 + h0};
     const CanvasColour fill = p.kind == pkBeam        ? clWhite
                               : PanRipKindIn(p, 1, 2) ? PanRipColor(&p)
-                                                   : PanColor(&p);
+                                                      : PanColor(&p);
     FillPolygon(pts, n, BrushStyle::Solid, fill, fill);
     if (p.kind == pkBeam) {
         IntPoint depth[4];
@@ -339,10 +340,10 @@ void cDisPan::DrawElevation(const PanRec& p, int panel) {
         const int32_t yb = low - std::max(h2, 2 * h1);
         DrawDimension({xl, yb}, {xr, yb}, clPurple, clPurple, taCenter + taTop, h2, 0);
         const IntPoint bl = pts[0], tl = pts[n - 1], br = pts[baseCount - 1], tr = pts[n - 2];
-        DrawDimension({bl.x - h2, tl.y}, {bl.x - h2, bl.y}, clPurple, clPurple,
-                      taCenter + taBottom, h2, 0);
-        DrawDimension({br.x + h2, br.y}, {br.x + h2, tr.y}, clPurple, clPurple,
-                      taCenter + taBottom, h2, 0);
+        DrawDimension({bl.x - h2, tl.y}, {bl.x - h2, bl.y}, clPurple, clPurple, taCenter + taBottom,
+                      h2, 0);
+        DrawDimension({br.x + h2, br.y}, {br.x + h2, tr.y}, clPurple, clPurple, taCenter + taBottom,
+                      h2, 0);
     }
     if (showPanelDims && showPositionMarks) {
         const int level = Level();
@@ -390,7 +391,8 @@ void cDisPan::DrawAprChain(const PanRec& p) {
     }
     std::sort(spans.begin(), spans.end());
     const int32_t y = std::max(topProfile[static_cast<size_t>(n - 1)].y,
-                               topProfile[static_cast<size_t>(n - 2)].y) + h3;
+                               topProfile[static_cast<size_t>(n - 2)].y) +
+                      h3;
     int32_t x = topProfile[static_cast<size_t>(n - 1)].x;
     for (auto [a, b] : spans) {
         DrawDimension({x, y}, {a, y}, clPurple, clPurple, taCenter + taBottom, h3, 0);
@@ -404,8 +406,8 @@ void cDisPan::DrawAprChain(const PanRec& p) {
 void cDisPan::DrawOpening(int panel, int opening) {
     const PanRec* p = panTables[static_cast<size_t>(Level())].at(panel);
     if (!p) return;
-    const AprEntry& e = opening < 0 ? aprEntryTemplate
-                                    : p->aprs[static_cast<size_t>(std::clamp(opening, 0, 7))];
+    const AprEntry& e =
+        opening < 0 ? aprEntryTemplate : p->aprs[static_cast<size_t>(std::clamp(opening, 0, 7))];
     const AprRec* t = aprTable.at(e.aprType);
     if (!t) return;
     const int32_t h3 = textHeights[3];
@@ -420,8 +422,8 @@ void cDisPan::DrawOpening(int panel, int opening) {
         if (showPositionMarks) DrawLevelMark({x, y}, e.sill, taCenter + taTop, h3);
         if (showAprSizes) {
             const int32_t xe = x - t->width / 2 + h3 / 2;
-            DrawDimension({xe, y + t->height}, {xe, y}, clPurple, clPurple, taCenter + taBottom,
-                          h3, 0);
+            DrawDimension({xe, y + t->height}, {xe, y}, clPurple, clPurple, taCenter + taBottom, h3,
+                          0);
         }
     }
     // The reveals are seen only from the face the frame is not set against.
@@ -491,8 +493,9 @@ void cDisPan::DrawSection(const PanRec& p) {
     if (p.kind == pkBeam) {
         const TrvRec* trv = trvTable.at(p.type);
         if (trv)
-            line1 = Fmt(" %s: %dx%d", LoadStr(30530 + std::clamp<int>(trv->sectionKind, 0, 3)).c_str(),
-                        int(trv->totalWidth / 100), int(trv->totalHeight / 100));
+            line1 =
+                Fmt(" %s: %dx%d", LoadStr(30530 + std::clamp<int>(trv->sectionKind, 0, 3)).c_str(),
+                    int(trv->totalWidth / 100), int(trv->totalHeight / 100));
     } else if (fnd) {
         const int32_t l = fnd->leftFlangeBase / 10, r = fnd->rightFlangeBase / 10;
         line1 = Fmt(" s: %d/%d/%d", int(front ? r : l), int(p.totalThick / 10), int(front ? l : r));

@@ -33,8 +33,8 @@ public:
     cDisPan(int clientHeight, int clientWidth);
     // Print: laid out at the paper scale; gives the size of the extents and their lower corner
     // in device pixels.
-    cDisPan(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
-            double pxPerMm, bool drawingFlag);
+    cDisPan(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator, double pxPerMm,
+            bool drawingFlag);
 
     void Layout() override;
     bool Draw() override;

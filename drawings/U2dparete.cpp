@@ -69,8 +69,8 @@ cDisPar::cDisPar(int clientHeight, int clientWidth) : cDisegno(clientHeight, cli
     StartOnScreen();
 }
 
-cDisPar::cDisPar(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
-                 double ppm, bool flag, int32_t section)
+cDisPar::cDisPar(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator, double ppm,
+                 bool flag, int32_t section)
     : cDisegno(denominator, ppm, dkWall) {
     sectionAbscissa = section;
     StartOnPaper(outHeight, outWidth, outCorner, denominator, flag);
@@ -132,7 +132,8 @@ void cDisPar::Layout() {
     xMax = std::max(x0 + hi + 3 * h3 + 1000, TextWidth(LoadStr(30160)) + L / 2);
     yMax = top + 5 * h2 + h0 + h1 + h3;
     xMin = -L / 2 - 3 * h3;
-    yMin = -maxFoundationDepth - maxLeanConcrete - h1 - 2 * h3;
+    // One more text height than the dimension's offset: its end lines run past the line.
+    yMin = -maxFoundationDepth - maxLeanConcrete - h1 - 3 * h3;
 }
 
 IntPoint cDisPar::TitlePoint() const {
@@ -202,7 +203,6 @@ void cDisPar::DrawWallElevation() {
     std::vector<int> written;
     for (int l = 0; l < Levels(); ++l) {
         const int32_t E = livTable[static_cast<size_t>(l)].elevation;
-        bool any = false;
         ForEachEntry(l, Wall(), [&](const ParRec& par, int e, const PanRec& p, int pan) {
             std::vector<IntPoint> o = PanelElevationOutline(l, e, p, par);
             for (IntPoint& q : o) {
@@ -211,9 +211,7 @@ void cDisPar::DrawWallElevation() {
                 topY = std::max(topY, q.y);
             }
             if (o.size() >= 4) DrawPanelElevation(o, l, E, e, p, pan, par);
-            any = true;
         });
-        (void)any;
     }
     if (bottomY > topY) bottomY = topY = 0;
     halfLength = L / 2;
@@ -226,8 +224,7 @@ void cDisPar::DrawWallElevation() {
             const int n = std::min<int>(par->entryCount + 1, int(par->nodes.size()));
             for (int i = 0; i < n; ++i) {
                 const ParNode& node = par->nodes[static_cast<size_t>(i)];
-                if (std::find(written.begin(), written.end(), node.node) != written.end())
-                    continue;
+                if (std::find(written.begin(), written.end(), node.node) != written.end()) continue;
                 written.push_back(node.node);
                 const int32_t x = mirroredView ? node.abscissa - L / 2 : L / 2 - node.abscissa;
                 DrawText({x, bottomY - maxLeanConcrete}, 0, clBlue, h1, taCenter + taTop,
@@ -237,8 +234,7 @@ void cDisPar::DrawWallElevation() {
     }
     if (showDimensions) {
         const int32_t yb = bottomY - maxLeanConcrete - h1;
-        DrawDimension({-L / 2, yb}, {L / 2, yb}, clRed, clPurple, taCenter + taBottom, h3,
-                      -2 * h3);
+        DrawDimension({-L / 2, yb}, {L / 2, yb}, clRed, clPurple, taCenter + taBottom, h3, -2 * h3);
         DrawDimension({-L / 2, bottomY - maxLeanConcrete}, {-L / 2, topY}, clRed, clPurple,
                       taCenter + taTop, h3, 2 * h3);
     }
@@ -247,7 +243,7 @@ void cDisPar::DrawWallElevation() {
 void cDisPar::DrawPanelElevation(const std::vector<IntPoint>& o, int level, int32_t dy, int entry,
                                  const PanRec& p, int panel, const ParRec& par) {
     const int n = int(o.size());
-    const CanvasColour fill = p.kind == pkBeam           ? clWhite
+    const CanvasColour fill = p.kind == pkBeam        ? clWhite
                               : PanRipKindIn(p, 1, 2) ? PanRipColor(&p)
                                                       : PanColor(&p);
     SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[3], clBlack);
@@ -341,7 +337,8 @@ void cDisPar::DrawCrossSection() {
                 right = std::max(right, q[i].x);
             }
             const int32_t bottom = q[0].y, top = q[2].y;
-            box = {pan + 1, forward, {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}}};
+            box = {
+                pan + 1, forward, {{{left, bottom}, {right, bottom}, {right, top}, {left, top}}}};
             SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[1], clBlack);
             FillPolygon(q, 4, BrushStyle::Solid, PanColor(&p), clBlack);
             const FndRec* f = FndOf(p);
@@ -374,8 +371,8 @@ void cDisPar::DrawCrossSection() {
                            forward ? l2 : l1);
             } else {
                 const int l1 = p.layerLeft / 10, l2 = p.layerRight / 10;
-                text = Fmt("s: %d/%d/%d", forward ? l1 : l2, int(p.coreThick / 10),
-                           forward ? l2 : l1);
+                text =
+                    Fmt("s: %d/%d/%d", forward ? l1 : l2, int(p.coreThick / 10), forward ? l2 : l1);
             }
             const IntPoint at{left - h3 / 2, (bottom + top) / 2};
             DrawText(at, 0, clBlue, 2 * h3 / 3, taRight + taBottom, text);
@@ -391,18 +388,19 @@ void cDisPar::DrawCrossSection() {
                 if (!t || std::abs(fromA - PanStartAbscissa(&p, ap.centre)) > t->width / 2)
                     continue;
                 const int32_t y0 = E - livTable[static_cast<size_t>(l)].height + ap.sill;
-                FillPolygon(std::array<IntPoint, 4>{{{left, y0}, {right, y0},
-                                                     {right, y0 + t->height},
-                                                     {left, y0 + t->height}}}
-                                .data(),
-                            4, BrushStyle::Solid, clWhite, clBlack);
+                FillPolygon(
+                    std::array<IntPoint, 4>{
+                        {{left, y0}, {right, y0}, {right, y0 + t->height}, {left, y0 + t->height}}}
+                        .data(),
+                    4, BrushStyle::Solid, clWhite, clBlack);
                 const int32_t m = std::min(t->mazzetta, right - left);
                 const int32_t xm = ap.aprEdge == 1 ? right - m : left + m;
                 SetPen(PenMode::Copy, PenStyle::Solid, 0, clBlack);
                 DrawLine({xm, y0}, {xm, y0 + t->height});
                 const int32_t yl = y0 + t->height;
                 SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[3], clBlack);
-                FillPolygon(std::array<IntPoint, 4>{{{left, yl}, {right, yl},
+                FillPolygon(std::array<IntPoint, 4>{{{left, yl},
+                                                     {right, yl},
                                                      {right, yl + t->lintelThickness},
                                                      {left, yl + t->lintelThickness}}}
                                 .data(),

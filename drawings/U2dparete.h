@@ -32,8 +32,8 @@ int32_t WallLength(int w);
 class cDisPar : public cDisegno {
 public:
     cDisPar(int clientHeight, int clientWidth);
-    cDisPar(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
-            double pxPerMm, bool drawingFlag, int32_t sectionAbscissa);
+    cDisPar(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator, double pxPerMm,
+            bool drawingFlag, int32_t sectionAbscissa);
 
     void Layout() override;
     bool Draw() override;
@@ -62,10 +62,9 @@ public:
 private:
     void LoadOptions();
     void DrawWallElevation();
-    void DrawPanelElevation(const std::vector<IntPoint>& outline, int level, int32_t dy,
-                            int entry, const PanRec& p, int panel, const ParRec& wall);
-    void DrawOpeningElevation(const PanRec& p, int32_t xStart, bool aLeft, int32_t dy,
-                              int opening);
+    void DrawPanelElevation(const std::vector<IntPoint>& outline, int level, int32_t dy, int entry,
+                            const PanRec& p, int panel, const ParRec& wall);
+    void DrawOpeningElevation(const PanRec& p, int32_t xStart, bool aLeft, int32_t dy, int opening);
     void DrawCrossSection();
     void DrawSectionMarker(CanvasColour colour, bool withLine, int32_t x, int32_t y);
     void DrawRibSectionMarkers();

@@ -4,21 +4,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 
 #include "analysis/Uncheck.h"
 #include "drawings/U2dpannello.h"
 #include "drawings/U2dparete.h"
-#include "model/Uliv.h"
 #include "model/Ucatalog.h"
+#include "model/Uliv.h"
+#include "model/Unfiles.h"
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
-#include "tests/drawings/DxfFiles.h"
 #include "resources/Ustrings.h"
+#include "shell/Ucommands.h"
+#include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
+#include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
 
@@ -418,6 +421,75 @@ TEST_F(WallDrawing, DxfPutsLinesFillsAndTextsOnTheirLayers) {
         EXPECT_GT(fills, 0);
     }
     std::filesystem::remove_all(dir);
+}
+
+// The analysis command without its summary windows.
+class NoWindows : public CommandWindows {
+public:
+    void ShowCheckWindow() override {}
+    void ShowStaticSummary() override {}
+    void ShowSeismicSummary() override {}
+};
+
+// Every point drawn lies on the page the print constructor asked for, with the lower-left corner
+// of the extents at the page's lower-left corner.
+void ExpectOnPage(const RecordingCanvas& page, int w, int h) {
+    for (const CanvasOp& o : page.ops)
+        for (IntPoint p : o.points) {
+            EXPECT_TRUE(p.x >= -2 && p.x <= w + 2 && p.y >= -2 && p.y <= h + 2)
+                << o.op << " " << o.text << " at " << p << " on " << w << "x" << h;
+        }
+}
+
+TEST(ElevationsOfTheExample, EveryPanelAndWallStaysOnItsPageAndPicksItsChecks) {
+    ScriptedHost host;
+    FreeModel();
+    NewModel();
+    ResetCurrentItems();
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    NoWindows windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_GT(WallCount(), 0);
+    RecordingBitmaps bitmaps;
+    for (int mirrored : {0, 1}) {
+        mirroredView = mirrored;
+        for (int l = 0; l < modelCounts.livCount; ++l)
+            for (int k = 1; k <= panTables[static_cast<size_t>(l)].count(); ++k) {
+                SCOPED_TRACE(testing::Message() << "level " << l << " panel " << k);
+                currentLiv = l;
+                currentPan = k;
+                int h = 0, w = 0;
+                IntPoint corner{};
+                cDisPan d(h, w, corner, 100, 10, false);
+                RecordingCanvas page(w, h);
+                ASSERT_TRUE(d.DrawOn(&page, nullptr, -corner.x, h - corner.y));
+                ExpectOnPage(page, w, h);
+            }
+        currentLiv = 1;
+        int checks = 0;
+        for (int wall = 1; wall <= WallCount(); ++wall) {
+            SCOPED_TRACE(testing::Message() << "wall " << wall);
+            currentPar = wall;
+            int h = 0, w = 0;
+            IntPoint corner{};
+            cDisPar d(h, w, corner, 100, 10, false, WallLength(wall) / 3);
+            RecordingCanvas page(w, h);
+            ASSERT_TRUE(d.DrawOn(&page, nullptr, -corner.x, h - corner.y));
+            ExpectOnPage(page, w, h);
+            // The middle of every storey of the wall names its check once analysed.
+            for (int l = 1; l < modelCounts.livCount; ++l) {
+                WallPick hit;
+                const int32_t y = livTable[static_cast<size_t>(l)].elevation -
+                                  livTable[static_cast<size_t>(l)].height / 2;
+                if (d.PickPanelAt({0, y}, hit) && hit.elementCheck > 0) ++checks;
+            }
+        }
+        EXPECT_GT(checks, 0);
+    }
+    mirroredView = 1;
+    FreeModel();
 }
 
 } // namespace

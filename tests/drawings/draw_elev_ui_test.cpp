@@ -138,9 +138,9 @@ TEST_F(ElevationWindows, OpeningsAreInsertedMovedPickedAndDeletedOnThePanel) {
     // Inside: the sill is the height above the level's base, the abscissa mirrored (front).
     Click(w, {-400, -half + 800});
     ASSERT_EQ(panTables[1][0].openingCount, 1);
-    const IntPoint drawn = w.Drawing()->ClientToWorld(
-        w.Drawing()->WorldToClient(-400, -half + 800).x,
-        w.Drawing()->WorldToClient(-400, -half + 800).y);
+    const IntPoint drawn =
+        w.Drawing()->ClientToWorld(w.Drawing()->WorldToClient(-400, -half + 800).x,
+                                   w.Drawing()->WorldToClient(-400, -half + 800).y);
     EXPECT_EQ(panTables[1][0].aprs[0].centre, -drawn.x);
     EXPECT_EQ(panTables[1][0].aprs[0].sill, drawn.y + half);
 
@@ -166,8 +166,9 @@ TEST_F(ElevationWindows, OpeningsAreInsertedMovedPickedAndDeletedOnThePanel) {
     // A Ctrl+click on the opening copies it into the opening template.
     const AprEntry& e = panTables[1][0].aprs[0];
     const IntPoint at = w.Drawing()->WorldToClient(e.centre, e.sill - half + 600);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y), w.mapToGlobal(QPointF(at.x, at.y)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y),
+                      w.mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ControlModifier);
     QCoreApplication::sendEvent(&w, &press);
     EXPECT_EQ(aprEntryTemplate.centre, e.centre);
     EXPECT_EQ(aprEntryTemplate.sill, e.sill);
@@ -208,9 +209,41 @@ TEST_F(ElevationWindows, WallWindowOpensMovesItsSectionAndPlacesOverturningSecti
     EXPECT_EQ(ribTable[0].wall, 0);
     Click(w, {-1500, livTable[1].elevation - 1000});
     EXPECT_EQ(ribTable.count(), 1);
+    // Moved along the wall by a drag: seen from this side the wall starts at the right, so
+    // 2 m to the right are 200 cm back toward its start.
+    const int32_t before = ribTable[0].x;
+    w.SetEditMode(3);
+    const IntPoint from = w.Drawing()->WorldToClient(-1500, livTable[1].elevation - 1000);
+    const IntPoint to = w.Drawing()->WorldToClient(500, livTable[1].elevation - 1000);
+    Mouse(w, QEvent::MouseButtonPress, from);
+    Mouse(w, QEvent::MouseMove, to);
+    Mouse(w, QEvent::MouseButtonRelease, to);
+    EXPECT_NEAR(ribTable[0].x - before, -200, 5);
+    EXPECT_EQ(statusText, LoadStr(10484));
     w.SetEditMode(2);
-    Click(w, {-1500, livTable[1].elevation - 1000});
+    Click(w, {500, livTable[1].elevation - 1000});
     EXPECT_EQ(ribTable.count(), 0);
+}
+
+TEST_F(ElevationWindows, ClickOnACrossSectionShiftsThePanelAxis) {
+    ASSERT_TRUE(BuildWallModel());
+    auto& w = Open<TfrmDisPar>(WindowId::frmDisPar, frmDisPar);
+    // The section starts at the wall's start, at the right end seen from this side: in the
+    // panel from node 2 to node 3.
+    const SectionBoxRec box = w.Wall()->sectionBoxes[1];
+    ASSERT_EQ(box.panelNo, 2);
+    ASSERT_TRUE(box.forward);
+    PanRec& pan = panTables[1][1];
+    const int16_t offset = pan.axisOffset;
+    w.SetTargetKind(2);
+    w.SetEditMode(1);
+    // The left button on a forward panel's box moves the axis by +5 mm, and fixes it there.
+    Click(w,
+          {(box.corners[0].x + box.corners[1].x) / 2, (box.corners[0].y + box.corners[2].y) / 2});
+    EXPECT_EQ(pan.axisOffset, offset + 5);
+    EXPECT_EQ(pan.fixedEdge, 6);
+    EXPECT_EQ(currentLiv, 1);
+    EXPECT_EQ(currentPan, 2);
 }
 
 } // namespace
