@@ -23,11 +23,11 @@ namespace {
 enum : int {
     sJpegFilter = 23751,
     sJpegName = 23752,
-    sCaption = 23823,
-    sPrint = 23841,
-    sJpg = 23845,
-    sScale = 23846,
-    sHintUpLf = 23847
+    sCaption = 57823,
+    sPrint = 57841,
+    sJpg = 57845,
+    sScale = 57846,
+    sHintUpLf = 57847
 };
 
 QString Str(int id) {

@@ -14,7 +14,7 @@
 namespace {
 
 enum : int {
-    sCaption = 23800,
+    sCaption = 57800,
     sMargins,
     sTop,
     sBottom,

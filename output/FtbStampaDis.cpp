@@ -29,19 +29,19 @@ namespace {
 
 enum : int {
     sCaption = 23755,
-    sPiante = 23856,
-    sScale = 23862,
+    sPiante = 57856,
+    sScale = 57862,
     sLevels,
     sWalls,
     sCheck0,
-    sSlo = 23876,
-    sDefault = 23880,
+    sSlo = 57876,
+    sDefault = 57880,
     sReset,
     sPreview,
     sPrint,
     sDxf,
     sOptions0,
-    sSheetOptions = 23891
+    sSheetOptions = 57891
 };
 
 int LevelCount() {

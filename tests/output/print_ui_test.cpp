@@ -202,7 +202,7 @@ TEST_F(PrintWindows, ImageItemFollowsItsPercentAndSavesAsJpeg) {
     EXPECT_EQ(w->Item()->width, 200);
     EXPECT_EQ(w->Item()->height, 160);
     EXPECT_EQ(drawScaleIndex[dk3dImage], 8);
-    EXPECT_EQ(w->ChkDxf->text(), FromCp1252(LoadStr(23845)));
+    EXPECT_EQ(w->ChkDxf->text(), FromCp1252(LoadStr(57845)));
     w->ChkDxf->click();
     const fs::path jpg = dir / "vista.jpg";
     dialogs.files.push_back({jpg.string(), 1});
