@@ -297,15 +297,7 @@ TEST_F(Sheets, SetItemPlacementRemakesTheDrawingAtTheNewScale) {
 
 TEST_F(Sheets, DxfOfAPlanSheetIsInWorldMillimetresShiftedByThePlace) {
     currentLiv = 1;
-    AddPlanNod(0, 0);
-    AddPlanNod(6000, 0);
-    AddPlanNod(6000, 4000);
-    AddPlanNod(0, 4000);
-    const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
-    for (const auto& e : ends)
-        AddPlanPan(1, e[0], e[1], pkWall, 300);
-    for (NodRec& n : nodTable)
-        UpdateNodCorners(&n, 1);
+    AddPlanRoom(1);
     currentLiv = 0;
     drawPageSetup.framed = 1;
 
