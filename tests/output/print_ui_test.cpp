@@ -17,6 +17,8 @@
 #include <set>
 
 #include "analysis/Unsismici.h"
+#include "drawings/F2dpianta.h"
+#include "drawings/Udrawings.h"
 #include "drawings/Unsheet.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
@@ -186,6 +188,25 @@ TEST_F(PrintWindows, SinglePreviewPlacesPrintsAndExportsThePlan) {
     Settle(20);
     EXPECT_EQ(drawSheet, nullptr);
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PrintWindows, PrintCommandPreviewsTheActiveDrawingWindow) {
+    Rooms(2);
+    currentLiv = 1;
+    ShowPlanWindow();
+    ASSERT_NE(frmDisPia, nullptr);
+    ShowSingleDrawingPreview(frmDisPia);
+    auto* w = dynamic_cast<TtbDSprw*>(tbDSprw);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->kind, dkPlan);
+    EXPECT_EQ(w->param1, 1);
+    EXPECT_EQ(w->PageCount(), 1);
+    // A window that is no drawing has nothing to preview.
+    w->CloseForm();
+    Settle(20);
+    ShowSingleDrawingPreview(nullptr);
+    EXPECT_EQ(tbDSprw, nullptr);
+    frmDisPia->CloseForm();
 }
 
 TEST_F(PrintWindows, ImageItemFollowsItsPercentAndSavesAsJpeg) {
