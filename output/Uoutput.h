@@ -5,6 +5,8 @@
 #include "shell/Uform.h"
 
 extern FormHandle *tbStampaTab, *tbStampaDis;
+// The drawing page setup, the drawing sheet preview and the single-drawing preview.
+extern FormHandle *tbPagDis, *tbDprw, *tbDSprw;
 
 // The printer orientation (0 portrait, 1 landscape) the preview button saves before a drawing
 // preview opens; the previews restore it when they close.
