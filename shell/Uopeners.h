@@ -20,7 +20,7 @@ constexpr int kWindowCount = static_cast<int>(WindowId::Count);
 
 // Brings the window to the front when it is open, else creates and shows it. arg is the
 // drawing kind for the drawing options (tbOpDis), unused by the others. The drawing preview
-// (tbDSprw) runs modally and is gone when its opener returns.
+// (tbDSprw) is window-modal: its opener returns while it is still open.
 using WindowOpener = std::function<void(int arg)>;
 
 // Registers (or, with an empty opener, removes) the opener of a window.
