@@ -304,3 +304,175 @@ TEST_F(ReportChapters, AnalysisParametersAsATwoColumnTable) {
 }
 
 } // namespace
+
+namespace {
+
+using RT = ReportTable;
+
+// Records the tables a run asks for, with the level, panel and wall current at that moment,
+// and makes none of them.
+struct TableLog {
+    struct Entry {
+        RT table;
+        int level, pan, par;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> entries;
+    std::vector<RT> Tables() const {
+        std::vector<RT> out;
+        for (const Entry& e : entries) out.push_back(e.table);
+        return out;
+    }
+    int CountOf(RT t) const {
+        return int(std::count_if(entries.begin(), entries.end(),
+                                 [t](const Entry& e) { return e.table == t; }));
+    }
+};
+
+class ReportRun : public ReportChapters {
+protected:
+    void SetUp() override {
+        ReportChapters::SetUp();
+        reportTableFactory = [this](RT t, bool current) -> std::unique_ptr<zkData> {
+            if (current)
+                log.entries.push_back({t, currentLiv, currentPan, currentPar});
+            else
+                legends.push_back(t);
+            return nullptr;
+        };
+        // Foundation and two storeys; storey 1 has three walls, the second with two openings.
+        modelCounts.livCount = 3;
+        for (int l = 0; l < 3; ++l) AddPan(l, l == 0 ? 0 : 1, 0);
+        AddPan(1, 1, 0).openingCount = 2;
+        AddPan(1, 1, 0);
+        modelCounts.armCount = 1;
+        Seismic(kNtc, false);
+    }
+
+    std::vector<RT> Run(const ReportSections& sections) {
+        log.entries.clear();
+        legends.clear();
+        cRelazione r;
+        LinePrinter printer;
+        r.outputMode = PagePrinterOutput;
+        r.pagePrinter = &printer;
+        r.printableMm = {180, 250};
+        r.lineHeight = 10;
+        r.pageBottom = 400;
+        r.sections = sections;
+        r.WriteReport();
+        return log.Tables();
+    }
+
+    TableLog log;
+    std::vector<RT> legends; // tables asked for with their collective titles
+};
+
+ReportSections DataSections() {
+    ReportSections s{};
+    s.gen = s.mur = s.fnd = s.imp = s.cor = s.apr = s.trv = s.rip = s.liv = s.nod = s.pan = 1;
+    return s;
+}
+
+TEST_F(ReportRun, CataloguesAlwaysPerLevelTablesOnlyForSelectedLevels) {
+    // No level selected: the catalogues only, and no reinforcement table for a single type.
+    EXPECT_EQ(Run(DataSections()), (std::vector<RT>{RT::Gen, RT::Lod, RT::Comb, RT::Mur, RT::Fnd,
+                                                    RT::Imp, RT::Cor, RT::Apr, RT::Trv, RT::Rip,
+                                                    RT::Liv, RT::Nod}));
+    modelCounts.armCount = 2;
+    reportLevels[1] = 1;
+    const std::vector<RT> tables = Run(DataSections());
+    EXPECT_EQ(log.CountOf(RT::Arm), 1);
+    EXPECT_EQ(log.CountOf(RT::Pan), 1);
+    // One opening table, for the panel that has openings, with that panel current.
+    ASSERT_EQ(log.CountOf(RT::AprPan), 1);
+    const auto apr = std::find_if(log.entries.begin(), log.entries.end(),
+                                  [](const TableLog::Entry& e) { return e.table == RT::AprPan; });
+    EXPECT_EQ(apr->level, 1);
+    EXPECT_EQ(apr->pan, 2);
+    // No panel is strengthened, so there is no strengthening table.
+    EXPECT_EQ(log.CountOf(RT::RinPan), 0);
+    panTables[1][2].injection = 1;
+    Run(DataSections());
+    EXPECT_EQ(log.CountOf(RT::RinPan), 1);
+}
+
+TEST_F(ReportRun, LegendsFollowTheFlagsOnly) {
+    ReportSections s = DataSections();
+    s.legends = 1;
+    s.seismicMasses = s.pushoverCheck = 1;
+    Run(s);
+    // The general-data table has no legend; one reinforcement type, no reinforcement legend; the
+    // seismic legends are printed on a non-seismic site too.
+    EXPECT_EQ(legends, (std::vector<RT>{RT::Lod, RT::Comb, RT::Mur, RT::Fnd, RT::Imp, RT::Cor,
+                                        RT::Apr, RT::Trv, RT::Rip, RT::Liv, RT::Nod, RT::Pan,
+                                        RT::AprPan, RT::RinPan, RT::PerSis, RT::Spettri,
+                                        RT::MasSis, RT::Din, RT::PshMecc, RT::PshVer08}));
+    EXPECT_EQ(log.CountOf(RT::PerSis), 0);
+}
+
+TEST_F(ReportRun, CurrentItemsAreRestoredAfterTheRun) {
+    currentLiv = 2;
+    currentPan = 1;
+    currentPar = 3;
+    reportLevels.fill(1);
+    ReportSections s = DataSections();
+    s.introText = s.legends = s.summary = 1;
+    Run(s);
+    EXPECT_EQ(currentLiv, 2);
+    EXPECT_EQ(currentPan, 1);
+    EXPECT_EQ(currentPar, 3);
+    // The meter opens with the report's caption, is given the range, and closes.
+    ASSERT_GE(m_host.meter.size(), 2u);
+    EXPECT_EQ(m_host.meter.front(), LoadStr(50005));
+    EXPECT_EQ(m_host.meter.back(), "");
+    ReportSections counted = s;
+    cRelazione r;
+    r.sections = counted;
+    EXPECT_EQ(m_host.steps.front(), -r.CountReportSteps());
+}
+
+TEST_F(ReportRun, ResultSectionsNeedTheAnalysisAndTheSeismicSite) {
+    ReportSections s{};
+    s.staticTransBending = s.staticLongBending = s.seismicTransBending = s.overturning = 1;
+    s.seismicMasses = s.pushoverCheck = s.vulnerability = s.globalChecks = 1;
+    reportLevels[1] = 1;
+    // Not analysed: only the overturning table, which asks for nothing more.
+    EXPECT_EQ(Run(s), (std::vector<RT>{RT::Rib}));
+    modelState[6] = 1;
+    // Analysed on a non-seismic site: the static checks, no seismic table.
+    EXPECT_EQ(Run(s), (std::vector<RT>{RT::VptSt, RT::VplSt, RT::Rib, RT::Qvix, RT::Qvas}));
+}
+
+TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
+    cRelazione r;
+    struct Case {
+        const char* name;
+        ReportSections sections;
+        std::array<uint8_t, 12> levels;
+        int expected;
+    };
+    ReportSections pan{}, sol{}, gen{}, perLevel{}, seismic{};
+    pan.pan = 1;
+    sol.sol = 1;
+    gen.gen = gen.introText = gen.summary = 1;
+    perLevel.tir = perLevel.staticLongShear = perLevel.segmentLimits = 1;
+    seismic.seismicMasses = seismic.pushoverCheck = 1;
+    modelCounts.solCounts[1] = 2;
+    const Case cases[] = {
+        // Panels 1 + 3 + 1 on the levels, plus one for the selected level 1.
+        {"panels", pan, {0, 1}, 5 + 1},
+        {"floors", sol, {1, 1, 1}, 2 + 3},
+        {"general", gen, {}, 3 + 1 + 1},
+        {"per level", perLevel, {0, 1, 1}, 3 * 2},
+        {"seismic", seismic, {}, 5 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.sections = c.sections;
+        reportLevels = c.levels;
+        EXPECT_EQ(r.CountReportSteps(), c.expected);
+    }
+}
+
+} // namespace
