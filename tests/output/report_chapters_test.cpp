@@ -476,3 +476,88 @@ TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
 }
 
 } // namespace
+
+#include <chrono>
+#include <cstring>
+
+#include "analysis/Uncheck.h"
+#include "analysis/Unsismici.h"
+#include "model/Unfiles.h"
+#include "shell/Ucommands.h"
+
+namespace {
+
+class NoWindows : public CommandWindows {
+public:
+    void ShowCheckWindow() override {}
+    void ShowStaticSummary() override {}
+    void ShowSeismicSummary() override {}
+};
+
+// Every "\trowd" row definition ends with "\row" before anything else opens.
+bool TablesClosed(const std::string& rtf) {
+    size_t pos = 0;
+    while ((pos = rtf.find("\\trowd", pos)) != std::string::npos) {
+        const size_t end = rtf.find("\\row", pos + 6);
+        const size_t next = rtf.find("\\trowd", pos + 6);
+        // "\\row" inside "\\trowd" of the next row must not count as the close.
+        size_t close = end;
+        while (close != std::string::npos && close > 0 && rtf[close - 1] == 't')
+            close = rtf.find("\\row", close + 4);
+        if (close == std::string::npos || (next != std::string::npos && next < close)) return false;
+        pos = close;
+    }
+    return true;
+}
+
+bool BracesBalanced(const std::string& rtf) {
+    int depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i; // an escaped brace or backslash
+            continue;
+        }
+        if (rtf[i] == '{') ++depth;
+        if (rtf[i] == '}' && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
+    ScriptedHost host;
+    FreeModel();
+    NewModel();
+    ResetCurrentItems();
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    NoWindows windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_NE(SeismicZone(), 0);
+
+    cRelazione r;
+    std::memset(&r.sections, 1, sizeof r.sections);
+    reportLevels.fill(1);
+    const std::string file = testing::TempDir() + "vak_example_report.rtf";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 30.0);
+
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string rtf = ss.str();
+    std::remove(file.c_str());
+    EXPECT_TRUE(BracesBalanced(rtf));
+    EXPECT_TRUE(TablesClosed(rtf));
+    EXPECT_TRUE(Contains(rtf, RtfText(LoadStr(50013))));
+    EXPECT_TRUE(Contains(rtf, RtfText(LoadStr(50245))));
+    EXPECT_GT(std::count(rtf.begin(), rtf.end(), '\n'), 1000);
+    reportLevels.fill(0);
+    DeleteCheckMessages();
+    FreeModel();
+}
+
+} // namespace
