@@ -5,6 +5,8 @@
 #include "shell/Uform.h"
 
 extern FormHandle *tbStampaTab, *tbStampaDis;
+// The report's page setup and preview windows.
+extern FormHandle *tbPagTab, *tbTprw;
 
 // The printer orientation (0 portrait, 1 landscape) the preview button saves before a drawing
 // preview opens; the previews restore it when they close.

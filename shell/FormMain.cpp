@@ -118,6 +118,7 @@ void RegisterWindowOpeners() {
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
+    SetWindowOpener(WindowId::tbPagTab, [](int) { ShowReportPageSetup(); });
     RegisterPlanWindow();
     RegisterGridOpeners();
 }

@@ -478,6 +478,7 @@ TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
 } // namespace
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "analysis/Uncheck.h"
@@ -549,6 +550,8 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string rtf = ss.str();
+    // VAK_KEEP_REPORT=path keeps a copy to open in a word processor.
+    if (const char* keep = std::getenv("VAK_KEEP_REPORT")) std::ofstream(keep, std::ios::binary) << rtf;
     std::remove(file.c_str());
     EXPECT_TRUE(BracesBalanced(rtf));
     EXPECT_TRUE(TablesClosed(rtf));
