@@ -27,6 +27,8 @@
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
+#include "output/FtbPagTab.h"
+#include "output/FtbStampaTab.h"
 #include "output/Undxfreader.h"
 #include "output/Uoutput.h"
 #include "platform/Papp.h"
@@ -119,6 +121,7 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
     SetWindowOpener(WindowId::tbPagTab, [](int) { ShowReportPageSetup(); });
+    SetWindowOpener(WindowId::tbStampaTab, [](int) { ShowReportComposer(); });
     RegisterPlanWindow();
     RegisterGridOpeners();
 }
