@@ -33,7 +33,6 @@ protected:
         NewModelTest::SetUp();
         m_savedSetup = reportPageSetup;
         m_savedSummary = checkSummary;
-        m_savedSections = calcReport ? calcReport->sections : ReportSections{};
         reportPageSetup = reportPageSetupDefaults;
         for (auto& s : checkSummary) s = CheckSummaryRec{};
         modelState.fill(0);
@@ -60,15 +59,19 @@ protected:
         ps.limitStateMask = 0x0F;
     }
 
-    // The lines a chapter writes on the page printer, one per line.
-    std::string Printed(void (cRelazione::*chapter)()) {
-        cRelazione r;
-        LinePrinter printer;
+    static void OnPrinter(cRelazione& r, LinePrinter& printer) {
         r.outputMode = PagePrinterOutput;
         r.pagePrinter = &printer;
         r.printableMm = {180, 250};
         r.lineHeight = 10;
         r.pageBottom = 400;
+    }
+
+    // The lines a chapter writes on the page printer, one per line.
+    std::string Printed(void (cRelazione::*chapter)()) {
+        cRelazione r;
+        LinePrinter printer;
+        OnPrinter(r, printer);
         (r.*chapter)();
         std::string all;
         for (const std::string& line : printer.log) all += line + "\n";
@@ -93,7 +96,6 @@ protected:
 private:
     ReportPageSetup m_savedSetup{};
     std::array<CheckSummaryRec, kCheckSlots> m_savedSummary{};
-    ReportSections m_savedSections{};
 };
 
 TEST(ReportFillFormat, FillsEveryPlaceholderKindInOrder) {
@@ -354,11 +356,7 @@ protected:
         legends.clear();
         cRelazione r;
         LinePrinter printer;
-        r.outputMode = PagePrinterOutput;
-        r.pagePrinter = &printer;
-        r.printableMm = {180, 250};
-        r.lineHeight = 10;
-        r.pageBottom = 400;
+        OnPrinter(r, printer);
         r.sections = sections;
         r.WriteReport();
         return log.Tables();

@@ -26,17 +26,16 @@
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
 
-class ReportWindows : public ::testing::Test {
+class ReportWindows : public NewModelTest {
 protected:
     void SetUp() override {
         TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelTest::SetUp();
         m_setup = reportPageSetup;
         m_sections = calcReport->sections;
         reportPageSetup = reportPageSetupDefaults;
@@ -49,7 +48,7 @@ protected:
         calcReport->sections = m_sections;
         reportLevels.fill(0);
         modelState.fill(0);
-        FreeModel();
+        NewModelTest::TearDown();
     }
 
     // Types a text into an edit and leaves it with Enter.
