@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +25,7 @@
 #include "output/FtbStampaTab.h"
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
+#include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -208,6 +211,8 @@ TEST_F(ReportWindows, PreviewPagesZoomPagingPrintRangesAndOrientation) {
     ASSERT_GE(pages, 2);
     EXPECT_EQ(p->CurrentPage(), 1);
     EXPECT_EQ(p->LbPage->text(), "Pag. 1/" + QString::number(pages));
+    // VAK_KEEP_PREVIEW=path.png keeps a picture of the first page.
+    if (const char* keep = std::getenv("VAK_KEEP_PREVIEW")) p->View->grab().save(keep);
     // The preview turns the printer to the report's orientation.
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
 
@@ -267,6 +272,33 @@ TEST_F(ReportWindows, EvenPagesOfAOnePageReportPrintNothing) {
     ASSERT_EQ(p->PgPrn.PageCount(), 1);
     p->RGPrn->button(TtbTprw::prEven)->setChecked(true);
     EXPECT_TRUE(p->PrintJobs().empty());
+}
+
+TEST(ReportPagePrinter, LongParagraphsWrapBetweenWords) {
+    TestApp();
+    PPagePrinter printer;
+    printer.SetPage({600, 600, 4961, 7016});
+    printer.SetFontName("Arial");
+    printer.SetFontSize(10);
+    printer.BeginDoc();
+    std::string paragraph;
+    for (int i = 0; i < 60; ++i) paragraph += "parola" + std::to_string(i) + " ";
+    printer.WriteLine("  -rientro");
+    printer.WriteLine(paragraph);
+    printer.EndDoc();
+    const auto& steps = printer.Pages().at(0);
+    ASSERT_GT(steps.size(), 3u);
+    // The indent of a short line is kept; the paragraph's words all appear, in order, each
+    // line within the printable width.
+    EXPECT_EQ(steps[0].text, "  -rientro");
+    QString joined;
+    const QFontMetricsF metrics(steps[1].font);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(steps[i].text), steps[i].box.width());
+        EXPECT_GT(steps[i].box.top(), steps[i - 1].box.top());
+        joined += (i > 1 ? " " : "") + steps[i].text;
+    }
+    EXPECT_EQ(joined.toStdString(), paragraph);
 }
 
 } // namespace
