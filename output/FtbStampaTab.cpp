@@ -51,38 +51,44 @@ QGroupBox* Group(int titleId, const std::vector<QWidget*>& widgets, int columns)
 TtbStampaTab::TtbStampaTab() : PForm(PFormStyle::MdiChild, &tbStampaTab) {
     setWindowTitle(WindowStr(51150));
     SetHelpContext(this, kHelp);
-    ChkRel = Box(51170);
-    ChkLeg = Box(51171);
-    ChkSom = Box(51172);
-    const int data = 51164;
-    ChkGen = Box(51173, data);
-    ChkLiv = Box(51174, data);
-    ChkNod = Box(51175, data);
-    ChkMur = Box(51176, data);
-    ChkPan = Box(51177, data);
-    ChkSol = Box(51178, data);
-    ChkFnd = Box(51179, data);
-    ChkImp = Box(51180, data);
-    ChkApr = Box(51181, data);
-    ChkCor = Box(51182, data);
-    ChkTir = Box(51183, data);
-    ChkRip = Box(51184, data);
-    ChkPar = Box(51185);
-    ChkTrt = Box(51186);
-    ChkSet = Box(51187);
-    ChkForzeSis = Box(51188);
-    ChkVerPsh = Box(51189);
-    ChkValoriSis = Box(51190);
-    ChkVerFnd = Box(51191, 51201);
-    ChkVerPreFlexStaTrs = Box(51192, 51202);
-    ChkVerPreFlexSisTrs = Box(51193, 51203);
-    ChkVerPreFlexStaLng = Box(51194, 51204);
-    ChkVerTaglioStaLng = Box(51195, 51205);
-    ChkVerRib = Box(51196, 51206);
-    ChkVerTir = Box(51197, 51207);
-    ChkMiglioramento = Box(51198);
-    ChkQuadroVer = Box(51199);
-    ChkVulnerabilita = Box(51200);
+    struct BoxText {
+        QCheckBox* TtbStampaTab::*box;
+        int text, hint;
+    };
+    constexpr int kDataHint = 51164;
+    static const BoxText boxes[] = {
+        {&TtbStampaTab::ChkRel, 51170, 0},
+        {&TtbStampaTab::ChkLeg, 51171, 0},
+        {&TtbStampaTab::ChkSom, 51172, 0},
+        {&TtbStampaTab::ChkGen, 51173, kDataHint},
+        {&TtbStampaTab::ChkLiv, 51174, kDataHint},
+        {&TtbStampaTab::ChkNod, 51175, kDataHint},
+        {&TtbStampaTab::ChkMur, 51176, kDataHint},
+        {&TtbStampaTab::ChkPan, 51177, kDataHint},
+        {&TtbStampaTab::ChkSol, 51178, kDataHint},
+        {&TtbStampaTab::ChkFnd, 51179, kDataHint},
+        {&TtbStampaTab::ChkImp, 51180, kDataHint},
+        {&TtbStampaTab::ChkApr, 51181, kDataHint},
+        {&TtbStampaTab::ChkCor, 51182, kDataHint},
+        {&TtbStampaTab::ChkTir, 51183, kDataHint},
+        {&TtbStampaTab::ChkRip, 51184, kDataHint},
+        {&TtbStampaTab::ChkPar, 51185, 0},
+        {&TtbStampaTab::ChkTrt, 51186, 0},
+        {&TtbStampaTab::ChkSet, 51187, 0},
+        {&TtbStampaTab::ChkForzeSis, 51188, 0},
+        {&TtbStampaTab::ChkVerPsh, 51189, 0},
+        {&TtbStampaTab::ChkValoriSis, 51190, 0},
+        {&TtbStampaTab::ChkVerFnd, 51191, 51201},
+        {&TtbStampaTab::ChkVerPreFlexStaTrs, 51192, 51202},
+        {&TtbStampaTab::ChkVerPreFlexSisTrs, 51193, 51203},
+        {&TtbStampaTab::ChkVerPreFlexStaLng, 51194, 51204},
+        {&TtbStampaTab::ChkVerTaglioStaLng, 51195, 51205},
+        {&TtbStampaTab::ChkVerRib, 51196, 51206},
+        {&TtbStampaTab::ChkVerTir, 51197, 51207},
+        {&TtbStampaTab::ChkMiglioramento, 51198, 0},
+        {&TtbStampaTab::ChkQuadroVer, 51199, 0},
+        {&TtbStampaTab::ChkVulnerabilita, 51200, 0}};
+    for (const BoxText& b : boxes) this->*b.box = Box(b.text, b.hint);
     BtnDefault = new QPushButton(WindowStr(51160));
     BtnAzzera = new QPushButton(WindowStr(51161));
     EditLiv = NewExitEdit(this, [this] { EditLivExit(); });
