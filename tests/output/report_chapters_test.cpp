@@ -480,6 +480,7 @@ TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
 #include <cstring>
 
 #include "analysis/Uncheck.h"
+#include "analysis/Unana.h"
 #include "analysis/Unsismici.h"
 #include "model/Unfiles.h"
 #include "shell/Ucommands.h"
@@ -537,6 +538,12 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     cRelazione r;
     std::memset(&r.sections, 1, sizeof r.sections);
     reportLevels.fill(1);
+    // Every table asked for, passed on to the real factory.
+    std::vector<ReportTable> asked;
+    reportTableFactory = [&asked](ReportTable t, bool current) {
+        if (current) asked.push_back(t);
+        return MakeReportTable(t, current);
+    };
     const std::string file = testing::TempDir() + "vak_example_report.rtf";
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
@@ -556,6 +563,18 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     EXPECT_TRUE(Contains(rtf, RtfText(LoadStr(50013))));
     EXPECT_TRUE(Contains(rtf, RtfText(LoadStr(50245))));
     EXPECT_GT(std::count(rtf.begin(), rtf.end(), '\n'), 1000);
+    // Per distribution a mass table; per storey, angle and distribution run a limit-values
+    // table; per selected limit state a pushover check.
+    auto count = [&asked](ReportTable t) { return std::count(asked.begin(), asked.end(), t); };
+    const int distributions = projectSettings.pushoverDistribution == 2 ? 2 : 1;
+    EXPECT_EQ(count(ReportTable::MasSis), analisi->distributionCount);
+    EXPECT_EQ(count(ReportTable::VaSiSet),
+              (analisi->levelCount - 1) * analisi->angleCount * distributions);
+    int states = 0;
+    for (int i = 0; i < 4; ++i) states += IsLimitStateSelected(i) ? 1 : 0;
+    EXPECT_EQ(count(ReportTable::PshVer08), states);
+    EXPECT_EQ(count(ReportTable::Qvu08), 1);
+    reportTableFactory = MakeReportTable;
     reportLevels.fill(0);
     DeleteCheckMessages();
     FreeModel();
