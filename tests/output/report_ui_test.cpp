@@ -274,6 +274,14 @@ TEST_F(ReportWindows, EvenPagesOfAOnePageReportPrintNothing) {
     EXPECT_TRUE(p->PrintJobs().empty());
 }
 
+TEST_F(ReportWindows, PreviewRefreshWithoutComposerCloses) {
+    new TtbTprw;
+    ASSERT_NE(tbTprw, nullptr);
+    PostFormRequest(tbTprw, rqRefresh);
+    Settle(30);
+    EXPECT_EQ(tbTprw, nullptr);
+}
+
 TEST(ReportPagePrinter, LongParagraphsWrapBetweenWords) {
     TestApp();
     PPagePrinter printer;
