@@ -1,5 +1,7 @@
 #include "drawings/F2dform.h"
 
+#include "drawings/Ftbcur.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,15 +208,16 @@ void Tfrm2d::ApplyModeCursor() {
 }
 
 void Tfrm2d::ResetPropertyPanels() {
-    // The property panels are not built yet; applying the target and mode again rebuilds the
-    // status texts as closing them would.
+    // Closing a panel hands the plan back to identify mode: the target and mode come back after.
     int kind = targetKind, mode = editMode;
+    CloseCurrentPanels();
     SetTargetKind(kind);
     SetEditMode(mode);
 }
 
 void Tfrm2d::ShowPropertyPanel() {
     ResetPropertyPanels();
+    if (editMode == 1) ShowCurrentPanel(targetKind);
 }
 
 void Tfrm2d::Redraw() {

@@ -10,6 +10,7 @@
 #include "drawings/Undisegno.h"
 #include "platform/Pcanvas.h"
 #include "platform/Pform.h"
+#include "shell/Unflux.h"
 
 class QLabel;
 class QLineEdit;
@@ -123,3 +124,14 @@ private:
     std::unique_ptr<PCanvas> m_clientCanvas;
     bool m_clientStale = true;
 };
+
+// Brings the open drawing window forward, or creates and shows a new one.
+template <class Window> void ShowDrawingWindow(FormHandle* open) {
+    if (open) {
+        BringToFront(open);
+        return;
+    }
+    auto* w = new Window;
+    w->ShowForm();
+    commandsDirty = true;
+}

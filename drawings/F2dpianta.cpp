@@ -1,18 +1,30 @@
 #include "drawings/F2dpianta.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
+#include "drawings/Ftbcur.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
+#include "model/Uenod.h"
+#include "model/Uepan.h"
 #include "model/Uesol.h"
+#include "model/Uetir.h"
 #include "model/Uewall.h"
 #include "model/Ungmtry.h"
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
+#include "output/Undxfreader.h"
+#include "platform/Pdialogs.h"
 #include "platform/Pqt.h"
+#include "resources/Ustrings.h"
 #include "shell/Udxfback.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
@@ -38,13 +50,6 @@ cDisPia* TfrmDisPia::Plan() const {
 void TfrmDisPia::UpdateCaption() {
     setWindowTitle(FromCp1252(PlanCaption()));
 }
-
-// Inserting, moving and deleting elements with the mouse come with the plan editor.
-void TfrmDisPia::EditAt(int, int phase) {
-    if (phase == 2) dragging = false;
-}
-
-void TfrmDisPia::PickAt(int) {}
 
 void TfrmDisPia::SelectAt(IntPoint w) {
     const int level = std::clamp(currentLiv, 0, 11);
@@ -83,6 +88,7 @@ void TfrmDisPia::OnRequest(int request) {
 
 void TfrmDisPia::OnClose() {
     Timer->stop();
+    CloseCurrentPanels();
     // The background window places its lines on this plan only.
     ::CloseForm(tbDxfRead);
     planDrawing = nullptr;
@@ -281,15 +287,690 @@ void TfrmDisPia::XorDxfLine(IntPoint p, IntPoint q) {
 }
 
 void ShowPlanWindow() {
-    if (frmDisPia) {
-        BringToFront(frmDisPia);
-        return;
-    }
-    auto* w = new TfrmDisPia;
-    w->ShowForm();
-    commandsDirty = true;
+    ShowDrawingWindow<TfrmDisPia>(frmDisPia);
 }
 
 void RegisterPlanWindow() {
     SetWindowOpener(WindowId::frmDisPia, [](int) { ShowPlanWindow(); });
+}
+
+// ---- the editor
+
+namespace {
+
+// The node list of each level's panel under a point is computed again after a node appeared
+// or went there.
+void RefitNodsOnPansAt(IntPoint at) {
+    const int levels = std::clamp<int>(modelCounts.livCount, 0, 12);
+    for (int l = 0; l < levels; ++l) {
+        int k = 0;
+        if (!PickPanAtLiv(l, at.x, at.y, k)) continue;
+        if (PanRec* p = panTables[static_cast<size_t>(l)].at(k - 1)) {
+            std::array<int16_t, kMaxNodsOnPan> list{};
+            p->nodsOnCount = NodsOnPan(p, l, list);
+            p->nodsOn = list;
+        }
+    }
+}
+
+// Adds a node at the point from the node template; its 1-based index, 0 when refused.
+int InsertNodAt(IntPoint at) {
+    nodTemplate.x = at.x;
+    nodTemplate.y = at.y;
+    const int k = nodTable.count() + 1;
+    return InsertNod(k, &nodTemplate) ? k : 0;
+}
+
+std::string NodText(int n, int id) {
+    return LoadStr(10305) + std::to_string(n) + LoadStr(id);
+}
+
+PanRec* CurrentPan(int k) {
+    return panTables[static_cast<size_t>(Level())].at(k - 1);
+}
+
+// One step of a dimension code: none and the four placements in turn.
+template <class T> void NextDimensionCode(T& code) {
+    code = static_cast<T>((code + 1) % 5);
+    modelState[0] = 0;
+}
+
+} // namespace
+
+int TfrmDisPia::PanelMode(int kind) const {
+    if (editMode != 1) return -1;
+    const TtbCur* panel = kind == 1   ? static_cast<const TtbCur*>(tbCurNod)
+                          : kind == 2 ? static_cast<const TtbCur*>(tbCurPan)
+                          : kind == 3 ? static_cast<const TtbCur*>(tbCurSol)
+                          : kind == 4 ? static_cast<const TtbCur*>(tbCurApn)
+                          : kind == 5 ? static_cast<const TtbCur*>(tbCurTir)
+                                      : nullptr;
+    return panel ? panel->modo : -1;
+}
+
+int TfrmDisPia::Action(int kind) const {
+    switch (editMode) {
+    case 1:
+        return PanelMode(kind);
+    case 2:
+    case 3:
+    case 5:
+        return editMode;
+    default:
+        return -1;
+    }
+}
+
+void TfrmDisPia::Status(const std::string& text) {
+    statusText = text;
+    SetStatusPanel(2, (modeName.empty() ? std::string() : modeName + targetPrefix) + text);
+}
+
+void TfrmDisPia::GoBack() {
+    pickWorld = m_lastWorld;
+    pressClient = dragClient = prevDragClient = m_lastClient;
+}
+
+void TfrmDisPia::PressAt(IntPoint world) {
+    pickWorld = dragWorld = prevDragWorld = world;
+    pressClient = dragClient = prevDragClient = drawing->WorldToClient(world);
+}
+
+void TfrmDisPia::ClearRaisePick() {
+    selectSuspended = false;
+    raiseNodCount = 0;
+    std::fill(raiseNods, raiseNods + 3, -1);
+}
+
+void TfrmDisPia::EditAt(int kind, int phase) {
+    if (!drawing) return;
+    using Handler = void (TfrmDisPia::*)();
+    static constexpr Handler kHandlers[8][3] = {
+        {nullptr, nullptr, nullptr},
+        {&TfrmDisPia::NodDown, &TfrmDisPia::NodDrag, &TfrmDisPia::NodUp},
+        {&TfrmDisPia::PanDown, &TfrmDisPia::PanDrag, &TfrmDisPia::PanUp},
+        {&TfrmDisPia::SolDown, &TfrmDisPia::SolDrag, &TfrmDisPia::SolUp},
+        {&TfrmDisPia::AprDown, &TfrmDisPia::AprDrag, &TfrmDisPia::AprUp},
+        {&TfrmDisPia::TirDown, &TfrmDisPia::TirDrag, &TfrmDisPia::TirUp},
+        {nullptr, nullptr, nullptr},
+        {&TfrmDisPia::DxfDown, &TfrmDisPia::DxfDrag, &TfrmDisPia::DxfUp},
+    };
+    if (kind < 0 || kind > 7 || phase < 0 || phase > 2) return;
+    if (Handler h = kHandlers[kind][phase]) (this->*h)();
+}
+
+// ---- nodes
+
+void TfrmDisPia::NodDown() {
+    int k = 0;
+    const IntPoint p = pickWorld;
+    switch (Action(1)) {
+    case 0: {
+        IntPoint at = p;
+        if (tbCurNod->ChkBoxX->isChecked()) at.x = nodTemplate.x;
+        if (tbCurNod->ChkBoxY->isChecked()) at.y = nodTemplate.y;
+        if (PickNod(at.x, at.y, k)) {
+            const NodRec* n = nodTable.at(k - 1);
+            PressAt({n->x, n->y});
+            Status(LoadStr(10302));
+            return;
+        }
+        InsertNodAt(at);
+        Status(statusText);
+        RefitNodsOnPansAt(at);
+        NotifyDataChanged(ccNod, cdTopology);
+        PostFormRequest(this, rqRefresh);
+        if (tbCurNod) tbCurNod->FormActivate();
+        return;
+    }
+    case 1:
+        if (!PickNod(p.x, p.y, k)) break;
+        tbCurNod->ApplyToNod(k);
+        dragging = false;
+        Status(statusText);
+        return;
+    case 2:
+        if (!PickNod(p.x, p.y, k)) break;
+        if (DeleteNod(k, nullptr)) RefitNodsOnPansAt(p);
+        Status(statusText);
+        return;
+    case 3:
+        if (!PickNod(p.x, p.y, k)) break;
+        pickNod = k;
+        if (const NodRec* n = nodTable.at(k - 1)) PressAt({n->x, n->y});
+        dragging = true;
+        return;
+    default:
+        return;
+    }
+    Status(LoadStr(10303));
+}
+
+void TfrmDisPia::NodDrag() {
+    if (editMode != 3) return;
+    XorNodMarker(pickNod, prevDragClient.x, prevDragClient.y);
+    XorNodMarker(pickNod, dragClient.x, dragClient.y);
+    const NodRec* n = nodTable.at(pickNod - 1);
+    if (!n) return;
+    const size_t l = static_cast<size_t>(Level());
+    for (int i = 0; i < std::clamp<int>(n->panCount[l], 0, 8); ++i) {
+        const PanRec* p = panTables[l].at(n->pans[l][static_cast<size_t>(i)]);
+        const AlignRec* al = p ? alignTable.at(p->align) : nullptr;
+        if (!al) continue;
+        const bool first = al->nodA == pickNod;
+        const NodRec* other = nodTable.at((first ? al->nodB : al->nodA) - 1);
+        if (!other) continue;
+        const IntPoint o = drawing->WorldToClient({other->x, other->y});
+        // The band runs from the alignment's second node to its first.
+        for (IntPoint d : {prevDragClient, dragClient}) {
+            if (first)
+                XorPanBand(*p, o, d);
+            else
+                XorPanBand(*p, d, o);
+        }
+    }
+}
+
+void TfrmDisPia::NodUp() {
+    if (editMode == 3 && nodTable.at(pickNod - 1)) {
+        if (MergeNod(pickNod, dragWorld.x, dragWorld.y) == NodMerge::NothingNear)
+            MoveNod(pickNod, dragWorld.x, dragWorld.y);
+        Status(statusText);
+        PostFormRequest(this, rqRefresh);
+    }
+    dragging = false;
+}
+
+// ---- panels
+
+void TfrmDisPia::PanDown() {
+    int k = 0;
+    const IntPoint p = pickWorld;
+    const size_t l = static_cast<size_t>(Level());
+    switch (Action(2)) {
+    case 0: {
+        ClientCanvas().SetPixel(pressClient, clRed);
+        EditL->setText(" L = 0.0 m");
+        EditL->show();
+        if (PickNod(p.x, p.y, k)) {
+            pickNod = k;
+            const NodRec* n = nodTable.at(k - 1);
+            PressAt({n->x, n->y});
+        } else {
+            pickNod = InsertNodAt(p);
+        }
+        m_lastWorld = pickWorld;
+        m_lastClient = pressClient;
+        dragging = true;
+        if (tbCurPan) tbCurPan->FormActivate();
+        return;
+    }
+    case 1:
+        if (!PickPan(p.x, p.y, k)) break;
+        tbCurPan->ApplyToPan(k, Level());
+        Status(statusText);
+        return;
+    case 2:
+        if (!PickPan(p.x, p.y, k)) break;
+        DeletePan(k, Level(), &panTemplate);
+        Status(statusText);
+        return;
+    case 5:
+        if (PanRec* pan = PickPan(p.x, p.y, k) ? panTables[l].at(k - 1) : nullptr)
+            NextDimensionCode(pan->reserved50[0]);
+        PostFormRequest(this, rqRefresh);
+        return;
+    default:
+        return;
+    }
+    Status(LoadStr(10304));
+}
+
+void TfrmDisPia::PanDrag() {
+    if (PanelMode(2) != 0) return;
+    XorPanBand(panTemplate, prevDragClient, pressClient);
+    const double length = XorPanBand(panTemplate, dragClient, pressClient);
+    char text[32];
+    std::snprintf(text, sizeof text, "  L = %6.1f m", length);
+    EditL->setText(text);
+}
+
+void TfrmDisPia::PanUp() {
+    dragging = false;
+    if (PanelMode(2) != 0) return;
+    const int level = Level();
+    const IntPoint p1 = dragWorld, p0 = pickWorld;
+    int end = 0;
+    if (!PickNodOrNew(p1.x, p1.y, p0.x, p0.y, end)) {
+        end = InsertNodAt(p1);
+        if (end) RefitNodsOnPansAt(p1);
+    }
+    if (end < 1 || end > nodTable.count() || !nodTable.at(pickNod - 1)) {
+        // No node at either end (a pick tolerance of nothing): no panel to insert.
+        statusText = LoadStr(10303);
+    } else if (end == pickNod) {
+        const NodRec* n = nodTable.at(pickNod - 1);
+        int pan = 0;
+        if (n->panCount[static_cast<size_t>(level)] == 0 && FindPanThroughNod(pickNod, pan)) {
+            PMessage ask{LoadStr(10301), LoadStr(10300), PButtons::YesNo, Host::Icon::Question};
+            if (ShowMessageBox(ask) == PAnswer::Yes) {
+                int apr = 0;
+                if (PickAprInPanPlanAtLiv(pan, level, n->x, n->y, apr))
+                    RemoveAprFromPan(pan, apr, level);
+                SplitPanAtNod(CurrentPan(pan), pickNod, level);
+            } else {
+                DeleteNod(pickNod, nullptr);
+            }
+            PostFormRequest(this, rqRefresh);
+        }
+    } else {
+        panTemplate.openingCount = 0;
+        InsertPan(panTables[static_cast<size_t>(level)].count() + 1, level, pickNod, end,
+                  panTemplate);
+        Redraw();
+    }
+    EditL->hide();
+    Status(statusText);
+    update();
+}
+
+// ---- floors
+
+void TfrmDisPia::SolDown() {
+    const IntPoint p = pickWorld;
+    const size_t l = static_cast<size_t>(Level());
+    int k = 0;
+    switch (Action(3)) {
+    case 0: {
+        if (!PickNod(p.x, p.y, k)) {
+            Status(LoadStr(10303));
+            GoBack();
+            return;
+        }
+        pickNod = k;
+        dragging = true;
+        const int16_t node = static_cast<int16_t>(k - 1);
+        const int count = std::clamp<int>(newSolNodeCount, 0, 16);
+        int pan = 0;
+        const NodRec* n = nodTable.at(node);
+        if (ContainsShort(newSolNodes, count, node)) {
+            Status(NodText(k, 10309));
+        } else if (n->panCount[l] == 0 && PickPanAtLiv(Level(), p.x, p.y, pan)) {
+            Status(NodText(k, 10306));
+        } else if (count >= 16) {
+            Status(LoadStr(10308));
+        } else {
+            newSolNodes[count] = node;
+            newSolNodeCount = static_cast<int16_t>(count + 1);
+            Status(NodText(k, 10307));
+            PressAt({n->x, n->y});
+            m_lastWorld = pickWorld;
+            m_lastClient = pressClient;
+            return;
+        }
+        GoBack();
+        return;
+    }
+    case 1:
+        if (PickSol(p.x, p.y, k)) {
+            tbCurSol->ApplyToSol(k, Level());
+            Status(statusText);
+        } else {
+            Status(LoadStr(10310));
+        }
+        return;
+    case 2:
+        if (PickSol(p.x, p.y, k))
+            DeleteSol(Level(), k, &solTemplate);
+        else
+            Status(LoadStr(10311));
+        return;
+    case 5:
+        RaiseNodDown();
+        return;
+    default:
+        return;
+    }
+}
+
+void TfrmDisPia::RaiseNodDown() {
+    const IntPoint p = pickWorld;
+    const size_t l = static_cast<size_t>(Level());
+    int k = 0;
+    if (!selectSuspended) {
+        if (!PickSol(p.x, p.y, k)) {
+            Status(LoadStr(10311));
+            return;
+        }
+        selectSuspended = true;
+        SelectCurrent(ikSol, k);
+        // A short blink of the floor whose raise nodes are chosen.
+        RecentreBitmap();
+        m_flashTag = 3;
+        blinkTicks = 12;
+        Timer->start();
+        Status(LoadStr(10312));
+        return;
+    }
+    SolRec* sol = solTables[l].at(currentSol - 1);
+    const SolPolyRec* poly = sol ? solPolyTable.at(sol->poly) : nullptr;
+    if (!PickNod(p.x, p.y, k)) {
+        if (PickSol(p.x, p.y, k)) {
+            raiseNodCount = 0;
+            std::fill(raiseNods, raiseNods + 3, -1);
+        }
+        return;
+    }
+    const int16_t node = static_cast<int16_t>(k - 1);
+    if (!poly || !ContainsShort(poly->nodes.data(), std::clamp<int>(poly->count, 0, 16), node)) {
+        Status(NodText(k, 10313));
+        return;
+    }
+    if (ContainsShort(raiseNods, std::clamp(raiseNodCount, 0, 3), node)) return;
+    raiseNods[std::clamp(raiseNodCount, 0, 2)] = node;
+    raiseNodCount = std::min(raiseNodCount + 1, 3);
+    FlashCurrentSolNodes();
+    Status(NodText(k, 10307));
+    if (raiseNodCount < 3) return;
+    if (NodsNearlyCollinear(raiseNods)) {
+        raiseNodCount = 2;
+        raiseNods[2] = -1;
+        Status(NodText(k, 10315));
+        return;
+    }
+    selectSuspended = false;
+    raiseNodCount = 0;
+    std::copy(raiseNods, raiseNods + 3, sol->raiseNodes.begin());
+    std::fill(raiseNods, raiseNods + 3, -1);
+    NotifyDataChanged(ccSol, cdModel);
+    OpenWindow(WindowId::grxQuoSol);
+    Status(LoadStr(10314));
+}
+
+void TfrmDisPia::SolDrag() {
+    if (PanelMode(3) != 0) return;
+    const IntPoint line[3] = {prevDragClient, pressClient, dragClient};
+    XorCanvas(clPurple, 2).Polyline(line, 3);
+    ShowMarks();
+}
+
+void TfrmDisPia::SolUp() {
+    const int count = std::clamp<int>(newSolNodeCount, 0, 16);
+    if (PanelMode(3) != 0 || count < 3 || pickNod - 1 != newSolNodes[0]) return;
+    const int level = Level();
+    const size_t l = static_cast<size_t>(level);
+    // Stored polygons are in their canonical order: the chain is compared in that order too.
+    int16_t chain[16];
+    std::copy(newSolNodes, newSolNodes + count, chain);
+    const int16_t unique = NormalizeNodPolygon(chain, count);
+    bool exists = false;
+    for (int i = 0; i < solTables[l].count() && !exists; ++i) {
+        const SolRec* s = solTables[l].at(i);
+        const SolPolyRec* poly = s ? solPolyTable.at(s->poly) : nullptr;
+        exists = poly && SameShortLists(unique, chain, poly->count, poly->nodes.data());
+    }
+    if (!exists) {
+        solTemplate.raises.fill(0);
+        InsertSol(level, solTables[l].count() + 1, solTemplate, newSolNodes, count);
+        Status(statusText);
+        dragging = false;
+    }
+    newSolNodeCount = 0;
+}
+
+// ---- openings
+
+void TfrmDisPia::AprDown() {
+    const IntPoint p = pickWorld;
+    const int level = Level();
+    int k = 0, apr = 0, a = 0;
+    const int mode = Action(4);
+    const bool onPan = PickPan(p.x, p.y, k);
+    switch (mode) {
+    case 0:
+        if (!onPan) {
+            statusText = LoadStr(10317);
+        } else if (PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre)) {
+            statusText = LoadStr(10316);
+        } else if (AddAprToPan(-1, k, &aprEntryTemplate, level)) {
+            Redraw();
+        }
+        Status(statusText);
+        return;
+    case 1:
+        if (onPan && PickAprInPanPlan(k, p.x, p.y, apr, a)) {
+            tbCurApn->ApplyToApr(k, apr);
+            Status(statusText);
+        } else {
+            Status(LoadStr(10318));
+        }
+        return;
+    case 2:
+        if (onPan && PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre)) {
+            RemoveAprFromPan(k, apr, level);
+            Status(statusText);
+        } else {
+            Status(LoadStr(10317));
+        }
+        return;
+    case 3:
+        grabPan = onPan ? k : 0;
+        if (onPan && PickAprInPanPlan(k, p.x, p.y, grabApr, a))
+            dragging = true;
+        else
+            Status(LoadStr(10317));
+        return;
+    case 5:
+        if (onPan && PickAprInPanPlan(k, p.x, p.y, apr, a)) {
+            NextDimensionCode(CurrentPan(k)->aprs[static_cast<size_t>(apr - 1)].reserved4);
+            PostFormRequest(this, rqRefresh);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void TfrmDisPia::AprDrag() {
+    PanRec* pan = CurrentPan(grabPan);
+    const AlignRec* al = pan ? alignTable.at(pan->align) : nullptr;
+    if (editMode != 3 || !al || grabApr < 1 || grabApr > kMaxPanAprs) return;
+    IntPoint start;
+    PanAxisEnds(pan, &start);
+    const int a =
+        RoundToInt((dragWorld.x - start.x) * al->dirCos + (dragWorld.y - start.y) * al->dirSin);
+    AprEntry& entry = pan->aprs[static_cast<size_t>(grabApr - 1)];
+    AprEntry copy = entry;
+    copy.centre = a;
+    if (!AprFitsInPan(&copy, grabPan, grabApr, Level())) return;
+    const int old = entry.centre;
+    entry.centre = a;
+    const IntPoint s = drawing->WorldToClient(start);
+    XorAprSymbol(TruncToInt32(old * drawing->scaleX), grabPan - 1, grabApr - 1, s);
+    XorAprSymbol(TruncToInt32(a * drawing->scaleX), grabPan - 1, grabApr - 1, s);
+}
+
+void TfrmDisPia::AprUp() {
+    if (editMode == 3) NotifyDataChanged(ccPan, cdTopology);
+    dragging = false;
+    PostFormRequest(this, rqRefresh);
+}
+
+// ---- ties
+
+void TfrmDisPia::TirDown() {
+    const IntPoint p = pickWorld;
+    const int level = Level();
+    const size_t l = static_cast<size_t>(level);
+    int k = 0;
+    switch (Action(5)) {
+    case 0:
+        if (PickPan(p.x, p.y, k)) {
+            grabPan = k;
+            const PanRec* pan = CurrentPan(k);
+            const int a = PanAbscissaOfPoint(pan, p.x, p.y);
+            tirTemplate.abscissas[0] = a;
+            IntPoint on;
+            PanPointAtAbscissa(pan, a, &on);
+            PressAt(on);
+            const int r = TruncToInt32(Plan()->nodeSize * drawing->scaleX);
+            cCanvas& c = ClientCanvas();
+            c.SetPen(PenMode::Copy, PenStyle::Solid, 1, clGray);
+            c.SetBrush(BrushStyle::Solid, clGray);
+            c.Ellipse({pressClient.x - r, pressClient.y - r},
+                      {pressClient.x + r, pressClient.y + r});
+            ShowMarks();
+            dragging = true;
+        } else {
+            statusText = LoadStr(10317);
+        }
+        Status(statusText);
+        return;
+    case 1:
+        if (PickTir(p.x, p.y, k)) {
+            tbCurTir->ApplyToTir(k, level);
+            Status(statusText);
+        } else {
+            Status(LoadStr(10319));
+        }
+        return;
+    case 2:
+        if (PickTir(p.x, p.y, k)) {
+            DeleteTir(level, k, &tirTemplate);
+            Status(statusText);
+        } else {
+            Status(LoadStr(10319));
+        }
+        return;
+    case 3:
+        if (PickTirEnd(p.x, p.y, grabTir, grabPan, grabTirEnd)) dragging = true;
+        return;
+    case 5:
+        if (TirRec* t = PickTir(p.x, p.y, k) ? tirTables[l].at(k - 1) : nullptr)
+            NextDimensionCode(t->reserved40);
+        PostFormRequest(this, rqRefresh);
+        return;
+    default:
+        return;
+    }
+}
+
+void TfrmDisPia::TirDrag() {
+    if (editMode == 3) {
+        const PanRec* pan = CurrentPan(grabPan);
+        if (!pan) return;
+        IntPoint on;
+        PanPointAtAbscissa(pan, PanAbscissaOfPoint(pan, dragWorld.x, dragWorld.y), &on);
+        dragClient = drawing->WorldToClient(on);
+    } else if (PanelMode(5) != 0) {
+        return;
+    }
+    XorTirLine(prevDragClient, pressClient);
+    XorTirLine(dragClient, pressClient);
+    prevDragClient = dragClient;
+}
+
+void TfrmDisPia::TirUp() {
+    dragging = false;
+    const int level = Level();
+    const size_t l = static_cast<size_t>(level);
+    const IntPoint p = dragWorld;
+    if (PanelMode(5) == 0) {
+        int k = 0;
+        if (!PickPan(p.x, p.y, k) || k == grabPan) return;
+        tirTemplate.abscissas[1] = PanAbscissaOfPoint(CurrentPan(k), p.x, p.y);
+        tirTemplate.pans = {static_cast<int16_t>(grabPan - 1), static_cast<int16_t>(k - 1)};
+        const int t = tirTables[l].count() + 1;
+        if (InsertTir(level, t, tirTemplate)) RefitTir(level, t);
+        Status(statusText);
+    } else if (editMode == 3) {
+        TirRec* t = tirTables[l].at(grabTir - 1);
+        const PanRec* pan = CurrentPan(grabPan);
+        if (!t || !pan) return;
+        t->abscissas[static_cast<size_t>(grabTirEnd & 1)] = PanAbscissaOfPoint(pan, p.x, p.y);
+        RefitTir(level, grabTir);
+        NotifyDataChanged(ccTir, cdTopology);
+        Redraw();
+        Status(statusText);
+    }
+}
+
+// ---- DXF background
+
+void TfrmDisPia::DxfDown() {
+    if (editMode != 3 || !dxfBackground) return;
+    IntPoint end = pickWorld;
+    if (dxfBackground->SnapToEndpoint(end)) {
+        dragging = true;
+        XorMarker(clBlue, pressClient.x, pressClient.y);
+    } else {
+        Status(LoadStr(10320));
+    }
+}
+
+void TfrmDisPia::DxfDrag() {
+    if (editMode != 3 || !dxfBackground) return;
+    XorDxfLine(prevDragClient, pressClient);
+    XorDxfLine(dragClient, pressClient);
+}
+
+void TfrmDisPia::DxfUp() {
+    dragging = false;
+    if (editMode != 3 || !dxfBackground) return;
+    dxfBackgroundSettings.offsetX += dragWorld.x - pickWorld.x;
+    dxfBackgroundSettings.offsetY += dragWorld.y - pickWorld.y;
+    dxfBackground->PlaceOnPlan();
+    PostFormRequest(this, rqRefresh);
+}
+
+// ---- Ctrl+click: the element under the pointer becomes its template
+
+void TfrmDisPia::PickAt(int kind) {
+    const IntPoint p = pickWorld;
+    const size_t l = static_cast<size_t>(Level());
+    int k = 0, apr = 0;
+    switch (kind) {
+    case 1:
+        if (!PickNod(p.x, p.y, k)) return;
+        nodTemplate = *nodTable.at(k - 1);
+        currentNod = k;
+        if (tbCurNod) tbCurNod->FormActivate();
+        return;
+    case 2:
+        EditL->hide();
+        if (!PickPan(p.x, p.y, k)) return;
+        panTemplate = *CurrentPan(k);
+        currentPan = k;
+        if (tbCurPan) tbCurPan->FormActivate();
+        return;
+    case 3:
+        if (!PickSol(p.x, p.y, k)) return;
+        solTemplate = *solTables[l].at(k - 1);
+        solTemplate.raises.fill(0);
+        currentSol = k;
+        if (tbCurSol) tbCurSol->FormActivate();
+        return;
+    case 4:
+        if (!PickPan(p.x, p.y, k) || !PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre))
+            return;
+        aprEntryTemplate = CurrentPan(k)->aprs[static_cast<size_t>(apr - 1)];
+        if (tbCurApn) tbCurApn->FormActivate();
+        return;
+    case 5:
+        if (!PickTir(p.x, p.y, k)) return;
+        tirTemplate = *tirTables[l].at(k - 1);
+        if (tbCurTir) tbCurTir->FormActivate();
+        return;
+    case 7: {
+        IntPoint end = p;
+        if (editMode != 3 || !dxfBackground || !dxfBackground->SnapToEndpoint(end)) return;
+        dxfBackgroundSettings.offsetX -= end.x;
+        dxfBackgroundSettings.offsetY -= end.y;
+        dxfBackground->PlaceOnPlan();
+        Redraw();
+        return;
+    }
+    default:
+        return;
+    }
 }

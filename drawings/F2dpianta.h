@@ -38,9 +38,15 @@ public:
     void XorTirLine(IntPoint p, IntPoint q);
     void XorDxfLine(IntPoint p, IntPoint q);
 
+    void ClearRaisePick() override;
+
+    // The editing state between a press and its release (1-based indices).
+    int pickNod = 0;
+    int grabPan = 0, grabApr = 0, grabTir = 0, grabTirEnd = 0;
+
     // The raise nodes picked for the current floor (0-based, -1 for none).
     int raiseNodCount = 0;
-    int raiseNods[3] = {-1, -1, -1};
+    int16_t raiseNods[3] = {-1, -1, -1};
 
 protected:
     void UpdateCaption() override;
@@ -55,6 +61,39 @@ private:
     bool IsActiveForm() const;
     cCanvas& XorCanvas(CanvasColour colour, int width);
     void FlashCross(IntPoint node);
+
+    // Insert (0) or modify (1) with the target's property panel open; -1 otherwise.
+    int PanelMode(int kind) const;
+    // What a press does: 0 insert, 1 modify (EditMode 1 by the panel), 2 delete, 3 move,
+    // 5 dimension code; -1 nothing.
+    int Action(int kind) const;
+    // Writes a message after the operation prefix; it stays as the status text.
+    void Status(const std::string& text);
+    // The press point returns to the last accepted one, so a rubber line stays anchored there.
+    void GoBack();
+    // Moves the press point onto a world point.
+    void PressAt(IntPoint world);
+    void NodDown();
+    void NodDrag();
+    void NodUp();
+    void PanDown();
+    void PanDrag();
+    void PanUp();
+    void SolDown();
+    void SolDrag();
+    void SolUp();
+    void RaiseNodDown();
+    void AprDown();
+    void AprDrag();
+    void AprUp();
+    void TirDown();
+    void TirDrag();
+    void TirUp();
+    void DxfDown();
+    void DxfDrag();
+    void DxfUp();
+
+    IntPoint m_lastWorld{}, m_lastClient{};
 
     int m_flashTag = 0;
 };

@@ -210,24 +210,13 @@ std::string SeismicDemandCaption() {
 
 cDisPia::cDisPia(DrawKind k, int clientHeight, int clientWidth)
     : cDisegno(clientHeight, clientWidth, k) {
-    yAxisDown = false;
-    drawingFlag = true;
-    Layout();
-    Fit(2);
-    Draw();
+    StartOnScreen();
 }
 
 cDisPia::cDisPia(DrawKind k, int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
                  double ppm, bool flag)
     : cDisegno(denominator, ppm, k) {
-    yAxisDown = false;
-    scaleY = -scaleX;
-    drawingFlag = flag;
-    Layout();
-    outWidth = Trunc((xMax - double(xMin)) * scaleX);
-    outHeight = Trunc((yMax - double(yMin)) * scaleX);
-    outCorner = {Trunc(xMin * scaleX), Trunc(yMin * scaleY)};
-    scaleDenominator = denominator;
+    StartOnPaper(outHeight, outWidth, outCorner, denominator, flag);
 }
 
 bool cDisPia::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {
@@ -331,6 +320,7 @@ void cDisPia::Layout() {
         xMax = std::max(xMax, box.left + w1 + ((h3 / 2) * 5 + w2) * 5 + h3 / 2);
         yMin -= 5 * h3;
     }
+    if (kind == dkDomain) LayoutDomain();
     if (showTitle) {
         SelectFont(0, Trunc(h0 * std::abs(scaleX)));
         yMax += h1 + h0;
@@ -379,14 +369,11 @@ bool cDisPia::Draw() {
             DrawText({t.x, t.y - textHeights[0]}, 0, clBlue, textHeights[2], taLeft + taTop,
                      LoadStr(30152) + Number(std::lround(scaleDenominator)));
     }
-    if (kind != dkPlan) return true;
-    SetLayers(2, 9, 6);
-    for (int k = 0; k < solTables[l].count(); ++k) {
-        if (showJoists)
-            DrawFloorJoists(k);
-        else
-            DrawFloorSymbol(k);
+    if (kind != dkPlan) {
+        DrawMap();
+        return true;
     }
+    DrawFloors();
     if (showPanels) {
         SetLayers(1, 8, 5);
         // Beams first, so that the walls they run into cover their ends.
@@ -450,6 +437,8 @@ void cDisPia::DrawNodeRegion(int i, bool inner) {
         fill = mur ? MurColor(*mur) : clWhite;
     } else if (kind == dkDomain) {
         fill = cl3DLight;
+    } else {
+        fill = NodeUtilisationColour(level, i);
     }
     SetBrush(BrushStyle::Solid, fill);
     SetPen(PenMode::Copy, PenStyle::Clear, lineWidths[2], -1);
@@ -502,6 +491,7 @@ void cDisPia::DrawPanelBody(int k) {
             DrawPolygon(q, 4);
         }
     }
+    if (kind == dkDemandSeismic || kind == dkDemandCheck) DrawWallSegments(k);
     if (kind == dkPlan || kind == dkDomain) {
         SetBrush(BrushStyle::Solid, body);
         DrawPolygon(P.data(), 4);
@@ -698,6 +688,16 @@ void cDisPia::DrawFloorSymbol(int k) {
     if (showFloorNumbers)
         DrawTextAlong(line[2], line[1], Rgb(0, 128, 0), textHeights[3], taCenter + taTop,
                       Number(k + 1));
+}
+
+void cDisPia::DrawFloors() {
+    SetLayers(2, 9, 6);
+    for (int k = 0; k < solTables[static_cast<size_t>(Level())].count(); ++k) {
+        if (showJoists)
+            DrawFloorJoists(k);
+        else
+            DrawFloorSymbol(k);
+    }
 }
 
 void cDisPia::DrawJoist(IntPoint a, IntPoint b, int32_t base) {

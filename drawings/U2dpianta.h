@@ -33,6 +33,14 @@ std::string DomainCaption();
 std::string VerifDemandCaption();
 std::string SeismicDemandCaption();
 
+// The fill of a utilisation ratio: white at 0, turning to red at 2.5 for positive ratios and to
+// blue at -2.5 for negative (flexural) ones.
+CanvasColour UtilisationColour(double r);
+// The hover texts of element check e (1-based) of a level on the demand maps, with whether
+// they tell a collapse or a failed check; empty without that check.
+std::string SeismicDemandQuery(int level, int e, bool& alarm);
+std::string VerifDemandQuery(int level, int e, bool& alarm);
+
 class cDisPia : public cDisegno {
 public:
     // Screen: laid out, fitted to the client area and drawn.
@@ -60,7 +68,32 @@ public:
     bool showLegend = false;
     double maxPga = 0, gridStepPga = 0.1, mmPerG = 0;
 
+    // The check maps (kinds 1..3), in U2dmappe.cpp.
+    void DrawDomainMapNtc();
+    void DrawDomainMapDm();
+    void DrawDomainLegendNtc(int32_t x0, int32_t y0);
+    void DrawDomainLegendDm(int32_t x0, int32_t y0);
+    void DrawWallSegments(int panel);
+    CanvasColour NodeUtilisationColour(int level, int node);
+    void DrawSeismicLegend(int32_t x0, int32_t y0);
+    void DrawCheckLegend(int32_t x0, int32_t y0);
+    IntPoint LegendPosition();
+
 private:
+    void LayoutDomain();
+    // The circles of the acceleration grid every tenth of g; the tenth one's label ends in the
+    // unit given.
+    void DrawCircularGrid(IntPoint c, const char* unitAtOne);
+    void DrawMap();
+    // The legend rows of the limit states: their names, colours and the widest name.
+    void DrawDomainLegend(int32_t x0, int32_t y0, const char* const names[],
+                          const CanvasColour colours[], int count, const std::string& widest);
+    // The 16 boxes of a utilisation scale from x1, the last six marked as past the limit.
+    void DrawScaleBoxes(int32_t x1, int32_t y, int32_t h, double sign, bool hatchTail);
+    // The tick at 1.0, the scale's labels and the two words either side of the tick.
+    void DrawScaleLabels(int32_t x1, int32_t y0, int32_t h, double tickTop, double tickBottom,
+                         const std::string& left, const std::string& right);
+
     void LoadOptions();
     bool DxfBackgroundVisible() const;
     IntPoint TitlePosition();
@@ -74,6 +107,8 @@ private:
     void DrawTie(int k);
     void DrawFloorSymbol(int k);
     void DrawFloorJoists(int k);
+    // Every floor of the level: its joists, or its span symbol.
+    void DrawFloors();
     void DrawJoist(IntPoint a, IntPoint b, int32_t base);
     void DrawCentres();
     int Level() const;

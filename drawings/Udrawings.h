@@ -9,6 +9,18 @@ extern PlanFormHandle* frmDisPia;
 class cDisPia;
 // The drawing of the open plan window, null while it is closed.
 extern cDisPia* planDrawing;
+class cDisPan;
+class cDisPar;
+// The drawings of the open panel and wall elevation windows, null while they are closed.
+extern cDisPan* panDrawing;
+extern cDisPar* parDrawing;
+class cDisPushover;
+class cDisSpettro;
+class cDisIsto;
+// The drawings of the open chart windows, null while they are closed.
+extern cDisPushover* pushoverDrawing;
+extern cDisSpettro* spectraDrawing;
+extern cDisIsto* histogramDrawing;
 extern FormHandle *frmDisPan, *frmDisPar, *frmDisDom, *frmDisImpS, *frmDisImpV, *frmDisPushover,
     *frmDisSpettro, *frmDisIsto;
 
@@ -18,3 +30,4 @@ extern int32_t panelWindowLeft, panelWindowTop;
 
 // The nodes picked so far for the floor being drawn in the plan (at most 16).
 extern int16_t newSolNodeCount;
+extern int16_t newSolNodes[16]; // 0-based

@@ -77,6 +77,34 @@ bool cDisegno::DrawOnTarget(cCanvas* target, cDxfWriter* writer, int x, int y) {
     return Draw();
 }
 
+void cDisegno::StartOnScreen() {
+    yAxisDown = false;
+    drawingFlag = true;
+    Layout();
+    Fit(2);
+    Draw();
+}
+
+void cDisegno::StartOnPaper(int& outHeight, int& outWidth, IntPoint& outCorner,
+                            double denominator, bool flag) {
+    yAxisDown = false;
+    scaleY = -scaleX;
+    drawingFlag = flag;
+    Layout();
+    outWidth = Trunc((xMax - double(xMin)) * scaleX);
+    outHeight = Trunc((yMax - double(yMin)) * scaleX);
+    outCorner = {Trunc(xMin * scaleX), Trunc(yMin * scaleY)};
+    scaleDenominator = denominator;
+}
+
+void cDisegno::LoadCommonOptions(DrawOptRec o) {
+    fontFace = fontFaceNames[std::clamp<int>(o.fontIndex, 0, 5)];
+    if (outputMode == omScreen)
+        textFactor =
+            std::max<int>(1, o.word(kWordScreenTextPct)) * 0.001 * o.word(kWordScaleDenominator);
+    fillShapes = o.fills;
+}
+
 IntPoint cDisegno::WorldToDevice(int32_t x, int32_t y) const {
     if (outputMode == omDxf) return {x + origin.x, y + origin.y};
     return {Trunc(x * scaleX) + origin.x, Trunc(y * scaleY) + origin.y};

@@ -142,6 +142,14 @@ protected:
 
     // The common body of DrawOn.
     bool DrawOnTarget(cCanvas* target, cDxfWriter* writer, int x, int y);
+    // The end of a subclass's screen constructor: y up, laid out, fitted and drawn.
+    void StartOnScreen();
+    // The end of a subclass's print constructor: y up, laid out at the paper scale; the device
+    // size of the extents and their lower corner.
+    void StartOnPaper(int& outHeight, int& outWidth, IntPoint& outCorner, double denominator,
+                      bool flag);
+    // Font face, screen text factor and fill flag of the options, as every drawing reads them.
+    void LoadCommonOptions(DrawOptRec o);
     const DrawOptRec& Options() const;
     bool Dxf() const { return outputMode == omDxf && dxf; }
 

@@ -4,9 +4,11 @@
 #include "grids/Fgrxcat.h"
 #include "grids/Fgrxaprpan.h"
 #include "grids/Fgrxgen.h"
+#include "grids/Fgrxdin.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxquosol.h"
+#include "grids/Fgrxqvu.h"
 #include "grids/Fgrxrinpan.h"
 #include "grids/Fgrxsol.h"
 #include "grids/Fgrxtir.h"
@@ -43,4 +45,6 @@ void RegisterGridOpeners() {
     SetWindowOpener(WindowId::grxPar, [](int) { ShowParGrid(); });
     SetWindowOpener(WindowId::grxTrt, [](int) { ShowTrtGrid(); });
     SetWindowOpener(WindowId::grxMcp, [](int) { ShowMcpGrid(); });
+    RegisterResultGridOpeners();
+    RegisterAssessmentGridOpeners();
 }

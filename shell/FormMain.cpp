@@ -21,7 +21,13 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
+#include "drawings/F2disto.h"
+#include "drawings/F2dmappe.h"
+#include "drawings/F2dpannello.h"
+#include "drawings/F2dparete.h"
 #include "drawings/F2dpianta.h"
+#include "drawings/F2dpushover.h"
+#include "drawings/F2dspettro.h"
 #include "grids/Fgrids.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
@@ -123,6 +129,12 @@ void RegisterWindowOpeners() {
     SetWindowOpener(WindowId::tbPagTab, [](int) { ShowReportPageSetup(); });
     SetWindowOpener(WindowId::tbStampaTab, [](int) { ShowReportComposer(); });
     RegisterPlanWindow();
+    RegisterPushoverWindow();
+    RegisterSpectraWindow();
+    RegisterHistogramWindow();
+    RegisterMapWindows();
+    RegisterPanelWindow();
+    RegisterWallWindow();
     RegisterGridOpeners();
 }
 

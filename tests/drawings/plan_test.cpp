@@ -27,17 +27,7 @@ protected:
 
     // A 6 m x 4 m room on level 1: nodes 0..3 counter-clockwise from the origin, a 300 mm wall
     // on every side (panel i from node i to node i + 1).
-    static void Room() {
-        AddPlanNod(0, 0);
-        AddPlanNod(6000, 0);
-        AddPlanNod(6000, 4000);
-        AddPlanNod(0, 4000);
-        const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
-        for (const auto& e : ends)
-            AddPlanPan(1, e[0], e[1], pkWall, 300);
-        for (NodRec& n : nodTable)
-            UpdateNodCorners(&n, 1);
-    }
+    static void Room() { AddPlanRoom(1); }
 
     std::unique_ptr<cDisPia> Screen(DrawKind kind = dkPlan) {
         return std::make_unique<cDisPia>(kind, 400, 600);

@@ -25,6 +25,7 @@
 #include "shell/Uopeners.h"
 #include "tests/drawings/DxfFiles.h"
 #include "tests/support/PlanBuild.h"
+#include "tests/support/MdiTestFrame.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -55,17 +56,11 @@ protected:
             UpdateNodCorners(&n, 1);
         const int16_t room[] = {0, 1, 2, 3};
         ASSERT_TRUE(InsertSol(1, 1, solTemplate, room, 4));
-        m_frame = std::make_unique<QMdiArea>();
-        m_frame->resize(1000, 700);
-        m_frame->show();
-        SetMdiFrame(m_frame.get());
+        m_frame = std::make_unique<MdiTestFrame>();
         RegisterPlanWindow();
     }
     void TearDown() override {
-        CloseChildForms();
-        Flush();
         m_frame.reset();
-        SetMdiFrame(nullptr);
         ClearWindowOpeners();
         FreeModel();
     }
@@ -92,7 +87,7 @@ protected:
         QCoreApplication::sendEvent(&w, &press);
         QCoreApplication::sendEvent(&w, &release);
     }
-    std::unique_ptr<QMdiArea> m_frame;
+    std::unique_ptr<MdiTestFrame> m_frame;
 };
 
 TEST_F(PlanWindow, OpensOnceAndPaintsThePlan) {

@@ -9,6 +9,7 @@
 
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
+#include "model/Uliv.h"
 
 // A node at (x, y); returns its 0-based index.
 inline int16_t AddPlanNod(int32_t x, int32_t y) {
@@ -47,6 +48,20 @@ inline int16_t AddPlanPan(int level, int16_t a, int16_t b, int16_t kind, int16_t
         if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = k;
     }
     return k;
+}
+
+// A 6 m x 4 m room on the level: nodes 0..3 counter-clockwise from the origin, a 300 mm wall
+// on every side (panel i from node i to node i + 1), with the node corners.
+inline void AddPlanRoom(int level) {
+    AddPlanNod(0, 0);
+    AddPlanNod(6000, 0);
+    AddPlanNod(6000, 4000);
+    AddPlanNod(0, 4000);
+    const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
+    for (const auto& e : ends)
+        AddPlanPan(level, e[0], e[1], pkWall, 300);
+    for (NodRec& n : nodTable)
+        UpdateNodCorners(&n, level);
 }
 
 // A floor of the level over a new polygon of the given nodes (at most 16), with the given raises
@@ -91,4 +106,26 @@ inline void DerivePlan() {
             RebuildPanGeometry(&p, l);
         }
     }
+}
+
+// Levels of the given height (m) appended up to n, with their elevations.
+inline void PlanLevels(int n, double heightMetres = 3.0) {
+    LivRec rec;
+    DefaultLiv(rec, heightMetres);
+    while (modelCounts.livCount < n)
+        ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec), 1);
+    UpdateLivElevations();
+}
+
+// A 7 m wall along x over the levels 0..top: nodes 1, 2, 3 at 0, 4 m and 7 m, foundation strips
+// of 300 mm on level 0 and 300 mm walls above, panel 1 from node 1 to node 2 on every level.
+inline void StraightWall(int top) {
+    AddPlanNod(0, 0);
+    AddPlanNod(4000, 0);
+    AddPlanNod(7000, 0);
+    for (int l = 0; l <= top; ++l) {
+        AddPlanPan(l, 0, 1, l == 0 ? pkFoundation : pkWall, 300);
+        AddPlanPan(l, 1, 2, l == 0 ? pkFoundation : pkWall, 300);
+    }
+    DerivePlan();
 }

@@ -1,0 +1,654 @@
+#include "drawings/Ftbcur.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "drawings/Udrawings.h"
+#include "model/Ueedf.h"
+#include "model/Uepan.h"
+#include "model/Uninout.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/FormTools.h"
+#include "shell/Unflux.h"
+
+TtbCurNod* tbCurNod;
+TtbCurPan* tbCurPan;
+TtbCurSol* tbCurSol;
+TtbCurApn* tbCurApn;
+TtbCurTir* tbCurTir;
+
+namespace {
+
+constexpr StoreCode kMetres = 16, kCentimetres = 17, kLineLoad = 20, kAreaLoad = 21;
+
+int Level() {
+    return std::clamp(currentLiv, 0, 11);
+}
+
+QComboBox* NewList(int first, int count) {
+    auto* list = new QComboBox;
+    for (int i = 0; i < count; ++i)
+        list->addItem(WindowStr(first + i));
+    return list;
+}
+
+QComboBox* NewList(std::initializer_list<int> ids) {
+    auto* list = new QComboBox;
+    for (int id : ids)
+        list->addItem(WindowStr(id));
+    return list;
+}
+
+template <size_t N> QString NameText(const std::array<char, N>& name) {
+    return FromCp1252(std::string(name.data(), strnlen(name.data(), N)));
+}
+
+// Refills a list with the names of a catalogue and selects index.
+template <class Table> void FillNames(QComboBox* list, const Table& table, int index) {
+    const QSignalBlocker block(list);
+    list->clear();
+    for (int i = 0; i < table.count(); ++i)
+        if (const auto* r = table.at(i)) list->addItem(NameText(r->name));
+    list->setCurrentIndex(index);
+}
+
+void SetIndex(QComboBox* list, int index) {
+    const QSignalBlocker block(list);
+    list->setCurrentIndex(index);
+}
+
+int16_t Index(const QComboBox* list) {
+    return static_cast<int16_t>(std::max(0, list->currentIndex()));
+}
+
+void Show(QLineEdit* edit, double value, int decimals) {
+    edit->setText(QString::fromStdString(FormatFixed(value, decimals)));
+}
+
+QCheckBox* NewBox(const QString& text = {}) {
+    return new QCheckBox(text);
+}
+
+QToolButton* NewArrow(Qt::ArrowType a) {
+    auto* b = new QToolButton;
+    b->setArrowType(a);
+    b->setAutoRepeat(true);
+    return b;
+}
+
+// A group box holding the widgets in one row.
+QGroupBox* Group(int caption, std::initializer_list<QWidget*> widgets) {
+    auto* g = new QGroupBox(WindowStr(caption));
+    auto* row = new QHBoxLayout(g);
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    return g;
+}
+
+} // namespace
+
+// ---- common life cycle
+
+void TtbCur::Build() {
+    tag = 0;
+    setWindowTitle(WindowStr(m_c.form));
+    SetHelpContext(this, m_c.help);
+    BtnModo = new QPushButton;
+    BtnModo->setFixedWidth(28);
+    QObject::connect(BtnModo, &QPushButton::clicked, this, [this] { BtnModoClick(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BtnModo, 0, Qt::AlignRight);
+    m_grid = new QGridLayout;
+    layout->addLayout(m_grid);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (panelWindowLeft || panelWindowTop) move(panelWindowLeft, panelWindowTop);
+    WatchActivation(this, [this](bool active) {
+        if (active)
+            FormActivate();
+        else
+            FormDeactivate();
+    });
+}
+
+void TtbCur::Finish() {
+    ResetApplyBoxes();
+}
+
+void TtbCur::FormActivate() {
+    setWindowTitle(WindowStr(modo ? m_c.modify : m_c.insert));
+    BtnModo->setText(WindowStr(modo ? 23783 : 23782));
+    LoadControls();
+    AfterActivate();
+    if (frmDisPia) {
+        frmDisPia->SetTargetKind(m_c.target);
+        frmDisPia->SetEditMode(1);
+    }
+}
+
+void TtbCur::BtnModoClick() {
+    modo = static_cast<int16_t>(modo ? 0 : 1);
+    if (m_c.resetFirst) {
+        ResetApplyBoxes();
+        FormActivate();
+    } else {
+        FormActivate();
+        ResetApplyBoxes();
+    }
+}
+
+void TtbCur::OnClose() {
+    panelWindowLeft = Frame()->x();
+    panelWindowTop = Frame()->y();
+    FormDeactivate();
+    if (frmDisPia) {
+        frmDisPia->SetTargetKind(0);
+        frmDisPia->SetEditMode(6);
+    }
+}
+
+// ---- node
+
+TtbCurNod::TtbCurNod()
+    : TtbCur({23790, 23790, 23791, 5301, 1, false}), EditX(new QLineEdit), EditY(new QLineEdit),
+      ChkBoxX(NewBox()), ChkBoxY(NewBox()), ChkBoxMur(NewBox(WindowStr(23796))) {
+    Register(&tbCurNod, this);
+    auto* coords = new QGroupBox(WindowStr(23792));
+    auto* g = new QGridLayout(coords);
+    g->addWidget(new QLabel(WindowStr(23793)), 0, 0);
+    g->addWidget(EditX, 0, 1);
+    g->addWidget(ChkBoxX, 0, 2);
+    g->addWidget(new QLabel(WindowStr(23794)), 1, 0);
+    g->addWidget(EditY, 1, 1);
+    g->addWidget(ChkBoxY, 1, 2);
+    Grid()->addWidget(coords, 0, 0);
+    Grid()->addWidget(Group(23795, {ChkBoxMur}), 1, 0);
+    // The two locks exclude each other.
+    QObject::connect(ChkBoxX, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) ChkBoxY->setChecked(false);
+    });
+    QObject::connect(ChkBoxY, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) ChkBoxX->setChecked(false);
+    });
+    QObject::connect(EditX, &QLineEdit::returnPressed, EditY, [this] { EditY->setFocus(); });
+    QObject::connect(EditY, &QLineEdit::returnPressed, EditX, [this] { EditX->setFocus(); });
+    Finish();
+}
+
+void TtbCurNod::ResetApplyBoxes() {
+    ChkBoxX->setChecked(false);
+    ChkBoxY->setChecked(false);
+    ChkBoxMur->setChecked(false);
+}
+
+void TtbCurNod::LoadControls() {
+    Show(EditX, StoredToUserLengthM(nodTemplate.x), 2);
+    Show(EditY, StoredToUserLengthM(nodTemplate.y), 2);
+}
+
+void TtbCurNod::StoreControls() {
+    const double lim = MToUserLengthM(9999);
+    ParseCodedToInt(nodTemplate.x, EditText(EditX), kMetres, -lim, lim);
+    ParseCodedToInt(nodTemplate.y, EditText(EditY), kMetres, -lim, lim);
+}
+
+void TtbCurNod::ApplyToNod(int k) {
+    FormDeactivate();
+    ApplyNodTemplate(k, {ChkBoxX->isChecked(), ChkBoxY->isChecked(), ChkBoxMur->isChecked()});
+}
+
+// ---- panel
+
+TtbCurPan::TtbCurPan()
+    : TtbCur({23800, 23800, 23801, 5302, 2, true}), CmbTi(NewList(23811, 3)), CmbMu(new QComboBox),
+      CmbFf(NewList(23815, 7)), CmbCo(new QComboBox),
+      CmbFfc(NewList({23798, 23799, 23802, 23826, 23827})), CmbTrip(new QComboBox),
+      CmbTiz(NewList(30560, 7)), EditDf(NewExitEdit(this, [this] { EditDfExit(); })),
+      EditSp(NewExitEdit(this, [this] { EditSpExit(); })),
+      EditSps(NewExitEdit(this, [this] { EditSpsExit(); })),
+      EditSpd(NewExitEdit(this, [this] { EditSpdExit(); })), EditCp(new QLineEdit),
+      EditPo(new QLineEdit), EditPv(new QLineEdit), UpDf(NewArrow(Qt::UpArrow)),
+      DownDf(NewArrow(Qt::DownArrow)), UpSp(NewArrow(Qt::UpArrow)), DownSp(NewArrow(Qt::DownArrow)),
+      ChkTi(NewBox()), ChkMu(NewBox()), ChkFf(NewBox()), ChkDf(NewBox()), ChkSp(NewBox()),
+      ChkCo(NewBox()), ChkFfc(NewBox()), ChkTrip(NewBox()), ChkSps(NewBox()), ChkSpd(NewBox()),
+      ChkTiz(NewBox()), ChkCp(NewBox()), ChkPo(NewBox()), ChkPv(NewBox()) {
+    Register(&tbCurPan, this);
+    QGridLayout* g = Grid();
+    g->addWidget(Group(23810, {CmbTi, ChkTi, CmbMu, ChkMu}), 0, 0, 1, 2);
+    g->addWidget(Group(23814, {CmbFf, ChkFf}), 1, 0);
+    g->addWidget(Group(23822, {EditDf, UpDf, DownDf, ChkDf}), 1, 1);
+    g->addWidget(Group(23823, {EditSp, UpSp, DownSp, ChkSp}), 2, 0);
+    g->addWidget(Group(23824, {CmbCo, ChkCo}), 2, 1);
+    g->addWidget(Group(23825, {CmbFfc, ChkFfc}), 3, 0);
+    g->addWidget(Group(23828, {CmbTrip, ChkTrip}), 3, 1);
+    g->addWidget(Group(23829, {new QLabel(WindowStr(23799)), EditSps, ChkSps,
+                               new QLabel(WindowStr(23802)), EditSpd, ChkSpd}),
+                 4, 0);
+    g->addWidget(Group(23830, {CmbTiz, ChkTiz}), 4, 1);
+    g->addWidget(Group(23831, {EditCp, ChkCp}), 5, 0);
+    g->addWidget(Group(23832, {EditPo, ChkPo, EditPv, ChkPv}), 5, 1);
+    auto onIndex = [this](QComboBox* list, auto handler) {
+        QObject::connect(list, &QComboBox::currentIndexChanged, this, [this, handler] {
+            if (!m_loading) (this->*handler)();
+        });
+    };
+    onIndex(CmbTi, &TtbCurPan::CmbTiChange);
+    onIndex(CmbMu, &TtbCurPan::CmbMuChange);
+    onIndex(CmbFf, &TtbCurPan::CmbFfChange);
+    onIndex(CmbTrip, &TtbCurPan::CmbTripChange);
+    QObject::connect(CmbCo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading) panTemplate.corType = Index(CmbCo);
+    });
+    QObject::connect(CmbFfc, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading) panTemplate.corAlign = Index(CmbFfc);
+    });
+    QObject::connect(CmbTiz, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading) panTemplate.injection = Index(CmbTiz);
+    });
+    for (QCheckBox* b : {ChkDf, ChkTiz, ChkFfc})
+        QObject::connect(b, &QCheckBox::clicked, this, [this] { ChkDfClick(); });
+    QObject::connect(ChkTrip, &QCheckBox::clicked, this, [this] { ChkTripClick(); });
+    QObject::connect(UpDf, &QToolButton::clicked, this, [this] { UpDownDfClick(true); });
+    QObject::connect(DownDf, &QToolButton::clicked, this, [this] { UpDownDfClick(false); });
+    QObject::connect(UpSp, &QToolButton::clicked, this, [this] { UpDownSpClick(true); });
+    QObject::connect(DownSp, &QToolButton::clicked, this, [this] { UpDownSpClick(false); });
+    Finish();
+}
+
+void TtbCurPan::ResetApplyBoxes() {
+    const bool on = modo == 0;
+    for (QCheckBox* b : {ChkTi, ChkMu, ChkFf, ChkSp, ChkCo, ChkFfc, ChkTrip, ChkSps, ChkSpd, ChkTiz,
+                         ChkCp, ChkPo, ChkPv})
+        b->setChecked(on);
+    ChkDf->setChecked(on && panTemplate.fixedEdge == kFixedLineAssigned);
+    CmbTripChange();
+}
+
+void TtbCurPan::LoadControls() {
+    m_loading = true;
+    PanRec& t = panTemplate;
+    if (Level() == 0) t.kind = pkFoundation;
+    SetIndex(CmbTi, t.kind);
+    if (t.kind == pkFoundation)
+        FillNames(CmbMu, fndTable, t.type);
+    else if (t.kind == pkBeam)
+        FillNames(CmbMu, trvTable, t.type);
+    else
+        FillNames(CmbMu, murTable, t.type);
+    SetIndex(CmbFf, t.fixedEdge);
+    Show(EditDf, StoredToUserLengthCm(t.axisOffset), 1);
+    Show(EditSp, StoredToUserLengthCm(t.coreThick), 1);
+    FillNames(CmbCo, corTable, t.corType);
+    SetIndex(CmbFfc, t.corAlign);
+    FillNames(CmbTrip, ripTable, t.ripType);
+    Show(EditSps, StoredToUserLengthCm(t.layerLeft), 1);
+    Show(EditSpd, StoredToUserLengthCm(t.layerRight), 1);
+    SetIndex(CmbTiz, t.injection);
+    Show(EditCp, StoredToUserLineLoad(t.lineLoad), LineLoadDecimals());
+    Show(EditPo, StoredToUserAreaLoad(t.pretensionH), AreaLoadDecimals());
+    Show(EditPv, StoredToUserAreaLoad(t.pretensionV), AreaLoadDecimals());
+    m_loading = false;
+}
+
+void TtbCurPan::AfterActivate() {
+    EditSpExit();
+    EditSpsExit();
+    EditSpdExit();
+    CmbTripChange();
+}
+
+void TtbCurPan::StoreControls() {
+    EditDfExit();
+    EditSpExit();
+    EditSpsExit();
+    EditSpdExit();
+    PanRec& t = panTemplate;
+    const double line = KgfPerMToUserLineLoad(99999), pre = KgfPerCm2ToUserAreaLoad(99);
+    if (ParseCodedToInt(t.lineLoad, EditText(EditCp), kLineLoad, -line, line))
+        Show(EditCp, StoredToUserLineLoad(t.lineLoad), 1);
+    if (ParseCodedToInt(t.pretensionH, EditText(EditPo), kAreaLoad, -pre, pre))
+        Show(EditPo, StoredToUserAreaLoad(t.pretensionH), 1);
+    if (ParseCodedToInt(t.pretensionV, EditText(EditPv), kAreaLoad, -pre, pre))
+        Show(EditPv, StoredToUserAreaLoad(t.pretensionV), 1);
+}
+
+void TtbCurPan::ApplyToPan(int k, int level) {
+    FormDeactivate();
+    PanApplyBoxes b;
+    b.ti = ChkTi->isChecked();
+    b.sp = ChkSp->isChecked();
+    b.ff = ChkFf->isChecked();
+    b.df = ChkDf->isChecked();
+    b.co = ChkCo->isChecked();
+    b.ffc = ChkFfc->isChecked();
+    b.cp = ChkCp->isChecked();
+    b.po = ChkPo->isChecked();
+    b.pv = ChkPv->isChecked();
+    b.mu = ChkMu->isChecked();
+    b.trip = ChkTrip->isChecked();
+    b.sps = ChkSps->isChecked();
+    b.spd = ChkSpd->isChecked();
+    b.tiz = ChkTiz->isChecked();
+    ApplyPanTemplate(k, level, b);
+}
+
+void TtbCurPan::CmbTiChange() {
+    const int16_t kind = Index(CmbTi);
+    if (kind == panTemplate.kind) return;
+    panTemplate.kind = kind;
+    panTemplate.type = 0;
+    UpdatePanThickness(&panTemplate);
+    FormActivate();
+}
+
+void TtbCurPan::CmbMuChange() {
+    panTemplate.type = Index(CmbMu);
+    UpdatePanThickness(&panTemplate);
+    FormActivate();
+}
+
+void TtbCurPan::CmbFfChange() {
+    panTemplate.fixedEdge = Index(CmbFf);
+    UpdatePanDerived(&panTemplate);
+    FormActivate();
+    ChkDf->setChecked(panTemplate.fixedEdge == kFixedLineAssigned);
+}
+
+void TtbCurPan::ChkDfClick() {
+    ChkDf->setChecked(panTemplate.fixedEdge == kFixedLineAssigned);
+}
+
+void TtbCurPan::UpDownDfClick(bool up) {
+    if (panTemplate.fixedEdge != kFixedLineAssigned) return;
+    const int v = std::clamp(panTemplate.axisOffset + (up ? 5 : -5), -9000, 9000);
+    panTemplate.axisOffset = static_cast<int16_t>(v);
+    Show(EditDf, StoredToUserLengthCm(panTemplate.axisOffset), 1);
+}
+
+void TtbCurPan::UpDownSpClick(bool up) {
+    if (panTemplate.kind == pkBeam) return;
+    panTemplate.coreThick = CoreThickStep(panTemplate.coreThick, up);
+    Show(EditSp, StoredToUserLengthCm(panTemplate.coreThick), 1);
+}
+
+void TtbCurPan::EditSpExit() {
+    if (panTemplate.kind == pkBeam) return;
+    ParseCodedToShort(panTemplate.coreThick, EditText(EditSp), kCentimetres, 0, MToUserLengthCm(9));
+    UpdatePanDerived(&panTemplate);
+}
+
+void TtbCurPan::EditSpsExit() {
+    ParseCodedToShort(panTemplate.layerLeft, EditText(EditSps), kCentimetres, 0,
+                      MToUserLengthCm(9));
+}
+
+void TtbCurPan::EditSpdExit() {
+    ParseCodedToShort(panTemplate.layerRight, EditText(EditSpd), kCentimetres, 0,
+                      MToUserLengthCm(9));
+}
+
+void TtbCurPan::EditDfExit() {
+    if (panTemplate.fixedEdge == kFixedLineAssigned) {
+        const double lim = MToUserLengthCm(9);
+        ParseCodedToShort(panTemplate.axisOffset, EditText(EditDf), kCentimetres, -lim, lim);
+    }
+    update();
+}
+
+void TtbCurPan::CmbTripChange() {
+    panTemplate.ripType = Index(CmbTrip);
+    const bool tick = SetRipThicknesses(panTemplate, ChkTrip->isChecked());
+    ChkSps->setChecked(tick);
+    ChkSpd->setChecked(tick);
+    Show(EditSps, StoredToUserLengthCm(panTemplate.layerLeft), 1);
+    Show(EditSpd, StoredToUserLengthCm(panTemplate.layerRight), 1);
+}
+
+void TtbCurPan::ChkTripClick() {
+    if (ChkTrip->isChecked() && Index(CmbTrip) != 0) {
+        CmbTripChange();
+        return;
+    }
+    ChkSps->setChecked(false);
+    ChkSpd->setChecked(false);
+}
+
+// ---- floor
+
+TtbCurSol::TtbCurSol()
+    : TtbCur({23900, 23900, 23901, 5303, 3, false}), BoxTi(new QComboBox), EditAlfa(new QLineEdit),
+      EditCp(new QLineEdit), EditCa(new QLineEdit), ChkBoxTi(NewBox()), ChkBoxAlfa(NewBox()),
+      ChkBoxCp(NewBox()), ChkBoxCa(NewBox()) {
+    Register(&tbCurSol, this);
+    Grid()->addWidget(Group(23910, {BoxTi, ChkBoxTi}), 0, 0);
+    Grid()->addWidget(Group(23911, {EditAlfa, ChkBoxAlfa}), 1, 0);
+    Grid()->addWidget(Group(23912, {EditCp, ChkBoxCp, EditCa, ChkBoxCa}), 2, 0);
+    QObject::connect(BoxTi, &QComboBox::currentIndexChanged, this,
+                     [this] { solTemplate.impType = Index(BoxTi); });
+    Finish();
+}
+
+void TtbCurSol::ResetApplyBoxes() {
+    for (QCheckBox* b : {ChkBoxTi, ChkBoxAlfa, ChkBoxCp, ChkBoxCa})
+        b->setChecked(modo == 0);
+}
+
+void TtbCurSol::LoadControls() {
+    FillNames(BoxTi, impTable, solTemplate.impType);
+    EditAlfa->setText(QString::number(solTemplate.joistAngle));
+    Show(EditCp, StoredToUserAreaLoad(solTemplate.permLoad), 1);
+    Show(EditCa, StoredToUserAreaLoad(solTemplate.varLoad), 1);
+}
+
+void TtbCurSol::StoreControls() {
+    ParseShortClamped(solTemplate.joistAngle, EditText(EditAlfa), -360, 360);
+    const double lim = KgfPerM2ToUserAreaLoad(99999);
+    ParseCodedToInt(solTemplate.permLoad, EditText(EditCp), kAreaLoad, -lim, lim);
+    ParseCodedToInt(solTemplate.varLoad, EditText(EditCa), kAreaLoad, -lim, lim);
+}
+
+void TtbCurSol::ApplyToSol(int k, int level) {
+    FormDeactivate();
+    ApplySolTemplate(k, level,
+                     {ChkBoxTi->isChecked(), ChkBoxAlfa->isChecked(), ChkBoxCp->isChecked(),
+                      ChkBoxCa->isChecked()});
+}
+
+// ---- opening
+
+TtbCurApn::TtbCurApn()
+    : TtbCur({23780, 23780, 23781, 5304, 4, true}), BoxApr(new QComboBox),
+      BoxFilo(NewList({23798, 23799, 23802})), EditX(new QLineEdit), EditY(new QLineEdit),
+      ChkBoxTi(NewBox()), ChkBoxFf(NewBox()), ChkBoxX(NewBox()), ChkBoxY(NewBox()) {
+    Register(&tbCurApn, this);
+    Grid()->addWidget(Group(23784, {BoxApr, ChkBoxTi}), 0, 0);
+    Grid()->addWidget(Group(23785, {BoxFilo, ChkBoxFf}), 1, 0);
+    auto* place = new QGroupBox(WindowStr(23786));
+    auto* g = new QGridLayout(place);
+    auto* lx = new QLabel(WindowStr(23787));
+    lx->setToolTip(WindowStr(23788));
+    auto* ly = new QLabel(WindowStr(23789));
+    ly->setToolTip(WindowStr(23797));
+    g->addWidget(lx, 0, 0);
+    g->addWidget(EditX, 0, 1);
+    g->addWidget(ChkBoxX, 0, 2);
+    g->addWidget(ly, 1, 0);
+    g->addWidget(EditY, 1, 1);
+    g->addWidget(ChkBoxY, 1, 2);
+    Grid()->addWidget(place, 2, 0);
+    QObject::connect(BoxApr, &QComboBox::currentIndexChanged, this,
+                     [this] { aprEntryTemplate.aprType = Index(BoxApr); });
+    QObject::connect(BoxFilo, &QComboBox::currentIndexChanged, this,
+                     [this] { aprEntryTemplate.aprEdge = Index(BoxFilo); });
+    Finish();
+}
+
+void TtbCurApn::ResetApplyBoxes() {
+    for (QCheckBox* b : {ChkBoxTi, ChkBoxFf, ChkBoxX, ChkBoxY})
+        b->setChecked(modo == 0);
+}
+
+void TtbCurApn::LoadControls() {
+    {
+        const QSignalBlocker block(BoxApr);
+        FillNames(BoxApr, aprTable, aprEntryTemplate.aprType);
+    }
+    SetIndex(BoxFilo, aprEntryTemplate.aprEdge);
+    Show(EditX,
+         StoredToUserLengthCm(AprAbscissaShown(currentPan, Level(), aprEntryTemplate.centre)), 1);
+    Show(EditY, StoredToUserLengthCm(aprEntryTemplate.sill), 1);
+}
+
+void TtbCurApn::StoreControls() {
+    const double lim = MToUserLengthCm(999);
+    int32_t shown = AprAbscissaShown(currentPan, Level(), aprEntryTemplate.centre);
+    if (ParseCodedToInt(shown, EditText(EditX), kCentimetres, -lim, lim))
+        aprEntryTemplate.centre = AprAbscissaStored(currentPan, Level(), shown);
+    ParseCodedToInt(aprEntryTemplate.sill, EditText(EditY), kCentimetres, -lim, lim);
+    // Shows the values as stored.
+    LoadControls();
+}
+
+void TtbCurApn::ApplyToApr(int k, int j) {
+    FormDeactivate();
+    ApplyAprTemplate(
+        k, j,
+        {ChkBoxTi->isChecked(), ChkBoxFf->isChecked(), ChkBoxX->isChecked(), ChkBoxY->isChecked()});
+}
+
+void TtbCurApn::OnClose() {
+    TtbCur::OnClose();
+    if (auto* panel = dynamic_cast<DrawFormHandle*>(frmDisPan)) {
+        panel->SetTargetKind(0);
+        panel->SetEditMode(6);
+    }
+}
+
+// ---- tie
+
+TtbCurTir::TtbCurTir()
+    : TtbCur({24000, 24000, 24001, 5305, 5, false}), ComboFe(NewList(24021, 6)),
+      ComboAn(NewList(24030, 2)), EditDf(NewExitEdit(this,
+                                                     [this] {
+                                                         double v = 0;
+                                                         if (TextToReal(EditText(EditDf), v))
+                                                             tirTemplate.diameter = TruncToInt(v);
+                                                     })),
+      EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
+      ChkFe(NewBox()), ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()),
+      ChkB(NewBox()), ChkH(NewBox()) {
+    Register(&tbCurTir, this);
+    // The single boxes store what is typed at once, in centimetres, without limits.
+    auto storeCm = [this](QLineEdit* edit, int32_t& field) {
+        QObject::connect(edit, &QLineEdit::editingFinished, this, [edit, &field] {
+            double v = 0;
+            if (TextToReal(EditText(edit), v)) field = UserLengthCmToStored(v);
+        });
+    };
+    storeCm(EditXi, tirTemplate.abscissas[0]);
+    storeCm(EditXj, tirTemplate.abscissas[1]);
+    storeCm(EditB, tirTemplate.anchorWidth);
+    storeCm(EditH, tirTemplate.anchorHeight);
+    Grid()->addWidget(Group(24020, {ComboFe, ChkFe, EditDf, ChkDf}), 0, 0);
+    Grid()->addWidget(Group(24027, {EditXi, ChkXi}), 1, 0);
+    Grid()->addWidget(Group(24028, {EditXj, ChkXj}), 2, 0);
+    Grid()->addWidget(Group(24029, {ComboAn, ChkAn, new QLabel(WindowStr(24032)), EditB, ChkB,
+                                    new QLabel(WindowStr(24033)), EditH, ChkH}),
+                      3, 0);
+    QObject::connect(ComboFe, &QComboBox::currentIndexChanged, this,
+                     [this] { tirTemplate.steelType = Index(ComboFe); });
+    QObject::connect(ComboAn, &QComboBox::currentIndexChanged, this,
+                     [this] { tirTemplate.anchorType = Index(ComboAn); });
+    Finish();
+}
+
+void TtbCurTir::ResetApplyBoxes() {
+    for (QCheckBox* b : {ChkFe, ChkDf, ChkAn, ChkB, ChkH})
+        b->setChecked(modo == 0);
+    ChkXi->setChecked(false);
+    ChkXj->setChecked(false);
+}
+
+void TtbCurTir::LoadControls() {
+    SetIndex(ComboFe, tirTemplate.steelType);
+    SetIndex(ComboAn, tirTemplate.anchorType);
+    EditDf->setText(QString::number(tirTemplate.diameter));
+    Show(EditXi, StoredToUserLengthCm(tirTemplate.abscissas[0]), 0);
+    Show(EditXj, StoredToUserLengthCm(tirTemplate.abscissas[1]), 0);
+    Show(EditB, StoredToUserLengthCm(tirTemplate.anchorWidth), 0);
+    Show(EditH, StoredToUserLengthCm(tirTemplate.anchorHeight), 0);
+}
+
+void TtbCurTir::StoreControls() {
+    TirRec& t = tirTemplate;
+    ParseIntClamped(t.diameter, EditText(EditDf), 0, 32);
+    const double pos = MToUserLengthCm(99), size = MToUserLengthCm(9);
+    ParseCodedToInt(t.abscissas[0], EditText(EditXi), kCentimetres, -pos, pos);
+    ParseCodedToInt(t.abscissas[1], EditText(EditXj), kCentimetres, -pos, pos);
+    ParseCodedToInt(t.anchorWidth, EditText(EditB), kCentimetres, 0, size);
+    ParseCodedToInt(t.anchorHeight, EditText(EditH), kCentimetres, 0, size);
+}
+
+void TtbCurTir::ApplyToTir(int k, int level) {
+    FormDeactivate();
+    TirApplyBoxes b;
+    b.xi = ChkXi->isChecked();
+    b.xj = ChkXj->isChecked();
+    b.fe = ChkFe->isChecked();
+    b.df = ChkDf->isChecked();
+    b.an = ChkAn->isChecked();
+    b.b = ChkB->isChecked();
+    b.h = ChkH->isChecked();
+    ApplyTirTemplate(k, level, b);
+}
+
+// ---- opening and closing
+
+void CloseCurrentPanels() {
+    for (PFormBase* w :
+         std::initializer_list<PFormBase*>{tbCurPan, tbCurSol, tbCurApn, tbCurNod, tbCurTir})
+        if (w) w->Form().CloseForm();
+}
+
+namespace {
+
+template <class W> W* ShowPanel(W*& global) {
+    if (!global) new W;
+    global->ShowForm();
+    global->raise();
+    global->FormActivate();
+    return global;
+}
+
+} // namespace
+
+void ShowCurrentPanel(int targetKind) {
+    switch (targetKind) {
+    case 1:
+        ShowPanel(tbCurNod);
+        break;
+    case 2:
+        ShowPanel(tbCurPan);
+        break;
+    case 3:
+        ShowPanel(tbCurSol);
+        break;
+    case 4:
+        ShowPanel(tbCurApn);
+        break;
+    case 5:
+        ShowPanel(tbCurTir);
+        break;
+    default:
+        break;
+    }
+}

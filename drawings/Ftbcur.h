@@ -1,0 +1,160 @@
+#pragma once
+// The current-element property panels: five small tool windows, each editing the template of
+// the next node, panel, floor, opening or tie the plan editor inserts (insert mode) or applying
+// its ticked fields to the element clicked in the plan (modify mode).
+#include "drawings/Utbcur.h"
+#include "platform/Pform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// What the five windows share: the mode flag and its button, the captions, the activation that
+// loads the boxes from the template and hands the plan window its target, and the close that
+// gives the plan window back to identify mode.
+class TtbCur : public PForm {
+public:
+    int16_t modo = 0; // 0 insert, 1 modify
+    QPushButton* BtnModo;
+
+    void FormActivate();
+    void FormDeactivate() { StoreControls(); }
+    void BtnModoClick();
+    virtual void ResetApplyBoxes() = 0;
+
+protected:
+    struct Captions {
+        int form, insert, modify, help, target;
+        bool resetFirst; // the mode button resets the apply boxes before activating
+    };
+    explicit TtbCur(const Captions& c)
+        : PForm(PFormStyle::ToolWindow, static_cast<FormHandle**>(nullptr)), m_c(c) {
+        Build();
+    }
+    // The window holds itself in its global while open.
+    template <class W> void Register(W** global, W* self) {
+        *global = self;
+        SetGlobalClearer([global, self] {
+            if (*global == self) *global = nullptr;
+        });
+    }
+    // The controls of the window go into this layout's grid, below the mode button.
+    class QGridLayout* Grid() const {
+        return m_grid;
+    }
+    virtual void LoadControls() = 0;
+    virtual void StoreControls() = 0;
+    // Activation hook after the controls are loaded and the plan has its target.
+    virtual void AfterActivate() {}
+    void OnClose() override;
+    // Sizes the window and applies the initial reset; the subclass calls it once built.
+    void Finish();
+
+private:
+    void Build();
+    Captions m_c;
+    class QGridLayout* m_grid = nullptr;
+};
+
+class TtbCurNod : public TtbCur {
+public:
+    TtbCurNod();
+    QLineEdit *EditX, *EditY;
+    QCheckBox *ChkBoxX, *ChkBoxY, *ChkBoxMur;
+    void ResetApplyBoxes() override;
+    void ApplyToNod(int k);
+
+protected:
+    void LoadControls() override;
+    void StoreControls() override;
+};
+
+class TtbCurPan : public TtbCur {
+public:
+    TtbCurPan();
+    QComboBox *CmbTi, *CmbMu, *CmbFf, *CmbCo, *CmbFfc, *CmbTrip, *CmbTiz;
+    QLineEdit *EditDf, *EditSp, *EditSps, *EditSpd, *EditCp, *EditPo, *EditPv;
+    QToolButton *UpDf, *DownDf, *UpSp, *DownSp;
+    QCheckBox *ChkTi, *ChkMu, *ChkFf, *ChkDf, *ChkSp, *ChkCo, *ChkFfc, *ChkTrip, *ChkSps, *ChkSpd,
+        *ChkTiz, *ChkCp, *ChkPo, *ChkPv;
+    void ResetApplyBoxes() override;
+    void ApplyToPan(int k, int level);
+
+    void CmbTiChange();
+    void CmbMuChange();
+    void CmbFfChange();
+    void ChkDfClick();
+    void UpDownDfClick(bool up);
+    void UpDownSpClick(bool up);
+    void EditSpExit();
+    void EditSpsExit();
+    void EditSpdExit();
+    void EditDfExit();
+    void CmbTripChange();
+    void ChkTripClick();
+
+protected:
+    void LoadControls() override;
+    void StoreControls() override;
+    void AfterActivate() override;
+
+private:
+    bool m_loading = false;
+};
+
+class TtbCurSol : public TtbCur {
+public:
+    TtbCurSol();
+    QComboBox* BoxTi;
+    QLineEdit *EditAlfa, *EditCp, *EditCa;
+    QCheckBox *ChkBoxTi, *ChkBoxAlfa, *ChkBoxCp, *ChkBoxCa;
+    void ResetApplyBoxes() override;
+    void ApplyToSol(int k, int level);
+
+protected:
+    void LoadControls() override;
+    void StoreControls() override;
+};
+
+class TtbCurApn : public TtbCur {
+public:
+    TtbCurApn();
+    QComboBox *BoxApr, *BoxFilo;
+    QLineEdit *EditX, *EditY;
+    QCheckBox *ChkBoxTi, *ChkBoxFf, *ChkBoxX, *ChkBoxY;
+    void ResetApplyBoxes() override;
+    void ApplyToApr(int k, int j);
+
+protected:
+    void LoadControls() override;
+    void StoreControls() override;
+    void OnClose() override;
+};
+
+class TtbCurTir : public TtbCur {
+public:
+    TtbCurTir();
+    QComboBox *ComboFe, *ComboAn;
+    QLineEdit *EditDf, *EditXi, *EditXj, *EditB, *EditH;
+    QCheckBox *ChkFe, *ChkDf, *ChkXi, *ChkXj, *ChkAn, *ChkB, *ChkH;
+    void ResetApplyBoxes() override;
+    void ApplyToTir(int k, int level);
+
+protected:
+    void LoadControls() override;
+    void StoreControls() override;
+};
+
+extern TtbCurNod* tbCurNod;
+extern TtbCurPan* tbCurPan;
+extern TtbCurSol* tbCurSol;
+extern TtbCurApn* tbCurApn;
+extern TtbCurTir* tbCurTir;
+
+// Closes whichever property panels are open.
+void CloseCurrentPanels();
+// Shows (creating it when closed) the panel of a plan target kind 1..5 and activates it.
+void ShowCurrentPanel(int targetKind);

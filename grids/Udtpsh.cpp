@@ -1,0 +1,296 @@
+#include "grids/Udtpsh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Unana.h"
+#include "analysis/Unlimit.h"
+#include "grids/Udtris.h"
+#include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kLimitStateNames = 22751;
+constexpr int kDm96Suffix = 23547;
+
+const std::array<ColumnDesc, 8> kAnaColumns = {{
+    ResultColumn(ckText, 17, 38, 0, 0),
+    ResultColumn(ckReal, 18, 42, 1, 1),
+    ResultColumn(ckInteger, 12, 28, 0, 1),
+    ResultColumn(ckInteger, 12, 28, 0, 1),
+    ResultColumn(ckReal, 13, 40, 3, 1),
+    ResultColumn(ckReal, 13, 40, 3, 1),
+    ResultColumn(ckReal, 12, 40, 2, 1),
+    ResultColumn(ckReal, 18, 38, 3, 1),
+}};
+
+const std::array<ColumnDesc, 5> kMeccColumns = {{
+    ResultColumn(ckText, 13, 48, 0, 0),
+    ResultColumn(ckInteger, 17, 42, 0, 1),
+    ResultColumn(ckReal, 12, 54, 2, 1),
+    ResultColumn(ckInteger, 17, 42, 0, 1),
+    ResultColumn(ckReal, 12, 54, 2, 1),
+}};
+
+const std::array<ColumnDesc, 12> kVer08Columns = {{
+    ResultColumn(ckText, 17, 38, 0, 0),
+    ResultColumn(ckReal, 12, 52, 2, 1),
+    ResultColumn(ckReal, 12, 38, 3, 1),
+    ResultColumn(ckReal, 18, 42, 1, 1),
+    ResultColumn(ckReal, 12, 42, 1, 1),
+    ResultColumn(ckReal, 18, 38, 3, 1),
+    ResultColumn(ckReal, 12, 38, 3, 1),
+    ResultColumn(ckReal, ucCentimetre, 38, 3, 1),
+    ResultColumn(ckReal, ucCentimetre, 38, 3, 1),
+    ResultColumn(ckReal, 12, 38, 3, 1),
+    ResultColumn(ckReal, 12, 38, 3, 1),
+    ResultColumn(ckReal, 18, 44, 3, 1),
+}};
+
+const std::array<ColumnDesc, 6> kVer96Columns = {{
+    ResultColumn(ckText, 17, 40, 0, 0),
+    ResultColumn(ckReal, 18, 50, 2, 1),
+    ResultColumn(ckReal, 18, 50, 2, 1),
+    ResultColumn(ckReal, 18, 50, 2, 1),
+    ResultColumn(ckReal, 12, 50, 3, 1),
+    ResultColumn(ckReal, 12, 50, 3, 1),
+}};
+
+// The state records a1 and au are read from: first segment at its ultimate strength, peak.
+constexpr size_t kFirstFailure = 1, kPeak = 4;
+
+std::string LimitStateName() {
+    return LoadStr(kLimitStateNames + std::clamp(PushoverCaseLimitState(), 0, 3));
+}
+
+std::string Ver08Title(bool current) {
+    std::string t = LoadStr(kPshVer08Title);
+    return current ? t + LimitStateName() : t;
+}
+
+} // namespace
+
+TdtPshAna08::TdtPshAna08() {
+    SetTable(kAnaColumns, PushoverRowCount08(), LoadStr(kPshAna08Title), 22611, 22621);
+}
+
+void TdtPshAna08::GetCell(int column, int row, bool& alert, CellValue& value) {
+    (void)alert;
+    const PushoverBlock* b = PushoverRowBlock08(row);
+    if (!b) return;
+    using namespace LimitSlot;
+    const double a1 = b->limitStates[kFirstFailure].slots[kAcceleration];
+    const double au = b->limitStates[kPeak].slots[kAcceleration];
+    const int damaged = b->limitCounts[1], collapsed = b->limitCounts[5];
+    switch (column) {
+    case 0:
+        value = PushoverAngleText(*b, PushoverRowDistribution08(row));
+        break;
+    case 1:
+        value = b->activatedWeight * 0.001;
+        break;
+    case 2:
+        value = int32_t{damaged > collapsed ? damaged - collapsed : 0};
+        break;
+    case 3:
+        value = int32_t{collapsed};
+        break;
+    case 4:
+        value = a1;
+        break;
+    case 5:
+        value = au;
+        break;
+    case 6:
+        value = SafeRatio(au, a1);
+        break;
+    case 7:
+        value = b->behaviourFactor;
+        break;
+    default:
+        break;
+    }
+}
+
+TdtPshMecc::TdtPshMecc() {
+    SetTable(kMeccColumns, PushoverRowCount08(), LoadStr(kPshMeccTitle), 23411, 23421);
+    if (!PushoverReady()) return;
+    const int shown = projectSettings.pushoverDistribution;
+    for (int i = 0; i < risAnalisi->DistributionCount(); ++i) {
+        if ((i == 1 && shown == 0) || (i == 0 && shown == 1)) continue;
+        for (int j = 0; j < projectSettings.incidenceAngleCount; ++j)
+            if (const PushoverBlock* b = risAnalisi->Block(i, j))
+                pmax = std::max(pmax, b->modeMeasures[0]);
+    }
+}
+
+void TdtPshMecc::GetCell(int column, int row, bool& alert, CellValue& value) {
+    const PushoverBlock* b = PushoverRowBlock08(row);
+    if (!b) return;
+    switch (column) {
+    case 0:
+        value = PushoverAngleText(*b, PushoverRowDistribution08(row));
+        break;
+    case 1:
+        value = int32_t{b->dominantModes[0] + 1};
+        break;
+    case 2:
+        value = b->modeMeasures[0] * 100.0;
+        // The scans that reach the largest participation are flagged.
+        alert = b->modeMeasures[0] == pmax;
+        break;
+    case 3:
+        value = int32_t{b->dominantModes[1] + 1};
+        break;
+    case 4:
+        value = b->modeMeasures[1] * 100.0;
+        break;
+    default:
+        break;
+    }
+}
+
+TdtPshVer08::TdtPshVer08(bool current) {
+    SetTable(kVer08Columns, PushoverRowCount08(), Ver08Title(current), 22711, 22731);
+}
+
+void TdtPshVer08::GetCell(int column, int row, bool& alert, CellValue& value) {
+    const PushoverBlock* b = PushoverRowBlock08(row);
+    if (!b) return;
+    using namespace LimitSlot;
+    const auto& v = LimitStateResult(*b, PushoverCaseLimitState()).slots;
+    const double fsa = PgaSafetyRatio(LimitStateResult(*b, PushoverCaseLimitState()));
+    switch (column) {
+    case 0:
+        value = PushoverAngleText(*b, PushoverRowDistribution08(row));
+        break;
+    case 1:
+        value = v[kEquivalentStiff] * 0.001;
+        break;
+    case 2:
+        value = v[kPeriod];
+        break;
+    case 3:
+        value = v[kElasticForce] * 0.001;
+        break;
+    case 4:
+        value = v[kYieldForce] * 0.001;
+        break;
+    case 5:
+        value = v[kQStar];
+        alert = v[kQStar] > kQStarLimit;
+        break;
+    case 6:
+        if (std::isfinite(fsa)) value = v[kElasticSpectrum] * fsa;
+        break;
+    case 7:
+        value = v[kCapacity];
+        break;
+    case 8:
+        value = v[kDemand];
+        break;
+    case 9:
+        value = v[kPgaCapacity];
+        break;
+    case 10:
+        value = v[kPgaDemand];
+        break;
+    case 11:
+        // A state without PGA demand has no factor to show.
+        if (std::isfinite(fsa)) value = fsa;
+        alert = fsa < 1;
+        break;
+    default:
+        break;
+    }
+}
+
+TdtPshVer96::TdtPshVer96() {
+    SetTable(kVer96Columns, PushoverRowCount96(), LoadStr(kPshVer96Title), 22511, 22521);
+}
+
+void TdtPshVer96::GetCell(int column, int row, bool& alert, CellValue& value) {
+    const PushoverBlock* b = PushoverRowBlock96(row);
+    if (!b) return;
+    using namespace LimitSlot;
+    const SeismicSite& site = projectSettings.seismicSite;
+    auto factor = [&](size_t state, int16_t minimum) {
+        const double f = b->limitStates[state].slots[kCapacityRatio];
+        value = f;
+        alert = f < minimum * 0.01;
+    };
+    const auto& ultimate = b->limitStates[kPeak].slots;
+    switch (column) {
+    case 0:
+        value = std::to_string(b->angleDegrees) + LoadStr(kDm96Suffix);
+        break;
+    case 1:
+        factor(0, site.dmSafetyElastic);
+        break;
+    case 2:
+        factor(kFirstFailure, site.dmSafetyCracking);
+        break;
+    case 3:
+        factor(kPeak, site.dmSafetyUltimate);
+        break;
+    case 4:
+        value = ultimate[kPgaCapacity];
+        break;
+    case 5:
+        value = ultimate[kPgaDemand];
+        break;
+    default:
+        break;
+    }
+}
+
+void Psh08GridRules::RowSelected(int row) {
+    SelectCurrent(ikPshCase, row * 4 + PushoverCaseLimitState());
+}
+
+int Psh08GridRules::CurrentRow() const {
+    return currentPshCase / 4 + 1;
+}
+
+int Psh08GridRules::RowCount() const {
+    return PushoverRowCount08();
+}
+
+std::string Psh08GridRules::Title() const {
+    return LoadStr(m_title);
+}
+
+PshVer08GridRules::PshVer08GridRules() : Psh08GridRules(kPshVer08Title) {}
+
+bool PshVer08GridRules::NextItem() {
+    NextLimitState();
+    return true;
+}
+
+bool PshVer08GridRules::PrevItem() {
+    PrevLimitState();
+    return true;
+}
+
+std::string PshVer08GridRules::Title() const {
+    return Ver08Title(true);
+}
+
+void PshVer96GridRules::RowSelected(int row) {
+    SelectCurrent(ikPshCase, row);
+}
+
+int PshVer96GridRules::CurrentRow() const {
+    return currentPshCase + 1;
+}
+
+int PshVer96GridRules::RowCount() const {
+    return PushoverRowCount96();
+}
+
+std::string PshVer96GridRules::Title() const {
+    return LoadStr(kPshVer96Title);
+}

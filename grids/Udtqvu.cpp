@@ -1,0 +1,469 @@
+#include "grids/Udtqvu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "analysis/Unvuln.h"
+#include "grids/Udtris.h"
+#include "grids/Ugrids.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uliv.h"
+#include "model/Uninout.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+std::vector<int> activeCheckSlots;
+
+namespace {
+
+constexpr int kQmsTitle = 22901, kQvu08Title = 22851, kQvu96Title = 22801;
+constexpr int kYes = 50301, kNo = 50302;
+constexpr int kDirectionX = 22856, kDirectionY = 22857;
+constexpr int kFailureItems = 22852, kSpandrelItems = 22854, kMasonryItems = 40700;
+constexpr int kMasonryKinds = 8, kComputedMasonry = 7;
+constexpr int kOverturningSlot = 10;
+constexpr double kNoSafetyValue = 1000000.0; // a check that found no element
+constexpr int32_t kNoUnit = 12;
+
+enum QmsColumn { qmName, qmState, qmCa, qmCe, qmD, qmCaD, qmCaCe };
+enum Qvu08Column {
+    q8Liv,
+    q8Dir,
+    q8Failure,
+    q8Spandrel,
+    q8Mu,
+    q8Beta,
+    q8K,
+    q8As,
+    q8Sv,
+    q8Tau,
+    q8EStar,
+    q8Fr,
+    q8Ser,
+    q8Prr,
+    q8Agr,
+    q8IsSlv,
+    q8FaSlv
+};
+enum Qvu96Column { q6Liv, q6Mur, q6Tau, q6AsX, q6AsY, q6Tres, q6Peso, q6D, q6C, q6Crif, q6Ok };
+
+// An editable real: free input, the grid's limits are left open.
+ColumnDesc EditableReal(int32_t unit, int32_t width, int32_t decimals) {
+    return ColumnDesc{ckReal, unit, width, kNoMinimum, kNoMaximum, decimals, 0, 1, nullptr};
+}
+ColumnDesc EditableList(int32_t width) {
+    return ColumnDesc{ckList, kNoUnit, width, 0, 0, 0, 0, 0, nullptr};
+}
+
+const std::array<ColumnDesc, 7> kQmsColumns = {{
+    ResultColumn(ckText, kNoUnit, 160, 0, 0),
+    ResultColumn(ckText, kNoUnit, 30, 0, 1),
+    ResultColumn(ckReal, kNoUnit, 42, 3, 1),
+    EditableReal(kNoUnit, 42, 3),
+    ResultColumn(ckReal, kNoUnit, 42, 3, 1),
+    ResultColumn(ckText, kNoUnit, 46, 0, 2),
+    ResultColumn(ckText, kNoUnit, 46, 0, 2),
+}};
+
+const std::array<ColumnDesc, 17> kQvu08Columns = {{
+    ResultColumn(ckIndex, kNoUnit, 26, 0, 0),
+    ResultColumn(ckText, kNoUnit, 22, 0, 0),
+    EditableList(50),
+    EditableList(60),
+    ResultColumn(ckReal, kNoUnit, 34, 2, 1),
+    ResultColumn(ckReal, kNoUnit, 34, 2, 1),
+    ResultColumn(ckReal, kNoUnit, 34, 2, 1),
+    ResultColumn(ckReal, ucSquareMetre, 48, 2, 1),
+    ResultColumn(ckReal, ucStress, 40, 2, 1),
+    ResultColumn(ckReal, ucStress, 48, 2, 1),
+    ResultColumn(ckReal, kNoUnit, 48, 2, 1),
+    ResultColumn(ckReal, ucForce, 52, 2, 1),
+    ResultColumn(ckReal, kNoUnit, 52, 3, 1),
+    ResultColumn(ckReal, kNoUnit, 52, 0, 1),
+    ResultColumn(ckReal, kNoUnit, 52, 2, 1),
+    ResultColumn(ckReal, kNoUnit, 42, 2, 1),
+    ResultColumn(ckReal, kNoUnit, 42, 2, 1),
+}};
+
+const std::array<ColumnDesc, 11> kQvu96Columns = {{
+    ResultColumn(ckIndex, kNoUnit, 26, 0, 0),
+    EditableList(120),
+    EditableReal(ucStress, 32, 2),
+    ResultColumn(ckReal, ucSquareMetre, 48, 2, 1),
+    ResultColumn(ckReal, ucSquareMetre, 48, 2, 1),
+    ResultColumn(ckReal, ucForce, 52, 2, 1),
+    ResultColumn(ckReal, ucForce, 52, 2, 1),
+    EditableReal(kNoUnit, 34, 2),
+    ResultColumn(ckReal, kNoUnit, 40, 3, 1),
+    ResultColumn(ckReal, kNoUnit, 40, 3, 1),
+    ResultColumn(ckText, kNoUnit, 44, 0, 2),
+}};
+
+const SeismicSite& Site() {
+    return projectSettings.seismicSite;
+}
+
+// ag of limit state s (0 SLO .. 3 SLC) reduced by the region, in g.
+double LimitStateDemand(int s) {
+    return Site().regionalReduction * 0.01 * Site().spectrumAg[static_cast<size_t>(s)][0] * 0.001;
+}
+
+double Dm96Demand() {
+    const SeismicSite& s = Site();
+    return s.dmIntensity * 0.01 * s.dmStructure1 * 0.01 * s.dmStructure2 * 0.01 * s.dmProtection *
+           0.01 * s.dmFoundation * 0.01 * s.regionalReduction * 0.01;
+}
+
+LivRec* LevelAt(int level) {
+    if (level < 0 || level >= modelCounts.livCount || level >= kMaxLiv) return nullptr;
+    return &livTable[static_cast<size_t>(level)];
+}
+
+double Vuln(const LivRec& l, int index) {
+    return l.vulnValues[static_cast<size_t>(index)];
+}
+
+std::string YesNo(bool yes) {
+    return LoadStr(yes ? kYes : kNo);
+}
+
+// A typed or pasted number, with a decimal comma allowed; false when it is none.
+bool ReadNumber(const CellValue& value, double& out) {
+    if (const double* d = std::get_if<double>(&value)) {
+        out = *d;
+        return std::isfinite(out);
+    }
+    std::string text = ValueText(value);
+    NormalizeDecimalText(text);
+    return TextToReal(text, out) && std::isfinite(out);
+}
+
+// Mean vertical stress of a level over the walls of both directions, kgf/cm2; -1 without walls.
+double MeanStress(const LivRec& l) {
+    const double area = Vuln(l, vvArea) + Vuln(l, vvArea + 1);
+    return area > 0 ? Vuln(l, vvWeight) / area : -1.0;
+}
+
+// τ of a D.M. 1996 level, kgf/cm2: the stored one for the kinds of the table, else the one
+// computed for the direction of the larger resistance.
+double Dm96Tau(const LivRec& l) {
+    if (l.vulnMurType >= 0 && l.vulnMurType < kComputedMasonry) return l.tauRef * 0.0001;
+    const bool x = Vuln(l, vvResistance) > Vuln(l, vvResistance + 1);
+    return Vuln(l, vvTau + (x ? 0 : 1));
+}
+
+// C of a D.M. 1996 level; false when the level has no weight or no amplification.
+bool Dm96C(const LivRec& l, double& c) {
+    const double w = Vuln(l, vvWeight), d = l.ampFactor * 0.01;
+    if (!(w > 0) || !(d > 0)) return false;
+    c = std::min(Vuln(l, vvResistance), Vuln(l, vvResistance + 1)) / (d * w);
+    return true;
+}
+
+} // namespace
+
+double ImprovementDemand(int slot) {
+    const bool dm96 = projectSettings.normativeCode == 1;
+    switch (slot) {
+    case 6:
+    case 8:
+    case 10:
+        return dm96 ? Dm96Demand() : LimitStateDemand(2);
+    case 12:
+        return LimitStateDemand(0);
+    case 13:
+        return LimitStateDemand(1);
+    case 14:
+        return LimitStateDemand(2);
+    case 15:
+        return dm96 ? Dm96Demand() : LimitStateDemand(3);
+    default:
+        return 0.0;
+    }
+}
+
+double PreexistingRatio(int slot) {
+    if (slot < 0 || slot >= kCheckSlots) return 0.0;
+    double r = 0;
+    std::memcpy(&r, checkSummary[static_cast<size_t>(slot)].keptBytes.data(), sizeof r);
+    return std::isfinite(r) ? r : 0.0;
+}
+
+void SetPreexistingRatio(int slot, double ratio) {
+    if (slot < 0 || slot >= kCheckSlots) return;
+    std::memcpy(checkSummary[static_cast<size_t>(slot)].keptBytes.data(), &ratio, sizeof ratio);
+}
+
+TdtQms::TdtQms() {
+    activeCheckSlots.clear();
+    for (int s = 0; s < kCatalogChecks; ++s) {
+        const CheckSummaryRec& r = checkSummary[static_cast<size_t>(s)];
+        if (!r.active || !r.seismicCheck) continue;
+        if (s == kOverturningSlot && modelCounts.ribCount <= 0) continue;
+        activeCheckSlots.push_back(s);
+    }
+    SetTable(kQmsColumns, static_cast<int>(activeCheckSlots.size()), LoadStr(kQmsTitle), 22911,
+             22921);
+}
+
+void TdtQms::GetCell(int column, int row, bool& alert, CellValue& value) {
+    if (row < 0 || row >= static_cast<int>(activeCheckSlots.size())) return;
+    const int slot = activeCheckSlots[static_cast<size_t>(row)];
+    const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
+    const double d = ImprovementDemand(slot);
+    // A check that found no element has no capacity to compare.
+    const bool found = r.minimum < kNoSafetyValue && std::isfinite(r.minimum);
+    const double ca = d * r.minimum, ce = d * PreexistingRatio(slot);
+    switch (column) {
+    case qmName:
+        value = CheckShortName(&r);
+        break;
+    case qmState:
+        value = CheckLimitState(&r);
+        break;
+    case qmCa:
+        if (found) value = ca;
+        break;
+    case qmCe:
+        value = ce;
+        break;
+    case qmD:
+        value = d;
+        break;
+    case qmCaD:
+        if (!found) break;
+        value = YesNo(ca >= d);
+        alert = d > ca;
+        break;
+    case qmCaCe:
+        if (!found) break;
+        value = YesNo(ca >= ce);
+        alert = ca < ce;
+        break;
+    default:
+        break;
+    }
+}
+
+TdtQvu08::TdtQvu08() {
+    SetTable(kQvu08Columns, 2 * modelCounts.livCount, LoadStr(kQvu08Title), 22861, 22881);
+    SetColumnItems(q8Failure, 2, kFailureItems, 0);
+    SetColumnItems(q8Spandrel, 2, kSpandrelItems, 0);
+}
+
+void TdtQvu08::PrepareColumns() {
+    columns[q8Sv].decimals = StressDecimals() + 1;
+    columns[q8Tau].decimals = StressDecimals() + 1;
+    columns[q8Fr].decimals = ForceDecimals();
+}
+
+void TdtQvu08::GetCell(int column, int row, bool& alert, CellValue& value) {
+    (void)alert;
+    const int level = row / 2, j = row % 2;
+    const LivRec* l = row >= 0 ? LevelAt(level) : nullptr;
+    if (!l) return;
+    const size_t dj = static_cast<size_t>(j);
+    // The foundation level has no storey to assess.
+    const bool storey = level > 0;
+    switch (column) {
+    case q8Liv:
+        if (j == 0) value = int32_t{level};
+        break;
+    case q8Dir:
+        value = LoadStr(j == 0 ? kDirectionX : kDirectionY);
+        break;
+    case q8Failure:
+        if (storey) value = int32_t{l->failureMode[dj]};
+        break;
+    case q8Spandrel:
+        if (storey) value = int32_t{l->spandrelMode[dj]};
+        break;
+    case q8Mu:
+        if (storey) value = Vuln(*l, vvRegularity + j);
+        break;
+    case q8Beta:
+        if (storey) value = Vuln(*l, vvTorsion + j);
+        break;
+    case q8K:
+        if (storey) value = Vuln(*l, vvShearShare);
+        break;
+    case q8As:
+        value = Cm2ToM2(Vuln(*l, vvArea + j));
+        break;
+    case q8Sv:
+        if (MeanStress(*l) >= 0) value = KgfPerCm2ToUserStress(MeanStress(*l));
+        break;
+    case q8Tau:
+        value = KgfPerCm2ToUserStress(Vuln(*l, vvTau + j));
+        break;
+    case q8EStar:
+        value = StoreyCountFactor();
+        break;
+    case q8Fr:
+        if (storey) value = KgfToUserForce(Vuln(*l, vvResistance + j));
+        break;
+    case q8Ser:
+        if (storey) value = Vuln(*l, vvSpectral + j);
+        break;
+    case q8Prr:
+        if (storey) value = Vuln(*l, vvReturnPeriod + j);
+        break;
+    case q8Agr:
+        if (storey) value = Vuln(*l, vvSiteAg + j) * 0.001;
+        break;
+    case q8IsSlv:
+        if (storey) value = SafeRatio(Vuln(*l, vvReturnPeriod + j), Site().returnPeriod[2]);
+        break;
+    case q8FaSlv:
+        if (storey) value = SafeRatio(Vuln(*l, vvSiteAg + j), Site().spectrumAg[2][0]);
+        break;
+    default:
+        break;
+    }
+}
+
+TdtQvu96::TdtQvu96() {
+    SetTable(kQvu96Columns, modelCounts.livCount, LoadStr(kQvu96Title), 22811, 22831);
+    SetColumnItems(q6Mur, kMasonryKinds, kMasonryItems, 0);
+}
+
+void TdtQvu96::PrepareColumns() {
+    columns[q6Tau].decimals = StressDecimals() + 1;
+    columns[q6Tres].decimals = ForceDecimals();
+    columns[q6Peso].decimals = ForceDecimals();
+}
+
+void TdtQvu96::GetCell(int column, int row, bool& alert, CellValue& value) {
+    const LivRec* l = LevelAt(row);
+    if (!l) return;
+    const bool storey = row > 0;
+    double c = 0;
+    const bool hasC = storey && Dm96C(*l, c);
+    const double crif = 2 * Unscale100C(Site().dmIntensity);
+    switch (column) {
+    case q6Liv:
+        value = int32_t{row};
+        break;
+    case q6Mur:
+        value = int32_t{l->vulnMurType};
+        break;
+    case q6Tau:
+        value = KgfPerCm2ToUserStress(Dm96Tau(*l));
+        break;
+    case q6AsX:
+        value = Cm2ToM2(Vuln(*l, vvArea));
+        break;
+    case q6AsY:
+        value = Cm2ToM2(Vuln(*l, vvArea + 1));
+        break;
+    case q6Tres:
+        if (storey)
+            value = KgfToUserForce(std::min(Vuln(*l, vvResistance), Vuln(*l, vvResistance + 1)));
+        break;
+    case q6Peso:
+        if (storey) value = KgfToUserForce(Vuln(*l, vvWeight));
+        break;
+    case q6D:
+        if (storey) value = l->ampFactor * 0.01;
+        break;
+    case q6C:
+        if (hasC) value = c;
+        break;
+    case q6Crif:
+        if (storey) value = crif;
+        break;
+    case q6Ok:
+        if (!hasC) break;
+        value = YesNo(c > crif);
+        alert = c < crif;
+        break;
+    default:
+        break;
+    }
+}
+
+int QmsGridRules::SetCellValue(int column, int row, const CellValue& value) {
+    if (column != qmCe || row < 0 || row >= static_cast<int>(activeCheckSlots.size())) return 0;
+    const int slot = activeCheckSlots[static_cast<size_t>(row)];
+    const double d = ImprovementDemand(slot);
+    double c = 0;
+    // Without a demand no ratio can be kept.
+    if (!ReadNumber(value, c) || d == 0) return 0;
+    SetPreexistingRatio(slot, c / d);
+    PostFormRequest(grxQms, rqRefresh);
+    return 0;
+}
+
+int QmsGridRules::CurrentRow() const {
+    return 0;
+}
+
+int QmsGridRules::RowCount() const {
+    return static_cast<int>(activeCheckSlots.size());
+}
+
+std::string QmsGridRules::Title() const {
+    return LoadStr(kQmsTitle);
+}
+
+int Qvu08GridRules::SetCellValue(int column, int row, const CellValue& value) {
+    LivRec* l = row >= 2 ? LevelAt(row / 2) : nullptr;
+    const int i = ValueIndex(value);
+    if (!l || (column != q8Failure && column != q8Spandrel) || i < 0 || i > 1) return CheckRow(row);
+    auto& field = column == q8Failure ? l->failureMode : l->spandrelMode;
+    field[static_cast<size_t>(row % 2)] = static_cast<int16_t>(i);
+    RunVulnerabilityNtc08();
+    return CheckRow(row);
+}
+
+int Qvu96GridRules::SetCellValue(int column, int row, const CellValue& value) {
+    LivRec* l = LevelAt(row);
+    if (!l || (row == 0 && column != q6Mur)) return CheckRow(row);
+    switch (column) {
+    case q6Mur: {
+        const int kind = ValueIndex(value);
+        if (kind < 0 || kind >= kMasonryKinds) break;
+        l->vulnMurType = static_cast<int16_t>(kind);
+        if (kind < kComputedMasonry) l->tauRef = kMasonryTauRef[kind];
+        RunVulnerabilityDm96();
+        break;
+    }
+    case q6Tau: {
+        double tau = 0;
+        // The computed masonry keeps the strength of the building.
+        if (l->vulnMurType < 0 || l->vulnMurType >= kComputedMasonry || !ReadNumber(value, tau))
+            break;
+        l->tauRef = UserStressToStored(tau);
+        RunVulnerabilityDm96();
+        break;
+    }
+    case q6D:
+        if (ParseCodedToInt(l->ampFactor, ValueText(value), 1, 0.5, 5)) RunVulnerabilityDm96();
+        break;
+    default:
+        break;
+    }
+    return CheckRow(row);
+}
+
+Qvu08GridRules::Qvu08GridRules() : VulnGridRules(2, kQvu08Title) {}
+
+Qvu96GridRules::Qvu96GridRules() : VulnGridRules(1, kQvu96Title) {}
+
+void VulnGridRules::RowSelected(int row) {
+    SelectCurrent(ikLiv, row / m_rows);
+}
+
+int VulnGridRules::CurrentRow() const {
+    return m_rows * currentLiv + 1;
+}
+
+int VulnGridRules::RowCount() const {
+    return m_rows * modelCounts.livCount;
+}
+
+std::string VulnGridRules::Title() const {
+    return LoadStr(m_title);
+}

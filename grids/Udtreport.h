@@ -1,0 +1,61 @@
+#pragma once
+// Table models that only the calculation report prints: the seismic hazard and the response
+// spectra of the site, the limit values in the wall segments for one pushover case, and the two
+// summaries of the checks.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "grids/Undatatab.h"
+
+// The report sets these before building a limit-values table: the load distribution (0 linear,
+// 1 constant) in element 0 and the incidence-angle index in element 2.
+extern std::array<int16_t, 3> vaSiSetSelector;
+// The load distribution of the next seismic-masses table: 0 linear, any other constant.
+extern int16_t masSisDistribution;
+
+class TdtMasSis : public zkData {
+public:
+    explicit TdtMasSis(bool current);
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+};
+
+// The reinforced-masonry segments of the current level with their bars.
+class TdtMasArm : public zkData {
+public:
+    explicit TdtMasArm(bool current);
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+};
+
+class TdtPerSis : public zkData {
+public:
+    TdtPerSis();
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+};
+
+class TdtSpettri : public zkData {
+public:
+    TdtSpettri();
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+};
+
+class TdtVaSiSet : public zkData {
+public:
+    explicit TdtVaSiSet(bool current);
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+    bool SkipRow(int row) override;
+};
+
+class TdtQvix : public zkData {
+public:
+    TdtQvix();
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+    std::vector<int> checkSlots; // the check slot of each row
+};
+
+class TdtQvas : public zkData {
+public:
+    TdtQvas();
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+    std::vector<int> checkSlots; // the check slot of each row
+};

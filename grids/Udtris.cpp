@@ -1,0 +1,65 @@
+#include "grids/Udtris.h"
+#include "grids/Udtver.h"
+
+#include <cmath>
+
+#include "analysis/Unana.h"
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kLinearSuffix = 23545, kConstantSuffix = 23546;
+
+int ShownDistributions() {
+    return projectSettings.pushoverDistribution == 2 ? 2 : 1;
+}
+
+int Angles() {
+    return std::max<int>(projectSettings.incidenceAngleCount, 0);
+}
+
+} // namespace
+
+bool AnalysisReady() {
+    return ResultsShown();
+}
+
+bool PushoverReady() {
+    return AnalysisReady() && risAnalisi != nullptr;
+}
+
+int PushoverRowCount08() {
+    return PushoverReady() ? ShownDistributions() * Angles() : 0;
+}
+
+int PushoverRowDistribution08(int row) {
+    const int d = ShownDistributions();
+    if (d == 2) return row % 2;
+    return projectSettings.pushoverDistribution == 1 ? 1 : 0;
+}
+
+const PushoverBlock* PushoverRowBlock08(int row) {
+    if (row < 0 || row >= PushoverRowCount08()) return nullptr;
+    return risAnalisi->Block(PushoverRowDistribution08(row), row / ShownDistributions());
+}
+
+int PushoverRowCount96() {
+    return PushoverReady() ? Angles() : 0;
+}
+
+const PushoverBlock* PushoverRowBlock96(int row) {
+    if (row < 0 || row >= PushoverRowCount96()) return nullptr;
+    return risAnalisi->Block(0, row);
+}
+
+std::string PushoverAngleText(const PushoverBlock& block, int distribution) {
+    return std::to_string(block.angleDegrees) +
+           LoadStr(distribution == 1 ? kConstantSuffix : kLinearSuffix);
+}
+
+double SafeRatio(double numerator, double denominator) {
+    if (denominator == 0 || !std::isfinite(numerator) || !std::isfinite(denominator)) return 0.0;
+    return numerator / denominator;
+}

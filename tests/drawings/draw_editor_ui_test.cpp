@@ -1,0 +1,544 @@
+// The plan editor and its property panels on a small building: every element is inserted,
+// modified, moved and deleted with the mouse, through the model operations.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <cstdlib>
+#include <memory>
+
+#include "drawings/F2dpianta.h"
+#include "drawings/Ftbcur.h"
+#include "drawings/U2dpianta.h"
+#include "drawings/Udrawings.h"
+#include "model/Ueedf.h"
+#include "model/Uenod.h"
+#include "model/Uepan.h"
+#include "model/Uesol.h"
+#include "model/Uetir.h"
+#include "model/Uliv.h"
+#include "output/Undxfreader.h"
+#include "platform/Pdialogs.h"
+#include "platform/Pform.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+#include "shell/Uopeners.h"
+#include "tests/drawings/DxfFiles.h"
+#include "tests/support/PlanBuild.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class PlanEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        statusText.clear();
+        newSolNodeCount = 0;
+        currentLiv = 1;
+        LivRec level;
+        DefaultLiv(level, 3.0);
+        while (modelCounts.livCount < 2)
+            ASSERT_EQ(InsertLiv(static_cast<int16_t>(modelCounts.livCount), &level), 1);
+        // A 6 m x 4 m room (nodes 1..4 counter-clockwise from the origin, wall i from node i to
+        // node i + 1, wall 4 from node 1 to node 4) and a 3 m annex wall from node 2 to node 5.
+        for (IntPoint at : {IntPoint{0, 0}, {6000, 0}, {6000, 4000}, {0, 4000}, {9000, 0}}) {
+            NodRec rec{};
+            rec.x = at.x;
+            rec.y = at.y;
+            ASSERT_TRUE(InsertNod(nodTable.count() + 1, &rec));
+        }
+        const int ends[5][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {2, 5}};
+        for (const auto& e : ends)
+            ASSERT_EQ(InsertPan(panTables[1].count() + 1, 1, e[0], e[1], panTemplate),
+                      PanInsert::Inserted);
+        FlatLintelAprType(800, 1200);
+        m_frame = std::make_unique<QMdiArea>();
+        m_frame->resize(1000, 700);
+        m_frame->show();
+        SetMdiFrame(m_frame.get());
+        RegisterPlanWindow();
+        ASSERT_TRUE(OpenWindow(WindowId::frmDisPia));
+        Flush();
+        w = static_cast<TfrmDisPia*>(FormWidget(frmDisPia));
+    }
+    void TearDown() override {
+        SetMessageResponder({});
+        CloseChildForms();
+        CloseCurrentPanels();
+        Flush();
+        m_frame.reset();
+        SetMdiFrame(nullptr);
+        ClearWindowOpeners();
+        dxfBackground = nullptr;
+        FreeModel();
+    }
+    // The target's property panel open in insert mode, as the main window's insert button does.
+    void Insert(int target) {
+        w->SetTargetKind(target);
+        w->SetEditMode(1);
+        w->ShowPropertyPanel();
+        Flush();
+    }
+    void Mode(int target, int mode) {
+        w->ResetPropertyPanels();
+        w->SetTargetKind(target);
+        w->SetEditMode(mode);
+    }
+    void Mouse(QEvent::Type type, IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const IntPoint c = w->Drawing()->WorldToClient(world);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)), Qt::LeftButton,
+                      held, mods);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    void Click(IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, world, mods);
+        Mouse(QEvent::MouseButtonRelease, world, mods);
+    }
+    void Drag(IntPoint from, IntPoint to) {
+        Mouse(QEvent::MouseButtonPress, from);
+        Mouse(QEvent::MouseMove, to);
+        Mouse(QEvent::MouseButtonRelease, to);
+    }
+    std::string Status() const { return w->StatusPanel(2); }
+
+    std::unique_ptr<QMdiArea> m_frame;
+    TfrmDisPia* w = nullptr;
+};
+
+TEST_F(PlanEditor, EachPanelOpensForItsTargetAndClosingHandsThePlanBack) {
+    const struct {
+        int target;
+        int insert, modify;
+        TtbCur* (*global)();
+    } cases[] = {
+        {1, 23790, 23791, [] { return static_cast<TtbCur*>(tbCurNod); }},
+        {2, 23800, 23801, [] { return static_cast<TtbCur*>(tbCurPan); }},
+        {3, 23900, 23901, [] { return static_cast<TtbCur*>(tbCurSol); }},
+        {4, 23780, 23781, [] { return static_cast<TtbCur*>(tbCurApn); }},
+        {5, 24000, 24001, [] { return static_cast<TtbCur*>(tbCurTir); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Insert(c.target);
+        TtbCur* panel = c.global();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->windowTitle().toStdString(), LoadStr(c.insert));
+        EXPECT_EQ(panel->BtnModo->text().toStdString(), LoadStr(23782));
+        EXPECT_EQ(w->GetTargetKind(), c.target);
+        EXPECT_EQ(w->GetEditMode(), 1);
+        const QImage shot = panel->grab().toImage();
+        EXPECT_GT(shot.width(), 40);
+        if (const char* dir = std::getenv("VAK_PLAN_PNG"))
+            shot.save(QString(dir) + "/panel" + QString::number(c.target) + ".png");
+        panel->BtnModo->click();
+        EXPECT_EQ(panel->modo, 1);
+        EXPECT_EQ(panel->windowTitle().toStdString(), LoadStr(c.modify));
+        EXPECT_EQ(panel->BtnModo->text().toStdString(), LoadStr(23783));
+        panel->Form().CloseForm();
+        Flush();
+        EXPECT_EQ(c.global(), nullptr);
+        EXPECT_EQ(w->GetTargetKind(), 0);
+        EXPECT_EQ(w->GetEditMode(), 6);
+    }
+    // Another mode's command closes the panel, keeping the target.
+    Insert(2);
+    Mode(2, 2);
+    EXPECT_EQ(tbCurPan, nullptr);
+    EXPECT_EQ(w->GetTargetKind(), 2);
+}
+
+TEST_F(PlanEditor, NodesAreInsertedMovedAndDeleted) {
+    Insert(1);
+    const int count = nodTable.count();
+    Click({3000, 2000});
+    ASSERT_EQ(nodTable.count(), count + 1);
+    EXPECT_EQ(nodTable[count].x, 3000);
+    EXPECT_EQ(nodTable[count].y, 2000);
+    // The panel shows the template the node was made from.
+    EXPECT_EQ(tbCurNod->EditX->text().toStdString(), "3.00");
+    Click({3000, 2000});
+    EXPECT_EQ(nodTable.count(), count + 1);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10302)));
+
+    Mode(1, 3);
+    Drag({3000, 2000}, {3000, 1000});
+    EXPECT_FALSE(w->dragging);
+    EXPECT_EQ(nodTable[count].y, 1000);
+
+    // A node with walls drags their bands along and takes them with it.
+    Mouse(QEvent::MouseButtonPress, {9000, 0});
+    Mouse(QEvent::MouseMove, {9000, 500});
+    Mouse(QEvent::MouseMove, {9000, 1000});
+    Mouse(QEvent::MouseButtonRelease, {9000, 1000});
+    EXPECT_EQ(nodTable[4].y, 1000);
+    EXPECT_EQ(panTables[1].count(), 5);
+
+    Mode(1, 2);
+    Click({3000, 1000});
+    EXPECT_EQ(nodTable.count(), count);
+    Click({3000, 1000});
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10303)));
+}
+
+TEST_F(PlanEditor, NodeModifyWithXLockMovesTheNode) {
+    Insert(1);
+    Click({2000, 3000});
+    const int k = nodTable.count();
+    tbCurNod->BtnModo->click();
+    tbCurNod->ChkBoxX->setChecked(true);
+    tbCurNod->EditX->setText("5.00");
+    Click({2000, 3000});
+    EXPECT_EQ(nodTable[k - 1].x, 5000);
+    EXPECT_EQ(nodTable[k - 1].y, 3000);
+}
+
+TEST_F(PlanEditor, PanelDraggedFromANodeMakesOneNodeAndOnePanel) {
+    Insert(2);
+    const int nodes = nodTable.count(), pans = panTables[1].count();
+    Mouse(QEvent::MouseButtonPress, {0, 0});
+    EXPECT_TRUE(w->dragging);
+    Mouse(QEvent::MouseMove, {0, -2000});
+    // The read-out shows the band length in metres.
+    const std::string readout = w->findChild<QLineEdit*>()->text().toStdString();
+    EXPECT_NE(readout.find("L = "), std::string::npos) << readout;
+    EXPECT_NE(readout.find("2.0 m"), std::string::npos) << readout;
+    Mouse(QEvent::MouseButtonRelease, {0, -2000});
+    EXPECT_FALSE(w->dragging);
+    EXPECT_EQ(nodTable.count(), nodes + 1);
+    EXPECT_EQ(panTables[1].count(), pans + 1);
+}
+
+TEST_F(PlanEditor, ClickOnAWallAsksWhetherToSplitIt) {
+    Insert(2);
+    const int nodes = nodTable.count(), pans = panTables[1].count();
+    std::string asked;
+    PAnswer answer = PAnswer::No;
+    SetMessageResponder([&](const PMessage& m) {
+        asked = m.text;
+        return answer;
+    });
+    Click({3000, 0});
+    EXPECT_EQ(asked, LoadStr(10300));
+    EXPECT_EQ(nodTable.count(), nodes);
+    EXPECT_EQ(panTables[1].count(), pans);
+
+    answer = PAnswer::Yes;
+    Click({3000, 0});
+    EXPECT_EQ(nodTable.count(), nodes + 1);
+    EXPECT_EQ(panTables[1].count(), pans + 1);
+    // On empty ground a click leaves a lone node and asks nothing.
+    asked.clear();
+    Click({3000, -3000});
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(nodTable.count(), nodes + 2);
+}
+
+TEST_F(PlanEditor, DimensionCodesCycleThroughFivePlacements) {
+    const struct {
+        int target;
+        IntPoint at;
+        int16_t (*code)();
+    } cases[] = {
+        {2, {3000, 0}, [] { return PanDimensionCode(panTables[1][0]); }},
+        {4, {3000, 0}, [] { return AprDimensionCode(panTables[1][0].aprs[0]); }},
+    };
+    AprEntry e{};
+    e.centre = 0;
+    e.sill = 800;
+    ASSERT_TRUE(AddAprToPan(-1, 1, &e, 1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Mode(c.target, 5);
+        const int16_t start = c.code();
+        Click(c.at);
+        EXPECT_EQ(c.code(), (start + 1) % 5);
+        EXPECT_EQ(modelState[0], 0);
+        for (int i = 0; i < 4; ++i)
+            Click(c.at);
+        EXPECT_EQ(c.code(), start);
+    }
+}
+
+TEST_F(PlanEditor, FloorChainClosesOnItsFirstNode) {
+    Insert(3);
+    // Back on the first node after one other: nothing.
+    Click({0, 0});
+    Click({6000, 0});
+    Click({0, 0});
+    EXPECT_EQ(newSolNodeCount, 2);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10309)));
+    EXPECT_TRUE(w->dragging);
+    Click({6000, 4000});
+    EXPECT_EQ(solTables[1].count(), 0);
+    Click({0, 0});
+    ASSERT_EQ(solTables[1].count(), 1);
+    EXPECT_EQ(newSolNodeCount, 0);
+    EXPECT_FALSE(w->dragging);
+    // The same triangle again, from another node: no second floor, the chain is emptied.
+    for (IntPoint p : {IntPoint{6000, 0}, {6000, 4000}, {0, 0}, {6000, 0}})
+        Click(p);
+    EXPECT_EQ(solTables[1].count(), 1);
+    EXPECT_EQ(newSolNodeCount, 0);
+}
+
+TEST_F(PlanEditor, FloorChainHoldsSixteenNodes) {
+    for (int i = 0; i < 17; ++i) {
+        NodRec rec{};
+        rec.x = i * 1000;
+        rec.y = 10000;
+        ASSERT_TRUE(InsertNod(nodTable.count() + 1, &rec));
+    }
+    w->FitDrawing();
+    w->Redraw();
+    Insert(3);
+    for (int i = 0; i < 17; ++i)
+        Click({i * 1000, 10000});
+    EXPECT_EQ(newSolNodeCount, 16);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10308)));
+    // A click away from nodes is refused and keeps the chain.
+    Click({500, 12000});
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10303)));
+    EXPECT_EQ(newSolNodeCount, 16);
+}
+
+TEST_F(PlanEditor, RaiseNodesArePickedOnTheFloor) {
+    const int16_t room[] = {0, 1, 2, 3};
+    ASSERT_TRUE(InsertSol(1, 1, solTemplate, room, 4));
+    Mode(3, 5);
+    Click({3000, 2000});
+    EXPECT_TRUE(w->selectSuspended);
+    EXPECT_EQ(currentSol, 1);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10312)));
+    Click({9000, 0});
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10313)));
+    for (IntPoint p : {IntPoint{0, 0}, {6000, 0}, {6000, 4000}})
+        Click(p);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10314)));
+    EXPECT_FALSE(w->selectSuspended);
+    const auto& nodes = solTables[1][0].raiseNodes;
+    EXPECT_EQ(nodes[0], 0);
+    EXPECT_EQ(nodes[1], 1);
+    EXPECT_EQ(nodes[2], 2);
+}
+
+TEST_F(PlanEditor, CollinearThirdRaiseNodeIsRefused) {
+    // Nodes 1, 2 and 5 lie on one line along the floor's lower edge.
+    const int16_t poly[] = {0, 1, 4, 2};
+    ASSERT_TRUE(InsertSol(1, 1, solTemplate, poly, 4));
+    Mode(3, 5);
+    Click({5000, 1000});
+    ASSERT_TRUE(w->selectSuspended);
+    for (IntPoint p : {IntPoint{0, 0}, {6000, 0}, {9000, 0}})
+        Click(p);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10315)));
+    EXPECT_EQ(w->raiseNodCount, 2);
+    EXPECT_TRUE(w->selectSuspended);
+    // A click on the floor away from nodes starts the choice over.
+    Click({5000, 1000});
+    EXPECT_EQ(w->raiseNodCount, 0);
+}
+
+TEST_F(PlanEditor, OpeningsAreInsertedMovedAndDeleted) {
+    aprEntryTemplate = AprEntry{};
+    aprEntryTemplate.sill = 800;
+    Insert(4);
+    Click({3000, 0});
+    ASSERT_EQ(panTables[1][0].openingCount, 1);
+    Click({3000, 0});
+    EXPECT_EQ(panTables[1][0].openingCount, 1);
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10316)));
+    Click({3000, -5000});
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10317)));
+
+    Mode(4, 3);
+    const int32_t before = panTables[1][0].aprs[0].centre;
+    Drag({3000, 0}, {4000, 0});
+    EXPECT_EQ(panTables[1][0].aprs[0].centre, before + 1000);
+    // Beyond the wall's end the opening stays where it was last valid.
+    Drag({4000, 0}, {8000, 0});
+    EXPECT_EQ(panTables[1][0].aprs[0].centre, before + 1000);
+
+    Mode(4, 2);
+    Click({4000, 0});
+    EXPECT_EQ(panTables[1][0].openingCount, 0);
+}
+
+TEST_F(PlanEditor, TieJoinsTwoWallsAndCtrlClickCopiesIt) {
+    Insert(5);
+    Drag({3000, 0}, {3000, 4000});
+    ASSERT_EQ(tirTables[1].count(), 1);
+    const TirRec& t = tirTables[1][0];
+    EXPECT_EQ(t.pans[0], 0);
+    EXPECT_EQ(t.pans[1], 2);
+    // A release on the first wall inserts nothing.
+    Drag({2000, 0}, {1000, 0});
+    EXPECT_EQ(tirTables[1].count(), 1);
+
+    tirTables[1][0].diameter = 27;
+    Click({3000, 2000}, Qt::ControlModifier);
+    EXPECT_EQ(tirTemplate.diameter, 27);
+    EXPECT_EQ(tbCurTir->EditDf->text().toStdString(), "27");
+
+    Mode(5, 2);
+    Click({3000, 2000});
+    EXPECT_EQ(tirTables[1].count(), 0);
+}
+
+TEST_F(PlanEditor, CtrlClickCopiesTheElementIntoItsTemplate) {
+    const int16_t room[] = {0, 1, 2, 3};
+    ASSERT_TRUE(InsertSol(1, 1, solTemplate, room, 4));
+    solTables[1][0].joistAngle = 33;
+    panTables[1][1].lineLoad = 777;
+    AprEntry e{};
+    e.sill = 650;
+    ASSERT_TRUE(AddAprToPan(-1, 1, &e, 1));
+    const struct {
+        int target;
+        IntPoint at;
+        bool (*copied)();
+    } cases[] = {
+        {1, {6000, 4000}, [] { return nodTemplate.x == 6000 && nodTemplate.y == 4000; }},
+        {2, {6000, 2000}, [] { return panTemplate.lineLoad == 777; }},
+        {3, {3000, 2000}, [] { return solTemplate.joistAngle == 33; }},
+        {4, {3000, 0}, [] { return aprEntryTemplate.sill == 650; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Insert(c.target);
+        EXPECT_FALSE(c.copied());
+        Click(c.at, Qt::ControlModifier);
+        EXPECT_TRUE(c.copied());
+    }
+    EXPECT_EQ(currentNod, 3);
+}
+
+TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
+    Insert(5);
+    const struct {
+        QLineEdit* edit;
+        const char* text;
+        const int32_t* field;
+        int32_t mm;
+    } cases[] = {
+        {tbCurTir->EditH, "12", &tirTemplate.anchorHeight, 120},
+        {tbCurTir->EditB, "25", &tirTemplate.anchorWidth, 250},
+        {tbCurTir->EditXi, "150", &tirTemplate.abscissas[0], 1500},
+        {tbCurTir->EditDf, "16.7", &tirTemplate.diameter, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.edit->setText(c.text);
+        emit c.edit->editingFinished();
+        EXPECT_EQ(*c.field, c.mm);
+    }
+    // The limits apply when the window is left: a diameter above 32 mm is clamped.
+    tbCurTir->EditDf->setText("40");
+    tbCurTir->FormDeactivate();
+    EXPECT_EQ(tirTemplate.diameter, 32);
+}
+
+TEST_F(PlanEditor, PanelModifyAppliesTheTickedThickness) {
+    Insert(2);
+    tbCurPan->BtnModo->click();
+    EXPECT_FALSE(tbCurPan->ChkSp->isChecked());
+    tbCurPan->ChkSp->setChecked(true);
+    tbCurPan->EditSp->setText("45.0");
+    Click({3000, 0});
+    EXPECT_EQ(panTables[1][0].coreThick, 450);
+    // An unticked field is left alone.
+    tbCurPan->ChkSp->setChecked(false);
+    tbCurPan->EditSp->setText("20.0");
+    Click({3000, 0});
+    EXPECT_EQ(panTables[1][0].coreThick, 450);
+}
+
+TEST_F(PlanEditor, PanelWindowRules) {
+    currentLiv = 0;
+    Insert(2);
+    // On level 0 only foundations.
+    EXPECT_EQ(tbCurPan->CmbTi->currentText().toStdString(), LoadStr(23811));
+    currentLiv = 1;
+    tbCurPan->CmbTi->setCurrentIndex(2);
+    EXPECT_EQ(panTemplate.kind, pkBeam);
+    EXPECT_EQ(tbCurPan->CmbMu->count(), trvTable.count());
+    const int16_t thick = panTemplate.coreThick;
+    tbCurPan->DownSp->click();
+    EXPECT_EQ(panTemplate.coreThick, thick);
+    // The offset follows its arrows only on an assigned fixed line.
+    tbCurPan->CmbTi->setCurrentIndex(1);
+    const int16_t offset = panTemplate.axisOffset;
+    tbCurPan->UpDf->click();
+    EXPECT_EQ(panTemplate.axisOffset, offset);
+    tbCurPan->CmbFf->setCurrentIndex(kFixedLineAssigned);
+    EXPECT_TRUE(tbCurPan->ChkDf->isChecked());
+    const int16_t assigned = panTemplate.axisOffset;
+    tbCurPan->UpDf->click();
+    EXPECT_EQ(panTemplate.axisOffset, assigned + 5);
+    // Thickness arrows: 1.5 cm down gives 1.0 cm.
+    panTemplate.coreThick = 15;
+    tbCurPan->DownSp->click();
+    EXPECT_EQ(tbCurPan->EditSp->text().toStdString(), "1.0");
+}
+
+TEST_F(PlanEditor, BackgroundDragMovesItByTheSnappedVector) {
+    dxfBackgroundSettings = DxfBackgroundSettings{};
+    dxfBackgroundSettings.quadrant = 1;
+    auto reader = LoadDxfBackground({{0, 0, 20, 0}, {20, 0, 20, 10}});
+    ASSERT_TRUE(reader);
+    dxfBackground = reader.get();
+    Mode(7, 3);
+    const int32_t x0 = dxfBackgroundSettings.offsetX, y0 = dxfBackgroundSettings.offsetY;
+    Drag({20000, 0}, {20000, 10000});
+    EXPECT_EQ(dxfBackgroundSettings.offsetX, x0);
+    EXPECT_EQ(dxfBackgroundSettings.offsetY, y0 + 10000);
+    // Away from any endpoint nothing moves. The pointer passes there first, as a hand would,
+    // so the endpoint mark of the drag is gone.
+    Mouse(QEvent::MouseMove, {5000, 5000}, Qt::NoModifier);
+    Click({5000, 5000});
+    EXPECT_TRUE(EndsWith(Status(), LoadStr(10320)));
+    Mouse(QEvent::MouseMove, {20000, 20000}, Qt::NoModifier);
+    Click({20000, 20000}, Qt::ControlModifier);
+    EXPECT_EQ(dxfBackgroundSettings.offsetX, x0 - 20000);
+    EXPECT_EQ(dxfBackgroundSettings.offsetY, y0 + 10000 - 20000);
+}
+
+TEST_F(PlanEditor, PaintsTheEditedPlan) {
+    Insert(2);
+    Drag({0, 0}, {0, -2000});
+    Insert(5);
+    Drag({3000, 0}, {3000, 4000});
+    w->Redraw();
+    Flush();
+    QImage shot = w->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    if (const char* dir = std::getenv("VAK_PLAN_PNG")) shot.save(QString(dir) + "/editor.png");
+    // The new wall below the room shows where it was drawn.
+    const IntPoint mid = w->Drawing()->WorldToClient(0, -1000);
+    int dark = 0;
+    for (int dx = -8; dx <= 8; ++dx)
+        if (qGray(shot.pixel(mid.x + dx, mid.y)) < 200) ++dark;
+    EXPECT_GT(dark, 0);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The main window's MDI area for the window tests: child windows open inside it, and it closes
+// them all when it goes.
+#include <QCoreApplication>
+#include <QMdiArea>
+
+#include "platform/Pform.h"
+
+class MdiTestFrame {
+public:
+    MdiTestFrame() {
+        m_area.resize(1000, 700);
+        m_area.show();
+        SetMdiFrame(&m_area);
+    }
+    ~MdiTestFrame() {
+        CloseChildForms();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMdiFrame(nullptr);
+    }
+    MdiTestFrame(const MdiTestFrame&) = delete;
+    MdiTestFrame& operator=(const MdiTestFrame&) = delete;
+
+    QList<QMdiSubWindow*> subWindowList() const { return m_area.subWindowList(); }
+
+private:
+    QMdiArea m_area;
+};
