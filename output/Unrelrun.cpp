@@ -10,17 +10,22 @@
 #include "grids/Udtaprpan.h"
 #include "grids/Udtarm.h"
 #include "grids/Udtcar.h"
+#include "grids/Udtdin.h"
 #include "grids/Udtgen.h"
 #include "grids/Udtliv.h"
 #include "grids/Udtmur.h"
 #include "grids/Udtnod.h"
 #include "grids/Udtpan.h"
 #include "grids/Udtpar.h"
+#include "grids/Udtpsh.h"
+#include "grids/Udtqvu.h"
+#include "grids/Udtreport.h"
 #include "grids/Udtrib.h"
 #include "grids/Udtsol.h"
 #include "grids/Udttir.h"
 #include "grids/Udttypes.h"
 #include "grids/Udtver.h"
+#include "grids/Udtvpt.h"
 #include "model/Ueedf.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
@@ -58,8 +63,24 @@ std::unique_ptr<zkData> MakeReportTable(ReportTable table, bool current) {
     case T::VerTir: return std::make_unique<TdtVerTir>(current);
     case T::Rib: return std::make_unique<TdtRib>();
     case T::Rgs: return std::make_unique<TdtRgs>();
-    default: return nullptr;
+    case T::MasArm: return std::make_unique<TdtMasArm>(current);
+    case T::VptSi81: return std::make_unique<TdtVptSi81>(current);
+    case T::VptSi08: return std::make_unique<TdtVptSi08>(current);
+    case T::PerSis: return std::make_unique<TdtPerSis>();
+    case T::Spettri: return std::make_unique<TdtSpettri>();
+    case T::MasSis: return std::make_unique<TdtMasSis>(current);
+    case T::Din: return std::make_unique<TdtDin>(current);
+    case T::PshMecc: return std::make_unique<TdtPshMecc>();
+    case T::PshVer96: return std::make_unique<TdtPshVer96>();
+    case T::PshVer08: return std::make_unique<TdtPshVer08>(current);
+    case T::VaSiSet: return std::make_unique<TdtVaSiSet>(current);
+    case T::Qvu96: return std::make_unique<TdtQvu96>();
+    case T::Qvu08: return std::make_unique<TdtQvu08>();
+    case T::Qms: return std::make_unique<TdtQms>();
+    case T::Qvix: return std::make_unique<TdtQvix>();
+    case T::Qvas: return std::make_unique<TdtQvas>();
     }
+    return nullptr;
 }
 
 ReportTableFactory reportTableFactory = MakeReportTable;
@@ -110,10 +131,10 @@ bool WallPresentAt(int level, int wall) {
 }
 
 // The table selectors the seismic-masses and limit-values models read.
-void SelectMassDistribution(int d) { (void)d; }
+void SelectMassDistribution(int d) { masSisDistribution = int16_t(d); }
 void SelectLimitValueCase(int distribution, int angle) {
-    (void)distribution;
-    (void)angle;
+    vaSiSetSelector[0] = int16_t(distribution);
+    vaSiSetSelector[2] = int16_t(angle);
 }
 
 } // namespace
