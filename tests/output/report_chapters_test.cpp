@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
 #include "analysis/Unset.h"
+#include "analysis/Unsismici.h"
 #include "grids/Undatatab.h"
 #include "model/Ubinio.h"
 #include "model/Ucheck.h"
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
+#include "tests/support/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/LinePrinter.h"
 #include "tests/support/ModelFixture.h"
@@ -475,24 +482,8 @@ TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
 
 } // namespace
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-
-#include "analysis/Uncheck.h"
-#include "analysis/Unana.h"
-#include "analysis/Unsismici.h"
-#include "model/Unfiles.h"
-#include "shell/Ucommands.h"
 
 namespace {
-
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
 
 // Every "\trowd" row definition ends with "\row" before anything else opens.
 bool TablesClosed(const std::string& rtf) {
@@ -525,14 +516,7 @@ bool BracesBalanced(const std::string& rtf) {
 
 TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     ScriptedHost host;
-    FreeModel();
-    NewModel();
-    ResetCurrentItems();
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-    NoWindows windows;
-    modelState[6] = 0;
-    AnalysisCommand(windows);
-    ASSERT_EQ(modelState[6], 1);
+    ASSERT_TRUE(LoadAnalysedExample());
     ASSERT_NE(SeismicZone(), 0);
 
     cRelazione r;
