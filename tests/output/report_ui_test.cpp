@@ -29,6 +29,7 @@
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleHouse.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 
@@ -280,6 +281,29 @@ TEST_F(ReportWindows, PreviewRefreshWithoutComposerCloses) {
     PostFormRequest(tbTprw, rqRefresh);
     Settle(30);
     EXPECT_EQ(tbTprw, nullptr);
+}
+
+TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
+    ASSERT_TRUE(LoadAnalysedExample());
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    w->BtnDefaultClick();
+    w->BtnPrwClick();
+    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    ASSERT_NE(p, nullptr);
+    EXPECT_GT(p->PgPrn.PageCount(), 20);
+    // Every text of every page stands inside the page.
+    const PrinterMetrics& page = p->PgPrn.Page();
+    for (const auto& steps : p->PgPrn.Pages())
+        for (const PPagePrinter::Step& s : steps)
+            if (!s.isLine) {
+                EXPECT_GE(s.box.top(), 0);
+                EXPECT_LE(s.box.bottom(), page.pageHeightPx);
+            }
+    // The summary of a page-printer run holds the headings with their pages.
+    EXPECT_FALSE(calcReport->summaryTitles.empty());
+    EXPECT_EQ(calcReport->summaryTitles.size(), calcReport->summaryPages.size());
 }
 
 TEST(ReportPagePrinter, LongParagraphsWrapBetweenWords) {
