@@ -449,6 +449,25 @@ TEST_F(ReportRun, ResultSectionsNeedTheAnalysisAndTheSeismicSite) {
     EXPECT_EQ(Run(s), (std::vector<RT>{RT::VptSt, RT::VplSt, RT::Rib, RT::Qvix, RT::Qvas}));
 }
 
+TEST_F(ReportRun, EverySectionOnAModelWithoutResultsIsSafe) {
+    // Sections the composer would not offer here, forced on: the tables whose data are absent
+    // are left out, the others print empty, and nothing reads results that do not exist.
+    reportTableFactory = MakeReportTable;
+    ReportSections all;
+    std::memset(&all, 1, sizeof all);
+    reportLevels.fill(1);
+    for (int code : {kNtc, kDm96}) {
+        SCOPED_TRACE(code);
+        Seismic(code);
+        modelState[6] = 1; // claimed analysed, without any analysis objects
+        cRelazione r;
+        EXPECT_TRUE(r.WriteRtfFile(m_file, {600, 600, 4961, 7016}, [&] {
+            r.sections = all;
+            r.WriteReport();
+        }));
+    }
+}
+
 TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
     cRelazione r;
     struct Case {
