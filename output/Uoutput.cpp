@@ -2,5 +2,6 @@
 
 FormHandle *tbStampaTab, *tbStampaDis;
 FormHandle *tbPagTab, *tbTprw;
+FormHandle *tbPagDis, *tbDprw, *tbDSprw;
 
 uint8_t savedPrinterOrientation = 0;

@@ -7,6 +7,8 @@
 extern FormHandle *tbStampaTab, *tbStampaDis;
 // The report's page setup and preview windows.
 extern FormHandle *tbPagTab, *tbTprw;
+// The drawing page setup, the drawing sheet preview and the single-drawing preview.
+extern FormHandle *tbPagDis, *tbDprw, *tbDSprw;
 
 // The printer orientation (0 portrait, 1 landscape) the preview button saves before a drawing
 // preview opens; the previews restore it when they close.

@@ -157,6 +157,10 @@ void PCanvas::Rectangle(IntPoint a, IntPoint b) {
     Painter().drawRect(Box(a, b));
 }
 
+void PCanvas::DrawImage(IntPoint topLeft, int w, int h, const QImage& image) {
+    Painter().drawImage(QRect(topLeft.x, topLeft.y, w, h), image);
+}
+
 void PCanvas::Ellipse(IntPoint a, IntPoint b) {
     Painter().drawEllipse(Box(a, b));
 }

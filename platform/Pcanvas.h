@@ -42,6 +42,8 @@ public:
 
     // Ends painting, as before the device is read or goes away.
     void Finish();
+    // Stretches an image into the rectangle of the given size from topLeft.
+    void DrawImage(IntPoint topLeft, int w, int h, const QImage& image);
 
 private:
     QPainter& Painter();

@@ -33,7 +33,10 @@
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
+#include "output/FtbDSprw.h"
+#include "output/FtbPagDis.h"
 #include "output/FtbPagTab.h"
+#include "output/FtbStampaDis.h"
 #include "output/FtbStampaTab.h"
 #include "output/Undxfreader.h"
 #include "output/Uoutput.h"
@@ -136,6 +139,14 @@ void RegisterWindowOpeners() {
     RegisterPanelWindow();
     RegisterWallWindow();
     RegisterGridOpeners();
+    SetWindowOpener(WindowId::tbStampaDis, [](int) { ShowDrawingComposer(); });
+    SetWindowOpener(WindowId::tbPagDis, [](int) { ShowDrawPageSetupWindow(); });
+    // The preview of the current child window, which the print command has checked.
+    SetWindowOpener(WindowId::tbDSprw, [](int) {
+        QMdiSubWindow* sub = MdiFrame() ? MdiFrame()->currentSubWindow() : nullptr;
+        auto* form = sub ? dynamic_cast<PFormBase*>(sub->widget()) : nullptr;
+        ShowSingleDrawingPreview(form ? &form->Form() : nullptr);
+    });
 }
 
 // The picture of a tool button: its short label on a small tile.

@@ -1,0 +1,154 @@
+#include "output/FtbPagDis.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/Uninout.h"
+#include "model/Uoptions.h"
+#include "output/Uoutput.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+enum : int {
+    sCaption = 57800,
+    sMargins,
+    sTop,
+    sBottom,
+    sLeft,
+    sRight,
+    sTopHint,
+    sBottomHint,
+    sLeftHint,
+    sRightHint,
+    sSpacings,
+    sInside,
+    sBetween,
+    sComposition,
+    sFramed,
+    sFramedHint,
+    sCentred,
+    sCentredHint,
+    sBreak,
+    sBreakHint,
+    sDefault
+};
+
+std::string Number(int v) {
+    return std::to_string(v);
+}
+
+} // namespace
+
+TtbPagDis::TtbPagDis() : TtbSettingsForm(&tbPagDis) {
+    setWindowTitle(Str(sCaption));
+    auto* layout = new QVBoxLayout(this);
+
+    QGroupBox* margins = NewBox(sMargins);
+    EditTop = NewEdit([this] { EditExit(); });
+    EditBottom = NewEdit([this] { EditExit(); });
+    EditLeft = NewEdit([this] { EditExit(); });
+    EditRight = NewEdit([this] { EditExit(); });
+    QLineEdit* edits[4] = {EditTop, EditBottom, EditLeft, EditRight};
+    for (int i = 0; i < 4; ++i) {
+        edits[i]->setToolTip(Str(sTopHint + i));
+        AddRow(margins, sTop + i, edits[i]);
+    }
+    layout->addWidget(margins);
+
+    QGroupBox* spacings = NewBox(sSpacings);
+    EditSin = NewEdit([this] { EditSinExit(); });
+    EditSes = NewEdit([this] { EditSesExit(); });
+    AddRow(spacings, sInside, EditSin);
+    AddRow(spacings, sBetween, EditSes);
+    layout->addWidget(spacings);
+
+    auto* composition = new QGroupBox(Str(sComposition));
+    auto* checks = new QVBoxLayout(composition);
+    auto check = [&](int caption, int hint, void (TtbPagDis::*click)()) {
+        auto* box = new QCheckBox(Str(caption), composition);
+        box->setToolTip(Str(hint));
+        connect(box, &QCheckBox::clicked, this, [this, click] { (this->*click)(); });
+        checks->addWidget(box);
+        return box;
+    };
+    ChkRqr = check(sFramed, sFramedHint, &TtbPagDis::ChkRqrClick);
+    ChkCen = check(sCentred, sCentredHint, &TtbPagDis::ChkCenClick);
+    ChkBrk = check(sBreak, sBreakHint, &TtbPagDis::ChkBrkClick);
+    layout->addWidget(composition);
+
+    BtnDefault = new QPushButton(Str(sDefault), this);
+    connect(BtnDefault, &QPushButton::clicked, this, [this] { BtnDefaultClick(); });
+    layout->addWidget(BtnDefault);
+    ShowValues();
+    FitToContents();
+}
+
+void TtbPagDis::ShowValues() {
+    const DrawPageSetup& s = drawPageSetup;
+    SetText(EditTop, Number(s.marginTop));
+    SetText(EditBottom, Number(s.marginBottom));
+    SetText(EditLeft, Number(s.marginLeft));
+    SetText(EditRight, Number(s.marginRight));
+    SetText(EditSin, Number(s.spacingInside));
+    SetText(EditSes, Number(s.spacingBetween));
+    ChkRqr->setChecked(s.framed != 0);
+    ChkCen->setChecked(s.centred != 0);
+    ChkBrk->setChecked(s.pageBreakByKind != 0);
+}
+
+void TtbPagDis::EditExit() {
+    DrawPageSetup& s = drawPageSetup;
+    ParseShortClamped(s.marginTop, Text(EditTop), 0, 100);
+    ParseShortClamped(s.marginBottom, Text(EditBottom), 0, 100);
+    ParseShortClamped(s.marginLeft, Text(EditLeft), 0, 100);
+    ParseShortClamped(s.marginRight, Text(EditRight), 0, 100);
+    // Each exit shows back only its own fields, so that another field's typing is kept.
+    SetText(EditTop, Number(s.marginTop));
+    SetText(EditBottom, Number(s.marginBottom));
+    SetText(EditLeft, Number(s.marginLeft));
+    SetText(EditRight, Number(s.marginRight));
+}
+
+void TtbPagDis::EditSinExit() {
+    ParseShortClamped(drawPageSetup.spacingInside, Text(EditSin), 1, 500);
+    SetText(EditSin, Number(drawPageSetup.spacingInside));
+}
+
+void TtbPagDis::EditSesExit() {
+    ParseShortClamped(drawPageSetup.spacingBetween, Text(EditSes), 1, 500);
+    SetText(EditSes, Number(drawPageSetup.spacingBetween));
+}
+
+void TtbPagDis::FormDeactivate() {
+    EditExit();
+    EditSinExit();
+    EditSesExit();
+}
+
+void TtbPagDis::ChkRqrClick() {
+    drawPageSetup.framed = ChkRqr->isChecked() ? 1 : 0;
+}
+void TtbPagDis::ChkCenClick() {
+    drawPageSetup.centred = ChkCen->isChecked() ? 1 : 0;
+}
+void TtbPagDis::ChkBrkClick() {
+    drawPageSetup.pageBreakByKind = ChkBrk->isChecked() ? 1 : 0;
+}
+
+void TtbPagDis::BtnDefaultClick() {
+    drawPageSetup = drawPageSetupDefaults;
+    ShowValues();
+}
+
+void ShowDrawPageSetupWindow() {
+    if (tbPagDis) {
+        PostFormRequest(tbPagDis, rqRefresh);
+        BringToFront(tbPagDis);
+        return;
+    }
+    (new TtbPagDis)->ShowForm();
+}

@@ -1,0 +1,427 @@
+#include "output/FtbPreviewDis.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <filesystem>
+
+#include "drawings/Undisegno.h"
+#include "output/Undxfwriter.h"
+#include "output/Uoutput.h"
+#include "platform/Pcanvas.h"
+#include "platform/Pdialogs.h"
+#include "platform/Pprinter.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
+#include "shell/Unflux.h"
+
+uint8_t dxfExportRequested = 0;
+
+namespace {
+
+enum : int {
+    sPagePrefix = 23750,
+    sDxfName = 23777,
+    sDxfFilter = 23779,
+    sNothingToPrint = 57821,
+    sCaption = 57822,
+    sBrowse = 57824,
+    sPrev,
+    sPrevHint,
+    sNext,
+    sNextHint,
+    sZoom,
+    sZoom150,
+    sFoglio = 57838,
+    sLandscape,
+    sPortrait,
+    sPrint,
+    sAll,
+    sSingle,
+    sDxf
+};
+
+QString Str(int id) {
+    return FromCp1252(LoadStr(id));
+}
+
+QPageLayout::Orientation Orientation(uint8_t landscape) {
+    return landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+SheetPageMetrics PrinterPage() {
+    QPrinter& printer = ProgramPrinter();
+    const int dpi = std::max(1, printer.resolution());
+    // The sheets are drawn on the full page, so there is no unprintable offset to allow for.
+    const QRect page = printer.pageLayout().fullRectPixels(dpi);
+    return {dpi, dpi, 0, 0, page.width(), page.height()};
+}
+
+void DrawPageItems(int page, cCanvas& canvas, cDxfWriter* writer) {
+    if (!drawSheet) return;
+    for (int i = 0; i < drawSheet->ItemCount(); ++i) {
+        SheetItemRec& it = drawSheet->Item(i);
+        if (it.page != page) continue;
+        DrawSheetItem(it, &canvas, writer);
+        if (writer) StepMeter(1);
+    }
+}
+
+} // namespace
+
+void PSheetImage::StretchDraw(cCanvas& canvas, IntPoint topLeft, int w, int h) const {
+    if (auto* qt = dynamic_cast<PCanvas*>(&canvas)) qt->DrawImage(topLeft, w, h, m_image);
+}
+
+TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
+    : PForm(PFormStyle::ToolWindow, global) {
+    setWindowTitle(Str(captionId));
+    m_orientationAtOpen =
+        ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    auto* layout = new QHBoxLayout(this);
+    auto* panel = new QWidget(this);
+    m_controls = new QVBoxLayout(panel);
+    layout->addWidget(panel);
+    m_scroll = new QScrollArea(this);
+    m_view = new QLabel;
+    m_view->setAlignment(Qt::AlignCenter);
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_scroll, 1);
+
+    auto* zoom = new QGroupBox(Str(sZoom), panel);
+    cbZoom = new QComboBox(zoom);
+    for (int i = 0; i < 8; ++i)
+        cbZoom->addItem(Str(sZoom150 + i));
+    cbZoom->setCurrentIndex(7);
+    (new QVBoxLayout(zoom))->addWidget(cbZoom);
+    connect(cbZoom, &QComboBox::activated, this, [this] { cbZoomChange(); });
+    m_controls->addWidget(zoom);
+
+    auto* sheet = new QGroupBox(Str(sFoglio), panel);
+    cbFoglio = new QComboBox(sheet);
+    cbFoglio->addItem(Str(sLandscape));
+    cbFoglio->addItem(Str(sPortrait));
+    cbFoglio->setCurrentIndex(savedPrinterOrientation ? 0 : 1);
+    (new QVBoxLayout(sheet))->addWidget(cbFoglio);
+    connect(cbFoglio, &QComboBox::activated, this, [this] { cbFoglioChange(); });
+    m_controls->addWidget(sheet);
+
+    ChkDxf = new QCheckBox(Str(sDxf), panel);
+    connect(ChkDxf, &QCheckBox::clicked, this, [this] { ChkDxfClick(); });
+    resize(900, 700);
+}
+
+TDrawPreview::~TDrawPreview() {
+    OnClose();
+}
+
+void TDrawPreview::OnClose() {
+    // Only the sheet this window made: another preview may have made its own since.
+    if (m_sheet && drawSheet == m_sheet) {
+        delete drawSheet;
+        drawSheet = nullptr;
+    }
+    m_sheet = nullptr;
+    if (m_image && sheetImage == m_image.get()) sheetImage = nullptr;
+    ProgramPrinter().setPageOrientation(Orientation(static_cast<uint8_t>(m_orientationAtOpen)));
+}
+
+bool TDrawPreview::ChkDxfChecked() const {
+    return ChkDxf->isChecked();
+}
+
+void TDrawPreview::NewSheet() {
+    ProgramPrinter().setPageOrientation(Orientation(savedPrinterOrientation));
+    delete drawSheet;
+    drawSheet = m_sheet = new cDrawSheet(PrinterPage(), 16, false);
+}
+
+void TDrawPreview::ApplyMargins() {
+    if (!drawSheet) return;
+    startPoint = {drawSheet->marginLeft, drawSheet->marginTop};
+    drawSheet->canvasOffsetX = 0;
+    drawSheet->canvasOffsetY = 0;
+}
+
+QImage TDrawPreview::PageImage(int page) const {
+    if (!drawSheet || page < 1 || page > drawSheet->pageCount) return {};
+    const SheetPageMetrics m = PrinterPage();
+    QImage image(m.width, m.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    PCanvas canvas(&image);
+    DrawPageItems(page - 1, canvas, nullptr);
+    canvas.Finish();
+    return image;
+}
+
+void TDrawPreview::RenderPages() {
+    ShowPage();
+}
+
+void TDrawPreview::ShowPage() {
+    const int count = drawSheet ? drawSheet->pageCount : 0;
+    pageNumber = std::clamp(pageNumber, 1, std::max(1, count));
+    m_pages.assign(static_cast<size_t>(count), QImage());
+    if (count == 0 || dxfExportRequested) {
+        m_view->clear();
+        m_view->resize(1, 1);
+        return;
+    }
+    // Only the page on show is kept drawn: at a printer's resolution pages are large.
+    m_pages[static_cast<size_t>(pageNumber - 1)] = PageImage(pageNumber);
+    ApplyZoom();
+}
+
+void TDrawPreview::ApplyZoom() {
+    const SheetPageMetrics m = PrinterPage();
+    const double screen = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const QSize view = m_scroll->viewport()->size();
+    const double fitW = view.width() / std::max(1.0, double(m.width));
+    const double fitH = view.height() / std::max(1.0, double(m.height));
+    static constexpr int percent[5] = {150, 125, 100, 75, 50};
+    const int i = cbZoom->currentIndex();
+    if (i >= 0 && i < 5)
+        m_zoom = percent[i] / 100.0 * screen / m.dpiX;
+    else if (i == 5)
+        m_zoom = fitW;
+    else if (i == 6)
+        m_zoom = fitH;
+    else
+        m_zoom = std::min(fitW, fitH);
+    if (pageNumber < 1 || pageNumber > PageCount()) return;
+    const QImage& page = m_pages[static_cast<size_t>(pageNumber - 1)];
+    if (page.isNull()) return;
+    const QSize size(std::max(1, int(page.width() * m_zoom)),
+                     std::max(1, int(page.height() * m_zoom)));
+    m_view->setPixmap(
+        QPixmap::fromImage(page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    m_view->resize(size);
+}
+
+void TDrawPreview::cbZoomChange() {
+    ApplyZoom();
+}
+
+void TDrawPreview::cbFoglioChange() {
+    const uint8_t landscape = cbFoglio->currentIndex() == 0 ? 1 : 0;
+    if (landscape == savedPrinterOrientation) return;
+    savedPrinterOrientation = landscape;
+    ProgramPrinter().setPageOrientation(Orientation(landscape));
+    if (drawSheet) drawSheet->ReadPageMetrics(PrinterPage());
+    Relayout();
+}
+
+bool TDrawPreview::PrintPages(int from, int to) {
+    if (!drawSheet) return false;
+    from = std::max(from, 1);
+    to = std::min(to, drawSheet->pageCount);
+    if (from > to) return false;
+    QPrinter& printer = ProgramPrinter();
+    const bool fullPage = printer.fullPage();
+    printer.setFullPage(true);
+    {
+        PCanvas canvas(&printer);
+        for (int p = from; p <= to; ++p) {
+            // A page without items still becomes a page.
+            if (p > from) printer.newPage();
+            canvas.Clear(clWhite);
+            DrawPageItems(p - 1, canvas, nullptr);
+        }
+        canvas.Finish();
+    }
+    printer.setFullPage(fullPage);
+    return true;
+}
+
+bool TDrawPreview::AskSaveName(int filterId, int nameId, const std::string& ext,
+                               std::string& fileName) {
+    // The filter string holds "label|pattern".
+    const std::string filter = LoadStr(filterId);
+    const size_t bar = filter.find('|');
+    PFileDialog dialog;
+    dialog.save = true;
+    dialog.filters = {
+        {filter.substr(0, bar), bar == std::string::npos ? "*." + ext : filter.substr(bar + 1)}};
+    dialog.defaultExt = ext;
+    dialog.fileName = LoadStr(nameId);
+    if (!RunFileDialog(dialog)) return false;
+    fileName = dialog.fileName;
+    return !fileName.empty();
+}
+
+bool TDrawPreview::AskDxfName(std::string& fileName) {
+    return AskSaveName(sDxfFilter, sDxfName, "dxf", fileName);
+}
+
+bool TDrawPreview::Export(const std::string& folder, const std::string& base,
+                          const std::string& file, int onlyPage) {
+    if (!drawSheet || drawSheet->ItemCount() == 0) return false;
+    // The header extents of every file come from the first item of the sheet.
+    Vector3 lo{0, 0, 0}, hi{0, 0, 0};
+    SheetItemDxfExtents(drawSheet->Item(0), lo, hi);
+    cDxfWriter writer(folder, base, lo, hi);
+    PCanvas scratch(1, 1); // frames are page marks: they go nowhere
+    bool ok = true;
+    if (onlyPage >= 0) {
+        int kind = -1;
+        for (int i = 0; i < drawSheet->ItemCount() && kind < 0; ++i)
+            if (drawSheet->Item(i).page == onlyPage) kind = drawSheet->Item(i).kind;
+        if (kind < 0 || kind == dk3dImage) return false;
+        ok = writer.Open(file, kind);
+        DrawPageItems(onlyPage, scratch, &writer);
+        return writer.Close() && ok;
+    }
+    int page = 0;
+    ok = writer.OpenPage(0, drawSheet->Item(0).kind);
+    for (int i = 0; i < drawSheet->ItemCount(); ++i) {
+        SheetItemRec& it = drawSheet->Item(i);
+        if (it.page > page) {
+            ok = writer.Close() && ok;
+            ++page;
+            ok = writer.OpenPage(page, it.kind) && ok;
+        }
+        DrawSheetItem(it, &scratch, &writer);
+        StepMeter(1);
+    }
+    return writer.Close() && ok;
+}
+
+bool TDrawPreview::ExportAllPages(const std::string& fileName) {
+    const std::filesystem::path path(fileName);
+    std::string folder = path.parent_path().string();
+    if (!folder.empty()) folder += '/';
+    return Export(folder, path.stem().string(), "", -1);
+}
+
+bool TDrawPreview::ExportPage(const std::string& fileName, int page) {
+    return Export("", "", fileName, page - 1);
+}
+
+TtbDprw::TtbDprw(const SheetSelection& selection) : TDrawPreview(&tbDprw, sCaption) {
+    auto* browse = new QGroupBox(Str(sBrowse));
+    auto* browseLayout = new QHBoxLayout(browse);
+    btnPrev = new QPushButton(Str(sPrev), browse);
+    btnPrev->setToolTip(Str(sPrevHint));
+    btnNext = new QPushButton(Str(sNext), browse);
+    btnNext->setToolTip(Str(sNextHint));
+    browseLayout->addWidget(btnPrev);
+    browseLayout->addWidget(btnNext);
+    connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    m_controls->insertWidget(0, browse);
+
+    auto* print = new QGroupBox(Str(sPrint));
+    auto* printLayout = new QVBoxLayout(print);
+    BtnStampaTutte = new QPushButton(Str(sAll), print);
+    BrnStampaSingola = new QPushButton(Str(sSingle), print);
+    printLayout->addWidget(BtnStampaTutte);
+    printLayout->addWidget(BrnStampaSingola);
+    printLayout->addWidget(ChkDxf);
+    connect(BtnStampaTutte, &QPushButton::clicked, this, [this] { BtnStampaTutteClick(); });
+    connect(BrnStampaSingola, &QPushButton::clicked, this, [this] { BrnStampaSingolaClick(); });
+    m_controls->addWidget(print);
+    ProgressBar = new QProgressBar;
+    m_controls->addWidget(ProgressBar);
+    Pagina = new QLabel;
+    m_controls->addWidget(Pagina);
+    m_controls->addStretch(1);
+
+    NewSheet();
+    ChkDxf->setChecked(outputMode == 3);
+    ApplyMargins();
+    ComposeSheet(*drawSheet, selection, startPoint.x, startPoint.y, [] { StepMeter(1); });
+    Relayout();
+}
+
+void TtbDprw::Relayout() {
+    ApplyMargins();
+    drawSheet->Layout(startPoint.x, startPoint.y);
+    ShowPage();
+    UpdatePageLabel();
+}
+
+void TtbDprw::UpdatePageLabel() {
+    const int count = drawSheet ? drawSheet->pageCount : 0;
+    Pagina->setText(Str(sPagePrefix) + QString::number(count ? pageNumber : 0) + "/" +
+                    QString::number(count));
+}
+
+void TtbDprw::btnPrevClick() {
+    if (pageNumber <= 1) return;
+    --pageNumber;
+    ShowPage();
+    UpdatePageLabel();
+}
+
+void TtbDprw::btnNextClick() {
+    if (!drawSheet || pageNumber >= drawSheet->pageCount) return;
+    ++pageNumber;
+    ShowPage();
+    UpdatePageLabel();
+}
+
+void TtbDprw::BtnStampaTutteClick() {
+    if (!drawSheet || drawSheet->ItemCount() == 0) {
+        MessageOk(LoadStr(sCaption), LoadStr(sNothingToPrint), Host::Icon::Information);
+        return;
+    }
+    if (outputMode == 2) {
+        PrintPages(1, drawSheet->pageCount);
+        return;
+    }
+    std::string name;
+    if (AskDxfName(name)) ExportAllPages(name);
+}
+
+void TtbDprw::BrnStampaSingolaClick() {
+    if (outputMode == 2) {
+        PrintPages(pageNumber, pageNumber);
+        return;
+    }
+    std::string name;
+    if (!drawSheet || drawSheet->ItemCount() == 0 || !AskDxfName(name)) return;
+    ExportPage(name, pageNumber);
+}
+
+void TtbDprw::keyPressEvent(QKeyEvent* event) {
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int third = std::max(1, bar->maximum() / 3);
+    if (event->key() == Qt::Key_PageUp) {
+        if (bar->value() <= bar->minimum() && pageNumber > 1) {
+            btnPrevClick();
+            bar->setValue(bar->maximum());
+        } else {
+            bar->setValue(bar->value() - third);
+        }
+    } else if (event->key() == Qt::Key_PageDown) {
+        if (bar->value() >= bar->maximum() && drawSheet && pageNumber < drawSheet->pageCount) {
+            btnNextClick();
+            bar->setValue(0);
+        } else {
+            bar->setValue(bar->value() + third);
+        }
+    }
+    event->accept();
+}
+
+void TtbDprw::wheelEvent(QWheelEvent* event) {
+    if (event->angleDelta().y() < 0)
+        btnNextClick();
+    else if (event->angleDelta().y() > 0)
+        btnPrevClick();
+    event->accept();
+}

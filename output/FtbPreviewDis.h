@@ -1,0 +1,120 @@
+#pragma once
+// The drawing previews: the pages of the sheet drawn at the printer's resolution, shown zoomed,
+// printed on the program's printer or exported as DXF files. "Preview disegni" shows the sheets
+// the drawing print composer made, page by page.
+#include <QImage>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawings/Unsheet.h"
+#include "platform/Pform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The 3D view's print image for the sheets.
+class PSheetImage : public cSheetImage {
+public:
+    explicit PSheetImage(QImage image) : m_image(std::move(image)) {}
+    int Width() const override { return m_image.width(); }
+    int Height() const override { return m_image.height(); }
+    void StretchDraw(cCanvas& canvas, IntPoint topLeft, int w, int h) const override;
+    const QImage& Image() const { return m_image; }
+
+private:
+    QImage m_image;
+};
+
+class TDrawPreview : public PForm {
+public:
+    ~TDrawPreview() override;
+
+    // 2 print, 3 DXF (JPEG for the 3D image).
+    int outputMode = 2;
+    IntPoint startPoint{0, 0};
+    int pageNumber = 1;
+
+    QComboBox *cbZoom, *cbFoglio;
+    QCheckBox* ChkDxf;
+
+    void cbZoomChange();
+    void cbFoglioChange();
+    void ChkDxfClick() { outputMode = ChkDxfChecked() ? 3 : 2; }
+
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    // The drawn page, 1-based; empty outside the pages.
+    QImage PageImage(int page) const;
+    // The page as shown, zoomed.
+    double ZoomFactor() const { return m_zoom; }
+    // Prints pages from..to (1-based) on the program's printer; false when none is in range.
+    bool PrintPages(int from, int to);
+    // Every page into folder + base + page + ".dxf"; false when the sheet is empty.
+    bool ExportAllPages(const std::string& fileName);
+    // The given page (1-based) into the named file.
+    bool ExportPage(const std::string& fileName, int page);
+    // Asks for the DXF file name; false when cancelled.
+    static bool AskDxfName(std::string& fileName);
+    // A save dialog with the filter and proposed name of the strings; false when cancelled.
+    static bool AskSaveName(int filterId, int nameId, const std::string& ext,
+                            std::string& fileName);
+
+protected:
+    TDrawPreview(FormHandle** global, int captionId);
+
+    // The printer takes the saved orientation; a new sheet replaces the previous one.
+    void NewSheet();
+    void ApplyMargins();
+    // Draws every item on the image of its page.
+    void RenderPages();
+    void ShowPage();
+    virtual void Relayout() = 0;
+    void OnClose() override;
+    bool ChkDxfChecked() const;
+
+    QVBoxLayout* m_controls;
+    QScrollArea* m_scroll;
+    QLabel* m_view;
+    std::unique_ptr<PSheetImage> m_image;
+
+private:
+    void ApplyZoom();
+    bool Export(const std::string& folder, const std::string& base, const std::string& file,
+                int onlyPage);
+
+    std::vector<QImage> m_pages;
+    cDrawSheet* m_sheet = nullptr;
+    double m_zoom = 1;
+    int m_orientationAtOpen = 0;
+};
+
+class TtbDprw : public TDrawPreview {
+public:
+    // Composes the sheet from the composer's choices and draws its pages.
+    explicit TtbDprw(const SheetSelection& selection);
+
+    QPushButton *btnPrev, *btnNext, *BtnStampaTutte, *BrnStampaSingola;
+    QLabel* Pagina;
+    QProgressBar* ProgressBar;
+
+    void btnPrevClick();
+    void btnNextClick();
+    void BtnStampaTutteClick();
+    void BrnStampaSingolaClick();
+
+protected:
+    void Relayout() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void UpdatePageLabel();
+};
+
+// Set for the composition of a DXF export: the sheet is laid out without drawing pages.
+extern uint8_t dxfExportRequested;

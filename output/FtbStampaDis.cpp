@@ -1,0 +1,270 @@
+#include "output/FtbStampaDis.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "analysis/Unsismici.h"
+#include "model/Ueedf.h"
+#include "output/FtbPagDis.h"
+#include "output/FtbPreviewDis.h"
+#include "output/Uoutput.h"
+#include "platform/Pprinter.h"
+#include "resources/Ustrings.h"
+#include "shell/FtbOpzioni.h"
+#include "shell/Uhost.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+enum : int {
+    sCaption = 23755,
+    sPiante = 57856,
+    sScale = 57862,
+    sLevels,
+    sWalls,
+    sCheck0,
+    sSlo = 57876,
+    sDefault = 57880,
+    sReset,
+    sPreview,
+    sPrint,
+    sDxf,
+    sOptions0,
+    sSheetOptions = 57891
+};
+
+int LevelCount() {
+    return std::clamp<int>(modelCounts.livCount, 0, 12);
+}
+int WallCount() {
+    return std::max<int>(modelCounts.parCount, 0);
+}
+
+} // namespace
+
+TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
+    setWindowTitle(Str(sCaption));
+    auto* layout = new QVBoxLayout(this);
+    // One group box per family, in the families' order.
+    std::array<QGroupBox*, dfCount> boxes{};
+    for (int f = 0; f < dfCount; ++f) {
+        QGroupBox* box = NewBox(static_cast<int>(sPiante) + f);
+        auto* family = new QCheckBox;
+        auto* scale = new QComboBox;
+        for (int32_t d : drawScaleDenominators)
+            scale->addItem("1/" + QString::number(d));
+        AddRow(box, family, new QLabel(Str(sScale)), scale);
+        familyBoxes[static_cast<size_t>(f)] = family;
+        scaleBoxes[static_cast<size_t>(f)] = scale;
+        boxes[static_cast<size_t>(f)] = box;
+        layout->addWidget(box);
+    }
+    ChkPia = familyBoxes[dfPlans], ChkDom = familyBoxes[dfDomains];
+    ChkImpS = familyBoxes[dfSeismic], ChkImpV = familyBoxes[dfVerif];
+    ChkPar = familyBoxes[dfWalls], ChkPath = familyBoxes[dfPushover];
+    CbScalaPia = scaleBoxes[dfPlans], CbScalaDom = scaleBoxes[dfDomains];
+    CbScalaImpS = scaleBoxes[dfSeismic], CbScalaImpV = scaleBoxes[dfVerif];
+    CbScalaPar = scaleBoxes[dfWalls], CbScalaPath = scaleBoxes[dfPushover];
+
+    EditLivPia = NewEdit([this] { EditLivPiaExit(); });
+    EditLivImpS = NewEdit([this] { EditLivImpSExit(); });
+    EditLivImpV = NewEdit([this] { EditLivImpVExit(); });
+    EditPar = NewEdit([this] { EditParExit(); });
+    AddRow(boxes[dfPlans], sLevels, EditLivPia);
+    AddRow(boxes[dfSeismic], sLevels, EditLivImpS);
+    AddRow(boxes[dfVerif], sLevels, EditLivImpV);
+    AddRow(boxes[dfWalls], sWalls, EditPar);
+    auto* limits = new QWidget;
+    auto* limitRow = new QHBoxLayout(limits);
+    for (int j = 0; j < 4; ++j) {
+        limitBoxes[static_cast<size_t>(j)] = new QCheckBox(Str(sSlo + j));
+        limitRow->addWidget(limitBoxes[static_cast<size_t>(j)]);
+    }
+    GridOf(boxes[dfSeismic])->addWidget(limits, GridOf(boxes[dfSeismic])->rowCount(), 0, 1, -1);
+    auto* checks = new QWidget;
+    auto* checkGrid = new QGridLayout(checks);
+    for (int i = 0; i < 11; ++i) {
+        checkBoxes[static_cast<size_t>(i)] = new QCheckBox(Str(sCheck0 + i));
+        checkGrid->addWidget(checkBoxes[static_cast<size_t>(i)], i / 2, i % 2);
+    }
+    GridOf(boxes[dfVerif])->addWidget(checks, GridOf(boxes[dfVerif])->rowCount(), 0, 1, -1);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](int caption, std::function<void()> click) {
+        auto* b = new QPushButton(Str(caption), this);
+        connect(b, &QPushButton::clicked, this, std::move(click));
+        buttons->addWidget(b);
+        return b;
+    };
+    BtnSelezione = button(sDefault, [this] { BtnSelezioneClick(); });
+    BtnAzzera = button(sReset, [this] { BtnAzzeraClick(); });
+    btnPreview = button(sPreview, [this] { btnPreviewClick(); });
+    btnPrint = button(sPrint, [this] { btnPrintClick(); });
+    BtnEsportaDxf = button(sDxf, [this] { BtnEsportaDxfClick(); });
+    layout->addLayout(buttons);
+
+    // A refresh is pending until the window is first activated.
+    tag = 0;
+    PostFormRequest(this, rqRefresh);
+    LoadControls();
+    FitToContents();
+}
+
+void TtbStampaDis::FormActivate() {
+    if ((tag & 31) == rqRefresh) {
+        LoadControls();
+        tag &= ~31;
+    }
+}
+
+void TtbStampaDis::FormDeactivate() {
+    if (!m_closing) StoreControls();
+}
+
+void TtbStampaDis::OnClose() {
+    StoreControls();
+    m_closing = true;
+}
+
+void TtbStampaDis::LoadControls() {
+    const bool walls = modelState[3] != 0;
+    const bool analysed = modelState[6] != 0;
+    const bool seismic = analysed && SeismicZone() != 0;
+    const bool enabled[dfCount] = {true, seismic, seismic, analysed, walls, seismic};
+    const bool allowed[dfCount] = {walls, seismic, seismic, analysed, walls, walls};
+    for (int f = 0; f < dfCount; ++f) {
+        const size_t i = static_cast<size_t>(f);
+        familyBoxes[i]->setEnabled(enabled[f]);
+        familyBoxes[i]->setChecked(allowed[f] && enabled[f] && drawFamilyFlags[i] != 0);
+        scaleBoxes[i]->setCurrentIndex(
+            std::clamp(drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(f))], 0, 8));
+    }
+    for (size_t i = 0; i < checkBoxes.size(); ++i)
+        checkBoxes[i]->setChecked(selection.checks[i] != 0);
+    for (size_t j = 0; j < limitBoxes.size(); ++j)
+        limitBoxes[j]->setChecked(selection.limitStates[j] != 0);
+}
+
+void TtbStampaDis::ParseLevels(QLineEdit* edit, RangeList& list) {
+    SetText(edit, ParseRangeList(list, Text(edit), 0, LevelCount() - 1));
+}
+
+void TtbStampaDis::EditLivPiaExit() {
+    ParseLevels(EditLivPia, planList);
+}
+void TtbStampaDis::EditLivImpSExit() {
+    ParseLevels(EditLivImpS, seismicList);
+}
+void TtbStampaDis::EditLivImpVExit() {
+    ParseLevels(EditLivImpV, checkList);
+}
+void TtbStampaDis::EditParExit() {
+    SetText(EditPar, ParseRangeList(wallList, Text(EditPar), 1, WallCount()));
+}
+
+void TtbStampaDis::StoreControls() {
+    for (int f = 0; f < dfCount; ++f) {
+        const size_t i = static_cast<size_t>(f);
+        drawFamilyFlags[i] = familyBoxes[i]->isChecked() ? 1 : 0;
+        drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(f))] =
+            std::max(0, scaleBoxes[i]->currentIndex());
+    }
+    EditLivPiaExit();
+    EditLivImpSExit();
+    EditLivImpVExit();
+    EditParExit();
+    for (int l = 0; l < 12; ++l) {
+        const size_t i = static_cast<size_t>(l);
+        const bool inModel = l < LevelCount();
+        selection.planLevels[i] = inModel && RangeListContains(planList, l);
+        selection.seismicLevels[i] = inModel && RangeListContains(seismicList, l);
+        selection.checkLevels[i] = inModel && RangeListContains(checkList, l);
+    }
+    selection.walls.assign(static_cast<size_t>(WallCount()) + 1, 0);
+    for (int w = 1; w <= WallCount(); ++w)
+        selection.walls[static_cast<size_t>(w)] = RangeListContains(wallList, w);
+    for (size_t i = 0; i < checkBoxes.size(); ++i)
+        selection.checks[i] = checkBoxes[i]->isChecked() ? 1 : 0;
+    for (size_t j = 0; j < limitBoxes.size(); ++j)
+        selection.limitStates[j] = limitBoxes[j]->isChecked() ? 1 : 0;
+}
+
+void TtbStampaDis::BtnSelezioneClick() {
+    const std::string levels = "0 .. " + std::to_string(LevelCount() - 1);
+    for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV})
+        SetText(e, levels);
+    SetText(EditPar, "1 .. " + std::to_string(WallCount()));
+    selection.checks.fill(1);
+    const uint8_t ntc = projectSettings.normativeCode == 0 ? 1 : 0;
+    selection.limitStates[0] = ntc;
+    selection.limitStates[1] = 1;
+    selection.limitStates[2] = ntc;
+    drawFamilyFlags.fill(1);
+    LoadControls();
+}
+
+void TtbStampaDis::BtnAzzeraClick() {
+    for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV, EditPar})
+        SetText(e, "");
+    planList = seismicList = checkList = wallList = RangeList{};
+    selection = SheetSelection{};
+    drawFamilyFlags.fill(0);
+    LoadControls();
+}
+
+void TtbStampaDis::Run(int mode) {
+    StoreControls();
+    ShowMeter(LoadStr(sCaption));
+    StepMeter(-2);
+    savedPrinterOrientation =
+        ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    dxfExportRequested = mode == 2 ? 1 : 0;
+    auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+    if (!preview) preview = new TtbDprw(selection);
+    preview->outputMode = mode == 2 ? 3 : 2;
+    preview->ChkDxf->setChecked(mode == 2);
+    if (mode == 0) {
+        ShowMeter("");
+        preview->setWindowModality(Qt::ApplicationModal);
+        preview->ShowForm();
+    } else {
+        preview->BtnStampaTutteClick();
+        ShowMeter("");
+        preview->close();
+    }
+    // A later preview draws its pages again.
+    dxfExportRequested = 0;
+    ShowMeter("");
+}
+
+void TtbStampaDis::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    static constexpr int kinds[6] = {0, 5, 6, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+        const int kind = kinds[i];
+        menu.addAction(Str(sOptions0 + i), this, [kind] { ShowDrawOptions(kind); });
+    }
+    menu.addSeparator();
+    menu.addAction(Str(sSheetOptions), this, [] { ShowDrawPageSetupWindow(); });
+    menu.exec(event->globalPos());
+}
+
+void ShowDrawingComposer() {
+    if (tbStampaDis) {
+        PostFormRequest(tbStampaDis, rqRefresh);
+        BringToFront(tbStampaDis);
+        return;
+    }
+    (new TtbStampaDis)->ShowForm();
+}

@@ -1,0 +1,378 @@
+// The drawing page setup, the single drawing preview, the drawing print composer and the sheet
+// preview, offscreen: pages drawn, printed to PDF, exported as DXF and JPEG.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "analysis/Unsismici.h"
+#include "drawings/F2dpianta.h"
+#include "drawings/Udrawings.h"
+#include "drawings/Unsheet.h"
+#include "model/Ueedf.h"
+#include "model/Uewall.h"
+#include "model/Unfiles.h"
+#include "model/Uoptions.h"
+#include "output/FtbDSprw.h"
+#include "output/FtbPagDis.h"
+#include "output/FtbPreviewDis.h"
+#include "output/FtbStampaDis.h"
+#include "output/Uoutput.h"
+#include "platform/Pcanvas.h"
+#include "platform/Pprinter.h"
+#include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/PlanBuild.h"
+#include "tests/support/QtTestApp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Head(const fs::path& p, size_t n) {
+    std::ifstream in(p, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<size_t>(in.gcount()));
+    return s;
+}
+
+int InkPixels(const QImage& image) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    return ink;
+}
+
+class PrintWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        InstallQtBitmaps();
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        drawPageSetup = drawPageSetupDefaults;
+        savedPrinterOrientation = 0;
+        drawFamilyFlags.fill(0);
+        singleDrawingAlignment.fill(5);
+        dir = fs::temp_directory_path() / "vak_print_ui_test";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        QPrinter& p = ProgramPrinter();
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setPageSize(QPageSize(QPageSize::A4));
+        p.setPageOrientation(QPageLayout::Portrait);
+        p.setOutputFileName(QString::fromStdString((dir / "out.pdf").string()));
+    }
+    void TearDown() override {
+        for (FormHandle* f : {tbDSprw, tbDprw, tbStampaDis, tbPagDis})
+            if (f) f->CloseForm();
+        Settle(20);
+        FreeModel();
+    }
+
+    // A 6 m x 4 m room on each of the first n levels.
+    static void Rooms(int n) {
+        modelCounts.livCount = static_cast<int16_t>(n);
+        AddPlanNod(0, 0);
+        AddPlanNod(6000, 0);
+        AddPlanNod(6000, 4000);
+        AddPlanNod(0, 4000);
+        const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
+        for (int l = 0; l < n; ++l) {
+            for (const auto& e : ends)
+                AddPlanPan(l, e[0], e[1], pkWall, 300);
+            for (NodRec& nod : nodTable)
+                UpdateNodCorners(&nod, l);
+        }
+    }
+
+    fs::path dir;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(PrintWindows, PageSetupClampsTypedValuesAndRestoresTheDefaults) {
+    auto* w = new TtbPagDis;
+    struct Case {
+        QLineEdit* edit;
+        const char* text;
+        int16_t* field;
+        int16_t want;
+    } cases[] = {
+        {w->EditTop, "150", &drawPageSetup.marginTop, 100},
+        {w->EditRight, "7", &drawPageSetup.marginRight, 7},
+        {w->EditSin, "0", &drawPageSetup.spacingInside, 1},
+        {w->EditSes, "900", &drawPageSetup.spacingBetween, 500},
+        {w->EditLeft, "abc", &drawPageSetup.marginLeft, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.edit->setText(c.text);
+        w->EditExit();
+        w->EditSinExit();
+        w->EditSesExit();
+        EXPECT_EQ(*c.field, c.want);
+        EXPECT_EQ(c.edit->text().toStdString(), std::to_string(c.want));
+    }
+    w->ChkRqr->click();
+    w->ChkCen->click();
+    EXPECT_EQ(drawPageSetup.framed, 1);
+    EXPECT_EQ(drawPageSetup.centred, 0);
+    drawPageSetup.arrangement = 1;
+    w->BtnDefault->click();
+    EXPECT_EQ(std::memcmp(&drawPageSetup, &drawPageSetupDefaults, sizeof drawPageSetup), 0);
+    EXPECT_EQ(w->EditTop->text(), "15");
+    EXPECT_TRUE(w->ChkCen->isChecked());
+    EXPECT_FALSE(w->ChkRqr->isChecked());
+}
+
+TEST_F(PrintWindows, SinglePreviewPlacesPrintsAndExportsThePlan) {
+    Rooms(2);
+    currentLiv = 1;
+    auto* w = new TtbDSprw(dkPlan, 1, 0);
+    ASSERT_EQ(w->PageCount(), 1);
+    SheetItemRec* it = w->Item();
+    ASSERT_NE(it, nullptr);
+    const cDrawSheet& s = *drawSheet;
+    const IntPoint centred{s.marginLeft + s.printableWidth / 2 - it->width / 2,
+                           s.marginTop + s.printableHeight / 2 + it->height / 2};
+    EXPECT_EQ(it->x, centred.x);
+    EXPECT_EQ(it->y, centred.y);
+    const QImage page = w->PageImage(1);
+    EXPECT_GT(InkPixels(page), 50);
+    page.save(QString::fromStdString((dir / "single.png").string()));
+
+    // Moved by hand, the drawing keeps its place when the page turns; centring puts it back.
+    w->Move(1, 0);
+    const int step = static_cast<int>(s.dpiX * 0.19685039370078738);
+    EXPECT_EQ(it->x, centred.x + step);
+    EXPECT_EQ(singleDrawingAlignment[dkPlan], 0);
+    w->cbFoglio->setCurrentIndex(0);
+    w->cbFoglioChange();
+    EXPECT_EQ(savedPrinterOrientation, 1);
+    EXPECT_GT(drawSheet->printableWidth, drawSheet->printableHeight);
+    EXPECT_EQ(it->x, centred.x + step);
+    w->Align(5);
+    EXPECT_EQ(it->x, drawSheet->marginLeft + drawSheet->printableWidth / 2 - it->width / 2);
+
+    w->BrnStampaSingolaClick();
+    EXPECT_EQ(Head(dir / "out.pdf", 4), "%PDF");
+
+    w->ChkDxf->click();
+    EXPECT_EQ(w->outputMode, 3);
+    const fs::path dxf = dir / "pianta.dxf";
+    dialogs.files.push_back({dxf.string(), 1});
+    w->BrnStampaSingolaClick();
+    ASSERT_TRUE(fs::exists(dxf));
+    std::ifstream in(dxf);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("LWPOLYLINE"), std::string::npos);
+    // The printer's orientation comes back when the preview closes.
+    w->CloseForm();
+    Settle(20);
+    EXPECT_EQ(drawSheet, nullptr);
+    EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PrintWindows, PrintCommandPreviewsTheActiveDrawingWindow) {
+    Rooms(2);
+    currentLiv = 1;
+    ShowPlanWindow();
+    ASSERT_NE(frmDisPia, nullptr);
+    ShowSingleDrawingPreview(frmDisPia);
+    auto* w = dynamic_cast<TtbDSprw*>(tbDSprw);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->kind, dkPlan);
+    EXPECT_EQ(w->param1, 1);
+    EXPECT_EQ(w->PageCount(), 1);
+    // A window that is no drawing has nothing to preview.
+    w->CloseForm();
+    Settle(20);
+    ShowSingleDrawingPreview(nullptr);
+    EXPECT_EQ(tbDSprw, nullptr);
+    frmDisPia->CloseForm();
+}
+
+TEST_F(PrintWindows, ImageItemFollowsItsPercentAndSavesAsJpeg) {
+    QImage image(500, 400, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    drawScaleIndex[dk3dImage] = 3; // 100 %
+    auto* w = new TtbDSprw(dk3dImage, 0, 0, image);
+    ASSERT_NE(w->Item(), nullptr);
+    EXPECT_EQ(w->Item()->width, 1000);
+    EXPECT_EQ(w->Item()->height, 800);
+    EXPECT_GT(InkPixels(w->PageImage(1)), 1000);
+    w->cbScala->setCurrentIndex(8); // 500 %
+    w->cbScalaChange();
+    EXPECT_EQ(w->Item()->width, 200);
+    EXPECT_EQ(w->Item()->height, 160);
+    EXPECT_EQ(drawScaleIndex[dk3dImage], 8);
+    EXPECT_EQ(w->ChkDxf->text(), FromCp1252(LoadStr(57845)));
+    w->ChkDxf->click();
+    const fs::path jpg = dir / "vista.jpg";
+    dialogs.files.push_back({jpg.string(), 1});
+    w->BrnStampaSingolaClick();
+    EXPECT_EQ(Head(jpg, 2), "\xFF\xD8");
+    ASSERT_FALSE(dialogs.dialogs.empty());
+    EXPECT_EQ(dialogs.dialogs.back().fileName, "Tavola.jpg");
+    drawScaleIndex[dk3dImage] = 2;
+}
+
+TEST_F(PrintWindows, SpectraScaleIsTwentyTimesTheListValue) {
+    drawScaleIndex[dkSpectra] = 2;
+    auto* w = new TtbDSprw(dkSpectra, 0, 0);
+    EXPECT_EQ(w->scale, 4000);
+}
+
+TEST_F(PrintWindows, ComposerDefaultsResetAndEmptyPreview) {
+    Rooms(3);
+    modelCounts.parCount = 5;
+    modelState[3] = 1;
+    drawFamilyFlags[dfDomains] = 1;
+    auto* w = new TtbStampaDis;
+    // No analysis: only plans and walls can be chosen.
+    EXPECT_FALSE(w->ChkDom->isEnabled());
+    EXPECT_FALSE(w->ChkDom->isChecked());
+    EXPECT_TRUE(w->ChkPia->isEnabled());
+    w->BtnSelezioneClick();
+    for (QLineEdit* e : {w->EditLivPia, w->EditLivImpS, w->EditLivImpV})
+        EXPECT_EQ(e->text(), "0 .. 2");
+    EXPECT_EQ(w->EditPar->text(), "1 .. 5");
+    EXPECT_TRUE(w->ChkPia->isChecked());
+    EXPECT_TRUE(w->ChkPar->isChecked());
+    EXPECT_TRUE(w->limitBoxes[0]->isChecked()); // NTC 2008: Slo too
+    w->StoreControls();
+    EXPECT_EQ(w->selection.planLevels[2], 1);
+    EXPECT_EQ(w->selection.walls[5], 1);
+
+    w->BtnAzzeraClick();
+    w->btnPreviewClick();
+    auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->PageCount(), 0);
+    preview->BtnStampaTutteClick();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].find("Niente da stampare. Controllare le selezioni"),
+              std::string::npos);
+}
+
+TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
+    Rooms(3);
+    modelState[3] = 1; // the plans family is shown ticked only once the walls are built
+    currentLiv = 2;
+    auto* w = new TtbStampaDis;
+    w->ChkPia->setChecked(true);
+    w->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+    w->EditLivPia->setText("0 .. 2");
+    w->btnPreviewClick();
+    EXPECT_EQ(currentLiv, 2);
+    auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(drawSheet->ItemCount(), 3);
+    ASSERT_EQ(preview->PageCount(), 3);
+    EXPECT_EQ(preview->Pagina->text(), "Pag. 1/3");
+    preview->PageImage(1).save(QString::fromStdString((dir / "sheet1.png").string()));
+    preview->btnNextClick();
+    preview->btnNextClick();
+    EXPECT_EQ(preview->Pagina->text(), "Pag. 3/3");
+    QWheelEvent down({10, 10}, {10, 10}, {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(preview, &down);
+    EXPECT_EQ(preview->pageNumber, 3);
+
+    preview->BtnStampaTutteClick();
+    EXPECT_EQ(Head(dir / "out.pdf", 4), "%PDF");
+
+    // Turning the page lays the same items out again.
+    preview->cbFoglio->setCurrentIndex(0);
+    preview->cbFoglioChange();
+    EXPECT_EQ(drawSheet->ItemCount(), 3);
+    EXPECT_GT(drawSheet->printableWidth, drawSheet->printableHeight);
+
+    preview->ChkDxf->click();
+    dialogs.files.push_back({(dir / "Singola.dxf").string(), 1});
+    preview->BrnStampaSingolaClick();
+    EXPECT_TRUE(fs::exists(dir / "Singola.dxf"));
+    preview->CloseForm();
+    Settle(20);
+
+    // The composer's DXF button exports every page into a file of its own.
+    dialogs.files.push_back({(dir / "Tavola.dxf").string(), 1});
+    w->BtnEsportaDxfClick();
+    Settle(20);
+    ASSERT_FALSE(dialogs.dialogs.empty());
+    EXPECT_EQ(dialogs.dialogs.back().fileName, "Tavola.dxf");
+
+    for (const char* name : {"Tavola0.dxf", "Tavola1.dxf", "Tavola2.dxf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(dir / name));
+    }
+    EXPECT_FALSE(fs::exists(dir / "Tavola3.dxf"));
+    EXPECT_EQ(tbDprw, nullptr);
+    EXPECT_EQ(dxfExportRequested, 0);
+}
+
+TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported) {
+    ScriptedHost host;
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_NE(SeismicZone(), 0);
+    struct : CommandWindows {
+        void ShowCheckWindow() override {}
+        void ShowStaticSummary() override {}
+        void ShowSeismicSummary() override {}
+    } windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+
+    auto* w = new TtbStampaDis;
+    w->BtnSelezioneClick();
+    for (QComboBox* c : w->scaleBoxes)
+        c->setCurrentIndex(0); // 1/500: small drawings
+    const int32_t liv = currentLiv, psh = currentPshCase;
+    w->btnPreviewClick();
+    EXPECT_EQ(currentLiv, liv);
+    EXPECT_EQ(currentPshCase, psh);
+    auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+    ASSERT_NE(preview, nullptr);
+    std::set<int> kinds;
+    for (int i = 0; i < drawSheet->ItemCount(); ++i)
+        kinds.insert(drawSheet->Item(i).kind);
+    EXPECT_EQ(kinds, (std::set<int>{dkPlan, dkDomain, dkDemandSeismic, dkDemandCheck, dkWall,
+                                    dkPushover}));
+    const int pages = preview->PageCount();
+    ASSERT_GT(pages, 1);
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const QImage image = preview->PageImage(p);
+        EXPECT_GT(InkPixels(image), 50);
+        image.save(
+            QString::fromStdString((dir / ("example" + std::to_string(p) + ".png")).string()));
+    }
+    preview->BtnStampaTutteClick();
+    EXPECT_EQ(Head(dir / "out.pdf", 4), "%PDF");
+    preview->ChkDxf->click();
+    dialogs.files.push_back({(dir / "Casa.dxf").string(), 1});
+    preview->BtnStampaTutteClick();
+    for (int p = 0; p < pages; ++p)
+        EXPECT_TRUE(fs::exists(dir / ("Casa" + std::to_string(p) + ".dxf")));
+    EXPECT_FALSE(fs::exists(dir / ("Casa" + std::to_string(pages) + ".dxf")));
+}
+
+} // namespace
