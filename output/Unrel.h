@@ -85,6 +85,27 @@ public:
     // What every column of a table model means and its unit, three cells per column. Deletes
     // the model.
     void WriteLegendTable(std::unique_ptr<zkData> table);
+    // The legends of every table the wanted sections print.
+    void WriteLegends();
+
+    // The whole report in the current output mode, chapters and tables as the sections ask.
+    void WriteReport();
+    // The range of the progress meter for the wanted sections and levels.
+    int CountReportSteps() const;
+    // Analysis parameters, seismic masses, pushover checks and limit values of the segments.
+    void WriteSeismicResults();
+
+    // The opening chapters: building, codes, checks, site, model, software, conclusions.
+    void WriteReportText();
+    void WriteIntroChapter();
+    void WriteCodesChapter();
+    void WriteChecksOverviewChapter();
+    void WriteSiteChapter();
+    void WriteSeismicModelChapter();
+    void WriteSoftwareChapter();
+    void WriteConclusionsChapter();
+    // The seismic parameters of the analysis as a two-column table.
+    void WriteAnalysisParameters();
 
     int16_t firstPage = 1;
     std::array<int32_t, 2> pagePx{}, pageMm{}, printablePx{}, printableMm{};
@@ -117,6 +138,24 @@ private:
     void WriteHeading(int level, const std::string& rtfParagraph, const std::string& text);
     void RecordHeading(int level, const std::string& text);
 };
+
+// Every table model the report prints, by the section that asks for it.
+enum class ReportTable {
+    Gen, Lod, Comb, Mur, Arm, Fnd, Imp, Cor, Apr, Trv, Rip, Liv, Nod, Pan, RinPan, AprPan, Sol,
+    QuoSol, Tir, Par, Trt, Mas, MasArm, VerFnd, VptSt, VplSt, VptSi81, VptSi08, VerTir, Rib,
+    PerSis, Spettri, MasSis, Din, PshMecc, PshVer96, PshVer08, VaSiSet, Rgs, Qvu96, Qvu08, Qms,
+    Qvix, Qvas
+};
+// Builds the model of a report table (current: the titles of the current item rather than the
+// collective ones); null for a table this build cannot make, which the report then leaves out.
+using ReportTableFactory = std::function<std::unique_ptr<zkData>(ReportTable, bool current)>;
+std::unique_ptr<zkData> MakeReportTable(ReportTable table, bool current);
+// The factory the report uses; tests swap it to watch the order of the tables.
+extern ReportTableFactory reportTableFactory;
+
+// Fills the printf-style placeholders of a string-table text with ready-made texts, in order;
+// "%%" gives "%". Missing arguments leave the placeholder out.
+std::string FillFormat(const std::string& format, const std::vector<std::string>& args);
 
 // The levels whose per-level tables are wanted (0 = foundation level).
 extern std::array<uint8_t, 12> reportLevels;

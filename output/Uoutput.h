@@ -5,6 +5,8 @@
 #include "shell/Uform.h"
 
 extern FormHandle *tbStampaTab, *tbStampaDis;
+// The report's page setup and preview windows.
+extern FormHandle *tbPagTab, *tbTprw;
 // The drawing page setup, the drawing sheet preview and the single-drawing preview.
 extern FormHandle *tbPagDis, *tbDprw, *tbDSprw;
 

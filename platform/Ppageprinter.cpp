@@ -1,9 +1,11 @@
 #include "platform/Ppageprinter.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -111,13 +113,32 @@ int AlignFlags(char align) {
 } // namespace
 
 void PPagePrinter::WriteLine(const std::string& text) {
-    const int height = TakeLine();
     const char align = m_alignment == PpAlignment::Right    ? '>'
                        : m_alignment == PpAlignment::Centre ? '^'
                                                             : '<';
-    AddText(QRectF(LeftX(), m_y, PrintableWidthPx(), height), FromCp1252(text),
-            AlignFlags(align) | Qt::AlignBottom | Qt::TextSingleLine);
-    m_y += height;
+    // A paragraph wider than the page goes on over as many lines as it needs, broken between
+    // words; a single word wider than the page keeps a line of its own.
+    const QFontMetricsF metrics(m_font);
+    const double width = PrintableWidthPx();
+    const QStringList words = FromCp1252(text).split(' ');
+    QStringList lines;
+    QString line = words.front();
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString longer = line + ' ' + words[i];
+        if (metrics.horizontalAdvance(longer) > width && !line.trimmed().isEmpty()) {
+            lines << line;
+            line = words[i];
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    for (const QString& part : lines) {
+        const int height = TakeLine();
+        AddText(QRectF(LeftX(), m_y, width, height), part,
+                AlignFlags(align) | Qt::AlignBottom | Qt::TextSingleLine);
+        m_y += height;
+    }
 }
 
 void PPagePrinter::SetTableFormat(const std::string& format) {

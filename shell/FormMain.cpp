@@ -35,7 +35,9 @@
 #include "model/Uninout.h"
 #include "output/FtbDSprw.h"
 #include "output/FtbPagDis.h"
+#include "output/FtbPagTab.h"
 #include "output/FtbStampaDis.h"
+#include "output/FtbStampaTab.h"
 #include "output/Undxfreader.h"
 #include "output/Uoutput.h"
 #include "platform/Papp.h"
@@ -127,6 +129,8 @@ void RegisterWindowOpeners() {
     // The code context reloads its choice when it comes to the front.
     SetWindowOpener(WindowId::tbNorma, [](int) { ShowCodeContextWindow(); });
     SetWindowOpener(WindowId::d3Mdl, [](int) { ShowView3dWindow(); });
+    SetWindowOpener(WindowId::tbPagTab, [](int) { ShowReportPageSetup(); });
+    SetWindowOpener(WindowId::tbStampaTab, [](int) { ShowReportComposer(); });
     RegisterPlanWindow();
     RegisterPushoverWindow();
     RegisterSpectraWindow();

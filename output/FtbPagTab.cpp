@@ -1,0 +1,151 @@
+#include "output/FtbPagTab.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "model/Uninout.h"
+#include "model/Uoptions.h"
+#include "output/Uoutput.h"
+#include "platform/Pqt.h"
+#include "shell/FormTools.h"
+
+namespace {
+
+constexpr int kHelp = 922;
+
+// Parses an edit into a clamped field and shows the stored value again.
+void ClampedExit(QLineEdit* edit, int16_t& field, int16_t lo, int16_t hi) {
+    ParseShortClamped(field, EditText(edit), lo, hi);
+    edit->setText(QString::number(field));
+}
+
+} // namespace
+
+TtbPagTab::TtbPagTab()
+    : PForm(PFormStyle::ToolWindow, &tbPagTab), EditMsup(NewExitEdit(this, [this] { EditExit(); })),
+      EditMinf(NewExitEdit(this, [this] { EditExit(); })),
+      EditMsin(NewExitEdit(this, [this] { EditExit(); })),
+      EditMdes(NewExitEdit(this, [this] { EditExit(); })),
+      EditChSize(NewExitEdit(this, [this] { EditChSizeExit(); })), CmbVdir(new QComboBox),
+      CmbFont(new QComboBox), RadBtnTable(new QRadioButton(WindowStr(51119))),
+      RadBtnTabul(new QRadioButton(WindowStr(51120))),
+      BtnDefault(new QPushButton(WindowStr(51121))) {
+    setWindowTitle(WindowStr(51100));
+    SetCloseOnlyFrame();
+    SetHelpContext(this, kHelp);
+
+    auto* margins = new QGroupBox(WindowStr(51101));
+    auto* marginRows = new QFormLayout(margins);
+    const std::pair<QLineEdit*, int> marginEdits[] = {
+        {EditMsup, 51106}, {EditMinf, 51107}, {EditMsin, 51106}, {EditMdes, 51107}};
+    for (int i = 0; i < 4; ++i) {
+        marginEdits[i].first->setToolTip(WindowStr(marginEdits[i].second));
+        marginEdits[i].first->setMaximumWidth(48);
+        marginRows->addRow(WindowStr(51102 + i), marginEdits[i].first);
+    }
+    auto* orientation = new QGroupBox(WindowStr(51108));
+    auto* orientationRows = new QFormLayout(orientation);
+    CmbVdir->addItems({WindowStr(51111), WindowStr(51112)});
+    CmbVdir->setToolTip(WindowStr(51110));
+    orientationRows->addRow(WindowStr(51109), CmbVdir);
+    auto* font = new QGroupBox(WindowStr(51113));
+    auto* fontRows = new QFormLayout(font);
+    for (const char* face : fontFaceNames) CmbFont->addItem(QString::fromLatin1(face));
+    CmbFont->setToolTip(WindowStr(51115));
+    EditChSize->setToolTip(WindowStr(51117));
+    EditChSize->setMaximumWidth(48);
+    fontRows->addRow(WindowStr(51114), CmbFont);
+    fontRows->addRow(WindowStr(51116), EditChSize);
+    auto* rtf = new QGroupBox(WindowStr(51118));
+    auto* rtfRows = new QVBoxLayout(rtf);
+    auto* group = new QButtonGroup(this);
+    group->addButton(RadBtnTable);
+    group->addButton(RadBtnTabul);
+    rtfRows->addWidget(RadBtnTable);
+    rtfRows->addWidget(RadBtnTabul);
+
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* w : {static_cast<QWidget*>(margins), static_cast<QWidget*>(orientation),
+                       static_cast<QWidget*>(font), static_cast<QWidget*>(rtf),
+                       static_cast<QWidget*>(BtnDefault)})
+        layout->addWidget(w);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(CmbFont, &QComboBox::activated, this, [this] { CmbFontChange(); });
+    connect(CmbVdir, &QComboBox::activated, this, [this] { CmbVdirChange(); });
+    connect(RadBtnTable, &QRadioButton::toggled, this, [this] { RadBtnTableClick(); });
+    connect(BtnDefault, &QPushButton::clicked, this, [this] { BtnDefaultClick(); });
+    WatchActivation(this, [this](bool active) {
+        if (active)
+            FormActivate();
+        else
+            FormDeactivate();
+    });
+    FormActivate();
+}
+
+void TtbPagTab::FormActivate() {
+    const ReportPageSetup& p = reportPageSetup;
+    m_loading = true;
+    EditMsup->setText(QString::number(p.marginTop));
+    EditMinf->setText(QString::number(p.marginBottom));
+    EditMsin->setText(QString::number(p.marginLeft));
+    EditMdes->setText(QString::number(p.marginRight));
+    CmbFont->setCurrentIndex(p.fontIndex);
+    CmbVdir->setCurrentIndex(p.portrait ? 1 : 0);
+    EditChSize->setText(QString::number(p.fontSize));
+    (p.rtfTables ? RadBtnTable : RadBtnTabul)->setChecked(true);
+    m_loading = false;
+}
+
+void TtbPagTab::FormDeactivate() {
+    CmbFontChange();
+    CmbVdirChange();
+    RadBtnTableClick();
+    EditChSizeExit();
+    EditExit();
+}
+
+void TtbPagTab::CmbFontChange() {
+    if (CmbFont->currentIndex() >= 0) reportPageSetup.fontIndex = int16_t(CmbFont->currentIndex());
+}
+
+void TtbPagTab::CmbVdirChange() {
+    if (CmbVdir->currentIndex() >= 0) reportPageSetup.portrait = CmbVdir->currentIndex() == 1;
+}
+
+void TtbPagTab::RadBtnTableClick() {
+    if (!m_loading) reportPageSetup.rtfTables = RadBtnTable->isChecked() ? 1 : 0;
+}
+
+void TtbPagTab::EditChSizeExit() { ClampedExit(EditChSize, reportPageSetup.fontSize, 7, 12); }
+
+void TtbPagTab::EditExit() {
+    ReportPageSetup& p = reportPageSetup;
+    ClampedExit(EditMsup, p.marginTop, 20, 40);
+    ClampedExit(EditMinf, p.marginBottom, 25, 40);
+    ClampedExit(EditMsin, p.marginLeft, 10, 40);
+    ClampedExit(EditMdes, p.marginRight, 10, 40);
+}
+
+void TtbPagTab::BtnDefaultClick() {
+    reportPageSetup = reportPageSetupDefaults;
+    FormActivate();
+}
+
+void ShowReportPageSetup() {
+    if (tbPagTab) {
+        if (auto* form = dynamic_cast<TtbPagTab*>(tbPagTab)) {
+            form->FormActivate();
+            BringToFront(tbPagTab);
+        }
+        return;
+    }
+    (new TtbPagTab)->ShowForm();
+}

@@ -1,0 +1,262 @@
+#include "output/FtbPreviewTab.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "model/Uoptions.h"
+#include "output/FtbStampaTab.h"
+#include "output/Unrel.h"
+#include "output/Uoutput.h"
+#include "platform/Pprinter.h"
+#include "shell/FormTools.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kHelp = 931;
+
+void SetPrinterOrientation(bool portrait) {
+    ProgramPrinter().setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+} // namespace
+
+PPageView::PPageView(const PPagePrinter& printer, QWidget* parent)
+    : QWidget(parent), m_printer(printer) {}
+
+void PPageView::Resize() {
+    const PrinterMetrics& p = m_printer.Page();
+    resize(std::max(1, int(p.pageWidthPx * scale)), std::max(1, int(p.pageHeightPx * scale)));
+    update();
+}
+
+void PPageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (page < 0 || page >= m_printer.PageCount()) return;
+    painter.scale(scale, scale);
+    m_printer.PaintPage(page, painter);
+}
+
+TtbTprw::TtbTprw()
+    : PForm(PFormStyle::MdiChild, &tbTprw), LbPage(new QLabel), CmbZoom(new QComboBox),
+      BtnLeft(new QToolButton), BtnRigth(new QToolButton), BtnPrn(new QToolButton),
+      RGPrn(new QButtonGroup(this)), Scroll(new QScrollArea), View(new PPageView(PgPrn, nullptr)) {
+    setWindowTitle(WindowStr(51130));
+    SetHelpContext(this, kHelp);
+    PgPrn.SetFontName("Arial");
+    PgPrn.SetMargins(10, 10, 25, 20);
+
+    auto* panel = new QWidget;
+    auto* tools = new QHBoxLayout(panel);
+    tools->addWidget(LbPage);
+    tools->addWidget(new QLabel(WindowStr(51131)));
+    for (int i = 0; i < 8; ++i) CmbZoom->addItem(WindowStr(51132 + i));
+    tools->addWidget(CmbZoom);
+    BtnLeft->setArrowType(Qt::LeftArrow);
+    BtnRigth->setArrowType(Qt::RightArrow);
+    BtnPrn->setText(WindowStr(51140));
+    for (QToolButton* b : {BtnLeft, BtnRigth, BtnPrn}) tools->addWidget(b);
+    for (int i = 0; i < 4; ++i) {
+        auto* item = new QRadioButton(WindowStr(51141 + i));
+        RGPrn->addButton(item, i);
+        tools->addWidget(item);
+    }
+    tools->addStretch();
+    Scroll->setWidget(View);
+    Scroll->setAlignment(Qt::AlignCenter);
+    Scroll->verticalScrollBar()->setSingleStep(16);
+    Scroll->horizontalScrollBar()->setSingleStep(16);
+    Scroll->viewport()->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addWidget(Scroll, 1);
+    resize(800, 900);
+
+    connect(CmbZoom, &QComboBox::activated, this, [this] { CmbZoomChange(); });
+    connect(BtnLeft, &QToolButton::clicked, this, [this] { BtnLeftClick(); });
+    connect(BtnRigth, &QToolButton::clicked, this, [this] { BtnRigthClick(); });
+    connect(BtnPrn, &QToolButton::clicked, this, [this] { BtnPrnClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{CmbZoom, BtnLeft, BtnRigth, BtnPrn})
+        w->setFocusPolicy(Qt::NoFocus);
+    for (QAbstractButton* b : RGPrn->buttons()) b->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+
+    // FormCreate.
+    SetPrinterOrientation(reportPageSetup.portrait != 0);
+    CmbZoom->setCurrentIndex(zWidth);
+    RGPrn->button(prAll)->setChecked(true);
+    CmbZoomChange();
+    ShowPageIndicator();
+}
+
+void TtbTprw::ShowPageIndicator() {
+    LbPage->setText(WindowStr(23750) + QString::number(PgPrn.PageCount() ? CurrentPage() : 0) +
+                    "/" + QString::number(PgPrn.PageCount()));
+}
+
+void TtbTprw::GoToPage(int page) {
+    if (page < 1 || page > PgPrn.PageCount()) return;
+    View->page = page - 1;
+    View->update();
+    ShowPageIndicator();
+}
+
+void TtbTprw::CmbZoomChange() {
+    static const int percents[] = {150, 125, 100, 75, 50};
+    const PrinterMetrics& p = PgPrn.Page();
+    const double dpi = p.dpiX > 0 ? p.dpiX : 600;
+    const int item = CmbZoom->currentIndex();
+    const QSize area = Scroll->viewport()->size();
+    const double w = std::max(1, p.pageWidthPx), h = std::max(1, p.pageHeightPx);
+    if (item >= z150 && item <= z50)
+        View->scale = logicalDpiX() / dpi * percents[item] / 100.0;
+    else if (item == zWidth)
+        View->scale = area.width() / w;
+    else if (item == zHeight)
+        View->scale = area.height() / h;
+    else
+        View->scale = std::min(area.width() / w, area.height() / h);
+    View->Resize();
+}
+
+void TtbTprw::PgPrnResize() {
+    if (CmbZoom->currentIndex() >= zWidth) CmbZoomChange();
+}
+
+void TtbTprw::BtnLeftClick() { GoToPage(CurrentPage() - 1); }
+void TtbTprw::BtnRigthClick() { GoToPage(CurrentPage() + 1); }
+
+std::vector<std::pair<int, int>> TtbTprw::PrintJobs() const {
+    const int count = PgPrn.PageCount();
+    std::vector<std::pair<int, int>> jobs;
+    switch (RGPrn->checkedId()) {
+    case prCurrent:
+        if (count) jobs.push_back({CurrentPage(), CurrentPage()});
+        break;
+    case prEven:
+    case prOdd:
+        for (int p = RGPrn->checkedId() == prEven ? 2 : 1; p <= count; p += 2) jobs.push_back({p, p});
+        break;
+    default:
+        if (count) jobs.push_back({1, count});
+    }
+    return jobs;
+}
+
+void TtbTprw::BtnPrnClick() {
+    for (const auto& [from, to] : PrintJobs()) PgPrn.Print(ProgramPrinter(), from, to);
+}
+
+void TtbTprw::ScrollStep(bool down, int stepsPerPage) {
+    QScrollBar* bar = Scroll->verticalScrollBar();
+    const int range = bar->maximum();
+    const int step = range / stepsPerPage, end = step * stepsPerPage;
+    if (down) {
+        if (bar->value() < end && step > 0) {
+            bar->setValue(bar->value() + step);
+        } else if (CurrentPage() < PgPrn.PageCount()) {
+            GoToPage(CurrentPage() + 1);
+            bar->setValue(0);
+        }
+    } else {
+        if (bar->value() != 0 && step > 0) {
+            bar->setValue(std::max(0, bar->value() - step));
+        } else if (CurrentPage() > 1) {
+            GoToPage(CurrentPage() - 1);
+            bar->setValue(end);
+        }
+    }
+}
+
+void TtbTprw::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_Up:
+        ScrollStep(false, 3);
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Down:
+        ScrollStep(true, 3);
+        break;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+void TtbTprw::wheelEvent(QWheelEvent* event) {
+    if (event->angleDelta().y() != 0) ScrollStep(event->angleDelta().y() < 0, 9);
+    event->accept();
+}
+
+bool TtbTprw::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Scroll->viewport()) {
+        if (event->type() == QEvent::Wheel) {
+            wheelEvent(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        if (event->type() == QEvent::Resize) PgPrnResize();
+    }
+    return PForm::eventFilter(watched, event);
+}
+
+void TtbTprw::OnRequest(int request) {
+    if (request == rqRefresh) {
+        // The model changed: lay the report out again, or close without a composer.
+        if (tbStampaTab)
+            RunReportPreview();
+        else
+            CloseNow();
+        return;
+    }
+    PForm::OnRequest(request);
+}
+
+void TtbTprw::OnClose() { SetPrinterOrientation(savedPrinterOrientation == 0); }
+
+void RunReportPreview() {
+    cRelazione& report = *calcReport;
+    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
+    // An open preview has already saved the orientation it puts back when it closes.
+    if (!preview)
+        savedPrinterOrientation =
+            ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    SetPrinterOrientation(reportPageSetup.portrait != 0);
+    if (!preview) preview = new TtbTprw;
+    PPagePrinter& printer = preview->PgPrn;
+    printer.SetPageFromPrinter(ProgramPrinter());
+    report.MeasurePage(printer.Page());
+    report.outputMode = PagePrinterOutput;
+    report.pagePrinter = &printer;
+    if (printer.Printing()) printer.EndDoc();
+    const ReportPageSetup& p = reportPageSetup;
+    printer.SetMargins(p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
+    printer.RefreshProperties();
+    report.printablePx[0] = int32_t(printer.PrintableWidthMm() * report.dpi[0] / 25.4);
+    report.printablePx[1] = int32_t(printer.PrintableHeightMm() * report.dpi[1] / 25.4);
+    report.pageBottom = report.printablePx[1];
+    printer.BeginDoc();
+    report.MeasureLineHeight();
+    printer.EndDoc();
+    printer.ClearPages();
+    printer.BeginDoc();
+    report.WriteReport();
+    printer.EndDoc();
+    preview->GoToPage(1);
+    preview->ShowForm();
+    preview->CmbZoomChange();
+    preview->ShowPageIndicator();
+}

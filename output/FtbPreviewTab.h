@@ -1,0 +1,68 @@
+#pragma once
+// "Relazione Tecnica": the report laid out on the pages of its page printer, leafed through,
+// zoomed and printed by range.
+#include <QWidget>
+
+#include "platform/Pform.h"
+#include "platform/Ppageprinter.h"
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QScrollArea;
+class QToolButton;
+class QButtonGroup;
+
+// The page on screen: the current page of the printer at the preview's scale.
+class PPageView : public QWidget {
+public:
+    PPageView(const PPagePrinter& printer, QWidget* parent);
+    int page = 0;        // 0-based
+    double scale = 0.5;  // screen pixels per page pixel
+    void Resize();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const PPagePrinter& m_printer;
+};
+
+class TtbTprw : public PForm {
+public:
+    enum Zoom { z150, z125, z100, z75, z50, zWidth, zHeight, zPage };
+    enum PrintRange { prCurrent, prEven, prOdd, prAll };
+
+    TtbTprw();
+
+    PPagePrinter PgPrn;
+    QLabel* LbPage;
+    QComboBox* CmbZoom;
+    QToolButton *BtnLeft, *BtnRigth, *BtnPrn;
+    QButtonGroup* RGPrn;
+    QScrollArea* Scroll;
+    PPageView* View;
+
+    int CurrentPage() const { return View->page + 1; }
+    void GoToPage(int page); // 1-based
+    void ShowPageIndicator();
+    void CmbZoomChange();
+    void PgPrnResize();
+    void BtnLeftClick();
+    void BtnRigthClick();
+    // The pages the chosen range prints, as (from, to) print jobs.
+    std::vector<std::pair<int, int>> PrintJobs() const;
+    void BtnPrnClick();
+    // Scrolling and paging of the keys and of the mouse wheel (steps per page: 3 and 9).
+    void ScrollStep(bool down, int stepsPerPage);
+
+protected:
+    void OnRequest(int request) override;
+    void OnClose() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The page-printer run of the report into the preview, created when it does not exist.
+void RunReportPreview();

@@ -1,0 +1,336 @@
+// The report windows offscreen: the page setup's limits and defaults, the composer's offered
+// sections, level selection and runs, and the preview's pages, zoom, paging and print ranges.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "model/Ueedf.h"
+#include "model/Uoptions.h"
+#include "output/FtbPagTab.h"
+#include "output/FtbPreviewTab.h"
+#include "output/FtbStampaTab.h"
+#include "output/Unrel.h"
+#include "output/Uoutput.h"
+#include "platform/Ppageprinter.h"
+#include "platform/Pprinter.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+#include "tests/support/ExampleHouse.h"
+#include "tests/support/ModelFixture.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+class ReportWindows : public NewModelTest {
+protected:
+    void SetUp() override {
+        TestApp();
+        NewModelTest::SetUp();
+        m_setup = reportPageSetup;
+        m_sections = calcReport->sections;
+        reportPageSetup = reportPageSetupDefaults;
+        modelState.fill(0);
+    }
+    void TearDown() override {
+        for (FormHandle* f : {tbPagTab, tbStampaTab, tbTprw}) CloseForm(f);
+        Settle(20);
+        reportPageSetup = m_setup;
+        calcReport->sections = m_sections;
+        reportLevels.fill(0);
+        modelState.fill(0);
+        NewModelTest::TearDown();
+    }
+
+    // Types a text into an edit and leaves it with Enter.
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->setText(text);
+        edit->setModified(true);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+    }
+
+    ScriptedDialogs dialogs;
+
+private:
+    ReportPageSetup m_setup{};
+    ReportSections m_sections{};
+};
+
+TEST_F(ReportWindows, PageSetupClampsToItsLimitsAndRestoresDefaults) {
+    ShowReportPageSetup();
+    auto* w = dynamic_cast<TtbPagTab*>(tbPagTab);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        QLineEdit* edit;
+        const char* text;
+        int16_t ReportPageSetup::*field;
+        int expected;
+    } cases[] = {
+        {w->EditMsup, "50", &ReportPageSetup::marginTop, 40},
+        {w->EditMsup, "5", &ReportPageSetup::marginTop, 20},
+        {w->EditMsup, "abc", &ReportPageSetup::marginTop, 20}, // not a number: kept
+        {w->EditMinf, "10", &ReportPageSetup::marginBottom, 25},
+        {w->EditMsin, "33", &ReportPageSetup::marginLeft, 33},
+        {w->EditChSize, "14", &ReportPageSetup::fontSize, 12}, // the hint's 14 is beyond 12
+        {w->EditChSize, "6", &ReportPageSetup::fontSize, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Type(c.edit, c.text);
+        w->EditChSizeExit();
+        w->EditExit();
+        EXPECT_EQ(reportPageSetup.*c.field, c.expected);
+        EXPECT_EQ(c.edit->text().toInt(), c.expected); // the stored value shown again
+    }
+    w->CmbVdir->setCurrentIndex(0);
+    w->CmbFont->setCurrentIndex(2);
+    w->RadBtnTabul->setChecked(true);
+    w->FormDeactivate();
+    EXPECT_EQ(reportPageSetup.portrait, 0);
+    EXPECT_EQ(reportPageSetup.fontIndex, 2);
+    EXPECT_EQ(reportPageSetup.rtfTables, 0);
+
+    w->BtnDefaultClick();
+    const ReportPageSetup& p = reportPageSetup;
+    EXPECT_EQ(p.fontIndex, 0);
+    EXPECT_EQ(p.fontSize, 9);
+    EXPECT_EQ((std::array<int, 4>{p.marginLeft, p.marginRight, p.marginTop, p.marginBottom}),
+              (std::array<int, 4>{15, 15, 20, 25}));
+    EXPECT_EQ(p.portrait, 1);
+    EXPECT_EQ(p.rtfTables, 1);
+    EXPECT_EQ(w->CmbVdir->currentIndex(), 1);
+    EXPECT_TRUE(w->RadBtnTable->isChecked());
+}
+
+TEST_F(ReportWindows, ComposerOffersResultSectionsOnlyWithResults) {
+    calcReport->sections = ReportSections{};
+    std::memset(&calcReport->sections, 1, sizeof(ReportSections));
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    // Before any analysis: result boxes unchecked and disabled, wall boxes too.
+    for (QCheckBox* b : {w->ChkPar, w->ChkTrt, w->ChkSet, w->ChkVerFnd, w->ChkVerRib,
+                         w->ChkForzeSis, w->ChkVerPsh, w->ChkVulnerabilita}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(b->isChecked());
+    }
+    EXPECT_TRUE(w->ChkRel->isChecked());
+    EXPECT_TRUE(w->ChkQuadroVer->isEnabled());
+
+    // Analysed, not seismic: Default ticks the static checks only.
+    modelState[3] = modelState[5] = modelState[6] = 1;
+    projectSettings.normativeCode = 0;
+    projectSettings.seismicSite.zoneChoice = 0;
+    w->BtnDefaultClick();
+    EXPECT_TRUE(w->ChkVerPreFlexStaTrs->isChecked());
+    EXPECT_TRUE(w->ChkSet->isChecked());
+    EXPECT_TRUE(w->ChkPar->isChecked());
+    for (QCheckBox* b : {w->ChkForzeSis, w->ChkVerPsh, w->ChkValoriSis, w->ChkVerPreFlexSisTrs,
+                         w->ChkVulnerabilita}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_FALSE(b->isChecked());
+    }
+    EXPECT_EQ(w->EditLiv->text(), "*");
+
+    // Unticking "Cordoli" drops both the ring-beam and the beam types.
+    w->ChkCor->setChecked(false);
+    w->FormDeactivate();
+    EXPECT_EQ(calcReport->sections.cor, 0);
+    EXPECT_EQ(calcReport->sections.trv, 0);
+
+    w->BtnAzzeraClick();
+    EXPECT_TRUE(w->EditLiv->text().isEmpty());
+    EXPECT_FALSE(w->ChkRel->isChecked());
+}
+
+TEST_F(ReportWindows, LevelSelectionIsParsedAndNormalised) {
+    modelCounts.livCount = 4;
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    Type(w->EditLiv, "0..2");
+    w->FormDeactivate();
+    EXPECT_EQ(reportLevels[0], 1);
+    EXPECT_EQ(reportLevels[2], 1);
+    EXPECT_EQ(reportLevels[3], 0);
+    EXPECT_NE(w->EditLiv->text(), "0..2"); // shown in the normalised form
+    EXPECT_TRUE(w->EditLiv->text().contains(".."));
+}
+
+TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    w->BtnAzzeraClick();
+    w->ChkRel->setChecked(true);
+    // Cancelled: nothing is written.
+    w->BtnRtfClick();
+    ASSERT_EQ(dialogs.dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.dialogs[0].filters.at(0).pattern, "*.rtf");
+    const std::string file = testing::TempDir() + "vak_report_ui.rtf";
+    dialogs.files.push_back({file, 1});
+    w->BtnRtfClick();
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string rtf = ss.str();
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(rtf.back(), '}');
+    EXPECT_NE(rtf.find(RtfText(LoadStr(50007))), std::string::npos);
+    std::remove(file.c_str());
+}
+
+TEST_F(ReportWindows, PreviewPagesZoomPagingPrintRangesAndOrientation) {
+    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    w->BtnAzzeraClick();
+    w->ChkRel->setChecked(true);
+    w->ChkLeg->setChecked(true);
+    w->ChkGen->setChecked(true);
+    w->BtnPrwClick();
+    Settle(30);
+    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    ASSERT_NE(p, nullptr);
+    const int pages = p->PgPrn.PageCount();
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(p->CurrentPage(), 1);
+    EXPECT_EQ(p->LbPage->text(), "Pag. 1/" + QString::number(pages));
+    // VAK_KEEP_PREVIEW=path.png keeps a picture of the first page.
+    if (const char* keep = std::getenv("VAK_KEEP_PREVIEW")) p->View->grab().save(keep);
+    // The preview turns the printer to the report's orientation.
+    EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+
+    // Page Up at the top of the first page does nothing; Page Down walks on to page 2.
+    p->ScrollStep(false, 3);
+    EXPECT_EQ(p->CurrentPage(), 1);
+    for (int i = 0; i < 4 && p->CurrentPage() == 1; ++i) p->ScrollStep(true, 3);
+    EXPECT_EQ(p->CurrentPage(), 2);
+    p->GoToPage(pages);
+    QScrollBar* bar = p->Scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    p->ScrollStep(true, 3);
+    EXPECT_EQ(p->CurrentPage(), pages); // the last page's bottom is the end
+
+    // "Pagina" refits after a resize, "100%" keeps its scale.
+    p->CmbZoom->setCurrentIndex(TtbTprw::zPage);
+    p->CmbZoomChange();
+    const double fitted = p->View->scale;
+    p->resize(p->width() / 2, p->height() / 2);
+    Settle(30);
+    EXPECT_LT(p->View->scale, fitted);
+    p->CmbZoom->setCurrentIndex(TtbTprw::z100);
+    p->CmbZoomChange();
+    const double full = p->View->scale;
+    p->resize(p->width() * 2, p->height() * 2);
+    Settle(30);
+    EXPECT_DOUBLE_EQ(p->View->scale, full);
+
+    // Print ranges as print jobs.
+    p->GoToPage(2);
+    struct Case {
+        int range;
+        std::vector<std::pair<int, int>> jobs;
+    } cases[] = {{TtbTprw::prCurrent, {{2, 2}}}, {TtbTprw::prAll, {{1, pages}}}};
+    for (const Case& c : cases) {
+        p->RGPrn->button(c.range)->setChecked(true);
+        EXPECT_EQ(p->PrintJobs(), c.jobs);
+    }
+    p->RGPrn->button(TtbTprw::prEven)->setChecked(true);
+    EXPECT_EQ(int(p->PrintJobs().size()), pages / 2);
+    p->RGPrn->button(TtbTprw::prOdd)->setChecked(true);
+    EXPECT_EQ(int(p->PrintJobs().size()), (pages + 1) / 2);
+
+    // Closing restores the orientation that was in force before the preview.
+    CloseForm(tbTprw);
+    Settle(20);
+    EXPECT_EQ(tbTprw, nullptr);
+    EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+}
+
+TEST_F(ReportWindows, EvenPagesOfAOnePageReportPrintNothing) {
+    auto* p = new TtbTprw;
+    p->PgPrn.BeginDoc();
+    p->PgPrn.WriteLine("riga");
+    p->PgPrn.EndDoc();
+    ASSERT_EQ(p->PgPrn.PageCount(), 1);
+    p->RGPrn->button(TtbTprw::prEven)->setChecked(true);
+    EXPECT_TRUE(p->PrintJobs().empty());
+}
+
+TEST_F(ReportWindows, PreviewRefreshWithoutComposerCloses) {
+    new TtbTprw;
+    ASSERT_NE(tbTprw, nullptr);
+    PostFormRequest(tbTprw, rqRefresh);
+    Settle(30);
+    EXPECT_EQ(tbTprw, nullptr);
+}
+
+TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
+    ASSERT_TRUE(LoadAnalysedExample());
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    w->BtnDefaultClick();
+    w->BtnPrwClick();
+    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    ASSERT_NE(p, nullptr);
+    EXPECT_GT(p->PgPrn.PageCount(), 20);
+    // Every text of every page stands inside the page.
+    const PrinterMetrics& page = p->PgPrn.Page();
+    for (const auto& steps : p->PgPrn.Pages())
+        for (const PPagePrinter::Step& s : steps)
+            if (!s.isLine) {
+                EXPECT_GE(s.box.top(), 0);
+                EXPECT_LE(s.box.bottom(), page.pageHeightPx);
+            }
+    // The summary of a page-printer run holds the headings with their pages.
+    EXPECT_FALSE(calcReport->summaryTitles.empty());
+    EXPECT_EQ(calcReport->summaryTitles.size(), calcReport->summaryPages.size());
+}
+
+TEST(ReportPagePrinter, LongParagraphsWrapBetweenWords) {
+    TestApp();
+    PPagePrinter printer;
+    printer.SetPage({600, 600, 4961, 7016});
+    printer.SetFontName("Arial");
+    printer.SetFontSize(10);
+    printer.BeginDoc();
+    std::string paragraph;
+    for (int i = 0; i < 60; ++i) paragraph += "parola" + std::to_string(i) + " ";
+    printer.WriteLine("  -rientro");
+    printer.WriteLine(paragraph);
+    printer.EndDoc();
+    const auto& steps = printer.Pages().at(0);
+    ASSERT_GT(steps.size(), 3u);
+    // The indent of a short line is kept; the paragraph's words all appear, in order, each
+    // line within the printable width.
+    EXPECT_EQ(steps[0].text, "  -rientro");
+    QString joined;
+    const QFontMetricsF metrics(steps[1].font);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(steps[i].text), steps[i].box.width());
+        EXPECT_GT(steps[i].box.top(), steps[i - 1].box.top());
+        joined += (i > 1 ? " " : "") + steps[i].text;
+    }
+    EXPECT_EQ(joined.toStdString(), paragraph);
+}
+
+} // namespace
