@@ -15,7 +15,7 @@ shot=$(realpath -m "${1:-$build/xvfb-smoke.png}")
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVAK_SANITIZE=ON -DVAK_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 fi
 cmake --build "$build" -j"${JOBS:-4}" --target test_shell_ui
 
