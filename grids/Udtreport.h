@@ -4,6 +4,7 @@
 // summaries of the checks.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "grids/Undatatab.h"
@@ -58,4 +59,39 @@ public:
     TdtQvas();
     void GetCell(int column, int row, bool& alert, CellValue& value) override;
     std::vector<int> checkSlots; // the check slot of each row
+};
+
+class TdtMur;
+
+// The masonry type table split for the report into its general and its mechanical columns:
+// each column shows one column of the editable table, read through it.
+class TdtMurPart : public zkData {
+public:
+    ~TdtMurPart() override;
+    void GetCell(int column, int row, bool& alert, CellValue& value) override;
+    void PrepareColumns() override;
+
+    struct Mirror {
+        int source; // the column of the masonry type table
+        int32_t width, decimals, alignment;
+    };
+
+protected:
+    TdtMurPart(const std::vector<Mirror>& mirrors, int titleId, int headers, int hints);
+
+private:
+    void CopyLists();
+    std::unique_ptr<TdtMur> m_mur;
+    std::vector<int> m_source;
+};
+
+class TdtMurGen : public TdtMurPart {
+public:
+    TdtMurGen();
+};
+
+// 14 columns under NTC 2008, 12 under D.M. 1996 (which has no friction-tangent column).
+class TdtMurMec : public TdtMurPart {
+public:
+    TdtMurMec();
 };

@@ -141,7 +141,7 @@ private:
 
 // Every table model the report prints, by the section that asks for it.
 enum class ReportTable {
-    Gen, Lod, Comb, Mur, Arm, Fnd, Imp, Cor, Apr, Trv, Rip, Liv, Nod, Pan, RinPan, AprPan, Sol,
+    Gen, Lod, Comb, MurGen, MurMec, Arm, Fnd, Imp, Cor, Apr, Trv, Rip, Liv, Nod, Pan, RinPan, AprPan, Sol,
     QuoSol, Tir, Par, Trt, Mas, MasArm, VerFnd, VptSt, VplSt, VptSi81, VptSi08, VerTir, Rib,
     PerSis, Spettri, MasSis, Din, PshMecc, PshVer96, PshVer08, VaSiSet, Rgs, Qvu96, Qvu08, Qms,
     Qvix, Qvas

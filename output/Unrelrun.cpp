@@ -13,7 +13,6 @@
 #include "grids/Udtdin.h"
 #include "grids/Udtgen.h"
 #include "grids/Udtliv.h"
-#include "grids/Udtmur.h"
 #include "grids/Udtnod.h"
 #include "grids/Udtpan.h"
 #include "grids/Udtpar.h"
@@ -38,7 +37,8 @@ std::unique_ptr<zkData> MakeReportTable(ReportTable table, bool current) {
     case T::Gen: return std::make_unique<TdtGen>();
     case T::Lod: return std::make_unique<TdtLod>();
     case T::Comb: return std::make_unique<TdtComb>();
-    case T::Mur: return std::make_unique<TdtMur>();
+    case T::MurGen: return std::make_unique<TdtMurGen>();
+    case T::MurMec: return std::make_unique<TdtMurMec>();
     case T::Arm: return std::make_unique<TdtArm>();
     case T::Fnd: return std::make_unique<TdtFnd>();
     case T::Imp: return std::make_unique<TdtImp>();
@@ -178,7 +178,7 @@ void cRelazione::WriteLegends() {
             Emit(t, false, [&](std::unique_ptr<zkData> m) { WriteLegendTable(std::move(m)); });
     };
     if (s.gen) legend({T::Lod, T::Comb});
-    if (s.mur) legend({T::Mur});
+    if (s.mur) legend({T::MurGen, T::MurMec});
     if (s.mur && modelCounts.armCount > 1) legend({T::Arm});
     if (s.fnd) legend({T::Fnd});
     if (s.imp) legend({T::Imp});
@@ -287,7 +287,8 @@ void cRelazione::WriteReport() {
     if (s.gen)
         for (T t : {T::Gen, T::Lod, T::Comb}) table(t);
     if (s.mur) {
-        table(T::Mur);
+        table(T::MurGen);
+        table(T::MurMec);
         if (modelCounts.armCount > 1) table(T::Arm);
     }
     const std::pair<uint8_t, T> catalogues[] = {{s.fnd, T::Fnd}, {s.imp, T::Imp}, {s.cor, T::Cor},

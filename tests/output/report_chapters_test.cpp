@@ -381,7 +381,7 @@ ReportSections DataSections() {
 
 TEST_F(ReportRun, CataloguesAlwaysPerLevelTablesOnlyForSelectedLevels) {
     // No level selected: the catalogues only, and no reinforcement table for a single type.
-    EXPECT_EQ(Run(DataSections()), (std::vector<RT>{RT::Gen, RT::Lod, RT::Comb, RT::Mur, RT::Fnd,
+    EXPECT_EQ(Run(DataSections()), (std::vector<RT>{RT::Gen, RT::Lod, RT::Comb, RT::MurGen, RT::MurMec, RT::Fnd,
                                                     RT::Imp, RT::Cor, RT::Apr, RT::Trv, RT::Rip,
                                                     RT::Liv, RT::Nod}));
     modelCounts.armCount = 2;
@@ -409,7 +409,7 @@ TEST_F(ReportRun, LegendsFollowTheFlagsOnly) {
     Run(s);
     // The general-data table has no legend; one reinforcement type, no reinforcement legend; the
     // seismic legends are printed on a non-seismic site too.
-    EXPECT_EQ(legends, (std::vector<RT>{RT::Lod, RT::Comb, RT::Mur, RT::Fnd, RT::Imp, RT::Cor,
+    EXPECT_EQ(legends, (std::vector<RT>{RT::Lod, RT::Comb, RT::MurGen, RT::MurMec, RT::Fnd, RT::Imp, RT::Cor,
                                         RT::Apr, RT::Trv, RT::Rip, RT::Liv, RT::Nod, RT::Pan,
                                         RT::AprPan, RT::RinPan, RT::PerSis, RT::Spettri,
                                         RT::MasSis, RT::Din, RT::PshMecc, RT::PshVer08}));
