@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawings/Ftbcur.h"
 #include "drawings/U2dpannello.h"
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
@@ -77,6 +78,7 @@ void TfrmDisPan::OnRequest(int request) {
             panTemplate.type = static_cast<int16_t>(
                 std::min<int>(panTemplate.type, std::max(0, modelCounts.fndCount - 1)));
         }
+        if (tbCurPan) tbCurPan->FormActivate();
         break;
     }
     case rqClose:
@@ -126,7 +128,9 @@ void TfrmDisPan::PickAt(int kind) {
     int j = 0;
     const PanRec* p = CurrentPan();
     if (kind != 4 || !p) return;
-    if (FindApr(pickWorld, j)) aprEntryTemplate = p->aprs[static_cast<size_t>(j - 1)];
+    if (!FindApr(pickWorld, j)) return;
+    aprEntryTemplate = p->aprs[static_cast<size_t>(j - 1)];
+    if (tbCurApn) tbCurApn->FormActivate();
 }
 
 void TfrmDisPan::EditAt(int kind, int phase) {
@@ -144,7 +148,14 @@ void TfrmDisPan::AprDown() {
     int j = 0;
     switch (editMode) {
     case 1:
-        // No opening panel to switch into modify mode: a click inserts the template.
+        if (tbCurApn && tbCurApn->modo == 1) {
+            if (!FindApr(w, j)) break;
+            // Nothing ticked, or the changed opening no longer fits: the opening stays.
+            statusText = LoadStr(tbCurApn->ApplyToApr(currentPan, j) ? 30158 : 30156);
+            InvalidateForm();
+            break;
+        }
+        // Without the opening panel in modify mode a click inserts the template.
         if (!Panel()->InsidePanel(w)) {
             statusText = LoadStr(30157);
             break;

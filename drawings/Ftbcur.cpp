@@ -518,9 +518,9 @@ void TtbCurApn::StoreControls() {
     LoadControls();
 }
 
-void TtbCurApn::ApplyToApr(int k, int j) {
+int TtbCurApn::ApplyToApr(int k, int j) {
     FormDeactivate();
-    ApplyAprTemplate(
+    return ApplyAprTemplate(
         k, j,
         {ChkBoxTi->isChecked(), ChkBoxFf->isChecked(), ChkBoxX->isChecked(), ChkBoxY->isChecked()});
 }

@@ -126,7 +126,8 @@ public:
     QLineEdit *EditX, *EditY;
     QCheckBox *ChkBoxTi, *ChkBoxFf, *ChkBoxX, *ChkBoxY;
     void ResetApplyBoxes() override;
-    void ApplyToApr(int k, int j);
+    // The change depth, 0 when nothing was ticked or the changed opening would not fit.
+    int ApplyToApr(int k, int j);
 
 protected:
     void LoadControls() override;

@@ -1,0 +1,158 @@
+// The panel elevation window with the opening and panel property panels open: modify mode
+// applies the ticked opening fields to the opening clicked, and picks and level changes reload
+// the panels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <memory>
+
+#include "analysis/Uncheck.h"
+#include "drawings/F2dpannello.h"
+#include "drawings/Ftbcur.h"
+#include "drawings/U2dpannello.h"
+#include "drawings/Udrawings.h"
+#include "model/Ueedf.h"
+#include "model/Uliv.h"
+#include "model/Uoptions.h"
+#include "platform/Pform.h"
+#include "resources/Ustrings.h"
+#include "shell/Unflux.h"
+#include "shell/Uopeners.h"
+#include "tests/support/PlanBuild.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class PanelWindowPanels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        PlanLevels(2);
+        currentLiv = 1;
+        currentPan = 1;
+        currentPar = 1;
+        mirroredView = 0;
+        StraightWall(1);
+        FlatLintelAprType(1000, 1200);
+        aprEntryTemplate = AprEntry{};
+        drawOptTable[dkPanel].snapOn = 0;
+        m_frame = std::make_unique<QMdiArea>();
+        m_frame->resize(1000, 700);
+        m_frame->show();
+        SetMdiFrame(m_frame.get());
+        RegisterPanelWindow();
+        ASSERT_TRUE(OpenWindow(WindowId::frmDisPan));
+        Flush();
+        w = static_cast<TfrmDisPan*>(FormWidget(frmDisPan));
+        half = livTable[1].height / 2;
+        w->SetTargetKind(4);
+        w->SetEditMode(1);
+    }
+    void TearDown() override {
+        for (TtbCur* p : {static_cast<TtbCur*>(tbCurApn), static_cast<TtbCur*>(tbCurPan)})
+            if (p) p->Form().CloseForm();
+        CloseChildForms();
+        Flush();
+        m_frame.reset();
+        SetMdiFrame(nullptr);
+        ClearWindowOpeners();
+        DeleteCheckMessages();
+        mirroredView = 1;
+        FreeModel();
+    }
+    void Click(IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const IntPoint c = w->Drawing()->WorldToClient(world);
+        const QPointF p(c.x, c.y);
+        QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton,
+                          Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton,
+                            Qt::NoButton, mods);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    // A point inside the first opening, seen from the front.
+    IntPoint OnOpening() const {
+        const AprEntry& e = panTables[1][0].aprs[0];
+        return {-e.centre, e.sill - half + 600};
+    }
+    std::unique_ptr<QMdiArea> m_frame;
+    TfrmDisPan* w = nullptr;
+    int32_t half = 0;
+};
+
+} // namespace
+
+TEST_F(PanelWindowPanels, ModifyModeAppliesTheTickedFieldsToTheOpeningClicked) {
+    // Without the opening panel a click inserts.
+    Click({-1200, -half + 800});
+    ASSERT_EQ(panTables[1][0].openingCount, 1);
+    ShowCurrentPanel(4);
+    Flush();
+    ASSERT_TRUE(tbCurApn);
+    tbCurApn->BtnModo->click();
+    ASSERT_EQ(tbCurApn->modo, 1);
+    const AprEntry before = panTables[1][0].aprs[0];
+    // Only the ticked sill is applied; the opening is not inserted a second time.
+    tbCurApn->ChkBoxY->setChecked(true);
+    tbCurApn->EditY->setText("50.0");
+    tbCurApn->EditX->setText("300.0");
+    Click(OnOpening());
+    ASSERT_EQ(panTables[1][0].openingCount, 1);
+    EXPECT_EQ(statusText, LoadStr(30158));
+    EXPECT_EQ(panTables[1][0].aprs[0].sill, 500); // 50 cm
+    EXPECT_EQ(panTables[1][0].aprs[0].centre, before.centre);
+
+    struct Case {
+        const char* name;
+        IntPoint at;
+        const char* sill;
+        int status;
+    };
+    const AprEntry placed = panTables[1][0].aprs[0];
+    for (const Case& c : {Case{"outside", {0, 3 * half}, "60.0", 30157},
+                          Case{"away from the opening", {1200, -half + 100}, "60.0", 30159},
+                          Case{"too high to fit", OnOpening(), "9999.0", 30156}}) {
+        SCOPED_TRACE(c.name);
+        tbCurApn->EditY->setText(c.sill);
+        Click(c.at);
+        EXPECT_EQ(statusText, LoadStr(c.status));
+        EXPECT_EQ(panTables[1][0].aprs[0].sill, placed.sill);
+        EXPECT_EQ(panTables[1][0].openingCount, 1);
+    }
+}
+
+TEST_F(PanelWindowPanels, PickAndLevelChangeReloadThePanels) {
+    Click({-1200, -half + 800});
+    ASSERT_EQ(panTables[1][0].openingCount, 1);
+    ShowCurrentPanel(4);
+    Flush();
+    ASSERT_TRUE(tbCurApn);
+    tbCurApn->EditY->setText("1.0");
+    // A Ctrl+click takes the opening into the template and shows it in the panel.
+    Click(OnOpening(), Qt::ControlModifier);
+    EXPECT_EQ(aprEntryTemplate.sill, panTables[1][0].aprs[0].sill);
+    EXPECT_EQ(tbCurApn->EditY->text(),
+              QString::number(panTables[1][0].aprs[0].sill / 10.0, 'f', 1));
+
+    ShowCurrentPanel(2);
+    Flush();
+    ASSERT_TRUE(tbCurPan);
+    tbCurPan->EditSp->setText("99.0");
+    PostFormRequest(w, rqPrevLevel);
+    ServiceChildRequests();
+    // The panel now shows the template taken from the panel now displayed.
+    EXPECT_EQ(tbCurPan->EditSp->text(), QString::number(panTemplate.coreThick / 10.0, 'f', 1));
+}
