@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "drawings/Udrawings.h"
@@ -84,6 +85,20 @@ QToolButton* NewArrow(Qt::ArrowType a) {
     b->setArrowType(a);
     b->setAutoRepeat(true);
     return b;
+}
+
+// Arrows beside a box that step the whole number in it by one, kept within min..max; the box
+// is stored like a typed value, when the window is left.
+void AttachStepArrows(QObject* owner, QToolButton* up, QToolButton* down, QLineEdit* box, int min,
+                      int max) {
+    auto step = [box, min, max](int by) {
+        double v = min;
+        if (!TextToReal(EditText(box), v)) v = min;
+        const double next = std::clamp(std::trunc(v) + by, double(min), double(max));
+        box->setText(QString::number(static_cast<int>(next)));
+    };
+    QObject::connect(up, &QToolButton::clicked, owner, [step] { step(1); });
+    QObject::connect(down, &QToolButton::clicked, owner, [step] { step(-1); });
 }
 
 // A group box holding the widgets in one row.
@@ -427,10 +442,12 @@ void TtbCurPan::ChkTripClick() {
 TtbCurSol::TtbCurSol()
     : TtbCur({23900, 23900, 23901, 5303, 3, false}), BoxTi(new QComboBox), EditAlfa(new QLineEdit),
       EditCp(new QLineEdit), EditCa(new QLineEdit), ChkBoxTi(NewBox()), ChkBoxAlfa(NewBox()),
-      ChkBoxCp(NewBox()), ChkBoxCa(NewBox()) {
+      ChkBoxCp(NewBox()), ChkBoxCa(NewBox()), UpAlfa(NewArrow(Qt::UpArrow)),
+      DownAlfa(NewArrow(Qt::DownArrow)) {
     Register(&tbCurSol, this);
+    AttachStepArrows(this, UpAlfa, DownAlfa, EditAlfa, 0, 90);
     Grid()->addWidget(Group(23910, {BoxTi, ChkBoxTi}), 0, 0);
-    Grid()->addWidget(Group(23911, {EditAlfa, ChkBoxAlfa}), 1, 0);
+    Grid()->addWidget(Group(23911, {EditAlfa, UpAlfa, DownAlfa, ChkBoxAlfa}), 1, 0);
     Grid()->addWidget(Group(23912, {EditCp, ChkBoxCp, EditCa, ChkBoxCa}), 2, 0);
     QObject::connect(BoxTi, &QComboBox::currentIndexChanged, this,
                      [this] { solTemplate.impType = Index(BoxTi); });
@@ -545,8 +562,9 @@ TtbCurTir::TtbCurTir()
                                                      })),
       EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
       ChkFe(NewBox()), ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()),
-      ChkB(NewBox()), ChkH(NewBox()) {
+      ChkB(NewBox()), ChkH(NewBox()), UpXi(NewArrow(Qt::UpArrow)), DownXi(NewArrow(Qt::DownArrow)) {
     Register(&tbCurTir, this);
+    AttachStepArrows(this, UpXi, DownXi, EditXi, 0, 999);
     // The single boxes store what is typed at once, in centimetres, without limits.
     auto storeCm = [this](QLineEdit* edit, int32_t& field) {
         QObject::connect(edit, &QLineEdit::editingFinished, this, [edit, &field] {
@@ -559,7 +577,7 @@ TtbCurTir::TtbCurTir()
     storeCm(EditB, tirTemplate.anchorWidth);
     storeCm(EditH, tirTemplate.anchorHeight);
     Grid()->addWidget(Group(24020, {ComboFe, ChkFe, EditDf, ChkDf}), 0, 0);
-    Grid()->addWidget(Group(24027, {EditXi, ChkXi}), 1, 0);
+    Grid()->addWidget(Group(24027, {EditXi, UpXi, DownXi, ChkXi}), 1, 0);
     Grid()->addWidget(Group(24028, {EditXj, ChkXj}), 2, 0);
     Grid()->addWidget(Group(24029, {ComboAn, ChkAn, new QLabel(WindowStr(24032)), EditB, ChkB,
                                     new QLabel(WindowStr(24033)), EditH, ChkH}),

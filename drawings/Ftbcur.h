@@ -111,6 +111,7 @@ public:
     QComboBox* BoxTi;
     QLineEdit *EditAlfa, *EditCp, *EditCa;
     QCheckBox *ChkBoxTi, *ChkBoxAlfa, *ChkBoxCp, *ChkBoxCa;
+    QToolButton *UpAlfa, *DownAlfa; // step the direction in the box within 0..90
     void ResetApplyBoxes() override;
     void ApplyToSol(int k, int level);
 
@@ -141,6 +142,7 @@ public:
     QComboBox *ComboFe, *ComboAn;
     QLineEdit *EditDf, *EditXi, *EditXj, *EditB, *EditH;
     QCheckBox *ChkFe, *ChkDf, *ChkXi, *ChkXj, *ChkAn, *ChkB, *ChkH;
+    QToolButton *UpXi, *DownXi; // step the number in the first abscissa box within 0..999
     void ResetApplyBoxes() override;
     void ApplyToTir(int k, int level);
 

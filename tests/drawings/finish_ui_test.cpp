@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <memory>
 
 #include "analysis/Uncheck.h"
@@ -62,7 +63,8 @@ protected:
         w->SetEditMode(1);
     }
     void TearDown() override {
-        for (TtbCur* p : {static_cast<TtbCur*>(tbCurApn), static_cast<TtbCur*>(tbCurPan)})
+        for (TtbCur* p : {static_cast<TtbCur*>(tbCurApn), static_cast<TtbCur*>(tbCurPan),
+                          static_cast<TtbCur*>(tbCurSol), static_cast<TtbCur*>(tbCurTir)})
             if (p) p->Form().CloseForm();
         CloseChildForms();
         Flush();
@@ -155,4 +157,47 @@ TEST_F(PanelWindowPanels, PickAndLevelChangeReloadThePanels) {
     ServiceChildRequests();
     // The panel now shows the template taken from the panel now displayed.
     EXPECT_EQ(tbCurPan->EditSp->text(), QString::number(panTemplate.coreThick / 10.0, 'f', 1));
+}
+
+TEST_F(PanelWindowPanels, FloorAndTieArrowsStepTheNumberInTheirBox) {
+    // A direction outside the arrows' range is shown and kept as it is.
+    solTemplate.joistAngle = 135;
+    ShowCurrentPanel(3);
+    Flush();
+    ASSERT_TRUE(tbCurSol);
+    EXPECT_EQ(tbCurSol->EditAlfa->text(), "135");
+    tbCurSol->FormDeactivate();
+    EXPECT_EQ(solTemplate.joistAngle, 135);
+    struct Step {
+        const char* from;
+        bool up;
+        const char* to;
+    };
+    for (const Step& s : {Step{"135", true, "90"}, Step{"45", true, "46"}, Step{"45", false, "44"},
+                          Step{"0", false, "0"}, Step{"x", true, "1"}}) {
+        SCOPED_TRACE(s.from);
+        tbCurSol->EditAlfa->setText(s.from);
+        (s.up ? tbCurSol->UpAlfa : tbCurSol->DownAlfa)->click();
+        EXPECT_EQ(tbCurSol->EditAlfa->text(), s.to);
+    }
+    tbCurSol->EditAlfa->setText("30");
+    tbCurSol->UpAlfa->click();
+    tbCurSol->FormDeactivate();
+    EXPECT_EQ(solTemplate.joistAngle, 31);
+    tbCurSol->Form().CloseForm();
+    Flush();
+
+    // The tie's first abscissa, in whole centimetres up to 999.
+    ShowCurrentPanel(5);
+    Flush();
+    ASSERT_TRUE(tbCurTir);
+    tbCurTir->EditXi->setText("998");
+    tbCurTir->UpXi->click();
+    tbCurTir->UpXi->click();
+    EXPECT_EQ(tbCurTir->EditXi->text(), "999");
+    tbCurTir->DownXi->click();
+    tbCurTir->FormDeactivate();
+    EXPECT_EQ(tirTemplate.abscissas[0], 9980); // 998 cm
+    tbCurTir->Form().CloseForm();
+    Flush();
 }
