@@ -21,53 +21,12 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
-#include "tests/support/PlanBuild.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/ElevationFixture.h"
 
 namespace {
 
-void Flush() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class ElevationWindows : public ::testing::Test {
+class ElevationWindows : public ElevationFixture {
 protected:
-    void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        PlanLevels(2);
-        currentLiv = 1;
-        currentPan = 1;
-        currentPar = 1;
-        mirroredView = 0;
-        // A 7 m wall on level 1 in two panels (nodes 1-2-3), on foundation strips.
-        StraightWall(1);
-        FlatLintelAprType(1000, 1200);
-        aprEntryTemplate = AprEntry{};
-        for (DrawKind k : {dkPanel, dkWall}) {
-            drawOptTable[k].snapOn = 0;
-            drawOptTable[k].showTexts[0] = 1;
-        }
-        m_frame = std::make_unique<QMdiArea>();
-        m_frame->resize(1000, 700);
-        m_frame->show();
-        SetMdiFrame(m_frame.get());
-        RegisterPanelWindow();
-        RegisterWallWindow();
-    }
-    void TearDown() override {
-        CloseChildForms();
-        Flush();
-        m_frame.reset();
-        SetMdiFrame(nullptr);
-        ClearWindowOpeners();
-        DeleteCheckMessages();
-        mirroredView = 1;
-        FreeModel();
-    }
     template <class W> static W& Open(WindowId id, FormHandle*& global) {
         if (!global) {
             EXPECT_TRUE(OpenWindow(id));
@@ -99,7 +58,6 @@ protected:
             }
         return coloured;
     }
-    std::unique_ptr<QMdiArea> m_frame;
 };
 
 TEST_F(ElevationWindows, PanelWindowOpensPaintsAndStepsThroughThePanels) {

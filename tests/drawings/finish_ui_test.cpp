@@ -24,37 +24,14 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
-#include "tests/support/PlanBuild.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/ElevationFixture.h"
 
 namespace {
 
-void Flush() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class PanelWindowPanels : public ::testing::Test {
+class PanelWindowPanels : public ElevationFixture {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        PlanLevels(2);
-        currentLiv = 1;
-        currentPan = 1;
-        currentPar = 1;
-        mirroredView = 0;
-        StraightWall(1);
-        FlatLintelAprType(1000, 1200);
-        aprEntryTemplate = AprEntry{};
-        drawOptTable[dkPanel].snapOn = 0;
-        m_frame = std::make_unique<QMdiArea>();
-        m_frame->resize(1000, 700);
-        m_frame->show();
-        SetMdiFrame(m_frame.get());
-        RegisterPanelWindow();
+        ElevationFixture::SetUp();
         ASSERT_TRUE(OpenWindow(WindowId::frmDisPan));
         Flush();
         w = static_cast<TfrmDisPan*>(FormWidget(frmDisPan));
@@ -66,14 +43,7 @@ protected:
         for (TtbCur* p : {static_cast<TtbCur*>(tbCurApn), static_cast<TtbCur*>(tbCurPan),
                           static_cast<TtbCur*>(tbCurSol), static_cast<TtbCur*>(tbCurTir)})
             if (p) p->Form().CloseForm();
-        CloseChildForms();
-        Flush();
-        m_frame.reset();
-        SetMdiFrame(nullptr);
-        ClearWindowOpeners();
-        DeleteCheckMessages();
-        mirroredView = 1;
-        FreeModel();
+        ElevationFixture::TearDown();
     }
     void Click(IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const IntPoint c = w->Drawing()->WorldToClient(world);
@@ -90,7 +60,6 @@ protected:
         const AprEntry& e = panTables[1][0].aprs[0];
         return {-e.centre, e.sill - half + 600};
     }
-    std::unique_ptr<QMdiArea> m_frame;
     TfrmDisPan* w = nullptr;
     int32_t half = 0;
 };
