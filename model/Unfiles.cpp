@@ -70,14 +70,7 @@ int FindProjectVersion(std::span<const uint8_t> header) {
     return -1;
 }
 
-namespace {
-
-// Hands a model read aside over to the program; the one it replaces goes with d.
-void CommitProject(ProjectData& d) {
-    // What was built on the old model goes first, freed by the sizes it was built with.
-    FreeWallModel();
-    FreeAnalysisModel();
-    DeleteAnalysisObjects();
+void SwapProjectBlocks(ProjectData& d) {
     theModel.SwapContents(d.model);
     std::swap(projectSettings, d.settings);
     std::swap(combinations, d.combinations);
@@ -88,6 +81,17 @@ void CommitProject(ProjectData& d) {
     std::swap(drawPageSetup, d.drawPageSetup);
     std::swap(drawOptTable, d.drawOptTable);
     std::swap(loadCategories, d.loadCategories);
+}
+
+namespace {
+
+// Hands a model read aside over to the program; the one it replaces goes with d.
+void CommitProject(ProjectData& d) {
+    // What was built on the old model goes first, freed by the sizes it was built with.
+    FreeWallModel();
+    FreeAnalysisModel();
+    DeleteAnalysisObjects();
+    SwapProjectBlocks(d);
     // The element checks point into the walls' arrays, which a swap of the vectors keeps.
     std::swap(parModelTable, d.parModelTable);
     analisi = d.analisi.release();

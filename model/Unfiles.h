@@ -87,6 +87,8 @@ int FindProjectVersion(std::span<const uint8_t> header);
 
 // Reader of versions 16 (full false: the wall model and what follows it are not read) and 17.
 bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& into);
+// Exchanges the model tables and the saved global blocks with those of d.
+void SwapProjectBlocks(ProjectData& d);
 
 // The bytes SaveProject writes for the open model; false when the model's own counts do not
 // match its tables.

@@ -175,18 +175,7 @@ public:
     Installed& operator=(const Installed&) = delete;
 
 private:
-    void Swap() {
-        theModel.SwapContents(m_d.model);
-        std::swap(projectSettings, m_d.settings);
-        std::swap(combinations, m_d.combinations);
-        std::swap(modelState, m_d.modelState);
-        std::swap(checkSummary, m_d.checkSummary);
-        std::swap(tableOptions, m_d.tableOptions);
-        std::swap(reportPageSetup, m_d.reportPageSetup);
-        std::swap(drawPageSetup, m_d.drawPageSetup);
-        std::swap(drawOptTable, m_d.drawOptTable);
-        std::swap(loadCategories, m_d.loadCategories);
-    }
+    void Swap() { SwapProjectBlocks(m_d); }
     ProjectData& m_d;
 };
 
