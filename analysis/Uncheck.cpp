@@ -64,16 +64,11 @@ template <class Rec> void RemoveRecord(ModelTable<Rec>& t, int k) {
     t.countRef() = static_cast<int16_t>(t.count() - 1);
 }
 
-// Removes panel k (0-based) of a level. The ties of the level lose an anchor on it and follow
-// the panels that move down: a tie left naming a removed slot would make the model unsaveable.
-// Node lists and floor edges are rebuilt by the steps that follow.
+// Removes panel k (0-based) of a level with the renumbering a panel deletion does: a tie left
+// naming a removed slot would make the model unsaveable.
 void RemovePanRecord(int level, int k) {
     RemoveRecord(Pans(level), k);
-    for (TirRec& tie : tirTables[static_cast<size_t>(level)])
-        for (int16_t& ref : tie.pans) {
-            if (ref == k) ref = -1;
-            else if (ref > k) --ref;
-        }
+    RenumberPanRefs(level, k + 1, -1, k, nullptr);
 }
 
 // Holds every change notice of the model operations back while the check repairs the model:

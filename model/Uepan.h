@@ -290,6 +290,10 @@ PanInsert InsertPan(int k, int level, int a, int b, PanRec rec);
 bool ModifyPan(int k, int level);
 // Deletes panel k, copying it to out when given. Ties anchored on it lose that anchor.
 bool DeletePan(int k, int level, PanRec* out);
+// Panel references of the level: node lists, floor edges and tie ends. References from first on
+// move by delta; references to gone (a removed panel, 0-based; -1 none) are dropped, and the
+// floors that lose an edge panel are listed in touched when given.
+void RenumberPanRefs(int level, int first, int delta, int gone, std::vector<int>* touched);
 // Splits the panel at node n lying on it; false, with statusText saying why, when refused.
 bool SplitPanAtNod(PanRec* pan, int n, int level);
 // Splits every pair of crossing panels of the level; true when some crossing was found.

@@ -83,36 +83,6 @@ void RefreshNodsOnAt(int n) {
     }
 }
 
-// Panel references of the level: node lists, floor edges and tie ends. References from first on
-// move by delta; references to gone (a deleted panel) are dropped, and the floors that lose an
-// edge panel are listed in touched.
-void RenumberPanRefs(int level, int first, int delta, int gone, std::vector<int>* touched) {
-    for (NodRec& node : nodTable) {
-        if (gone >= 0) RemoveFromNodList(node, level, gone);
-        for (int j = 0; j < std::clamp<int>(node.panCount[L(level)], 0, kMaxNodPans); ++j)
-            RenumberRef(node.pans[L(level)][static_cast<size_t>(j)], first, delta);
-    }
-    auto& sols = solTables[L(level)];
-    for (int i = 0; i < sols.count() && sols.allocated(); ++i) {
-        SolRec& s = sols[i];
-        for (int e = 0; e < PolyCount(s); ++e) {
-            int16_t& ref = s.edgePans[static_cast<size_t>(e)];
-            const int16_t before = ref;
-            if (ref == gone && gone >= 0) ref = -1;
-            RenumberRef(ref, first, delta);
-            if (touched && ref != before && (touched->empty() || touched->back() != i))
-                touched->push_back(i);
-        }
-    }
-    for (TirRec& t : tirTables[L(level)]) {
-        for (int16_t& ref : t.pans) {
-            // The tie loses its anchor rather than move to the panel that takes the slot.
-            if (ref == gone && gone >= 0) ref = -1;
-            RenumberRef(ref, first, delta);
-        }
-    }
-}
-
 void RefitTirsOfPan(int level, int pan) {
     auto& ties = tirTables[L(level)];
     for (int t = 0; t < ties.count() && ties.allocated(); ++t)
@@ -170,6 +140,34 @@ int PlaceAprs(int k, int level, const PanRec& kept, const std::vector<int32_t>& 
 }
 
 } // namespace
+
+void RenumberPanRefs(int level, int first, int delta, int gone, std::vector<int>* touched) {
+    for (NodRec& node : nodTable) {
+        if (gone >= 0) RemoveFromNodList(node, level, gone);
+        for (int j = 0; j < std::clamp<int>(node.panCount[L(level)], 0, kMaxNodPans); ++j)
+            RenumberRef(node.pans[L(level)][static_cast<size_t>(j)], first, delta);
+    }
+    auto& sols = solTables[L(level)];
+    for (int i = 0; i < sols.count() && sols.allocated(); ++i) {
+        SolRec& s = sols[i];
+        for (int e = 0; e < PolyCount(s); ++e) {
+            int16_t& ref = s.edgePans[static_cast<size_t>(e)];
+            const int16_t before = ref;
+            if (ref == gone && gone >= 0) ref = -1;
+            RenumberRef(ref, first, delta);
+            if (touched && ref != before && (touched->empty() || touched->back() != i))
+                touched->push_back(i);
+        }
+    }
+    for (TirRec& t : tirTables[L(level)]) {
+        for (int16_t& ref : t.pans) {
+            // The tie loses its anchor rather than move to the panel that takes the slot.
+            if (ref == gone && gone >= 0) ref = -1;
+            RenumberRef(ref, first, delta);
+        }
+    }
+}
+
 
 int PanIndexOf(const PanRec* pan, int level) {
     if (!pan || level < 0 || level >= kMaxLiv) return -1;
