@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/Unmdl.h"
+#include "analysis/Unpack.h"
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
 
@@ -314,6 +315,13 @@ public:
     // Records state 0..6 in block (d, k): point, load factor, shape and segment results.
     void RecordLimitState(int d, int state, int k);
 
+    // While a scan steps, the segments of storeys 1..levelCount-1 live packed (StoreyPack) and
+    // the step members work on the packs; a step member called outside a scan packs and writes
+    // back around itself.
+    void PackSegments();
+    void UnpackSegments();
+    bool SegmentsPacked() const { return packed; }
+
     uint8_t reachedState1 = 0, reachedSlo = 0, reachedSld = 0, reachedSlv = 0, reachedSlc = 0;
     uint8_t reserved5 = 0;
     int16_t currentAngle = 0;
@@ -339,6 +347,13 @@ public:
     std::vector<StoreyRec> storeys;                          // levelCount; image slot 1152
     std::vector<std::vector<ElementCheckRec>> elementChecks; // per level; image slot 1156
     std::vector<ModeRec> modes;                              // kMaxModes; image slot 1160
+
+    // Not in the image: the analysis model the members work on, parModelTable or a copy of it
+    // that one pushover case works on while others run beside it; the packed storeys (index =
+    // level) while a scan steps.
+    ParModelTables* model = &parModelTable;
+    std::vector<StoreyPack> packs;
+    bool packed = false;
 
     static constexpr size_t kImageSize = 1164;
     template <class IO, class Self> static void Layout(IO& io, Self& r) {

@@ -15,10 +15,10 @@ using namespace StoreySlot;
 
 namespace {
 
-// Every segment of a level, wall after wall.
-template <class F> void ForEachLevelSegment(int level, F&& f) {
+// Every segment of a level of an analysis model, wall after wall.
+template <class F> void ForEachLevelSegment(ParModelTables& model, int level, F&& f) {
     if (level < 0 || level >= kMaxLiv) return;
-    for (ParModelRec& par : parModelTable[static_cast<size_t>(level)]) {
+    for (ParModelRec& par : model[static_cast<size_t>(level)]) {
         for (SegmentRec& s : par.segments)
             f(s);
     }
@@ -87,7 +87,7 @@ void cAnalisi::StoreyForcePattern(int d, int k) {
             r->slots[kPattern + 2] = side > 0 ? e * v : -e * v;
         }
         st.maxRatio[0] = st.maxRatio[1] = st.maxRatio[2] = st.maxRatio[4] = 0;
-        ForEachLevelSegment(level, ResetPushoverState);
+        ForEachLevelSegment(*model, level, ResetPushoverState);
     }
 }
 
@@ -176,7 +176,7 @@ void cAnalisi::TransferStoreyLoads(int d, int k) {
         StoreyRec& st = storeys[l];
         ApplyStoreyFlexibility(st, load, st.unitDisplacement);
         StoreyVector t{};
-        StoreyTransferForces(parModelTable[l], st.unitDisplacement, st.refX - storeys[l - 1].refX,
+        StoreyTransferForces((*model)[l], st.unitDisplacement, st.refX - storeys[l - 1].refX,
                              st.refY - storeys[l - 1].refY, t);
         for (size_t i = 0; i < 3; ++i) {
             v[kLoadVector + i] = load[i];
@@ -201,7 +201,7 @@ void cAnalisi::OverturningMoments(int d, int k) {
         double my = a[kOverturningY] + (a[kPattern + 1] + a[kCarried + 1]) * h;
         // The soil under the foundation segments of the storey above takes its share.
         const auto [ta, tb] = AxialTensor(storeys[static_cast<size_t>(j)], mx, my);
-        ForEachLevelSegment(j, [&, ta = ta, tb = tb](const SegmentRec& s) {
+        ForEachLevelSegment(*model, j, [&, ta = ta, tb = tb](const SegmentRec& s) {
             if (s.isWallOrBeam) return;
             const double nf = SegmentOverturningAxial(s, ta, tb);
             mx -= nf * s.dx;
@@ -221,7 +221,7 @@ void cAnalisi::OverturningAxialForces(int d, int k) {
         if (!r) continue;
         const auto [a, b] = AxialTensor(storeys[static_cast<size_t>(level)],
                                         r->slots[kOverturningX], r->slots[kOverturningY]);
-        ForEachLevelSegment(level, [a = a, b = b](SegmentRec& s) {
+        ForEachLevelSegment(*model, level, [a = a, b = b](SegmentRec& s) {
             s.overturningAxial = SegmentOverturningAxial(s, a, b);
         });
     }
@@ -238,7 +238,7 @@ void cAnalisi::SeismicAxialForces() {
     const int n = std::min<int>(levelCount, static_cast<int>(storeys.size()));
     for (int level = 0; level < n; ++level) {
         const StoreyRec& st = storeys[static_cast<size_t>(level)];
-        ForEachLevelSegment(level, [&](SegmentRec& s) {
+        ForEachLevelSegment(*model, level, [&](SegmentRec& s) {
             // The moments of the first distribution at the angle facing the segment's wall.
             const int k = FacingAngleIndex(s);
             const StoreyResultRec* r = risAnalisi->StoreyResult(0, k, level);
@@ -267,7 +267,7 @@ void SegmentWindShears(int level) {
     const auto l = static_cast<size_t>(level);
     const StoreyVector u = analisi->storeys[l].unitDisplacement;
     auto* checks = l < analisi->elementChecks.size() ? &analisi->elementChecks[l] : nullptr;
-    ForEachLevelSegment(level, [&](SegmentRec& s) {
+    ForEachLevelSegment(*analisi->model, level, [&](SegmentRec& s) {
         s.d1 = InPlaneDisplacement(s, u);
         if (checks && s.number >= 0 && static_cast<size_t>(s.number) < checks->size())
             (*checks)[static_cast<size_t>(s.number)].windShear = s.k1 * s.d1;

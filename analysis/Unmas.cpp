@@ -382,38 +382,74 @@ void SegmentPushoverUpdate(SegmentRec& seg, int combination, double lambda) {
     seg.mu = m1 * rk;
 }
 
-double SegmentLimit(const SegmentRec& seg, int k, int direction) {
-    k = std::clamp(k, 0, 4);
-    const bool inPlane = direction != 2;
+namespace {
+
+// What the displacement limits of a segment are made of, read once from its records.
+struct LimitBasis {
+    std::array<double, 2> limit0; // elastic limit in plane and out of plane
+    double factor;                // 100 under a foundation segment, else 1
+    double duct;                  // the panel's ductility factor
+    Ductility ductility;          // D.M. 1996
+    std::array<double, 2> theta;  // NTC 2008 drift: damage, collapse
+    std::array<double, 2> across; // NTC 2008 drift factor in plane and out of plane
+    bool ntc;
+};
+
+LimitBasis LimitBasisOf(const SegmentRec& seg) {
+    LimitBasis b{};
     // A spring without stiffness never reaches its strength: it carries nothing.
-    const double kk = inPlane ? seg.k1 : seg.k2;
-    const double limit0 = kk > 0.0 ? (inPlane ? seg.f1Max : seg.f2Max) / kk : kNoLimit;
-    if (k == 0) return limit0;
-
+    b.limit0[0] = seg.k1 > 0.0 ? seg.f1Max / seg.k1 : kNoLimit;
+    b.limit0[1] = seg.k2 > 0.0 ? seg.f2Max / seg.k2 : kNoLimit;
     const SegmentMaterial m = SegmentMaterialOf(seg);
-    const double f = seg.isWallOrBeam ? 1.0 : 100.0;
-    const double duct = (m.pan ? m.pan->ductFactor : 100) * 0.01;
-    const Ductility d = PanelDuctility(m);
-    if (k == 1) return limit0 * f * d.crack;
-
-    auto upper = [&](bool collapse) {
-        if (!NtcCode()) return limit0 * f * d.ult * duct;
-        double dsafe = projectSettings.ductilitySafetyLocalisation *
-                       projectSettings.ductilitySafetyDamage * 0.0001;
-        if (dsafe <= 0.0) dsafe = 1.0; // a damaged factor reduces nothing
+    b.factor = seg.isWallOrBeam ? 1.0 : 100.0;
+    b.duct = (m.pan ? m.pan->ductFactor : 100) * 0.01;
+    b.ductility = PanelDuctility(m);
+    b.ntc = NtcCode();
+    if (!b.ntc) return b;
+    double dsafe = projectSettings.ductilitySafetyLocalisation *
+                   projectSettings.ductilitySafetyDamage * 0.0001;
+    if (dsafe <= 0.0) dsafe = 1.0; // a damaged factor reduces nothing
+    for (size_t collapse = 0; collapse < 2; ++collapse) {
         int32_t drift = 0;
         if (m.mur) {
             drift = !collapse              ? m.mur->driftDamage
                     : seg.failureMode == 1 ? m.mur->driftShear
                                            : m.mur->driftFlexure;
         }
-        const double theta = drift * duct / dsafe * 0.001;
-        const int16_t cpt = projectSettings.transverseParticipation;
-        const double c2 = inPlane ? 1.0 : (cpt < 1 ? 1000.0 : 100.0 / cpt);
-        return theta * seg.effHeight * c2;
+        b.theta[collapse] = drift * b.duct / dsafe * 0.001;
+    }
+    const int16_t cpt = projectSettings.transverseParticipation;
+    b.across = {1.0, cpt < 1 ? 1000.0 : 100.0 / cpt};
+    return b;
+}
+
+double LimitOf(const LimitBasis& b, const SegmentRec& seg, int k, int direction) {
+    k = std::clamp(k, 0, 4);
+    const size_t dir = direction != 2 ? 0 : 1;
+    const double limit0 = b.limit0[dir];
+    if (k == 0) return limit0;
+    if (k == 1) return limit0 * b.factor * b.ductility.crack;
+    auto upper = [&](bool collapse) {
+        if (!b.ntc) return limit0 * b.factor * b.ductility.ult * b.duct;
+        return b.theta[collapse ? 1 : 0] * seg.effHeight * b.across[dir];
     };
     if (k == 2) return 0.66666 * upper(false);
     return upper(k == 4);
+}
+
+} // namespace
+
+double SegmentLimit(const SegmentRec& seg, int k, int direction) {
+    return LimitOf(LimitBasisOf(seg), seg, k, direction);
+}
+
+SegmentLimits SegmentLimitTable(const SegmentRec& seg) {
+    const LimitBasis b = LimitBasisOf(seg);
+    SegmentLimits t;
+    for (int k = 0; k < 5; ++k)
+        for (int direction = 1; direction <= 2; ++direction)
+            t[LimitIndex(k, direction)] = LimitOf(b, seg, k, direction);
+    return t;
 }
 
 void AddSoilStiffness(SegmentRec& seg) {

@@ -2,6 +2,8 @@
 // Storey loads and masses; the mechanics of the wall segments: panel and masonry values, the
 // pushover strengths, ultimate moments and reinforced sections, the elastic-plastic springs,
 // the displacement limits and the soil terms of foundation segments. Units: cm, kgf, kgf/cm2.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -90,6 +92,13 @@ void SegmentPushoverUpdate(SegmentRec& seg, int combination, double lambda);
 
 // Displacement limit k = 0..4 in direction 1 (in plane) or 2 (out of plane), cm.
 double SegmentLimit(const SegmentRec& seg, int k, int direction);
+// The ten limits of a segment at once, SegmentLimitTable(s)[LimitIndex(k, direction)] being
+// SegmentLimit(s, k, direction): they stay as they are while the strengths do.
+using SegmentLimits = std::array<double, 10>;
+constexpr size_t LimitIndex(int k, int direction) {
+    return static_cast<size_t>(2 * k + (direction == 2 ? 1 : 0));
+}
+SegmentLimits SegmentLimitTable(const SegmentRec& seg);
 // Adds the soil terms to k1 and k2 of a foundation segment, from the loads of its stretch.
 void AddSoilStiffness(SegmentRec& seg);
 void AddSoilStiffness(SegmentRec& seg, const StretchLoads& st);

@@ -12,7 +12,7 @@
 #include "model/Uninout.h"
 #include "shell/Unflux.h"
 
-std::array<std::vector<ParModelRec>, 12> parModelTable;
+ParModelTables parModelTable;
 std::vector<int32_t> elementIndexList;
 
 namespace {

@@ -161,9 +161,12 @@ struct ParModelRec {
     }
 };
 
+// The walls of the analysis model, per level.
+using ParModelTables = std::array<std::vector<ParModelRec>, 12>;
+
 // Per level the walls of the analysis model, one ParModelRec per wall in wall order; empty
 // when no model is generated.
-extern std::array<std::vector<ParModelRec>, 12> parModelTable;
+extern ParModelTables parModelTable;
 
 // Scratch list of element indices, room for the segments of the largest level; empty when no
 // model is generated.

@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "analysis/Undin.h"
@@ -36,20 +46,21 @@ constexpr double kPastLimit = 1.0001;
 constexpr double kDm96Residual = 0.85;
 constexpr double kSlvResidualCap = 0.995;
 constexpr double kNoWorst = 1e10;
+constexpr int kMaxThreads = 64;
 
 // Levels of the analysis that have a storey record and a wall table.
 int LevelsOf(const cAnalisi& a) {
     return std::min({static_cast<int>(a.levelCount), static_cast<int>(a.storeys.size()), kMaxLiv});
 }
 
-LevelWalls WallsOf(int level) {
-    return parModelTable[static_cast<size_t>(level)];
+LevelWalls WallsOf(cAnalisi& a, int level) {
+    return (*a.model)[static_cast<size_t>(level)];
 }
 
 // Storeys n-1 down to 1 with their walls.
 template <class F> void ForEachStorey(cAnalisi& a, F&& f) {
     for (int level = LevelsOf(a) - 1; level >= 1; --level)
-        f(level, a.storeys[static_cast<size_t>(level)], WallsOf(level));
+        f(level, a.storeys[static_cast<size_t>(level)], WallsOf(a, level));
 }
 
 template <class F> void ForEachSegmentOf(LevelWalls walls, F&& f) {
@@ -97,22 +108,23 @@ int WholeCm(double v) {
 }
 
 // Segment centres of every wall of a level relative to (x, y), whole centimetres.
-void SetLevelOrigin(int level, double x, double y) {
-    auto& walls = parModelTable[static_cast<size_t>(level)];
+void SetLevelOrigin(ParModelTables& model, int level, double x, double y) {
+    auto& walls = model[static_cast<size_t>(level)];
     const int x0 = WholeCm(x), y0 = WholeCm(y);
     for (size_t p = 0; p < walls.size(); ++p)
         SetSegmentOrigin(walls[p], level, static_cast<int>(p), x0, y0);
 }
 
 // Segment origins at the reference points of distribution d; returns them per level.
-std::array<std::array<double, 2>, kMaxLiv> SetDistributionOrigins(int d, int levels) {
+std::array<std::array<double, 2>, kMaxLiv> SetDistributionOrigins(ParModelTables& model, int d,
+                                                                  int levels) {
     std::array<std::array<double, 2>, kMaxLiv> origins{};
     for (int level = 0; level < levels; ++level) {
         const LivRec& liv = livTable[static_cast<size_t>(level)];
         const auto i = static_cast<size_t>(d);
         origins[static_cast<size_t>(level)] = {static_cast<double>(WholeCm(liv.forcePointX[i])),
                                                static_cast<double>(WholeCm(liv.forcePointY[i]))};
-        SetLevelOrigin(level, liv.forcePointX[i], liv.forcePointY[i]);
+        SetLevelOrigin(model, level, liv.forcePointX[i], liv.forcePointY[i]);
     }
     return origins;
 }
@@ -122,14 +134,14 @@ std::array<std::array<double, 2>, kMaxLiv> SetDistributionOrigins(int d, int lev
 void SetupStoreyStiffness(cAnalisi& a, int level) {
     const auto l = static_cast<size_t>(level);
     StoreyRec& st = a.storeys[l];
-    StoreyStiffness(st, WallsOf(level), false, &a.storeyStiffnessCopy[l]);
+    StoreyStiffness(st, WallsOf(a, level), false, &a.storeyStiffnessCopy[l]);
     livTable[l].stiffnessCentre = {st.stiffnessCentreX, st.stiffnessCentreY};
     st.flexibility = st.matrix;
 }
 
 void RunModalAnalysis(cAnalisi& a) {
     const int levels = LevelsOf(a);
-    const auto origins = SetDistributionOrigins(0, levels);
+    const auto origins = SetDistributionOrigins(*a.model, 0, levels);
     const std::vector<ModalStorey> input =
         ModalStoreysFromModel(levels, std::span<const std::array<double, 2>>(origins));
     cDinamica dynamics(input, a.meanCentreX, a.meanCentreY);
@@ -160,6 +172,23 @@ void CompleteScan(cAnalisi& a, PushoverBlock& b) {
     b.behaviourFactor = PushoverBehaviourFactor(b);
     b.activatedWeight = a.activatedWeight;
 }
+
+// Packs the segments for one step operation called outside a scan, and writes them back.
+class PackedScope {
+public:
+    explicit PackedScope(cAnalisi& a) : m_a(a), m_own(!a.SegmentsPacked()) {
+        if (m_own) m_a.PackSegments();
+    }
+    ~PackedScope() {
+        if (m_own) m_a.UnpackSegments();
+    }
+    PackedScope(const PackedScope&) = delete;
+    PackedScope& operator=(const PackedScope&) = delete;
+
+private:
+    cAnalisi& m_a;
+    bool m_own;
+};
 
 } // namespace
 
@@ -238,11 +267,18 @@ double cAnalisi::AdaptStepSize(int iterations) {
 }
 
 double cAnalisi::LoadCorrection() {
-    double s = 0;
-    ForEachStorey(*this, [&](int, StoreyRec& st, LevelWalls walls) {
-        StoreyResidual(st, walls, loadFactor + loadFactorStep);
-        s -= Dot(st.residual, st.unitDisplacement);
+    const PackedScope scope(*this);
+    std::array<StoreyPack*, kMaxLiv> p{};
+    std::array<StoreyRec*, kMaxLiv> st{};
+    size_t n = 0;
+    ForEachStorey(*this, [&](int level, StoreyRec& storey, LevelWalls) {
+        p[n] = &packs[static_cast<size_t>(level)];
+        st[n++] = &storey;
     });
+    StoreyPack::Residuals({p.data(), n}, {st.data(), n}, loadFactor + loadFactorStep);
+    double s = 0;
+    for (size_t i = 0; i < n; ++i)
+        s -= Dot(st[i]->residual, st[i]->unitDisplacement);
     return unitLoadWork > 0 ? s / unitLoadWork : 0.0;
 }
 
@@ -261,8 +297,10 @@ double cAnalisi::ApplyCorrection(double correction) {
 }
 
 void cAnalisi::CommitStep() {
-    ForEachStorey(*this,
-                  [&](int, StoreyRec& st, LevelWalls walls) { CommitStoreyStep(st, walls); });
+    const PackedScope scope(*this);
+    ForEachStorey(*this, [&](int level, StoreyRec& st, LevelWalls) {
+        packs[static_cast<size_t>(level)].Commit(st);
+    });
     loadFactor += loadFactorStep;
 }
 
@@ -304,39 +342,63 @@ void cAnalisi::RecordLimitState(int d, int state, int k) {
         RecordShape(d, b->shapes[static_cast<size_t>(shape)]);
     const int index = ElementResultIndex(state);
     if (index < 0) return;
+    const PackedScope scope(*this);
     const auto i = static_cast<size_t>(index);
     const int limit = ResultLimit(state);
-    ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls walls) {
-        int e = 0;
-        ForEachSegmentOf(walls, [&](SegmentRec& seg) {
-            ElementResultRec* r = risAnalisi->ElementResult(d, k, level, e++);
-            if (!r) return;
+    ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls) {
+        const StoreyPack& pack = packs[static_cast<size_t>(level)];
+        for (int e = 0; e < pack.Size(); ++e) {
+            ElementResultRec* r = risAnalisi->ElementResult(d, k, level, e);
+            if (!r) continue;
+            const StoreyPack::Result seg = pack.ResultOf(e, limit);
             r->segmentModes[i] = seg.failureMode;
             r->forceInPlane[i] = std::abs(seg.f1);
             r->dispInPlane[i] = std::abs(seg.d1);
-            r->ratioInPlane[i] = ResultRatio(seg.d1, SegmentLimit(seg, limit, 1));
+            r->ratioInPlane[i] = ResultRatio(seg.d1, seg.limit1);
             r->forceOutOfPlane[i] = std::abs(seg.f2);
             r->dispOutOfPlane[i] = std::abs(seg.d2);
-            r->ratioOutOfPlane[i] = ResultRatio(seg.d2, SegmentLimit(seg, limit, 2));
-        });
+            r->ratioOutOfPlane[i] = ResultRatio(seg.d2, seg.limit2);
+        }
     });
 }
 
-int CheckLimitStates(int d, int k) {
-    cAnalisi* a = analisi;
-    PushoverBlock* b = a && risAnalisi ? risAnalisi->Block(d, k) : nullptr;
+void cAnalisi::PackSegments() {
+    packs.resize(static_cast<size_t>(std::max(LevelsOf(*this), 0)));
+    ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls walls) {
+        packs[static_cast<size_t>(level)].Load(walls);
+    });
+    packed = true;
+}
+
+void cAnalisi::UnpackSegments() {
+    if (!packed) return;
+    ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls walls) {
+        packs[static_cast<size_t>(level)].Store(walls);
+    });
+    packs.clear();
+    packed = false;
+}
+
+namespace {
+
+// What the first step of a scan made of the ratios of limits 2 and 4 it inherits from the scan
+// before it: nothing, only whether that of limit 2 is below 1, or their values.
+enum class Inherited { Unread, Below1, Values };
+
+int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
+    PushoverBlock* b = risAnalisi ? risAnalisi->Block(d, k) : nullptr;
     if (!b) return 0;
+    const PackedScope scope(a);
     const double p5 = std::min(projectSettings.residualForceSlv * 0.01, kSlvResidualCap);
     const double p6 = projectSettings.residualForceSlc * 0.01;
-    static const SegmentLimitFn limit = SegmentLimit;
 
-    const std::array<double, 4> previous = a->maxLimitRatio;
-    auto& ratio = a->maxLimitRatio;
+    const std::array<double, 4> previous = a.maxLimitRatio;
+    auto& ratio = a.maxLimitRatio;
     auto count = [&](std::array<int, 6>& c) {
         c = {};
         ratio = {};
-        ForEachStorey(*a, [&](int, StoreyRec& st, LevelWalls walls) {
-            CountSegmentsPastLimits(st, walls, limit, c);
+        ForEachStorey(a, [&](int level, StoreyRec& st, LevelWalls) {
+            a.packs[static_cast<size_t>(level)].Count(st, c);
             for (size_t i = 0; i < 4; ++i)
                 ratio[i] = std::max(ratio[i], st.maxRatio[i]);
         });
@@ -344,7 +406,7 @@ int CheckLimitStates(int d, int k) {
     std::array<int, 6> c{};
     count(c);
 
-    if (b->loadFactors[4] < a->loadFactor) a->RecordLimitState(d, 4, k);
+    if (b->loadFactors[4] < a.loadFactor) a.RecordLimitState(d, 4, k);
     const double peak = b->loadFactors[4];
 
     int state = 0;
@@ -353,122 +415,343 @@ int CheckLimitStates(int d, int k) {
     auto ratioBack = [&](size_t i) {
         return BackFraction((kPastLimit - ratio[i]) / (ratio[i] - previous[i]));
     };
-    if (!a->reachedState1 && crossed(0)) {
+    const bool slo = ratio[1] > 1;
+    if (!a.reachedState1 && crossed(0)) {
         f = ratioBack(0);
         state = 1;
-        a->reachedState1 = 1;
+        a.reachedState1 = 1;
     }
-    if (!a->reachedSlo) {
+    if (!a.reachedSlo) {
         if (crossed(1)) {
             f = ratioBack(1);
             state = 2;
-            a->reachedSlo = 1;
+            a.reachedSlo = 1;
         }
-    } else if (!a->reachedSld) {
+    } else if (!a.reachedSld) {
         if (crossed(2)) {
             f = ratioBack(2);
             state = 3;
-            a->reachedSld = 1;
+            a.reachedSld = 1;
         }
-    } else if (!a->reachedSlv) {
-        if (a->loadFactor < p5 * peak && c[4] > 0) {
-            f = LoadBackFraction(a->loadFactor, p5 * peak, a->loadFactorStep);
+    } else if (!a.reachedSlv) {
+        if (a.loadFactor < p5 * peak && c[4] > 0) {
+            f = LoadBackFraction(a.loadFactor, p5 * peak, a.loadFactorStep);
             state = 5;
-            a->reachedSlv = 1;
+            a.reachedSlv = 1;
         }
-    } else if (a->loadFactor < p6 * peak) {
-        f = LoadBackFraction(a->loadFactor, p6 * peak, a->loadFactorStep);
+    } else if (a.loadFactor < p6 * peak) {
+        f = LoadBackFraction(a.loadFactor, p6 * peak, a.loadFactorStep);
         state = 6;
-        a->reachedSlc = 1;
+        a.reachedSlc = 1;
     }
-    if (projectSettings.normativeCode == 1 && a->loadFactor < kDm96Residual * peak) {
-        f = LoadBackFraction(a->loadFactor, kDm96Residual * peak, a->loadFactorStep);
+    if (projectSettings.normativeCode == 1 && a.loadFactor < kDm96Residual * peak) {
+        f = LoadBackFraction(a.loadFactor, kDm96Residual * peak, a.loadFactorStep);
         state = 6;
-        a->reachedSlc = 1;
+        a.reachedSlc = 1;
     }
+    // The SLO test reads the inherited ratio of limit 2 once limit 2 is passed; a step back
+    // interpolates every ratio from its inherited value.
+    if (inherited)
+        *inherited = f != 0 ? Inherited::Values : slo ? Inherited::Below1 : Inherited::Unread;
 
     if (f != 0) {
         const std::array<double, 4> reached = ratio;
-        ForEachStorey(
-            *a, [&](int, StoreyRec& st, LevelWalls walls) { InterpolateStoreyStep(st, walls, f); });
+        ForEachStorey(a, [&](int level, StoreyRec& st, LevelWalls) {
+            a.packs[static_cast<size_t>(level)].Interpolate(st, f);
+        });
         count(c);
-        a->loadFactor += f * a->loadFactorStep;
+        a.loadFactor += f * a.loadFactorStep;
         // The ratios move back along the step; they are not taken from the recount.
         for (size_t i = 0; i < 4; ++i)
             ratio[i] = reached[i] + f * (reached[i] - previous[i]);
     }
-    if (state != 0) a->RecordLimitState(d, state, k);
+    if (state != 0) a.RecordLimitState(d, state, k);
     for (size_t i = 0; i < c.size(); ++i)
         b->limitCounts[i] =
             static_cast<int16_t>(std::min<int>(c[i], std::numeric_limits<int16_t>::max()));
     return state;
 }
 
-int PushoverScan(int d, int k) {
-    cAnalisi* a = analisi;
-    PushoverBlock* b = a && risAnalisi ? risAnalisi->Block(d, k) : nullptr;
-    if (!b) return 0;
-    std::fill_n(b->loadFactors.begin(), 6, 0.0);
-    a->reachedState1 = a->reachedSlo = a->reachedSld = a->reachedSlv = a->reachedSlc = 0;
-    a->maxLimitRatio[0] = a->maxLimitRatio[2] = 0;
-    b->curve[0] = CurvePoint{};
-    a->stepIndex = 0;
-    a->iterationTotal = 0;
+struct ScanOutcome {
+    bool capacity = false;
+    Inherited inherited = Inherited::Unread;
+};
 
-    const double elastic = a->ElasticScaling(d, k);
-    a->elasticLoadFactor = a->loadFactor = elastic;
+ScanOutcome Scan(cAnalisi& a, int d, int k) {
+    ScanOutcome out;
+    PushoverBlock* b = risAnalisi ? risAnalisi->Block(d, k) : nullptr;
+    if (!b) return out;
+    std::fill_n(b->loadFactors.begin(), 6, 0.0);
+    a.reachedState1 = a.reachedSlo = a.reachedSld = a.reachedSlv = a.reachedSlc = 0;
+    a.maxLimitRatio[0] = a.maxLimitRatio[2] = 0;
+    b->curve[0] = CurvePoint{};
+    a.stepIndex = 0;
+    a.iterationTotal = 0;
+
+    const double elastic = a.ElasticScaling(d, k);
+    a.elasticLoadFactor = a.loadFactor = elastic;
     if (!(elastic > 0)) {
         // No segment takes the pattern: the case has no seismic capacity and no curve.
         b->pointCount = 0;
         b->behaviourFactor = 0;
-        b->activatedWeight = a->activatedWeight;
-        return 0;
+        b->activatedWeight = a.activatedWeight;
+        return out;
     }
-    a->CurvePointAt(1, b->curve[1]);
-    a->RecordLimitState(d, 0, k);
-    a->residualTolerance = a->unitLoadWork * kToleranceFactor;
-    a->InitStep(kFirstStep);
+    out.capacity = true;
+    // The strengths are settled: from here to the end of the scan the segments step packed.
+    a.PackSegments();
+    a.CurvePointAt(1, b->curve[1]);
+    a.RecordLimitState(d, 0, k);
+    a.residualTolerance = a.unitLoadWork * kToleranceFactor;
+    a.InitStep(kFirstStep);
 
     int iterations = 0;
-    for (a->stepIndex = 2; a->stepIndex < kMaxCurvePoints; ++a->stepIndex) {
-        if (a->stepIndex > 2) a->AdaptStepSize(iterations);
+    for (a.stepIndex = 2; a.stepIndex < kMaxCurvePoints; ++a.stepIndex) {
+        if (a.stepIndex > 2) a.AdaptStepSize(iterations);
         // Modified Newton passes on the initial flexibility: at least 17, at most 200; a step
         // that does not converge is taken as it is.
         iterations = 0;
         for (;;) {
-            const double residual = a->ApplyCorrection(a->LoadCorrection());
-            if (residual <= a->residualTolerance && iterations >= kMinIterations) break;
+            const double residual = a.ApplyCorrection(a.LoadCorrection());
+            if (residual <= a.residualTolerance && iterations >= kMinIterations) break;
             if (++iterations >= kMaxIterations) break;
         }
-        a->iterationTotal = SaturatedSum(a->iterationTotal, iterations);
-        a->CommitStep();
-        const int state = CheckLimitStates(d, k);
-        a->CurvePointAt(a->stepIndex, b->curve[static_cast<size_t>(a->stepIndex)]);
+        a.iterationTotal = SaturatedSum(a.iterationTotal, iterations);
+        a.CommitStep();
+        const int state = CheckLimitStates(a, d, k, a.stepIndex == 2 ? &out.inherited : nullptr);
+        a.CurvePointAt(a.stepIndex, b->curve[static_cast<size_t>(a.stepIndex)]);
         if (state == 6) break;
     }
-    CompleteScan(*a, *b);
+    CompleteScan(a, *b);
+    a.UnpackSegments();
+    return out;
+}
+
+// The values a segment's local checks take from the worst incidence angle.
+struct WorstValues {
+    double axial, moment, vu, mu;
+};
+
+std::vector<WorstValues> TakeWorst(cAnalisi& a) {
+    std::vector<WorstValues> out;
+    ForEachStorey(a, [&](int, StoreyRec&, LevelWalls walls) {
+        ForEachSegmentOf(walls, [&](const SegmentRec& s) {
+            out.push_back({s.axialForce, s.f1 * s.effHeight * 0.5, s.vu, s.mu});
+        });
+    });
+    return out;
+}
+
+void PutWorst(cAnalisi& a, const std::vector<WorstValues>& values) {
+    size_t i = 0;
+    ForEachStorey(a, [&](int, StoreyRec&, LevelWalls walls) {
+        ForEachSegmentOf(walls, [&](SegmentRec& s) {
+            const WorstValues w = i < values.size() ? values[i] : WorstValues{};
+            ++i;
+            s.worstAxial = w.axial;
+            s.worstMoment = w.moment;
+            s.worstVu = w.vu;
+            s.worstMu = w.mu;
+        });
+    });
+}
+
+} // namespace
+
+int CheckLimitStates(int d, int k) {
+    return analisi ? CheckLimitStates(*analisi, d, k, nullptr) : 0;
+}
+
+int PushoverScan(int d, int k) {
+    if (analisi) Scan(*analisi, d, k);
     return 0;
 }
 
 void ClearWorstSegmentState() {
-    if (!analisi) return;
-    ForEachStorey(*analisi, [](int, StoreyRec&, LevelWalls walls) {
-        ForEachSegmentOf(
-            walls, [](SegmentRec& s) { s.worstAxial = s.worstMoment = s.worstVu = s.worstMu = 0; });
-    });
+    if (analisi) PutWorst(*analisi, {});
 }
 
 void KeepWorstSegmentState() {
-    if (!analisi) return;
-    ForEachStorey(*analisi, [](int, StoreyRec&, LevelWalls walls) {
-        ForEachSegmentOf(walls, [](SegmentRec& s) {
-            s.worstAxial = s.axialForce;
-            s.worstMoment = s.f1 * s.effHeight * 0.5;
-            s.worstVu = s.vu;
-            s.worstMu = s.mu;
-        });
-    });
+    if (analisi) PutWorst(*analisi, TakeWorst(*analisi));
 }
+
+int PushoverThreadCount() {
+    if (const char* v = std::getenv("VAK_THREADS")) {
+        int n = 0;
+        const char* end = v + std::strlen(v);
+        const auto [ptr, ec] = std::from_chars(v, end, n);
+        if (ec == std::errc() && ptr == end && n >= 1) return std::min(n, kMaxThreads);
+    }
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? static_cast<int>(std::min<unsigned>(hardware, kMaxThreads)) : 1;
+}
+
+namespace {
+
+// What a scan inherits from the scans before it rather than from its distribution's set-up:
+// the ratios of limits 2 and 4, which its first step compares with, and what a scan without
+// capacity leaves as it found it. The storey values start again with every distribution.
+struct ScanCarry {
+    std::array<double, 2> ratios{}; // maxLimitRatio[1], [3]
+    double residualTolerance = 0, loadFactorStep = 0;
+    std::array<StoreyVector, kMaxLiv> stepDisplacement{}, residual{};
+    std::array<double, kMaxLiv> storeyRatio4{}; // maxRatio[3]
+};
+
+ScanCarry TakeCarry(const cAnalisi& a) {
+    ScanCarry c;
+    c.ratios = {a.maxLimitRatio[1], a.maxLimitRatio[3]};
+    c.residualTolerance = a.residualTolerance;
+    c.loadFactorStep = a.loadFactorStep;
+    for (size_t l = 0; l < a.storeys.size() && l < c.residual.size(); ++l) {
+        c.stepDisplacement[l] = a.storeys[l].stepDisplacement;
+        c.residual[l] = a.storeys[l].residual;
+        c.storeyRatio4[l] = a.storeys[l].maxRatio[3];
+    }
+    return c;
+}
+
+void PutCarry(cAnalisi& a, const ScanCarry& c) {
+    a.maxLimitRatio[1] = c.ratios[0];
+    a.maxLimitRatio[3] = c.ratios[1];
+    a.residualTolerance = c.residualTolerance;
+    a.loadFactorStep = c.loadFactorStep;
+    for (size_t l = 0; l < a.storeys.size() && l < c.residual.size(); ++l) {
+        a.storeys[l].stepDisplacement = c.stepDisplacement[l];
+        a.storeys[l].residual = c.residual[l];
+        a.storeys[l].maxRatio[3] = c.storeyRatio4[l];
+    }
+}
+
+// The carried values with the storey part of a distribution's set-up.
+ScanCarry WithStoreysOf(const cAnalisi& setup, ScanCarry c) {
+    const ScanCarry s = TakeCarry(setup);
+    c.stepDisplacement = s.stepDisplacement;
+    c.residual = s.residual;
+    c.storeyRatio4 = s.storeyRatio4;
+    return c;
+}
+
+// The analysis state and walls one case works on.
+struct Workspace {
+    cAnalisi a;
+    ParModelTables walls;
+};
+
+// A copy of the state after the set-up of a distribution, without the element checks that point
+// into the analysis model.
+void Snapshot(const cAnalisi& a, Workspace& out) {
+    out.a = a;
+    out.a.elementChecks.clear();
+    out.walls = *a.model;
+    out.a.model = &out.walls;
+}
+
+struct CaseOutcome {
+    bool done = false;
+    bool capacity = false;
+    Inherited inherited = Inherited::Unread;
+    ScanCarry entry, exit;
+    double pga = kNoWorst; // SLV PGA factor, for the worst angle
+    std::vector<WorstValues> worst;
+};
+
+// Whether a case run with o.entry could have come out otherwise with the true carried values.
+bool NeedsRerun(const CaseOutcome& o, const ScanCarry& carry) {
+    switch (o.inherited) {
+    case Inherited::Unread: return false;
+    case Inherited::Below1: return (o.entry.ratios[0] < 1) != (carry.ratios[0] < 1);
+    case Inherited::Values:
+        return std::memcmp(o.entry.ratios.data(), carry.ratios.data(), sizeof carry.ratios) != 0;
+    }
+    return true;
+}
+
+// Case (d, k) from the set-up of its distribution and the carried values, into its own block
+// of risAnalisi; ws keeps the state it ends in.
+void RunCase(const Workspace& setup, int d, int k, const ScanCarry& entry, Workspace& ws,
+             CaseOutcome& out) {
+    ws.a = setup.a;
+    ws.walls = setup.walls;
+    ws.a.model = &ws.walls;
+    cAnalisi& a = ws.a;
+    PutCarry(a, entry);
+    a.StoreyForcePattern(d, k);
+    a.TransferStoreyLoads(d, k);
+    a.OverturningMoments(d, k);
+    a.OverturningAxialForces(d, k);
+    const ScanOutcome scan = Scan(a, d, k);
+    for (int s = 0; s < kPushoverStates; ++s)
+        a.EvaluateLimitState(d, s, k);
+    const PushoverBlock* b = risAnalisi->Block(d, k);
+    out.capacity = scan.capacity;
+    out.inherited = scan.inherited;
+    out.entry = entry;
+    out.exit = scan.capacity ? TakeCarry(a) : entry;
+    out.pga = b ? b->limitStates[5].slots[LimitSlot::kPgaFactor] : kNoWorst;
+    out.worst = TakeWorst(a);
+    out.done = true;
+}
+
+// The cases run speculatively side by side, each from its distribution's set-up with carried
+// values guessed when the case before it has not run yet; the calling thread steps the meter as
+// they end. Cases a worker could not run stay not done. False when no worker could start.
+bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const ScanCarry& first,
+                        int threads, std::vector<CaseOutcome>& outcomes, Workspace& last) {
+    const int cases = static_cast<int>(outcomes.size());
+    // A scan ending past its limits leaves ratios above 1: the likeliest inheritance.
+    ScanCarry guess = first;
+    guess.ratios = {1.0, 1.0};
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable ended;
+    int finished = 0;
+    auto work = [&] {
+        Workspace ws;
+        for (int j = next++; j < cases; j = next++) {
+            const int d = j / angles, k = j % angles;
+            const Workspace& setup = setups[static_cast<size_t>(d)];
+            try {
+                RunCase(setup, d, k, WithStoreysOf(setup.a, j == 0 ? first : guess), ws,
+                        outcomes[static_cast<size_t>(j)]);
+                if (j == cases - 1) {
+                    last.a = ws.a;
+                    last.walls = ws.walls;
+                    last.a.model = &last.walls;
+                }
+            } catch (const std::exception&) {
+                // Out of memory for the copies: the case runs again in order.
+                outcomes[static_cast<size_t>(j)].done = false;
+            }
+            {
+                const std::lock_guard lock(mutex);
+                ++finished;
+            }
+            ended.notify_one();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (int t = 0; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (workers.empty()) return false;
+    // The meter belongs to the user-interface thread: only this one advances it.
+    for (int stepped = 0; stepped < cases;) {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [&] { return finished > stepped; });
+        const int now = finished;
+        lock.unlock();
+        for (; stepped < now; ++stepped)
+            StepMeter(1);
+    }
+    return true;
+}
+
+} // namespace
 
 void RunPushover() {
     cAnalisi* a = analisi;
@@ -482,34 +765,80 @@ void RunPushover() {
     ShowMeter(LoadStr(kMeterCaption));
     StepMeter(-(a->distributionCount * a->angleCount));
     ClearWorstSegmentState();
-    for (int d = 0; d < a->distributionCount; ++d) {
-        SetDistributionOrigins(d, levels);
+    const ScanCarry start = TakeCarry(*a);
+    ParModelTables& model = *a->model;
+
+    // The set-up of each distribution; the cases of one start from it and do not depend on
+    // what the cases before them left in the segments and storeys.
+    const int dists = std::max<int>(a->distributionCount, 0);
+    const int angles = std::max<int>(a->angleCount, 0);
+    std::vector<Workspace> setups(static_cast<size_t>(dists));
+    for (int d = 0; d < dists; ++d) {
+        SetDistributionOrigins(model, d, levels);
         for (int level = levels - 1; level >= 0; --level) {
             const auto l = static_cast<size_t>(level);
             a->storeys[l] = StoreyRec{};
             a->SetStoreyShear(d, level);
-            StoreyAxialDistribution(a->storeys[l], WallsOf(level));
+            StoreyAxialDistribution(a->storeys[l], WallsOf(*a, level));
             SetupStoreyStiffness(*a, level);
         }
         a->activatedWeight = a->patternWeight = a->storeyShear[1];
-        double worst = kNoWorst;
-        for (int k = 0; k < a->angleCount; ++k) {
-            a->StoreyForcePattern(d, k);
-            a->TransferStoreyLoads(d, k);
-            a->OverturningMoments(d, k);
-            a->OverturningAxialForces(d, k);
-            PushoverScan(d, k);
-            for (int s = 0; s < kPushoverStates; ++s)
-                a->EvaluateLimitState(d, s, k);
-            const PushoverBlock* b = risAnalisi->Block(d, k);
-            const double pga = b ? b->limitStates[5].slots[LimitSlot::kPgaFactor] : kNoWorst;
-            if (pga < worst) {
-                worst = pga;
-                KeepWorstSegmentState();
+        Snapshot(*a, setups[static_cast<size_t>(d)]);
+    }
+    const int cases = dists * angles;
+    if (cases == 0) return;
+
+    std::vector<CaseOutcome> outcomes(static_cast<size_t>(cases));
+    Workspace last, ws;
+    const int threads = std::min(PushoverThreadCount(), cases);
+    const bool stepped =
+        threads > 1 && RunCasesInParallel(setups, angles, start, threads, outcomes, last);
+
+    // In case order: the carried values as a serial run passes them on, each case run (again)
+    // when it has not run or could have come out otherwise with them, and the worst angle.
+    ScanCarry carry = start;
+    int kept = -1;
+    double worst = kNoWorst;
+    for (int j = 0; j < cases; ++j) {
+        const int d = j / angles, k = j % angles;
+        const Workspace& setup = setups[static_cast<size_t>(d)];
+        if (k == 0) {
+            carry = WithStoreysOf(setup.a, carry);
+            worst = kNoWorst; // the worst angle of each distribution
+        }
+        CaseOutcome& o = outcomes[static_cast<size_t>(j)];
+        if (!o.done || NeedsRerun(o, carry)) {
+            RunCase(setup, d, k, carry, ws, o);
+            if (j == cases - 1) {
+                std::swap(last, ws);
+                last.a.model = &last.walls;
             }
-            StepMeter(1);
+            if (!stepped) StepMeter(1);
+        }
+        if (o.capacity) carry = o.exit;
+        if (o.pga < worst) {
+            worst = o.pga;
+            kept = j;
         }
     }
+
+    // The analysis ends in the state of the last case, with the segments' worst-angle values.
+    if (!outcomes.back().capacity) PutCarry(last.a, carry);
+    std::vector<std::vector<ElementCheckRec>> checks;
+    std::swap(checks, a->elementChecks);
+    static_cast<cAnalisi&>(*a) = last.a;
+    std::swap(checks, a->elementChecks);
+    a->model = &model;
+    // Copied into the segments in place: the element checks point at them.
+    for (size_t l = 0; l < model.size(); ++l) {
+        auto& walls = model[l];
+        const auto& from = last.walls[l];
+        for (size_t w = 0; w < walls.size() && w < from.size(); ++w)
+            std::copy_n(from[w].segments.begin(),
+                        std::min(walls[w].segments.size(), from[w].segments.size()),
+                        walls[w].segments.begin());
+    }
+    if (kept >= 0) PutWorst(*a, outcomes[static_cast<size_t>(kept)].worst);
 }
 
 void SetupElasticStoreys() {
@@ -517,7 +846,7 @@ void SetupElasticStoreys() {
     if (!a) return;
     for (int level = LevelsOf(*a) - 1; level >= 0; --level) {
         const StoreyWind w = CumulativeWind(level);
-        SetLevelOrigin(level, w.xp, w.yp);
+        SetLevelOrigin(*a->model, level, w.xp, w.yp);
         StoreyRec& st = a->storeys[static_cast<size_t>(level)];
         st = StoreyRec{};
         // The reference point is the origin of the segments, so the centre of stiffness that
@@ -539,7 +868,7 @@ void BuildElementChecks() {
     for (int level = levels - 1; level >= 0; --level) {
         auto& checks = a->elementChecks[static_cast<size_t>(level)];
         std::fill(checks.begin(), checks.end(), ElementCheckRec{});
-        auto& walls = parModelTable[static_cast<size_t>(level)];
+        auto& walls = (*a->model)[static_cast<size_t>(level)];
         size_t e = 0;
         for (size_t p = 0; p < walls.size(); ++p) {
             for (SegmentRec& s : walls[p].segments) {

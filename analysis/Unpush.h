@@ -13,6 +13,9 @@ int PushoverScan(int d, int k);
 // The state recorded at the current step (0 none, or 1, 2, 3, 5, 6), after moving the step
 // back to the crossing.
 int CheckLimitStates(int d, int k);
+// The threads the pushover cases run on: VAK_THREADS when it is a whole number from 1 (1 runs
+// them one after another), else the machine's. Every count gives the same results.
+int PushoverThreadCount();
 // The worst-angle copies of every segment of the storeys: cleared, or taken from the segments'
 // current state.
 void ClearWorstSegmentState();

@@ -17,16 +17,6 @@ constexpr int kSingularStoreyText = 40800;
 // in some combination of its three motions.
 constexpr double kPivotTolerance = 1e-12;
 
-// Ratio of a displacement to its limit; a zero limit is exceeded by any displacement.
-double LimitRatio(double a, double limit) {
-    if (limit > 0) return a / limit;
-    return a > 0 ? 1e30 : 0.0;
-}
-
-double Clamp(double v, double bound) {
-    return std::min(std::max(v, -bound), bound);
-}
-
 template <class Walls, class Fn> void ForEachSegment(Walls walls, Fn&& fn) {
     for (auto& par : walls)
         for (auto& s : par.segments)
@@ -39,34 +29,6 @@ bool HasStorey(int level) {
 }
 
 } // namespace
-
-void SegmentRestoringForce(const SegmentRec& s, const StoreyVector& du, StoreyVector& residual) {
-    double f1 = Clamp(s.k1 * InPlaneDisplacement(s, du) + s.f1, s.f1Max);
-    double f2 = Clamp(s.k2 * OutOfPlaneDisplacement(s, du) + s.f2, s.f2Max);
-    residual[0] -= f1 * s.dirCos + f2 * s.dirSin;
-    residual[1] -= f1 * s.dirSin - f2 * s.dirCos;
-    residual[2] -= f1 * s.r1 + f2 * s.r2;
-}
-
-void CommitSegmentStep(SegmentRec& s, const StoreyVector& du) {
-    s.dd1 = InPlaneDisplacement(s, du);
-    double f1 = Clamp(s.k1 * s.dd1 + s.f1, s.f1Max);
-    s.dF1 = f1 - s.f1;
-    s.d1 += s.dd1;
-    s.f1 = f1;
-    s.dd2 = OutOfPlaneDisplacement(s, du);
-    double f2 = Clamp(s.k2 * s.dd2 + s.f2, s.f2Max);
-    s.dF2 = f2 - s.f2;
-    s.d2 += s.dd2;
-    s.f2 = f2;
-}
-
-void InterpolateSegmentStep(SegmentRec& s, double f) {
-    s.f1 += f * s.dF1;
-    s.d1 += f * s.dd1;
-    s.f2 += f * s.dF2;
-    s.d2 += f * s.dd2;
-}
 
 void AddSegmentStiffness(std::array<std::array<double, 3>, 3>& k, const SegmentRec& s, double r1,
                          double r2) {
@@ -217,60 +179,31 @@ void StoreyTransferForces(int level, const StoreyVector& u, StoreyVector& out) {
 }
 
 void StoreyResidual(StoreyRec& storey, ConstLevelWalls walls, double lambda) {
-    for (size_t i = 0; i < 3; ++i)
-        storey.residual[i] = lambda * storey.loadVector[i];
-    ForEachSegment(walls, [&](const SegmentRec& s) {
-        if (!s.collapsed) SegmentRestoringForce(s, storey.stepDisplacement, storey.residual);
-    });
+    StoreyPack pack;
+    pack.Load(walls);
+    pack.Residual(storey, lambda);
 }
 
 void CommitStoreyStep(StoreyRec& storey, LevelWalls walls) {
-    ForEachSegment(walls, [&](SegmentRec& s) {
-        if (!s.collapsed) CommitSegmentStep(s, storey.stepDisplacement);
-    });
-    for (size_t i = 0; i < 3; ++i)
-        storey.displacement[i] += storey.stepDisplacement[i];
+    StoreyPack pack;
+    pack.Load(walls);
+    pack.Commit(storey);
+    pack.Store(walls);
 }
 
 void InterpolateStoreyStep(StoreyRec& storey, LevelWalls walls, double f) {
-    ForEachSegment(walls, [&](SegmentRec& s) {
-        if (!s.collapsed) InterpolateSegmentStep(s, f);
-    });
-    for (size_t i = 0; i < 3; ++i)
-        storey.displacement[i] += f * storey.stepDisplacement[i];
+    StoreyPack pack;
+    pack.Load(walls);
+    pack.Interpolate(storey, f);
+    pack.Store(walls);
 }
 
 void CountSegmentsPastLimits(StoreyRec& storey, LevelWalls walls, const SegmentLimitFn& limit,
                              std::array<int, 6>& counts) {
-    auto& mr = storey.maxRatio;
-    mr = {};
-    ForEachSegment(walls, [&](SegmentRec& s) {
-        if (s.collapsed) {
-            for (int& c : counts)
-                ++c;
-            return;
-        }
-        const double a1 = std::abs(s.d1), a2 = std::abs(s.d2);
-        std::array<double, 5> r{};
-        for (int k = 0; k < 5; ++k)
-            r[static_cast<size_t>(k)] =
-                std::max(LimitRatio(a1, limit(s, k, 1)), LimitRatio(a2, limit(s, k, 2)));
-        if (r[0] > 1) ++counts[0];
-        uint8_t* flags[4] = {&s.pastLimit1, &s.pastLimit2, &s.pastLimit3, &s.pastLimit4};
-        for (size_t k = 1; k <= 4; ++k) {
-            if (r[k] > 1) {
-                *flags[k - 1] = 1;
-                ++counts[k];
-                mr[k - 1] = std::max(mr[k - 1], r[k]);
-            }
-        }
-        if (r[4] > 1) {
-            s.collapsed = 1;
-            ++counts[5];
-            mr[4] = std::max(mr[4], r[4]);
-        }
-        if (s.pastLimit4 || s.collapsed) mr[0] = std::max(mr[0], 1.001);
-    });
+    StoreyPack pack;
+    pack.Load(walls, &limit);
+    pack.Count(storey, counts);
+    pack.Store(walls);
 }
 
 void AddAnalysisWarning(int textId, int level) {

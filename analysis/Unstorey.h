@@ -9,6 +9,7 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unpack.h"
 
 // A storey displacement or load: x, y and rotation (cm, cm, rad or kgf, kgf, kgf cm).
 using StoreyVector = std::array<double, 3>;
@@ -23,13 +24,6 @@ inline double InPlaneDisplacement(const SegmentRec& s, const StoreyVector& u) {
 inline double OutOfPlaneDisplacement(const SegmentRec& s, const StoreyVector& u) {
     return u[0] * s.dirSin - u[1] * s.dirCos + u[2] * s.r2;
 }
-
-// Elastic-perfectly plastic springs of a segment in its plane and across it. The restoring
-// forces of a trial increment du are taken off residual; the commit keeps the increments so
-// that a step can be interpolated back.
-void SegmentRestoringForce(const SegmentRec& s, const StoreyVector& du, StoreyVector& residual);
-void CommitSegmentStep(SegmentRec& s, const StoreyVector& du);
-void InterpolateSegmentStep(SegmentRec& s, double f);
 
 // Adds a segment's springs to a storey stiffness about a point from which its lever arms are
 // r1 (in plane) and r2 (out of plane).
@@ -70,15 +64,14 @@ void StoreyTransferForces(ConstLevelWalls walls, const StoreyVector& u, double o
 // The same for level L of the analysis.
 void StoreyTransferForces(int level, const StoreyVector& u, StoreyVector& out);
 
+// The scan's operations on one storey, for walls whose segments are not packed: each packs
+// them, runs the StoreyPack operation and writes them back.
 // residual = λ · loadVector less the restoring forces of the segments at stepDisplacement.
 void StoreyResidual(StoreyRec& storey, ConstLevelWalls walls, double lambda);
 // Commits stepDisplacement in every segment that is not collapsed and in the storey.
 void CommitStoreyStep(StoreyRec& storey, LevelWalls walls);
 // Moves the segments and the storey back (f < 0) by f times their last increments.
 void InterpolateStoreyStep(StoreyRec& storey, LevelWalls walls, double f);
-
-// Displacement limit k (0..4) of a segment in direction 1 (in plane) or 2 (out of plane).
-using SegmentLimitFn = std::function<double(const SegmentRec&, int k, int direction)>;
 // Counts the segments past limits 0..4 and the collapsed ones into counts[0..5], sets their
 // flags (a segment past limit 4 collapses) and the storey's maxRatio.
 void CountSegmentsPastLimits(StoreyRec& storey, LevelWalls walls, const SegmentLimitFn& limit,

@@ -44,9 +44,6 @@ constexpr size_t kProjectFixedPartEnd = 7371;
 class cAnalisi;
 class cRisAnalisi;
 
-// The walls of the analysis model, per level.
-using ParModelTables = std::array<std::vector<ParModelRec>, 12>;
-
 // Everything a project file carries: the model tables and the global blocks saved with them.
 // A reader fills one of these; LoadProject starts it as a copy of the open blocks (so that a
 // version that does not store a block keeps the one in use) with empty tables.
