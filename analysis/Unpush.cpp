@@ -693,15 +693,32 @@ void RunCase(const Workspace& setup, int d, int k, const ScanCarry& entry, Works
     out.done = true;
 }
 
-// The cases run speculatively side by side, each from its distribution's set-up with carried
-// values guessed when the case before it has not run yet; the calling thread steps the meter as
-// they end. Cases a worker could not run stay not done. False when no worker could start.
+// The records of a case in risAnalisi as they were before it ran: a case run again starts from
+// them, not from what its first run left.
+struct CaseRecords {
+    PushoverBlock block;
+    std::vector<StoreyResultRec> storeys;
+    std::vector<std::vector<ElementResultRec>> elements;
+};
+
+CaseRecords TakeRecords(int d, int k) {
+    const auto i = static_cast<size_t>(d), j = static_cast<size_t>(k);
+    return {risAnalisi->blocks[i][j], risAnalisi->storeyResults[i][j],
+            risAnalisi->elementResults[i][j]};
+}
+
+void PutRecords(int d, int k, const CaseRecords& r) {
+    const auto i = static_cast<size_t>(d), j = static_cast<size_t>(k);
+    risAnalisi->blocks[i][j] = r.block;
+    risAnalisi->storeyResults[i][j] = r.storeys;
+    risAnalisi->elementResults[i][j] = r.elements;
+}
+
+// The cases run speculatively side by side, each from its distribution's set-up with the
+// carried values the first case starts with; the calling thread steps the meter as they end. Cases a worker could not run stay not done. False when no worker could start.
 bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const ScanCarry& first,
                         int threads, std::vector<CaseOutcome>& outcomes, Workspace& last) {
     const int cases = static_cast<int>(outcomes.size());
-    // A scan ending past its limits leaves ratios above 1: the likeliest inheritance.
-    ScanCarry guess = first;
-    guess.ratios = {1.0, 1.0};
     std::atomic<int> next{0};
     std::mutex mutex;
     std::condition_variable ended;
@@ -712,7 +729,7 @@ bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const 
             const int d = j / angles, k = j % angles;
             const Workspace& setup = setups[static_cast<size_t>(d)];
             try {
-                RunCase(setup, d, k, WithStoreysOf(setup.a, j == 0 ? first : guess), ws,
+                RunCase(setup, d, k, WithStoreysOf(setup.a, first), ws,
                         outcomes[static_cast<size_t>(j)]);
                 if (j == cases - 1) {
                     last.a = ws.a;
@@ -791,6 +808,12 @@ void RunPushover() {
     std::vector<CaseOutcome> outcomes(static_cast<size_t>(cases));
     Workspace last, ws;
     const int threads = std::min(PushoverThreadCount(), cases);
+    std::vector<CaseRecords> before;
+    if (threads > 1) {
+        before.reserve(static_cast<size_t>(cases));
+        for (int j = 0; j < cases; ++j)
+            before.push_back(TakeRecords(j / angles, j % angles));
+    }
     const bool stepped =
         threads > 1 && RunCasesInParallel(setups, angles, start, threads, outcomes, last);
 
@@ -808,6 +831,7 @@ void RunPushover() {
         }
         CaseOutcome& o = outcomes[static_cast<size_t>(j)];
         if (!o.done || NeedsRerun(o, carry)) {
+            if (!before.empty()) PutRecords(d, k, before[static_cast<size_t>(j)]);
             RunCase(setup, d, k, carry, ws, o);
             if (j == cases - 1) {
                 std::swap(last, ws);

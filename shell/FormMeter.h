@@ -38,6 +38,7 @@ class TProgramHost : public PHost {
 public:
     void ShowMeter(const std::string& caption) override { TfrmMeter::ShowMeter(caption); }
     void StepMeter(int n) override { TfrmMeter::StepMeter(n); }
+    bool MeterRepaints() const override { return true; }
     // The current-panel property panel comes with the plan editor, which reloads it here.
     void RefreshPanelProperties() override {}
 };

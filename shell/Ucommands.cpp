@@ -28,13 +28,16 @@ namespace {
 constexpr int kAnalysisCaption = 9120;
 constexpr int kNoAnalysisModel = 9121;
 
-// A fresh model check and generation of the analysis model.
+// A fresh model check and generation of the analysis model. The invalidation generates it
+// itself when the open grids are valid; a second generation would check and build the same
+// model again.
 void CheckAndGenerate(CommandWindows& windows, bool markChange) {
     statusText.clear();
-    InvalidateModel(cdTopology);
-    uint8_t before = modelState[5];
-    modelState[5] = GenerateModel() ? 1 : 0;
-    if (markChange && modelState[5] != before) modelState[0] = 0;
+    if (!InvalidateModel(cdTopology)) {
+        uint8_t before = modelState[5];
+        modelState[5] = GenerateModel() ? 1 : 0;
+        if (markChange && modelState[5] != before) modelState[0] = 0;
+    }
     if (modelState[1] || modelState[2]) windows.ShowCheckWindow();
     commandsDirty = true;
 }

@@ -1,5 +1,8 @@
 #include "shell/Uhost.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 class SilentHost : public Host {
@@ -13,6 +16,7 @@ public:
 
 SilentHost silentHost;
 Host* currentHost = &silentHost;
+MeterThrottle meterThrottle;
 
 } // namespace
 
@@ -24,5 +28,46 @@ Host* SetHost(Host* h) {
     return old;
 }
 
-void ShowMeter(const std::string& caption) { host().ShowMeter(caption); }
-void StepMeter(int n) { host().StepMeter(n); }
+void MeterThrottle::Painted(Clock::time_point now) {
+    m_painted = now;
+    m_pending = 0;
+}
+
+int MeterThrottle::Step(int n, Clock::time_point now) {
+    if (n <= 0) return 0;
+    m_pending =
+        static_cast<int>(std::min<long long>(static_cast<long long>(m_pending) + n, INT_MAX));
+    if (now - m_painted < kInterval) return 0;
+    m_painted = now;
+    return TakePending();
+}
+
+int MeterThrottle::TakePending() {
+    const int n = m_pending;
+    m_pending = 0;
+    return n;
+}
+
+void ShowMeter(const std::string& caption) {
+    Host& h = host();
+    // A new caption shows the position the steps so far have reached.
+    if (h.MeterRepaints() && !caption.empty())
+        if (const int n = meterThrottle.TakePending()) h.StepMeter(n);
+    h.ShowMeter(caption);
+    meterThrottle.Painted(MeterThrottle::Clock::now());
+}
+
+void StepMeter(int n) {
+    Host& h = host();
+    if (!h.MeterRepaints()) {
+        h.StepMeter(n);
+        return;
+    }
+    if (n < 0) {
+        // A new range starts from 0: what was gathered is past.
+        h.StepMeter(n);
+        meterThrottle.Painted(MeterThrottle::Clock::now());
+        return;
+    }
+    if (const int m = meterThrottle.Step(n, MeterThrottle::Clock::now())) h.StepMeter(m);
+}

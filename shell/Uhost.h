@@ -2,6 +2,7 @@
 // What the core asks of the user: questions, message boxes, the progress meter and the refresh
 // of the current-panel property panel. Texts are Windows-1252. The program installs a host
 // over its windows; tests install a scripted one.
+#include <chrono>
 #include <string>
 
 class Host {
@@ -20,6 +21,29 @@ public:
     virtual void RefreshPanelProperties() = 0;
     // Whether the current-panel property panel is open.
     virtual bool PanelPropertiesOpen() { return false; }
+    // Whether the meter repaints the screen at every call: its steps then reach it gathered,
+    // at most once every MeterThrottle::kInterval.
+    virtual bool MeterRepaints() const { return false; }
+};
+
+// The steps of a meter that repaints at every call, gathered so that it repaints at most once
+// an interval: a long loop that steps it thousands of times would spend more time painting
+// than working.
+class MeterThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kInterval{30};
+    // The meter has just been painted: opened, retitled or given a new range.
+    void Painted(Clock::time_point now);
+    // What to pass on of a step of n (> 0) now: the steps gathered when an interval has gone
+    // by since the meter was last painted, else 0.
+    int Step(int n, Clock::time_point now);
+    // The steps gathered and not passed on, which leave the throttle.
+    int TakePending();
+
+private:
+    Clock::time_point m_painted{};
+    int m_pending = 0;
 };
 
 // The installed host; a silent one (answering No) until the program or a test installs its own.

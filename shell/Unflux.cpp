@@ -190,17 +190,18 @@ bool NotifyDataChanged(int code, int depth) {
     return true;
 }
 
-void InvalidateModel(int depth) {
+bool InvalidateModel(int depth) {
     if (depth == cdEdit) {
         modelState[0] = 0;
-        return;
+        return false;
     }
-    if (depth != cdModel && depth != cdTopology) return;
+    if (depth != cdModel && depth != cdTopology) return false;
     if (depth == cdTopology) {
         if (modelState[6]) DeleteAnalysisObjects();
         modelState[5] = modelState[4] = modelState[3] = 0;
     }
-    if (ValidateOpenGrids()) {
+    const bool generated = ValidateOpenGrids();
+    if (generated) {
         uint8_t before = modelState[5];
         modelState[5] = GenerateModel() ? 1 : 0;
         if (modelState[5] != before) modelState[0] = 0;
@@ -228,6 +229,7 @@ void InvalidateModel(int depth) {
     RefreshGridWindows();
     RefreshDrawingWindows();
     modelState[0] = 0;
+    return generated;
 }
 
 void DispatchCurrentChange() {

@@ -62,7 +62,9 @@ extern FormHandle *tbCopia, *tbOpDati, *tbOpDis;
 
 bool SelectCurrent(int kind, int index);
 bool NotifyDataChanged(int code, int depth);
-void InvalidateModel(int depth);
+// Drops what a change of that depth invalidates; true when it generated the analysis model
+// again (depth 2 and 3 with valid open grids).
+bool InvalidateModel(int depth);
 void DispatchCurrentChange();
 bool ValidateOpenGrids();
 void PostFormRequest(FormHandle* form, int code);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "analysis/Unmas.h"
 #include "analysis/Unpush.h"
 #include "analysis/Unverif.h"
+#include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
 #include "tests/support/FakeForms.h"
@@ -377,6 +380,58 @@ TEST_F(PushoverTest, LateCrossingMovesBackAtMostOneStep) {
     const PushoverBlock& b = Block(0, 0);
     EXPECT_NEAR(b.loadFactors[5], 0.15, 1e-12);
     EXPECT_EQ(b.limitCounts[5], 1);
+}
+
+// Every result of the pushover and the state it ends in, as the project file stores them.
+std::vector<uint8_t> PushoverImage() {
+    std::vector<uint8_t> out;
+    auto add = [&out](const auto& image) { out.insert(out.end(), image.begin(), image.end()); };
+    add(binio::ToImage(*analisi));
+    for (const auto& angles : risAnalisi->blocks)
+        for (const PushoverBlock& b : angles)
+            add(binio::ToImage(b));
+    for (const auto& angles : risAnalisi->storeyResults)
+        for (const auto& levels : angles)
+            for (const StoreyResultRec& r : levels)
+                add(binio::ToImage(r));
+    for (const auto& angles : risAnalisi->elementResults)
+        for (const auto& levels : angles)
+            for (const auto& elements : levels)
+                for (const ElementResultRec& r : elements)
+                    add(binio::ToImage(r));
+    for (const auto& level : parModelTable)
+        for (const ParModelRec& par : level)
+            for (const SegmentRec& s : par.segments)
+                add(binio::ToImage(s));
+    return out;
+}
+
+// Limit 2 passed at the first step of every scan makes each scan depend on the ratio the one
+// before it left: a scan along y inherits limit 2 passed from the scan along x before it and
+// finds no SLO there, a scan along x inherits it not passed (the pier that passed it in y has
+// collapsed) and finds SLO at once. The cases run side by side come out as they do one after
+// another.
+TEST_F(PushoverTest, ScansThatDependOnTheOneBeforeComeOutAsOneAfterAnother) {
+    projectSettings.incidenceAngleCount = 4;
+    murTable[kMur].driftDamage = 1; // damage limits far below the elastic displacement
+    OnePierStorey();
+    const ParModelTables model = parModelTable;
+    std::vector<uint8_t> images[2];
+    const char* threads[2] = {"1", "4"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(threads[i]);
+        DeleteAnalysisObjects();
+        parModelTable = model;
+        setenv("VAK_THREADS", threads[i], 1);
+        Analyse();
+        unsetenv("VAK_THREADS");
+        for (int d = 0; d < 2; ++d)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(Block(d, k).statePoints[2].step == 2, k % 2 == 0) << d << k;
+        images[i] = PushoverImage();
+    }
+    ASSERT_EQ(images[0].size(), images[1].size());
+    EXPECT_TRUE(images[0] == images[1]);
 }
 
 TEST_F(PushoverTest, ElementChecksListSegmentsThenSpandrelsOfEachLevel) {

@@ -2,6 +2,8 @@
 // segments, the elastic-plastic step and the counts of segments past their limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,47 @@ TEST_F(StoreyModel, ElasticPlasticStepCommitAndInterpolation) {
     EXPECT_DOUBLE_EQ(c.f1, 37.5);
     EXPECT_DOUBLE_EQ(c.d1, 0.06);
     EXPECT_DOUBLE_EQ(storey.displacement[0], 0.06);
+}
+
+// Limit 1 against displacements at its edges: a ratio above 1 counts, exactly 1 does not; a
+// limit that is not positive is passed by any displacement, and a displacement that is not a
+// number passes nothing.
+TEST_F(StoreyModel, SegmentsAtTheEdgesOfALimit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* name;
+        double d1, limit;
+        bool past;
+        double ratio; // the storey's largest ratio of limit 1 when past
+    } rows[] = {
+        {"at the limit", 0.3, 0.3, false, 0},
+        {"just past it", std::nextafter(0.3, 1.0), 0.3, true, std::nextafter(0.3, 1.0) / 0.3},
+        {"backwards past it", -0.6, 0.3, true, 2.0},
+        {"zero limit, no displacement", 0, 0, false, 0},
+        {"zero limit", 1e-300, 0, true, 1e30},
+        {"negative limit", 0.1, -1, true, 1e30},
+        {"limit not a number", 0.1, nan, true, 1e30},
+        {"endless limit", 1e300, inf, false, 0},
+        {"endless displacement", inf, 0.3, true, inf},
+        {"displacement not a number", nan, 0.3, false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const double limit1 = r.limit;
+        SegmentLimitFn limit = [limit1](const SegmentRec&, int k, int) {
+            return k == 1 ? limit1 : 1e300;
+        };
+        SegmentRec s = MakeSegment(0, 0, 1, 0, 1, 1);
+        s.d1 = r.d1;
+        std::vector<ParModelRec> walls{WallOf({s})};
+        StoreyRec storey{};
+        std::array<int, 6> counts{};
+        CountSegmentsPastLimits(storey, walls, limit, counts);
+        EXPECT_EQ(counts[1], r.past ? 1 : 0);
+        EXPECT_EQ(walls[0].segments[0].pastLimit1, r.past ? 1 : 0);
+        EXPECT_EQ(storey.maxRatio[0], r.ratio);
+    }
 }
 
 TEST_F(StoreyModel, SegmentsPastTheirLimits) {

@@ -4,6 +4,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
+#include "model/Unfiles.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
@@ -104,6 +105,21 @@ TEST_F(Commands, ModelCheckRegeneratesAndDropsTheResults) {
     EXPECT_EQ(modelState[6], 0);
     EXPECT_TRUE(host.meter.empty());
     EXPECT_TRUE(windows.calls.empty()); // no warnings or errors flagged
+}
+
+// The check that repairs a model reports what it repaired; generating the model a second time in
+// the same command would check the repaired model and lose the report.
+TEST_F(Commands, ModelCheckKeepsTheReportOfItsRepairs) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    panTables[0][0].kind = pkWall; // a wall on the foundation level, made a foundation strip
+    ModelCheckCommand(windows);
+    EXPECT_EQ(panTables[0][0].kind, pkFoundation);
+    EXPECT_EQ(modelState[5], 1);
+    EXPECT_EQ(modelState[1], 1);
+    ASSERT_NE(checkMessages, nullptr);
+    EXPECT_EQ(*checkMessages,
+              std::vector<std::string>{"  Assegnato un tipo di fondazione al pannello 1 del livello 0"});
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"check"});
 }
 
 TEST(CommandRules, ReplaceExtension) {

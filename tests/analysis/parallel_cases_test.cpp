@@ -1,0 +1,91 @@
+// The pushover cases of the example house on one thread and on several, and the displacement
+// limits the scans read once per case.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/Unana.h"
+#include "analysis/Unmas.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unpack.h"
+#include "analysis/Unpush.h"
+#include "model/Unfiles.h"
+#include "tests/support/ExampleHouse.h"
+
+namespace {
+
+// The saved file of the example analysed with VAK_THREADS = threads.
+std::vector<uint8_t> AnalysedExampleImage(const char* threads) {
+    setenv("VAK_THREADS", threads, 1);
+    std::vector<uint8_t> image;
+    EXPECT_EQ(PushoverThreadCount(), std::atoi(threads));
+    EXPECT_TRUE(LoadAnalysedExample());
+    EXPECT_TRUE(BuildProjectImage(image));
+    unsetenv("VAK_THREADS");
+    return image;
+}
+
+TEST(ParallelCases, ExampleSavesTheSameBytesOnOneAndOnFourThreads) {
+    const std::vector<uint8_t> serial = AnalysedExampleImage("1");
+    const std::vector<uint8_t> parallel = AnalysedExampleImage("4");
+    ASSERT_EQ(serial.size(), parallel.size());
+    size_t first = 0;
+    while (first < serial.size() && serial[first] == parallel[first])
+        ++first;
+    EXPECT_EQ(first, serial.size()) << "the images differ from byte " << first;
+    FreeModel();
+}
+
+TEST(ParallelCases, ThreadCountComesFromTheEnvironment) {
+    struct Row {
+        const char* value;
+        bool machine; // the machine's count
+        int count;
+    } rows[] = {{"1", false, 1}, {"3", false, 3}, {"0", true, 0}, {"-2", true, 0},
+                {"x", true, 0},  {"2x", true, 0}, {"", true, 0},  {"100000", false, 64}};
+    unsetenv("VAK_THREADS");
+    const int machine = PushoverThreadCount();
+    EXPECT_GE(machine, 1);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        setenv("VAK_THREADS", r.value, 1);
+        EXPECT_EQ(PushoverThreadCount(), r.machine ? machine : r.count);
+    }
+    unsetenv("VAK_THREADS");
+}
+
+// The limits a scan reads from its packed storeys are those SegmentLimit gives, to the bit,
+// for every segment of the analysed example in every direction.
+TEST(ParallelCases, LimitsReadOncePerCaseAreThoseComputedOnDemand) {
+    ASSERT_TRUE(LoadAnalysedExample());
+    int segments = 0;
+    for (int level = 1; level < modelCounts.livCount; ++level) {
+        const auto& walls = parModelTable[static_cast<size_t>(level)];
+        StoreyPack pack;
+        pack.Load(walls);
+        int i = 0;
+        for (const ParModelRec& par : walls) {
+            for (const SegmentRec& s : par.segments) {
+                for (int k = 0; k < 5; ++k) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "level " << level << " segment " << i << " limit " << k);
+                    const StoreyPack::Result r = pack.ResultOf(i, k);
+                    EXPECT_EQ(std::bit_cast<uint64_t>(r.limit1),
+                              std::bit_cast<uint64_t>(SegmentLimit(s, k, 1)));
+                    EXPECT_EQ(std::bit_cast<uint64_t>(r.limit2),
+                              std::bit_cast<uint64_t>(SegmentLimit(s, k, 2)));
+                }
+                ++i;
+                ++segments;
+            }
+        }
+    }
+    EXPECT_GT(segments, 50);
+    FreeModel();
+}
+
+} // namespace
