@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <numbers>
 
 #include "analysis/Unset.h"
@@ -318,8 +319,7 @@ void RebuildNodLists() {
         }
     }
     RebuildWalls();
-    for (int l = 0; l < livs; ++l)
-        for (PanRec& p : Pans(l)) p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
+    RefreshAllNodsOn();
 }
 
 void RelinkFloors() {
@@ -467,6 +467,8 @@ void CheckFloorSupports() {
     for (SolPolyRec& poly : solPolyTable)
         poly.count = NormalizeNodPolygon(poly.nodes.data(), PolyNodCount(poly));
     const int livs = LivCount();
+    // The floors keep their polygons until the clean-up below.
+    auto edges = std::make_unique<FloorEdgesScope>();
     for (int l = 0; l < livs; ++l) {
         auto& sols = Sols(l);
         for (int j = 0; j < sols.count(); ++j) {
@@ -524,6 +526,7 @@ void CheckFloorSupports() {
         }
         for (SolRec& sol : sols) SetSolRaises(sol, l);
     }
+    edges.reset();
     for (int q = 0; q < solPolyTable.count();) {
         bool used = false;
         for (int l = 0; l < livs && !used; ++l)
@@ -687,9 +690,14 @@ bool CheckModel() {
     CheckLevels();
     FillLintelSpans();
     CheckCatalogueFactors();
-    for (int l = 0; l < LivCount(); ++l)
-        for (NodRec& nod : nodTable) RebuildPansAtNod(&nod, l);
-    modelState[3] = BuildWallModel() ? 1 : 0;
+    {
+        // The floors keep their polygons while the panels and the walls are rebuilt.
+        const FloorEdgesScope edges;
+        for (int l = 0; l < LivCount(); ++l)
+            for (NodRec& nod : nodTable)
+                RebuildPansAtNod(&nod, l);
+        modelState[3] = BuildWallModel() ? 1 : 0;
+    }
     if (!modelState[3]) return false;
     CheckFoundations();
     CheckWallContinuity();

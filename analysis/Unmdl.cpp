@@ -201,9 +201,14 @@ void BuildSegments(ParModelRec& rec, int level, int par) {
     }
     // Active stitching raises the shear strength of its panel by the mean increment of its
     // piers, weighted by their sections. The panel values are recomputed from their types
-    // before every build, so the increment is added once.
-    std::vector<double> sum(static_cast<size_t>(std::max(pans.count(), 0)), 0.0);
-    std::vector<double> weight(sum.size(), 0.0);
+    // before every build, so the increment is added once. The sums are kept for the wall's own
+    // panels only, in panel order: one array the size of the level's panels for every wall
+    // made the build grow with the square of the model.
+    struct Increment {
+        int16_t pan;
+        double sum, weight;
+    };
+    std::vector<Increment> increments;
     for (const SegmentRec& g : rec.segments) {
         const PanRec* pan = pans.at(g.pan);
         Stitching st{};
@@ -217,12 +222,17 @@ void BuildSegments(ParModelRec& rec, int level, int par) {
         const double tau1 = fd * (rh * r * h / l + 0.4 * rv) / tp;
         const double tau2 = 0.5 * fd * (rh * h / l + rv * l / hn) / tp;
         const double w = 0.01 * l * g.thickness;
-        sum[static_cast<size_t>(g.pan)] += std::min(tau1, tau2) * w;
-        weight[static_cast<size_t>(g.pan)] += w;
+        auto at = std::find_if(increments.begin(), increments.end(),
+                               [&](const Increment& i) { return i.pan == g.pan; });
+        if (at == increments.end()) at = increments.insert(increments.end(), {g.pan, 0.0, 0.0});
+        at->sum += std::min(tau1, tau2) * w;
+        at->weight += w;
     }
-    for (size_t k = 0; k < sum.size(); ++k) {
-        PanRec& p = pans[static_cast<int>(k)];
-        if (weight[k] > 0.0 && !p.lockMech) p.ownFv += ScaleRound10000(sum[k] / weight[k]);
+    std::sort(increments.begin(), increments.end(),
+              [](const Increment& a, const Increment& b) { return a.pan < b.pan; });
+    for (const Increment& i : increments) {
+        PanRec& p = pans[i.pan];
+        if (i.weight > 0.0 && !p.lockMech) p.ownFv += ScaleRound10000(i.sum / i.weight);
     }
 }
 

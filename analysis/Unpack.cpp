@@ -291,20 +291,21 @@ void StoreyPack::Residuals(std::span<StoreyPack* const> packs, std::span<StoreyR
 void StoreyPack::Commit(StoreyRec& storey) {
     const auto& du = storey.stepDisplacement;
     const double u0 = du[0], u1 = du[1], u2 = du[2];
+    // A spring takes its displacement increment dd: the force moves by k dd within its strength.
+    auto commit = [](double dd, double k, double fMax, double& f, double& dF, double& d,
+                     double& ddLast) {
+        const double next = Clamp(k * dd + f, fMax);
+        ddLast = dd;
+        dF = next - f;
+        d += dd;
+        f = next;
+    };
     for (size_t j = 0; j < m_c.size(); ++j) {
         const double c = m_c[j], s = m_s[j];
-        const double dd1 = AlongWall(u0, u1, u2, c, s, m_r1[j]);
-        const double f1 = Clamp(m_k1[j] * dd1 + m_f1[j], m_f1Max[j]);
-        m_dd1[j] = dd1;
-        m_dF1[j] = f1 - m_f1[j];
-        m_d1[j] += dd1;
-        m_f1[j] = f1;
-        const double dd2 = AcrossWall(u0, u1, u2, c, s, m_r2[j]);
-        const double f2 = Clamp(m_k2[j] * dd2 + m_f2[j], m_f2Max[j]);
-        m_dd2[j] = dd2;
-        m_dF2[j] = f2 - m_f2[j];
-        m_d2[j] += dd2;
-        m_f2[j] = f2;
+        commit(AlongWall(u0, u1, u2, c, s, m_r1[j]), m_k1[j], m_f1Max[j], m_f1[j], m_dF1[j],
+               m_d1[j], m_dd1[j]);
+        commit(AcrossWall(u0, u1, u2, c, s, m_r2[j]), m_k2[j], m_f2Max[j], m_f2[j], m_dF2[j],
+               m_d2[j], m_dd2[j]);
     }
     for (size_t k = 0; k < 3; ++k)
         storey.displacement[k] += storey.stepDisplacement[k];

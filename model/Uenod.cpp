@@ -104,12 +104,6 @@ void RenumberNodRefs(int first, int delta, int gone) {
     }
 }
 
-void RefreshAllNodsOn() {
-    for (int l = 0; l < LivCount(); ++l)
-        for (PanRec& p : panTables[L(l)])
-            p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
-}
-
 bool NodInSolPoly(int i) {
     for (const SolPolyRec& poly : solPolyTable)
         for (int j = 0; j < std::clamp<int>(poly.count, 0, 16); ++j)

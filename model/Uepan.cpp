@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "model/Ueedf.h"
@@ -190,7 +191,11 @@ void UpdateAlignGeometry(AlignRec* al) {
     if (al && al->useCount != 0) AlignGeometryFromNodes(*al);
 }
 
-bool NodOnPanInterior(const PanRec* p, int n) {
+namespace {
+
+// NodOnPanInterior looking at the given alignments (indices) for one that joins the node to an
+// end of the panel in its direction; they must hold every alignment at the node.
+template <class Aligns> bool NodOnPanInteriorAmong(const PanRec* p, int n, const Aligns& aligns) {
     PanFrame f;
     const NodRec* node = nodTable.at(n - 1);
     if (!FrameOf(p, f) || !node) return false;
@@ -200,7 +205,7 @@ bool NodOnPanInterior(const PanRec* p, int n) {
     if (pa > pb) std::swap(pa, pb);
     double pn = std::trunc(Along(NodPos(*node), {0, 0}, f.c, f.s));
     if (pn < pa + 50 || pn > pb - 50) return false;
-    for (int i = 0; i < alignTable.count(); ++i) {
+    for (const int i : aligns) {
         const AlignRec& other = alignTable[i];
         if (&other == f.al) continue;
         int16_t far;
@@ -214,6 +219,28 @@ bool NodOnPanInterior(const PanRec* p, int n) {
             return true;
     }
     return PanContainsPoint(p, node->x, node->y);
+}
+
+// The indices 0 .. n - 1.
+struct Indices {
+    int n;
+    struct Iterator {
+        int i;
+        int operator*() const { return i; }
+        Iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return i != o.i; }
+    };
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {std::max(n, 0)}; }
+};
+
+} // namespace
+
+bool NodOnPanInterior(const PanRec* p, int n) {
+    return NodOnPanInteriorAmong(p, n, Indices{alignTable.count()});
 }
 
 bool PanContainsPoint(const PanRec* p, int32_t x, int32_t y) {
@@ -242,7 +269,13 @@ bool NodOnAlign(const AlignRec* al, int n) {
            int64_t{pts[2].y} <= int64_t{pts[0].y} + 100;
 }
 
-int16_t NodsOnPan(const PanRec* p, int, std::array<int16_t, kMaxNodsOnPan>& list) {
+namespace {
+
+// The nodes lying on the panel among the candidates (ascending node indices), sorted along it;
+// alignsAt(n) gives the alignments NodOnPanInterior looks through for node n.
+template <class Candidates, class AlignsAt>
+int16_t NodsOnPanAmong(const PanRec* p, const Candidates& candidates, const AlignsAt& alignsAt,
+                       std::array<int16_t, kMaxNodsOnPan>& list) {
     PanFrame f;
     if (!FrameOf(p, f)) return 0;
     struct Found {
@@ -250,8 +283,10 @@ int16_t NodsOnPan(const PanRec* p, int, std::array<int16_t, kMaxNodsOnPan>& list
         int32_t along;
     };
     std::vector<Found> found;
-    for (int i = 0; i < nodTable.count(); ++i) {
-        if (!NodOnPanInterior(p, i + 1) || !NodIsAlignEnd(static_cast<int16_t>(i))) continue;
+    for (const int i : candidates) {
+        if (!NodOnPanInteriorAmong(p, i + 1, alignsAt(i)) ||
+            !NodIsAlignEnd(static_cast<int16_t>(i)))
+            continue;
         found.push_back({static_cast<int16_t>(i), R(Along(NodPos(nodTable[i]), {0, 0}, f.c, f.s))});
     }
     // The exchange sort of the node panel lists, so that equal positions keep its order.
@@ -263,6 +298,76 @@ int16_t NodsOnPan(const PanRec* p, int, std::array<int16_t, kMaxNodsOnPan>& list
     for (size_t i = 0; i < n; ++i)
         list[i] = found[i].node;
     return static_cast<int16_t>(n);
+}
+
+// The nodes that can lie on a panel, while no node moves: NodOnPanInterior takes a node joined
+// by an alignment to an end of the panel, or one inside the panel's outline, which lies in the
+// box of the panel's ends widened by its offset and half its thickness.
+class NodsNearPans {
+public:
+    NodsNearPans()
+        : m_cells(Points()), m_joined(static_cast<size_t>(std::max(nodTable.count(), 0))),
+          m_aligns(m_joined.size()) {
+        for (int i = 0; i < alignTable.count(); ++i) {
+            const AlignRec& al = alignTable[i];
+            for (const int16_t n : {al.nodA, al.nodB})
+                if (Valid(n) && (m_aligns[static_cast<size_t>(n)].empty() ||
+                                 m_aligns[static_cast<size_t>(n)].back() != i))
+                    m_aligns[static_cast<size_t>(n)].push_back(i);
+            if (!Valid(al.nodA) || !Valid(al.nodB)) continue;
+            m_joined[static_cast<size_t>(al.nodA)].push_back(al.nodB);
+            m_joined[static_cast<size_t>(al.nodB)].push_back(al.nodA);
+        }
+    }
+
+    // The alignments at a node.
+    const std::vector<int>& AlignsAt(int n) const { return m_aligns[static_cast<size_t>(n)]; }
+
+    const std::vector<int32_t>& Of(const PanRec& p) {
+        m_near.clear();
+        PanFrame f;
+        if (!FrameOf(&p, f)) return m_near;
+        const double margin =
+            std::abs(static_cast<double>(p.axisOffset)) + std::abs(p.totalThick / 2.0) + 10.0;
+        m_cells.Within(std::min(f.a.x, f.b.x) - margin, std::min(f.a.y, f.b.y) - margin,
+                       std::max(f.a.x, f.b.x) + margin, std::max(f.a.y, f.b.y) + margin, m_near);
+        for (const int16_t end : {f.al->nodA, f.al->nodB})
+            if (Valid(end))
+                for (const int16_t n : m_joined[static_cast<size_t>(end)])
+                    m_near.push_back(n);
+        std::sort(m_near.begin(), m_near.end());
+        m_near.erase(std::unique(m_near.begin(), m_near.end()), m_near.end());
+        return m_near;
+    }
+
+private:
+    static bool Valid(int16_t n) { return n >= 0 && n < nodTable.count(); }
+    static std::vector<IntPoint> Points() {
+        std::vector<IntPoint> points;
+        for (const NodRec& n : nodTable)
+            points.push_back(NodPos(n));
+        return points;
+    }
+
+    PointCells m_cells;
+    std::vector<std::vector<int16_t>> m_joined;
+    std::vector<std::vector<int>> m_aligns;
+    std::vector<int32_t> m_near;
+};
+
+} // namespace
+
+int16_t NodsOnPan(const PanRec* p, int, std::array<int16_t, kMaxNodsOnPan>& list) {
+    return NodsOnPanAmong(
+        p, Indices{nodTable.count()}, [](int) { return Indices{alignTable.count()}; }, list);
+}
+
+void RefreshAllNodsOn() {
+    NodsNearPans near;
+    auto alignsAt = [&near](int n) -> const std::vector<int>& { return near.AlignsAt(n); };
+    for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l)
+        for (PanRec& p : panTables[static_cast<size_t>(l)])
+            p.nodsOnCount = NodsOnPanAmong(&p, near.Of(p), alignsAt, p.nodsOn);
 }
 
 bool IsWallOrBeamPan(const PanRec* p) {
@@ -702,10 +807,66 @@ void WallProfiles(PanRec* p, const PanFrame& f, IntPoint P, int level) {
     }
 }
 
-// The raises of the floors of the level over each face at the panel's ends.
-void TopRaises(PanRec* p, const PanFrame& f, int level) {
-    const int16_t a = f.al->nodA, b = f.al->nodB;
-    int g = -1, fl = -1; // floors on side 1 and side 2
+// Every floor polygon edge of every level, by its two nodes in order: for each edge the floor
+// and the edge's place in the floor's polygon, floor after floor.
+struct FloorEdges {
+    struct Edge {
+        int floor, place;
+    };
+    std::array<std::unordered_map<uint32_t, std::vector<Edge>>, kMaxLiv> levels;
+
+    static uint32_t Key(int16_t from, int16_t to) {
+        return (static_cast<uint32_t>(static_cast<uint16_t>(from)) << 16) |
+               static_cast<uint16_t>(to);
+    }
+    FloorEdges() {
+        for (size_t l = 0; l < levels.size(); ++l) {
+            const auto& sols = solTables[l];
+            for (int j = 0; j < sols.count() && sols.allocated(); ++j) {
+                const SolPolyRec* poly = solPolyTable.at(sols[j].poly);
+                if (!poly) continue;
+                const int n = std::clamp<int>(poly->count, 0, 16);
+                for (int i = 0; i < n; ++i) {
+                    const int16_t from = poly->nodes[static_cast<size_t>(i)];
+                    const int16_t to = poly->nodes[static_cast<size_t>((i + 1) % n)];
+                    levels[l][Key(from, to)].push_back({j, i});
+                }
+            }
+        }
+    }
+    const std::vector<Edge>* Find(int level, int16_t from, int16_t to) const {
+        const auto& m = levels[static_cast<size_t>(level)];
+        const auto it = m.find(Key(from, to));
+        return it == m.end() ? nullptr : &it->second;
+    }
+};
+
+const FloorEdges* floorEdges = nullptr;
+
+} // namespace
+
+void FloorsAlong(int level, int16_t a, int16_t b, std::vector<FloorOnEdge>& out) {
+    out.clear();
+    if (level < 0 || level >= kMaxLiv) return;
+    if (floorEdges) {
+        static const std::vector<FloorEdges::Edge> none;
+        const auto* fromB = floorEdges->Find(level, b, a);
+        const auto* fromA = floorEdges->Find(level, a, b);
+        const auto& x = fromB ? *fromB : none;
+        const auto& y = fromA ? *fromA : none;
+        size_t i = 0, k = 0;
+        // Of the two next edges the one first in floor order, b -> a first on a tie.
+        while (i < x.size() || k < y.size()) {
+            const bool backward =
+                k >= y.size() ||
+                (i < x.size() && (x[i].floor < y[k].floor ||
+                                  (x[i].floor == y[k].floor && x[i].place <= y[k].place)));
+            const FloorEdges::Edge e = backward ? x[i++] : y[k++];
+            if (out.empty() || out.back().floor != e.floor)
+                out.push_back({e.floor, e.place, !backward});
+        }
+        return;
+    }
     const auto& sols = solTables[static_cast<size_t>(level)];
     for (int j = 0; j < sols.count() && sols.allocated(); ++j) {
         const SolPolyRec* poly = solPolyTable.at(sols[j].poly);
@@ -715,16 +876,37 @@ void TopRaises(PanRec* p, const PanFrame& f, int level) {
             int16_t from = poly->nodes[static_cast<size_t>(i)];
             int16_t to = poly->nodes[static_cast<size_t>((i + 1) % n)];
             if (from == b && to == a) {
-                g = j;
+                out.push_back({j, i, false});
                 break;
             }
             if (from == a && to == b) {
-                fl = j;
+                out.push_back({j, i, true});
                 break;
             }
         }
+    }
+}
+
+namespace {
+
+// The floors of the level on side 1 (an edge b -> a) and side 2 (a -> b) of a panel from a to
+// b: floor after floor, the first edge of a floor on either side names it, until both sides
+// have one.
+void PanFloors(int level, int16_t a, int16_t b, int& g, int& fl) {
+    static thread_local std::vector<FloorOnEdge> floors;
+    g = fl = -1;
+    FloorsAlong(level, a, b, floors);
+    for (const FloorOnEdge& f : floors) {
+        (f.forward ? fl : g) = f.floor;
         if (g >= 0 && fl >= 0) break;
     }
+}
+
+// The raises of the floors of the level over each face at the panel's ends.
+void TopRaises(PanRec* p, const PanFrame& f, int level) {
+    const int16_t a = f.al->nodA, b = f.al->nodB;
+    int g = -1, fl = -1; // floors on side 1 and side 2
+    PanFloors(level, a, b, g, fl);
     auto raiseAt = [&](int16_t node, int floor) -> int32_t {
         const NodRec* nod = nodTable.at(node);
         if (!nod) return 0;
@@ -743,6 +925,15 @@ void TopRaises(PanRec* p, const PanFrame& f, int level) {
 }
 
 } // namespace
+
+FloorEdgesScope::FloorEdgesScope() : m_previous(floorEdges) {
+    floorEdges = new FloorEdges;
+}
+
+FloorEdgesScope::~FloorEdgesScope() {
+    delete floorEdges;
+    floorEdges = static_cast<const FloorEdges*>(m_previous);
+}
 
 void RebuildPanGeometry(PanRec* p, int level) {
     PanFrame f;

@@ -209,6 +209,28 @@ void UpdateAlignGeometry(AlignRec* al);
 // The nodes lying on the panel in increasing position along it, at most kMaxNodsOnPan of
 // them; more are left out with a status text. Returns the count written.
 int16_t NodsOnPan(const PanRec* p, int level, std::array<int16_t, kMaxNodsOnPan>& list);
+// NodsOnPan for every panel of every level, each looking only at the nodes that can lie on it.
+void RefreshAllNodsOn();
+// The floors of a level with an edge a -> b or b -> a, in floor order, each with its first such
+// edge: its place in the polygon and whether it runs from a to b.
+struct FloorOnEdge {
+    int floor, place;
+    bool forward;
+};
+void FloorsAlong(int level, int16_t a, int16_t b, std::vector<FloorOnEdge>& out);
+// While one lives, FloorsAlong finds the floors in an index of the floor tables as they stand,
+// instead of looking through every floor for each panel: for the loops that rebuild the
+// panels at many nodes, or the walls, and change no floor's polygon.
+class FloorEdgesScope {
+public:
+    FloorEdgesScope();
+    ~FloorEdgesScope();
+    FloorEdgesScope(const FloorEdgesScope&) = delete;
+    FloorEdgesScope& operator=(const FloorEdgesScope&) = delete;
+
+private:
+    const void* m_previous;
+};
 bool NodOnPanInterior(const PanRec* p, int n);
 bool PanContainsPoint(const PanRec* p, int32_t x, int32_t y);
 // Node n lies within 100 mm of the alignment's line, more than 50 mm inside both ends.

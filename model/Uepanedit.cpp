@@ -463,10 +463,7 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
     int dropped = static_cast<int>(pos.size()) - placed;
     if (node.x != was.x || node.y != was.y) {
         dropped += RefitAtNod(n - 1);
-        if (RebuildWalls())
-            for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l)
-                for (PanRec& p : panTables[L(l)])
-                    p.nodsOnCount = NodsOnPan(&p, l, p.nodsOn);
+        if (RebuildWalls()) RefreshAllNodsOn();
     }
     statusText = LoadStr(kStrDone);
     if (dropped > 0)

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
+#include "model/Uenod.h"
+#include "model/Uepan.h"
 #include "model/Uetir.h"
 #include "model/Umcp.h"
 #include "model/Ungmtry.h"
@@ -24,8 +27,8 @@ int AngleGap(int a, int b) {
     return std::min(d, 1800 - d);
 }
 
-bool ShareNode(const ParLineRec& a, const ParLineRec& b) {
-    return a.node0 == b.node0 || a.node0 == b.node1 || a.node1 == b.node0 || a.node1 == b.node1;
+uint32_t LineKey(int16_t lo, int16_t hi) {
+    return (static_cast<uint32_t>(static_cast<uint16_t>(lo)) << 16) | static_cast<uint16_t>(hi);
 }
 
 // The line joining the two nodes, appended when there is none; the panel is recorded for its
@@ -51,32 +54,88 @@ int FindOrAddParLine(int16_t a, int16_t b, int level, int16_t pan, int16_t align
         if (parLines.count() <= 0 || !parLines.Grow()) return -1;
         q = parLines.count() - 1;
         parLines[q] = line;
+        WallModel& w = theModel.walls;
+        w.lineIndex.emplace(LineKey(line.node0, line.node1), static_cast<int16_t>(q));
+        w.lineIndexCount = parLines.count();
     }
     parLines[q].pans[static_cast<size_t>(level)] = pan;
     return q;
 }
 
+// The nodes strictly inside an alignment where another alignment continues it, by their
+// position along it. They depend on the alignment alone, so each is found once for all levels,
+// and only among the nodes near it.
+class NodesOnAlignments {
+public:
+    NodesOnAlignments() : m_found(static_cast<size_t>(std::max(alignTable.count(), 0))) {
+        std::vector<IntPoint> points;
+        for (const NodRec& n : nodTable)
+            points.push_back({n.x, n.y});
+        m_cells.emplace(points);
+    }
+
+    const std::vector<std::pair<double, int16_t>>& Of(int16_t align) {
+        Found& f = m_found[static_cast<size_t>(align)];
+        if (f.done) return f.nodes;
+        f.done = true;
+        const AlignRec* al = &alignTable[align];
+        const NodRec& first = nodTable[al->nodA];
+        Candidates(*al, m_candidates);
+        for (const int32_t n : m_candidates) {
+            if (!NodOnAlign(al, n + 1) || !CollinearAlignAtNod(static_cast<int16_t>(n), align))
+                continue;
+            double along = (static_cast<double>(nodTable[n].x) - first.x) * al->dirCos +
+                           (static_cast<double>(nodTable[n].y) - first.y) * al->dirSin;
+            f.nodes.emplace_back(along, static_cast<int16_t>(n));
+        }
+        std::stable_sort(f.nodes.begin(), f.nodes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return f.nodes;
+    }
+
+private:
+    struct Found {
+        bool done = false;
+        std::vector<std::pair<double, int16_t>> nodes;
+    };
+
+    // Every node that NodOnAlign could take, ascending. It takes a node within 100 mm across
+    // the alignment's frame of its first node and between its ends: inside the box of the two
+    // ends widened by that, by the second end's distance across the frame and by the
+    // truncations. A frame whose direction is not a unit vector gets every node.
+    void Candidates(const AlignRec& al, std::vector<int32_t>& out) const {
+        const NodRec& a = nodTable[al.nodA];
+        const NodRec& b = nodTable[al.nodB];
+        const double c = al.dirCos, s = al.dirSin;
+        const double across =
+            -s * (static_cast<double>(b.x) - a.x) + c * (static_cast<double>(b.y) - a.y);
+        const double margin = 200.0 + std::fabs(across);
+        if (!(std::fabs(c * c + s * s - 1.0) < 1e-12) || !std::isfinite(margin)) {
+            out.resize(static_cast<size_t>(nodTable.count()));
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = static_cast<int32_t>(i);
+            return;
+        }
+        m_cells->Within(std::min<double>(a.x, b.x) - margin, std::min<double>(a.y, b.y) - margin,
+                        std::max<double>(a.x, b.x) + margin, std::max<double>(a.y, b.y) + margin,
+                        out);
+    }
+
+    std::vector<Found> m_found;
+    std::optional<PointCells> m_cells;
+    std::vector<int32_t> m_candidates;
+};
+
 // The lines of every panel of every level, each alignment cut at the nodes lying on it where
 // another alignment continues in the same direction.
 bool BuildParLines() {
-    std::vector<std::pair<double, int16_t>> onLine;
+    NodesOnAlignments nodesOn;
     for (int level = 0; level < modelCounts.livCount && level < 12; ++level) {
         const auto& pans = panTables[level];
         for (int k = 0; k < pans.count() && pans.allocated(); ++k) {
             const AlignRec* al = alignTable.at(pans[k].align);
             if (!al || !nodTable.at(al->nodA) || !nodTable.at(al->nodB)) continue;
-            const NodRec& first = nodTable[al->nodA];
-            onLine.clear();
-            for (int n = 0; n < nodTable.count(); ++n) {
-                if (!NodOnAlign(al, n + 1) ||
-                    !CollinearAlignAtNod(static_cast<int16_t>(n), pans[k].align))
-                    continue;
-                double along = (static_cast<double>(nodTable[n].x) - first.x) * al->dirCos +
-                               (static_cast<double>(nodTable[n].y) - first.y) * al->dirSin;
-                onLine.emplace_back(along, static_cast<int16_t>(n));
-            }
-            std::stable_sort(onLine.begin(), onLine.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            const auto& onLine = nodesOn.Of(pans[k].align);
             int16_t from = al->nodA;
             for (size_t i = 0; i <= onLine.size(); ++i) {
                 int16_t to = i < onLine.size() ? onLine[i].second : al->nodB;
@@ -91,24 +150,45 @@ bool BuildParLines() {
     return parLines.count() > 0;
 }
 
+// The lines at each node, ascending.
+using LinesAtNodes = std::vector<std::vector<int16_t>>;
+
+LinesAtNodes LinesAt() {
+    LinesAtNodes at(static_cast<size_t>(std::max(nodTable.count(), 0)));
+    for (int q = 0; q < parLines.count(); ++q)
+        for (const int16_t n : {parLines[q].node0, parLines[q].node1})
+            if (n >= 0 && static_cast<size_t>(n) < at.size()) {
+                auto& list = at[static_cast<size_t>(n)];
+                if (list.empty() || list.back() != q) list.push_back(static_cast<int16_t>(q));
+            }
+    return at;
+}
+
 // The first line that continues line q forward (past its end) or backward: collinear, sharing a
-// node with q, and not yet continued on that side itself.
-int FindParLink(int q, bool forward) {
+// node with q, and not yet continued on that side itself. The lines sharing a node with q are
+// those listed at its two nodes.
+int FindParLink(const LinesAtNodes& at, int q, bool forward) {
     const ParLineRec& line = parLines[q];
     const int16_t skip = forward ? line.prev : line.next;
-    for (int p = 0; p < parLines.count(); ++p) {
-        const ParLineRec& c = parLines[p];
-        const int16_t taken = forward ? c.prev : c.next;
-        if (p != q && p != skip && taken < 0 && ShareNode(line, c) &&
-            AngleGap(line.angle, c.angle) < 20)
-            return p;
+    int best = -1;
+    for (const int16_t n : {line.node0, line.node1}) {
+        if (n < 0 || static_cast<size_t>(n) >= at.size()) continue;
+        for (const int16_t p : at[static_cast<size_t>(n)]) {
+            if (best >= 0 && p >= best) break;
+            const ParLineRec& c = parLines[p];
+            const int16_t taken = forward ? c.prev : c.next;
+            if (p != q && p != skip && taken < 0 && AngleGap(line.angle, c.angle) < 20) {
+                best = p;
+                break;
+            }
+        }
     }
-    return -1;
+    return best;
 }
 
 // Links a line to the collinear lines sharing a node with it, and those in turn, depth first:
 // forward from each line, then backward.
-void LinkParLine(int start) {
+void LinkParLine(const LinesAtNodes& at, int start) {
     struct Frame {
         int q;
         int stage;
@@ -124,7 +204,7 @@ void LinkParLine(int start) {
         const bool forward = stage == 0;
         ParLineRec& line = parLines[q];
         if ((forward ? line.next : line.prev) >= 0) continue;
-        const int p = FindParLink(q, forward);
+        const int p = FindParLink(at, q, forward);
         if (p < 0) continue;
         (forward ? line.next : line.prev) = static_cast<int16_t>(p);
         (forward ? parLines[p].prev : parLines[p].next) = static_cast<int16_t>(q);
@@ -136,6 +216,13 @@ void LinkParLine(int start) {
 
 int FindParLine(int16_t a, int16_t b) {
     int16_t lo = std::min(a, b), hi = std::max(a, b);
+    const WallModel& w = theModel.walls;
+    if (w.lineIndexCount >= 0 && w.lineIndexCount == parLines.count() && parLines.allocated()) {
+        const auto it = w.lineIndex.find(LineKey(lo, hi));
+        if (it == w.lineIndex.end()) return -1;
+        const int q = it->second;
+        if (q < parLines.count() && parLines[q].node0 == lo && parLines[q].node1 == hi) return q;
+    }
     for (int i = 0; i < parLines.count() && parLines.allocated(); ++i)
         if (parLines[i].node0 == lo && parLines[i].node1 == hi) return i;
     return -1;
@@ -143,12 +230,20 @@ int FindParLine(int16_t a, int16_t b) {
 
 bool RebuildWalls() {
     if (batchEditActive) return false;
+    WallModel& w = theModel.walls;
     parLines.Free();
     parLines.countRef() = 0;
     modelCounts.parLineCapacity = 0;
-    if (!BuildParLines()) return false;
+    w.lineIndex.clear();
+    w.lineIndexCount = 0;
+    if (!BuildParLines()) {
+        w.lineIndex.clear();
+        w.lineIndexCount = parLines.count() == 0 ? 0 : -1;
+        return false;
+    }
+    const LinesAtNodes at = LinesAt();
     for (int q = 0; q < parLines.count(); ++q)
-        LinkParLine(q);
+        LinkParLine(at, q);
     return true;
 }
 
@@ -320,25 +415,23 @@ void RunEndRaises(int level, const PanRec& p, int dir, int32_t& start, int32_t& 
     const AlignRec* al = alignTable.at(p.align);
     const int32_t none = -livTable[static_cast<size_t>(level)].height;
     start = end = none;
-    bool found = false;
-    for (const SolRec& s : solTables[static_cast<size_t>(level)]) {
-        const SolPolyRec* poly = solPolyTable.at(s.poly);
-        if (!al || !poly) continue;
-        const int n = std::clamp<int>(poly->count, 0, 16);
-        for (int i = 0; i < n; ++i) {
-            const int j = (i + 1) % n;
-            const int16_t u = poly->nodes[static_cast<size_t>(i)];
-            const int16_t v = poly->nodes[static_cast<size_t>(j)];
-            if (!((u == al->nodA && v == al->nodB) || (u == al->nodB && v == al->nodA))) continue;
-            const int32_t atA = s.raises[static_cast<size_t>(u == al->nodA ? i : j)];
-            const int32_t atB = s.raises[static_cast<size_t>(u == al->nodA ? j : i)];
-            start = std::max(start, dir > 0 ? atA : atB);
-            end = std::max(end, dir > 0 ? atB : atA);
-            found = true;
-            break;
-        }
+    static thread_local std::vector<FloorOnEdge> floors;
+    if (al) FloorsAlong(level, al->nodA, al->nodB, floors);
+    if (!al || floors.empty()) {
+        start = end = 0;
+        return;
     }
-    if (!found) start = end = 0;
+    for (const FloorOnEdge& f : floors) {
+        const SolRec& s = solTables[static_cast<size_t>(level)][f.floor];
+        const int n = std::clamp<int>(solPolyTable[s.poly].count, 0, 16);
+        const int i = f.place, j = (i + 1) % n;
+        // An edge from the alignment's first node, which both of its ends are when they meet.
+        const bool fromA = f.forward || al->nodA == al->nodB;
+        const int32_t atA = s.raises[static_cast<size_t>(fromA ? i : j)];
+        const int32_t atB = s.raises[static_cast<size_t>(fromA ? j : i)];
+        start = std::max(start, dir > 0 ? atA : atB);
+        end = std::max(end, dir > 0 ? atB : atA);
+    }
 }
 
 struct OpeningCut {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -228,10 +229,16 @@ struct WallModel {
     std::array<std::vector<ParRec>, 12> parTables;       // per level parCapacity, parCount in use
     std::array<std::vector<PanTrtRec>, 12> panTrtTables; // per level one per panel
     std::array<std::vector<McpRec>, 12> mcpTables; // per level mcpCapacities, mcpCounts in use
+    // The first line of each pair of nodes, for FindParLine: made with the lines, emptied and
+    // exchanged with them. lineIndexCount is the number of lines it describes, -1 for none.
+    std::unordered_map<uint32_t, int16_t> lineIndex;
+    int lineIndexCount = -1;
 
     // Frees everything, the lines included.
     void Clear() {
         parLines.Free();
+        lineIndex.clear();
+        lineIndexCount = -1;
         FreeBuilt();
     }
     // Frees the walls, the per-level records and the macro-panels, keeping the lines.
@@ -246,6 +253,8 @@ struct WallModel {
     }
     void SwapStorage(WallModel& other) {
         parLines.SwapStorage(other.parLines);
+        lineIndex.swap(other.lineIndex);
+        std::swap(lineIndexCount, other.lineIndexCount);
         parList.swap(other.parList);
         parTables.swap(other.parTables);
         panTrtTables.swap(other.panTrtTables);

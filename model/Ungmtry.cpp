@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "model/Ueedf.h"
 
@@ -29,6 +30,79 @@ bool InBox(IntPoint p, IntPoint a, IntPoint b) {
 }
 
 } // namespace
+
+PointCells::PointCells(std::span<const IntPoint> points) : m_count(points.size()) {
+    if (points.empty()) return;
+    int64_t x1 = points[0].x, y1 = points[0].y;
+    m_x0 = x1;
+    m_y0 = y1;
+    for (const IntPoint& p : points) {
+        m_x0 = std::min<int64_t>(m_x0, p.x);
+        m_y0 = std::min<int64_t>(m_y0, p.y);
+        x1 = std::max<int64_t>(x1, p.x);
+        y1 = std::max<int64_t>(y1, p.y);
+    }
+    // About one point a cell, and never more cells than four times the points.
+    const double area = static_cast<double>(x1 - m_x0 + 1) * static_cast<double>(y1 - m_y0 + 1);
+    const double n = static_cast<double>(points.size());
+    m_size = std::max<int64_t>(static_cast<int64_t>(std::ceil(std::sqrt(area / n))), 1);
+    for (;;) {
+        m_columns = (x1 - m_x0) / m_size + 1;
+        m_rows = (y1 - m_y0) / m_size + 1;
+        if (static_cast<double>(m_columns) * static_cast<double>(m_rows) <= 4 * n + 16) break;
+        m_size *= 2;
+    }
+    const auto cells = static_cast<size_t>(m_columns * m_rows);
+    auto cellOf = [&](const IntPoint& p) {
+        return static_cast<size_t>(((p.y - m_y0) / m_size) * m_columns + (p.x - m_x0) / m_size);
+    };
+    m_start.assign(cells + 1, 0);
+    for (const IntPoint& p : points)
+        ++m_start[cellOf(p) + 1];
+    for (size_t c = 0; c < cells; ++c)
+        m_start[c + 1] += m_start[c];
+    m_points.assign(points.size(), 0);
+    std::vector<int32_t> next(m_start.begin(), m_start.end() - 1);
+    for (size_t i = 0; i < points.size(); ++i)
+        m_points[static_cast<size_t>(next[cellOf(points[i])]++)] = static_cast<int32_t>(i);
+}
+
+void PointCells::Within(double x0, double y0, double x1, double y1,
+                        std::vector<int32_t>& out) const {
+    out.clear();
+    if (m_count == 0) return;
+    auto column = [&](double x) {
+        const double c = std::floor((x - static_cast<double>(m_x0)) / static_cast<double>(m_size));
+        return static_cast<int64_t>(std::clamp(c, -1.0, static_cast<double>(m_columns)));
+    };
+    auto row = [&](double y) {
+        const double r = std::floor((y - static_cast<double>(m_y0)) / static_cast<double>(m_size));
+        return static_cast<int64_t>(std::clamp(r, -1.0, static_cast<double>(m_rows)));
+    };
+    // A box that is not a box (a coordinate not a number) finds every point.
+    if (!(x0 <= x1) || !(y0 <= y1)) {
+        for (size_t i = 0; i < m_count; ++i)
+            out.push_back(static_cast<int32_t>(i));
+        return;
+    }
+    const int64_t c0 = std::max<int64_t>(column(x0), 0), c1 = std::min(column(x1), m_columns - 1);
+    const int64_t r0 = std::max<int64_t>(row(y0), 0), r1 = std::min(row(y1), m_rows - 1);
+    if (c0 > c1 || r0 > r1) return;
+    if (static_cast<double>(c1 - c0 + 1) * static_cast<double>(r1 - r0 + 1) >=
+        static_cast<double>(m_count)) {
+        for (size_t i = 0; i < m_count; ++i)
+            out.push_back(static_cast<int32_t>(i));
+        return;
+    }
+    for (int64_t r = r0; r <= r1; ++r) {
+        const auto first = static_cast<size_t>(r * m_columns + c0);
+        const auto last = static_cast<size_t>(r * m_columns + c1);
+        for (auto k = static_cast<size_t>(m_start[first]);
+             k < static_cast<size_t>(m_start[last + 1]); ++k)
+            out.push_back(m_points[k]);
+    }
+    std::sort(out.begin(), out.end());
+}
 
 int32_t TruncToInt32(double x) {
     if (std::isnan(x)) return 0;

@@ -4,6 +4,7 @@
 // Coordinates are integer millimetres; products of coordinates are formed in 64 bits or wider.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Millimetres in model space or pixels on a device.
 struct IntPoint {
@@ -35,6 +36,23 @@ int32_t TruncToInt32(double x);
 int32_t RoundToInt(double x);
 
 int32_t EvalLinearAt(const SlopePlane& plane, IntPoint p);
+// Points in square cells, to find those in a box without visiting all of them: the loops over
+// every node for every panel made model edits grow with the square of the model.
+class PointCells {
+public:
+    explicit PointCells(std::span<const IntPoint> points);
+    // The indices, ascending, of every point that may lie in [x0, x1] x [y0, y1] (a few more
+    // when the box cuts cells); all of them for a box that spans most cells.
+    void Within(double x0, double y0, double x1, double y1, std::vector<int32_t>& out) const;
+
+private:
+    int64_t m_x0 = 0, m_y0 = 0, m_size = 1;
+    int64_t m_columns = 0, m_rows = 0;
+    std::vector<int32_t> m_start; // per cell, row by row, its first entry in m_points
+    std::vector<int32_t> m_points;
+    size_t m_count = 0;
+};
+
 // Sine times cosine of each slope angle: sx / (sx^2 + 1), sy / (sy^2 + 1).
 Vector2 SlopeSinCos(const SlopePlane& plane);
 double SlopeCosFactor(const SlopePlane& plane);
