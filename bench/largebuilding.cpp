@@ -1,0 +1,226 @@
+// The large building: the example house's plan in a row of nine copies over 12 levels (90 walls
+// a level, about 2 070 wall segments, 16 pushover cases), made with the model operations. Its
+// analysis command from the model check to the check summary on one thread and on the machine's
+// threads, the same with a meter that costs a repaint at every call, one edit (a node moved, with
+// the check and the regeneration it starts), and the save and load of the analysed project.
+// Edits on the grid buildings of GridBuilding.h: a node moved on the 1 344-panel model, a panel
+// inserted into the 9 120-panel one.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/Unana.h"
+#include "analysis/Unpush.h"
+#include "bench/GridBuilding.h"
+#include "model/Ueedf.h"
+#include "model/Uenod.h"
+#include "model/Uepan.h"
+#include "model/Unfiles.h"
+#include "shell/Ucommands.h"
+#include "shell/Uhost.h"
+#include "shell/Unflux.h"
+#include "shell/Uprogram.h"
+#include "tests/support/LargeBuilding.h"
+
+namespace {
+
+std::filesystem::path SourceFolder() {
+    // The compiler names this file relative to the build folder, or absolutely.
+    const std::filesystem::path source =
+        std::filesystem::path(VAK_PROGRAM_FOLDER).parent_path() / __FILE__;
+    return source.parent_path().parent_path();
+}
+
+bool BuildLarge(benchmark::State& state) {
+    programFolder = std::string(VAK_PROGRAM_FOLDER) + "/";
+    const std::string example = (SourceFolder() / "examples" / "casa-tre-piani.vak").string();
+    if (BuildExampleRow(example, 9, 12)) return true;
+    state.SkipWithError("large building not made");
+    return false;
+}
+
+class NoWindows : public CommandWindows {
+public:
+    void ShowCheckWindow() override {}
+    void ShowStaticSummary() override {}
+    void ShowSeismicSummary() override {}
+};
+
+// The analysis command on a model that has not been checked since it changed.
+void AnalysisCommandFromScratch() {
+    NoWindows windows;
+    modelState[5] = modelState[6] = 0;
+    AnalysisCommand(windows);
+}
+
+int Panels() {
+    int n = 0;
+    for (int l = 0; l < modelCounts.livCount; ++l)
+        n += modelCounts.panCounts[static_cast<size_t>(l)];
+    return n;
+}
+
+int Segments() {
+    int n = 0;
+    if (analisi)
+        for (int l = 0; l < analisi->levelCount; ++l)
+            n += analisi->segmentCounts[static_cast<size_t>(l)];
+    return n;
+}
+
+// Argument: threads, 0 for the machine's.
+void BM_LargeAnalysisCommand(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    const int threads = static_cast<int>(state.range(0));
+    if (threads > 0)
+        setenv("VAK_THREADS", std::to_string(threads).c_str(), 1);
+    else
+        unsetenv("VAK_THREADS");
+    for (auto _ : state)
+        AnalysisCommandFromScratch();
+    state.counters["threads"] = PushoverThreadCount();
+    state.counters["segments"] = Segments();
+    state.counters["done"] = modelState[6];
+    unsetenv("VAK_THREADS");
+    FreeModel();
+}
+BENCHMARK(BM_LargeAnalysisCommand)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// The program's meter repaints at every call, about 0.4 ms on this machine; the hub lets it
+// repaint at most every 30 ms.
+class RepaintingMeter : public Host {
+public:
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    void ShowMessage(const std::string&, const std::string&, Icon) override {}
+    void ShowMeter(const std::string&) override { Paint(); }
+    void StepMeter(int) override {
+        Paint();
+        ++calls;
+    }
+    void RefreshPanelProperties() override {}
+    bool MeterRepaints() const override { return true; }
+    int calls = 0;
+
+private:
+    static void Paint() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(400);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+};
+
+void BM_LargeAnalysisCommandWithMeter(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    RepaintingMeter meter;
+    Host* previous = SetHost(&meter);
+    for (auto _ : state)
+        AnalysisCommandFromScratch();
+    state.counters["meter calls"] =
+        benchmark::Counter(meter.calls, benchmark::Counter::kAvgIterations);
+    SetHost(previous);
+    FreeModel();
+}
+BENCHMARK(BM_LargeAnalysisCommandWithMeter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A node moved by 10 mm and back: each move refits what hangs on the node and reports to the
+// hub, which checks the model and generates the analysis model again.
+void MoveNodeBackAndForth(benchmark::State& state, int node) {
+    const int32_t x = nodTable[node - 1].x, y = nodTable[node - 1].y;
+    bool there = false;
+    for (auto _ : state) {
+        there = !there;
+        if (!MoveNod(node, there ? x + 10 : x, y)) state.SkipWithError("node not moved");
+    }
+    state.counters["panels"] = Panels();
+    state.counters["generated"] = modelState[5];
+}
+
+void BM_LargeEdit(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    InvalidateModel(cdTopology);
+    MoveNodeBackAndForth(state, 2);
+    FreeModel();
+}
+BENCHMARK(BM_LargeEdit)->Unit(benchmark::kMillisecond);
+
+// The analysed large project written and read back.
+void BM_LargeSave(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    AnalysisCommandFromScratch();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vak_bench_large.vak").string();
+    // The first save of a new file finds no room ready for it: not what the loop measures.
+    if (!SaveProject(path)) state.SkipWithError("save failed");
+    for (auto _ : state)
+        if (!SaveProject(path)) state.SkipWithError("save failed");
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::remove(path.c_str());
+    FreeModel();
+}
+BENCHMARK(BM_LargeSave)->Unit(benchmark::kMillisecond);
+
+void BM_LargeLoad(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    AnalysisCommandFromScratch();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vak_bench_large_load.vak").string();
+    if (!SaveProject(path)) state.SkipWithError("save failed");
+    for (auto _ : state)
+        if (!LoadProject(path)) state.SkipWithError("load failed");
+    state.counters["results"] = modelState[6];
+    std::remove(path.c_str());
+    FreeModel();
+}
+BENCHMARK(BM_LargeLoad)->Unit(benchmark::kMillisecond);
+
+// Argument: n of the grid building (8: 1 344 panels).
+void BM_GridEdit(benchmark::State& state) {
+    if (!gridbuilding::BuildBuilding(12, static_cast<int>(state.range(0)))) {
+        state.SkipWithError("building not made");
+        return;
+    }
+    InvalidateModel(cdTopology);
+    MoveNodeBackAndForth(state, 2);
+    FreeModel();
+}
+BENCHMARK(BM_GridEdit)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// A panel inserted across the first cell of level 1 and taken away again. Arguments: n of the
+// grid building (20: 9 120 panels); 0 for the model operation alone, as within a batch of edits
+// (the copy of floors, the plan editor's repeated inserts), 1 with what it starts: the hub
+// checks the whole model and generates the analysis model again.
+void BM_GridInsertPan(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    if (!gridbuilding::BuildBuilding(12, n)) {
+        state.SkipWithError("building not made");
+        return;
+    }
+    InvalidateModel(cdTopology);
+    PanRec rec = panTables[1][0];
+    rec.openingCount = 0;
+    changeNotificationHeld = state.range(1) == 0;
+    for (auto _ : state) {
+        const int k = panTables[1].count() + 1;
+        if (InsertPan(k, 1, 1, n + 2, rec) == PanInsert::Refused)
+            state.SkipWithError("panel refused");
+        state.PauseTiming();
+        DeletePan(k, 1, nullptr);
+        state.ResumeTiming();
+    }
+    changeNotificationHeld = false;
+    state.counters["panels"] = Panels();
+    FreeModel();
+}
+BENCHMARK(BM_GridInsertPan)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond);
+
+} // namespace
