@@ -356,7 +356,12 @@ TEST_F(Editing, MergeMovesThePanelsOntoTheNearbyNode) {
     EXPECT_EQ(MergeNod(4, 500, 500), NodMerge::NothingNear);
     EXPECT_EQ(ModelSnapshot(), before);
 
+    // The panel template is the user's next panel: the merge moves panels without it.
+    panTemplate.coreThick = 777;
+    panTemplate.lineLoad = 4321;
+    const auto userTemplate = binio::ToImage(panTemplate);
     EXPECT_EQ(MergeNod(4, 40, 10), NodMerge::Merged);
+    EXPECT_EQ(binio::ToImage(panTemplate), userTemplate);
     ASSERT_EQ(nodTable.count(), 8);
     ASSERT_EQ(panTables[1].count(), 2);
     (void)p47;
