@@ -46,7 +46,8 @@ public:
     void UpdateTotalWidth();
     void FitHeightToRows();
     void FormActivate();
-    // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text).
+    // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text); a file
+    // that cannot be written is told, with the reason, and false returned.
     bool ExportTo(const std::string& path, int filterIndex);
 
     PGrid* Grid;

@@ -59,6 +59,7 @@
 #include "shell/FtbQuadri.h"
 #include "shell/FtbSismici.h"
 #include "shell/FtbStatici.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "view3d/F3dmdl.h"
@@ -438,8 +439,9 @@ void TfrmMain::BtnExcelClick() {
     dialog.defaultExt = "txt";
     dialog.initialDir = DataFolder();
     if (!RunFileDialog(dialog)) return;
-    if (!WritePushoverCurve(dialog.fileName, *block))
-        MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
+    std::string reason;
+    if (!WritePushoverCurve(dialog.fileName, *block, &reason))
+        ShowWriteFailure(LoadStr(sSaveCaption), dialog.fileName, reason);
 }
 
 void TfrmMain::Execute(CommandId id) {

@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +32,7 @@
 #include "shell/FormAbout.h"
 #include "shell/FormMain.h"
 #include "shell/Ucommands.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/support/QtTestApp.h"
@@ -439,8 +442,12 @@ TEST_F(MainCommands, PushoverCurveExport) {
                                            "  2.500 \t     800 \n"
                                            " 15.000 \t    1200 \n");
     EXPECT_TRUE(dialogs.boxes.empty());
+    // A file that cannot be written is named, with the system's reason.
     frmMain->BtnExcelClick();
-    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Salva file|Impossibile aprire il File !"});
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{"Salva file|" + WriteFailureText(
+                                                           Path("no/such/folder/curva.txt"),
+                                                           std::strerror(ENOENT))});
 }
 
 TEST_F(MainCommands, ToolBarPopup) {
