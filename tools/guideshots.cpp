@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
             Settle(300);
         }
         if (step.tile) frmMain->SuddividiClick();
+        // Xvfb has no window manager to place a tool window that asks for no place.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != frmMain && w->isVisible() && w->pos() == QPoint(0, 0)) w->move(700, 140);
         ok = Shot(out, step.picture) && ok;
     }
     CloseAll();
