@@ -149,7 +149,7 @@ protected:
         options.programPath = m_dir.path().toStdString() + "/bin/vak";
         options.projectPath = example;
         options.showSplash = false;
-        SetWebPageOpener([](const std::string&) { return true; });
+        SetDocumentOpener([](const std::string&) { return true; });
         SetPrinterSetupResponder([](QPrinter&) { return false; });
         if (const char* dir = std::getenv("VAK_TOUR_DIR")) shots = dir;
     }
@@ -158,7 +158,7 @@ protected:
         Settle(0);
         DeleteCheckMessages();
         DeleteAnalysisObjects();
-        SetWebPageOpener({});
+        SetDocumentOpener({});
         SetPrinterSetupResponder({});
     }
     void Shot(const std::string& name) {
@@ -217,6 +217,11 @@ TEST_F(MenuTour, EveryWindowOpensInsideTheMdiArea) {
         Shot(d.name);
         // Nothing the menus open makes the main window grow.
         EXPECT_EQ(frmMain->size(), mainSize);
+        // The model check of the example finds nothing, and says so.
+        if (d.id == C::M_Genera) {
+            ASSERT_FALSE(dialogs.boxes.empty());
+            EXPECT_EQ(dialogs.boxes.back().rfind("Controllo modello|Nessun errore", 0), 0u);
+        }
         if (meter) {
             ASSERT_TRUE(meter->looked);
             if (!shots.empty()) meter->shot.save(QString::fromStdString(shots + "/meter.png"));
