@@ -382,11 +382,16 @@ void TzkGrid::FitHeightToRows() {
     const int rows = std::clamp(Grid->RowCount(), 1, kMaxFittedRows);
     const QSize extra = FrameExtra();
     QWidget* frame = Frame();
+    // A maximised window fills the area; its limits come back when it is restored.
+    if (frame->isMaximized()) return;
     // The window is as wide as its columns and never taller than its rows (at most 30 shown);
-    // the columns are widened one by one, and the window with them.
+    // the columns are widened one by one, and the window with them. It is never wider than
+    // the area it is shown in: the grid scrolls instead.
+    int width = std::max(totalWidth, extra.width() + 60);
+    if (const QRect area = VisibleArea(); !area.isEmpty()) width = std::min(width, area.width());
     frame->setMinimumHeight(chrome + rowH + extra.height());
     frame->setMaximumHeight(chrome + rows * rowH + extra.height());
-    frame->setFixedWidth(std::max(totalWidth, extra.width() + 60));
+    frame->setFixedWidth(width);
     frame->resize(frame->width(), chrome + rows * rowH + extra.height());
 }
 
