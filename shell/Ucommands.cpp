@@ -63,6 +63,7 @@ void RunAnalysis() {
     ShowMeter("");
     RefreshGridWindows();
     RefreshDrawingWindows();
+    RefreshReportPreview();
     commandsDirty = true;
 }
 
