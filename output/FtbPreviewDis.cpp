@@ -270,10 +270,12 @@ bool TDrawPreview::AskDxfName(std::string& fileName) {
 bool TDrawPreview::Export(const std::string& folder, const std::string& base,
                           const std::string& file, int onlyPage) {
     if (!drawSheet || drawSheet->ItemCount() == 0) return false;
-    // The header extents of every file come from the first item of the sheet.
-    Vector3 lo{0, 0, 0}, hi{0, 0, 0};
-    SheetItemDxfExtents(drawSheet->Item(0), lo, hi);
-    cDxfWriter writer(folder, base, lo, hi);
+    // Each file's extents and initial view are those of the drawings of its page.
+    cDxfWriter writer(folder, base, {0, 0, 0}, {0, 0, 0});
+    auto pageExtents = [&writer](int page) {
+        Vector3 lo{0, 0, 0}, hi{0, 0, 0};
+        if (SheetPageDxfExtents(*drawSheet, page, lo, hi)) writer.SetExtents(lo, hi);
+    };
     PCanvas scratch(1, 1); // frames are page marks: they go nowhere
     bool ok = true;
     if (onlyPage >= 0) {
@@ -281,17 +283,20 @@ bool TDrawPreview::Export(const std::string& folder, const std::string& base,
         for (int i = 0; i < drawSheet->ItemCount() && kind < 0; ++i)
             if (drawSheet->Item(i).page == onlyPage) kind = drawSheet->Item(i).kind;
         if (kind < 0 || kind == dk3dImage) return false;
+        pageExtents(onlyPage);
         ok = writer.Open(file, kind);
         DrawPageItems(onlyPage, scratch, &writer);
         return writer.Close() && ok;
     }
     int page = 0;
+    pageExtents(0);
     ok = writer.OpenPage(0, drawSheet->Item(0).kind);
     for (int i = 0; i < drawSheet->ItemCount(); ++i) {
         SheetItemRec& it = drawSheet->Item(i);
         if (it.page > page) {
             ok = writer.Close() && ok;
             ++page;
+            pageExtents(page);
             ok = writer.OpenPage(page, it.kind) && ok;
         }
         DrawSheetItem(it, &scratch, &writer);

@@ -58,6 +58,11 @@ public:
     // then open the next file. False when no file was open or a write failed.
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
+    // The extents of the files opened from now on, for a page whose drawings lie elsewhere.
+    void SetExtents(const Vector3& extMin, const Vector3& extMax) {
+        m_extMin = extMin;
+        m_extMax = extMax;
+    }
 
     // Entities. Points are world millimetres already shifted to the page; layer indexes are
     // 0..11 (others fall back on layer 0, except the negative ones of WritePolygon and
