@@ -107,6 +107,7 @@ TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
     for (int i = 0; i < 8; ++i)
         cbZoom->addItem(Str(sZoom150 + i));
     cbZoom->setCurrentIndex(7);
+    m_scroll->viewport()->installEventFilter(this);
     (new QVBoxLayout(zoom))->addWidget(cbZoom);
     connect(cbZoom, &QComboBox::activated, this, [this] { cbZoomChange(); });
     m_controls->addWidget(zoom);
@@ -214,6 +215,23 @@ void TDrawPreview::ApplyZoom() {
 
 void TDrawPreview::cbZoomChange() {
     ApplyZoom();
+}
+
+QSize TDrawPreview::ShownPageSize() const {
+    return m_view->size();
+}
+
+QSize TDrawPreview::PageAreaSize() const {
+    return m_scroll->viewport()->size();
+}
+
+bool TDrawPreview::eventFilter(QObject* watched, QEvent* event) {
+    // The page laid out before the window showed was fitted to a viewport of no size.
+    constexpr int kFirstFittingZoom = 5;
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        cbZoom->currentIndex() >= kFirstFittingZoom)
+        ApplyZoom();
+    return PForm::eventFilter(watched, event);
 }
 
 void TDrawPreview::cbFoglioChange() {

@@ -209,6 +209,40 @@ TEST_F(PrintWindows, SinglePreviewPlacesPrintsAndExportsThePlan) {
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
 }
 
+TEST_F(PrintWindows, PreviewsOpenWithThePageFillingTheView) {
+    Rooms(2);
+    currentLiv = 1;
+    QImage image(500, 400, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    // The single drawing preview of a plan and of the 3D image, and the sheet preview.
+    std::vector<TDrawPreview*> previews = {new TtbDSprw(dkPlan, 1, 0),
+                                           new TtbDSprw(dk3dImage, 0, 0, image)};
+    modelState[3] = 1;
+    auto* composer = new TtbStampaDis;
+    composer->ChkPia->setChecked(true);
+    composer->EditLivPia->setText("0 .. 1");
+    composer->StoreControls();
+    previews.push_back(new TtbDprw(composer->selection));
+    for (TDrawPreview* p : previews) {
+        SCOPED_TRACE(p->windowTitle().toStdString());
+        p->ShowForm();
+        Settle(30);
+        // "pagina": the whole page as large as the view lets it be, whichever side limits it.
+        EXPECT_EQ(p->cbZoom->currentIndex(), 7);
+        const QSize page = p->ShownPageSize(), area = p->PageAreaSize();
+        EXPECT_GT(area.width(), 100);
+        EXPECT_TRUE(std::abs(page.width() - area.width()) <= 1 ||
+                    std::abs(page.height() - area.height()) <= 1)
+            << page.width() << "x" << page.height() << " in " << area.width() << "x"
+            << area.height();
+        EXPECT_LE(page.width(), area.width());
+        EXPECT_LE(page.height(), area.height());
+        p->CloseForm();
+        Settle(20);
+    }
+    composer->CloseForm();
+}
+
 TEST_F(PrintWindows, PrintCommandPreviewsTheActiveDrawingWindow) {
     Rooms(2);
     currentLiv = 1;

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QToolButton>
 #include <QFontMetricsF>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/MdiTestFrame.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 
@@ -117,6 +119,19 @@ TEST_F(ReportWindows, PageSetupClampsToItsLimitsAndRestoresDefaults) {
     EXPECT_EQ(p.rtfTables, 1);
     EXPECT_EQ(w->CmbVdir->currentIndex(), 1);
     EXPECT_TRUE(w->RadBtnTable->isChecked());
+}
+
+TEST_F(ReportWindows, ComposerOpensAtItsFullSizeInTheFrame) {
+    MdiTestFrame frame;
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    Settle(20);
+    ASSERT_NE(w->Frame(), w);
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    // The last row of controls shows whole.
+    EXPECT_EQ(w->BtnRtf->visibleRegion().boundingRect().size(), w->BtnRtf->size());
 }
 
 TEST_F(ReportWindows, ComposerOffersResultSectionsOnlyWithResults) {
