@@ -68,6 +68,18 @@ protected:
         QCoreApplication::sendEvent(edit, &enter);
     }
 
+    // The analysed example's whole report in the preview, as the composer's "Default" and
+    // "Preview" make it; null (with a failure) when any step fails.
+    static TtbTprw* PreviewOfTheExample() {
+        if (!LoadAnalysedExample()) return nullptr;
+        ShowReportComposer();
+        auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        if (!w) return nullptr;
+        w->BtnDefaultClick();
+        w->BtnPrwClick();
+        return dynamic_cast<TtbTprw*>(tbTprw);
+    }
+
     ScriptedDialogs dialogs;
 
 private:
@@ -302,13 +314,7 @@ TEST_F(ReportWindows, PreviewRefreshWithoutComposerCloses) {
 }
 
 TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
-    ASSERT_TRUE(LoadAnalysedExample());
-    ShowReportComposer();
-    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    ASSERT_NE(w, nullptr);
-    w->BtnDefaultClick();
-    w->BtnPrwClick();
-    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    TtbTprw* p = PreviewOfTheExample();
     ASSERT_NE(p, nullptr);
     EXPECT_GT(p->PgPrn.PageCount(), 20);
     // Every text of every page stands inside the page.
@@ -365,14 +371,9 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
 }
 
 TEST_F(ReportWindows, PreviewLaysTheReportOutAgainWhenTheModelChanges) {
-    ASSERT_TRUE(LoadAnalysedExample());
-    ShowReportComposer();
-    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    ASSERT_NE(w, nullptr);
-    w->BtnDefaultClick();
-    w->BtnPrwClick();
-    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    TtbTprw* p = PreviewOfTheExample();
     ASSERT_NE(p, nullptr);
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
     auto shows = [p](const QString& text) {
         for (const auto& steps : p->PgPrn.Pages())
             for (const PPagePrinter::Step& s : steps)
