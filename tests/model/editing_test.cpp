@@ -158,11 +158,21 @@ TEST_F(Editing, PanelsFollowTheirNodesAndAlignments) {
     Nod(0, 4000);
     panTemplate.fixedEdge = 1;
     panTemplate.axisOffset = 50;
-    // From node 5 to node 2: stored on the alignment 2-5 with its sides swapped.
+    panTemplate.corAlign = 1;
+    // From node 5 to node 2: stored on the alignment 2-5 with its sides swapped, the ring beam
+    // ("sin", left of the drawing direction west, so south) included.
     ASSERT_EQ(InsertPan(1, 1, 5, 2, panTemplate), PanInsert::Inserted);
     EXPECT_EQ(Ends(1, 1), std::make_pair(2, 5));
     EXPECT_EQ(P(1, 1).fixedEdge, 2);
     EXPECT_EQ(P(1, 1).axisOffset, -50);
+    EXPECT_EQ(P(1, 1).corAlign, 2);
+    ASSERT_LT(corTable.at(P(1, 1).corType)->width, P(1, 1).coreThick);
+    int64_t ringY = 0, coreY = 0;
+    for (int i = 0; i < 4; ++i) {
+        ringY += P(1, 1).corners[12 + i].y;
+        coreY += P(1, 1).corners[i].y;
+    }
+    EXPECT_LT(ringY, coreY);
     DefaultPan(panTemplate);
     // A second panel on the same alignment of the level is refused; another level shares it.
     auto before = ModelSnapshot();
