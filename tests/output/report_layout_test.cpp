@@ -290,9 +290,10 @@ TEST_F(ExampleReportLayout, OneDecimalSeparatorWhateverTheProcessLocale) {
     {
         // The process locale (as Qt sets it from the environment) changes nothing.
         ItalianLocale italian;
-        if (!italian.active()) GTEST_SKIP() << "no Italian locale on this machine";
-        EXPECT_TRUE(Report('.') == point);
-        EXPECT_TRUE(Report(',') == comma);
+        if (italian.active()) {
+            EXPECT_TRUE(Report('.') == point);
+            EXPECT_TRUE(Report(',') == comma);
+        }
     }
     // The two reports differ only in the separators of their numbers.
     ASSERT_EQ(point.size(), comma.size());
