@@ -177,7 +177,8 @@ void DrawSheetItemContent(SheetItemRec& item, cCanvas* canvas, cDxfWriter* write
             // same drawing can go on the page again.
             const OutputMode mode = d.outputMode;
             const double tf = d.textFactor, lf = d.lineFactor;
-            d.DrawOn(canvas, writer, DivTrunc(item.x, d.scaleX), DivTrunc(item.y, d.scaleY));
+            const IntPoint at = SheetItemDxfOrigin(item);
+            d.DrawOn(canvas, writer, at.x, at.y);
             d.outputMode = mode;
             d.textFactor = tf;
             d.lineFactor = lf;
@@ -199,13 +200,32 @@ void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer) {
     if (item.framed) DrawSheetItemFrame(item, canvas);
 }
 
+IntPoint SheetItemDxfOrigin(const SheetItemRec& item) {
+    if (!item.drawing) return {0, 0};
+    const cDisegno& d = *item.drawing;
+    const double k = d.dxfScale != 0 ? d.dxfScale : 1;
+    return {DivTrunc(item.x, d.scaleX / k), DivTrunc(item.y, d.scaleY / k)};
+}
+
 bool SheetItemDxfExtents(const SheetItemRec& item, Vector3& extMin, Vector3& extMax) {
     if (!item.drawing) return false;
     const cDisegno& d = *item.drawing;
-    const double ox = DivTrunc(item.x, d.scaleX), oy = DivTrunc(item.y, d.scaleY);
-    extMin = {d.xMin + ox, d.yMin + oy, 0};
-    extMax = {d.xMax + ox, d.yMax + oy, 0};
+    const IntPoint o = SheetItemDxfOrigin(item);
+    extMin = {d.xMin * d.dxfScale + o.x, d.yMin * d.dxfScale + o.y, 0};
+    extMax = {d.xMax * d.dxfScale + o.x, d.yMax * d.dxfScale + o.y, 0};
     return true;
+}
+
+bool SheetPageDxfExtents(const cDrawSheet& sheet, int page, Vector3& extMin, Vector3& extMax) {
+    bool any = false;
+    for (int i = 0; i < sheet.ItemCount(); ++i) {
+        Vector3 lo{}, hi{};
+        if (sheet.Item(i).page != page || !SheetItemDxfExtents(sheet.Item(i), lo, hi)) continue;
+        extMin = any ? Vector3{std::min(extMin.x, lo.x), std::min(extMin.y, lo.y), 0} : lo;
+        extMax = any ? Vector3{std::max(extMax.x, hi.x), std::max(extMax.y, hi.y), 0} : hi;
+        any = true;
+    }
+    return any;
 }
 
 cDrawSheet::cDrawSheet(const SheetPageMetrics& page, int cap, bool flag) : drawingFlag(flag) {

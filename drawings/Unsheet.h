@@ -116,8 +116,13 @@ bool CreateSheetItemDrawing(SheetItemRec& item, bool drawingFlag, double pxPerMm
 void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer);
 void DrawSheetItemFrame(const SheetItemRec& item, cCanvas* canvas);
 void StretchDrawBitmap(const cSheetImage& bitmap, cCanvas& canvas, IntPoint topLeft, int w, int h);
-// The item's world extents shifted by its DXF origin, z 0; false without a drawing.
+// Where the item's drawing puts world (0, 0) in its DXF file: its place on the page in paper
+// millimetres times the item's scale.
+IntPoint SheetItemDxfOrigin(const SheetItemRec& item);
+// The item's extents in its DXF file, z 0; false without a drawing.
 bool SheetItemDxfExtents(const SheetItemRec& item, Vector3& extMin, Vector3& extMax);
+// The extents of all the drawings of a page in its DXF file; false when the page has none.
+bool SheetPageDxfExtents(const cDrawSheet& sheet, int page, Vector3& extMin, Vector3& extMax);
 
 // The composer's program-wide settings (not saved with the project). Families: 0 plans,
 // 1 resisting domains, 2 seismic demand, 3 verification demand, 4 walls, 5 pushover curves.

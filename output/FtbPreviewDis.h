@@ -52,6 +52,9 @@ public:
     QImage PageImage(int page) const;
     // The page as shown, zoomed.
     double ZoomFactor() const { return m_zoom; }
+    // The size of the page on the screen and of the area that shows it.
+    QSize ShownPageSize() const;
+    QSize PageAreaSize() const;
     // Prints pages from..to (1-based) on the program's printer; false when none is in range or
     // the printer does not start, which is told.
     bool PrintPages(int from, int to);
@@ -77,6 +80,8 @@ protected:
     void ShowPage();
     virtual void Relayout() = 0;
     void OnClose() override;
+    // The fitting zooms follow the size of the area that shows the page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool ChkDxfChecked() const;
 
     QVBoxLayout* m_controls;

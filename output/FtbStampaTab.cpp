@@ -132,6 +132,9 @@ TtbStampaTab::TtbStampaTab() : PForm(PFormStyle::MdiChild, &tbStampaTab) {
     PostFormRequest(this, rqRefresh);
     EditLiv->clear();
     FormActivate();
+    // Inside the main window's frame the window would otherwise keep the size it had before
+    // its controls were added.
+    FitToContents(this);
 }
 
 namespace {

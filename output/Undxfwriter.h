@@ -64,6 +64,11 @@ public:
     // words (empty while nothing failed).
     const std::string& FileName() const { return m_fileName; }
     const std::string& Error() const { return m_error; }
+    // The extents of the files opened from now on, for a page whose drawings lie elsewhere.
+    void SetExtents(const Vector3& extMin, const Vector3& extMax) {
+        m_extMin = extMin;
+        m_extMax = extMax;
+    }
 
     // Entities. Points are world millimetres already shifted to the page; layer indexes are
     // 0..11 (others fall back on layer 0, except the negative ones of WritePolygon and

@@ -27,7 +27,9 @@ public:
     void Resize(int width, int height) override;
     void SetPen(PenMode mode, PenStyle style, int width, CanvasColour colour) override;
     void SetBrush(BrushStyle style, CanvasColour colour) override;
+    // height: the character cell's, as the drawings' text heights are.
     void SetFont(const std::string& face, int height, int angle, bool italic) override;
+    const QFont& Font() const { return m_font; }
     void SetTextColour(CanvasColour colour) override;
     int TextWidth(const std::string& text) override;
     void Line(IntPoint a, IntPoint b) override;

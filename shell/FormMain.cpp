@@ -39,6 +39,7 @@
 #include "output/FtbStampaTab.h"
 #include "output/Undxfreader.h"
 #include "output/Uoutput.h"
+#include "platform/Pcanvas.h"
 #include "platform/Papp.h"
 #include "platform/Pcursor.h"
 #include "platform/Pdialogs.h"
@@ -722,6 +723,9 @@ bool StartProgram(const StartupOptions& options) {
     InstallQtTranslations();
     static TProgramHost programHost;
     SetHost(&programHost);
+    // Drawings measure their texts on these bitmaps; a print layout may come before any
+    // drawing window.
+    InstallQtBitmaps();
 
     auto* mainWindow = new TfrmMain(options);
     TfrmImage* splash = options.showSplash ? new TfrmImage : nullptr;

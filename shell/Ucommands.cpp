@@ -75,6 +75,7 @@ void RunAnalysis() {
     ShowMeter("");
     RefreshGridWindows();
     RefreshDrawingWindows();
+    RefreshReportPreview();
     commandsDirty = true;
 }
 

@@ -20,6 +20,8 @@ public:
     virtual void RefreshPanelProperties() = 0;
     // Whether the current-panel property panel is open.
     virtual bool PanelPropertiesOpen() { return false; }
+    // The decimal separator of the user's locale, for the numbers of the report.
+    virtual char DecimalSeparator() { return '.'; }
 };
 
 // The installed host; a silent one (answering No) until the program or a test installs its own.

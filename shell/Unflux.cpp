@@ -187,6 +187,7 @@ bool NotifyDataChanged(int code, int depth) {
     InvalidateModel(depth);
     DispatchCurrentChange();
     pendingChangeCode = 0;
+    RefreshReportPreview();
     return true;
 }
 
@@ -229,6 +230,7 @@ void InvalidateModel(int depth) {
     for (FormHandle* f : resultWindows) CloseForm(f);
     RefreshGridWindows();
     RefreshDrawingWindows();
+    RefreshReportPreview();
     modelState[0] = 0;
 }
 
@@ -407,6 +409,8 @@ void RescaleOpenGrids() {
     for (GridFormHandle* g : grids)
         if (g) g->RescaleToFont();
 }
+
+void RefreshReportPreview() { Post(tbTprw); }
 
 void RefreshDrawingWindows() {
     PostAll({frmDisPia, frmDisPan, frmDisDom, frmDisImpS, frmDisImpV, frmDisPar,

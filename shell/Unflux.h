@@ -84,6 +84,8 @@ int FormRequestCode(int tag);
 void RefreshGridWindows();
 void RescaleOpenGrids();
 void RefreshDrawingWindows();
+// The report preview lays the report out again: the model or its results changed.
+void RefreshReportPreview();
 
 int PushoverCaseAngle();
 int PushoverCaseLimitState();

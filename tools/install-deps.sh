@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
   clang libclang-rt-dev
+  python3-ezdxf
 )
 
 missing=()

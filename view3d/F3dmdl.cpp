@@ -414,6 +414,29 @@ void Td3Mdl::OnClose() {
 
 // --- the image for printing ---
 
+namespace {
+
+// The colours the screen shows, which are the framebuffer's own: the translucent floors leave
+// its alpha below one, and a conversion that took the pixels as premultiplied by that alpha
+// would blow the colours seen through the floors up (or to black).
+QImage ScreenColours(QImage image) {
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        break;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGBX8888);
+        break;
+    default:
+        break;
+    }
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace
+
 void Td3Mdl::PaintToBitmap() {
     QPrinter& printer = ProgramPrinter();
     const int dpi = std::max(1, printer.resolution());
@@ -428,7 +451,7 @@ void Td3Mdl::PaintToBitmap() {
     if (!fbo.isValid() || !fbo.bind()) {
         // No image of our own size: the one on the screen.
         OpenGLCanvas->doneCurrent();
-        printBitmap = OpenGLCanvas->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+        printBitmap = ScreenColours(OpenGLCanvas->grabFramebuffer());
         return;
     }
     const double screenAspect = aspect;
@@ -446,7 +469,7 @@ void Td3Mdl::PaintToBitmap() {
         glDeleteLists(base, kFrames);
     }
     glFinish();
-    printBitmap = fbo.toImage().convertToFormat(QImage::Format_RGB888);
+    printBitmap = ScreenColours(fbo.toImage());
     fbo.release();
     aspect = screenAspect;
     OpenGLCanvasResize();

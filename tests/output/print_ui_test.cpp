@@ -37,6 +37,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
+#include "tests/support/EzdxfCheck.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/PlanBuild.h"
@@ -60,6 +61,24 @@ int InkPixels(const QImage& image) {
         for (int x = 0; x < image.width(); x += 2)
             ink += image.pixel(x, y) != qRgb(255, 255, 255);
     return ink;
+}
+
+struct DxfGroup {
+    int code;
+    std::string value;
+};
+
+// The group pairs of a DXF file, code and value lines without their blanks.
+std::vector<DxfGroup> ReadDxfGroups(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<DxfGroup> groups;
+    auto trim = [](std::string line) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        return line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    };
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+        groups.push_back({std::stoi(trim(code)), trim(value)});
+    return groups;
 }
 
 class PrintWindows : public ::testing::Test {
@@ -199,6 +218,40 @@ TEST_F(PrintWindows, SinglePreviewPlacesPrintsAndExportsThePlan) {
     Settle(20);
     EXPECT_EQ(drawSheet, nullptr);
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PrintWindows, PreviewsOpenWithThePageFillingTheView) {
+    Rooms(2);
+    currentLiv = 1;
+    QImage image(500, 400, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    // The single drawing preview of a plan and of the 3D image, and the sheet preview.
+    std::vector<TDrawPreview*> previews = {new TtbDSprw(dkPlan, 1, 0),
+                                           new TtbDSprw(dk3dImage, 0, 0, image)};
+    modelState[3] = 1;
+    auto* composer = new TtbStampaDis;
+    composer->ChkPia->setChecked(true);
+    composer->EditLivPia->setText("0 .. 1");
+    composer->StoreControls();
+    previews.push_back(new TtbDprw(composer->selection));
+    for (TDrawPreview* p : previews) {
+        SCOPED_TRACE(p->windowTitle().toStdString());
+        p->ShowForm();
+        Settle(30);
+        // "pagina": the whole page as large as the view lets it be, whichever side limits it.
+        EXPECT_EQ(p->cbZoom->currentIndex(), 7);
+        const QSize page = p->ShownPageSize(), area = p->PageAreaSize();
+        EXPECT_GT(area.width(), 100);
+        EXPECT_TRUE(std::abs(page.width() - area.width()) <= 1 ||
+                    std::abs(page.height() - area.height()) <= 1)
+            << page.width() << "x" << page.height() << " in " << area.width() << "x"
+            << area.height();
+        EXPECT_LE(page.width(), area.width());
+        EXPECT_LE(page.height(), area.height());
+        p->CloseForm();
+        Settle(20);
+    }
+    composer->CloseForm();
 }
 
 TEST_F(PrintWindows, PrintCommandPreviewsTheActiveDrawingWindow) {
@@ -455,9 +508,59 @@ TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported
     preview->ChkDxf->click();
     dialogs.files.push_back({(dir / "Casa.dxf").string(), 1});
     preview->BtnStampaTutteClick();
-    for (int p = 0; p < pages; ++p)
-        EXPECT_TRUE(fs::exists(dir / ("Casa" + std::to_string(p) + ".dxf")));
+    std::vector<std::string> files;
+    for (int p = 0; p < pages; ++p) {
+        files.push_back((dir / ("Casa" + std::to_string(p) + ".dxf")).string());
+        EXPECT_TRUE(fs::exists(files.back()));
+    }
     EXPECT_FALSE(fs::exists(dir / ("Casa" + std::to_string(pages) + ".dxf")));
+
+    // One scale for every sheet: the titles, 6 mm on paper at 1:500, are 3000 units high and
+    // written as 6/10 of that; the pushover curves' sheets too. Each file's initial view holds
+    // its own drawings, and the over-capacity hatch is the diagonal cross.
+    int crossHatches = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::vector<DxfGroup> groups = ReadDxfGroups(file);
+        double minX = 0, minY = 0, maxX = 0, maxY = 0, tallest = 0;
+        std::string entity, pattern;
+        std::vector<std::string> angles;
+        size_t outside = 0, vertices = 0;
+        double x = 0;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const auto& [code, value] = groups[i];
+            if (code == 9 && (value == "$EXTMIN" || value == "$EXTMAX")) {
+                (value == "$EXTMIN" ? minX : maxX) = std::stod(groups[i + 1].value);
+                (value == "$EXTMIN" ? minY : maxY) = std::stod(groups[i + 2].value);
+            }
+            if (code == 0) {
+                if (entity == "HATCH" && pattern == "ANSI37") {
+                    EXPECT_EQ(angles, (std::vector<std::string>{"45", "135"}));
+                    ++crossHatches;
+                }
+                entity = value;
+                pattern.clear();
+                angles.clear();
+            }
+            if (entity == "MTEXT" && code == 40) tallest = std::max(tallest, std::stod(value));
+            if (entity == "HATCH" && code == 2) pattern = value;
+            if (entity == "HATCH" && code == 53) angles.push_back(value);
+            if (entity == "LWPOLYLINE" && code == 10) x = std::stod(value);
+            if (entity == "LWPOLYLINE" && code == 20) {
+                const double y = std::stod(value);
+                ++vertices;
+                if (x < minX - 1 || x > maxX + 1 || y < minY - 1 || y > maxY + 1) ++outside;
+            }
+        }
+        EXPECT_EQ(tallest, 1800);
+        EXPECT_GT(vertices, 10u);
+        EXPECT_EQ(outside, 0u);
+    }
+    EXPECT_GT(crossHatches, 0);
+
+    // A CAD library that is not ours reads every file back without errors.
+    if (!ezdxfcheck::Available()) GTEST_SKIP() << "no python3-ezdxf to read the files back";
+    EXPECT_EQ(ezdxfcheck::AuditErrors(files), "");
 }
 
 } // namespace

@@ -18,10 +18,13 @@
 #include <fstream>
 
 #include "analysis/Uncheck.h"
+#include "drawings/U2dpianta.h"
+#include "drawings/Ucanvas.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
+#include "platform/Pcanvas.h"
 #include "platform/Pcursor.h"
 #include "platform/Pinifile.h"
 #include "shell/FormAbout.h"
@@ -385,4 +388,22 @@ TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {
     QStatusTipEvent tip(QStringLiteral("Leggi i dati da file"));
     QCoreApplication::sendEvent(frmMain, &tip);
     EXPECT_EQ(frmMain->StatusPanelText(0).toStdString(), "Leggi i dati da file");
+}
+
+TEST_F(MainWindow, PrintLayoutMeasuresTextsBeforeAnyDrawingWindow) {
+    // As at start-up, when no drawing window has made its bitmaps yet: a print composer or
+    // preview used first lays out its drawings with the texts measured all the same.
+    SetBitmapFactory({});
+    Start();
+    // The verification map of the plan is as wide as its legend's texts.
+    auto planWidth = [] {
+        int height = 0, width = 0;
+        IntPoint corner;
+        cDisPia plan(dkDemandCheck, height, width, corner, 100, 600 / 25.4, false);
+        return width;
+    };
+    const int atStart = planWidth();
+    InstallQtBitmaps();
+    EXPECT_EQ(atStart, planWidth());
+    EXPECT_GT(atStart, 0);
 }

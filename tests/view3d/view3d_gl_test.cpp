@@ -8,10 +8,12 @@
 #include "analysis/Unana.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -131,6 +133,39 @@ TEST_F(View3dWindow, DrawsTheHouseOffScreen) {
     EXPECT_EQ(back.size(), view->printBitmap.size());
     EXPECT_NEAR(DrawnShare(back), share, 0.05);
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(View3dWindow, PrintImageHasTheColoursOfTheScreen) {
+    // At twice the screen's 96 dpi the image is drawn at the window's own size, so that it can
+    // be laid over what the X server shows of the window, pixel by pixel.
+    QPrinter& printer = ProgramPrinter();
+    const int dpi = printer.resolution();
+    printer.setResolution(192);
+    view->PaintToBitmap();
+    printer.setResolution(dpi);
+    Settle(100);
+    QWidget* canvas = view->OpenGLCanvas;
+    const QPoint at = canvas->mapToGlobal(QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, at.x(), at.y(), canvas->width(), canvas->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB888);
+    const QImage& image = view->printBitmap;
+    ASSERT_EQ(image.size(), screen.size());
+    // The openings seen through the translucent floors keep their colours: nothing turns black
+    // or into a colour of no material, and every pixel is the one on the screen.
+    long differing = 0, black = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y), q = screen.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            differing += d > 8;
+            black += qRed(p) + qGreen(p) + qBlue(p) < 60;
+        }
+    EXPECT_LT(differing, image.width() * image.height() / 100);
+    EXPECT_EQ(black, 0);
+    EXPECT_GT(DrawnShare(image), 0.05);
 }
 
 TEST_F(View3dWindow, TheMouseTurnsMovesAndZooms) {
