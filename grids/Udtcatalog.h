@@ -36,16 +36,6 @@ inline int32_t WholeLimit(double v) {
     return static_cast<int32_t>(std::trunc(v));
 }
 
-// A centimetre cell read as a real number (no clamp); false for a text that is no number.
-inline bool ParseLengthCm(const CellValue& value, int32_t& stored) {
-    std::string text = ValueText(value);
-    NormalizeDecimalText(text);
-    double x = 0;
-    if (!TextToReal(text, x)) return false;
-    stored = UserLengthCmToStored(x);
-    return true;
-}
-
 // A list pick stored when it is an item of the count items of the list.
 inline bool PickListIndex(const CellValue& value, int16_t& field, int count) {
     const int i = ValueIndex(value);

@@ -14,8 +14,8 @@ constexpr double kCoordinateLimit = 9999; // m
 
 const std::array<ColumnDesc, 3> kNodColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
-    {ckReal, ucMetre, 56, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
-    {ckReal, ucMetre, 56, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 56, -kCoordinateLimit, kCoordinateLimit, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 56, -kCoordinateLimit, kCoordinateLimit, 2, 0, 1, nullptr},
 }};
 
 const NodRec* NodAt(int row) {

@@ -34,12 +34,12 @@ enum RibColumn {
     rcFss
 };
 
-// The abscissa has no fixed limits: a section beyond its wall is refused by the placement.
+// A section beyond its wall is refused by the placement; the limits keep the abscissa storable.
 const std::array<ColumnDesc, 13> kRibColumns = {{
     {ckIndex, ucNone, 26, 0, 0, 0, 1, 0, nullptr},
     {ckText, ucNone, 100, 0, 0, 0, 0, 0, nullptr},
     {ckIndex, ucNone, 32, 0, 0, 0, 1, 2, nullptr},
-    {ckReal, ucMetre, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 34, -9999, 9999, 2, 0, 1, nullptr},
     {ckText, ucNone, 50, 0, 0, 0, 1, 1, nullptr},
     {ckIndex, ucNone, 24, 0, 0, 0, 1, 2, nullptr},
     {ckReal, ucMoment, 52, 0, 0, 0, 1, 1, nullptr},

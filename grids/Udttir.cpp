@@ -52,17 +52,8 @@ TirRec* TirAt(int row) {
     return LevelRow(tirTables, row);
 }
 
-int32_t Whole(double v) {
-    return static_cast<int32_t>(std::trunc(v));
-}
-
 std::string TirTitle() {
     return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});
-}
-
-void SetLimits(ColumnDesc& c, double min, double max) {
-    c.minValue = Whole(min);
-    c.maxValue = Whole(max);
 }
 
 } // namespace
@@ -77,13 +68,11 @@ TdtTir::TdtTir(bool current) {
 void TdtTir::PrepareColumns() {
     columns[tcPull].decimals = ForceDecimals();
     for (int c : {tcStart, tcEnd})
-        SetLimits(columns[static_cast<size_t>(c)], -MToUserLengthCm(kMaxAbscissa),
-                  MToUserLengthCm(kMaxAbscissa));
-    SetLimits(columns[tcPull], 0, KgfToUserForce(kMaxPull));
-    SetLimits(columns[tcExtinction], MToUserLengthCm(kMinExtinction),
-              MToUserLengthCm(kMaxExtinction));
+        SetLimits(c, -MToUserLengthCm(kMaxAbscissa), MToUserLengthCm(kMaxAbscissa));
+    SetLimits(tcPull, 0, KgfToUserForce(kMaxPull));
+    SetLimits(tcExtinction, MToUserLengthCm(kMinExtinction), MToUserLengthCm(kMaxExtinction));
     for (int c : {tcAnchorWidth, tcAnchorHeight})
-        SetLimits(columns[static_cast<size_t>(c)], 0, MToUserLengthCm(kMaxAnchor));
+        SetLimits(c, 0, MToUserLengthCm(kMaxAnchor));
 }
 
 void TdtTir::GetCell(int column, int row, bool& alert, CellValue& value) {

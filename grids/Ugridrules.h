@@ -55,9 +55,27 @@ public:
 
 // Sets the status text "Attenzione" when bad (a 1-based column) is not 0; returns bad.
 int WarnInvalidRow(int bad);
-// An edit accepted in a cell: the value goes through SetCellValue, and a row left invalid sets
-// the status text "Attenzione" (the user is warned, never blocked). Returns the 1-based column
-// of the first invalid cell, or 0.
-int AcceptCellEdit(GridRules& rules, int column, int row, const CellValue& value);
+
+// What became of a value typed or pasted into a cell.
+enum class CellCommit {
+    Applied,       // the table's rules took it (they may still have changed nothing)
+    NotApplicable, // the cell is silver, read-only, or no item of its list
+    NotANumber,    // a number column was given a text that reads as no number
+};
+
+struct CellCommitResult {
+    CellCommit status = CellCommit::NotApplicable;
+    int bad = 0; // CheckRow of the row after the edit
+};
+
+// The one path of a typed or pasted value into a table. A cell that does not apply to its row
+// or cannot be edited refuses it, as does a list index outside the list. A number column reads
+// the value as a number (integer columns as a whole number) and keeps it within the column's
+// limits before the rules see it, so no value is stored outside them whatever its source. The
+// placeholder row of an empty table takes the value too: the rules then create the first
+// record. A row left invalid sets the status text "Attenzione" (the user is warned, never
+// blocked).
+CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
+                                 const CellValue& value);
 // An edited row being left: CheckRow, with the same warning.
 int CheckEditedRow(GridRules& rules, int row);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake make pkg-config
-  qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
+  qt6-base-dev libqt6opengl6-dev libqt6test6 libgl-dev libglu1-mesa-dev
   libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
