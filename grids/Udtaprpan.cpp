@@ -342,6 +342,11 @@ void TdtRinPan::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+// No insertion or deletion: the rows are the panels of the level.
+RinPanGridRules::RinPanGridRules()
+    : RecordGridRules({ikPan, 1, [] { return LevelRowCount(panTables); },
+                       [] { return int{currentPan}; }, RinTitle, nullptr, nullptr}) {}
+
 int RinPanGridRules::SetStrengthening(PanRec& p, int index) {
     // A beam takes no strengthening: a type it carried is dropped.
     if (p.kind == pkBeam) return SetShortIfChanged(p.ripType, 0) ? cdEdit : 0;
@@ -443,20 +448,4 @@ int RinPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
 int RinPanGridRules::CheckRow(int row) {
     const PanRec* p = PanOfRow(row);
     return p && p->align < 0 ? rcType + 1 : 0;
-}
-
-void RinPanGridRules::RowSelected(int row) {
-    SelectCurrent(ikPan, row + 1);
-}
-
-int RinPanGridRules::CurrentRow() const {
-    return currentPan;
-}
-
-int RinPanGridRules::RowCount() const {
-    return LevelRowCount(panTables);
-}
-
-std::string RinPanGridRules::Title() const {
-    return RinTitle();
 }

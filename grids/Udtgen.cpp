@@ -201,6 +201,11 @@ void TdtLod::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+// The nine categories are fixed: the first row is selected on opening.
+LodGridRules::LodGridRules()
+    : RecordGridRules({ikLod, 1, [] { return kLoadCategoryCount; }, [] { return 1; },
+                       [] { return LoadStr(kLodTitle); }, nullptr, nullptr}) {}
+
 int LodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     LoadCategoryRec* l = LoadAt(row);
     if (!l) return 0;
@@ -239,18 +244,6 @@ int LodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     }
     if (depth > 0) NotifyDataChanged(ccLoads, depth);
     return 0;
-}
-
-void LodGridRules::RowSelected(int row) {
-    SelectCurrent(ikLod, row + 1);
-}
-
-int LodGridRules::RowCount() const {
-    return kLoadCategoryCount;
-}
-
-std::string LodGridRules::Title() const {
-    return LoadStr(kLodTitle);
 }
 
 TdtComb::TdtComb() {

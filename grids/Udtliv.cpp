@@ -41,6 +41,33 @@ LivRec* LivAt(int row) {
     return &livTable[static_cast<size_t>(row)];
 }
 
+bool InsertLevelRow(int position) {
+    // Nothing goes below the foundation level.
+    if (position <= 1) {
+        statusText = LoadStr(kFoundationRefused);
+        return false;
+    }
+    // A level deleted before comes back as it was; a new one gets a storey the model check
+    // accepts: the height of the level below it, or the default storey over the foundation.
+    LivRec rec = livTemplate;
+    if (rec.height < kMinHeight) {
+        const LivRec* below = LivAt(position - 2);
+        rec.height = below && position - 2 > 0 && below->height >= kMinHeight
+                         ? below->height
+                         : UserLengthMToStored(kDefaultStorey);
+    }
+    return InsertLiv(static_cast<int16_t>(position - 1), &rec) == 1;
+}
+
+bool DeleteLevelRow(int position) {
+    // The only level is refused by the model with its own reason.
+    if (position <= 1 && modelCounts.livCount > 1) {
+        statusText = LoadStr(kFoundationRefused);
+        return false;
+    }
+    return DeleteLiv(static_cast<int16_t>(position - 1), &livTemplate);
+}
+
 } // namespace
 
 TdtLiv::TdtLiv() {
@@ -92,6 +119,12 @@ void TdtLiv::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     }
 }
+
+// Levels are numbered from 0: the row is the level.
+LivGridRules::LivGridRules()
+    : RecordGridRules({ikLiv, 0, [] { return int{modelCounts.livCount}; },
+                       [] { return currentLiv + 1; }, [] { return LoadStr(kTitle); },
+                       InsertLevelRow, DeleteLevelRow}) {}
 
 int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
     LivRec* l = LivAt(row);
@@ -153,47 +186,4 @@ int LivGridRules::CheckRow(int row) {
     const LivRec* l = LivAt(row);
     if (!l || row == 0) return 0;
     return l->height < kMinHeight ? lcHeight + 1 : 0;
-}
-
-void LivGridRules::RowSelected(int row) {
-    SelectCurrent(ikLiv, row);
-}
-
-bool LivGridRules::InsertRecord(int position) {
-    // Nothing goes below the foundation level.
-    if (position <= 1) {
-        statusText = LoadStr(kFoundationRefused);
-        return false;
-    }
-    // A level deleted before comes back as it was; a new one gets a storey the model check
-    // accepts: the height of the level below it, or the default storey over the foundation.
-    LivRec rec = livTemplate;
-    if (rec.height < kMinHeight) {
-        const LivRec* below = LivAt(position - 2);
-        rec.height = below && position - 2 > 0 && below->height >= kMinHeight
-                         ? below->height
-                         : UserLengthMToStored(kDefaultStorey);
-    }
-    return InsertLiv(static_cast<int16_t>(position - 1), &rec) == 1;
-}
-
-bool LivGridRules::DeleteRecord(int position) {
-    // The only level is refused by the model with its own reason.
-    if (position <= 1 && modelCounts.livCount > 1) {
-        statusText = LoadStr(kFoundationRefused);
-        return false;
-    }
-    return DeleteLiv(static_cast<int16_t>(position - 1), &livTemplate);
-}
-
-int LivGridRules::CurrentRow() const {
-    return currentLiv + 1;
-}
-
-int LivGridRules::RowCount() const {
-    return modelCounts.livCount;
-}
-
-std::string LivGridRules::Title() const {
-    return LoadStr(kTitle);
 }

@@ -168,6 +168,13 @@ void TdtPan::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+PanGridRules::PanGridRules()
+    : RecordGridRules(
+          {ikPan, 1, PanCount, [] { return int{currentPan}; },
+           [] { return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)}); },
+           [](int k) { return InsertPan(k, Level(), 0, 0, panTemplate) != PanInsert::Refused; },
+           [](int k) { return DeletePan(k, Level(), &panTemplate); }}) {}
+
 void PanGridRules::SetEndNodes(int row, const std::string& text) {
     const int level = Level();
     PanRec* p = PanAt(row);
@@ -311,28 +318,4 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
 int PanGridRules::CheckRow(int row) {
     const PanRec* p = PanAt(row);
     return p && p->align < 0 ? pcNodes + 1 : 0;
-}
-
-void PanGridRules::RowSelected(int row) {
-    SelectCurrent(ikPan, row + 1);
-}
-
-bool PanGridRules::InsertRecord(int position) {
-    return InsertPan(position, Level(), 0, 0, panTemplate) != PanInsert::Refused;
-}
-
-bool PanGridRules::DeleteRecord(int position) {
-    return DeletePan(position, Level(), &panTemplate);
-}
-
-int PanGridRules::CurrentRow() const {
-    return currentPan;
-}
-
-int PanGridRules::RowCount() const {
-    return PanCount();
-}
-
-std::string PanGridRules::Title() const {
-    return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});
 }

@@ -122,6 +122,12 @@ void TdtRib::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+RibGridRules::RibGridRules()
+    : RecordGridRules({ikRib, 1, [] { return int{modelCounts.ribCount}; },
+                       [] { return int{currentRib}; }, [] { return LoadStr(kTitle); },
+                       [](int k) { return k >= 1 && InsertRib(k, &ribTemplate); },
+                       [](int k) { return k >= 1 && DeleteRib(k, &ribTemplate); }}) {}
+
 int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     // Typing into the placeholder row of an empty table creates the first section.
     if (modelCounts.ribCount == 0 && !InsertRecord(1)) return 0;
@@ -162,28 +168,4 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (column == rcName) r->name = typed;
     NotifyDataChanged(ccRib, cdEdit);
     return CheckRow(row);
-}
-
-void RibGridRules::RowSelected(int row) {
-    SelectCurrent(ikRib, row + 1);
-}
-
-bool RibGridRules::InsertRecord(int position) {
-    return position >= 1 && InsertRib(position, &ribTemplate);
-}
-
-bool RibGridRules::DeleteRecord(int position) {
-    return position >= 1 && DeleteRib(position, &ribTemplate);
-}
-
-int RibGridRules::CurrentRow() const {
-    return currentRib;
-}
-
-int RibGridRules::RowCount() const {
-    return modelCounts.ribCount;
-}
-
-std::string RibGridRules::Title() const {
-    return LoadStr(kTitle);
 }

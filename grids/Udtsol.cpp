@@ -144,6 +144,12 @@ void TdtSol::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+SolGridRules::SolGridRules()
+    : RecordGridRules({ikSol, 1, [] { return LevelRowCount(solTables); },
+                       [] { return int{currentSol}; }, SolTitle,
+                       [](int k) { return InsertSol(TableLevel(), k, solTemplate, nullptr, 0); },
+                       [](int k) { return DeleteSol(TableLevel(), k, &solTemplate); }}) {}
+
 int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const int level = TableLevel();
     if (LevelRowCount(solTables) == 0 && !InsertRecord(1)) return 0;
@@ -211,30 +217,6 @@ int SolGridRules::CheckRow(int row) {
     const SolPolyRec* poly = PolyOf(*s);
     const bool bad = !poly || !SolAreaOk(*poly) || SolPolyUsedTwice(*s, TableLevel());
     return bad ? scNodes + 1 : 0;
-}
-
-void SolGridRules::RowSelected(int row) {
-    SelectCurrent(ikSol, row + 1);
-}
-
-bool SolGridRules::InsertRecord(int position) {
-    return InsertSol(TableLevel(), position, solTemplate, nullptr, 0);
-}
-
-bool SolGridRules::DeleteRecord(int position) {
-    return DeleteSol(TableLevel(), position, &solTemplate);
-}
-
-int SolGridRules::CurrentRow() const {
-    return currentSol;
-}
-
-int SolGridRules::RowCount() const {
-    return LevelRowCount(solTables);
-}
-
-std::string SolGridRules::Title() const {
-    return SolTitle();
 }
 
 TdtQuoSol::TdtQuoSol(bool current) {

@@ -123,6 +123,15 @@ void TdtTir::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+TirGridRules::TirGridRules()
+    : RecordGridRules({ikTir, 1, [] { return LevelRowCount(tirTables); },
+                       [] { return int{currentTir}; }, TirTitle,
+                       [](int k) {
+                           const TirRec copy = tirTemplate;
+                           return InsertTir(TableLevel(), k, copy);
+                       },
+                       [](int k) { return DeleteTir(TableLevel(), k, &tirTemplate); }}) {}
+
 void TirGridRules::SetPanels(int row, const std::string& text) {
     const int level = TableLevel();
     const TirRec* t = TirAt(row);
@@ -204,29 +213,4 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
 int TirGridRules::CheckRow(int row) {
     const TirRec* t = TirAt(row);
     return t && t->pans[0] < 0 ? tcPanels + 1 : 0;
-}
-
-void TirGridRules::RowSelected(int row) {
-    SelectCurrent(ikTir, row + 1);
-}
-
-bool TirGridRules::InsertRecord(int position) {
-    const TirRec copy = tirTemplate;
-    return InsertTir(TableLevel(), position, copy);
-}
-
-bool TirGridRules::DeleteRecord(int position) {
-    return DeleteTir(TableLevel(), position, &tirTemplate);
-}
-
-int TirGridRules::CurrentRow() const {
-    return currentTir;
-}
-
-int TirGridRules::RowCount() const {
-    return LevelRowCount(tirTables);
-}
-
-std::string TirGridRules::Title() const {
-    return TirTitle();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grids/Undatatab.h"
+#include "shell/Unflux.h"
 
 class GridRules {
 public:
@@ -51,6 +52,34 @@ class LevelGridRules : public GridRules {
 public:
     bool NextLevel() override;
     bool PrevLevel() override;
+};
+
+// The rows of a table of model records: the kind a selected row makes current (row + first),
+// the number of rows, the current record's row (1-based), the title, and the model's insertion
+// and deletion at a 1-based position (none for a table whose rows the user does not make).
+struct RecordRows {
+    int kind;
+    int first;
+    int (*count)();
+    int (*current)();
+    std::string (*title)();
+    bool (*insert)(int position);
+    bool (*remove)(int position);
+};
+
+// The rules every table of model records shares; a table adds its edits and its row check.
+template <class Base = GridRules> class RecordGridRules : public Base {
+public:
+    explicit RecordGridRules(const RecordRows& rows) : m_rows(rows) {}
+    void RowSelected(int row) override { SelectCurrent(m_rows.kind, row + m_rows.first); }
+    bool InsertRecord(int position) override { return m_rows.insert && m_rows.insert(position); }
+    bool DeleteRecord(int position) override { return m_rows.remove && m_rows.remove(position); }
+    int CurrentRow() const override { return m_rows.current(); }
+    int RowCount() const override { return m_rows.count(); }
+    std::string Title() const override { return m_rows.title(); }
+
+private:
+    RecordRows m_rows;
 };
 
 // Sets the status text "Attenzione" when bad (a 1-based column) is not 0; returns bad.
