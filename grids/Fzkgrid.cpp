@@ -331,7 +331,7 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
         Grid->SetColumnItems(c, items);
     }
     m_loadingRows = false;
-    FitColumnWidths();
+    FitColumnWidths(-1, columnsRebuilt);
     if (added || columnsRebuilt) {
         FitHeightToRows();
         columnsRebuilt = false;
@@ -458,7 +458,7 @@ void TzkGrid::FitWidth() {
     frame->setFixedWidth(std::max(width, extra + 60));
 }
 
-void TzkGrid::FitColumnWidths(int row) {
+void TzkGrid::FitColumnWidths(int row, bool anew) {
     rebuildingColumns = true;
     const int h = FontHeight();
     // A column is as wide as its width in characters, and wider when its caption, its list or
@@ -470,8 +470,8 @@ void TzkGrid::FitColumnWidths(int row) {
         if (!d) continue;
         const int base = ColumnPixelWidth(d->width, h);
         const int need = std::max(base, std::min(Grid->ContentWidth(c, row), std::max(base, cap)));
-        // One row only grows its column; the whole table fits it anew.
-        const int width = row < 0 ? need : std::max(need, Grid->columnWidth(c));
+        // Columns only grow, keeping what the user widened, until they are fitted anew.
+        const int width = anew ? need : std::max(need, Grid->columnWidth(c));
         if (width != Grid->columnWidth(c)) {
             Grid->SetColumnPixelWidth(c, width);
             wider = true;
@@ -485,7 +485,7 @@ void TzkGrid::RescaleToFont() {
     if (!model) return;
     const int h = FontHeight();
     Grid->SetMetrics(h, h * 3 / 2);
-    FitColumnWidths();
+    FitColumnWidths(-1, true);
     UpdateTotalWidth();
 }
 

@@ -49,8 +49,8 @@ public:
     // in view; no wider than the area it lives in, where it scrolls sideways.
     void FitWidth();
     // Widens the columns to show their captions, lists and values whole (of one row, or of all
-    // rows), up to a width past which the tooltip shows the rest.
-    void FitColumnWidths(int row = -1);
+    // rows), up to a width past which the tooltip shows the rest; anew also narrows them.
+    void FitColumnWidths(int row = -1, bool anew = false);
     void FormActivate();
     // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text).
     bool ExportTo(const std::string& path, int filterIndex);

@@ -7,6 +7,7 @@
 #include "grids/Fgrids.h"
 #include "grids/Fzkgrid.h"
 #include "grids/Ugrids.h"
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "shell/Uopeners.h"
 #include "tests/grids/GridInput.h"
@@ -22,6 +23,8 @@ protected:
     void SetUp() override {
         NewModelWindowTest::SetUp();
         currentLiv = 0;
+        unitSystem = 0;
+        projectSettings.normativeCode = 0;
         ClearWindowOpeners();
         RegisterGridOpeners();
     }
@@ -37,6 +40,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ClearWindowOpeners();
         tableOptions.gridFontHeight = 11;
+        unitSystem = 0;
+        projectSettings.normativeCode = 0;
+        modelState[6] = 0;
         NewModelWindowTest::TearDown();
     }
     static TzkGrid* Window(GridFormHandle* g) { return GridWindow(g); }

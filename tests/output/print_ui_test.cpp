@@ -38,6 +38,7 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -59,14 +60,11 @@ int InkPixels(const QImage& image) {
     return ink;
 }
 
-class PrintWindows : public ::testing::Test {
+class PrintWindows : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
+        NewModelWindowTest::SetUp();
         InstallQtBitmaps();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
         drawPageSetup = drawPageSetupDefaults;
         savedPrinterOrientation = 0;
         drawFamilyFlags.fill(0);
@@ -84,7 +82,7 @@ protected:
         for (FormHandle* f : {tbDSprw, tbDprw, tbStampaDis, tbPagDis})
             if (f) f->CloseForm();
         Settle(20);
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
 
     // A 6 m x 4 m room on each of the first n levels.

@@ -35,6 +35,7 @@
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -53,13 +54,10 @@ public:
     explicit OtherForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {}
 };
 
-class SettingsWindows : public ::testing::Test {
+class SettingsWindows : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
         programFolder = dir ? std::string(dir) + "/" : std::string();
         m_frame = std::make_unique<QMdiArea>();
@@ -77,7 +75,7 @@ protected:
         Flush();
         QLocale::setDefault(QLocale::c());
         programFolder.clear();
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     static void Arm() {
         modelState[0] = 1;
