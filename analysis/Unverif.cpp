@@ -583,9 +583,10 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
 }
 
 double ElementCheckLimit(const ElementCheckRec& rec, int kind) {
-    // Spandrels and records of a freed model carry no seismic checks.
+    // Spandrels, records of a freed model and segments too short to be checked carry no
+    // seismic checks (the short ones hold a placeholder factor of 1).
     const SegmentRec* seg = Analysed() ? LiveSegment(rec, rec.level) : nullptr;
-    if (!seg) return kNoLimit;
+    if (!seg || seg->isShort) return kNoLimit;
     if (kind == ckSeismicOutOfPlane)
         return NtcCode() ? rec.ntcFss : std::min(rec.oldFss[0], rec.oldFss[1]);
     if (kind == ckSeismicFoundation && FoundationOf(*seg)) return rec.fndSafety;

@@ -462,7 +462,8 @@ void Tfrm2d::mouseMoveEvent(QMouseEvent* e) {
             double p = pct;
             p = dragClient.y < prevDragClient.y ? std::min(std::max(p + 1, p * 1.02), 1000.0)
                                                 : std::max(std::min(p - 1, p / 1.02), 10.0);
-            pct = static_cast<int16_t>(p);
+            // The text scale is saved with the project.
+            if (SetShortIfChanged(pct, static_cast<int16_t>(p))) InvalidateModel(cdEdit);
             Redraw();
             return;
         }

@@ -19,6 +19,7 @@
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/FormTools.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -653,5 +654,8 @@ void TzkGrid::puSalvaClick() {
 }
 
 bool TzkGrid::ExportTo(const std::string& path, int filterIndex) {
-    return SaveGrid(*Grid, FromLocalPath(path), filterIndex, windowTitle());
+    std::string reason;
+    if (SaveGrid(*Grid, FromLocalPath(path), filterIndex, windowTitle(), &reason)) return true;
+    ShowWriteFailure(LoadStr(kSaveTitle) + ToCp1252(windowTitle()), path, reason);
+    return false;
 }

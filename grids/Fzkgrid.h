@@ -52,7 +52,8 @@ public:
     // rows), up to a width past which the tooltip shows the rest; anew also narrows them.
     void FitColumnWidths(int row = -1, bool anew = false);
     void FormActivate();
-    // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text).
+    // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text); a file
+    // that cannot be written is told, with the reason, and false returned.
     bool ExportTo(const std::string& path, int filterIndex);
 
     PGrid* Grid;

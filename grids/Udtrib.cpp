@@ -133,6 +133,12 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (modelCounts.ribCount == 0 && !InsertRecord(1)) return 0;
     RibRec* r = ribTable.at(row);
     if (!r || row >= modelCounts.ribCount) return CheckRow(row);
+    // A new wall or abscissa may move the section among its wall's sections.
+    auto place = [&](int wall, int32_t x) {
+        int at = row + 1;
+        MoveRib(row + 1, wall, x, &at);
+        return CheckRow(at - 1);
+    };
     switch (column) {
     case rcName: {
         std::string name = ValueText(value);
@@ -144,8 +150,7 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
         // Only a paste reaches this column: it carries the wall number the cell shows.
         const int wall = ValueIndex(value) - 1;
         if (wall < 0 || wall > INT16_MAX) return CheckRow(row);
-        r->wall = static_cast<int16_t>(wall);
-        break;
+        return place(wall, r->x);
     }
     case rcX: {
         double metres = 0;
@@ -156,8 +161,7 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
             NormalizeDecimalText(text);
             if (!TextToReal(text, metres)) return CheckRow(row);
         }
-        r->x = UserLengthMToStored(metres) / 10;
-        break;
+        return place(r->wall, UserLengthMToStored(metres) / 10);
     }
     default:
         return CheckRow(row);

@@ -87,7 +87,7 @@ void PSheetImage::StretchDraw(cCanvas& canvas, IntPoint topLeft, int w, int h) c
 }
 
 TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
-    : PForm(PFormStyle::ToolWindow, global) {
+    : PForm(PFormStyle::ToolWindow, global), m_captionId(captionId) {
     setWindowTitle(Str(captionId));
     m_orientationAtOpen =
         ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
@@ -233,16 +233,20 @@ bool TDrawPreview::PrintPages(int from, int to) {
     QPrinter& printer = ProgramPrinter();
     const bool fullPage = printer.fullPage();
     printer.setFullPage(true);
-    {
-        PCanvas canvas(&printer);
-        for (int p = from; p <= to; ++p) {
-            // A page without items still becomes a page.
-            if (p > from) printer.newPage();
-            canvas.Clear(clWhite);
-            DrawPageItems(p - 1, canvas, nullptr);
-        }
-        canvas.Finish();
+    PCanvas canvas(&printer);
+    if (!canvas.Begin()) {
+        // The printer was made anew: the one above is gone.
+        ProgramPrinter().setFullPage(fullPage);
+        ShowPrintFailure(LoadStr(m_captionId), ProgramPrinterName());
+        return false;
     }
+    for (int p = from; p <= to; ++p) {
+        // A page without items still becomes a page.
+        if (p > from) printer.newPage();
+        canvas.Clear(clWhite);
+        DrawPageItems(p - 1, canvas, nullptr);
+    }
+    canvas.Finish();
     printer.setFullPage(fullPage);
     return true;
 }
@@ -275,29 +279,33 @@ bool TDrawPreview::Export(const std::string& folder, const std::string& base,
     SheetItemDxfExtents(drawSheet->Item(0), lo, hi);
     cDxfWriter writer(folder, base, lo, hi);
     PCanvas scratch(1, 1); // frames are page marks: they go nowhere
-    bool ok = true;
+    // A file that cannot be written is told by name; the pages after it are not tried.
+    auto failed = [this, &writer](bool done) {
+        if (!done) ShowWriteFailure(LoadStr(m_captionId), writer.FileName(), writer.Error());
+        return !done;
+    };
     if (onlyPage >= 0) {
         int kind = -1;
         for (int i = 0; i < drawSheet->ItemCount() && kind < 0; ++i)
             if (drawSheet->Item(i).page == onlyPage) kind = drawSheet->Item(i).kind;
         if (kind < 0 || kind == dk3dImage) return false;
-        ok = writer.Open(file, kind);
+        if (failed(writer.Open(file, kind))) return false;
         DrawPageItems(onlyPage, scratch, &writer);
-        return writer.Close() && ok;
+        return !failed(writer.Close());
     }
     int page = 0;
-    ok = writer.OpenPage(0, drawSheet->Item(0).kind);
+    if (failed(writer.OpenPage(0, drawSheet->Item(0).kind))) return false;
     for (int i = 0; i < drawSheet->ItemCount(); ++i) {
         SheetItemRec& it = drawSheet->Item(i);
         if (it.page > page) {
-            ok = writer.Close() && ok;
+            if (failed(writer.Close())) return false;
             ++page;
-            ok = writer.OpenPage(page, it.kind) && ok;
+            if (failed(writer.OpenPage(page, it.kind))) return false;
         }
         DrawSheetItem(it, &scratch, &writer);
         StepMeter(1);
     }
-    return writer.Close() && ok;
+    return !failed(writer.Close());
 }
 
 bool TDrawPreview::ExportAllPages(const std::string& fileName) {

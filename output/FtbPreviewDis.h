@@ -52,11 +52,13 @@ public:
     QImage PageImage(int page) const;
     // The page as shown, zoomed.
     double ZoomFactor() const { return m_zoom; }
-    // Prints pages from..to (1-based) on the program's printer; false when none is in range.
+    // Prints pages from..to (1-based) on the program's printer; false when none is in range or
+    // the printer does not start, which is told.
     bool PrintPages(int from, int to);
-    // Every page into folder + base + page + ".dxf"; false when the sheet is empty.
+    // Every page into folder + base + page + ".dxf"; false when the sheet is empty or a file
+    // cannot be written, which is told (no later page is tried).
     bool ExportAllPages(const std::string& fileName);
-    // The given page (1-based) into the named file.
+    // The given page (1-based) into the named file, as ExportAllPages.
     bool ExportPage(const std::string& fileName, int page);
     // Asks for the DXF file name; false when cancelled.
     static bool AskDxfName(std::string& fileName);
@@ -89,6 +91,7 @@ private:
 
     std::vector<QImage> m_pages;
     cDrawSheet* m_sheet = nullptr;
+    int m_captionId;
     double m_zoom = 1;
     int m_orientationAtOpen = 0;
 };

@@ -20,7 +20,9 @@
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
 #include "platform/Pprinter.h"
+#include "resources/Ustrings.h"
 #include "shell/FormTools.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -157,7 +159,11 @@ std::vector<std::pair<int, int>> TtbTprw::PrintJobs() const {
 }
 
 void TtbTprw::BtnPrnClick() {
-    for (const auto& [from, to] : PrintJobs()) PgPrn.Print(ProgramPrinter(), from, to);
+    for (const auto& [from, to] : PrintJobs()) {
+        if (PgPrn.Print(ProgramPrinter(), from, to)) continue;
+        ShowPrintFailure(LoadStr(51130), ProgramPrinterName());
+        return;
+    }
 }
 
 void TtbTprw::ScrollStep(bool down, int stepsPerPage) {

@@ -10,6 +10,7 @@
 #include "grids/Undatatab.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
+#include "model/Usafefile.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 
@@ -185,18 +186,20 @@ void cRelazione::MeasureLineHeight() {
 }
 
 bool cRelazione::WriteRtfFile(const std::string& fileName, const PrinterMetrics& printer,
-                              const std::function<void()>& body) {
-    // Binary mode: the line ends are written as CR LF by the primitives themselves.
-    FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f) return false;
-    outputMode = RtfFileOutput;
-    rtfFile = f;
-    MeasurePage(printer);
-    if (body) body();
-    Put("}");
-    bool ok = !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-    rtfFile = nullptr;
+                              const std::function<void()>& body, std::string* reason) {
+    // Binary: the line ends are written as CR LF by the primitives themselves.
+    cReplacingFile file;
+    bool ok = file.Open(fileName);
+    if (ok) {
+        outputMode = RtfFileOutput;
+        rtfFile = file.File();
+        MeasurePage(printer);
+        if (body) body();
+        Put("}");
+        rtfFile = nullptr;
+        ok = file.Commit();
+    }
+    if (!ok && reason) *reason = file.Error();
     return ok;
 }
 

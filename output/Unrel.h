@@ -51,9 +51,10 @@ public:
     void MeasureLineHeight();
 
     // The RTF run around a body of writing: opens the file, measures the page, lets the body
-    // write, closes the document and the file. False when the file cannot be created or written.
+    // write, closes the document and the file. The file is replaced whole or not at all: false,
+    // with the system's reason in *reason when given, when it cannot be created or written.
     bool WriteRtfFile(const std::string& fileName, const PrinterMetrics& printer,
-                      const std::function<void()>& body);
+                      const std::function<void()>& body, std::string* reason = nullptr);
 
     void WriteRtfHeader();
     void SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic);

@@ -2,9 +2,11 @@
 
 #include <QFontMetrics>
 #include <QPolygon>
+#include <QPrinter>
 #include <algorithm>
 #include <vector>
 
+#include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 
 namespace {
@@ -65,17 +67,37 @@ void PCanvas::Finish() {
     m_painter.reset();
 }
 
+void PCanvas::SetUpPainter() {
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter->setPen(m_pen);
+    m_painter->setBrush(m_brush);
+    m_painter->setFont(m_font);
+    if (m_notXor) m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+}
+
 QPainter& PCanvas::Painter() {
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(m_device ? m_device : &m_image);
-        m_painter->setRenderHint(QPainter::Antialiasing, false);
-        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
-        m_painter->setPen(m_pen);
-        m_painter->setBrush(m_brush);
-        m_painter->setFont(m_font);
-        if (m_notXor) m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        SetUpPainter();
     }
     return *m_painter;
+}
+
+bool PCanvas::Begin() {
+    if (m_painter) return m_painter->isActive();
+    auto painter = std::make_unique<QPainter>();
+    auto* printer = dynamic_cast<QPrinter*>(m_device);
+    const bool started = printer ? BeginPrinting(*painter, *printer)
+                                 : painter->begin(m_device ? m_device : &m_image);
+    if (!started) {
+        // The printer may be gone, made anew: nothing more goes to it.
+        m_device = nullptr;
+        return false;
+    }
+    m_painter = std::move(painter);
+    SetUpPainter();
+    return true;
 }
 
 const QImage& PCanvas::Image() {

@@ -40,6 +40,9 @@ public:
     void SetPixel(IntPoint p, CanvasColour colour) override;
     void Clear(CanvasColour colour) override;
 
+    // Starts painting now; false when the device does not start (a printer that cannot print,
+    // which BeginPrinting then makes anew: the canvas then paints on nothing of the caller's).
+    bool Begin();
     // Ends painting, as before the device is read or goes away.
     void Finish();
     // Stretches an image into the rectangle of the given size from topLeft.
@@ -47,6 +50,7 @@ public:
 
 private:
     QPainter& Painter();
+    void SetUpPainter();
 
     QImage m_image;
     QPaintDevice* m_device = nullptr;

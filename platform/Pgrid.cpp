@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +14,10 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <span>
+
+#include "model/Usafefile.h"
+#include "platform/Pqt.h"
 
 namespace {
 
@@ -607,7 +610,8 @@ QString PGrid::ToText() const {
     return text;
 }
 
-bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title) {
+bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title,
+              std::string* reason) {
     QByteArray bytes;
     if (filterIndex == 2) {
         bytes = grid.ToHtml(title).toUtf8();
@@ -617,7 +621,8 @@ bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QSt
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         bytes = utf16.encode(grid.ToText());
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(bytes) == bytes.size();
+    return WriteFileReplacing(ToLocalPath(path),
+                              std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size())),
+                              reason);
 }

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <string>
 #include <vector>
 
 class PGridModel;
@@ -130,5 +131,7 @@ private:
 };
 
 // Writes the grid to a file by the save dialog's filter (1 text, 2 HTML, 3 XML, 4 text);
-// the text is written as UTF-16 with its byte-order mark. False when the file cannot be written.
-bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title);
+// the text is written as UTF-16 with its byte-order mark. The file is replaced whole or not at
+// all: false, with the system's reason in *reason when given, when it cannot be written.
+bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title,
+              std::string* reason = nullptr);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 
 PrinterMetrics ReadPrinterMetrics(const QPrinter& printer) {
@@ -203,7 +204,7 @@ bool PPagePrinter::Print(QPrinter& printer, int from, int to) const {
     if (from > to) return false;
     printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!BeginPrinting(painter, printer)) return false;
     for (int page = from; page <= to; ++page) {
         if (page > from) printer.newPage();
         painter.setViewport(printer.pageLayout().fullRectPixels(printer.resolution()));

@@ -42,7 +42,7 @@ public:
     // Paints page index (0-based) with the painter's window in page pixels.
     void PaintPage(int index, QPainter& painter) const;
     // Prints pages from..to (1-based, inclusive) on the printer; false when none is in range or
-    // the printer cannot be painted on.
+    // the printer cannot be painted on (the program's printer is then made anew, BeginPrinting).
     bool Print(QPrinter& printer, int from, int to) const;
 
     void BeginDoc() override;

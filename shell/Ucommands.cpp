@@ -1,7 +1,7 @@
 #include "shell/Ucommands.h"
 
 #include <charconv>
-#include <cstdio>
+#include <span>
 
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
@@ -17,6 +17,7 @@
 #include "model/Uepan.h"
 #include "model/Uewall.h"
 #include "model/Uoptions.h"
+#include "model/Usafefile.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -386,10 +387,8 @@ std::string PushoverCurveText(const PushoverBlock& block) {
     return text;
 }
 
-bool WritePushoverCurve(const std::string& path, const PushoverBlock& block) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::string text = PushoverCurveText(block);
-    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && written;
+bool WritePushoverCurve(const std::string& path, const PushoverBlock& block, std::string* reason) {
+    const std::string text = PushoverCurveText(block);
+    return WriteFileReplacing(
+        path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason);
 }

@@ -193,6 +193,8 @@ bool NotifyDataChanged(int code, int depth) {
 void InvalidateModel(int depth) {
     if (depth == cdEdit) {
         modelState[0] = 0;
+        // The save command is enabled by the next timer tick.
+        commandsDirty = true;
         return;
     }
     if (depth != cdModel && depth != cdTopology) return;
@@ -532,4 +534,17 @@ void ResetCurrentItems() {
     ResetIstoPageIfStatic();
     DeleteCheckMessages();
     commandsDirty = true;
+}
+
+CurrentItemsKeeper::CurrentItemsKeeper()
+    : m_liv(currentLiv), m_pan(currentPan), m_par(currentPar), m_pshCase(currentPshCase),
+      m_check(currentCheck), m_envelope(showEnvelope) {}
+
+CurrentItemsKeeper::~CurrentItemsKeeper() {
+    currentLiv = m_liv;
+    currentPan = m_pan;
+    currentPar = m_par;
+    currentPshCase = m_pshCase;
+    currentCheck = m_check;
+    showEnvelope = m_envelope;
 }

@@ -252,6 +252,24 @@ TEST_F(PlanEditor, ClickOnAWallAsksWhetherToSplitIt) {
     EXPECT_EQ(nodTable.count(), nodes + 2);
 }
 
+TEST_F(PlanEditor, RefusedSplitKeepsANodeThatWasThere) {
+    // A node placed on the wall from node 3 to node 4, with no panel of its own.
+    const int16_t placed = AddPlanNod(1500, 4000);
+    Insert(2);
+    const int nodes = nodTable.count(), pans = panTables[1].count();
+    std::string asked;
+    SetMessageResponder([&](const PMessage& m) {
+        asked = m.text;
+        return PAnswer::No;
+    });
+    Click({1500, 4000});
+    EXPECT_EQ(asked, LoadStr(10300));
+    ASSERT_EQ(nodTable.count(), nodes);
+    EXPECT_EQ(nodTable[placed].x, 1500);
+    EXPECT_EQ(nodTable[placed].y, 4000);
+    EXPECT_EQ(panTables[1].count(), pans);
+}
+
 TEST_F(PlanEditor, DimensionCodesCycleThroughFivePlacements) {
     const struct {
         int target;

@@ -230,10 +230,13 @@ TEST_F(PlanWindow, TextZoomStaysWithinTenAndAThousandPercent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " " << c.dy);
         pct = c.from;
+        modelState[0] = 1;
         Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, {300, 200});
         Mouse(w, QEvent::MouseMove, Qt::LeftButton, {300, 200 + c.dy});
         Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, {300, 200 + c.dy});
         EXPECT_EQ(pct, c.to);
+        // The percentage is saved with the project: a change asks to be saved.
+        EXPECT_EQ(modelState[0], c.from == c.to ? 1 : 0);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "grids/Fgrids.h"
 #include "grids/Fgrxliv.h"
@@ -19,11 +21,13 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "platform/Pgrid.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -270,6 +274,20 @@ TEST_F(GridWindows, ExportsInEachFormat) {
                                  (bytes.size() - 2) / 2),
               g.ToText());
     QFile x(QString::fromStdString(xml));
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
+    x.close();
+
+    // A disk that fills up: the file is named with the reason, the export of before stays.
+    ScriptedHost host;
+    dialogs.files = {{xml, 2}};
+    {
+        const FullDisk disk(64);
+        w->puSalvaClick();
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              "Salva Livelli|" + WriteFailureText(xml, std::strerror(EFBIG)));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
 }

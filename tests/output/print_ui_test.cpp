@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,10 @@
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
@@ -121,19 +124,27 @@ TEST_F(PrintWindows, PageSetupClampsTypedValuesAndRestoresTheDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        const int16_t before = *c.field;
+        modelState[0] = 1;
         c.edit->setText(c.text);
         w->EditExit();
         w->EditSinExit();
         w->EditSesExit();
         EXPECT_EQ(*c.field, c.want);
         EXPECT_EQ(c.edit->text().toStdString(), std::to_string(c.want));
+        // The page setup is saved with the project: a change asks to be saved.
+        EXPECT_EQ(modelState[0], before == c.want ? 1 : 0);
     }
+    modelState[0] = 1;
     w->ChkRqr->click();
+    EXPECT_EQ(modelState[0], 0);
     w->ChkCen->click();
     EXPECT_EQ(drawPageSetup.framed, 1);
     EXPECT_EQ(drawPageSetup.centred, 0);
     drawPageSetup.arrangement = 1;
+    modelState[0] = 1;
     w->BtnDefault->click();
+    EXPECT_EQ(modelState[0], 0);
     EXPECT_EQ(std::memcmp(&drawPageSetup, &drawPageSetupDefaults, sizeof drawPageSetup), 0);
     EXPECT_EQ(w->EditTop->text(), "15");
     EXPECT_TRUE(w->ChkCen->isChecked());
@@ -324,6 +335,80 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     EXPECT_FALSE(fs::exists(dir / "Tavola3.dxf"));
     EXPECT_EQ(tbDprw, nullptr);
     EXPECT_EQ(dxfExportRequested, 0);
+}
+
+TEST_F(PrintWindows, FailedWritesAreToldAndKeepTheEarlierFile) {
+    Rooms(2);
+    currentLiv = 1;
+    ScriptedHost host;
+    auto earlier = [](const fs::path& p) {
+        std::ofstream(p, std::ios::binary) << "earlier";
+    };
+    // One box, with the window's caption, naming the file and the system's reason.
+    auto told = [&host](int caption, const fs::path& p, int err) {
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0],
+                  LoadStr(caption) + "|" + WriteFailureText(p.string(), std::strerror(err)));
+        host.messages.clear();
+    };
+    const struct {
+        const char* what;
+        int kind;
+        const char* file;
+    } cases[] = {{"a drawing as DXF", dkPlan, "pianta.dxf"},
+                 {"the 3D image as JPEG", dk3dImage, "vista.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / c.file;
+        earlier(file);
+        QImage image(500, 400, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        auto* w = new TtbDSprw(c.kind, 1, 0, image);
+        w->ChkDxf->click();
+        dialogs.files.push_back({file.string(), 1});
+        {
+            const FullDisk disk(64);
+            w->BrnStampaSingolaClick();
+        }
+        told(57823, file, EFBIG);
+        EXPECT_EQ(Head(file, 64), "earlier");
+        EXPECT_FALSE(fs::exists(file.string() + ".0.tmp"));
+        w->CloseForm();
+        Settle(20);
+    }
+
+    // Every page of a sheet into a folder that is not there: the first file is named and no
+    // later page is tried.
+    modelState[3] = 1;
+    auto* composer = new TtbStampaDis;
+    composer->ChkPia->setChecked(true);
+    composer->CbScalaPia->setCurrentIndex(7); // one plan per page
+    composer->EditLivPia->setText("0 .. 1");
+    dialogs.files.push_back({(dir / "manca" / "Tavola.dxf").string(), 1});
+    composer->BtnEsportaDxfClick();
+    Settle(20);
+    told(57822, dir / "manca" / "Tavola0.dxf", ENOENT);
+}
+
+TEST_F(PrintWindows, PrinterThatDoesNotStartIsToldAndTheNextPrintWorks) {
+    Rooms(2);
+    currentLiv = 1;
+    ScriptedHost host;
+    auto* w = new TtbDSprw(dkPlan, 1, 0);
+    // A PDF printer without a file does not start, as a printer that is not configured.
+    ProgramPrinter().setOutputFileName("");
+    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    EXPECT_FALSE(w->PrintPages(1, 1));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], LoadStr(57823) + "|" + LoadStr(9351));
+    // The same session prints to PDF afterwards, with the page as it was set.
+    const fs::path pdf = dir / "after.pdf";
+    ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+    EXPECT_EQ(ProgramPrinter().outputFileName().toStdString(), pdf.string());
+    EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(w->PrintPages(1, 1));
+    EXPECT_EQ(Head(pdf, 4), "%PDF");
+    EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported) {

@@ -13,8 +13,11 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,8 +31,11 @@
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 
@@ -90,11 +96,15 @@ TEST_F(ReportWindows, PageSetupClampsToItsLimitsAndRestoresDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        const int before = reportPageSetup.*c.field;
+        modelState[0] = 1;
         Type(c.edit, c.text);
         w->EditChSizeExit();
         w->EditExit();
         EXPECT_EQ(reportPageSetup.*c.field, c.expected);
         EXPECT_EQ(c.edit->text().toInt(), c.expected); // the stored value shown again
+        // The page setup is saved with the project: a change asks to be saved.
+        EXPECT_EQ(modelState[0], before == c.expected ? 1 : 0);
     }
     w->CmbVdir->setCurrentIndex(0);
     w->CmbFont->setCurrentIndex(2);
@@ -192,6 +202,23 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_EQ(rtf.back(), '}');
     EXPECT_NE(rtf.find(RtfText(LoadStr(50007))), std::string::npos);
+
+    // A disk that fills up half-way: the report is named with the reason, and the complete
+    // report of before stays whole, with nothing left beside it.
+    ScriptedHost host;
+    dialogs.files.push_back({file, 1});
+    {
+        const FullDisk disk(64);
+        w->BtnRtfClick();
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              LoadStr(51150) + "|" + WriteFailureText(file, std::strerror(EFBIG)));
+    std::ifstream again(file, std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), rtf);
+    EXPECT_FALSE(std::filesystem::exists(file + ".0.tmp"));
     std::remove(file.c_str());
 }
 
@@ -273,6 +300,30 @@ TEST_F(ReportWindows, EvenPagesOfAOnePageReportPrintNothing) {
     ASSERT_EQ(p->PgPrn.PageCount(), 1);
     p->RGPrn->button(TtbTprw::prEven)->setChecked(true);
     EXPECT_TRUE(p->PrintJobs().empty());
+}
+
+TEST_F(ReportWindows, PrintOnAPrinterThatDoesNotStartIsToldThenPrintsToPdf) {
+    auto* p = new TtbTprw;
+    p->PgPrn.BeginDoc();
+    p->PgPrn.WriteLine("riga");
+    p->PgPrn.EndDoc();
+    ScriptedHost host;
+    // A PDF printer without a file does not start, as a printer that is not configured.
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName("");
+    p->BtnPrnClick();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], LoadStr(51130) + "|" + LoadStr(9351));
+    const std::string pdf = testing::TempDir() + "vak_report_ui.pdf";
+    ProgramPrinter().setOutputFileName(QString::fromStdString(pdf));
+    p->BtnPrnClick();
+    EXPECT_EQ(host.messages.size(), 1u);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    std::remove(pdf.c_str());
+    ProgramPrinter().setOutputFileName("");
 }
 
 TEST_F(ReportWindows, PreviewRefreshWithoutComposerCloses) {

@@ -264,13 +264,21 @@ TEST_F(SettingsWindows, SiteWindowUnderDm96) {
     EXPECT_EQ(w->LbPga96->text(), QStringLiteral("0.4000 g"));
     EXPECT_TRUE(Reported());
 
-    // A safety limit typed and left with the window: clamped, not reported.
+    // The elastic limit typed and left with the window: clamped, saved, read by no analysis.
+    Arm();
+    Type(w->Vke96, QStringLiteral("2"));
+    ActivateOther();
+    EXPECT_EQ(site.dmSafetyElastic, 100);
+    EXPECT_EQ(w->Vke96->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(modelState[6], 1);
+    EXPECT_EQ(modelState[0], 0);
+    // The collapse limit divides the seismic summary: the analysis goes with it.
     Arm();
     Type(w->Vku96, QStringLiteral("2"));
     ActivateOther();
     EXPECT_EQ(site.dmSafetyUltimate, 120);
     EXPECT_EQ(w->Vku96->text(), QStringLiteral("1.20"));
-    EXPECT_EQ(modelState[6], 1);
+    EXPECT_TRUE(Reported());
 }
 
 TEST_F(SettingsWindows, SpectralFactorsFromTheGuideButton) {
