@@ -73,5 +73,7 @@ void PushoverUtilisation(const ElementCheckRec& rec, double& d, double& c, bool&
 // Fills elementIndexList with the 0-based records of the current level's foundation segments;
 // returns their number.
 int ListFoundationElements();
+// The lowest level whose foundation segments have check results; -1 when none has.
+int FoundationResultLevel();
 // The segment of a record when it is one of the current analysis model's segments, else null.
 SegmentRec* LiveSegment(const ElementCheckRec& rec, int level);

@@ -339,6 +339,9 @@ void Tfrm2d::resizeEvent(QResizeEvent* e) {
                           m_status->sizeHint().height());
     if (drawing) {
         drawing->ResizeBitmap(height(), width());
+        // A window made larger or smaller, maximised or restored shows the whole drawing, as
+        // the fit command does.
+        FitDrawing();
         m_clientStale = true;
         Redraw();
         PlaceEditL();

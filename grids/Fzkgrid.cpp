@@ -420,10 +420,9 @@ void TzkGrid::UpdateTotalWidth() {
     FitHeightToRows();
 }
 
-QSize TzkGrid::AvailableArea() {
-    if (QMdiArea* area = MdiFrame(); area && Frame() != this) return area->viewport()->size();
-    const QScreen* s = screen();
-    return s ? s->availableSize() : QSize(1600, 1000);
+QSize TzkGrid::AreaSize() const {
+    const QRect area = VisibleArea();
+    return area.isEmpty() ? QSize(1600, 1000) : area.size();
 }
 
 void TzkGrid::FitHeightToRows() {
@@ -431,10 +430,12 @@ void TzkGrid::FitHeightToRows() {
     const int chrome = Grid->HeaderHeight() + 2 * Grid->frameWidth();
     const QSize extra = FrameExtra();
     QWidget* frame = Frame();
+    // A maximised window fills the area; its limits come back when it is restored.
+    if (frame->isMaximized()) return;
     // At least one row; at most every row, as far as the area the window lives in allows.
     const int least = chrome + rowH + extra.height();
     const int all = chrome + std::max(Grid->RowCount(), 1) * rowH + extra.height();
-    const int most = std::max(least, std::min(all, AvailableArea().height()));
+    const int most = std::max(least, std::min(all, AreaSize().height()));
     frame->setMinimumHeight(least);
     frame->setMaximumHeight(most);
     frame->resize(frame->width(), most);
@@ -442,6 +443,7 @@ void TzkGrid::FitHeightToRows() {
 }
 
 void TzkGrid::FitWidth() {
+    if (Frame()->isMaximized()) return;
     int sum = 0;
     for (int c = 0; c < Grid->ColumnCount(); ++c)
         sum += Grid->columnWidth(c);
@@ -453,7 +455,7 @@ void TzkGrid::FitWidth() {
     const int bar = scrolls ? Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     totalWidth = extra + sum + bar;
     // Wider than its area, the window keeps every column whole and scrolls sideways.
-    const int width = std::min(totalWidth, std::max(AvailableArea().width(), extra + 60));
+    const int width = std::min(totalWidth, std::max(AreaSize().width(), extra + 60));
     Grid->setHorizontalScrollBarPolicy(width < totalWidth ? Qt::ScrollBarAsNeeded
                                                           : Qt::ScrollBarAlwaysOff);
     frame->setFixedWidth(std::max(width, extra + 60));

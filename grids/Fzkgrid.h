@@ -92,8 +92,8 @@ private:
     void SelectRow(int row);
     const ColumnDesc* Desc(int column) const;
     QSize FrameExtra();
-    // The room the window may take: the frame's area for an MDI child, else the screen's.
-    QSize AvailableArea();
+    // The room the window may take: the area it is kept in view within.
+    QSize AreaSize() const;
     void resizeEvent(QResizeEvent* event) override;
 
     std::string m_hint;

@@ -165,6 +165,10 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     resize(1024, 828);
     setCentralWidget(m_mdiArea);
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // Child windows reaching past the area are scrolled to, and tiling windows that cannot
+    // shrink enough never makes the main window itself grow.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetMdiFrame(m_mdiArea);
     for (size_t i = 0; i < m_panels.size(); ++i) {
         m_panels[i] = new QLabel;

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kAnalysisCaption = 9120;
 constexpr int kNoAnalysisModel = 9121;
+constexpr int kCheckCaption = 9128;
+constexpr int kCheckPassed = 9129;
 
 // A fresh model check and generation of the analysis model.
 void CheckAndGenerate(CommandWindows& windows, bool markChange) {
@@ -38,6 +40,15 @@ void CheckAndGenerate(CommandWindows& windows, bool markChange) {
     if (markChange && modelState[5] != before) modelState[0] = 0;
     if (modelState[1] || modelState[2]) windows.ShowCheckWindow();
     commandsDirty = true;
+}
+
+// No analysis model came out of the check: the check window says why, with a line of its own
+// when the check left none.
+void ShowWhyNoModel(CommandWindows& windows) {
+    if (!checkMessages) checkMessages = new std::vector<std::string>;
+    if (checkMessages->empty()) checkMessages->push_back(LoadStr(kNoAnalysisModel));
+    windows.ShowCheckWindow();
+    PostFormRequest(frmCheck, rqRefresh);
 }
 
 void RunAnalysis() {
@@ -69,18 +80,20 @@ void RunAnalysis() {
 
 } // namespace
 
-void ModelCheckCommand(CommandWindows& windows) { CheckAndGenerate(windows, false); }
+void ModelCheckCommand(CommandWindows& windows) {
+    CheckAndGenerate(windows, false);
+    if (!modelState[5]) ShowWhyNoModel(windows);
+    // A check that finds nothing says so: silence would look like a command that did not run.
+    else if (!modelState[1] && !modelState[2])
+        host().ShowMessage(LoadStr(kCheckCaption), LoadStr(kCheckPassed), Host::Icon::Information);
+}
 
 void AnalysisCommand(CommandWindows& windows) {
     if (!modelState[5]) {
         CheckAndGenerate(windows, true);
+        // Analysing an empty analysis model would report results for nothing.
         if (!modelState[5]) {
-            // Analysing an empty analysis model would report results for nothing; the check
-            // window says why instead, with a line of its own when the check left none.
-            if (!checkMessages) checkMessages = new std::vector<std::string>;
-            if (checkMessages->empty()) checkMessages->push_back(LoadStr(kNoAnalysisModel));
-            windows.ShowCheckWindow();
-            PostFormRequest(frmCheck, rqRefresh);
+            ShowWhyNoModel(windows);
             return;
         }
     }

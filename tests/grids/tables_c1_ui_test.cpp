@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "analysis/Uncheck.h"
+#include "analysis/Unverif.h"
 #include "grids/Fgrids.h"
 #include "grids/Fzkgrid.h"
 #include "grids/Udtver.h"
@@ -54,7 +55,8 @@ TEST_F(CheckWindows, OpenersShowEachTableOnce) {
         const char* title;
     };
     const Case cases[] = {
-        {WindowId::grxVerFnd, &grxVerFnd, fcLevelNav, 10, "Verifica delle fondazioni al livello 1"},
+        {WindowId::grxVerFnd, &grxVerFnd, fcLevelNav, 10,
+         "Verifica delle fondazioni al livello 1: nessun risultato a questo livello"},
         {WindowId::grxVplSt, &grxVplSt, fcLevelNav, 13,
          "Verifiche statiche a pressoflessione e taglio nel piano al livello 1"},
         {WindowId::grxVptSt, &grxVptSt, fcLevelNav, 10,
@@ -127,6 +129,26 @@ TEST_F(CheckWindows, AnalysisFillsTheCheckWindowsAndTheyFollowTheLevel) {
     EXPECT_EQ(vpl->windowTitle().toStdString(),
               "Verifiche statiche a pressoflessione e taglio nel piano al livello 2");
     EXPECT_EQ(vpl->Grid->RowCount(), LevelSegmentCount(2));
+}
+
+// The foundation results lie on level 0: the table opens there from any other level, and
+// stays where the user takes it.
+TEST_F(CheckWindows, FoundationTableOpensOnTheLevelOfItsResults) {
+    Analyse();
+    SelectCurrent(ikLiv, 1);
+    ASSERT_TRUE(OpenWindow(WindowId::grxVerFnd));
+    Settle();
+    TzkGrid* w = Window(grxVerFnd);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(currentLiv, 0);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Verifica delle fondazioni al livello 0");
+    EXPECT_FALSE(w->noRecords);
+    EXPECT_EQ(w->Grid->RowCount(), 2 * ListFoundationElements());
+    SelectCurrent(ikLiv, 2);
+    Settle();
+    EXPECT_EQ(w->windowTitle().toStdString(),
+              "Verifica delle fondazioni al livello 2: nessun risultato a questo livello");
+    EXPECT_EQ(currentLiv, 2);
 }
 
 TEST_F(CheckWindows, OverturningSectionTypedIntoTheGrid) {

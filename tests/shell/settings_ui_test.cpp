@@ -35,6 +35,7 @@
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WidgetOverlap.h"
 #include "tests/support/WindowFixture.h"
 
 namespace {
@@ -252,7 +253,10 @@ TEST_F(SettingsWindows, SiteWindowUnderDm96) {
     Flush();
     EXPECT_EQ(w->windowTitle(), Str(24106));
     EXPECT_EQ(HelpContextOf(w), 724);
-    EXPECT_EQ(w->findChildren<QShortcut*>().size(), 1); // one F1 key whatever the topic
+    int helpKeys = 0; // one F1 key whatever the topic
+    for (const QShortcut* key : w->findChildren<QShortcut*>())
+        helpKeys += key->key() == QKeySequence(QKeySequence::HelpContents);
+    EXPECT_EQ(helpKeys, 1);
     EXPECT_FALSE(w->PanelNtc08->isVisible());
     EXPECT_TRUE(w->PanelNtc96->isVisible());
     EXPECT_LT(w->width(), ntcWidth); // fitted to the smaller panel
@@ -398,6 +402,27 @@ TEST_F(SettingsWindows, OptionsWindowByCode) {
     EXPECT_EQ(w->CmbAcc->currentIndex(), 1);
     EXPECT_EQ(w->Nds96->text(), QStringLiteral("12"));
     EXPECT_EQ(w->Dmax->text(), QStringLiteral("10.00"));
+}
+
+// Every label, edit, box and list of the settings windows has a place of its own, in both
+// codes' layouts (the partialisation box once lay over the third row of its group).
+TEST_F(SettingsWindows, NoTwoControlsShareAPlace) {
+    ShowAnalysisOptionsWindow();
+    ShowSeismicSiteWindow();
+    ShowCodeContextWindow();
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        projectSettings.normativeCode = static_cast<int16_t>(code);
+        for (FormHandle* form : {tbStatici, tbSismici, tbNorma}) {
+            PostFormRequest(form, rqRefresh);
+            Flush();
+            for (const std::string& pair : OverlappingWidgets(FormWidget(form)))
+                ADD_FAILURE() << FormWidget(form)->windowTitle().toStdString() << ": " << pair;
+        }
+    }
+    // The partialisation box has a row of its own below the three edits.
+    TtbStatici* w = Options();
+    EXPECT_GT(w->ChkParz->geometry().top(), w->Ra2->geometry().bottom());
 }
 
 TEST_F(SettingsWindows, LeavingTheOptionsWindowCommitsWhatWasTyped) {
