@@ -20,7 +20,7 @@ enum ChangeCode : int {
     ccNone = 0, ccLiv = 32, ccMur = 33, ccFnd = 34, ccImp = 35, ccApr = 36, ccCor = 37,
     ccTrv = 38, ccTir = 39, ccRip = 40, ccArm = 41, ccNod = 42, ccPan = 43, ccPanApr = 44,
     ccPar = 45, ccSol = 46, ccMcp = 47, ccTrt = 48, ccElemCheck = 49, ccRib = 50,
-    ccAnalysisSettings = 51, ccPshCase = 52, ccLoads = 56
+    ccAnalysisSettings = 51, ccPshCase = 52, ccLoads = 56, ccGeneralData = 57
 };
 
 // How far a change reaches.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake make pkg-config
-  qt6-base-dev libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
+  qt6-base-dev libqt6opengl6-dev libqt6test6 qt6-svg-dev libgl-dev libglu1-mesa-dev
   libjpeg-dev
   # the Italian texts of Qt's own dialogs, loaded at start-up
   qt6-translations-l10n

@@ -32,6 +32,7 @@
 #include "tests/drawings/DxfFiles.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -44,13 +45,10 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class PlanEditor : public ::testing::Test {
+class PlanEditor : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         statusText.clear();
         newSolNodeCount = 0;
         currentLiv = 1;
@@ -89,7 +87,7 @@ protected:
         SetMdiFrame(nullptr);
         ClearWindowOpeners();
         dxfBackground = nullptr;
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     // The target's property panel open in insert mode, as the main window's insert button does.
     void Insert(int target) {

@@ -27,6 +27,7 @@
 #include "tests/support/PlanBuild.h"
 #include "tests/support/MdiTestFrame.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -35,13 +36,10 @@ void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class PlanWindow : public ::testing::Test {
+class PlanWindow : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         currentLiv = 1;
         // A 6 m x 4 m room with a floor and a 2 m annex wall.
         AddPlanNod(0, 0);
@@ -62,7 +60,7 @@ protected:
     void TearDown() override {
         m_frame.reset();
         ClearWindowOpeners();
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     TfrmDisPia& Window() {
         if (!frmDisPia) {

@@ -21,36 +21,22 @@
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/grids/ExampleHouse.h"
+#include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
 
-GridFormHandle** const kWindows[] = {&grxVerFnd, &grxVplSt, &grxVptSt, &grxRib,
-                                     &grxCar,    &grxPar,   &grxTrt,   &grxMcp};
-
-class CheckWindows : public ::testing::Test {
+class CheckWindows : public GridWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
+        GridWindowTest::SetUp();
         LoadExampleHouse();
-        ClearWindowOpeners();
-        RegisterGridOpeners();
     }
     void TearDown() override {
-        for (GridFormHandle** g : kWindows)
-            CloseForm(*g);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearWindowOpeners();
+        GridWindowTest::TearDown();
         DeleteCheckMessages();
-        unitSystem = 0;
-        FreeModel();
-    }
-    static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
     }
     static void Analyse() {
         AnalyseExampleHouse();

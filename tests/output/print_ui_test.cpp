@@ -42,6 +42,7 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -81,14 +82,11 @@ std::vector<DxfGroup> ReadDxfGroups(const std::string& path) {
     return groups;
 }
 
-class PrintWindows : public ::testing::Test {
+class PrintWindows : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
+        NewModelWindowTest::SetUp();
         InstallQtBitmaps();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
         drawPageSetup = drawPageSetupDefaults;
         savedPrinterOrientation = 0;
         drawFamilyFlags.fill(0);
@@ -106,7 +104,7 @@ protected:
         for (FormHandle* f : {tbDSprw, tbDprw, tbStampaDis, tbPagDis})
             if (f) f->CloseForm();
         Settle(20);
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
 
     // A 6 m x 4 m room on each of the first n levels.

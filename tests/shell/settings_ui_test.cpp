@@ -36,6 +36,7 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WidgetOverlap.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -54,13 +55,10 @@ public:
     explicit OtherForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {}
 };
 
-class SettingsWindows : public ::testing::Test {
+class SettingsWindows : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
         programFolder = dir ? std::string(dir) + "/" : std::string();
         m_frame = std::make_unique<QMdiArea>();
@@ -78,7 +76,7 @@ protected:
         Flush();
         QLocale::setDefault(QLocale::c());
         programFolder.clear();
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     static void Arm() {
         modelState[0] = 1;
