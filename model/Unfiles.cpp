@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string_view>
-#include <system_error>
-#if __has_include(<unistd.h>)
-#include <unistd.h>
-#endif
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
 #include "model/Unfold.h"
+#include "model/Usafefile.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -158,6 +154,9 @@ bool LoadProject(const std::string& path) {
 }
 
 void ApplyPostLoadUpgrades(int v) {
+    // Dropping floors that have no polygon repairs the file as it was read: the results stored
+    // with it stay, and nothing is to be saved.
+    const ChangeNotificationHold hold;
     for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l) {
         auto& sols = solTables[static_cast<size_t>(l)];
         // After a deletion the floor that took the slot is looked at next.
@@ -354,41 +353,6 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     if (results) PutResults(w, *analisi, *risAnalisi);
     return true;
 }
-
-namespace {
-
-// Writes the bytes to a new file beside the target and renames it over the target once it is
-// complete on disk; on any failure the new file goes and the target stays as it was.
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.filename().empty()) return false;
-    std::string tmp;
-    std::FILE* f = nullptr;
-    for (int i = 0; i < 100 && !f; ++i) {
-        tmp = path + "." + std::to_string(i) + ".tmp";
-        f = std::fopen(tmp.c_str(), "wbx");
-    }
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-#if __has_include(<unistd.h>)
-    ok = ok && ::fsync(::fileno(f)) == 0;
-#endif
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        // The replacement keeps the permissions of the file it replaces.
-        fs::file_status old = fs::status(target, ec);
-        if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
-        fs::rename(tmp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(tmp, ec);
-    return ok;
-}
-
-} // namespace
 
 bool SaveProject(const std::string& path) {
     try {

@@ -2,22 +2,29 @@
 // the analysis, help and language commands.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
 
 #include "analysis/Uncheck.h"
+#include "drawings/U2dpianta.h"
+#include "drawings/Ucanvas.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
+#include "platform/Pcanvas.h"
 #include "platform/Pcursor.h"
 #include "platform/Pinifile.h"
 #include "shell/FormAbout.h"
@@ -83,7 +90,6 @@ TEST_F(MainWindow, StartsWithoutAFile) {
     EXPECT_EQ(Caption(), "Quarzel 2000");
     EXPECT_TRUE(frmMain->fileName.empty());
     EXPECT_EQ(programFolder, folder);
-    EXPECT_EQ(frmMain->HelpFile(), folder + "Vak.chm");
     EXPECT_EQ(frmMain->IniPath(), folder + "vak.INI"); // the program's folder is writable
     EXPECT_EQ(modelState[0], 1);
     EXPECT_EQ(modelCounts.livCount, modelCountsDefaults.livCount);
@@ -289,23 +295,78 @@ TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     EXPECT_EQ(tbQph, nullptr);
 }
 
-TEST_F(MainWindow, HelpOpensTheInstalledFileOrSaysItIsMissing) {
+// Qt's own dialogs and buttons read in Italian once the program has started.
+TEST_F(MainWindow, QtDialogsSpeakItalian) {
     Start();
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No |
+                             QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Annulla");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), "&Sì");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), "Salva");
+    QFileDialog save(nullptr, "", QString::fromStdString(folder));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    auto* lookIn = save.findChild<QLabel*>("lookInLabel");
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text(), "Cerca in:");
+}
+
+// "Guida in linea" (and F1) opens the guide's start, the File menu's project item its page about
+// the project, both in the desktop's viewer; each says why when it cannot.
+TEST_F(MainWindow, GuidePagesOpenInTheDesktopViewerOrSayWhyNot) {
+    Start();
+    EXPECT_EQ(frmMain->HelpFile(), folder + "guida/index.html");
     std::vector<std::string> opened;
+    bool viewer = true;
     SetDocumentOpener([&](const std::string& path) {
         opened.push_back(path);
-        return true;
+        return viewer;
     });
-    frmMain->H_GuidaClick();
-    EXPECT_TRUE(opened.empty());
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].rfind("Guida in linea|La guida in linea non è installata.", 0), 0u);
+    QDir(QString::fromStdString(folder)).mkpath("guida");
+    struct Case {
+        const char* page;
+        void (*command)();
+    } commands[] = {
+        {"guida/index.html", [] { frmMain->H_GuidaClick(); }},
+        {"guida/progetto.html", [] { frmMain->F_SitoKestravClick(); }},
+    };
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.page);
+        const std::string page = folder + c.page;
+        opened.clear();
+        dialogs.boxes.clear();
+        viewer = true;
+        std::remove(page.c_str());
+        c.command();
+        EXPECT_TRUE(opened.empty());
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].rfind("Guida in linea|La guida in linea non è installata.", 0),
+                  0u);
 
-    WriteFile(folder + "Vak.chm", "help");
-    frmMain->H_GuidaClick();
-    EXPECT_EQ(opened, std::vector<std::string>{folder + "Vak.chm"});
-    EXPECT_EQ(dialogs.boxes.size(), 1u);
+        WriteFile(page, "<html></html>");
+        c.command();
+        EXPECT_EQ(opened, std::vector<std::string>{page});
+        EXPECT_EQ(dialogs.boxes.size(), 1u);
+
+        viewer = false;
+        c.command();
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.boxes[1].rfind("Guida in linea|Impossibile aprire la pagina", 0), 0u);
+    }
     SetDocumentOpener({});
+}
+
+// An installed program's folder cannot be written: its INI file goes to the user's own
+// configuration folder.
+TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
+    options.programPath = "/nonexistent-folder/bin/vak";
+    Start();
+    const std::string config =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+    EXPECT_EQ(frmMain->IniPath(), config + "/vak.INI");
+    frmMain->SaveIniSettings();
+    EXPECT_TRUE(PIniFile(frmMain->IniPath()).SectionExists("frmMain"));
+    std::remove(frmMain->IniPath().c_str());
 }
 
 TEST_F(MainWindow, LanguageChoiceTicksAtTheNextStart) {
@@ -327,4 +388,22 @@ TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {
     QStatusTipEvent tip(QStringLiteral("Leggi i dati da file"));
     QCoreApplication::sendEvent(frmMain, &tip);
     EXPECT_EQ(frmMain->StatusPanelText(0).toStdString(), "Leggi i dati da file");
+}
+
+TEST_F(MainWindow, PrintLayoutMeasuresTextsBeforeAnyDrawingWindow) {
+    // As at start-up, when no drawing window has made its bitmaps yet: a print composer or
+    // preview used first lays out its drawings with the texts measured all the same.
+    SetBitmapFactory({});
+    Start();
+    // The verification map of the plan is as wide as its legend's texts.
+    auto planWidth = [] {
+        int height = 0, width = 0;
+        IntPoint corner;
+        cDisPia plan(dkDemandCheck, height, width, corner, 100, 600 / 25.4, false);
+        return width;
+    };
+    const int atStart = planWidth();
+    InstallQtBitmaps();
+    EXPECT_EQ(atStart, planWidth());
+    EXPECT_GT(atStart, 0);
 }
