@@ -106,8 +106,10 @@ void cDisegno::LoadCommonOptions(DrawOptRec o) {
 }
 
 IntPoint cDisegno::WorldToDevice(int32_t x, int32_t y) const {
-    if (outputMode == omDxf) return {x + origin.x, y + origin.y};
-    return {Trunc(x * scaleX) + origin.x, Trunc(y * scaleY) + origin.y};
+    if (outputMode == omDxf)
+        return {SaturateToInt32(int64_t{x} + origin.x), SaturateToInt32(int64_t{y} + origin.y)};
+    return {SaturateToInt32(int64_t{Trunc(x * scaleX)} + origin.x),
+            SaturateToInt32(int64_t{Trunc(y * scaleY)} + origin.y)};
 }
 
 IntPoint cDisegno::WorldToClient(int32_t x, int32_t y) const {

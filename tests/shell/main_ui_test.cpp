@@ -2,6 +2,9 @@
 // the analysis, help and language commands.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,12 +15,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
+#include <iterator>
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 #include "platform/Pcursor.h"
 #include "platform/Pinifile.h"
 #include "shell/FormAbout.h"
@@ -133,6 +139,25 @@ TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
     }
 }
 
+// A file whose analysis results are cut off or damaged loads its model, and the user is told
+// that the results must be made again.
+TEST_F(MainWindow, ProjectWhoseResultsDoNotReadOpensWithAMessage) {
+    std::ifstream in(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak",
+                     std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 2232u);
+    bytes[2226 + 6] = 1; // results announced, none stored
+    WriteFile(Path("risultati.vak"), bytes);
+    options.projectPath = Path("risultati.vak");
+    dialogs.boxes.clear();
+    Start();
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{"Apri file|" + Cp1252ToUtf8(LoadStr(9450))});
+    EXPECT_EQ(frmMain->fileName, Path("risultati.vak"));
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_GT(modelCounts.nodCount, 0);
+}
+
 TEST_F(MainWindow, StartsWithAProject) {
     NewModel();
     std::string file = Path("casa.vak");
@@ -186,8 +211,10 @@ TEST_F(MainWindow, CloseQuestion) {
         std::vector<std::string> boxes;
     };
     const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare ?";
-    const std::string saveFailed = "Salva file|Impossibile aprire il File !";
     std::string unwritable = Path("no/such/folder/casa.txt");
+    // The file saved, with ".vak", and why it could not be written.
+    const std::string saveFailed = "Salva file|Impossibile aprire il File !\n" +
+                                   Path("no/such/folder/casa.vak") + ": " + std::strerror(ENOENT);
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},
