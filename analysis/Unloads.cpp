@@ -698,7 +698,8 @@ void ComputeStoreyMasses() {
     }
     if (n > 0) livTable[0].elevation = 0;
     for (int l = 1; l < n; ++l)
-        livTable[L(l)].elevation = livTable[L(l - 1)].elevation + livTable[L(l)].height;
+        livTable[L(l)].elevation =
+            SaturateToInt32(int64_t{livTable[L(l - 1)].elevation} + livTable[L(l)].height);
     StoreyWeights();
     StoreyForceDistributions();
     ClearStretchLoads();

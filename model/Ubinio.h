@@ -191,17 +191,9 @@ private:
     }
 };
 
-// Visits the numbers of a record layout and tells whether every floating-point one is finite.
-class FiniteCheck {
-public:
+// A layout visitor that passes over every field; the visitors below take the kinds they need.
+struct FieldPasser {
     static constexpr bool kReading = false;
-    bool finite = true;
-
-    template <class T> void F64(size_t, const T& v) { finite = finite && std::isfinite(v); }
-    template <class T> void F32(size_t, const T& v) { finite = finite && std::isfinite(v); }
-    template <class A> void F64s(size_t, const A& a) {
-        for (const auto& v : a) finite = finite && std::isfinite(v);
-    }
     template <class T> void I8(size_t, const T&) {}
     template <class T> void U8(size_t, const T&) {}
     template <class T> void Bool(size_t, const T&) {}
@@ -209,12 +201,26 @@ public:
     template <class T> void U16(size_t, const T&) {}
     template <class T> void I32(size_t, const T&) {}
     template <class T> void U32(size_t, const T&) {}
+    template <class T> void F32(size_t, const T&) {}
+    template <class T> void F64(size_t, const T&) {}
     template <class A> void Text(size_t, const A&) {}
     template <class A> void Bytes(size_t, const A&) {}
     void PtrSlot(size_t) {}
     template <class A> void Keep(const A&) {}
     template <class A> void I16s(size_t, const A&) {}
     template <class A> void I32s(size_t, const A&) {}
+    template <class A> void F64s(size_t, const A&) {}
+};
+
+// Visits the numbers of a record layout and tells whether every floating-point one is finite.
+struct FiniteCheck : FieldPasser {
+    bool finite = true;
+
+    template <class T> void F64(size_t, const T& v) { finite = finite && std::isfinite(v); }
+    template <class T> void F32(size_t, const T& v) { finite = finite && std::isfinite(v); }
+    template <class A> void F64s(size_t, const A& a) {
+        for (const auto& v : a) finite = finite && std::isfinite(v);
+    }
 };
 
 // No field of the record's layout is an infinity or a NaN.
@@ -309,32 +315,21 @@ struct FieldSpan {
 };
 
 // Lists the integer fields of a record layout.
-class FieldLister {
+class FieldLister : public FieldPasser {
 public:
     FieldLister(std::vector<FieldSpan>& out, size_t base, const char* record)
         : m_out(out), m_base(base), m_record(record) {}
-    static constexpr bool kReading = false;
 
-    template <class T> void I8(size_t, const T&) {}
-    template <class T> void U8(size_t, const T&) {}
-    template <class T> void Bool(size_t, const T&) {}
     template <class T> void I16(size_t off, const T&) { add(off, 2); }
     template <class T> void U16(size_t off, const T&) { add(off, 2); }
     template <class T> void I32(size_t off, const T&) { add(off, 4); }
     template <class T> void U32(size_t off, const T&) { add(off, 4); }
-    template <class T> void F32(size_t, const T&) {}
-    template <class T> void F64(size_t, const T&) {}
-    template <class A> void Text(size_t, const A&) {}
-    template <class A> void Bytes(size_t, const A&) {}
-    void PtrSlot(size_t) {}
-    template <class A> void Keep(const A&) {}
     template <class A> void I16s(size_t off, const A& a) {
         for (size_t i = 0; i < a.size(); ++i) add(off + 2 * i, 2);
     }
     template <class A> void I32s(size_t off, const A& a) {
         for (size_t i = 0; i < a.size(); ++i) add(off + 4 * i, 4);
     }
-    template <class A> void F64s(size_t, const A&) {}
 
 private:
     void add(size_t off, uint8_t width) {

@@ -319,7 +319,7 @@ int32_t TrtHeight(const PanRec& p, int level, int32_t a) {
 // level that have an edge along the panel's alignment; 0 and 0 without such a floor.
 void RunEndRaises(int level, const PanRec& p, int dir, int32_t& start, int32_t& end) {
     const AlignRec* al = alignTable.at(p.align);
-    const int32_t none = -livTable[static_cast<size_t>(level)].height;
+    const int32_t none = Saturate32(-int64_t{livTable[static_cast<size_t>(level)].height});
     start = end = none;
     bool found = false;
     for (const SolRec& s : solTables[static_cast<size_t>(level)]) {

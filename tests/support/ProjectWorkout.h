@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,32 +30,6 @@ public:
     void ShowSeismicSummary() override {}
 };
 
-// A canvas that measures text by its length and draws nothing.
-class NullCanvas : public cCanvas {
-public:
-    int Width() const override { return 4961; }
-    int Height() const override { return 7016; }
-    void SetPen(PenMode, PenStyle, int, CanvasColour) override {}
-    void SetBrush(BrushStyle, CanvasColour) override {}
-    void SetFont(const std::string&, int height, int, bool) override { m_height = height; }
-    void SetTextColour(CanvasColour) override {}
-    int TextWidth(const std::string& text) override {
-        return static_cast<int>(text.size()) * (m_height > 0 ? m_height / 2 : 4);
-    }
-    void Line(IntPoint, IntPoint) override {}
-    void Polyline(const IntPoint*, int) override {}
-    void Polygon(const IntPoint*, int) override {}
-    void Rectangle(IntPoint, IntPoint) override {}
-    void Ellipse(IntPoint, IntPoint) override {}
-    void EllipseOutline(IntPoint, IntPoint) override {}
-    void Text(IntPoint, const std::string&) override {}
-    void SetPixel(IntPoint, CanvasColour) override {}
-    void Clear(CanvasColour) override {}
-
-private:
-    int m_height = 0;
-};
-
 // The analysis command: the check and generation when needed, then the analysis.
 inline void Analyse() {
     NoWindows windows;
@@ -75,9 +50,10 @@ inline void DrawSheets() {
     cDrawSheet sheet(SheetPageMetrics{}, 16, false);
     ComposeSheet(sheet, sel, sheet.marginLeft, sheet.marginTop, {});
     sheet.Layout(sheet.marginLeft, sheet.marginTop);
-    NullCanvas canvas;
+    // Without a window system a bitmap keeps its size and draws nothing.
+    const std::unique_ptr<cBitmap> page = CreateBitmap(4961, 7016);
     for (int i = 0; i < sheet.ItemCount(); ++i)
-        if (sheet.Item(i).drawing) DrawSheetItem(sheet.Item(i), &canvas, nullptr);
+        if (sheet.Item(i).drawing) DrawSheetItem(sheet.Item(i), page.get(), nullptr);
     drawFamilyFlags = flags;
 }
 
