@@ -43,4 +43,4 @@ fuzz: deps
 	  -max_total_time=$(FUZZ_TIME) -rss_limit_mb=4096
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) build-pkg

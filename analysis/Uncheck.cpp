@@ -71,19 +71,6 @@ void RemovePanRecord(int level, int k) {
     RenumberPanRefs(level, k + 1, -1, k, nullptr);
 }
 
-// Holds every change notice of the model operations back while the check repairs the model:
-// a notice would regenerate the model and run the check again in the middle of this one.
-class NotificationHold {
-public:
-    NotificationHold() : m_saved(changeNotificationHeld) { changeNotificationHeld = true; }
-    ~NotificationHold() { changeNotificationHeld = m_saved; }
-    NotificationHold(const NotificationHold&) = delete;
-    NotificationHold& operator=(const NotificationHold&) = delete;
-
-private:
-    bool m_saved;
-};
-
 void AppendNodPan(NodRec& nod, size_t l, int16_t pan) {
     if (nod.panCount[l] < 0) nod.panCount[l] = 0;
     if (nod.panCount[l] < kMaxNodPans) nod.pans[l][static_cast<size_t>(nod.panCount[l]++)] = pan;
@@ -238,7 +225,7 @@ bool MergeNodInto(int gone, int kept) {
 } // namespace
 
 void MergeCoincidentNods() {
-    const NotificationHold hold;
+    const ChangeNotificationHold hold;
     const int64_t tol = RoundToInt(drawOptTable[dkPlan].snapStep) / 2;
     for (int q = nodTable.count() - 1; q >= 0; --q) {
         for (int i = q + 1; i < nodTable.count();) {
@@ -708,7 +695,7 @@ void LinkPansToStoreys() {
 }
 
 bool CheckModel() {
-    NotificationHold hold;
+    ChangeNotificationHold hold;
     modelState[1] = modelState[2] = modelState[5] = 0;
     if (!checkMessages) checkMessages = new std::vector<std::string>;
     checkMessages->clear();

@@ -583,9 +583,10 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
 }
 
 double ElementCheckLimit(const ElementCheckRec& rec, int kind) {
-    // Spandrels and records of a freed model carry no seismic checks.
+    // Spandrels, records of a freed model and segments too short to be checked carry no
+    // seismic checks (the short ones hold a placeholder factor of 1).
     const SegmentRec* seg = Analysed() ? LiveSegment(rec, rec.level) : nullptr;
-    if (!seg) return kNoLimit;
+    if (!seg || seg->isShort) return kNoLimit;
     if (kind == ckSeismicOutOfPlane)
         return NtcCode() ? rec.ntcFss : std::min(rec.oldFss[0], rec.oldFss[1]);
     if (kind == ckSeismicFoundation && FoundationOf(*seg)) return rec.fndSafety;
@@ -688,21 +689,38 @@ int FindElementCheck(int level, int par, int trt) {
     return 0;
 }
 
-int ListFoundationElements() {
-    if (!Analysed()) return 0;
-    const int level = currentLiv;
-    const int n = std::min<int>(
-        analisi->ElementCheckCount(level),
-        level >= 0 && level < 12 ? analisi->segmentCounts[static_cast<size_t>(level)] : 0);
-    int count = 0;
+namespace {
+
+// Calls f(k) for the 0-based record of every foundation segment of a level, in order.
+template <class F> void ForFoundationElements(int level, F f) {
+    if (!Analysed() || level < 0 || level >= 12) return;
+    const int n = std::min<int>(analisi->ElementCheckCount(level),
+                                analisi->segmentCounts[static_cast<size_t>(level)]);
     for (int k = 0; k < n; ++k) {
         const ElementCheckRec& r =
             analisi->elementChecks[static_cast<size_t>(level)][static_cast<size_t>(k)];
         const SegmentRec* seg = LiveSegment(r, level);
-        if (!seg || seg->isWallOrBeam) continue;
+        if (seg && !seg->isWallOrBeam) f(k);
+    }
+}
+
+} // namespace
+
+int ListFoundationElements() {
+    int count = 0;
+    ForFoundationElements(currentLiv, [&count](int k) {
         if (static_cast<size_t>(count) >= elementIndexList.size())
             elementIndexList.resize(static_cast<size_t>(count) + 1);
         elementIndexList[static_cast<size_t>(count++)] = k;
-    }
+    });
     return count;
+}
+
+int FoundationResultLevel() {
+    for (int level = 0; level < std::clamp<int>(modelCounts.livCount, 0, 12); ++level) {
+        int count = 0;
+        ForFoundationElements(level, [&count](int) { ++count; });
+        if (count > 0) return level;
+    }
+    return -1;
 }

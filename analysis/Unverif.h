@@ -60,7 +60,7 @@ void FoundationPressureCheck(ElementCheckRec& rec, int mode);
 // when the analysis is not done, the record is no live segment or the kind does not apply.
 void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double& c, double& d);
 // Safety value of a check kind: the seismic out-of-plane and seismic foundation factors;
-// 1000000 for every other kind and where no such check applies.
+// 1000000 for every other kind and where no such check applies (spandrels, segments under 5 cm).
 double ElementCheckLimit(const ElementCheckRec& rec, int kind);
 // Edge pressures of a foundation check (kind 7 or 8) and the allowable pressure c, in display
 // units; c at least 1e-12.
@@ -73,5 +73,7 @@ void PushoverUtilisation(const ElementCheckRec& rec, double& d, double& c, bool&
 // Fills elementIndexList with the 0-based records of the current level's foundation segments;
 // returns their number.
 int ListFoundationElements();
+// The lowest level whose foundation segments have check results; -1 when none has.
+int FoundationResultLevel();
 // The segment of a record when it is one of the current analysis model's segments, else null.
 SegmentRec* LiveSegment(const ElementCheckRec& rec, int level);

@@ -339,6 +339,9 @@ void Tfrm2d::resizeEvent(QResizeEvent* e) {
                           m_status->sizeHint().height());
     if (drawing) {
         drawing->ResizeBitmap(height(), width());
+        // A window made larger or smaller, maximised or restored shows the whole drawing, as
+        // the fit command does.
+        FitDrawing();
         m_clientStale = true;
         Redraw();
         PlaceEditL();
@@ -462,7 +465,8 @@ void Tfrm2d::mouseMoveEvent(QMouseEvent* e) {
             double p = pct;
             p = dragClient.y < prevDragClient.y ? std::min(std::max(p + 1, p * 1.02), 1000.0)
                                                 : std::max(std::min(p - 1, p / 1.02), 10.0);
-            pct = static_cast<int16_t>(p);
+            // The text scale is saved with the project.
+            if (SetShortIfChanged(pct, static_cast<int16_t>(p))) InvalidateModel(cdEdit);
             Redraw();
             return;
         }

@@ -195,9 +195,8 @@ void TfrmDisPar::FinishRibMove() {
     const int32_t a = RibAbscissa(dragWorld);
     RibRec probe = r ? *r : RibRec{};
     if (r && InitRibSection(&probe, r->wall, a)) {
-        r->x = a;
-        ModifyRib(m_movingRibNo);
-        statusText = LoadStr(10484);
+        // Refused onto another section's abscissa; the section may change places in the table.
+        MoveRib(m_movingRibNo, r->wall, a);
     } else {
         statusText = LoadStr(10485);
     }

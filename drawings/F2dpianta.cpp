@@ -329,10 +329,11 @@ PanRec* CurrentPan(int k) {
     return panTables[static_cast<size_t>(Level())].at(k - 1);
 }
 
-// One step of a dimension code: none and the four placements in turn.
+// One step of a dimension code: none and the four placements in turn. The code is saved and
+// read by no analysis.
 template <class T> void NextDimensionCode(T& code) {
     code = static_cast<T>((code + 1) % 5);
-    modelState[0] = 0;
+    InvalidateModel(cdEdit);
 }
 
 } // namespace
@@ -492,7 +493,8 @@ void TfrmDisPia::PanDown() {
         ClientCanvas().SetPixel(pressClient, clRed);
         EditL->setText(" L = 0.0 m");
         EditL->show();
-        if (PickNod(p.x, p.y, k)) {
+        pickNodMade = !PickNod(p.x, p.y, k);
+        if (!pickNodMade) {
             pickNod = k;
             const NodRec* n = nodTable.at(k - 1);
             PressAt({n->x, n->y});
@@ -558,7 +560,8 @@ void TfrmDisPia::PanUp() {
                 if (PickAprInPanPlanAtLiv(pan, level, n->x, n->y, apr))
                     RemoveAprFromPan(pan, apr, level);
                 SplitPanAtNod(CurrentPan(pan), pickNod, level);
-            } else {
+            } else if (pickNodMade) {
+                // Only the node this click made goes: one the user had placed stays.
                 DeleteNod(pickNod, nullptr);
             }
             PostFormRequest(this, rqRefresh);

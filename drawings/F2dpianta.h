@@ -42,6 +42,8 @@ public:
 
     // The editing state between a press and its release (1-based indices).
     int pickNod = 0;
+    // Whether the press of a panel insert made pickNod: a refused split removes only such a node.
+    bool pickNodMade = false;
     int grabPan = 0, grabApr = 0, grabTir = 0, grabTirEnd = 0;
 
     // The raise nodes picked for the current floor (0-based, -1 for none).

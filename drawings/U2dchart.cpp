@@ -17,7 +17,9 @@ cDisGrafico::cDisGrafico(int clientHeight, int clientWidth, DrawKind k)
 }
 
 cDisGrafico::cDisGrafico(double denominator, double ppm, DrawKind k)
-    : cDisegno(denominator, ppm, k) {
+    : cDisegno(denominator, ppm, k),
+      m_printTextPct(
+          std::max<int>(1, drawOptTable[static_cast<size_t>(k)].word(kWordScreenTextPct))) {
     yAxisDown = false;
     scaleY = -scaleX;
 }
@@ -27,6 +29,7 @@ bool cDisGrafico::DrawOn(cCanvas* target, cDxfWriter* writer, int x, int y) {
 }
 
 int cDisGrafico::TextScalePct() const {
+    if (outputMode != omScreen) return m_printTextPct;
     return std::max<int>(1, drawOptTable[static_cast<size_t>(kind)].word(kWordScreenTextPct));
 }
 
@@ -42,9 +45,12 @@ DrawOptRec cDisGrafico::LoadChartOptions() {
 
 void cDisGrafico::GrowTextScale(double factor) {
     if (!std::isfinite(factor) || factor <= 1) return;
-    int16_t& pct = drawOptTable[static_cast<size_t>(kind)].word(kWordScreenTextPct);
-    const double grown = std::max<int>(1, pct) * factor;
-    pct = static_cast<int16_t>(std::min<double>(grown, std::numeric_limits<int16_t>::max()));
+    const auto grown = static_cast<int16_t>(
+        std::min<double>(TextScalePct() * factor, std::numeric_limits<int16_t>::max()));
+    if (outputMode == omScreen)
+        drawOptTable[static_cast<size_t>(kind)].word(kWordScreenTextPct) = grown;
+    else
+        m_printTextPct = grown;
 }
 
 void cDisGrafico::AddTitleExtents(const std::string& title, int32_t reduce) {

@@ -23,8 +23,10 @@ protected:
     // Title flag, fills and font of the kind; on the screen also the text factor from the
     // text scale percentage and the scale denominator.
     DrawOptRec LoadChartOptions();
-    // Multiplies the kind's text scale percentage by factor when it is above 1, so that the
-    // texts grow with the chart's range; the percentage never shrinks.
+    // Multiplies the text scale percentage by factor when it is above 1, so that the texts grow
+    // with the chart's range; the percentage never shrinks. On the screen it is the kind's
+    // saved option; a print or DXF run grows a copy of its own, so that printing leaves the
+    // options as the user set them.
     void GrowTextScale(double factor);
     int TextScalePct() const;
     // Raises the top by the title height and widens the right edge to at least the title's
@@ -50,4 +52,7 @@ protected:
 
     int32_t H(int i) const { return textHeights[i]; }
     int32_t W(int i) const { return lineWidths[i]; }
+
+private:
+    int m_printTextPct = 1;
 };

@@ -105,6 +105,7 @@ cDisPushover::cDisPushover(int& outHeight, int& outWidth, IntPoint& outCorner, d
         scaleX = pxPerMm / scaleDenominator;
         scaleY = -scaleX;
         textFactor = lineFactor = pxPerMm / (scaleX * 10);
+        dxfScale = denominator / scaleDenominator;
     }
     drawingFlag = flag;
     Layout();

@@ -25,6 +25,7 @@ constexpr CanvasColour Rgb(int r, int g, int b) {
 // same figure twice erases it.
 enum class PenMode { Copy, NotXor };
 enum class PenStyle { Solid, Dash, Dot, DashDot, Clear };
+// Hatch: the diagonal cross of the over-capacity maps and legends.
 enum class BrushStyle { Solid, Clear, Hatch };
 
 class cCanvas {

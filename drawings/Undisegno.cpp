@@ -107,7 +107,8 @@ void cDisegno::LoadCommonOptions(DrawOptRec o) {
 
 IntPoint cDisegno::WorldToDevice(int32_t x, int32_t y) const {
     if (outputMode == omDxf)
-        return {SaturateToInt32(int64_t{x} + origin.x), SaturateToInt32(int64_t{y} + origin.y)};
+        return {SaturateToInt32(int64_t{Trunc(x * dxfScale)} + origin.x),
+                SaturateToInt32(int64_t{Trunc(y * dxfScale)} + origin.y)};
     return {SaturateToInt32(int64_t{Trunc(x * scaleX)} + origin.x),
             SaturateToInt32(int64_t{Trunc(y * scaleY)} + origin.y)};
 }
@@ -443,7 +444,8 @@ int32_t cDisegno::DrawTextFace(IntPoint p, int angle, CanvasColour colour, int32
     if (Dxf()) {
         int32_t k = Trunc(0.2 * (yAxisDown ? -height : height));
         p = {p.x + Trunc(k * s), p.y - Trunc(k * c)};
-        DxfText(text, face, height * 6 / 10, c, yAxisDown ? -s : s, WorldToDevice(p), colour);
+        DxfText(text, face, Trunc(std::round(height * dxfScale)) * 6 / 10, c, yAxisDown ? -s : s,
+                WorldToDevice(p), colour);
     } else if (canvas) {
         canvas->SetTextColour(colour);
         canvas->Text(WorldToDevice(p), text);
@@ -623,7 +625,7 @@ int32_t DxfBrush(BrushStyle style) {
     case BrushStyle::Clear:
         return dbsClear;
     case BrushStyle::Hatch:
-        return dbsCross;
+        return dbsDiagCross;
     }
     return dbsSolid;
 }
@@ -658,7 +660,7 @@ void cDisegno::DxfRectangle(IntPoint p2, IntPoint p1) {
 }
 
 void cDisegno::DxfCircle(IntPoint centre, int32_t radius) {
-    dxf->WriteCircle(dxfLineLayer, centre, radius);
+    dxf->WriteCircle(dxfLineLayer, centre, radius * dxfScale);
 }
 
 void cDisegno::DxfText(const std::string& text, const std::string& face, int32_t height,

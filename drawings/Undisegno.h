@@ -112,6 +112,10 @@ public:
     double scaleX = 0, scaleY = 0;
     double textFactor = 0, lineFactor = 1.0;
     double scaleDenominator = 0;
+    // DXF units per world unit: 1 for the drawings in world millimetres; a drawing whose world
+    // is of another unit (the pushover curve's forces) sets it so that its DXF file comes out in
+    // the paper millimetres times the sheet's scale, as every other sheet's does.
+    double dxfScale = 1.0;
     double pxPerMm = 0;
     double zoomAccumulator = 1.0;
     bool drawingFlag = false;

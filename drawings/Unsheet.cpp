@@ -93,6 +93,7 @@ void SetSheetItemTemplate(SheetItemFields& t, int kind, int drawMode, int brk, i
     t.x = x;
     t.y = y;
     t.framed = kind >= 0 && kind < dk3dImage && drawPageSetup.framed != 0;
+    t.envelope = false;
 }
 
 void ApplySheetItemCurrents(const SheetItemFields& item) {
@@ -104,6 +105,7 @@ void ApplySheetItemCurrents(const SheetItemFields& item) {
     case dkDemandSeismic:
         currentLiv = item.param1;
         currentPshCase = item.param2;
+        if (item.kind == dkDemandSeismic && item.envelope) showEnvelope = true;
         break;
     case dkDemandCheck:
         currentLiv = item.param1;
@@ -135,6 +137,7 @@ bool CreateSheetItemDrawing(SheetItemRec& item, bool drawingFlag, double pxPerMm
         return true;
     }
     if (!HasSheetDrawingFactory(item.kind) || item.scale <= 0) return false;
+    const CurrentItemsKeeper kept;
     ApplySheetItemCurrents(item);
     int h = 0, w = 0;
     IntPoint o{0, 0};
@@ -164,8 +167,11 @@ void DrawSheetItemFrame(const SheetItemRec& item, cCanvas* canvas) {
     canvas->Polyline(p, 5);
 }
 
-void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer) {
-    const int32_t liv = currentLiv;
+namespace {
+
+// The item's drawing or image, with the current items its kind reads set meanwhile.
+void DrawSheetItemContent(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer) {
+    const CurrentItemsKeeper kept;
     ApplySheetItemCurrents(item);
     if (item.kind >= 0 && item.kind < dk3dImage && item.drawing) {
         cDisegno& d = *item.drawing;
@@ -174,7 +180,8 @@ void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer) {
             // same drawing can go on the page again.
             const OutputMode mode = d.outputMode;
             const double tf = d.textFactor, lf = d.lineFactor;
-            d.DrawOn(canvas, writer, DivTrunc(item.x, d.scaleX), DivTrunc(item.y, d.scaleY));
+            const IntPoint at = SheetItemDxfOrigin(item);
+            d.DrawOn(canvas, writer, at.x, at.y);
             d.outputMode = mode;
             d.textFactor = tf;
             d.lineFactor = lf;
@@ -186,18 +193,42 @@ void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer) {
                           {item.x - item.origin.x, item.y - item.origin.y - item.height},
                           item.width, item.height);
     }
-    currentLiv = liv;
+}
+
+} // namespace
+
+void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer) {
+    DrawSheetItemContent(item, canvas, writer);
     // The frame is a page mark only: it never goes into the DXF file.
     if (item.framed) DrawSheetItemFrame(item, canvas);
+}
+
+IntPoint SheetItemDxfOrigin(const SheetItemRec& item) {
+    if (!item.drawing) return {0, 0};
+    const cDisegno& d = *item.drawing;
+    const double k = d.dxfScale != 0 ? d.dxfScale : 1;
+    return {DivTrunc(item.x, d.scaleX / k), DivTrunc(item.y, d.scaleY / k)};
 }
 
 bool SheetItemDxfExtents(const SheetItemRec& item, Vector3& extMin, Vector3& extMax) {
     if (!item.drawing) return false;
     const cDisegno& d = *item.drawing;
-    const double ox = DivTrunc(item.x, d.scaleX), oy = DivTrunc(item.y, d.scaleY);
-    extMin = {d.xMin + ox, d.yMin + oy, 0};
-    extMax = {d.xMax + ox, d.yMax + oy, 0};
+    const IntPoint o = SheetItemDxfOrigin(item);
+    extMin = {d.xMin * d.dxfScale + o.x, d.yMin * d.dxfScale + o.y, 0};
+    extMax = {d.xMax * d.dxfScale + o.x, d.yMax * d.dxfScale + o.y, 0};
     return true;
+}
+
+bool SheetPageDxfExtents(const cDrawSheet& sheet, int page, Vector3& extMin, Vector3& extMax) {
+    bool any = false;
+    for (int i = 0; i < sheet.ItemCount(); ++i) {
+        Vector3 lo{}, hi{};
+        if (sheet.Item(i).page != page || !SheetItemDxfExtents(sheet.Item(i), lo, hi)) continue;
+        extMin = any ? Vector3{std::min(extMin.x, lo.x), std::min(extMin.y, lo.y), 0} : lo;
+        extMax = any ? Vector3{std::max(extMax.x, hi.x), std::max(extMax.y, hi.y), 0} : hi;
+        any = true;
+    }
+    return any;
 }
 
 cDrawSheet::cDrawSheet(const SheetPageMetrics& page, int cap, bool flag) : drawingFlag(flag) {
@@ -372,7 +403,7 @@ bool LevelHasWallOrBeam(int level) {
 
 void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int startY,
                   const std::function<void()>& step) {
-    const int32_t liv = currentLiv, par = currentPar, psh = currentPshCase, chk = currentCheck;
+    const CurrentItemsKeeper kept;
     const int levels = std::clamp<int>(modelCounts.livCount, 0, 12);
     const int walls = modelCounts.parCount;
     const bool dm96 = projectSettings.normativeCode == 1;
@@ -388,6 +419,8 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
         SetSheetItemTemplate(sheetItemTemplate, kind, 1, first ? 2 : 0,
                              drawScaleDenominators[static_cast<size_t>(index)], param2, param1, 0,
                              startX, startY);
+        // The composed seismic demand sheets show every direction at once.
+        sheetItemTemplate.envelope = kind == dkDemandSeismic;
         first = false;
         sheet.AddItem(sheetItemTemplate);
         if (step) step();
@@ -411,7 +444,6 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
         for (int d = 0; d < analisi->distributionCount; ++d)
             add(dfDomains, dkDomain, 1, m * d);
     if (family(dfSeismic) && seismic) {
-        showEnvelope = true;
         for (int i = 0; i < D; ++i)
             for (int j = 0; j < 4; ++j) {
                 if (!Selected(sel.limitStates, j) || (dm96 && j != 1)) continue;
@@ -429,10 +461,6 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
                 if ((i == 9 || i == 10) && j == 0) continue;
                 add(dfVerif, dkDemandCheck, j, i);
             }
-    currentLiv = liv;
-    currentPar = par;
-    currentPshCase = psh;
-    currentCheck = chk;
 }
 
 void AlignSheetItem(const cDrawSheet& s, SheetItemRec& item, int alignment) {

@@ -25,6 +25,9 @@ struct SheetItemFields {
     int32_t kind = 0; // DrawKind
     int32_t param1 = 0, param2 = 0;
     bool framed = false, newRow = false, newPage = false;
+    // A seismic demand plan drawn as the envelope of every direction, whatever the plan window
+    // shows; otherwise it follows the window's choice.
+    bool envelope = false;
     IntPoint origin{0, 0}; // device point of the drawing that lands on the item's position
     int32_t x = 0, y = 0;  // lower-left corner on the page canvas, y downward
 };
@@ -103,15 +106,23 @@ void InitSheetItemTemplate();
 // brk 1 starts a new row, 2 a new page.
 void SetSheetItemTemplate(SheetItemFields& tmpl, int kind, int drawMode, int brk, int scale,
                           int param2, int param1, int page, int x, int y);
-// Sets the current level, wall, panel, pushover case or check the item's kind reads.
+// Sets the current level, wall, panel, pushover case or check the item's kind reads (and the
+// envelope view for an envelope item); the caller keeps and restores them.
 void ApplySheetItemCurrents(const SheetItemFields& item);
+// Makes the item's drawing; the current items are as they were afterwards.
 bool CreateSheetItemDrawing(SheetItemRec& item, bool drawingFlag, double pxPerMm);
-// Draws the item on the canvas or, with a writer, into the DXF file; currentLiv is kept.
+// Draws the item on the canvas or, with a writer, into the DXF file; the current items are as
+// they were afterwards.
 void DrawSheetItem(SheetItemRec& item, cCanvas* canvas, cDxfWriter* writer);
 void DrawSheetItemFrame(const SheetItemRec& item, cCanvas* canvas);
 void StretchDrawBitmap(const cSheetImage& bitmap, cCanvas& canvas, IntPoint topLeft, int w, int h);
-// The item's world extents shifted by its DXF origin, z 0; false without a drawing.
+// Where the item's drawing puts world (0, 0) in its DXF file: its place on the page in paper
+// millimetres times the item's scale.
+IntPoint SheetItemDxfOrigin(const SheetItemRec& item);
+// The item's extents in its DXF file, z 0; false without a drawing.
 bool SheetItemDxfExtents(const SheetItemRec& item, Vector3& extMin, Vector3& extMax);
+// The extents of all the drawings of a page in its DXF file; false when the page has none.
+bool SheetPageDxfExtents(const cDrawSheet& sheet, int page, Vector3& extMin, Vector3& extMax);
 
 // The composer's program-wide settings (not saved with the project). Families: 0 plans,
 // 1 resisting domains, 2 seismic demand, 3 verification demand, 4 walls, 5 pushover curves.
@@ -135,7 +146,7 @@ struct SheetSelection {
 };
 
 // Adds the drawings of the chosen families to the sheet, calling step once per item; the
-// current level, wall, pushover case and check are kept.
+// current items are as they were afterwards.
 void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int startY,
                   const std::function<void()>& step);
 // Places the item on its page by an alignment of singleDrawingAlignment; 0 keeps it.

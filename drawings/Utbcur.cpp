@@ -12,19 +12,22 @@
 
 namespace {
 
-// Copies the template's field when its box is ticked and the value differs; the depth then
-// becomes the field's.
+// The change depth of several fields is the deepest among them: a ring-beam change followed by
+// a load change still drops the wall model.
+void Deepen(int& depth, int fieldDepth) { depth = std::max(depth, fieldDepth); }
+
+// Copies the template's field when its box is ticked and the value differs.
 template <class T> void CopyIf(bool ticked, T& field, const T& value, int fieldDepth, int& depth) {
     if (!ticked || field == value) return;
     field = value;
-    depth = fieldDepth;
+    Deepen(depth, fieldDepth);
 }
 
 // Copies the field whenever its box is ticked.
 template <class T> void CopyAlways(bool ticked, T& field, const T& value, int& depth) {
     if (!ticked) return;
     field = value;
-    depth = cdModel;
+    Deepen(depth, cdModel);
 }
 
 // Element k (1-based) of a level's table; null when there is none.
@@ -60,7 +63,7 @@ int ApplyPanTemplate(int k, int level, const PanApplyBoxes& b) {
         p->kind = t.kind;
         UpdatePanThickness(p);
         if (p->kind != pkWall) p->openingCount = 0;
-        depth = cdModel;
+        Deepen(depth, cdModel);
     }
     CopyIf(b.sp, p->coreThick, t.coreThick, cdModel, depth);
     CopyIf(b.ff, p->fixedEdge, t.fixedEdge, cdTopology, depth);
@@ -86,7 +89,8 @@ int ApplyPanTemplate(int k, int level, const PanApplyBoxes& b) {
             if (b.spd) p->layerRight = t.layerRight;
         }
         UpdatePanDerived(p);
-        if (left != p->layerLeft || right != p->layerRight || rip != p->ripType) depth = cdModel;
+        if (left != p->layerLeft || right != p->layerRight || rip != p->ripType)
+            Deepen(depth, cdModel);
     }
     CopyIf(b.tiz, p->injection, t.injection, cdModel, depth);
     if (depth == 0) return 0;
@@ -120,11 +124,11 @@ int ApplyAprTemplate(int k, int j, const AprApplyBoxes& b) {
     CopyAlways(b.ff, copy.aprEdge, aprEntryTemplate.aprEdge, depth);
     if (b.x) {
         copy.centre = aprEntryTemplate.centre;
-        depth = cdTopology;
+        Deepen(depth, cdTopology);
     }
     if (b.y) {
         copy.sill = aprEntryTemplate.sill;
-        depth = cdTopology;
+        Deepen(depth, cdTopology);
     }
     if (depth == 0 || !AprFitsInPan(&copy, k, j, level)) return 0;
     p->aprs[static_cast<size_t>(j - 1)] = copy;

@@ -19,14 +19,6 @@ void TgrxQuoSol::Reload() {
     LoadRows(std::max(Grid->SelectedRow(), 0) + 1, r->RowCount(), r->Title());
 }
 
-int TgrxQuoSol::SetCellValue(int column, int row, const CellValue& value) {
-    const int bad = TzkGrid::SetCellValue(column, row, value);
-    if (model)
-        for (int i = 0; i < model->rowCount; ++i)
-            LoadRow(i);
-    return bad;
-}
-
 void ShowQuoSolGrid() {
     ShowGridWindow<TgrxQuoSol>(grxQuoSol);
     commandsDirty = true;

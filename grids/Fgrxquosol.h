@@ -6,8 +6,6 @@ class TgrxQuoSol : public TzkGrid {
 public:
     TgrxQuoSol();
     void Reload() override;
-    // A raise edit moves every node of the floor: all rows are read again.
-    int SetCellValue(int column, int row, const CellValue& value) override;
 };
 
 // "Rialzi solai": brings the floor-raises table to the front, or opens it.

@@ -1,5 +1,6 @@
 #include "grids/Fgrxver.h"
 
+#include "analysis/Unverif.h"
 #include "grids/Udtver.h"
 #include "grids/Ugrids.h"
 #include "shell/Unflux.h"
@@ -23,6 +24,10 @@ TgrxVptSt::TgrxVptSt()
 }
 
 void ShowVerFndGrid() {
+    // The results lie on the foundation level: the table opens there rather than empty on the
+    // level the user last worked on.
+    const int level = FoundationResultLevel();
+    if (level >= 0 && RefreshFoundationElements() == 0) SelectCurrent(ikLiv, level);
     ShowGridWindow<TgrxVerFnd>(grxVerFnd);
     commandsDirty = true;
 }

@@ -4,7 +4,11 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -15,15 +19,19 @@
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/FormTools.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 namespace {
 
 constexpr int kSave = 23990, kCopy = 23991, kSaveTitle = 23992;
+constexpr int kNotANumber = 23993, kNotAWholeNumber = 26476, kErrorCaption = 26477;
+constexpr int kNotWindows1252 = 23994;
 const QColor kSilver(192, 192, 192);
 const QColor kInfoBk(255, 255, 225);
 const QColor kWindow(Qt::white);
-constexpr int kMaxFittedRows = 30;
+// Past this many characters a column shows the rest of a value in its tooltip.
+constexpr int kMaxColumnChars = 40;
 
 // Set when the columns were rebuilt; the next load fits the window to them.
 bool columnsRebuilt = false;
@@ -119,7 +127,42 @@ void TzkGrid::CellButtonClick(int column, int row) {
 }
 
 int TzkGrid::SetCellValue(int column, int row, const CellValue& value) {
-    return rules ? rules->SetCellValue(column, row, value) : 0;
+    return model && rules ? CommitCellValue(*model, *rules, column, row, value).bad : 0;
+}
+
+void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QString& given) {
+    if (!model || !rules) return;
+    const int rowsBefore = model->rowCount;
+    const CellCommitResult result = CommitCellValue(*model, *rules, column, row, value);
+    if (result.status == CellCommit::NotANumber) {
+        const ColumnDesc* d = Desc(column);
+        const int text = d && d->kind == ckInteger ? kNotAWholeNumber : kNotANumber;
+        MessageOk(LoadStr(kErrorCaption), FillText(LoadStr(text), {ToCp1252(given)}),
+                  Host::Icon::Error);
+    }
+    // A record made by typing into the placeholder row of an empty table, or one the edit
+    // removed: the whole table is shown again.
+    if (noRecords || rules->RowCount() != rowsBefore)
+        Reload();
+    else
+        LoadRow(row);
+    PostReloadRow();
+}
+
+bool TzkGrid::TextForTable(const QString& text, std::string& out) {
+    QString refused;
+    if (ToCp1252Exact(text, out, refused)) return true;
+    // The message is Windows-1252 too: the character is named by its code point.
+    const QString code =
+        QString("U+%1").arg(refused.toUcs4().value(0), 4, 16, QChar('0')).toUpper();
+    MessageOk(LoadStr(kErrorCaption), FillText(LoadStr(kNotWindows1252), {ToCp1252(code)}),
+              Host::Icon::Error);
+    return false;
+}
+
+void TzkGrid::PostReloadRow() {
+    // A refresh the edit asked for reloads the row too.
+    if (FormRequestCode(tag) != rqRefresh) PostFormRequest(this, rqReloadRow);
 }
 
 int TzkGrid::CheckRow(int row) {
@@ -168,12 +211,9 @@ PGridColumn TzkGrid::AddColumn(int column, const ColumnDesc& d) const {
     col.width = ColumnPixelWidth(d.width, FontHeight());
     col.kind = d.kind >= ckIndex && d.kind <= ckColour ? kinds[d.kind] : PGridColumnKind::Text;
     col.integer = d.kind == ckIndex || d.kind == ckInteger;
+    col.decimals = d.decimals;
     // Index cells are never edited; buttons are always clickable.
-    col.editable = d.kind == ckButton || (d.kind != ckIndex && d.readOnly == 0);
-    if (d.kind == ckInteger) {
-        col.minimum = d.minValue;
-        col.maximum = d.maxValue;
-    }
+    col.editable = d.kind == ckButton || d.Editable();
     return col;
 }
 
@@ -197,10 +237,10 @@ void TzkGrid::BuildColumns() {
         rebuildingColumns = false;
         UpdateTotalWidth();
     }
-    // Limits and decimals follow the unit system in force.
+    // Decimals follow the unit system in force; the limits are kept by the commit of a value.
     for (int c = 0; c < n; ++c) {
         const ColumnDesc& d = model->columns[static_cast<size_t>(c)];
-        if (d.kind == ckReal) Grid->SetColumnLimits(c, d.minValue, d.maxValue, d.decimals);
+        if (d.kind == ckReal) Grid->SetColumnDecimals(c, d.decimals);
     }
     Grid->EndUpdate();
 }
@@ -225,6 +265,8 @@ void TzkGrid::LoadRow(int row) {
         }
         Grid->SetCell(c, row, cell);
     }
+    // A value edited or reloaded wider than its column widens it.
+    if (!m_loadingRows) FitColumnWidths(row);
     Grid->EndUpdate();
 }
 
@@ -250,6 +292,8 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
     setWindowTitle(FromCp1252(title));
     Grid->BeginUpdate();
     if (Grid->Editing()) Grid->ApplyEdit();
+    // The columns are fitted once, to every row.
+    m_loadingRows = true;
     bool added = false;
     if (count > 0) {
         if (count != Grid->RowCount()) {
@@ -266,20 +310,19 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
     } else {
         added = Grid->RowCount() != 1;
         Grid->SetRowCount(1);
-        PGridCell placeholder;
-        placeholder.empty = true;
-        placeholder.back = kSilver;
-        for (int c = 0; c < Grid->ColumnCount(); ++c)
+        // A table whose records the user makes takes the first one typed into this row.
+        const bool typable = (tag & fcRowEdit) != 0;
+        for (int c = 0; c < Grid->ColumnCount(); ++c) {
+            const ColumnDesc* d = Desc(c);
+            PGridCell placeholder;
+            placeholder.empty = !typable || !d || !d->Editable();
+            placeholder.back = kSilver;
             Grid->SetCell(c, 0, placeholder);
+        }
         SelectRow(0);
         rowEdited = true;
         noRecords = true;
     }
-    if (added || columnsRebuilt) {
-        FitHeightToRows();
-        columnsRebuilt = false;
-    }
-    Grid->ScrollToRow(Grid->SelectedRow());
     for (int c = 0; c < Grid->ColumnCount(); ++c) {
         const ColumnDesc* d = Desc(c);
         if (!d || !d->list) continue;
@@ -288,6 +331,13 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
             items << FromCp1252(s);
         Grid->SetColumnItems(c, items);
     }
+    m_loadingRows = false;
+    FitColumnWidths(-1, columnsRebuilt);
+    if (added || columnsRebuilt) {
+        FitHeightToRows();
+        columnsRebuilt = false;
+    }
+    Grid->ScrollToRow(Grid->SelectedRow());
     Grid->EndUpdate();
     QApplication::restoreOverrideCursor();
     PostFormRequest(this, rqNone);
@@ -367,38 +417,85 @@ QSize TzkGrid::FrameExtra() {
 }
 
 void TzkGrid::UpdateTotalWidth() {
-    int sum = 0;
-    for (int c = 0; c < Grid->ColumnCount(); ++c)
-        sum += Grid->columnWidth(c);
-    // Room for the vertical scroll bar.
-    totalWidth = FrameExtra().width() + 2 * Grid->frameWidth() + 15 + sum;
     FitHeightToRows();
+}
+
+QSize TzkGrid::AreaSize() const {
+    const QRect area = VisibleArea();
+    return area.isEmpty() ? QSize(1600, 1000) : area.size();
 }
 
 void TzkGrid::FitHeightToRows() {
     const int rowH = Grid->RowHeight();
     const int chrome = Grid->HeaderHeight() + 2 * Grid->frameWidth();
-    const int rows = std::clamp(Grid->RowCount(), 1, kMaxFittedRows);
     const QSize extra = FrameExtra();
     QWidget* frame = Frame();
-    // The window is as wide as its columns and never taller than its rows (at most 30 shown);
-    // the columns are widened one by one, and the window with them.
-    frame->setMinimumHeight(chrome + rowH + extra.height());
-    frame->setMaximumHeight(chrome + rows * rowH + extra.height());
-    frame->setFixedWidth(std::max(totalWidth, extra.width() + 60));
-    frame->resize(frame->width(), chrome + rows * rowH + extra.height());
+    // A maximised window fills the area; its limits come back when it is restored.
+    if (frame->isMaximized()) return;
+    // At least one row; at most every row, as far as the area the window lives in allows.
+    const int least = chrome + rowH + extra.height();
+    const int all = chrome + std::max(Grid->RowCount(), 1) * rowH + extra.height();
+    const int most = std::max(least, std::min(all, AreaSize().height()));
+    frame->setMinimumHeight(least);
+    frame->setMaximumHeight(most);
+    frame->resize(frame->width(), most);
+    FitWidth();
+}
+
+void TzkGrid::FitWidth() {
+    if (Frame()->isMaximized()) return;
+    int sum = 0;
+    for (int c = 0; c < Grid->ColumnCount(); ++c)
+        sum += Grid->columnWidth(c);
+    QWidget* frame = Frame();
+    const int extra = FrameExtra().width() + 2 * Grid->frameWidth();
+    // Room for the vertical scroll bar while not every row is in view.
+    const int rowsShown = Grid->viewport()->height() / std::max(Grid->RowHeight(), 1);
+    const bool scrolls = frame->height() < frame->maximumHeight() || rowsShown < Grid->RowCount();
+    const int bar = scrolls ? Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    totalWidth = extra + sum + bar;
+    // Wider than its area, the window keeps every column whole and scrolls sideways.
+    const int width = std::min(totalWidth, std::max(AreaSize().width(), extra + 60));
+    Grid->setHorizontalScrollBarPolicy(width < totalWidth ? Qt::ScrollBarAsNeeded
+                                                          : Qt::ScrollBarAlwaysOff);
+    frame->setFixedWidth(std::max(width, extra + 60));
+}
+
+void TzkGrid::FitColumnWidths(int row, bool anew) {
+    rebuildingColumns = true;
+    const int h = FontHeight();
+    // A column is as wide as its width in characters, and wider when its caption, its list or
+    // a value it shows needs it, up to a width past which the tooltip shows the rest.
+    const int cap = Grid->fontMetrics().averageCharWidth() * kMaxColumnChars;
+    bool wider = false;
+    for (int c = 0; c < Grid->ColumnCount(); ++c) {
+        const ColumnDesc* d = Desc(c);
+        if (!d) continue;
+        const int base = ColumnPixelWidth(d->width, h);
+        const int need = std::max(base, std::min(Grid->ContentWidth(c, row), std::max(base, cap)));
+        // Columns only grow, keeping what the user widened, until they are fitted anew.
+        const int width = anew ? need : std::max(need, Grid->columnWidth(c));
+        if (width != Grid->columnWidth(c)) {
+            Grid->SetColumnPixelWidth(c, width);
+            wider = true;
+        }
+    }
+    rebuildingColumns = false;
+    if (wider) UpdateTotalWidth();
 }
 
 void TzkGrid::RescaleToFont() {
     if (!model) return;
     const int h = FontHeight();
-    rebuildingColumns = true;
-    for (int c = 0; c < Grid->ColumnCount(); ++c)
-        if (const ColumnDesc* d = Desc(c))
-            Grid->SetColumnPixelWidth(c, ColumnPixelWidth(d->width, h));
-    rebuildingColumns = false;
     Grid->SetMetrics(h, h * 3 / 2);
+    FitColumnWidths(-1, true);
     UpdateTotalWidth();
+}
+
+void TzkGrid::resizeEvent(QResizeEvent* event) {
+    PFormT::resizeEvent(event);
+    // The vertical scroll bar comes and goes with the height the user gives the window.
+    if (model && !rebuildingColumns) FitWidth();
 }
 
 void TzkGrid::FormActivate() {
@@ -425,7 +522,8 @@ void TzkGrid::FormDeactivate() {
 
 bool TzkGrid::GridBeforeEdit(int column, int row) {
     const ColumnDesc* d = Desc(column);
-    if (!model || !d || d->readOnly != 0) return true;
+    if (!model || !d || !d->Editable()) return false;
+    if (noRecords) return (tag & fcRowEdit) != 0 && row == 0;
     return IsAssigned(model->Cell(column, row));
 }
 
@@ -438,14 +536,16 @@ void TzkGrid::GridEdit(int column, const QString& text, int row) {
 
 void TzkGrid::GridEditAccept(int column, const QString& text, int row) {
     if (!model || !rowEdited) return;
-    const int bad = SetCellValue(column, row, ToCp1252(text));
-    LoadRow(row);
-    WarnInvalidRow(bad);
-    PostFormRequest(this, rqReloadRow);
+    std::string cp;
+    if (!TextForTable(text, cp)) {
+        LoadRow(row);
+        return;
+    }
+    CommitValue(column, row, cp, text);
 }
 
 void TzkGrid::GridEditExit() {
-    if (Grid->SelectedRow() >= 0) PostFormRequest(this, rqReloadRow);
+    if (Grid->SelectedRow() >= 0) PostReloadRow();
 }
 
 void TzkGrid::GridSelectCell(int column, int row) {
@@ -495,7 +595,7 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
         handled = true;
     } else if (key == Qt::Key_Escape) {
         Grid->EndEdit();
-        PostFormRequest(this, rqReloadRow);
+        PostReloadRow();
     } else if (ctrl && key == Qt::Key_Home) {
         Grid->SelectCell(0, 0);
         handled = true;
@@ -513,10 +613,8 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
     } else if (key >= Qt::Key_1 && key <= Qt::Key_9 && !ctrl && d && d->kind == ckList &&
                !Grid->Editing()) {
         const int n = key - Qt::Key_0;
-        if (d->list && d->list->itemCount >= n && GridBeforeEdit(c, r)) {
-            WarnInvalidRow(SetCellValue(c, r, int32_t{n - 1}));
-            LoadRow(r);
-        }
+        if (d->list && d->list->itemCount >= n && GridBeforeEdit(c, r))
+            CommitValue(c, r, int32_t{n - 1}, QString::number(n));
         handled = true;
     } else if (ctrl && key == Qt::Key_C && !Grid->Editing() && model) {
         QApplication::clipboard()->setText(FromCp1252(PlainCellText(model->Cell(c, r))));
@@ -533,37 +631,13 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
 
 void TzkGrid::PasteCell() {
     const int c = Grid->SelectedColumn(), r = Grid->SelectedRow();
-    const ColumnDesc* d = Desc(c);
-    if (!d || r < 0) return;
-    const std::string text = ToCp1252(QApplication::clipboard()->text().trimmed());
-    std::string plain = text;
-    NormalizeDecimalText(plain);
-    CellValue value;
-    double number = 0;
-    switch (d->kind) {
-    case ckText:
-    case ckColour:
-        value = text;
-        break;
-    case ckInteger:
-    case ckList:
-    case ckReal:
-    case ckCheck:
-        // A clipboard text that is no number leaves the cell as it is.
-        if (!TextToReal(plain, number)) return;
-        if (d->kind == ckReal)
-            value = number;
-        else if (d->kind == ckCheck)
-            value = number != 0;
-        else
-            value = static_cast<int32_t>(std::trunc(number));
-        break;
-    default:
-        break;
-    }
-    WarnInvalidRow(SetCellValue(c, r, value));
+    // A paste goes where typing may go, and through the same rules.
+    if (r < 0 || !GridBeforeEdit(c, r)) return;
+    const QString clip = QApplication::clipboard()->text().trimmed();
+    std::string text;
+    if (!TextForTable(clip, text)) return;
     Grid->EndEdit();
-    LoadRow(r);
+    CommitValue(c, r, text, clip);
     rowEdited = true;
 }
 
@@ -582,5 +656,8 @@ void TzkGrid::puSalvaClick() {
 }
 
 bool TzkGrid::ExportTo(const std::string& path, int filterIndex) {
-    return SaveGrid(*Grid, FromLocalPath(path), filterIndex, windowTitle());
+    std::string reason;
+    if (SaveGrid(*Grid, FromLocalPath(path), filterIndex, windowTitle(), &reason)) return true;
+    ShowWriteFailure(LoadStr(kSaveTitle) + ToCp1252(windowTitle()), path, reason);
+    return false;
 }

@@ -45,8 +45,15 @@ public:
     int ExecuteCommand(int code);
     void UpdateTotalWidth();
     void FitHeightToRows();
+    // The width of the window: its columns, and the vertical scroll bar while not every row is
+    // in view; no wider than the area it lives in, where it scrolls sideways.
+    void FitWidth();
+    // Widens the columns to show their captions, lists and values whole (of one row, or of all
+    // rows), up to a width past which the tooltip shows the rest; anew also narrows them.
+    void FitColumnWidths(int row = -1, bool anew = false);
     void FormActivate();
-    // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text).
+    // Writes the table by a save-dialog filter index (1 text, 2 HTML, 3 XML, 4 text); a file
+    // that cannot be written is told, with the reason, and false returned.
     bool ExportTo(const std::string& path, int filterIndex);
 
     PGrid* Grid;
@@ -74,12 +81,24 @@ private:
     bool GridKeyDown(QKeyEvent* event);
     void GridMouseMove(int column);
     void PasteCell();
+    // Gives a typed or pasted value (given: as the user gave it) to the table, telling the user
+    // when a number column was given no number, and shows the row or the table again.
+    void CommitValue(int column, int row, const CellValue& value, const QString& given);
+    // The user's text as the table keeps it; a character the project's code page cannot hold
+    // is refused with a message.
+    bool TextForTable(const QString& text, std::string& out);
+    // Reloads the selected row when the window paints, unless a whole refresh is due.
+    void PostReloadRow();
     void SelectRow(int row);
     const ColumnDesc* Desc(int column) const;
     QSize FrameExtra();
+    // The room the window may take: the area it is kept in view within.
+    QSize AreaSize() const;
+    void resizeEvent(QResizeEvent* event) override;
 
     std::string m_hint;
     bool m_loading = false;
+    bool m_loadingRows = false;
 };
 
 // Shows the open window of a table or creates it.

@@ -14,9 +14,10 @@ namespace {
 constexpr int kAprTitleOfPanel = 20601, kAprTitle = 20602;
 constexpr int kRinTitleOfLevel = 20501, kRinTitle = 20502;
 constexpr int kAprEdges = 3, kInjections = 7;
-constexpr StoreCode kHundredths = 1, kCmToMm = 17, kStress = 23;
-constexpr double kMaxLayer = 9;         // m
-constexpr double kMaxOwnStrength = 999; // kgf/cm2
+constexpr StoreCode kHundredths = 1, kCmToMm = 17;
+constexpr double kMaxLayer = 9;           // m
+constexpr double kMaxOwnStrength = 999;   // kgf/cm2
+constexpr double kMaxOwnModulus = 999999; // displayed stress unit
 constexpr double kMaxFactor = 20;
 constexpr int32_t kPlasterLayer = 30; // mm, both faces of a reinforced plaster
 // Strengths of existing masonry are shown as mean values: the own value over 0.7.
@@ -64,8 +65,8 @@ const std::array<ColumnDesc, 15> kRinColumns = {{
     {ckReal, 12, 34, 1, 20, 2, 0, 1, nullptr},
     {ckReal, ucStress, 40, 0, 999, 2, 0, 1, nullptr},
     {ckReal, ucStress, 40, 0, 999, 2, 0, 1, nullptr},
-    {ckReal, ucStress, 42, 1, 999999, 0, 0, 1, nullptr},
-    {ckReal, ucStress, 42, 1, 999999, 0, 0, 1, nullptr},
+    {ckReal, ucStress, 42, 1, kMaxOwnModulus, 0, 0, 1, nullptr},
+    {ckReal, ucStress, 42, 1, kMaxOwnModulus, 0, 0, 1, nullptr},
 }};
 
 PanRec* PanOfRow(int row) {
@@ -92,14 +93,6 @@ std::string AprTitle() {
 
 std::string RinTitle() {
     return FillText(LoadStr(kRinTitleOfLevel), {std::to_string(currentLiv)});
-}
-
-// A typed length in centimetres as stored millimetres; false when it is no number.
-bool ReadCentimetres(const CellValue& value, int32_t& mm) {
-    double cm = 0;
-    if (!ValueNumber(value, cm)) return false;
-    mm = UserLengthCmToStored(cm);
-    return true;
 }
 
 const RipRec* RipOf(const PanRec& p) {
@@ -217,13 +210,13 @@ int AprPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
     int32_t mm = 0;
     switch (column) {
     case acAbscissa:
-        if (ReadCentimetres(value, mm)) {
+        if (ValueLengthCm(value, mm)) {
             copy.centre = ToPanAbscissa(CurrentPanel(), mm);
             depth = cdTopology;
         }
         break;
     case acSill:
-        if (ReadCentimetres(value, mm)) {
+        if (ValueLengthCm(value, mm)) {
             copy.sill = mm;
             depth = cdTopology;
         }
@@ -283,18 +276,14 @@ void TdtRinPan::PrepareColumns() {
     for (int i = 0; i < modelCounts.ripCount; ++i)
         if (const RipRec* r = ripTable.at(i)) types.push_back(binio::GetText(r->name));
     ReplaceColumnItems(rcType, std::move(types));
-    const int32_t layer = static_cast<int32_t>(std::trunc(MToUserLengthCm(kMaxLayer)));
-    const int32_t strength =
-        static_cast<int32_t>(std::trunc(KgfPerCm2ToUserStress(kMaxOwnStrength)));
-    for (int c : {rcLayerLeft, rcLayerRight}) {
-        columns[static_cast<size_t>(c)].minValue = 0;
-        columns[static_cast<size_t>(c)].maxValue = layer;
-    }
+    for (int c : {rcLayerLeft, rcLayerRight})
+        SetLimits(c, 0, MToUserLengthCm(kMaxLayer));
     for (int c : {rcOwnF, rcOwnFv}) {
         columns[static_cast<size_t>(c)].decimals = std::min(StressDecimals() + 1, 4);
-        columns[static_cast<size_t>(c)].minValue = 0;
-        columns[static_cast<size_t>(c)].maxValue = strength;
+        SetLimits(c, 0, KgfPerCm2ToUserStress(kMaxOwnStrength));
     }
+    for (int c : {rcOwnE, rcOwnG})
+        SetLimits(c, 1, kMaxOwnModulus);
 }
 
 void TdtRinPan::GetCell(int column, int row, bool& alert, CellValue& value) {
@@ -353,11 +342,14 @@ void TdtRinPan::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+// No insertion or deletion: the rows are the panels of the level.
+RinPanGridRules::RinPanGridRules()
+    : RecordGridRules({ikPan, 1, [] { return LevelRowCount(panTables); },
+                       [] { return int{currentPan}; }, RinTitle, nullptr, nullptr}) {}
+
 int RinPanGridRules::SetStrengthening(PanRec& p, int index) {
-    if (p.kind == pkBeam) {
-        p.ripType = 0;
-        return 0;
-    }
+    // A beam takes no strengthening: a type it carried is dropped.
+    if (p.kind == pkBeam) return SetShortIfChanged(p.ripType, 0) ? cdEdit : 0;
     if (!SetListIndex(p.ripType, index, modelCounts.ripCount)) return 0;
     const RipRec* r = RipOf(p);
     const int kind = r ? r->ripKind : 0;
@@ -377,25 +369,33 @@ int RinPanGridRules::SetMechanics(PanRec& p, int column, const std::string& text
     case rcFactorFv:
     case rcFactorE:
     case rcFactorG: {
+        // The factor is not stored: the own value is the masonry's times the factor typed, so
+        // typing the factor the cell shows again sets the value it names.
         const MurRec* m = MurOf(p);
-        int32_t factor = 100;
-        if (!p.lockMech || !m || !ParseCodedToInt(factor, text, kHundredths, 1, kMaxFactor))
-            return 0;
-        p.*k.own = static_cast<int32_t>(std::trunc(factor / 100.0 * (m->*k.mur)));
-        return cdModel;
+        double factor = 0;
+        if (!p.lockMech || !m || !ValueNumber(text, factor)) return 0;
+        const double hundredths = ScaleRound100(std::clamp(factor, 1.0, kMaxFactor));
+        const auto own = static_cast<int32_t>(std::trunc(hundredths / 100.0 * (m->*k.mur)));
+        return SetIntIfChanged(p.*k.own, own) ? cdModel : 0;
     }
     case rcDuctility:
         if (!ParseCodedToInt(p.ductFactor, text, kHundredths, 1, kMaxFactor)) return 0;
         break;
     case rcOwnF:
-    case rcOwnFv:
-        if (!ParseCodedToInt(p.*k.own, text, kStress, 0, KgfPerCm2ToUserStress(kMaxOwnStrength)))
+    case rcOwnFv: {
+        // Shown as mean values of existing masonry (the own value over 0.7): a typed value is
+        // stored times 0.7, so that the cell shows what was typed.
+        double typed = 0;
+        if (!ValueNumber(text, typed)) return 0;
+        typed = std::clamp(typed, 0.0, KgfPerCm2ToUserStress(kMaxOwnStrength));
+        if (!SetIntIfChanged(p.*k.own, UserStressToStored(typed * StrengthDivisor(MurOf(p)))))
             return 0;
         break;
+    }
     case rcOwnE:
     case rcOwnG:
         // Shown in the stress unit from hundredths of kgf/cm2.
-        if (!ParseScaledToInt(p.*k.own, text, 1, 99999999, 100.0 / KgfPerCm2ToUserStress(1)))
+        if (!ParseScaledToInt(p.*k.own, text, 1, kMaxOwnModulus, 100.0 / KgfPerCm2ToUserStress(1)))
             return 0;
         break;
     default:
@@ -424,11 +424,13 @@ int RinPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     case rcInjection:
         if (p->kind == pkBeam)
-            p->injection = 0;
+            depth = SetShortIfChanged(p->injection, 0) ? cdEdit : 0;
         else if (SetListIndex(p->injection, ValueIndex(value), kInjections))
             depth = cdTopology;
         break;
     case rcLock:
+        // A beam has no masonry values to lock.
+        if (p->kind == pkBeam) break;
         p->lockMech = ValueChecked(value) ? 1 : 0;
         depth = cdModel;
         break;
@@ -446,20 +448,4 @@ int RinPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
 int RinPanGridRules::CheckRow(int row) {
     const PanRec* p = PanOfRow(row);
     return p && p->align < 0 ? rcType + 1 : 0;
-}
-
-void RinPanGridRules::RowSelected(int row) {
-    SelectCurrent(ikPan, row + 1);
-}
-
-int RinPanGridRules::CurrentRow() const {
-    return currentPan;
-}
-
-int RinPanGridRules::RowCount() const {
-    return LevelRowCount(panTables);
-}
-
-std::string RinPanGridRules::Title() const {
-    return RinTitle();
 }

@@ -34,14 +34,11 @@ public:
     void PrepareColumns() override;
 };
 
-class RinPanGridRules : public LevelGridRules {
+class RinPanGridRules : public RecordGridRules<LevelGridRules> {
 public:
+    RinPanGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
-    void RowSelected(int row) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
 
 private:
     // Column 1: the strengthening type and the layers it brings; the change depth.

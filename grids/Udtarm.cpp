@@ -10,19 +10,22 @@ constexpr StoreCode kHundredths = 1;
 constexpr StoreCode kWhole = 2;
 constexpr StoreCode kCmToMm = 17;
 constexpr StoreCode kStress = 23;
-
-ColumnDesc Col(int32_t kind, int32_t unit, int32_t width, int32_t min, int32_t max,
-               int32_t decimals, int32_t alignment, int32_t readOnly = 0) {
-    return {kind, unit, width, min, max, decimals, readOnly, alignment, nullptr};
-}
+constexpr double kMaxSpacing = 9;       // m
+constexpr double kMaxBeamLength = 9999; // cm
+// Bar area of the strengthening, mm2; none for a plaster without mesh.
+constexpr double kMaxArea = 320000;
+constexpr double kMaxStrength = 40000, kMaxPretension = 20000; // kgf/cm2
 
 enum { amName = 1, amSteel, amEndBars, amVerticalBars, amHorizontalBars, amMinV, amMinH };
 
-const std::array<ColumnDesc, 8> kArmColumns = {
-    {Col(ckIndex, kNoUnit, 26, 0, 0, 0, 0, 1), Col(ckText, kNoUnit, 70, 0, 0, 0, 0),
-     Col(ckList, kNoUnit, 60, 0, 0, 0, 0), Col(ckText, kNoUnit, 84, 0, 0, 0, 1),
-     Col(ckText, kNoUnit, 64, 0, 0, 0, 1), Col(ckText, kNoUnit, 64, 0, 0, 0, 1),
-     Col(ckReal, kNoUnit, 34, 0, 1, 2, 1), Col(ckReal, kNoUnit, 34, 0, 1, 2, 1)}};
+const std::array<ColumnDesc, 8> kArmColumns = {{{ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr},
+                                                {ckText, kNoUnit, 70, 0, 0, 0, 0, 0, nullptr},
+                                                {ckList, kNoUnit, 60, 0, 0, 0, 0, 0, nullptr},
+                                                {ckText, kNoUnit, 84, 0, 0, 0, 0, 1, nullptr},
+                                                {ckText, kNoUnit, 64, 0, 0, 0, 0, 1, nullptr},
+                                                {ckText, kNoUnit, 64, 0, 0, 0, 0, 1, nullptr},
+                                                {ckReal, kNoUnit, 34, 0, 1, 2, 0, 1, nullptr},
+                                                {ckReal, kNoUnit, 34, 0, 1, 2, 0, 1, nullptr}}};
 
 BarGroup ArmRec::*BarsOf(int column) {
     switch (column) {
@@ -53,12 +56,18 @@ enum {
 enum { rkNone, rkLeaf, rkPlaster, rkComposite, rkStitching };
 
 const std::array<ColumnDesc, 12> kRipColumns = {
-    {Col(ckIndex, kNoUnit, 26, 0, 0, 0, 0, 1), Col(ckList, kNoUnit, 50, 0, 0, 0, 0, 1),
-     Col(ckText, kNoUnit, 140, 0, 0, 0, 0), Col(ckList, kNoUnit, 170, 0, 0, 0, 0),
-     Col(ckInteger, kNoUnit, 26, 0, 32, 0, 1), Col(ckInteger, ucCentimetre, 32, 0, 0, 0, 1),
-     Col(ckInteger, ucCentimetre, 32, 0, 0, 0, 1), Col(ckInteger, kNoUnit, 26, 1, 32, 0, 1),
-     Col(ckInteger, kNoUnit, 26, 3, 32, 0, 1), Col(ckReal, kNoUnit, 42, 1, 320000, 1, 1),
-     Col(ckReal, ucStress, 42, 0, 0, 0, 1), Col(ckReal, ucStress, 42, 0, 0, 0, 1)}};
+    {{ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr},
+     {ckList, kNoUnit, 50, 0, 0, 0, 1, 0, nullptr},
+     {ckText, kNoUnit, 140, 0, 0, 0, 0, 0, nullptr},
+     {ckList, kNoUnit, 170, 0, 0, 0, 0, 0, nullptr},
+     {ckInteger, kNoUnit, 26, 0, 32, 0, 0, 1, nullptr},
+     {ckInteger, ucCentimetre, 32, 0, 0, 0, 0, 1, nullptr},
+     {ckInteger, ucCentimetre, 32, 0, 0, 0, 0, 1, nullptr},
+     {ckInteger, kNoUnit, 26, 1, 32, 0, 0, 1, nullptr},
+     {ckInteger, kNoUnit, 26, 3, 32, 0, 0, 1, nullptr},
+     {ckReal, kNoUnit, 42, 0, kMaxArea, 1, 0, 1, nullptr},
+     {ckReal, ucStress, 42, 0, 0, 0, 0, 1, nullptr},
+     {ckReal, ucStress, 42, 0, 0, 0, 0, 1, nullptr}}};
 
 // The kinds each column applies to, one bit per kind.
 constexpr int Kinds(std::initializer_list<int> kinds) {
@@ -104,10 +113,14 @@ constexpr KindEntries kRipEntries[] = {{rkPlaster, 0, 2}, {rkComposite, 2, 3}, {
 enum { tvName = 1, tvMaterial, tvSection, tvWidth, tvHeight, tvWeb, tvFlange };
 
 const std::array<ColumnDesc, 8> kTrvColumns = {
-    {Col(ckIndex, kNoUnit, 26, 0, 0, 0, 0, 1), Col(ckText, kNoUnit, 130, 0, 0, 0, 0),
-     Col(ckList, kNoUnit, 80, 0, 0, 0, 0), Col(ckList, kNoUnit, 66, 0, 0, 0, 0),
-     Col(ckReal, ucCentimetre, 42, 0, 9999, 2, 1), Col(ckReal, ucCentimetre, 42, 0, 9999, 2, 1),
-     Col(ckReal, ucCentimetre, 40, 0, 9999, 2, 1), Col(ckReal, ucCentimetre, 40, 0, 9999, 2, 1)}};
+    {{ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr},
+     {ckText, kNoUnit, 130, 0, 0, 0, 0, 0, nullptr},
+     {ckList, kNoUnit, 80, 0, 0, 0, 0, 0, nullptr},
+     {ckList, kNoUnit, 66, 0, 0, 0, 0, 0, nullptr},
+     {ckReal, ucCentimetre, 42, 0, kMaxBeamLength, 2, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 42, 0, kMaxBeamLength, 2, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxBeamLength, 2, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, 9999, 2, 0, 1, nullptr}}};
 
 int32_t TrvRec::*TrvLength(int column) {
     switch (column) {
@@ -238,9 +251,9 @@ void TdtRip::PrepareColumns() {
     }
     ReplaceColumnItems(rpMaterial, std::move(items));
     for (int c : {rpSpacingH, rpSpacingV})
-        columns[static_cast<size_t>(c)].maxValue = WholeLimit(MToUserLengthCm(9));
-    columns[rpStrength].maxValue = WholeLimit(KgfPerCm2ToUserStress(40000));
-    columns[rpPretension].maxValue = WholeLimit(KgfPerCm2ToUserStress(20000));
+        SetLimits(c, 0, MToUserLengthCm(kMaxSpacing));
+    SetLimits(rpStrength, 0, KgfPerCm2ToUserStress(kMaxStrength));
+    SetLimits(rpPretension, 0, KgfPerCm2ToUserStress(kMaxPretension));
 }
 
 void TdtRip::RecordCell(int column, const RipRec& r, CellValue& value) {
@@ -308,7 +321,7 @@ int RipGridRules::Edit(int column, int row, RipRec& p, const CellValue& value) {
     case rpSpacingH:
     case rpSpacingV:
         return ParseCodedToShort(column == rpSpacingH ? p.spacingH : p.spacingV, text, kCmToMm, 0,
-                                 MToUserLengthCm(9))
+                                 MToUserLengthCm(kMaxSpacing))
                    ? cdTopology
                    : 0;
     case rpConnectorDensity:
@@ -318,14 +331,14 @@ int RipGridRules::Edit(int column, int row, RipRec& p, const CellValue& value) {
     case rpArea:
         // Reinforced plaster: the area follows the mesh diameter.
         if (kind == rkPlaster) return 0;
-        return ParseScaledToInt(p.ribArea, text, 1, 320000, 100) ? cdTopology : 0;
+        return ParseScaledToInt(p.ribArea, text, 0, kMaxArea, 100) ? cdTopology : 0;
     case rpStrength:
-        return ParseCodedToInt(p.strength, text, kStress, KgfPerCm2ToUserStress(0),
-                               KgfPerCm2ToUserStress(40000))
+        return ParseCodedToInt(p.strength, text, kStress, 0, KgfPerCm2ToUserStress(kMaxStrength))
                    ? cdTopology
                    : 0;
     case rpPretension:
-        return ParseCodedToInt(p.pretension, text, kStress, 0, KgfPerCm2ToUserStress(20000))
+        return ParseCodedToInt(p.pretension, text, kStress, 0,
+                               KgfPerCm2ToUserStress(kMaxPretension))
                    ? cdTopology
                    : 0;
     default:
@@ -371,11 +384,11 @@ int TrvGridRules::Edit(int column, int row, TrvRec& p, const CellValue& value) {
         break;
     }
     int32_t TrvRec::*length = TrvLength(column);
-    int32_t mm = 0;
-    if (!length || !ParseLengthCm(value, mm)) return 0;
-    // Tenths of a millimetre; a huge text stops at the field's range instead of wrapping.
-    const int64_t tenths = std::clamp<int64_t>(int64_t{mm} * 10, INT32_MIN, INT32_MAX);
-    if (!SetIntIfChanged(p.*length, static_cast<int32_t>(tenths))) return 0;
+    double cm = 0;
+    if (!length || !ValueNumber(value, cm)) return 0;
+    // Tenths of a millimetre, as many as the two decimals of the column show.
+    const int32_t tenths = RoundScaled(std::clamp(cm, 0.0, kMaxBeamLength), 100);
+    if (!SetIntIfChanged(p.*length, tenths)) return 0;
     // Beam panels of the type take its width as their thickness.
     if (column == tvWidth) ModifyTrv(row + 1);
     return cdModel;

@@ -36,16 +36,6 @@ inline int32_t WholeLimit(double v) {
     return static_cast<int32_t>(std::trunc(v));
 }
 
-// A centimetre cell read as a real number (no clamp); false for a text that is no number.
-inline bool ParseLengthCm(const CellValue& value, int32_t& stored) {
-    std::string text = ValueText(value);
-    NormalizeDecimalText(text);
-    double x = 0;
-    if (!TextToReal(text, x)) return false;
-    stored = UserLengthCmToStored(x);
-    return true;
-}
-
 // A list pick stored when it is an item of the count items of the list.
 inline bool PickListIndex(const CellValue& value, int16_t& field, int count) {
     const int i = ValueIndex(value);
@@ -82,10 +72,16 @@ protected:
     virtual void RecordCell(int column, const Rec& r, CellValue& value) = 0;
 };
 
-template <class Rec> class CatalogRules : public GridRules {
+template <class Rec> class CatalogRules : public RecordGridRules<> {
     using Traits = CatalogTraits<Rec>;
 
 public:
+    CatalogRules()
+        : RecordGridRules({Traits::kItemKind, 1, [] { return Traits::Table().count(); },
+                           [] { return int{Traits::Current()}; },
+                           [] { return LoadStr(Traits::kTitle); },
+                           [](int k) { return Traits::Insert(k, CatalogTemplate<Rec>()); },
+                           [](int k) { return Traits::Delete(k, &CatalogTemplate<Rec>()); }}) {}
     int SetCellValue(int column, int row, const CellValue& value) override {
         // Typing into the placeholder row of an empty catalogue creates its first type.
         if (Traits::Table().count() == 0 && !InsertRecord(1)) return 0;
@@ -93,16 +89,6 @@ public:
         if (!p) return CheckRow(row);
         return Finish(row, Edit(column, row, *p, value));
     }
-    void RowSelected(int row) override { SelectCurrent(Traits::kItemKind, row + 1); }
-    bool InsertRecord(int position) override {
-        return Traits::Insert(position, CatalogTemplate<Rec>());
-    }
-    bool DeleteRecord(int position) override {
-        return Traits::Delete(position, &CatalogTemplate<Rec>());
-    }
-    int CurrentRow() const override { return Traits::Current(); }
-    int RowCount() const override { return Traits::Table().count(); }
-    std::string Title() const override { return LoadStr(Traits::kTitle); }
 
 protected:
     // Writes the value into the record; the change depth, 0 when nothing changed.

@@ -13,16 +13,16 @@ namespace {
 constexpr int kTitle = 23501;
 
 const std::array<ColumnDesc, 10> kDinColumns = {{
-    ResultColumn(ckIndex, 17, 36, 0, 0),
-    ResultColumn(ckReal, 12, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
-    ResultColumn(ckReal, 22, 42, 3, 1),
+    {ckIndex, 17, 36, 0, 0, 0, 1, 0, nullptr},
+    {ckReal, 12, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 42, 0, 0, 3, 1, 1, nullptr},
 }};
 
 // The current table ends after the four factors.

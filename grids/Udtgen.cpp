@@ -21,8 +21,8 @@ constexpr int kCombTitle = 23301;
 constexpr int kLoadTypes = 9, kLoadTypeItems = 40400, kLoadTypeDescriptions = 40410;
 constexpr size_t kLoadNameLength = 20;
 constexpr size_t kCombNameLength = 30, kLimitStatesLength = 12;
-// The depth the load table notifies with: past every depth that drops a model.
-constexpr int kLoadsDepth = 12;
+// Load types and factors change the storey loads and masses: the results go with them.
+constexpr int kLoadsDepth = cdModel;
 constexpr double kMaxCombFactor = 99;
 
 enum GenColumn { gcLabel, gcText };
@@ -139,7 +139,9 @@ void TdtGen::GetCell(int column, int row, bool& alert, CellValue& value) {
 
 int GenGridRules::SetCellValue(int column, int row, const CellValue& value) {
     std::array<char, 64>* text = GeneralText(row);
-    if (column == gcText && text) CopyTextIfChanged(*text, ValueText(value));
+    // Saved with the project and printed in the report.
+    if (column == gcText && text && CopyTextIfChanged(*text, ValueText(value)))
+        NotifyDataChanged(ccGeneralData, cdEdit);
     return 0;
 }
 
@@ -199,6 +201,11 @@ void TdtLod::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+// The nine categories are fixed: the first row is selected on opening.
+LodGridRules::LodGridRules()
+    : RecordGridRules({ikLod, 1, [] { return kLoadCategoryCount; }, [] { return 1; },
+                       [] { return LoadStr(kLodTitle); }, nullptr, nullptr}) {}
+
 int LodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     LoadCategoryRec* l = LoadAt(row);
     if (!l) return 0;
@@ -239,18 +246,6 @@ int LodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     return 0;
 }
 
-void LodGridRules::RowSelected(int row) {
-    SelectCurrent(ikLod, row + 1);
-}
-
-int LodGridRules::RowCount() const {
-    return kLoadCategoryCount;
-}
-
-std::string LodGridRules::Title() const {
-    return LoadStr(kLodTitle);
-}
-
 TdtComb::TdtComb() {
     FitToCode();
 }
@@ -289,9 +284,9 @@ int CombGridRules::SetCellValue(int column, int row, const CellValue& value) {
     bool changed = false;
     double v = 0;
     if (column == ccName) {
-        binio::SetText(c->name, ValueText(value).substr(0, kCombNameLength));
+        changed = CopyTextIfChanged(c->name, ValueText(value).substr(0, kCombNameLength));
     } else if (column == ccLimitStates) {
-        binio::SetText(c->limitStates, ValueText(value).substr(0, kLimitStatesLength));
+        changed = CopyTextIfChanged(c->limitStates, ValueText(value).substr(0, kLimitStatesLength));
     } else if (double* f = CombFactor(*c, column); f && ValueNumber(value, v)) {
         // A pasted factor stays within the column's limits.
         v = std::clamp(v, 0.0, kMaxCombFactor);
@@ -303,8 +298,11 @@ int CombGridRules::SetCellValue(int column, int row, const CellValue& value) {
             changed = true;
         }
     }
-    // New factors change the static checks only: the rest of the analysis stays valid.
-    if (changed && modelState[6]) {
+    if (!changed) return 0;
+    // Saved with the project; new factors change the static checks only, so the rest of the
+    // analysis stays valid.
+    NotifyDataChanged(ccAnalysisSettings, cdEdit);
+    if (modelState[6] && CombFactor(*c, column)) {
         RunStaticLocalChecks();
         ShowMeter("");
         ComputeCheckSummary();

@@ -29,13 +29,10 @@ public:
     void FitToCode();
 };
 
-class LodGridRules : public GridRules {
+class LodGridRules : public RecordGridRules<> {
 public:
+    LodGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
-    void RowSelected(int row) override;
-    int CurrentRow() const override { return 1; }
-    int RowCount() const override;
-    std::string Title() const override;
 };
 
 class TdtComb : public zkData {

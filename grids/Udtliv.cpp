@@ -14,18 +14,24 @@ constexpr int kTitle = 20101;
 constexpr int kQuestionCaption = 20140;
 constexpr int kRaisesQuestion = 20141;
 constexpr int kOpeningsQuestion = 20142;
-constexpr int32_t kMinHeight = 20; // mm; a lower storey is flagged
+constexpr int kFoundationRefused = 20143;
+constexpr int32_t kMinHeight = 20;   // mm; a lower storey is flagged
+constexpr double kDefaultStorey = 3; // m
 
 enum LivColumn { lcIndex, lcName, lcHeight, lcWindX, lcWindY, lcPointX, lcPointY, lcPans, lcSols };
+
+// Limits that keep every value within its stored field: a storey of at most 99 m, wind forces
+// of at most 999999 kgf, points of application within the plan's 9999 m.
+constexpr double kMaxHeight = 99, kMaxWind = 999999, kMaxPoint = 9999;
 
 const std::array<ColumnDesc, 9> kLivColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
     {ckText, 13, 130, 0, 0, 0, 0, 0, nullptr},
-    {ckReal, ucMetre, 42, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
-    {ckReal, ucForce, 42, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
-    {ckReal, ucForce, 42, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
-    {ckReal, ucMetre, 46, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
-    {ckReal, ucMetre, 46, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 42, 0, kMaxHeight, 2, 0, 1, nullptr},
+    {ckReal, ucForce, 42, -kMaxWind, kMaxWind, 2, 0, 1, nullptr},
+    {ckReal, ucForce, 42, -kMaxWind, kMaxWind, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 46, -kMaxPoint, kMaxPoint, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 46, -kMaxPoint, kMaxPoint, 2, 0, 1, nullptr},
     {ckCheck, 14, 24, 0, 0, 0, 0, 2, nullptr},
     {ckCheck, 14, 24, 0, 0, 0, 0, 2, nullptr},
 }};
@@ -35,6 +41,33 @@ LivRec* LivAt(int row) {
     return &livTable[static_cast<size_t>(row)];
 }
 
+bool InsertLevelRow(int position) {
+    // Nothing goes below the foundation level.
+    if (position <= 1) {
+        statusText = LoadStr(kFoundationRefused);
+        return false;
+    }
+    // A level deleted before comes back as it was; a new one gets a storey the model check
+    // accepts: the height of the level below it, or the default storey over the foundation.
+    LivRec rec = livTemplate;
+    if (rec.height < kMinHeight) {
+        const LivRec* below = LivAt(position - 2);
+        rec.height = below && position - 2 > 0 && below->height >= kMinHeight
+                         ? below->height
+                         : UserLengthMToStored(kDefaultStorey);
+    }
+    return InsertLiv(static_cast<int16_t>(position - 1), &rec) == 1;
+}
+
+bool DeleteLevelRow(int position) {
+    // The only level is refused by the model with its own reason.
+    if (position <= 1 && modelCounts.livCount > 1) {
+        statusText = LoadStr(kFoundationRefused);
+        return false;
+    }
+    return DeleteLiv(static_cast<int16_t>(position - 1), &livTemplate);
+}
+
 } // namespace
 
 TdtLiv::TdtLiv() {
@@ -42,8 +75,10 @@ TdtLiv::TdtLiv() {
 }
 
 void TdtLiv::PrepareColumns() {
-    columns[lcWindX].decimals = ForceDecimals();
-    columns[lcWindY].decimals = ForceDecimals();
+    for (int c : {lcWindX, lcWindY}) {
+        columns[static_cast<size_t>(c)].decimals = ForceDecimals();
+        SetLimits(c, -KgfToUserForce(kMaxWind), KgfToUserForce(kMaxWind));
+    }
 }
 
 void TdtLiv::GetCell(int column, int row, bool& alert, CellValue& value) {
@@ -84,6 +119,12 @@ void TdtLiv::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     }
 }
+
+// Levels are numbered from 0: the row is the level.
+LivGridRules::LivGridRules()
+    : RecordGridRules({ikLiv, 0, [] { return int{modelCounts.livCount}; },
+                       [] { return currentLiv + 1; }, [] { return LoadStr(kTitle); },
+                       InsertLevelRow, DeleteLevelRow}) {}
 
 int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
     LivRec* l = LivAt(row);
@@ -126,8 +167,11 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
     case lcPans:
     case lcSols: {
         const int bit = column == lcPans ? 1 : 2;
-        l->show3d =
+        const auto flags =
             static_cast<int16_t>(ValueChecked(value) ? (l->show3d | bit) : (l->show3d & ~bit));
+        // Display flags only, but saved with the project.
+        if (flags != l->show3d) depth = cdEdit;
+        l->show3d = flags;
         PostFormRequest(d3Mdl, rqRefresh);
         break;
     }
@@ -142,28 +186,4 @@ int LivGridRules::CheckRow(int row) {
     const LivRec* l = LivAt(row);
     if (!l || row == 0) return 0;
     return l->height < kMinHeight ? lcHeight + 1 : 0;
-}
-
-void LivGridRules::RowSelected(int row) {
-    SelectCurrent(ikLiv, row);
-}
-
-bool LivGridRules::InsertRecord(int position) {
-    return InsertLiv(static_cast<int16_t>(position - 1), &livTemplate) == 1;
-}
-
-bool LivGridRules::DeleteRecord(int position) {
-    return DeleteLiv(static_cast<int16_t>(position - 1), &livTemplate);
-}
-
-int LivGridRules::CurrentRow() const {
-    return currentLiv + 1;
-}
-
-int LivGridRules::RowCount() const {
-    return modelCounts.livCount;
-}
-
-std::string LivGridRules::Title() const {
-    return LoadStr(kTitle);
 }

@@ -10,14 +10,9 @@ public:
     void PrepareColumns() override;
 };
 
-class LivGridRules : public LevelGridRules {
+class LivGridRules : public RecordGridRules<LevelGridRules> {
 public:
+    LivGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
-    void RowSelected(int row) override;
-    bool InsertRecord(int position) override;
-    bool DeleteRecord(int position) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
 };

@@ -8,9 +8,19 @@
 namespace {
 
 constexpr StoreCode kHundredths = 1;
+// Hundredths in a 32-bit field: no 16-bit cut.
+constexpr StoreCode kHundredthsWide = 8;
 constexpr StoreCode kUnitWeight = 22;
 constexpr StoreCode kStress = 23;
 constexpr int kConcrete = 17; // "In c.a.": none of the masonry properties apply
+
+// The input limits, each held by its column and kept by its edit.
+constexpr double kMaxUnitWeight = 9999;                   // kgf/m3
+constexpr double kMinStrength = 0.1, kMaxStrength = 9999; // kgf/cm2
+constexpr double kMaxModulus = 9999999;                   // kgf/cm2: E and G in 32-bit hundredths
+constexpr double kFactorMax[4] = {4, 4, 2, 2};            // gst, gsi, gph, gco
+constexpr double kMaxFriction = 1000;
+constexpr double kDriftLimits[3][2] = {{0.2, 0.4}, {0.3, 0.7}, {0.5, 1.3}}; // dd, dut, duf
 
 enum {
     mcColour = 1,
@@ -43,24 +53,28 @@ enum {
 };
 constexpr int mcDuctCrack = mcFriction, mcDuctUlt = mcDrift;
 
-ColumnDesc Col(int32_t kind, int32_t unit, int32_t width, int32_t decimals, int32_t readOnly,
-               int32_t alignment) {
-    return {kind, unit, width, 0, 0, decimals, readOnly, alignment, nullptr};
-}
-
 std::vector<ColumnDesc> MurColumns(bool ntc) {
-    const ColumnDesc factor = Col(ckReal, kNoUnit, 34, 2, 0, 1);
-    std::vector<ColumnDesc> c = {
-        Col(ckIndex, kNoUnit, 26, 0, 1, 2), Col(ckColour, kNoUnit, 40, 0, 1, 2),
-        Col(ckText, kNoUnit, 120, 0, 0, 0), Col(ckList, kNoUnit, 100, 0, 0, 0),
-        Col(ckList, kNoUnit, 50, 0, 0, 0),  Col(ckList, kNoUnit, 50, 0, 0, 0),
-        Col(ckList, kNoUnit, 44, 0, 0, 0),  Col(ckList, kNoUnit, 28, 0, 0, 0),
-        Col(ckList, kNoUnit, 28, 0, 0, 0),  Col(ckList, kNoUnit, 28, 0, 0, 0),
-        Col(ckList, kNoUnit, 28, 0, 0, 0),  Col(ckReal, ucUnitWeight, 38, 0, 0, 0),
-        Col(ckReal, ucStress, 34, 0, 0, 0), Col(ckReal, ucStress, 34, 0, 0, 0),
-        Col(ckCheck, kNoUnit, 20, 1, 0, 0), Col(ckReal, kNoUnit, 30, 0, 0, 2),
-        Col(ckReal, ucStress, 44, 0, 0, 1), Col(ckReal, ucStress, 44, 0, 0, 1),
-        Col(ckReal, ucStress, 50, 0, 0, 1), Col(ckReal, ucStress, 44, 0, 0, 1)};
+    const ColumnDesc factor = {ckReal, kNoUnit, 34, 0, 0, 2, 0, 1, nullptr};
+    std::vector<ColumnDesc> c = {{ckIndex, kNoUnit, 26, 0, 0, 0, 1, 2, nullptr},
+                                 {ckColour, kNoUnit, 40, 0, 0, 0, 1, 2, nullptr},
+                                 {ckText, kNoUnit, 120, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 100, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 50, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 50, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 44, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 28, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 28, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 28, 0, 0, 0, 0, 0, nullptr},
+                                 {ckList, kNoUnit, 28, 0, 0, 0, 0, 0, nullptr},
+                                 {ckReal, ucUnitWeight, 38, 0, 0, 0, 0, 0, nullptr},
+                                 {ckReal, ucStress, 34, 0, 0, 0, 0, 0, nullptr},
+                                 {ckReal, ucStress, 34, 0, 0, 0, 0, 0, nullptr},
+                                 {ckCheck, kNoUnit, 20, 0, 0, 1, 0, 0, nullptr},
+                                 {ckReal, kNoUnit, 30, 0, 0, 0, 0, 2, nullptr},
+                                 {ckReal, ucStress, 44, 0, 0, 0, 0, 1, nullptr},
+                                 {ckReal, ucStress, 44, 0, 0, 0, 0, 1, nullptr},
+                                 {ckReal, ucStress, 50, 0, 0, 0, 0, 1, nullptr},
+                                 {ckReal, ucStress, 44, 0, 0, 0, 0, 1, nullptr}};
     c.insert(c.end(), ntc ? 8 : 6, factor);
     return c;
 }
@@ -111,28 +125,21 @@ void TdtMur::PrepareColumns() {
         if (const ArmRec* a = armTable.at(i)) arms.push_back(binio::GetText(a->name));
     ReplaceColumnItems(mcArm, std::move(arms));
 
-    auto limit = [this](int column, double min, double max) {
-        columns[static_cast<size_t>(column)].minValue = WholeLimit(min);
-        columns[static_cast<size_t>(column)].maxValue = WholeLimit(max);
-    };
-    limit(mcWeight, 0, KgfPerM3ToUserUnitWeight(9999));
+    SetLimits(mcWeight, 0, KgfPerM3ToUserUnitWeight(kMaxUnitWeight));
     for (int c : {mcFbv, mcFbo, mcF, mcFv})
-        limit(c, KgfPerCm2ToUserStress(0.1), KgfPerCm2ToUserStress(9999));
-    limit(mcE, 1, KgfPerCm2ToUserStress(99999999));
-    limit(mcG, 1, KgfPerCm2ToUserStress(99999999));
-    limit(mcQuality, 0, 100);
-    limit(mcGammaStatic, 1, 4);
-    limit(mcGammaSeismic, 1, 4);
-    limit(mcGammaPushover, 1, 2);
-    limit(mcConfidence, 1, 2);
+        SetLimits(c, KgfPerCm2ToUserStress(kMinStrength), KgfPerCm2ToUserStress(kMaxStrength));
+    SetLimits(mcE, 1, KgfPerCm2ToUserStress(kMaxModulus));
+    SetLimits(mcG, 1, KgfPerCm2ToUserStress(kMaxModulus));
+    SetLimits(mcQuality, 0, 100);
+    for (int c = mcGammaStatic; c <= mcConfidence; ++c)
+        SetLimits(c, 1, kFactorMax[c - mcGammaStatic]);
     if (m_ntc) {
-        limit(mcFriction, 0, 1000);
-        limit(mcDrift, 0, 0);
-        limit(mcDriftShear, 0, 0);
-        limit(mcDriftFlexure, 0, 1);
+        SetLimits(mcFriction, 0, kMaxFriction);
+        for (int c = mcDrift; c <= mcDriftFlexure; ++c)
+            SetLimits(c, kDriftLimits[c - mcDrift][0], kDriftLimits[c - mcDrift][1]);
     } else {
-        limit(mcDuctCrack, 1, 3);
-        limit(mcDuctUlt, 1, 5);
+        SetLimits(mcDuctCrack, 1, 3);
+        SetLimits(mcDuctUlt, 1, 5);
     }
     columns[mcWeight].decimals = UnitWeightDecimals();
     columns[mcFbv].decimals = columns[mcFbo].decimals = StressDecimals();
@@ -249,7 +256,8 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
         RefreshDrawingWindows();
         return cdModel;
     };
-    const double stressMin = KgfPerCm2ToUserStress(0.1), stressMax = KgfPerCm2ToUserStress(10000);
+    const double stressMin = KgfPerCm2ToUserStress(kMinStrength),
+                 stressMax = KgfPerCm2ToUserStress(kMaxStrength);
     switch (column) {
     case mcColour:
         SetMurKindColor(p, static_cast<uint32_t>(std::max(0, index)));
@@ -285,7 +293,8 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     case mcConnection:
         return pick(p.connection, 3) ? recomputed() : 0;
     case mcWeight:
-        return ParseCodedToInt(p.unitWeight, text, kUnitWeight, 0, KgfPerM3ToUserUnitWeight(10000))
+        return ParseCodedToInt(p.unitWeight, text, kUnitWeight, 0,
+                               KgfPerM3ToUserUnitWeight(kMaxUnitWeight))
                    ? cdModel
                    : 0;
     case mcFbv:
@@ -323,25 +332,22 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     case mcE:
     case mcG:
         if (!p.lockMechanical) return 0;
-        return ParseScaledToInt(column == mcE ? p.E : p.G, text, 1, 99999999, 0.01 * StressFactor())
+        return ParseScaledToInt(column == mcE ? p.E : p.G, text, 1,
+                                KgfPerCm2ToUserStress(kMaxModulus), 0.01 * StressFactor())
                    ? cdModel
                    : 0;
     default:
         break;
     }
-    struct Factor {
-        int16_t& field;
-        double max;
-    };
     if (column >= mcGammaStatic && column <= mcConfidence) {
-        const Factor factors[] = {
-            {m_ntc ? p.gammaStatic : p.gammaStaticOld, 4},
-            {m_ntc ? p.gammaSeismic : p.gammaSeismicOld, 4},
-            {m_ntc ? p.gammaPushover : p.gammaPushoverOld, 2},
-            {m_ntc ? p.confidence : p.confidenceOld, 2},
+        int16_t* const factors[] = {
+            m_ntc ? &p.gammaStatic : &p.gammaStaticOld,
+            m_ntc ? &p.gammaSeismic : &p.gammaSeismicOld,
+            m_ntc ? &p.gammaPushover : &p.gammaPushoverOld,
+            m_ntc ? &p.confidence : &p.confidenceOld,
         };
-        const Factor& f = factors[column - mcGammaStatic];
-        return ParseCodedToShort(f.field, text, kHundredths, 1, f.max) ? cdModel : 0;
+        const int f = column - mcGammaStatic;
+        return ParseCodedToShort(*factors[f], text, kHundredths, 1, kFactorMax[f]) ? cdModel : 0;
     }
     if (!m_ntc) {
         if (column == mcDuctCrack)
@@ -352,13 +358,15 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     }
     switch (column) {
     case mcFriction:
-        return ParseCodedToInt(p.tanFriction, text, kHundredths, 0, 1000) ? cdModel : 0;
+        return ParseCodedToInt(p.tanFriction, text, kHundredthsWide, 0, kMaxFriction) ? cdModel : 0;
     case mcDrift:
-        return ParseScaledToInt(p.driftDamage, text, 0.2, 0.4, 10) ? cdModel : 0;
     case mcDriftShear:
-        return ParseScaledToInt(p.driftShear, text, 0.3, 0.7, 10) ? cdModel : 0;
-    case mcDriftFlexure:
-        return ParseScaledToInt(p.driftFlexure, text, 0.5, 1.3, 10) ? cdModel : 0;
+    case mcDriftFlexure: {
+        int32_t* const drifts[] = {&p.driftDamage, &p.driftShear, &p.driftFlexure};
+        const double* limits = kDriftLimits[column - mcDrift];
+        return ParseScaledToInt(*drifts[column - mcDrift], text, limits[0], limits[1], 10) ? cdModel
+                                                                                           : 0;
+    }
     default:
         return 0;
     }

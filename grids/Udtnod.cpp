@@ -14,8 +14,8 @@ constexpr double kCoordinateLimit = 9999; // m
 
 const std::array<ColumnDesc, 3> kNodColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
-    {ckReal, ucMetre, 56, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
-    {ckReal, ucMetre, 56, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 56, -kCoordinateLimit, kCoordinateLimit, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 56, -kCoordinateLimit, kCoordinateLimit, 2, 0, 1, nullptr},
 }};
 
 const NodRec* NodAt(int row) {
@@ -48,6 +48,12 @@ void TdtNod::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+NodGridRules::NodGridRules()
+    : RecordGridRules({ikNod, 1, [] { return int{modelCounts.nodCount}; },
+                       [] { return int{currentNod}; }, [] { return LoadStr(kTitle); },
+                       [](int k) { return InsertNod(k, &nodTemplate); },
+                       [](int k) { return DeleteNod(k, &nodTemplate); }}) {}
+
 int NodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     // Typing into the placeholder row of an empty table creates the first node.
     if (modelCounts.nodCount == 0 && !InsertRecord(1)) return 0;
@@ -68,28 +74,4 @@ int NodGridRules::CheckRow(int row) {
         if (i != row && other && other->x == n->x && other->y == n->y) return 2;
     }
     return 0;
-}
-
-void NodGridRules::RowSelected(int row) {
-    SelectCurrent(ikNod, row + 1);
-}
-
-bool NodGridRules::InsertRecord(int position) {
-    return InsertNod(position, &nodTemplate);
-}
-
-bool NodGridRules::DeleteRecord(int position) {
-    return DeleteNod(position, &nodTemplate);
-}
-
-int NodGridRules::CurrentRow() const {
-    return currentNod;
-}
-
-int NodGridRules::RowCount() const {
-    return modelCounts.nodCount;
-}
-
-std::string NodGridRules::Title() const {
-    return LoadStr(kTitle);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawings/Udrawings.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -19,6 +20,10 @@ constexpr StoreCode kLineLoad = 20;
 constexpr StoreCode kAreaLoad = 21;
 constexpr int kFreeEdge = 6; // "---": the axis offset is the user's
 constexpr int kKindFnd = 30400, kKindMur = 30401, kKindTrv = 30402;
+constexpr double kMaxThickness = 299; // cm
+constexpr double kMaxOffset = 9;      // m
+constexpr double kMaxLoad = 99999;    // kgf/m
+constexpr double kMaxPretension = 99; // kgf/cm2
 
 enum PanColumn {
     pcIndex,
@@ -40,7 +45,7 @@ const std::array<ColumnDesc, 13> kPanColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
     {ckText, 13, 50, 0, 0, 0, 0, 0, nullptr},
     {ckList, 15, 200, 0, 0, 0, 0, 0, nullptr},
-    {ckReal, ucCentimetre, 40, 0, 299, 1, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 40, 0, kMaxThickness, 1, 0, 1, nullptr},
     {ckList, 15, 46, 0, 0, 0, 0, 1, nullptr},
     {ckReal, ucCentimetre, 34, -900, 900, 1, 0, 1, nullptr},
     {ckReal, ucLineLoad, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
@@ -63,10 +68,6 @@ int PanCount() {
 PanRec* PanAt(int row) {
     if (row < 0 || row >= PanCount()) return nullptr;
     return panTables[static_cast<size_t>(Level())].at(row);
-}
-
-int32_t Whole(double v) {
-    return static_cast<int32_t>(std::trunc(v));
 }
 
 template <class Table>
@@ -100,17 +101,11 @@ void TdtPan::PrepareColumns() {
 
     columns[pcLoad].decimals = LineLoadDecimals();
     columns[pcPreH].decimals = columns[pcPreV].decimals = AreaLoadDecimals();
-    const int32_t offset = Whole(MToUserLengthCm(9));
-    columns[pcOffset].minValue = -offset;
-    columns[pcOffset].maxValue = offset;
-    const int32_t load = Whole(KgfPerMToUserLineLoad(99999));
-    columns[pcLoad].minValue = -load;
-    columns[pcLoad].maxValue = load;
-    const int32_t pre = Whole(KgfPerCm2ToUserAreaLoad(99));
-    for (int c : {pcPreH, pcPreV}) {
-        columns[static_cast<size_t>(c)].minValue = -pre;
-        columns[static_cast<size_t>(c)].maxValue = pre;
-    }
+    SetLimits(pcOffset, MToUserLengthCm(-kMaxOffset), MToUserLengthCm(kMaxOffset));
+    SetLimits(pcLoad, KgfPerMToUserLineLoad(-kMaxLoad), KgfPerMToUserLineLoad(kMaxLoad));
+    for (int c : {pcPreH, pcPreV})
+        SetLimits(c, KgfPerCm2ToUserAreaLoad(-kMaxPretension),
+                  KgfPerCm2ToUserAreaLoad(kMaxPretension));
 }
 
 void TdtPan::GetCell(int column, int row, bool& alert, CellValue& value) {
@@ -172,6 +167,13 @@ void TdtPan::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     }
 }
+
+PanGridRules::PanGridRules()
+    : RecordGridRules(
+          {ikPan, 1, PanCount, [] { return int{currentPan}; },
+           [] { return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)}); },
+           [](int k) { return InsertPan(k, Level(), 0, 0, panTemplate) != PanInsert::Refused; },
+           [](int k) { return DeletePan(k, Level(), &panTemplate); }}) {}
 
 void PanGridRules::SetEndNodes(int row, const std::string& text) {
     const int level = Level();
@@ -242,7 +244,7 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
     case pcThick:
         // A beam's thickness is its type's width. The limit is the column's, which keeps the
         // thickness inside its 16-bit field whatever is pasted.
-        if (!beam && ParseCodedToShort(p->coreThick, text, kCmToMm, 0, 299)) {
+        if (!beam && ParseCodedToShort(p->coreThick, text, kCmToMm, 0, kMaxThickness)) {
             UpdatePanDerived(p);
             depth = cdModel;
         }
@@ -257,19 +259,21 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     }
     case pcOffset:
-        if (p->fixedEdge == kFreeEdge && ParseCodedToShort(p->axisOffset, text, kCmToMm,
-                                                           MToUserLengthCm(-9), MToUserLengthCm(9)))
+        if (p->fixedEdge == kFreeEdge &&
+            ParseCodedToShort(p->axisOffset, text, kCmToMm, MToUserLengthCm(-kMaxOffset),
+                              MToUserLengthCm(kMaxOffset)))
             depth = cdModel;
         break;
     case pcLoad:
-        if (ParseCodedToInt(p->lineLoad, text, kLineLoad, KgfPerMToUserLineLoad(-99999),
-                            KgfPerMToUserLineLoad(99999)))
+        if (ParseCodedToInt(p->lineLoad, text, kLineLoad, KgfPerMToUserLineLoad(-kMaxLoad),
+                            KgfPerMToUserLineLoad(kMaxLoad)))
             depth = cdModel;
         break;
     case pcPreH:
     case pcPreV:
         if (ParseCodedToInt(column == pcPreH ? p->pretensionH : p->pretensionV, text, kAreaLoad,
-                            KgfPerCm2ToUserAreaLoad(-99), KgfPerCm2ToUserAreaLoad(99)))
+                            KgfPerCm2ToUserAreaLoad(-kMaxPretension),
+                            KgfPerCm2ToUserAreaLoad(kMaxPretension)))
             depth = cdModel;
         break;
     case pcCor: {
@@ -289,10 +293,18 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         }
         break;
     }
-    case pcNoChecks:
-        p->noLocalChecks = ValueChecked(value) ? 1 : 0;
+    case pcNoChecks: {
+        const uint8_t excluded = ValueChecked(value) ? 1 : 0;
+        if (excluded == p->noLocalChecks) break;
+        p->noLocalChecks = excluded;
+        // The checks stand; only their summary leaves the panel out.
+        ComputeCheckSummary();
         PostFormRequest(frmDisImpV, rqRefresh);
+        PostFormRequest(tbStatici, rqRefresh);
+        PostFormRequest(tbSismici, rqRefresh);
+        NotifyDataChanged(ccPan, cdEdit);
         break;
+    }
     default:
         break;
     }
@@ -306,28 +318,4 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
 int PanGridRules::CheckRow(int row) {
     const PanRec* p = PanAt(row);
     return p && p->align < 0 ? pcNodes + 1 : 0;
-}
-
-void PanGridRules::RowSelected(int row) {
-    SelectCurrent(ikPan, row + 1);
-}
-
-bool PanGridRules::InsertRecord(int position) {
-    return InsertPan(position, Level(), 0, 0, panTemplate) != PanInsert::Refused;
-}
-
-bool PanGridRules::DeleteRecord(int position) {
-    return DeletePan(position, Level(), &panTemplate);
-}
-
-int PanGridRules::CurrentRow() const {
-    return currentPan;
-}
-
-int PanGridRules::RowCount() const {
-    return PanCount();
-}
-
-std::string PanGridRules::Title() const {
-    return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});
 }

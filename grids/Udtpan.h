@@ -13,16 +13,11 @@ public:
     void PrepareColumns() override;
 };
 
-class PanGridRules : public LevelGridRules {
+class PanGridRules : public RecordGridRules<LevelGridRules> {
 public:
+    PanGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
-    void RowSelected(int row) override;
-    bool InsertRecord(int position) override;
-    bool DeleteRecord(int position) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
 
 private:
     // Column 1: the end nodes typed as 1-based numbers.

@@ -17,46 +17,46 @@ constexpr int kLimitStateNames = 22751;
 constexpr int kDm96Suffix = 23547;
 
 const std::array<ColumnDesc, 8> kAnaColumns = {{
-    ResultColumn(ckText, 17, 38, 0, 0),
-    ResultColumn(ckReal, 18, 42, 1, 1),
-    ResultColumn(ckInteger, 12, 28, 0, 1),
-    ResultColumn(ckInteger, 12, 28, 0, 1),
-    ResultColumn(ckReal, 13, 40, 3, 1),
-    ResultColumn(ckReal, 13, 40, 3, 1),
-    ResultColumn(ckReal, 12, 40, 2, 1),
-    ResultColumn(ckReal, 18, 38, 3, 1),
+    {ckText, 17, 38, 0, 0, 0, 1, 0, nullptr},
+    {ckReal, 18, 42, 0, 0, 1, 1, 1, nullptr},
+    {ckInteger, 12, 28, 0, 0, 0, 1, 1, nullptr},
+    {ckInteger, 12, 28, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, 13, 40, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 13, 40, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 12, 40, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, 18, 38, 0, 0, 3, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 5> kMeccColumns = {{
-    ResultColumn(ckText, 13, 48, 0, 0),
-    ResultColumn(ckInteger, 17, 42, 0, 1),
-    ResultColumn(ckReal, 12, 54, 2, 1),
-    ResultColumn(ckInteger, 17, 42, 0, 1),
-    ResultColumn(ckReal, 12, 54, 2, 1),
+    {ckText, 13, 48, 0, 0, 0, 1, 0, nullptr},
+    {ckInteger, 17, 42, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, 12, 54, 0, 0, 2, 1, 1, nullptr},
+    {ckInteger, 17, 42, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, 12, 54, 0, 0, 2, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 12> kVer08Columns = {{
-    ResultColumn(ckText, 17, 38, 0, 0),
-    ResultColumn(ckReal, 12, 52, 2, 1),
-    ResultColumn(ckReal, 12, 38, 3, 1),
-    ResultColumn(ckReal, 18, 42, 1, 1),
-    ResultColumn(ckReal, 12, 42, 1, 1),
-    ResultColumn(ckReal, 18, 38, 3, 1),
-    ResultColumn(ckReal, 12, 38, 3, 1),
-    ResultColumn(ckReal, ucCentimetre, 38, 3, 1),
-    ResultColumn(ckReal, ucCentimetre, 38, 3, 1),
-    ResultColumn(ckReal, 12, 38, 3, 1),
-    ResultColumn(ckReal, 12, 38, 3, 1),
-    ResultColumn(ckReal, 18, 44, 3, 1),
+    {ckText, 17, 38, 0, 0, 0, 1, 0, nullptr},
+    {ckReal, 12, 52, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, 12, 38, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 18, 42, 0, 0, 1, 1, 1, nullptr},
+    {ckReal, 12, 42, 0, 0, 1, 1, 1, nullptr},
+    {ckReal, 18, 38, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 12, 38, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, ucCentimetre, 38, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, ucCentimetre, 38, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 12, 38, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 12, 38, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 18, 44, 0, 0, 3, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 6> kVer96Columns = {{
-    ResultColumn(ckText, 17, 40, 0, 0),
-    ResultColumn(ckReal, 18, 50, 2, 1),
-    ResultColumn(ckReal, 18, 50, 2, 1),
-    ResultColumn(ckReal, 18, 50, 2, 1),
-    ResultColumn(ckReal, 12, 50, 3, 1),
-    ResultColumn(ckReal, 12, 50, 3, 1),
+    {ckText, 17, 40, 0, 0, 0, 1, 0, nullptr},
+    {ckReal, 18, 50, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, 18, 50, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, 18, 50, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, 12, 50, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 12, 50, 0, 0, 3, 1, 1, nullptr},
 }};
 
 // The state records a1 and au are read from: first segment at its ultimate strength, peak.

@@ -26,6 +26,10 @@ constexpr int kMasonryKinds = 8, kComputedMasonry = 7;
 constexpr int kOverturningSlot = 10;
 constexpr double kNoSafetyValue = 1000000.0; // a check that found no element
 constexpr int32_t kNoUnit = 12;
+// Input limits: the existing capacity in g, the reference shear strength in kgf/cm2 and the
+// amplification d.
+constexpr double kMaxCapacity = 100, kMaxTauRef = 99;
+constexpr double kMinAmplification = 0.5, kMaxAmplification = 5;
 
 enum QmsColumn { qmName, qmState, qmCa, qmCe, qmD, qmCaD, qmCaCe };
 enum Qvu08Column {
@@ -49,56 +53,48 @@ enum Qvu08Column {
 };
 enum Qvu96Column { q6Liv, q6Mur, q6Tau, q6AsX, q6AsY, q6Tres, q6Peso, q6D, q6C, q6Crif, q6Ok };
 
-// An editable real: free input, the grid's limits are left open.
-ColumnDesc EditableReal(int32_t unit, int32_t width, int32_t decimals) {
-    return ColumnDesc{ckReal, unit, width, kNoMinimum, kNoMaximum, decimals, 0, 1, nullptr};
-}
-ColumnDesc EditableList(int32_t width) {
-    return ColumnDesc{ckList, kNoUnit, width, 0, 0, 0, 0, 0, nullptr};
-}
-
 const std::array<ColumnDesc, 7> kQmsColumns = {{
-    ResultColumn(ckText, kNoUnit, 160, 0, 0),
-    ResultColumn(ckText, kNoUnit, 30, 0, 1),
-    ResultColumn(ckReal, kNoUnit, 42, 3, 1),
-    EditableReal(kNoUnit, 42, 3),
-    ResultColumn(ckReal, kNoUnit, 42, 3, 1),
-    ResultColumn(ckText, kNoUnit, 46, 0, 2),
-    ResultColumn(ckText, kNoUnit, 46, 0, 2),
+    {ckText, kNoUnit, 160, 0, 0, 0, 1, 0, nullptr},
+    {ckText, kNoUnit, 30, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, kNoUnit, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, kNoUnit, 42, 0, kMaxCapacity, 3, 0, 1, nullptr},
+    {ckReal, kNoUnit, 42, 0, 0, 3, 1, 1, nullptr},
+    {ckText, kNoUnit, 46, 0, 0, 0, 1, 2, nullptr},
+    {ckText, kNoUnit, 46, 0, 0, 0, 1, 2, nullptr},
 }};
 
 const std::array<ColumnDesc, 17> kQvu08Columns = {{
-    ResultColumn(ckIndex, kNoUnit, 26, 0, 0),
-    ResultColumn(ckText, kNoUnit, 22, 0, 0),
-    EditableList(50),
-    EditableList(60),
-    ResultColumn(ckReal, kNoUnit, 34, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 34, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 34, 2, 1),
-    ResultColumn(ckReal, ucSquareMetre, 48, 2, 1),
-    ResultColumn(ckReal, ucStress, 40, 2, 1),
-    ResultColumn(ckReal, ucStress, 48, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 48, 2, 1),
-    ResultColumn(ckReal, ucForce, 52, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 52, 3, 1),
-    ResultColumn(ckReal, kNoUnit, 52, 0, 1),
-    ResultColumn(ckReal, kNoUnit, 52, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 42, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 42, 2, 1),
+    {ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckText, kNoUnit, 22, 0, 0, 0, 1, 0, nullptr},
+    {ckList, kNoUnit, 50, 0, 0, 0, 0, 0, nullptr},
+    {ckList, kNoUnit, 60, 0, 0, 0, 0, 0, nullptr},
+    {ckReal, kNoUnit, 34, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 34, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 34, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucSquareMetre, 48, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucStress, 40, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucStress, 48, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 48, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucForce, 52, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 52, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, kNoUnit, 52, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, kNoUnit, 52, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 42, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 42, 0, 0, 2, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 11> kQvu96Columns = {{
-    ResultColumn(ckIndex, kNoUnit, 26, 0, 0),
-    EditableList(120),
-    EditableReal(ucStress, 32, 2),
-    ResultColumn(ckReal, ucSquareMetre, 48, 2, 1),
-    ResultColumn(ckReal, ucSquareMetre, 48, 2, 1),
-    ResultColumn(ckReal, ucForce, 52, 2, 1),
-    ResultColumn(ckReal, ucForce, 52, 2, 1),
-    EditableReal(kNoUnit, 34, 2),
-    ResultColumn(ckReal, kNoUnit, 40, 3, 1),
-    ResultColumn(ckReal, kNoUnit, 40, 3, 1),
-    ResultColumn(ckText, kNoUnit, 44, 0, 2),
+    {ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckList, kNoUnit, 120, 0, 0, 0, 0, 0, nullptr},
+    {ckReal, ucStress, 32, 0, kMaxTauRef, 2, 0, 1, nullptr},
+    {ckReal, ucSquareMetre, 48, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucSquareMetre, 48, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucForce, 52, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucForce, 52, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 34, kMinAmplification, kMaxAmplification, 2, 0, 1, nullptr},
+    {ckReal, kNoUnit, 40, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, kNoUnit, 40, 0, 0, 3, 1, 1, nullptr},
+    {ckText, kNoUnit, 44, 0, 0, 0, 1, 2, nullptr},
 }};
 
 const SeismicSite& Site() {
@@ -127,17 +123,6 @@ double Vuln(const LivRec& l, int index) {
 
 std::string YesNo(bool yes) {
     return LoadStr(yes ? kYes : kNo);
-}
-
-// A typed or pasted number, with a decimal comma allowed; false when it is none.
-bool ReadNumber(const CellValue& value, double& out) {
-    if (const double* d = std::get_if<double>(&value)) {
-        out = *d;
-        return std::isfinite(out);
-    }
-    std::string text = ValueText(value);
-    NormalizeDecimalText(text);
-    return TextToReal(text, out) && std::isfinite(out);
 }
 
 // Mean vertical stress of a level over the walls of both directions, kgf/cm2; -1 without walls.
@@ -331,6 +316,7 @@ TdtQvu96::TdtQvu96() {
 
 void TdtQvu96::PrepareColumns() {
     columns[q6Tau].decimals = StressDecimals() + 1;
+    SetLimits(q6Tau, 0, KgfPerCm2ToUserStress(kMaxTauRef));
     columns[q6Tres].decimals = ForceDecimals();
     columns[q6Peso].decimals = ForceDecimals();
 }
@@ -390,9 +376,12 @@ int QmsGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const double d = ImprovementDemand(slot);
     double c = 0;
     // Without a demand no ratio can be kept.
-    if (!ReadNumber(value, c) || d == 0) return 0;
+    if (!ValueNumber(value, c) || d == 0) return 0;
+    if (c / d == PreexistingRatio(slot)) return 0;
     SetPreexistingRatio(slot, c / d);
     PostFormRequest(grxQms, rqRefresh);
+    // Kept with the check summary in the project.
+    NotifyDataChanged(ccAnalysisSettings, cdEdit);
     return 0;
 }
 
@@ -413,37 +402,46 @@ int Qvu08GridRules::SetCellValue(int column, int row, const CellValue& value) {
     const int i = ValueIndex(value);
     if (!l || (column != q8Failure && column != q8Spandrel) || i < 0 || i > 1) return CheckRow(row);
     auto& field = column == q8Failure ? l->failureMode : l->spandrelMode;
-    field[static_cast<size_t>(row % 2)] = static_cast<int16_t>(i);
+    if (!SetShortIfChanged(field[static_cast<size_t>(row % 2)], static_cast<int16_t>(i)))
+        return CheckRow(row);
     RunVulnerabilityNtc08();
+    // The vulnerability inputs are saved with the levels.
+    NotifyDataChanged(ccAnalysisSettings, cdEdit);
     return CheckRow(row);
 }
 
 int Qvu96GridRules::SetCellValue(int column, int row, const CellValue& value) {
     LivRec* l = LevelAt(row);
     if (!l || (row == 0 && column != q6Mur)) return CheckRow(row);
+    bool changed = false;
     switch (column) {
     case q6Mur: {
         const int kind = ValueIndex(value);
         if (kind < 0 || kind >= kMasonryKinds) break;
-        l->vulnMurType = static_cast<int16_t>(kind);
-        if (kind < kComputedMasonry) l->tauRef = kMasonryTauRef[kind];
-        RunVulnerabilityDm96();
+        changed = SetShortIfChanged(l->vulnMurType, static_cast<int16_t>(kind));
+        if (kind < kComputedMasonry) changed |= SetIntIfChanged(l->tauRef, kMasonryTauRef[kind]);
         break;
     }
     case q6Tau: {
         double tau = 0;
         // The computed masonry keeps the strength of the building.
-        if (l->vulnMurType < 0 || l->vulnMurType >= kComputedMasonry || !ReadNumber(value, tau))
+        if (l->vulnMurType < 0 || l->vulnMurType >= kComputedMasonry || !ValueNumber(value, tau))
             break;
-        l->tauRef = UserStressToStored(tau);
-        RunVulnerabilityDm96();
+        changed = SetIntIfChanged(
+            l->tauRef, UserStressToStored(std::clamp(tau, 0.0, KgfPerCm2ToUserStress(kMaxTauRef))));
         break;
     }
     case q6D:
-        if (ParseCodedToInt(l->ampFactor, ValueText(value), 1, 0.5, 5)) RunVulnerabilityDm96();
+        changed = ParseCodedToInt(l->ampFactor, ValueText(value), 1, kMinAmplification,
+                                  kMaxAmplification);
         break;
     default:
         break;
+    }
+    if (changed) {
+        RunVulnerabilityDm96();
+        // The vulnerability inputs are saved with the levels.
+        NotifyDataChanged(ccAnalysisSettings, cdEdit);
     }
     return CheckRow(row);
 }

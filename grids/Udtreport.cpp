@@ -35,35 +35,35 @@ constexpr double kNoSafetyValue = 1000000.0; // a check that found no element
 constexpr int kMaxReturnPeriod = 2475;
 
 const std::array<ColumnDesc, 5> kPerSisColumns = {{
-    ResultColumn(ckText, kNoUnit, 120, 0, 0),
-    ResultColumn(ckInteger, kNoUnit, 90, 0, 1),
-    ResultColumn(ckReal, kNoUnit, 90, 3, 1),
-    ResultColumn(ckReal, kNoUnit, 90, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 90, 2, 1),
+    {ckText, kNoUnit, 120, 0, 0, 0, 1, 0, nullptr},
+    {ckInteger, kNoUnit, 90, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, kNoUnit, 90, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, kNoUnit, 90, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 90, 0, 0, 2, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 10> kSpettriColumns = {{
-    ResultColumn(ckText, kNoUnit, 160, 0, 0),
-    ResultColumn(ckReal, kNoUnit, 90, 3, 1),
-    ResultColumn(ckReal, kNoUnit, 90, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 70, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 70, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 120, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 80, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 50, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 80, 2, 1),
-    ResultColumn(ckReal, kNoUnit, 50, 2, 1),
+    {ckText, kNoUnit, 160, 0, 0, 0, 1, 0, nullptr},
+    {ckReal, kNoUnit, 90, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, kNoUnit, 90, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 70, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 70, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 120, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 80, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 50, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 80, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kNoUnit, 50, 0, 0, 2, 1, 1, nullptr},
 }};
 
 // Index, panel and masonry, direction, then per limit state shear, displacement, ductility.
 const std::array<ColumnDesc, 15> kVaSiSetColumns = [] {
-    std::array<ColumnDesc, 15> t = {{ResultColumn(ckText, kNoUnit, 42, 0, 0),
-                                     ResultColumn(ckText, kNoUnit, 60, 0, 0),
-                                     ResultColumn(ckText, kNoUnit, 38, 0, 0)}};
+    std::array<ColumnDesc, 15> t = {{{ckText, kNoUnit, 42, 0, 0, 0, 1, 0, nullptr},
+                                     {ckText, kNoUnit, 60, 0, 0, 0, 1, 0, nullptr},
+                                     {ckText, kNoUnit, 38, 0, 0, 0, 1, 0, nullptr}}};
     for (size_t g = 0; g < 4; ++g) {
-        t[3 + 3 * g] = ResultColumn(ckReal, ucForce, 80, 0, 1);
-        t[4 + 3 * g] = ResultColumn(ckReal, ucCentimetre, 45, 2, 1);
-        t[5 + 3 * g] = ResultColumn(ckReal, kNoUnit, 45, 2, 1);
+        t[3 + 3 * g] = {ckReal, ucForce, 80, 0, 0, 0, 1, 1, nullptr};
+        t[4 + 3 * g] = {ckReal, ucCentimetre, 45, 0, 0, 2, 1, 1, nullptr};
+        t[5 + 3 * g] = {ckReal, kNoUnit, 45, 0, 0, 2, 1, 1, nullptr};
     }
     return t;
 }();
@@ -71,47 +71,47 @@ constexpr size_t kVaSiSetColumnsDm96 = 6;
 
 constexpr int32_t kMassUnit = 24;
 const std::array<ColumnDesc, 11> kMasSisColumns = {{
-    ResultColumn(ckIndex, kNoUnit, 30, 0, 0),
-    ResultColumn(ckReal, ucMetre, 60, 2, 1),
-    ResultColumn(ckReal, kMassUnit, 120, 0, 1),
-    ResultColumn(ckReal, ucMetre, 70, 2, 1),
-    ResultColumn(ckReal, ucMetre, 70, 2, 1),
-    ResultColumn(ckReal, kMassUnit, 110, 0, 1),
-    ResultColumn(ckReal, ucMetre, 70, 2, 1),
-    ResultColumn(ckReal, ucMetre, 70, 2, 1),
-    ResultColumn(ckReal, ucMetre, 80, 2, 1),
-    ResultColumn(ckReal, ucMetre, 70, 2, 1),
-    ResultColumn(ckReal, ucForce, 120, 0, 1),
+    {ckIndex, kNoUnit, 30, 0, 0, 0, 1, 0, nullptr},
+    {ckReal, ucMetre, 60, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kMassUnit, 120, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucMetre, 70, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucMetre, 70, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, kMassUnit, 110, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucMetre, 70, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucMetre, 70, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucMetre, 80, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucMetre, 70, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucForce, 120, 0, 0, 0, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 6> kQvixColumns = {{
-    ResultColumn(ckText, kNoUnit, 320, 0, 0),
-    ResultColumn(ckText, kNoUnit, 60, 0, 1),
-    ResultColumn(ckText, kNoUnit, 160, 0, 1),
-    ResultColumn(ckText, kNoUnit, 180, 0, 1),
-    ResultColumn(ckReal, 22, 110, 2, 1),
-    ResultColumn(ckText, kNoUnit, 60, 0, 1),
+    {ckText, kNoUnit, 320, 0, 0, 0, 1, 0, nullptr},
+    {ckText, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
+    {ckText, kNoUnit, 160, 0, 0, 0, 1, 1, nullptr},
+    {ckText, kNoUnit, 180, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, 22, 110, 0, 0, 2, 1, 1, nullptr},
+    {ckText, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 9> kQvasColumns = {{
-    ResultColumn(ckText, kNoUnit, 300, 0, 0),
-    ResultColumn(ckText, kNoUnit, 60, 0, 1),
-    ResultColumn(ckReal, 12, 150, 2, 1),
-    ResultColumn(ckReal, 12, 150, 3, 1),
-    ResultColumn(ckReal, 22, 60, 3, 1),
-    ResultColumn(ckReal, 22, 60, 3, 1),
-    ResultColumn(ckText, kNoUnit, 60, 0, 1),
-    ResultColumn(ckInteger, kNoUnit, 60, 0, 1),
-    ResultColumn(ckText, kNoUnit, 60, 0, 1),
+    {ckText, kNoUnit, 300, 0, 0, 0, 1, 0, nullptr},
+    {ckText, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, 12, 150, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, 12, 150, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 60, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 60, 0, 0, 3, 1, 1, nullptr},
+    {ckText, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
+    {ckInteger, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
+    {ckText, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 6> kQvasColumnsDm96 = {{
-    ResultColumn(ckText, kNoUnit, 300, 0, 0),
-    ResultColumn(ckText, kNoUnit, 60, 0, 1),
-    ResultColumn(ckReal, 12, 150, 2, 1),
-    ResultColumn(ckReal, 12, 60, 3, 1),
-    ResultColumn(ckReal, 12, 60, 3, 1),
-    ResultColumn(ckText, kNoUnit, 60, 0, 1),
+    {ckText, kNoUnit, 300, 0, 0, 0, 1, 0, nullptr},
+    {ckText, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, 12, 150, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, 12, 60, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 12, 60, 0, 0, 3, 1, 1, nullptr},
+    {ckText, kNoUnit, 60, 0, 0, 0, 1, 1, nullptr},
 }};
 
 const SeismicSite& Site() {
@@ -465,21 +465,21 @@ void TdtMasSis::GetCell(int column, int row, bool& alert, CellValue& value) {
 namespace {
 
 const std::array<ColumnDesc, 15> kMasArmColumns = {{
-    ResultColumn(ckText, kNoUnit, 42, 0, 0),
-    ResultColumn(ckIndex, kNoUnit, 38, 0, 0),
-    ResultColumn(ckIndex, kNoUnit, 38, 0, 0),
-    ResultColumn(ckReal, ucCentimetre, 50, 1, 1),
-    ResultColumn(ckReal, ucCentimetre, 65, 1, 1),
-    ResultColumn(ckReal, ucCentimetre, 60, 1, 1),
-    ResultColumn(ckReal, ucSquareMetre, 65, 2, 1),
-    ResultColumn(ckReal, ucSquareMetre, 55, 2, 1),
-    ResultColumn(ckText, 13, 110, 0, 1),
-    ResultColumn(ckText, 13, 90, 0, 1),
-    ResultColumn(ckText, 13, 90, 0, 1),
-    ResultColumn(ckText, 13, 80, 0, 1),
-    ResultColumn(ckText, 13, 75, 0, 1),
-    ResultColumn(ckReal, 22, 60, 3, 1),
-    ResultColumn(ckReal, 22, 60, 3, 1),
+    {ckText, kNoUnit, 42, 0, 0, 0, 1, 0, nullptr},
+    {ckIndex, kNoUnit, 38, 0, 0, 0, 1, 0, nullptr},
+    {ckIndex, kNoUnit, 38, 0, 0, 0, 1, 0, nullptr},
+    {ckReal, ucCentimetre, 50, 0, 0, 1, 1, 1, nullptr},
+    {ckReal, ucCentimetre, 65, 0, 0, 1, 1, 1, nullptr},
+    {ckReal, ucCentimetre, 60, 0, 0, 1, 1, 1, nullptr},
+    {ckReal, ucSquareMetre, 65, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucSquareMetre, 55, 0, 0, 2, 1, 1, nullptr},
+    {ckText, 13, 110, 0, 0, 0, 1, 1, nullptr},
+    {ckText, 13, 90, 0, 0, 0, 1, 1, nullptr},
+    {ckText, 13, 90, 0, 0, 0, 1, 1, nullptr},
+    {ckText, 13, 80, 0, 0, 0, 1, 1, nullptr},
+    {ckText, 13, 75, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, 22, 60, 0, 0, 3, 1, 1, nullptr},
+    {ckReal, 22, 60, 0, 0, 3, 1, 1, nullptr},
 }};
 
 const std::string kDiameter = "\xF8"; // the diameter sign of the Windows code page

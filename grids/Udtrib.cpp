@@ -34,12 +34,12 @@ enum RibColumn {
     rcFss
 };
 
-// The abscissa has no fixed limits: a section beyond its wall is refused by the placement.
+// A section beyond its wall is refused by the placement; the limits keep the abscissa storable.
 const std::array<ColumnDesc, 13> kRibColumns = {{
     {ckIndex, ucNone, 26, 0, 0, 0, 1, 0, nullptr},
     {ckText, ucNone, 100, 0, 0, 0, 0, 0, nullptr},
     {ckIndex, ucNone, 32, 0, 0, 0, 1, 2, nullptr},
-    {ckReal, ucMetre, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
+    {ckReal, ucMetre, 34, -9999, 9999, 2, 0, 1, nullptr},
     {ckText, ucNone, 50, 0, 0, 0, 1, 1, nullptr},
     {ckIndex, ucNone, 24, 0, 0, 0, 1, 2, nullptr},
     {ckReal, ucMoment, 52, 0, 0, 0, 1, 1, nullptr},
@@ -122,11 +122,23 @@ void TdtRib::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+RibGridRules::RibGridRules()
+    : RecordGridRules({ikRib, 1, [] { return int{modelCounts.ribCount}; },
+                       [] { return int{currentRib}; }, [] { return LoadStr(kTitle); },
+                       [](int k) { return k >= 1 && InsertRib(k, &ribTemplate); },
+                       [](int k) { return k >= 1 && DeleteRib(k, &ribTemplate); }}) {}
+
 int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     // Typing into the placeholder row of an empty table creates the first section.
     if (modelCounts.ribCount == 0 && !InsertRecord(1)) return 0;
     RibRec* r = ribTable.at(row);
     if (!r || row >= modelCounts.ribCount) return CheckRow(row);
+    // A new wall or abscissa may move the section among its wall's sections.
+    auto place = [&](int wall, int32_t x) {
+        int at = row + 1;
+        MoveRib(row + 1, wall, x, &at);
+        return CheckRow(at - 1);
+    };
     switch (column) {
     case rcName: {
         std::string name = ValueText(value);
@@ -138,8 +150,7 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
         // Only a paste reaches this column: it carries the wall number the cell shows.
         const int wall = ValueIndex(value) - 1;
         if (wall < 0 || wall > INT16_MAX) return CheckRow(row);
-        r->wall = static_cast<int16_t>(wall);
-        break;
+        return place(wall, r->x);
     }
     case rcX: {
         double metres = 0;
@@ -150,8 +161,7 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
             NormalizeDecimalText(text);
             if (!TextToReal(text, metres)) return CheckRow(row);
         }
-        r->x = UserLengthMToStored(metres) / 10;
-        break;
+        return place(r->wall, UserLengthMToStored(metres) / 10);
     }
     default:
         return CheckRow(row);
@@ -162,28 +172,4 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (column == rcName) r->name = typed;
     NotifyDataChanged(ccRib, cdEdit);
     return CheckRow(row);
-}
-
-void RibGridRules::RowSelected(int row) {
-    SelectCurrent(ikRib, row + 1);
-}
-
-bool RibGridRules::InsertRecord(int position) {
-    return position >= 1 && InsertRib(position, &ribTemplate);
-}
-
-bool RibGridRules::DeleteRecord(int position) {
-    return position >= 1 && DeleteRib(position, &ribTemplate);
-}
-
-int RibGridRules::CurrentRow() const {
-    return currentRib;
-}
-
-int RibGridRules::RowCount() const {
-    return modelCounts.ribCount;
-}
-
-std::string RibGridRules::Title() const {
-    return LoadStr(kTitle);
 }

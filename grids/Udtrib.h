@@ -11,13 +11,8 @@ public:
 };
 
 // Name, wall and abscissa are edited; every edit places and computes the section again.
-class RibGridRules : public GridRules {
+class RibGridRules : public RecordGridRules<> {
 public:
+    RibGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
-    void RowSelected(int row) override;
-    bool InsertRecord(int position) override;
-    bool DeleteRecord(int position) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
 };

@@ -7,12 +7,6 @@
 
 struct PushoverBlock;
 
-// A read-only column without input limits.
-inline ColumnDesc ResultColumn(int32_t kind, int32_t unit, int32_t width, int32_t decimals,
-                               int32_t alignment) {
-    return ColumnDesc{kind, unit, width, 0, 0, decimals, 1, alignment, nullptr};
-}
-
 // True when an analysis was run and its state is at hand.
 bool AnalysisReady();
 // True when the pushover results are at hand too.

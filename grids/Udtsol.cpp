@@ -4,6 +4,7 @@
 
 #include "analysis/Unset.h"
 #include "grids/Udtlevelrows.h"
+#include "grids/Ugrids.h"
 #include "model/Ucatalog.h"
 #include "model/Uesol.h"
 #include "model/Uninout.h"
@@ -13,7 +14,8 @@ namespace {
 
 constexpr int kSolTitleOfLevel = 20701, kSolTitle = 20702;
 constexpr int kRaisesTitleOfFloor = 20801, kRaisesTitle = 20802;
-constexpr StoreCode kAreaLoad = 21;
+constexpr StoreCode kWhole = 2, kAreaLoad = 21;
+constexpr int kMaxAngle = 360;          // degrees
 constexpr double kMaxSurcharge = 99999; // kgf/m2
 // The variable-load list offers categories 1..7; list index k is category k + 2 (1-based).
 constexpr int kFirstVarCategory = 1, kVarCategories = 7;
@@ -35,7 +37,7 @@ const std::array<ColumnDesc, 10> kSolColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 2, nullptr},
     {ckText, 13, 140, 0, 0, 0, 0, 0, nullptr},
     {ckList, 15, 100, 0, 0, 0, 0, 1, nullptr},
-    {ckInteger, 12, 46, -360, 360, 0, 0, 1, nullptr},
+    {ckInteger, 12, 46, -kMaxAngle, kMaxAngle, 0, 0, 1, nullptr},
     {ckInteger, 12, 42, 0, 50, 0, 0, 1, nullptr},
     {ckInteger, 12, 42, 0, 50, 0, 0, 1, nullptr},
     {ckReal, ucAreaLoad, 42, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
@@ -88,11 +90,8 @@ TdtSol::TdtSol(bool current) {
 
 void TdtSol::PrepareColumns() {
     columns[scPerm].decimals = columns[scVar].decimals = AreaLoadDecimals();
-    const int32_t limit = static_cast<int32_t>(std::trunc(KgfPerM2ToUserAreaLoad(kMaxSurcharge)));
-    for (int c : {scPerm, scVar}) {
-        columns[static_cast<size_t>(c)].minValue = -limit;
-        columns[static_cast<size_t>(c)].maxValue = limit;
-    }
+    for (int c : {scPerm, scVar})
+        SetLimits(c, KgfPerM2ToUserAreaLoad(-kMaxSurcharge), KgfPerM2ToUserAreaLoad(kMaxSurcharge));
     std::vector<std::string> decks;
     for (int i = 0; i < modelCounts.impCount; ++i)
         if (const ImpRec* imp = impTable.at(i)) decks.push_back(binio::GetText(imp->name));
@@ -145,6 +144,12 @@ void TdtSol::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+SolGridRules::SolGridRules()
+    : RecordGridRules({ikSol, 1, [] { return LevelRowCount(solTables); },
+                       [] { return int{currentSol}; }, SolTitle,
+                       [](int k) { return InsertSol(TableLevel(), k, solTemplate, nullptr, 0); },
+                       [](int k) { return DeleteSol(TableLevel(), k, &solTemplate); }}) {}
+
 int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const int level = TableLevel();
     if (LevelRowCount(solTables) == 0 && !InsertRecord(1)) return 0;
@@ -169,7 +174,8 @@ int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
         if (SetListIndex(s->impType, ValueIndex(value), modelCounts.impCount)) depth = cdModel;
         break;
     case scAngle:
-        if (ParseShortClamped(s->joistAngle, text, -360, 360)) depth = cdModel;
+        // Signed: a direction of -30 degrees is kept as typed.
+        if (ParseCodedToShort(s->joistAngle, text, kWhole, -kMaxAngle, kMaxAngle)) depth = cdModel;
         break;
     case scEccLeft:
     case scEccRight:
@@ -211,30 +217,6 @@ int SolGridRules::CheckRow(int row) {
     const SolPolyRec* poly = PolyOf(*s);
     const bool bad = !poly || !SolAreaOk(*poly) || SolPolyUsedTwice(*s, TableLevel());
     return bad ? scNodes + 1 : 0;
-}
-
-void SolGridRules::RowSelected(int row) {
-    SelectCurrent(ikSol, row + 1);
-}
-
-bool SolGridRules::InsertRecord(int position) {
-    return InsertSol(TableLevel(), position, solTemplate, nullptr, 0);
-}
-
-bool SolGridRules::DeleteRecord(int position) {
-    return DeleteSol(TableLevel(), position, &solTemplate);
-}
-
-int SolGridRules::CurrentRow() const {
-    return currentSol;
-}
-
-int SolGridRules::RowCount() const {
-    return LevelRowCount(solTables);
-}
-
-std::string SolGridRules::Title() const {
-    return SolTitle();
 }
 
 TdtQuoSol::TdtQuoSol(bool current) {
@@ -287,20 +269,24 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
             complete = false;
         }
     } else if (column == rcRaise) {
-        if (ContainsShort(s.raiseNodes.data(), 3, n)) {
-            double cm = 0;
-            // The plane reads the raise of a reference node at its polygon slot.
-            if (ValueNumber(value, cm))
-                s.raises[static_cast<size_t>(row)] = UserLengthCmToStored(cm);
-        }
+        // The plane reads the raise of a reference node at its polygon slot.
+        if (ContainsShort(s.raiseNodes.data(), 3, n))
+            ValueLengthCm(value, s.raises[static_cast<size_t>(row)]);
         depth = cdTopology;
     }
     const bool noneSet = s.raiseNodes[0] < 0 && s.raiseNodes[1] < 0 && s.raiseNodes[2] < 0;
-    if (depth > 0 && (complete || noneSet) && &s != &solTemplate) {
+    if (depth == 0 || &s == &solTemplate) return 0;
+    if (complete || noneSet) {
         SetSolRaises(s, TableLevel());
         DropMisfitAprUnderSol(TableLevel(), currentSol);
         NotifyDataChanged(ccSol, depth);
+    } else {
+        // A reference node of a plane not yet complete: nothing is computed, but the floor keeps
+        // it, and the project is to be saved.
+        NotifyDataChanged(ccSol, cdEdit);
     }
+    // Every node's raise may have changed.
+    PostFormRequest(grxQuoSol, rqRefresh);
     return 0;
 }
 

@@ -14,16 +14,11 @@ public:
     void PrepareColumns() override;
 };
 
-class SolGridRules : public LevelGridRules {
+class SolGridRules : public RecordGridRules<LevelGridRules> {
 public:
+    SolGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
-    void RowSelected(int row) override;
-    bool InsertRecord(int position) override;
-    bool DeleteRecord(int position) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
 };
 
 class TdtQuoSol : public zkData {

@@ -52,17 +52,8 @@ TirRec* TirAt(int row) {
     return LevelRow(tirTables, row);
 }
 
-int32_t Whole(double v) {
-    return static_cast<int32_t>(std::trunc(v));
-}
-
 std::string TirTitle() {
     return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});
-}
-
-void SetLimits(ColumnDesc& c, double min, double max) {
-    c.minValue = Whole(min);
-    c.maxValue = Whole(max);
 }
 
 } // namespace
@@ -77,13 +68,11 @@ TdtTir::TdtTir(bool current) {
 void TdtTir::PrepareColumns() {
     columns[tcPull].decimals = ForceDecimals();
     for (int c : {tcStart, tcEnd})
-        SetLimits(columns[static_cast<size_t>(c)], -MToUserLengthCm(kMaxAbscissa),
-                  MToUserLengthCm(kMaxAbscissa));
-    SetLimits(columns[tcPull], 0, KgfToUserForce(kMaxPull));
-    SetLimits(columns[tcExtinction], MToUserLengthCm(kMinExtinction),
-              MToUserLengthCm(kMaxExtinction));
+        SetLimits(c, -MToUserLengthCm(kMaxAbscissa), MToUserLengthCm(kMaxAbscissa));
+    SetLimits(tcPull, 0, KgfToUserForce(kMaxPull));
+    SetLimits(tcExtinction, MToUserLengthCm(kMinExtinction), MToUserLengthCm(kMaxExtinction));
     for (int c : {tcAnchorWidth, tcAnchorHeight})
-        SetLimits(columns[static_cast<size_t>(c)], 0, MToUserLengthCm(kMaxAnchor));
+        SetLimits(c, 0, MToUserLengthCm(kMaxAnchor));
 }
 
 void TdtTir::GetCell(int column, int row, bool& alert, CellValue& value) {
@@ -133,6 +122,15 @@ void TdtTir::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     }
 }
+
+TirGridRules::TirGridRules()
+    : RecordGridRules({ikTir, 1, [] { return LevelRowCount(tirTables); },
+                       [] { return int{currentTir}; }, TirTitle,
+                       [](int k) {
+                           const TirRec copy = tirTemplate;
+                           return InsertTir(TableLevel(), k, copy);
+                       },
+                       [](int k) { return DeleteTir(TableLevel(), k, &tirTemplate); }}) {}
 
 void TirGridRules::SetPanels(int row, const std::string& text) {
     const int level = TableLevel();
@@ -215,29 +213,4 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
 int TirGridRules::CheckRow(int row) {
     const TirRec* t = TirAt(row);
     return t && t->pans[0] < 0 ? tcPanels + 1 : 0;
-}
-
-void TirGridRules::RowSelected(int row) {
-    SelectCurrent(ikTir, row + 1);
-}
-
-bool TirGridRules::InsertRecord(int position) {
-    const TirRec copy = tirTemplate;
-    return InsertTir(TableLevel(), position, copy);
-}
-
-bool TirGridRules::DeleteRecord(int position) {
-    return DeleteTir(TableLevel(), position, &tirTemplate);
-}
-
-int TirGridRules::CurrentRow() const {
-    return currentTir;
-}
-
-int TirGridRules::RowCount() const {
-    return LevelRowCount(tirTables);
-}
-
-std::string TirGridRules::Title() const {
-    return TirTitle();
 }

@@ -10,16 +10,11 @@ public:
     void PrepareColumns() override;
 };
 
-class TirGridRules : public LevelGridRules {
+class TirGridRules : public RecordGridRules<LevelGridRules> {
 public:
+    TirGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
-    void RowSelected(int row) override;
-    bool InsertRecord(int position) override;
-    bool DeleteRecord(int position) override;
-    int CurrentRow() const override;
-    int RowCount() const override;
-    std::string Title() const override;
 
 private:
     // Column 2: the tie re-created between the typed panels.

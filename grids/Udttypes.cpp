@@ -11,27 +11,6 @@ constexpr StoreCode kSubgrade = 24;
 
 const ColumnDesc kIndexColumn = {ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr};
 
-ColumnDesc TextColumn(int width) {
-    return {ckText, kNoUnit, width, 0, 0, 0, 0, 0, nullptr};
-}
-
-ColumnDesc ListColumn(int width, int alignment) {
-    return {ckList, kNoUnit, width, 0, 0, 0, 0, alignment, nullptr};
-}
-
-ColumnDesc RealColumn(int unit, int width, int32_t min, int32_t max, int decimals) {
-    return {ckReal, unit, width, min, max, decimals, 0, 1, nullptr};
-}
-
-ColumnDesc CmColumn(int width, int32_t max) {
-    return RealColumn(ucCentimetre, width, 0, max, 1);
-}
-
-void SetLimits(ColumnDesc& c, double min, double max) {
-    c.minValue = WholeLimit(min);
-    c.maxValue = WholeLimit(max);
-}
-
 // Opening types: the length fields by column.
 constexpr int kAprMaterial = 7;
 int32_t AprRec::*const kAprLengths[11] = {nullptr,
@@ -46,17 +25,34 @@ int32_t AprRec::*const kAprLengths[11] = {nullptr,
                                           &AprRec::lintelSpan,
                                           &AprRec::lintelRise};
 
+// The sizes of an opening type, cm; the lintel is at least as long as the opening with its
+// reveals on both sides and 5 cm of bearing at each end.
+constexpr double kMaxAprLength = 999, kMaxLintelSpan = kMaxAprLength * 5 + 10;
+
 const std::array<ColumnDesc, 11> kAprColumns = {
-    {kIndexColumn, TextColumn(120), CmColumn(40, 999), CmColumn(40, 999), CmColumn(40, 999),
-     CmColumn(40, 999), CmColumn(40, 999), ListColumn(70, 1), CmColumn(40, 999), CmColumn(40, 999),
-     CmColumn(40, 999)}};
+    {kIndexColumn,
+     {ckText, kNoUnit, 120, 0, 0, 0, 0, 0, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxAprLength, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxAprLength, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxAprLength, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxAprLength, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxAprLength, 1, 0, 1, nullptr},
+     {ckList, kNoUnit, 70, 0, 0, 0, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxAprLength, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxLintelSpan, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, kMaxAprLength, 1, 0, 1, nullptr}}};
 
 // Ring-beam types.
 enum { crName = 1, crKind, crWidth, crHeight, crForce, crAnchorage, crConstraint };
 
-const std::array<ColumnDesc, 8> kCorColumns = {
-    {kIndexColumn, TextColumn(110), ListColumn(75, 0), CmColumn(45, 0), CmColumn(45, 0),
-     RealColumn(ucLineLoad, 56, 0, 0, 0), ListColumn(90, 1), ListColumn(90, 1)}};
+const std::array<ColumnDesc, 8> kCorColumns = {{kIndexColumn,
+                                                {ckText, kNoUnit, 110, 0, 0, 0, 0, 0, nullptr},
+                                                {ckList, kNoUnit, 75, 0, 0, 0, 0, 0, nullptr},
+                                                {ckReal, ucCentimetre, 45, 0, 0, 1, 0, 1, nullptr},
+                                                {ckReal, ucCentimetre, 45, 0, 0, 1, 0, 1, nullptr},
+                                                {ckReal, ucLineLoad, 56, 0, 0, 0, 0, 1, nullptr},
+                                                {ckList, kNoUnit, 90, 0, 0, 0, 0, 1, nullptr},
+                                                {ckList, kNoUnit, 90, 0, 0, 0, 0, 1, nullptr}}};
 
 // Foundation types.
 enum {
@@ -98,12 +94,22 @@ int32_t FndRec::*FndLength(int column) {
     }
 }
 
-const std::array<ColumnDesc, 16> kFndColumns = {
-    {kIndexColumn, TextColumn(150), ListColumn(120, 0), ListColumn(120, 0), CmColumn(40, 0),
-     CmColumn(40, 0), CmColumn(40, 0), CmColumn(40, 0), CmColumn(40, 0), CmColumn(40, 0),
-     CmColumn(36, 0), RealColumn(ucStress, 42, 0, 0, 1), RealColumn(ucStress, 42, 0, 0, 1),
-     RealColumn(kNoUnit, 36, 1, 10, 2), RealColumn(kNoUnit, 36, 1, 10, 2),
-     RealColumn(ucSubgrade, 36, 0, 0, 0)}};
+const std::array<ColumnDesc, 16> kFndColumns = {{kIndexColumn,
+                                                 {ckText, kNoUnit, 150, 0, 0, 0, 0, 0, nullptr},
+                                                 {ckList, kNoUnit, 120, 0, 0, 0, 0, 0, nullptr},
+                                                 {ckList, kNoUnit, 120, 0, 0, 0, 0, 0, nullptr},
+                                                 {ckReal, ucCentimetre, 40, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucCentimetre, 40, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucCentimetre, 40, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucCentimetre, 40, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucCentimetre, 40, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucCentimetre, 40, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucCentimetre, 36, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucStress, 42, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, ucStress, 42, 0, 0, 1, 0, 1, nullptr},
+                                                 {ckReal, kNoUnit, 36, 1, 10, 2, 0, 1, nullptr},
+                                                 {ckReal, kNoUnit, 36, 1, 10, 2, 0, 1, nullptr},
+                                                 {ckReal, ucSubgrade, 36, 0, 0, 0, 0, 1, nullptr}}};
 
 // Floor-deck types.
 enum { imName = 1, imJoist, imFactor, imSpacing, imBase, imHeight, imSlab, imWeight };
@@ -124,9 +130,15 @@ int32_t ImpRec::*ImpLength(int column) {
 }
 
 const std::array<ColumnDesc, 9> kImpColumns = {
-    {kIndexColumn, TextColumn(140), ListColumn(90, 0), RealColumn(kNoUnit, 40, 0, 1, 2),
-     CmColumn(40, 999999), CmColumn(40, 999999), CmColumn(40, 999999), CmColumn(32, 999999),
-     RealColumn(ucAreaLoad, 46, 0, 999999, 0)}};
+    {kIndexColumn,
+     {ckText, kNoUnit, 140, 0, 0, 0, 0, 0, nullptr},
+     {ckList, kNoUnit, 90, 0, 0, 0, 0, 0, nullptr},
+     {ckReal, kNoUnit, 40, 0, 1, 2, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, 999999, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, 999999, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 40, 0, 999999, 1, 0, 1, nullptr},
+     {ckReal, ucCentimetre, 32, 0, 999999, 1, 0, 1, nullptr},
+     {ckReal, ucAreaLoad, 46, 0, 999999, 0, 0, 1, nullptr}}};
 
 std::vector<std::string> MurNames() {
     std::vector<std::string> names;
@@ -156,7 +168,7 @@ int AprGridRules::Edit(int column, int row, AprRec& p, const CellValue& value) {
     if (column == kAprMaterial) return PickListIndex(value, p.lintelMaterial, 5) ? cdEdit : 0;
     if (column < 2 || column > 10 || !kAprLengths[column]) return 0;
     const AprRec old = p;
-    if (!ParseLengthCm(value, p.*kAprLengths[column])) return 0;
+    if (!ValueLengthCm(value, p.*kAprLengths[column])) return 0;
     if (column == 2 || column == 5 || column == 6) p.lintelSpan = AprLintelLength(p);
     // Openings of the type that no longer fit are removed, or the edit is undone.
     ModifyApr(row + 1, old);
@@ -171,9 +183,9 @@ TdtCor::TdtCor() {
 }
 
 void TdtCor::PrepareColumns() {
-    SetLimits(columns[crWidth], 0, CmToUserLengthCm(999.9));
-    SetLimits(columns[crHeight], 0, CmToUserLengthCm(999.9));
-    SetLimits(columns[crForce], 0, KgfToUserForce(99999));
+    SetLimits(crWidth, 0, CmToUserLengthCm(999.9));
+    SetLimits(crHeight, 0, CmToUserLengthCm(999.9));
+    SetLimits(crForce, 0, KgfToUserForce(99999));
     columns[crForce].decimals = LineLoadDecimals();
 }
 
@@ -223,10 +235,10 @@ int CorGridRules::Edit(int column, int row, CorRec& p, const CellValue& value) {
         depth = PickListIndex(value, p.corKind, 6) ? cdEdit : 0;
         break;
     case crWidth:
-        depth = ParseLengthCm(value, p.width) ? cdModel : 0;
+        depth = ValueLengthCm(value, p.width) ? cdModel : 0;
         break;
     case crHeight:
-        depth = ParseLengthCm(value, p.height) ? cdModel : 0;
+        depth = ValueLengthCm(value, p.height) ? cdModel : 0;
         break;
     case crForce: {
         std::string text = ValueText(value);
@@ -260,11 +272,11 @@ void TdtFnd::PrepareColumns() {
     ReplaceColumnItems(fnFlange, MurNames());
     const double length = MToUserLengthCm(99);
     for (int c = fnHeight; c <= fnLean; ++c)
-        SetLimits(columns[static_cast<size_t>(c)], 0, length);
-    SetLimits(columns[fnRaise], -length, length);
-    SetLimits(columns[fnLimitStatic], 0, KgfPerCm2ToUserStress(99));
-    SetLimits(columns[fnLimitSeismic], 0, KgfPerCm2ToUserStress(99));
-    SetLimits(columns[fnSubgrade], 0, KgfPerCm3ToUserSubgrade(200));
+        SetLimits(c, 0, length);
+    SetLimits(fnRaise, -length, length);
+    SetLimits(fnLimitStatic, 0, KgfPerCm2ToUserStress(99));
+    SetLimits(fnLimitSeismic, 0, KgfPerCm2ToUserStress(99));
+    SetLimits(fnSubgrade, 0, KgfPerCm3ToUserSubgrade(200));
     columns[fnSubgrade].decimals = SubgradeDecimals();
 }
 
@@ -386,7 +398,7 @@ void TdtImp::RecordCell(int column, const ImpRec& r, CellValue& value) {
 int ImpGridRules::Edit(int column, int row, ImpRec& p, const CellValue& value) {
     int depth = 0;
     if (int32_t ImpRec::*length = ImpLength(column)) {
-        depth = ParseLengthCm(value, p.*length) ? cdModel : 0;
+        depth = ValueLengthCm(value, p.*length) ? cdModel : 0;
     } else if (column == imName) {
         depth = SetCatalogName(p.name, value);
     } else if (column == imJoist) {

@@ -199,9 +199,21 @@ int RefreshFoundationElements() {
 
 // Foundation soil -------------------------------------------------------------------------
 
+namespace {
+
+// The foundation table's title; a level without foundation results says so, so that an empty
+// table is never taken for one that failed to load.
+std::string FoundationTitle(bool current, int elements) {
+    std::string title = LevelTitle(current, 22401, 22402);
+    if (current && elements == 0) title += LoadStr(22403);
+    return title;
+}
+
+} // namespace
+
 TdtVerFnd::TdtVerFnd(bool current) {
-    SetTable(kFndColumns, 2 * RefreshFoundationElements(), LevelTitle(current, 22401, 22402), 22411,
-             22431);
+    const int elements = RefreshFoundationElements();
+    SetTable(kFndColumns, 2 * elements, FoundationTitle(current, elements), 22411, 22431);
 }
 
 void TdtVerFnd::PrepareColumns() {
@@ -283,7 +295,7 @@ VerFndGridRules::VerFndGridRules()
                          return 1;
                      },
                      [] { return 2 * RefreshFoundationElements(); },
-                     [] { return LevelTitle(true, 22401, 22402); }}) {}
+                     [] { return FoundationTitle(true, RefreshFoundationElements()); }}) {}
 
 // In-plane static checks --------------------------------------------------------------------
 

@@ -19,27 +19,27 @@ enum Si08Column { s8Seg, s8Pan, s8Area, s8Section, s8N, s8Ma, s8Mru, s8Fss };
 enum Si81Column { s1Seg, s1Pan, s1Area, s1Section, s1Comb, s1N, s1E, s1S0, s1S1, s1Fss };
 
 const std::array<ColumnDesc, 8> kSi08Columns = {{
-    ResultColumn(ckInteger, 17, 26, 0, 0),
-    ResultColumn(ckInteger, 13, 26, 0, 1),
-    ResultColumn(ckReal, ucSquareMetre, 56, 2, 1),
-    ResultColumn(ckText, 13, 52, 0, 1),
-    ResultColumn(ckReal, ucForce, 58, 2, 1),
-    ResultColumn(ckReal, ucMoment, 50, 2, 1),
-    ResultColumn(ckReal, ucMoment, 50, 2, 1),
-    ResultColumn(ckText, 20, 42, 0, 1),
+    {ckInteger, 17, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckInteger, 13, 26, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucSquareMetre, 56, 0, 0, 2, 1, 1, nullptr},
+    {ckText, 13, 52, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucForce, 58, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucMoment, 50, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucMoment, 50, 0, 0, 2, 1, 1, nullptr},
+    {ckText, 20, 42, 0, 0, 0, 1, 1, nullptr},
 }};
 
 const std::array<ColumnDesc, 10> kSi81Columns = {{
-    ResultColumn(ckInteger, 17, 26, 0, 0),
-    ResultColumn(ckInteger, 13, 26, 0, 1),
-    ResultColumn(ckReal, ucSquareMetre, 46, 2, 1),
-    ResultColumn(ckText, 13, 42, 0, 1),
-    ResultColumn(ckText, 13, 44, 0, 1),
-    ResultColumn(ckReal, ucForce, 48, 2, 1),
-    ResultColumn(ckReal, ucCentimetre, 42, 1, 1),
-    ResultColumn(ckText, ucStress, 80, 0, 1),
-    ResultColumn(ckText, ucStress, 80, 0, 1),
-    ResultColumn(ckText, 20, 50, 0, 1),
+    {ckInteger, 17, 26, 0, 0, 0, 1, 0, nullptr},
+    {ckInteger, 13, 26, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucSquareMetre, 46, 0, 0, 2, 1, 1, nullptr},
+    {ckText, 13, 42, 0, 0, 0, 1, 1, nullptr},
+    {ckText, 13, 44, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucForce, 48, 0, 0, 2, 1, 1, nullptr},
+    {ckReal, ucCentimetre, 42, 0, 0, 1, 1, 1, nullptr},
+    {ckText, ucStress, 80, 0, 0, 0, 1, 1, nullptr},
+    {ckText, ucStress, 80, 0, 0, 0, 1, 1, nullptr},
+    {ckText, 20, 50, 0, 0, 0, 1, 1, nullptr},
 }};
 
 // The check record of segment k of the current level, with its segment of the wall model.

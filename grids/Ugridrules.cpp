@@ -1,5 +1,9 @@
 #include "grids/Ugridrules.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -25,8 +29,86 @@ int WarnInvalidRow(int bad) {
     return bad;
 }
 
-int AcceptCellEdit(GridRules& rules, int column, int row, const CellValue& value) {
-    return WarnInvalidRow(rules.SetCellValue(column, row, value));
+namespace {
+
+bool IsBlankText(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+// The value of a number column as the rules are to see it: read, kept whole in an integer
+// column and kept within the column's limits. An empty text passes as it is (the parsers
+// decide what nothing means); false for a value that reads as no number.
+bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited) {
+    double number = 0;
+    if (const std::string* text = std::get_if<std::string>(&value)) {
+        if (IsBlankText(*text)) {
+            limited = value;
+            return true;
+        }
+        std::string plain = *text;
+        if (d.kind == ckInteger) {
+            int32_t whole = 0;
+            if (!TextToInt(plain, whole)) return false;
+            number = whole;
+        } else {
+            NormalizeDecimalText(plain);
+            if (!TextToReal(plain, number)) return false;
+        }
+    } else if (!ValueNumber(value, number)) {
+        return false;
+    }
+    if (d.HasLimits()) number = std::clamp(number, d.minValue, std::max(d.minValue, d.maxValue));
+    if (d.kind == ckInteger)
+        limited = static_cast<int32_t>(std::clamp(std::round(number), kNoMinimum, kNoMaximum));
+    else
+        limited = number;
+    return true;
+}
+
+} // namespace
+
+CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
+                                 const CellValue& value) {
+    CellCommitResult result;
+    if (column < 0 || column >= static_cast<int>(table.columns.size()) || row < 0) return result;
+    // Limits and lists of the unit system and catalogues in force.
+    table.PrepareColumns();
+    const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
+    const bool placeholder = table.rowCount == 0 && row == 0;
+    if (!d.Editable() || (!placeholder && !IsAssigned(table.Cell(column, row)))) return result;
+    CellValue given = value;
+    switch (d.kind) {
+    case ckInteger:
+    case ckReal:
+        if (!LimitNumber(d, value, given)) {
+            result.status = CellCommit::NotANumber;
+            return result;
+        }
+        break;
+    case ckCheck:
+        if (const std::string* text = std::get_if<std::string>(&value)) {
+            double number = 0;
+            std::string plain = *text;
+            NormalizeDecimalText(plain);
+            if (!TextToReal(plain, number)) {
+                result.status = CellCommit::NotANumber;
+                return result;
+            }
+        }
+        break;
+    case ckList: {
+        const int i = ValueIndex(value);
+        const int count = d.list ? static_cast<int>(d.list->items.size()) : 0;
+        if (i < 0 || (d.list && i >= count)) return result;
+        given = int32_t{i};
+        break;
+    }
+    default:
+        break;
+    }
+    result.status = CellCommit::Applied;
+    result.bad = WarnInvalidRow(rules.SetCellValue(column, row, given));
+    return result;
 }
 
 int CheckEditedRow(GridRules& rules, int row) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grids/Undatatab.h"
+#include "shell/Unflux.h"
 
 class GridRules {
 public:
@@ -53,11 +54,57 @@ public:
     bool PrevLevel() override;
 };
 
+// The rows of a table of model records: the kind a selected row makes current (row + first),
+// the number of rows, the current record's row (1-based), the title, and the model's insertion
+// and deletion at a 1-based position (none for a table whose rows the user does not make).
+struct RecordRows {
+    int kind;
+    int first;
+    int (*count)();
+    int (*current)();
+    std::string (*title)();
+    bool (*insert)(int position);
+    bool (*remove)(int position);
+};
+
+// The rules every table of model records shares; a table adds its edits and its row check.
+template <class Base = GridRules> class RecordGridRules : public Base {
+public:
+    explicit RecordGridRules(const RecordRows& rows) : m_rows(rows) {}
+    void RowSelected(int row) override { SelectCurrent(m_rows.kind, row + m_rows.first); }
+    bool InsertRecord(int position) override { return m_rows.insert && m_rows.insert(position); }
+    bool DeleteRecord(int position) override { return m_rows.remove && m_rows.remove(position); }
+    int CurrentRow() const override { return m_rows.current(); }
+    int RowCount() const override { return m_rows.count(); }
+    std::string Title() const override { return m_rows.title(); }
+
+private:
+    RecordRows m_rows;
+};
+
 // Sets the status text "Attenzione" when bad (a 1-based column) is not 0; returns bad.
 int WarnInvalidRow(int bad);
-// An edit accepted in a cell: the value goes through SetCellValue, and a row left invalid sets
-// the status text "Attenzione" (the user is warned, never blocked). Returns the 1-based column
-// of the first invalid cell, or 0.
-int AcceptCellEdit(GridRules& rules, int column, int row, const CellValue& value);
+
+// What became of a value typed or pasted into a cell.
+enum class CellCommit {
+    Applied,       // the table's rules took it (they may still have changed nothing)
+    NotApplicable, // the cell is silver, read-only, or no item of its list
+    NotANumber,    // a number column was given a text that reads as no number
+};
+
+struct CellCommitResult {
+    CellCommit status = CellCommit::NotApplicable;
+    int bad = 0; // CheckRow of the row after the edit
+};
+
+// The one path of a typed or pasted value into a table. A cell that does not apply to its row
+// or cannot be edited refuses it, as does a list index outside the list. A number column reads
+// the value as a number (integer columns as a whole number) and keeps it within the column's
+// limits before the rules see it, so no value is stored outside them whatever its source. The
+// placeholder row of an empty table takes the value too: the rules then create the first
+// record. A row left invalid sets the status text "Attenzione" (the user is warned, never
+// blocked).
+CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
+                                 const CellValue& value);
 // An edited row being left: CheckRow, with the same warning.
 int CheckEditedRow(GridRules& rules, int row);

@@ -44,6 +44,13 @@ void zkData::ReplaceColumnItems(int column, std::vector<std::string> items) {
     c->list = std::move(list);
 }
 
+void zkData::SetLimits(int column, double min, double max) {
+    if (ColumnDesc* c = Column(column)) {
+        c->minValue = min;
+        c->maxValue = max;
+    }
+}
+
 std::string zkData::HeaderText(int column) const {
     return LoadStr(headerBase + column);
 }
@@ -119,11 +126,20 @@ int ValueIndex(const CellValue& value) {
 bool ValueNumber(const CellValue& value, double& out) {
     if (const double* d = std::get_if<double>(&value)) {
         out = *d;
-        return true;
+        return std::isfinite(out);
     }
     std::string text = ValueText(value);
     NormalizeDecimalText(text);
     return TextToReal(text, out);
+}
+
+bool ValueLengthCm(const CellValue& value, int32_t& mm) {
+    // 1000 km either way: far past any column's limits, and within the stored field.
+    constexpr double kMaxCm = 1e8;
+    double cm = 0;
+    if (!ValueNumber(value, cm)) return false;
+    mm = UserLengthCmToStored(std::clamp(cm, -kMaxCm, kMaxCm));
+    return true;
 }
 
 std::string ReportCellText(const ColumnDesc& column, const CellValue& value) {

@@ -29,19 +29,27 @@ struct ColumnList {
     std::vector<std::string> items; // Windows-1252
 };
 
-constexpr int32_t kNoMinimum = std::numeric_limits<int32_t>::min();
-constexpr int32_t kNoMaximum = std::numeric_limits<int32_t>::max();
+// The limits of a number column that takes any value.
+constexpr double kNoMinimum = std::numeric_limits<int32_t>::min();
+constexpr double kNoMaximum = std::numeric_limits<int32_t>::max();
 
 struct ColumnDesc {
-    int32_t kind;     // ColumnKind
-    int32_t unit;     // UnitCode; the hint ends with its label
-    int32_t width;    // characters
-    int32_t minValue; // input limits, whole numbers in displayed units
-    int32_t maxValue;
+    int32_t kind;    // ColumnKind
+    int32_t unit;    // UnitCode; the hint ends with its label
+    int32_t width;   // characters
+    double minValue; // input limits in displayed units; both 0: none
+    double maxValue;
     int32_t decimals;  // 0..4
     int32_t readOnly;  // 1: never edited
     int32_t alignment; // 0 left, 1 right, 2 centre
     std::shared_ptr<ColumnList> list;
+
+    // True when a typed or pasted number is kept within minValue..maxValue.
+    bool HasLimits() const {
+        return (minValue != 0 || maxValue != 0) && (minValue > kNoMinimum || maxValue < kNoMaximum);
+    }
+    // An input column: a cell the user may type into.
+    bool Editable() const { return readOnly == 0 && kind != ckIndex && kind != ckButton; }
 };
 
 // A cell: Unassigned (monostate) when it does not apply to the row; otherwise an integer
@@ -85,6 +93,8 @@ public:
     // Gives the column the items itemBase .. itemBase + count - 1 of the string table.
     void SetColumnItems(int column, int count, int itemBase, int descriptionBase);
     void ReplaceColumnItems(int column, std::vector<std::string> items);
+    // The input limits of a column in displayed units (of the unit system in force).
+    void SetLimits(int column, double min, double max);
 
     // Header and hint (the hint followed by the unit label) of a column.
     std::string HeaderText(int column) const;
@@ -122,5 +132,7 @@ std::string ValueText(const CellValue& value);
 bool ValueChecked(const CellValue& value);
 // A list index, -1 when the value is none.
 int ValueIndex(const CellValue& value);
-// A typed number ('.' or ',' as separator); false when the value is no number.
+// A typed number ('.' or ',' as separator); false when the value is no finite number.
 bool ValueNumber(const CellValue& value, double& out);
+// A typed length in centimetres as stored millimetres; false when the value is no number.
+bool ValueLengthCm(const CellValue& value, int32_t& mm);

@@ -295,16 +295,18 @@ NodMerge MergeNod(int k, int32_t x, int32_t y) {
             if (!al) break;
             const int a = al->nodA, b = al->nodB;
             const std::vector<TirAnchor> anchors = TirAnchorsOnPan(l, p);
-            if (!DeletePan(p + 1, l, &panTemplate)) break;
+            // The panel moves through a copy of its own: the panel template is the user's.
+            PanRec moved{};
+            if (!DeletePan(p + 1, l, &moved)) break;
             if ((a == gone && b == m) || (b == gone && a == m)) {
                 ++droppedPans;
                 continue;
             }
             const int na = a == gone ? m : a, nb = b == gone ? m : b;
-            if (InsertPan(p + 1, l, na + 1, nb + 1, panTemplate) == PanInsert::Refused) {
+            if (InsertPan(p + 1, l, na + 1, nb + 1, moved) == PanInsert::Refused) {
                 // Only a table that cannot grow gets here: the panel goes back where it was.
                 ++failed;
-                InsertPan(p + 1, l, a + 1, b + 1, panTemplate);
+                InsertPan(p + 1, l, a + 1, b + 1, moved);
             }
             RepointTirAnchors(l, anchors, {p});
         }

@@ -292,6 +292,21 @@ int16_t MirrorPanSideCode(int16_t code) {
     }
 }
 
+int16_t MirrorCorAlign(int16_t code) {
+    switch (code) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    case 3:
+        return 4;
+    case 4:
+        return 3;
+    default:
+        return code;
+    }
+}
+
 const SlopePlane& PlaneOf(const PlaneRef& ref) {
     int level = std::clamp<int>(ref.level, 0, kMaxLiv - 1);
     if (ref.sol > 0) {

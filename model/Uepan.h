@@ -217,6 +217,9 @@ bool IsWallOrBeamPan(const PanRec* p);
 // The masonry type of the panel (0-based), -1 when its references do not lead to one.
 int16_t PanMurIndex(const PanRec* p);
 int16_t MirrorPanSideCode(int16_t code);
+// The ring-beam alignment seen from the other end of the panel: "sin" and "des" swap, and so
+// do "sin++" and "des++".
+int16_t MirrorCorAlign(int16_t code);
 // The plane a panel reference names, or the level's own plane when the floor is missing.
 const SlopePlane& PlaneOf(const PlaneRef& ref);
 

@@ -264,6 +264,7 @@ PanInsert InsertPan(int k, int level, int a, int b, PanRec rec) {
             // Panels run from the lower node to the higher: the sides swap.
             std::swap(a, b);
             rec.fixedEdge = MirrorPanSideCode(rec.fixedEdge);
+            rec.corAlign = MirrorCorAlign(rec.corAlign);
             rec.axisOffset = static_cast<int16_t>(std::clamp(-rec.axisOffset, -32768, 32767));
         }
         if (NodPanCount(a - 1, level) >= kMaxNodPans || NodPanCount(b - 1, level) >= kMaxNodPans)

@@ -18,6 +18,7 @@ constexpr int kStrRibLabel = 10483;
 constexpr int kStrRibDone = 10484;
 constexpr int kStrRibNotCheckable = 10485;
 constexpr int kStrRibNoMemory = 10486;
+constexpr int kStrRibTaken = 9301;
 
 // Element records are renumbered only while they belong to a completed analysis: after a
 // change that regenerated the segments they may point at freed ones.
@@ -39,6 +40,25 @@ const SegmentRec* WallSegments(int level, int w, int& count) {
     const ParModelRec& r = walls[static_cast<size_t>(w)];
     count = std::clamp<int>(r.segmentCount, 0, static_cast<int>(r.segments.size()));
     return r.segments.data();
+}
+
+// The index a record at i has after the record at from moved to to.
+int16_t MovedIndex(int16_t i, int from, int to) {
+    if (i < 0) return i;
+    if (i == from) return static_cast<int16_t>(to);
+    if (from < to && i > from && i <= to) return static_cast<int16_t>(i - 1);
+    if (to < from && i >= to && i < from) return static_cast<int16_t>(i + 1);
+    return i;
+}
+
+void MoveRibSlot(int from, int to) {
+    if (from == to) return;
+    RibRec* first = &ribTable[0];
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    ForEachElementCheck([&](ElementCheckRec& e) { e.rib = MovedIndex(e.rib, from, to); });
 }
 
 } // namespace
@@ -147,4 +167,42 @@ bool ModifyRib(int k) {
     SelectCurrent(ikRib, k);
     NotifyDataChanged(ccRib, cdEdit);
     return true;
+}
+
+bool MoveRib(int k, int w, int32_t x, int* position) {
+    if (!ribTable.at(k - 1) || w < 0 || w > INT16_MAX) return false;
+    const int from = k - 1;
+    // The wall's other sections: the first one beyond x and the last one before it.
+    int next = -1, prev = -1;
+    for (int i = 0; i < ribTable.count(); ++i) {
+        const RibRec& r = ribTable[i];
+        if (i == from || r.wall != w) continue;
+        if (r.x == x) {
+            statusText = LoadStr(kStrRibTaken);
+            return false;
+        }
+        if (r.x > x) {
+            if (next < 0) next = i;
+        } else {
+            prev = i;
+        }
+    }
+    int to = from;
+    if (prev > from || (next >= 0 && next < from)) {
+        // Indices after the record's removal: before the next section, else after the previous.
+        if (next >= 0)
+            to = next > from ? next - 1 : next;
+        else
+            to = prev > from ? prev : prev + 1;
+    }
+    MoveRibSlot(from, to);
+    RibRec& rec = ribTable[to];
+    rec.wall = static_cast<int16_t>(w);
+    rec.x = x;
+    if (position) *position = to + 1;
+    if (ModifyRib(to + 1)) return true;
+    // Moved where it cannot be checked: still a change to the saved sections.
+    SelectCurrent(ikRib, to + 1);
+    NotifyDataChanged(ccRib, cdEdit);
+    return false;
 }

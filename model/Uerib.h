@@ -24,3 +24,10 @@ bool DeleteRib(int k, RibRec* out);
 // Sets section k up again after its wall or abscissa changed, and computes it when the
 // analysis is done. False, with the refusal in statusText, when the section cannot be checked.
 bool ModifyRib(int k);
+// Places section k on wall w (0-based) at abscissa x (cm) and sets it up as ModifyRib does. Each
+// wall's sections stay in increasing abscissa order, as insertion keeps them: the section moves
+// in the table when its place in that order changes, and *position (when given) receives its
+// new position. An abscissa another section of the wall already has is refused (false, with the
+// refusal in statusText) and nothing changes; otherwise the result is ModifyRib's, and the
+// change is notified either way.
+bool MoveRib(int k, int w, int32_t x, int* position = nullptr);

@@ -172,6 +172,9 @@ bool LoadProject(const std::string& path, ProjectFileNotes* notes) {
 }
 
 void ApplyPostLoadUpgrades(int v) {
+    // Dropping floors that have no polygon repairs the file as it was read: the results stored
+    // with it stay, and nothing is to be saved.
+    const ChangeNotificationHold hold;
     for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l) {
         auto& sols = solTables[static_cast<size_t>(l)];
         // After a deletion the floor that took the slot is looked at next.

@@ -36,6 +36,12 @@ int64_t TruncTo64(long double v) {
 
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+// A typed value kept in a 16-bit field stops at the field's range: a wrapped value would turn a
+// large number into a small or negative one.
+int16_t Saturate16(int64_t v) {
+    return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -272,14 +278,15 @@ bool ParseShortIfChanged(int16_t& field, std::string text) {
     KeepDigitsText(text);
     int32_t v;
     if (!TextToInt(text, v)) return false;
-    return SetShortIfChanged(field, Low16(v));
+    return SetShortIfChanged(field, Saturate16(v));
 }
 
 bool ParseShortClamped(int16_t& field, std::string text, int16_t min, int16_t max) {
     KeepDigitsText(text);
     int32_t v;
     if (!TextToInt(text, v)) return false;
-    return SetShortIfChanged(field, Clamp(Low16(v), min, max));
+    // Clamped before it is narrowed: "65537" in 0..100 is 100, not 1.
+    return SetShortIfChanged(field, static_cast<int16_t>(Clamp<int32_t>(v, min, max)));
 }
 
 bool ParseIntClamped(int32_t& field, std::string text, int32_t min, int32_t max) {
@@ -294,10 +301,7 @@ bool ParseCodedToShort(int16_t& field, std::string text, StoreCode code, double 
     double v;
     int32_t stored;
     if (!ParseClampedReal(text, min, max, v) || !StoreCoded(v, code, stored)) return false;
-    if (stored == field) return false;
-    // A value outside the 16-bit range differs from any field and is kept by its low bits.
-    field = Low16(stored);
-    return true;
+    return SetShortIfChanged(field, Saturate16(stored));
 }
 
 bool ParseCodedToInt(int32_t& field, std::string text, StoreCode code, double min, double max) {
@@ -310,7 +314,7 @@ bool ParseCodedToInt(int32_t& field, std::string text, StoreCode code, double mi
 bool ParseScaledToShort(int16_t& field, std::string text, double min, double max, double scale) {
     double v;
     if (text.empty() || !ParseClampedReal(text, min, max, v)) return false;
-    return SetShortIfChanged(field, Low16(RoundScaled(v, scale)));
+    return SetShortIfChanged(field, Saturate16(RoundScaled(v, scale)));
 }
 
 bool ParseScaledToInt(int32_t& field, std::string text, double min, double max, double scale) {

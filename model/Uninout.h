@@ -165,7 +165,8 @@ void KeepDigitsText(std::string& text);
 void NormalizeDecimalText(std::string& text);
 
 // Cell parsers: true when a value different from the field's was stored. min and max are in
-// displayed units and clamp the parsed value before any conversion (min wins over max).
+// displayed units and clamp the parsed value before any conversion (min wins over max). A
+// 16-bit field takes a value beyond its range as its nearest bound, never by its low bits.
 bool ParseShortIfChanged(int16_t& field, std::string text);
 bool ParseShortClamped(int16_t& field, std::string text, int16_t min, int16_t max);
 bool ParseIntClamped(int32_t& field, std::string text, int32_t min, int32_t max);

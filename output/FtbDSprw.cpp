@@ -14,6 +14,7 @@
 #include "output/Uoutput.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "view3d/F3dmdl.h"
 #include "view3d/Ujpeg.h"
@@ -160,8 +161,10 @@ void TtbDSprw::BrnStampaSingolaClick() {
     std::string name;
     if (!AskSaveName(sJpegFilter, sJpegName, "jpg", name) || !m_image) return;
     const QImage rgb = m_image->Image().convertToFormat(QImage::Format_RGB888);
-    SaveJpegFile(name, rgb.width(), rgb.height(), rgb.constBits(),
-                 static_cast<int>(rgb.bytesPerLine()));
+    std::string reason;
+    if (!SaveJpegFile(name, rgb.width(), rgb.height(), rgb.constBits(),
+                      static_cast<int>(rgb.bytesPerLine()), 90, &reason))
+        ShowWriteFailure(LoadStr(sCaption), name, reason);
 }
 
 void ShowSingleDrawingPreview(FormHandle* owner) {

@@ -10,6 +10,7 @@
 #include "model/Uoptions.h"
 #include "output/Uoutput.h"
 #include "shell/Unflux.h"
+#include "shell/Uwatch.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void TtbPagDis::ShowValues() {
 
 void TtbPagDis::EditExit() {
     DrawPageSetup& s = drawPageSetup;
+    const SavedBlockWatch watch(s);
     ParseShortClamped(s.marginTop, Text(EditTop), 0, 100);
     ParseShortClamped(s.marginBottom, Text(EditBottom), 0, 100);
     ParseShortClamped(s.marginLeft, Text(EditLeft), 0, 100);
@@ -114,11 +116,13 @@ void TtbPagDis::EditExit() {
 }
 
 void TtbPagDis::EditSinExit() {
+    const SavedBlockWatch watch(drawPageSetup);
     ParseShortClamped(drawPageSetup.spacingInside, Text(EditSin), 1, 500);
     SetText(EditSin, Number(drawPageSetup.spacingInside));
 }
 
 void TtbPagDis::EditSesExit() {
+    const SavedBlockWatch watch(drawPageSetup);
     ParseShortClamped(drawPageSetup.spacingBetween, Text(EditSes), 1, 500);
     SetText(EditSes, Number(drawPageSetup.spacingBetween));
 }
@@ -130,17 +134,23 @@ void TtbPagDis::FormDeactivate() {
 }
 
 void TtbPagDis::ChkRqrClick() {
+    const SavedBlockWatch watch(drawPageSetup);
     drawPageSetup.framed = ChkRqr->isChecked() ? 1 : 0;
 }
 void TtbPagDis::ChkCenClick() {
+    const SavedBlockWatch watch(drawPageSetup);
     drawPageSetup.centred = ChkCen->isChecked() ? 1 : 0;
 }
 void TtbPagDis::ChkBrkClick() {
+    const SavedBlockWatch watch(drawPageSetup);
     drawPageSetup.pageBreakByKind = ChkBrk->isChecked() ? 1 : 0;
 }
 
 void TtbPagDis::BtnDefaultClick() {
-    drawPageSetup = drawPageSetupDefaults;
+    {
+        const SavedBlockWatch watch(drawPageSetup);
+        drawPageSetup = drawPageSetupDefaults;
+    }
     ShowValues();
 }
 

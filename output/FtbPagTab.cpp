@@ -14,6 +14,7 @@
 #include "output/Uoutput.h"
 #include "platform/Pqt.h"
 #include "shell/FormTools.h"
+#include "shell/Uwatch.h"
 
 namespace {
 
@@ -113,21 +114,28 @@ void TtbPagTab::FormDeactivate() {
 }
 
 void TtbPagTab::CmbFontChange() {
+    const SavedBlockWatch watch(reportPageSetup);
     if (CmbFont->currentIndex() >= 0) reportPageSetup.fontIndex = int16_t(CmbFont->currentIndex());
 }
 
 void TtbPagTab::CmbVdirChange() {
+    const SavedBlockWatch watch(reportPageSetup);
     if (CmbVdir->currentIndex() >= 0) reportPageSetup.portrait = CmbVdir->currentIndex() == 1;
 }
 
 void TtbPagTab::RadBtnTableClick() {
+    const SavedBlockWatch watch(reportPageSetup);
     if (!m_loading) reportPageSetup.rtfTables = RadBtnTable->isChecked() ? 1 : 0;
 }
 
-void TtbPagTab::EditChSizeExit() { ClampedExit(EditChSize, reportPageSetup.fontSize, 7, 12); }
+void TtbPagTab::EditChSizeExit() {
+    const SavedBlockWatch watch(reportPageSetup);
+    ClampedExit(EditChSize, reportPageSetup.fontSize, 7, 12);
+}
 
 void TtbPagTab::EditExit() {
     ReportPageSetup& p = reportPageSetup;
+    const SavedBlockWatch watch(p);
     ClampedExit(EditMsup, p.marginTop, 20, 40);
     ClampedExit(EditMinf, p.marginBottom, 25, 40);
     ClampedExit(EditMsin, p.marginLeft, 10, 40);
@@ -135,7 +143,10 @@ void TtbPagTab::EditExit() {
 }
 
 void TtbPagTab::BtnDefaultClick() {
-    reportPageSetup = reportPageSetupDefaults;
+    {
+        const SavedBlockWatch watch(reportPageSetup);
+        reportPageSetup = reportPageSetupDefaults;
+    }
     FormActivate();
 }
 

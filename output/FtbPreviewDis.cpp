@@ -87,7 +87,7 @@ void PSheetImage::StretchDraw(cCanvas& canvas, IntPoint topLeft, int w, int h) c
 }
 
 TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
-    : PForm(PFormStyle::ToolWindow, global) {
+    : PForm(PFormStyle::ToolWindow, global), m_captionId(captionId) {
     setWindowTitle(Str(captionId));
     m_orientationAtOpen =
         ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
@@ -107,6 +107,7 @@ TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
     for (int i = 0; i < 8; ++i)
         cbZoom->addItem(Str(sZoom150 + i));
     cbZoom->setCurrentIndex(7);
+    m_scroll->viewport()->installEventFilter(this);
     (new QVBoxLayout(zoom))->addWidget(cbZoom);
     connect(cbZoom, &QComboBox::activated, this, [this] { cbZoomChange(); });
     m_controls->addWidget(zoom);
@@ -216,6 +217,23 @@ void TDrawPreview::cbZoomChange() {
     ApplyZoom();
 }
 
+QSize TDrawPreview::ShownPageSize() const {
+    return m_view->size();
+}
+
+QSize TDrawPreview::PageAreaSize() const {
+    return m_scroll->viewport()->size();
+}
+
+bool TDrawPreview::eventFilter(QObject* watched, QEvent* event) {
+    // The page laid out before the window showed was fitted to a viewport of no size.
+    constexpr int kFirstFittingZoom = 5;
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        cbZoom->currentIndex() >= kFirstFittingZoom)
+        ApplyZoom();
+    return PForm::eventFilter(watched, event);
+}
+
 void TDrawPreview::cbFoglioChange() {
     const uint8_t landscape = cbFoglio->currentIndex() == 0 ? 1 : 0;
     if (landscape == savedPrinterOrientation) return;
@@ -233,16 +251,20 @@ bool TDrawPreview::PrintPages(int from, int to) {
     QPrinter& printer = ProgramPrinter();
     const bool fullPage = printer.fullPage();
     printer.setFullPage(true);
-    {
-        PCanvas canvas(&printer);
-        for (int p = from; p <= to; ++p) {
-            // A page without items still becomes a page.
-            if (p > from) printer.newPage();
-            canvas.Clear(clWhite);
-            DrawPageItems(p - 1, canvas, nullptr);
-        }
-        canvas.Finish();
+    PCanvas canvas(&printer);
+    if (!canvas.Begin()) {
+        // The printer was made anew: the one above is gone.
+        ProgramPrinter().setFullPage(fullPage);
+        ShowPrintFailure(LoadStr(m_captionId), ProgramPrinterName());
+        return false;
     }
+    for (int p = from; p <= to; ++p) {
+        // A page without items still becomes a page.
+        if (p > from) printer.newPage();
+        canvas.Clear(clWhite);
+        DrawPageItems(p - 1, canvas, nullptr);
+    }
+    canvas.Finish();
     printer.setFullPage(fullPage);
     return true;
 }
@@ -270,34 +292,43 @@ bool TDrawPreview::AskDxfName(std::string& fileName) {
 bool TDrawPreview::Export(const std::string& folder, const std::string& base,
                           const std::string& file, int onlyPage) {
     if (!drawSheet || drawSheet->ItemCount() == 0) return false;
-    // The header extents of every file come from the first item of the sheet.
-    Vector3 lo{0, 0, 0}, hi{0, 0, 0};
-    SheetItemDxfExtents(drawSheet->Item(0), lo, hi);
-    cDxfWriter writer(folder, base, lo, hi);
+    // Each file's extents and initial view are those of the drawings of its page.
+    cDxfWriter writer(folder, base, {0, 0, 0}, {0, 0, 0});
+    auto pageExtents = [&writer](int page) {
+        Vector3 lo{0, 0, 0}, hi{0, 0, 0};
+        if (SheetPageDxfExtents(*drawSheet, page, lo, hi)) writer.SetExtents(lo, hi);
+    };
     PCanvas scratch(1, 1); // frames are page marks: they go nowhere
-    bool ok = true;
+    // A file that cannot be written is told by name; the pages after it are not tried.
+    auto failed = [this, &writer](bool done) {
+        if (!done) ShowWriteFailure(LoadStr(m_captionId), writer.FileName(), writer.Error());
+        return !done;
+    };
     if (onlyPage >= 0) {
         int kind = -1;
         for (int i = 0; i < drawSheet->ItemCount() && kind < 0; ++i)
             if (drawSheet->Item(i).page == onlyPage) kind = drawSheet->Item(i).kind;
         if (kind < 0 || kind == dk3dImage) return false;
-        ok = writer.Open(file, kind);
+        pageExtents(onlyPage);
+        if (failed(writer.Open(file, kind))) return false;
         DrawPageItems(onlyPage, scratch, &writer);
-        return writer.Close() && ok;
+        return !failed(writer.Close());
     }
     int page = 0;
-    ok = writer.OpenPage(0, drawSheet->Item(0).kind);
+    pageExtents(0);
+    if (failed(writer.OpenPage(0, drawSheet->Item(0).kind))) return false;
     for (int i = 0; i < drawSheet->ItemCount(); ++i) {
         SheetItemRec& it = drawSheet->Item(i);
         if (it.page > page) {
-            ok = writer.Close() && ok;
+            if (failed(writer.Close())) return false;
             ++page;
-            ok = writer.OpenPage(page, it.kind) && ok;
+            pageExtents(page);
+            if (failed(writer.OpenPage(page, it.kind))) return false;
         }
         DrawSheetItem(it, &scratch, &writer);
         StepMeter(1);
     }
-    return writer.Close() && ok;
+    return !failed(writer.Close());
 }
 
 bool TDrawPreview::ExportAllPages(const std::string& fileName) {

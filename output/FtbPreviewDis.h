@@ -52,11 +52,16 @@ public:
     QImage PageImage(int page) const;
     // The page as shown, zoomed.
     double ZoomFactor() const { return m_zoom; }
-    // Prints pages from..to (1-based) on the program's printer; false when none is in range.
+    // The size of the page on the screen and of the area that shows it.
+    QSize ShownPageSize() const;
+    QSize PageAreaSize() const;
+    // Prints pages from..to (1-based) on the program's printer; false when none is in range or
+    // the printer does not start, which is told.
     bool PrintPages(int from, int to);
-    // Every page into folder + base + page + ".dxf"; false when the sheet is empty.
+    // Every page into folder + base + page + ".dxf"; false when the sheet is empty or a file
+    // cannot be written, which is told (no later page is tried).
     bool ExportAllPages(const std::string& fileName);
-    // The given page (1-based) into the named file.
+    // The given page (1-based) into the named file, as ExportAllPages.
     bool ExportPage(const std::string& fileName, int page);
     // Asks for the DXF file name; false when cancelled.
     static bool AskDxfName(std::string& fileName);
@@ -75,6 +80,8 @@ protected:
     void ShowPage();
     virtual void Relayout() = 0;
     void OnClose() override;
+    // The fitting zooms follow the size of the area that shows the page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool ChkDxfChecked() const;
 
     QVBoxLayout* m_controls;
@@ -89,6 +96,7 @@ private:
 
     std::vector<QImage> m_pages;
     cDrawSheet* m_sheet = nullptr;
+    int m_captionId;
     double m_zoom = 1;
     int m_orientationAtOpen = 0;
 };

@@ -1,6 +1,8 @@
 #include "output/FtbPreviewTab.h"
 
 #include <QButtonGroup>
+#include <QColor>
+#include <QFont>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,12 +22,15 @@
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
 #include "platform/Pprinter.h"
+#include "resources/Ustrings.h"
 #include "shell/FormTools.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 namespace {
 
 constexpr int kHelp = 931;
+constexpr int kProgramName = 10000, kReportSubtitle = 50001;
 
 void SetPrinterOrientation(bool portrait) {
     ProgramPrinter().setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
@@ -58,6 +63,12 @@ TtbTprw::TtbTprw()
     SetHelpContext(this, kHelp);
     PgPrn.SetFontName("Arial");
     PgPrn.SetMargins(10, 10, 25, 20);
+    // Every page carries the program and the report's subtitle over a rule, and its number.
+    QFont headerFont(QStringLiteral("Times New Roman"));
+    headerFont.setItalic(true);
+    PgPrn.SetHeader({"&l" + WindowStr(kProgramName) + "&r" + WindowStr(kReportSubtitle),
+                     headerFont, 10, QColor(Qt::gray)});
+    PgPrn.SetFooter({QStringLiteral("&c&p"), QFont(QStringLiteral("Courier New")), 10, Qt::black});
 
     auto* panel = new QWidget;
     auto* tools = new QHBoxLayout(panel);
@@ -157,7 +168,11 @@ std::vector<std::pair<int, int>> TtbTprw::PrintJobs() const {
 }
 
 void TtbTprw::BtnPrnClick() {
-    for (const auto& [from, to] : PrintJobs()) PgPrn.Print(ProgramPrinter(), from, to);
+    for (const auto& [from, to] : PrintJobs()) {
+        if (PgPrn.Print(ProgramPrinter(), from, to)) continue;
+        ShowPrintFailure(LoadStr(51130), ProgramPrinterName());
+        return;
+    }
 }
 
 void TtbTprw::ScrollStep(bool down, int stepsPerPage) {
@@ -215,11 +230,16 @@ bool TtbTprw::eventFilter(QObject* watched, QEvent* event) {
 
 void TtbTprw::OnRequest(int request) {
     if (request == rqRefresh) {
-        // The model changed: lay the report out again, or close without a composer.
-        if (tbStampaTab)
-            RunReportPreview();
-        else
+        // The model or its results changed: the report is laid out again with the sections the
+        // composer now offers, or the preview closes without a composer.
+        auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        if (!composer) {
             CloseNow();
+            return;
+        }
+        composer->ServiceRequest();
+        composer->FormDeactivate();
+        LayOutReport(*this);
         return;
     }
     PForm::OnRequest(request);
@@ -227,16 +247,10 @@ void TtbTprw::OnRequest(int request) {
 
 void TtbTprw::OnClose() { SetPrinterOrientation(savedPrinterOrientation == 0); }
 
-void RunReportPreview() {
+void LayOutReport(TtbTprw& preview) {
     cRelazione& report = *calcReport;
-    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
-    // An open preview has already saved the orientation it puts back when it closes.
-    if (!preview)
-        savedPrinterOrientation =
-            ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
     SetPrinterOrientation(reportPageSetup.portrait != 0);
-    if (!preview) preview = new TtbTprw;
-    PPagePrinter& printer = preview->PgPrn;
+    PPagePrinter& printer = preview.PgPrn;
     printer.SetPageFromPrinter(ProgramPrinter());
     report.MeasurePage(printer.Page());
     report.outputMode = PagePrinterOutput;
@@ -255,8 +269,23 @@ void RunReportPreview() {
     printer.BeginDoc();
     report.WriteReport();
     printer.EndDoc();
+    // The page shown stays, as far as the report still reaches.
+    preview.GoToPage(std::clamp(preview.CurrentPage(), 1, std::max(1, printer.PageCount())));
+    preview.CmbZoomChange();
+    preview.ShowPageIndicator();
+}
+
+void RunReportPreview() {
+    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
+    // An open preview has already saved the orientation it puts back when it closes.
+    if (!preview) {
+        savedPrinterOrientation =
+            ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+        SetPrinterOrientation(reportPageSetup.portrait != 0);
+        preview = new TtbTprw;
+    }
     preview->GoToPage(1);
+    LayOutReport(*preview);
     preview->ShowForm();
     preview->CmbZoomChange();
-    preview->ShowPageIndicator();
 }

@@ -64,5 +64,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The page-printer run of the report into the preview, created when it does not exist.
+// The page-printer run of the report into the preview, created when it does not exist, from
+// its first page.
 void RunReportPreview();
+// The report written again into an open preview, which keeps its page and zoom.
+void LayOutReport(TtbTprw& preview);

@@ -56,7 +56,13 @@ int WallCount() {
 TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
     setWindowTitle(Str(sCaption));
     auto* layout = new QVBoxLayout(this);
-    // One group box per family, in the families' order.
+    // One group box per family, in the families' order, down two columns: one column would be
+    // taller than the frame of a main window at its first size.
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns);
+    const std::array<QVBoxLayout*, 2> column = {new QVBoxLayout, new QVBoxLayout};
+    for (QVBoxLayout* c : column) columns->addLayout(c);
+    constexpr int kPerColumn = (dfCount + 1) / 2;
     std::array<QGroupBox*, dfCount> boxes{};
     for (int f = 0; f < dfCount; ++f) {
         QGroupBox* box = NewBox(static_cast<int>(sPiante) + f);
@@ -68,8 +74,9 @@ TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
         familyBoxes[static_cast<size_t>(f)] = family;
         scaleBoxes[static_cast<size_t>(f)] = scale;
         boxes[static_cast<size_t>(f)] = box;
-        layout->addWidget(box);
+        column[static_cast<size_t>(f / kPerColumn)]->addWidget(box);
     }
+    for (QVBoxLayout* c : column) c->addStretch();
     ChkPia = familyBoxes[dfPlans], ChkDom = familyBoxes[dfDomains];
     ChkImpS = familyBoxes[dfSeismic], ChkImpV = familyBoxes[dfVerif];
     ChkPar = familyBoxes[dfWalls], ChkPath = familyBoxes[dfPushover];
@@ -91,14 +98,14 @@ TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
         limitBoxes[static_cast<size_t>(j)] = new QCheckBox(Str(sSlo + j));
         limitRow->addWidget(limitBoxes[static_cast<size_t>(j)]);
     }
-    GridOf(boxes[dfSeismic])->addWidget(limits, GridOf(boxes[dfSeismic])->rowCount(), 0, 1, -1);
+    AddWideRow(boxes[dfSeismic], limits);
     auto* checks = new QWidget;
     auto* checkGrid = new QGridLayout(checks);
     for (int i = 0; i < 11; ++i) {
         checkBoxes[static_cast<size_t>(i)] = new QCheckBox(Str(sCheck0 + i));
         checkGrid->addWidget(checkBoxes[static_cast<size_t>(i)], i / 2, i % 2);
     }
-    GridOf(boxes[dfVerif])->addWidget(checks, GridOf(boxes[dfVerif])->rowCount(), 0, 1, -1);
+    AddWideRow(boxes[dfVerif], checks);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](int caption, std::function<void()> click) {

@@ -20,7 +20,9 @@
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
+#include "resources/Ustrings.h"
 #include "shell/FormTools.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -130,6 +132,9 @@ TtbStampaTab::TtbStampaTab() : PForm(PFormStyle::MdiChild, &tbStampaTab) {
     PostFormRequest(this, rqRefresh);
     EditLiv->clear();
     FormActivate();
+    // Inside the main window's frame the window would otherwise keep the size it had before
+    // its controls were added.
+    FitToContents(this);
 }
 
 namespace {
@@ -257,8 +262,10 @@ void TtbStampaTab::BtnRtfClick() {
     if (!RunFileDialog(dialog)) return;
     FormDeactivate();
     cRelazione& report = *calcReport;
-    report.WriteRtfFile(dialog.fileName, ReadPrinterMetrics(ProgramPrinter()),
-                        [&report] { report.WriteReport(); });
+    std::string reason;
+    if (!report.WriteRtfFile(dialog.fileName, ReadPrinterMetrics(ProgramPrinter()),
+                             [&report] { report.WriteReport(); }, &reason))
+        ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);
 }
 
 void ShowReportComposer() {

@@ -826,7 +826,9 @@ bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
     m_header.clear();
     m_entities.clear();
     // Binary, so that the CR LF line ends written below are the same on every platform.
-    m_file = std::fopen(fileName.c_str(), "wb");
+    m_fileName = fileName;
+    m_file = m_out.Open(fileName) ? m_out.File() : nullptr;
+    m_error = m_out.Error();
     m_writeFailed = m_file == nullptr;
     if (kind < 0 || kind >= dkCount) kind = dkPlan;
     m_fontIndex = drawOptTable[static_cast<size_t>(kind)].fontIndex;
@@ -850,7 +852,8 @@ bool cDxfWriter::Close() {
     const bool wasOpen = m_file != nullptr;
     if (wasOpen) {
         WriteTail();
-        if (std::fclose(m_file) != 0) m_writeFailed = true;
+        if (!m_out.Commit()) m_writeFailed = true;
+        m_error = m_out.Error();
         m_file = nullptr;
     }
     m_header.clear();

@@ -10,6 +10,7 @@
 
 #include "drawings/Udrawopt.h"
 #include "model/Ungmtry.h"
+#include "model/Usafefile.h"
 
 constexpr int kDxfLayerCount = 12;
 
@@ -55,9 +56,19 @@ public:
     // Opens the name as given for the drawing kind; false when the file cannot be created.
     bool Open(const std::string& fileName, int32_t kind);
     // Writes the tables, the entities and the end of the file and closes it; the same writer can
-    // then open the next file. False when no file was open or a write failed.
+    // then open the next file. The file replaces the one of that name only when it is complete.
+    // False when no file was open or a write failed.
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
+    // The file of the last Open or OpenPage, and why it could not be written, in the system's
+    // words (empty while nothing failed).
+    const std::string& FileName() const { return m_fileName; }
+    const std::string& Error() const { return m_error; }
+    // The extents of the files opened from now on, for a page whose drawings lie elsewhere.
+    void SetExtents(const Vector3& extMin, const Vector3& extMax) {
+        m_extMin = extMin;
+        m_extMax = extMax;
+    }
 
     // Entities. Points are world millimetres already shifted to the page; layer indexes are
     // 0..11 (others fall back on layer 0, except the negative ones of WritePolygon and
@@ -118,7 +129,9 @@ private:
     void Put(const char* code, std::string value);
 
     Vector3 m_extMin, m_extMax;
-    std::FILE* m_file = nullptr;
+    cReplacingFile m_out;
+    std::FILE* m_file = nullptr; // the open file of m_out
+    std::string m_fileName, m_error;
     bool m_writeFailed = false;
     int32_t m_handle = 64;
     int32_t m_layerCount = kDxfLayerCount;

@@ -1,6 +1,7 @@
 #include "output/Unrel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "grids/Undatatab.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
+#include "model/Usafefile.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 
@@ -36,6 +38,10 @@ struct UnrelUnit {
 constexpr double kTwipsPerMm = 56.6929;
 constexpr double kInchesPerMm = 0.03937007874015748;
 constexpr const char* kCrLf = "\r\n";
+
+// A right tab stop stands this much before its column's end, so that the left stop of the
+// next column, at that end, is still a stop of its own.
+constexpr int kRightStopInset = 10;
 
 // Truncation toward zero that saturates instead of overflowing on absurd page data.
 int32_t Trunc(double v) {
@@ -127,6 +133,24 @@ std::string RtfText(const std::string& text) {
     return out;
 }
 
+std::string LocaliseNumbers(std::string text, char separator, bool inWords) {
+    auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0xC0; };
+    if (!inWords && std::any_of(text.begin(), text.end(), letter)) return text;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+        if ((text[i] == '.' || text[i] == ',') && digit(text[i - 1]) && digit(text[i + 1]))
+            text[i] = separator;
+    return text;
+}
+
+char ReportDecimalSeparator() {
+    return host().DecimalSeparator();
+}
+
+std::string ReportNumber(double value, int decimals) {
+    return LocaliseNumbers(FormatFixed(value, decimals), ReportDecimalSeparator());
+}
+
 cRelazione::cRelazione() = default;
 
 int cRelazione::BaseSize() const {
@@ -185,18 +209,20 @@ void cRelazione::MeasureLineHeight() {
 }
 
 bool cRelazione::WriteRtfFile(const std::string& fileName, const PrinterMetrics& printer,
-                              const std::function<void()>& body) {
-    // Binary mode: the line ends are written as CR LF by the primitives themselves.
-    FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f) return false;
-    outputMode = RtfFileOutput;
-    rtfFile = f;
-    MeasurePage(printer);
-    if (body) body();
-    Put("}");
-    bool ok = !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-    rtfFile = nullptr;
+                              const std::function<void()>& body, std::string* reason) {
+    // Binary: the line ends are written as CR LF by the primitives themselves.
+    cReplacingFile file;
+    bool ok = file.Open(fileName);
+    if (ok) {
+        outputMode = RtfFileOutput;
+        rtfFile = file.File();
+        MeasurePage(printer);
+        if (body) body();
+        Put("}");
+        rtfFile = nullptr;
+        ok = file.Commit();
+    }
+    if (!ok && reason) *reason = file.Error();
     return ok;
 }
 
@@ -385,7 +411,7 @@ void cRelazione::ApplyTabStops() {
         if (a == '<')
             stops += "\\tx" + Num(s) + " ";
         else if (a == '>')
-            stops += "\\tqr\\tx" + Num(w + s - 80) + " ";
+            stops += "\\tqr\\tx" + Num(w + s - kRightStopInset) + " ";
         else
             stops += "\\tqc\\tx" + Num(w / 2 + s) + " ";
         s += w;
@@ -400,7 +426,9 @@ void cRelazione::BeginTableRows() {
         return;
     }
     if (!reportPageSetup.rtfTables) return;
-    PutLine("\\trowd\\trgaph70\\trleft-70\\trftsWidth1\\trautofit1\\trpaddl70\\trpaddr70"
+    // Cells without padding: a value no wider than its column never wraps, and a header's
+    // right tab stop is where its column's values end (LaidOutCells keeps texts apart).
+    PutLine("\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
             "\\trpaddfl3\\trpaddfr3");
     int s = 0;
     for (int i = 0; i < formatColumnCount; ++i) {
@@ -422,16 +450,24 @@ void cRelazione::WriteCellRow(int size, bool bold, bool italic) {
     if (Rtf()) {
         std::string row = "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs" + Num(2 * size) +
                           (bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0");
-        for (size_t i = 0; i < cellBuffer.size(); ++i) {
+        const std::vector<std::string> cells = LaidOutCells();
+        for (size_t i = 0; i < cells.size(); ++i) {
             char a = int(i) < formatColumnCount ? columnAlign[i] : '<';
-            row += " " + RtfText(cellBuffer[i]) + "\\" + AlignWord(a) + "\\cell";
+            row += " " + RtfText(cells[i]) + "\\" + AlignWord(a) + "\\cell";
         }
         PutLine(row + "\\row");
     } else if (pagePrinter) {
         SetParagraphStyle(raLeft, rsSingle, size, bold, italic);
-        pagePrinter->WriteTableLine(Join(cellBuffer, cellSeparator));
+        pagePrinter->WriteTableLine(Join(LaidOutCells(), cellSeparator));
     }
     cellBuffer.clear();
+}
+
+std::vector<std::string> cRelazione::LaidOutCells() const {
+    std::vector<std::string> cells = cellBuffer;
+    for (size_t i = 1; i < cells.size() && int(i) < formatColumnCount; ++i)
+        if (columnAlign[i] == '<') cells[i].insert(0, " ");
+    return cells;
 }
 
 void cRelazione::WritePlainCellRow() {
@@ -440,7 +476,10 @@ void cRelazione::WritePlainCellRow() {
 
 void cRelazione::WriteTabbedRow(bool topRule, bool bottomRule) {
     if (cellBuffer.empty()) return;
-    std::string text = Join(cellBuffer, cellSeparator);
+    std::string text = Join(LaidOutCells(), cellSeparator);
+    // Left text starts at the margin; a first column aligned to a tab stop needs a tab to
+    // reach it, or every cell would stand one column to the left.
+    if (Rtf() && formatColumnCount > 0 && columnAlign[0] != '<') text.insert(0, "\t");
     if (Rtf())
         PutLine(" " + RtfText(text) + (topRule ? "\\brdrt\\brdrs\\brdrw10\\brsp20 " : "") +
                 (bottomRule ? "\\brdrb\\brdrs\\brdrw10\\brsp20 " : "") + "\\par");
@@ -590,6 +629,7 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
 
     NeedPageBreak(4);
     BeginTable(table->title);
+    const char separator = ReportDecimalSeparator();
     for (int r = 0; r < table->rowCount; ++r) {
         cellBuffer.clear();
         if (table->SkipRow(r)) continue;
@@ -597,7 +637,11 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
             bool alert = false;
             CellValue value;
             table->GetCell(c, r, alert, value);
-            cellBuffer.push_back(ReportCellText(table->columns[size_t(c)], value));
+            const ColumnDesc& column = table->columns[size_t(c)];
+            // Names typed by the user or picked from a catalogue keep their points.
+            const bool names = (column.kind == ckText && !column.readOnly) || column.kind == ckList;
+            cellBuffer.push_back(
+                LocaliseNumbers(ReportCellText(column, value), separator, !names));
         }
         WriteTableRow();
         if (NeedPageBreak(1)) BeginTable(LoadStr(50310));

@@ -51,9 +51,10 @@ public:
     void MeasureLineHeight();
 
     // The RTF run around a body of writing: opens the file, measures the page, lets the body
-    // write, closes the document and the file. False when the file cannot be created or written.
+    // write, closes the document and the file. The file is replaced whole or not at all: false,
+    // with the system's reason in *reason when given, when it cannot be created or written.
     bool WriteRtfFile(const std::string& fileName, const PrinterMetrics& printer,
-                      const std::function<void()>& body);
+                      const std::function<void()>& body, std::string* reason = nullptr);
 
     void WriteRtfHeader();
     void SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic);
@@ -133,6 +134,9 @@ private:
     // Width of parsed column i in twips.
     int ColumnTwips(int i) const;
     std::string PrinterTableFormat() const;
+    // The cells of cellBuffer as a row shows them: left-aligned ones after the first begin with
+    // a blank, which keeps them off the value of the column before (cells have no padding).
+    std::vector<std::string> LaidOutCells() const;
     // A new printed page, unless the current one is still empty.
     void NewPageUnlessAtTop();
     void WriteHeading(int level, const std::string& rtfParagraph, const std::string& text);
@@ -168,6 +172,15 @@ void UnrelStaticFinal();
 
 // A text as RTF body text: backslashes and braces escaped, everything else as it stands.
 std::string RtfText(const std::string& text);
+
+// A text of numbers with the given decimal separator: every point or comma between two digits
+// becomes it. A text with letters (a name the user typed) is returned as it is unless the
+// numbers in words are asked for too.
+std::string LocaliseNumbers(std::string text, char separator, bool inWords = false);
+// The decimal separator of the report: the user's, whatever locale the process runs in.
+char ReportDecimalSeparator();
+// A number rounded to the decimals, with the report's decimal separator.
+std::string ReportNumber(double value, int decimals);
 
 // The unit of a column as the report prints it: the labels of the current unit system, "%" and
 // "kg" for the two fixed codes, a blank for a column without unit.

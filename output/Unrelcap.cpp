@@ -1,7 +1,6 @@
 // The text chapters of the report and the block of the analysis parameters: string-table texts
 // filled with the project's data and check results.
 #include <algorithm>
-#include <cstdio>
 
 #include "analysis/Unlimit.h"
 #include "analysis/Unset.h"
@@ -18,9 +17,7 @@
 namespace {
 
 std::string Num(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return buf;
+    return ReportNumber(value, decimals);
 }
 
 const std::string& S(int id) { return LoadStr(id); }

@@ -262,7 +262,8 @@ void cRelazione::WriteSeismicResults() {
 void cRelazione::WriteReport() {
     using T = ReportTable;
     const ReportSections& s = sections;
-    const int32_t savedLiv = currentLiv, savedPan = currentPan, savedPar = currentPar;
+    // The tables are printed item by item; the windows' current items come back afterwards.
+    const CurrentItemsKeeper kept;
     auto table = [&](T t) {
         Emit(t, true, [&](std::unique_ptr<zkData> m) { WriteDataTable(std::move(m)); });
     };
@@ -369,9 +370,6 @@ void cRelazione::WriteReport() {
         }
     }
 
-    currentLiv = savedLiv;
-    currentPan = savedPan;
-    currentPar = savedPar;
     if (s.summary) WriteSummary();
     ShowMeter("");
 }

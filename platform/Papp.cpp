@@ -4,7 +4,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
 #include <algorithm>
 
@@ -14,7 +18,6 @@
 namespace {
 
 PDocumentOpener documentOpener;
-PDocumentOpener webPageOpener;
 
 const char* const kLocaleSection = "LocaleOverrides";
 
@@ -59,16 +62,23 @@ bool OpenDocument(const std::string& path) {
 
 void SetDocumentOpener(PDocumentOpener opener) { documentOpener = std::move(opener); }
 
-bool OpenWebPage(const std::string& url) {
-    if (webPageOpener) return webPageOpener(url);
-    QUrl address(QString::fromStdString(url), QUrl::StrictMode);
-    // Only web addresses: whatever else a text names is never started from here.
-    if (!address.isValid() || (address.scheme() != "https" && address.scheme() != "http"))
+bool InstallQtTranslations() {
+    // One translator for the application's life, owned by it.
+    static QPointer<QTranslator> installed;
+    if (installed) return true;
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
         return false;
-    return QDesktopServices::openUrl(address);
+    }
+    installed = translator;
+    return true;
 }
-
-void SetWebPageOpener(PDocumentOpener opener) { webPageOpener = std::move(opener); }
 
 QRect ClampToArea(const QRect& window, const QRect& area) {
     int w = std::clamp(window.width(), 1, std::max(1, area.width()));

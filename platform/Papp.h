@@ -24,10 +24,9 @@ bool OpenDocument(const std::string& path);
 using PDocumentOpener = std::function<bool(const std::string&)>;
 void SetDocumentOpener(PDocumentOpener opener);
 
-// Opens a web address with the user's default browser; false when none can.
-bool OpenWebPage(const std::string& url);
-// Tests replace the browser; an empty opener puts it back.
-void SetWebPageOpener(PDocumentOpener opener);
+// Loads the Italian texts of Qt's own dialogs and buttons (file, print and message boxes) for
+// the whole program; false when they are not installed, which leaves them in English.
+bool InstallQtTranslations();
 
 // The window rectangle shrunk to the area and moved inside it.
 QRect ClampToArea(const QRect& window, const QRect& area);

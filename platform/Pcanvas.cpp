@@ -1,10 +1,15 @@
 #include "platform/Pcanvas.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPolygon>
+#include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 
 namespace {
@@ -65,17 +70,37 @@ void PCanvas::Finish() {
     m_painter.reset();
 }
 
+void PCanvas::SetUpPainter() {
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter->setPen(m_pen);
+    m_painter->setBrush(m_brush);
+    m_painter->setFont(m_font);
+    if (m_notXor) m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+}
+
 QPainter& PCanvas::Painter() {
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(m_device ? m_device : &m_image);
-        m_painter->setRenderHint(QPainter::Antialiasing, false);
-        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
-        m_painter->setPen(m_pen);
-        m_painter->setBrush(m_brush);
-        m_painter->setFont(m_font);
-        if (m_notXor) m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        SetUpPainter();
     }
     return *m_painter;
+}
+
+bool PCanvas::Begin() {
+    if (m_painter) return m_painter->isActive();
+    auto painter = std::make_unique<QPainter>();
+    auto* printer = dynamic_cast<QPrinter*>(m_device);
+    const bool started = printer ? BeginPrinting(*painter, *printer)
+                                 : painter->begin(m_device ? m_device : &m_image);
+    if (!started) {
+        // The printer may be gone, made anew: nothing more goes to it.
+        m_device = nullptr;
+        return false;
+    }
+    m_painter = std::move(painter);
+    SetUpPainter();
+    return true;
 }
 
 const QImage& PCanvas::Image() {
@@ -123,12 +148,32 @@ void PCanvas::SetBrush(BrushStyle style, CanvasColour colour) {
     Painter().setBrush(m_brush);
 }
 
+namespace {
+
+// The height of a font's character cell (ascent and descent) per pixel of its em, by face.
+double CellPerEm(const QFont& font) {
+    static QHash<QString, double> known;
+    const QString key = font.family() + (font.italic() ? "/i" : "");
+    if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+    QFont probe = font;
+    constexpr int kProbe = 200;
+    probe.setPixelSize(kProbe);
+    const QFontMetricsF metrics(probe);
+    const double ratio = std::max(0.5, (metrics.ascent() + metrics.descent()) / kProbe);
+    known.insert(key, ratio);
+    return ratio;
+}
+
+} // namespace
+
 void PCanvas::SetFont(const std::string& face, int height, int angle, bool italic) {
     m_font = QFont(FromCp1252(face));
     // A TrueType face stands in for the plotter fonts the machine may not have.
     m_font.setStyleHint(QFont::SansSerif);
-    m_font.setPixelSize(std::max(1, height));
     m_font.setItalic(italic);
+    // The height asked for is the character cell's, accents and descenders included, not the
+    // em's, which is smaller by the face's leading.
+    m_font.setPixelSize(std::max(1, int(std::lround(std::max(1, height) / CellPerEm(m_font)))));
     m_angle = angle;
     Painter().setFont(m_font);
 }

@@ -27,7 +27,9 @@ public:
     void Resize(int width, int height) override;
     void SetPen(PenMode mode, PenStyle style, int width, CanvasColour colour) override;
     void SetBrush(BrushStyle style, CanvasColour colour) override;
+    // height: the character cell's, as the drawings' text heights are.
     void SetFont(const std::string& face, int height, int angle, bool italic) override;
+    const QFont& Font() const { return m_font; }
     void SetTextColour(CanvasColour colour) override;
     int TextWidth(const std::string& text) override;
     void Line(IntPoint a, IntPoint b) override;
@@ -40,6 +42,9 @@ public:
     void SetPixel(IntPoint p, CanvasColour colour) override;
     void Clear(CanvasColour colour) override;
 
+    // Starts painting now; false when the device does not start (a printer that cannot print,
+    // which BeginPrinting then makes anew: the canvas then paints on nothing of the caller's).
+    bool Begin();
     // Ends painting, as before the device is read or goes away.
     void Finish();
     // Stretches an image into the rectangle of the given size from topLeft.
@@ -47,6 +52,7 @@ public:
 
 private:
     QPainter& Painter();
+    void SetUpPainter();
 
     QImage m_image;
     QPaintDevice* m_device = nullptr;

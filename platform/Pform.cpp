@@ -1,14 +1,74 @@
 #include "platform/Pform.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QShortcut>
 
+#include "platform/Papp.h"
 #include "shell/Unflux.h"
 
 namespace {
 
 QPointer<QMdiArea> mdiFrame;
+
+// Keeps a window in view whenever its frame is shown or resized, and lets a maximised child
+// window fill the whole area whatever size limits its contents set.
+class ViewKeeper : public QObject {
+public:
+    ViewKeeper(PFormBase* form, QWidget* frame) : QObject(form), m_form(form), m_frame(frame) {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+            m_form->KeepInView();
+            // The MDI area and the window system may still place the window after it shows.
+            QMetaObject::invokeMethod(
+                this, [form = m_form] { form->KeepInView(); }, Qt::QueuedConnection);
+            break;
+        case QEvent::Resize: m_form->KeepInView(); break;
+        case QEvent::WindowStateChange:
+            if (!m_frame->isWindow()) FollowMaximised();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void FollowMaximised() {
+        const bool maximised = m_frame->isMaximized();
+        if (maximised == m_limitsLifted) return;
+        m_limitsLifted = maximised;
+        if (!maximised) {
+            // After the sub-window has put its own normal geometry back.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_limitsLifted) return;
+                    m_frame->setMinimumSize(m_min);
+                    m_frame->setMaximumSize(m_max);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        m_min = m_frame->minimumSize();
+        m_max = m_frame->maximumSize();
+        // Before the sub-window takes the whole area, which it is about to do.
+        m_frame->setMinimumSize(0, 0);
+        m_frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+    PFormBase* m_form;
+    QWidget* m_frame;
+    bool m_limitsLifted = false;
+    QSize m_min, m_max;
+};
 
 } // namespace
 
@@ -22,6 +82,10 @@ PFormBase::PFormBase(PFormStyle style) : m_style(style) {
         QMdiSubWindow* sub = frame->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         m_sub = sub;
+        // A maximised sub-window paints no frame: the window fills its own background, so that
+        // the windows behind it never show through.
+        setAutoFillBackground(true);
+        new ViewKeeper(this, sub);
         return;
     }
     if (style == PFormStyle::ToolWindow) {
@@ -30,6 +94,7 @@ PFormBase::PFormBase(PFormStyle style) : m_style(style) {
         setParent(owner, owner ? Qt::Tool : Qt::Tool | Qt::WindowStaysOnTopHint);
     }
     setAttribute(Qt::WA_DeleteOnClose);
+    new ViewKeeper(this, this);
 }
 
 PFormBase::~PFormBase() {
@@ -57,9 +122,45 @@ void PFormBase::SetCloseOnlyFrame() {
                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint;
     frame->setWindowFlags(flags & ~Qt::WindowMinMaxButtonsHint);
+    if (m_escapeCloses) return;
+    m_escapeCloses = true;
+    auto* key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, this, [this] { CloseNow(); });
 }
 
 QWidget* PFormBase::Frame() { return m_sub ? m_sub.data() : this; }
+
+QRect PFormBase::VisibleArea() const {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_sub.data()))
+        if (QMdiArea* area = sub->mdiArea()) return area->viewport()->rect();
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect();
+    QMdiArea* area = MdiFrame();
+    if (!area || !area->isVisible()) return free;
+    QWidget* viewport = area->viewport();
+    const QRect place(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    return free.isEmpty() ? place : place.intersected(free);
+}
+
+void PFormBase::KeepInView() {
+    QWidget* frame = Frame();
+    if (m_placing || !frame->isVisible() || (frame->windowState() & ~Qt::WindowActive) != 0)
+        return;
+    const QRect area = VisibleArea();
+    if (area.isEmpty()) return;
+    // A window of its own is placed by its outer frame, title bar included.
+    const QRect outer = frame->isWindow() ? frame->frameGeometry() : frame->geometry();
+    if (area.contains(outer)) return;
+    m_placing = true;
+    const QSize decoration = outer.size() - frame->size();
+    const QRect fitted = ClampToArea(outer, area);
+    if (fitted.size() != outer.size()) frame->resize(fitted.size() - decoration);
+    // A window that cannot shrink enough shows its top left corner, title bar and all.
+    const QRect placed = ClampToArea(QRect(fitted.topLeft(), frame->size() + decoration), area);
+    frame->move(placed.topLeft());
+    m_placing = false;
+}
 
 void PFormBase::ServiceRequest() {
     int request = FormRequestCode(Form().tag);

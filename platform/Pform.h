@@ -34,9 +34,16 @@ public:
     QWidget* Frame();
     // Carries out the pending request of the tag now and then clears it.
     void ServiceRequest();
-    // A title bar with the close box alone, for windows that are neither minimised nor
-    // maximised.
+    // A title bar with the close box alone, for the small tool windows that are neither
+    // minimised nor maximised; Escape closes them as their close box does.
     void SetCloseOnlyFrame();
+    // The rectangle the window is kept inside, in the coordinates its frame is placed in: the
+    // viewport of the MDI area for a child window; for a window of its own, the place of that
+    // viewport on the screen (the screen's free area without a frame), within the free area.
+    QRect VisibleArea() const;
+    // Moves the frame into the visible area, shrinking it where it is larger. It runs when the
+    // window is shown and whenever its frame is resized, unless maximised or minimised.
+    void KeepInView();
 
 protected:
     explicit PFormBase(PFormStyle style);
@@ -61,6 +68,8 @@ private:
     QPointer<QWidget> m_sub;
     std::function<void()> m_clearGlobal;
     bool m_requestQueued = false;
+    bool m_placing = false;
+    bool m_escapeCloses = false;
 };
 
 // A window with the handle interface the core knows it by (FormHandle, GridFormHandle, ...).

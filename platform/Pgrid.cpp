@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,8 +11,13 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QStringEncoder>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <span>
+
+#include "model/Usafefile.h"
+#include "platform/Pqt.h"
 
 namespace {
 
@@ -31,6 +36,11 @@ QString NumberText(const PGridColumn& col, const QVariant& v) {
     // A value rounding to zero shows without its sign.
     if (s.startsWith('-') && !s.contains(QRegularExpression("[1-9]"))) s.remove(0, 1);
     return s;
+}
+
+// The room a cell's text leaves on either side: the item view's text margin and its frame.
+int TextMargins(const QWidget* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
 }
 
 QString Escaped(const QString& s) {
@@ -123,6 +133,15 @@ public:
             return {};
         case Qt::TextAlignmentRole:
             return static_cast<int>(col.alignment | Qt::AlignVCenter);
+        case Qt::ToolTipRole: {
+            // A text the column cannot show whole is shown whole here.
+            const QString text = data(index, Qt::DisplayRole).toString();
+            QFont f = m_grid->font();
+            f.setBold(cell.alert);
+            const int room = m_grid->columnWidth(c) - TextMargins(m_grid);
+            if (!text.isEmpty() && QFontMetrics(f).horizontalAdvance(text) > room) return text;
+            return {};
+        }
         default:
             return {};
         }
@@ -237,29 +256,25 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel*,
                       const QModelIndex& index) const override {
         const int c = index.column(), row = index.row();
-        if (!m_grid->accepted) return;
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            m_grid->accepted(c, QString::number(box->currentIndex()), row);
+        if (!m_grid->accepted || m_grid->m_applying) return;
+        QString text;
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            text = QString::number(box->currentIndex());
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            text = line->text();
+        else
             return;
-        }
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!line) return;
-        QString text = line->text();
-        const PGridColumn& col = m_grid->Column(c);
-        if (col.kind == PGridColumnKind::Number) {
-            // The number editor holds its limits; a text that is no number is not applied.
-            QString plain = text;
-            plain.replace(',', '.');
-            bool ok = false;
-            const double v = plain.toDouble(&ok);
-            if (!ok) return;
-            if (v < col.minimum || v > col.maximum) {
-                const double limited = std::clamp(v, col.minimum, col.maximum);
-                text = col.integer ? QString::number(static_cast<qint64>(limited))
-                                   : QString::number(limited, 'f', 4);
-            }
-        }
+        // The owner may reload the grid meanwhile: the editor is then no longer open for it.
+        m_grid->m_applying = true;
         m_grid->accepted(c, text, row);
+        m_grid->m_applying = false;
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            m_grid->EditorKey(qobject_cast<QWidget*>(object), static_cast<QKeyEvent*>(event)))
+            return true;
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -320,12 +335,9 @@ const PGridColumn& PGrid::Column(int c) const {
     return m_model->columns[static_cast<size_t>(c)];
 }
 
-void PGrid::SetColumnLimits(int c, double minimum, double maximum, int decimals) {
+void PGrid::SetColumnDecimals(int c, int decimals) {
     if (c < 0 || c >= ColumnCount()) return;
-    PGridColumn& col = m_model->columns[static_cast<size_t>(c)];
-    col.minimum = minimum;
-    col.maximum = maximum;
-    col.decimals = decimals;
+    m_model->columns[static_cast<size_t>(c)].decimals = decimals;
     viewport()->update();
 }
 
@@ -339,6 +351,27 @@ void PGrid::SetColumnPixelWidth(int c, int width) {
     if (c < 0 || c >= ColumnCount()) return;
     m_model->columns[static_cast<size_t>(c)].width = width;
     setColumnWidth(c, width);
+}
+
+int PGrid::ContentWidth(int c, int row) const {
+    if (c < 0 || c >= ColumnCount()) return 0;
+    const PGridColumn& col = Column(c);
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics plain(font()), alert(bold);
+    const int margins = TextMargins(this);
+    int widest = horizontalHeader()->sectionSizeHint(c);
+    if (col.kind == PGridColumnKind::Check || col.kind == PGridColumnKind::Button ||
+        col.kind == PGridColumnKind::Colour)
+        return widest;
+    for (const QString& item : col.items)
+        widest = std::max(widest, plain.horizontalAdvance(item) + margins);
+    const int first = row < 0 ? 0 : row, last = row < 0 ? RowCount() - 1 : row;
+    for (int r = first; r <= last && r < RowCount(); ++r) {
+        const QFontMetrics& fm = Cell(c, r).alert ? alert : plain;
+        widest = std::max(widest, fm.horizontalAdvance(CellText(c, r)) + margins);
+    }
+    return widest;
 }
 
 int PGrid::RowCount() const {
@@ -428,14 +461,41 @@ void PGrid::ScrollToRow(int row) {
 }
 
 bool PGrid::Editing() const {
-    return m_editor != nullptr;
+    return m_editor != nullptr && !m_applying;
 }
 
 void PGrid::ApplyEdit() {
     QPointer<QWidget> editor = m_editor;
-    if (!editor) return;
+    if (!editor || m_applying) return;
     itemDelegate()->setModelData(editor, m_model, m_editIndex);
     if (editor && m_editor == editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool PGrid::EditorKey(QWidget* editor, QKeyEvent* event) {
+    if (!editor || editor != m_editor || m_applying) return false;
+    const int key = event->key();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    bool leave = false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        leave = true;
+    } else if ((key == Qt::Key_Left || key == Qt::Key_Right) && !shift) {
+        // The cell is highlighted, not being worked on: the arrows move between cells.
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const bool whole = !line->text().isEmpty() && line->selectedText() == line->text();
+            const int at = line->cursorPosition();
+            leave = whole || line->text().isEmpty() ||
+                    (key == Qt::Key_Left ? at == 0 : at == line->text().size());
+        }
+    }
+    if (!leave) return false;
+    ApplyEdit();
+    // Enter confirms the cell and stays; Tab and the arrows then act as they do on the grid
+    // without an editor.
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        QKeyEvent again(QEvent::KeyPress, key, event->modifiers(), event->text());
+        keyPressEvent(&again);
+    }
+    return true;
 }
 
 void PGrid::EndEdit() {
@@ -550,7 +610,8 @@ QString PGrid::ToText() const {
     return text;
 }
 
-bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title) {
+bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title,
+              std::string* reason) {
     QByteArray bytes;
     if (filterIndex == 2) {
         bytes = grid.ToHtml(title).toUtf8();
@@ -560,7 +621,8 @@ bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QSt
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         bytes = utf16.encode(grid.ToText());
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(bytes) == bytes.size();
+    return WriteFileReplacing(ToLocalPath(path),
+                              std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size())),
+                              reason);
 }

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <string>
 #include <vector>
 
 class PGridModel;
@@ -22,8 +23,6 @@ struct PGridColumn {
     int width = 60; // pixels
     bool editable = false;
     bool integer = false; // a number column without decimals
-    double minimum = -2147483648.0;
-    double maximum = 2147483647.0;
     int decimals = 0;
     QStringList items; // a list column's items
 };
@@ -45,10 +44,13 @@ public:
     void SetColumns(const std::vector<PGridColumn>& columns);
     int ColumnCount() const;
     const PGridColumn& Column(int c) const;
-    // Limits, decimals and items of a column, keeping its caption and width.
-    void SetColumnLimits(int c, double minimum, double maximum, int decimals);
+    // Decimals and items of a column, keeping its caption and width.
+    void SetColumnDecimals(int c, int decimals);
     void SetColumnItems(int c, const QStringList& items);
     void SetColumnPixelWidth(int c, int width);
+    // The pixels a column needs to show its caption, its list's items and the text of its
+    // cells whole (of one row, or of every row when row is negative).
+    int ContentWidth(int c, int row = -1) const;
 
     int RowCount() const;
     void SetRowCount(int n);
@@ -74,7 +76,8 @@ public:
     void ScrollToRow(int row);
     // An editor is open.
     bool Editing() const;
-    // Applies the open editor's text, as the user's confirmation does, and closes it.
+    // Applies the open editor's text, as the user's confirmation does, and closes it. While the
+    // text is being applied the grid reports no editor, so that the owner may reload it.
     void ApplyEdit();
     // Closes the open editor without applying it.
     void EndEdit();
@@ -92,7 +95,8 @@ public:
     QString ToText() const;
 
     // Hooks. beforeEdit: may the cell be edited. edited: the editor's text changed.
-    // accepted: the editor's text (a list's index, a check box's "1" or "0") is confirmed.
+    // accepted: the editor's text (a list's index, a check box's "1" or "0") is confirmed; the
+    // owner decides what it means (the grid neither reads nor limits the number).
     // exited: an editor closed. beforeSelect: the selection moves to a new cell (the previous
     // row given). cellClicked: a cell was selected by the mouse or keys. keyDown: true when the
     // key was dealt with and the grid is to ignore it. hover: the column under the pointer.
@@ -114,12 +118,20 @@ protected:
 
 private:
     friend class PGridDelegate;
+    // A key given to the open editor: Enter applies the edit; Tab applies it and acts as on the
+    // grid; Left and Right do so when the editor's text is selected whole or the caret stands
+    // at its end in that direction. True when the key was dealt with.
+    bool EditorKey(QWidget* editor, QKeyEvent* event);
+
     PGridModel* m_model;
     QWidget* m_editor = nullptr;
+    bool m_applying = false;
     QModelIndex m_editIndex;
     int m_updates = 0;
 };
 
 // Writes the grid to a file by the save dialog's filter (1 text, 2 HTML, 3 XML, 4 text);
-// the text is written as UTF-16 with its byte-order mark. False when the file cannot be written.
-bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title);
+// the text is written as UTF-16 with its byte-order mark. The file is replaced whole or not at
+// all: false, with the system's reason in *reason when given, when it cannot be written.
+bool SaveGrid(const PGrid& grid, const QString& path, int filterIndex, const QString& title,
+              std::string* reason = nullptr);

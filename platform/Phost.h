@@ -7,4 +7,6 @@ class PHost : public Host {
 public:
     bool AskYesNo(const std::string& caption, const std::string& text) override;
     void ShowMessage(const std::string& caption, const std::string& text, Icon icon) override;
+    // The separator of the default locale, which follows the user's unless the program sets it.
+    char DecimalSeparator() override;
 };

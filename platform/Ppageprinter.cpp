@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 
 PrinterMetrics ReadPrinterMetrics(const QPrinter& printer) {
@@ -181,19 +182,82 @@ void PPagePrinter::DrawLine(int x1, int y1, int x2, int y2) {
     m_pages.back().push_back(std::move(step));
 }
 
+namespace {
+
+// The left, centred and right parts of a header or footer text, with the page fields filled.
+std::array<QString, 3> PageLineParts(const QString& text, int page, int count) {
+    std::array<QString, 3> parts;
+    size_t part = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '&' || i + 1 == text.size()) {
+            parts[part] += text[i];
+            continue;
+        }
+        const QChar code = text[++i];
+        if (code == 'l') part = 0;
+        else if (code == 'c') part = 1;
+        else if (code == 'r') part = 2;
+        else if (code == 'p') parts[part] += QString::number(page);
+        else if (code == 'P') parts[part] += QString::number(count);
+        else parts[part] += code;
+    }
+    return parts;
+}
+
+} // namespace
+
+void PPagePrinter::AddPageLine(std::vector<Step>& steps, const PageLine& line, int index, int y,
+                               bool header) const {
+    if (line.text.isEmpty()) return;
+    QFont font = line.font;
+    font.setPixelSize(std::max(1, int(std::lround(line.points * m_page.dpiY / 72.0))));
+    const int height = QFontMetrics(font).height();
+    if (header) y = std::max(0, y - height);
+    const std::array<QString, 3> parts = PageLineParts(line.text, index + 1, PageCount());
+    const int flags[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    for (size_t k = 0; k < 3; ++k) {
+        if (parts[k].isEmpty()) continue;
+        Step step;
+        step.box = QRectF(LeftX(), y, PrintableWidthPx(), height);
+        step.text = parts[k];
+        step.font = font;
+        step.flags = flags[k] | Qt::AlignBottom | Qt::TextSingleLine;
+        step.colour = line.colour;
+        steps.push_back(step);
+    }
+    if (header) {
+        Step rule;
+        rule.isLine = true;
+        rule.line = QLineF(LeftX(), y + height, LeftX() + PrintableWidthPx(), y + height);
+        steps.push_back(rule);
+    }
+}
+
+std::vector<PPagePrinter::Step> PPagePrinter::PageLines(int index) const {
+    std::vector<Step> steps;
+    if (index < 0 || index >= PageCount()) return steps;
+    // Two millimetres off the text of the page, inside its margins.
+    const int gap = int(2 * m_page.dpiY / 25.4);
+    AddPageLine(steps, m_header, index, TopMarginY() - gap, true);
+    AddPageLine(steps, m_footer, index, PageBottomY() + gap, false);
+    return steps;
+}
+
 void PPagePrinter::PaintPage(int index, QPainter& painter) const {
     if (index < 0 || index >= PageCount()) return;
     painter.save();
-    for (const Step& step : m_pages[size_t(index)]) {
-        if (step.isLine) {
-            painter.setPen(QPen(Qt::black, std::max(1, m_page.dpiY / 150)));
-            painter.drawLine(step.line);
-        } else {
-            painter.setPen(Qt::black);
-            painter.setFont(step.font);
-            painter.drawText(step.box, step.flags, step.text);
+    const std::vector<Step> lines = PageLines(index);
+    for (const std::vector<Step>* steps : {&m_pages[size_t(index)], &lines})
+        for (const Step& step : *steps) {
+            if (step.isLine) {
+                painter.setPen(QPen(step.colour, std::max(1, m_page.dpiY / 150)));
+                painter.drawLine(step.line);
+            } else {
+                painter.setPen(step.colour);
+                painter.setFont(step.font);
+                painter.drawText(step.box, step.flags, step.text);
+            }
         }
-    }
     painter.restore();
 }
 
@@ -203,7 +267,7 @@ bool PPagePrinter::Print(QPrinter& printer, int from, int to) const {
     if (from > to) return false;
     printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!BeginPrinting(painter, printer)) return false;
     for (int page = from; page <= to; ++page) {
         if (page > from) printer.newPage();
         painter.setViewport(printer.pageLayout().fullRectPixels(printer.resolution()));

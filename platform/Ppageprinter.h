@@ -1,6 +1,7 @@
 #pragma once
 // The page printer of the report preview over Qt: lines and table lines laid out on pages kept
 // as lists of drawing steps in page pixels, which the preview paints and the printer prints.
+#include <QColor>
 #include <QFont>
 #include <QLineF>
 #include <QRectF>
@@ -28,7 +29,23 @@ public:
         QString text;
         QFont font;
         int flags = 0; // Qt alignment flags of the text
+        QColor colour = Qt::black;
     };
+
+    // A line repeated on every page above the top margin (the header) or below the bottom
+    // margin (the footer). "&l", "&c" and "&r" start its left, centred and right part; "&p"
+    // stands for the page number, "&P" for the page count and "&&" for "&". The header is
+    // underlined by a rule across the printable width.
+    struct PageLine {
+        QString text;
+        QFont font;
+        int points = 9;
+        QColor colour = Qt::black;
+    };
+    void SetHeader(const PageLine& line) { m_header = line; }
+    void SetFooter(const PageLine& line) { m_footer = line; }
+    // The header and footer steps of page index (0-based), as PaintPage draws them.
+    std::vector<Step> PageLines(int index) const;
 
     // A4 portrait at 600 dpi, 10 mm margins, until SetPage or a printer says otherwise.
     PPagePrinter();
@@ -42,7 +59,7 @@ public:
     // Paints page index (0-based) with the painter's window in page pixels.
     void PaintPage(int index, QPainter& painter) const;
     // Prints pages from..to (1-based, inclusive) on the printer; false when none is in range or
-    // the printer cannot be painted on.
+    // the printer cannot be painted on (the program's printer is then made anew, BeginPrinting).
     bool Print(QPrinter& printer, int from, int to) const;
 
     void BeginDoc() override;
@@ -97,4 +114,9 @@ private:
     // The height the next line takes; starts a page first when it does not fit.
     int TakeLine();
     void AddText(const QRectF& box, const QString& text, int flags);
+    // The steps of one header or footer line whose box starts at y.
+    void AddPageLine(std::vector<Step>& steps, const PageLine& line, int index, int y,
+                     bool header) const;
+
+    PageLine m_header, m_footer;
 };

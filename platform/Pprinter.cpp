@@ -1,20 +1,59 @@
 #include "platform/Pprinter.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "platform/Pqt.h"
 
 namespace {
 
 PPrinterSetupResponder printerSetupResponder;
+QPrinter* programPrinter = nullptr;
+
+// A printer like the old one: the same device or file, page and settings.
+QPrinter* PrinterLike(const QPrinter& old) {
+    auto* p = new QPrinter;
+    p->setOutputFormat(old.outputFormat());
+    if (old.outputFormat() == QPrinter::NativeFormat) p->setPrinterName(old.printerName());
+    p->setOutputFileName(old.outputFileName());
+    p->setPageLayout(old.pageLayout());
+    p->setFullPage(old.fullPage());
+    p->setResolution(old.resolution());
+    p->setCopyCount(old.copyCount());
+    p->setCollateCopies(old.collateCopies());
+    p->setColorMode(old.colorMode());
+    p->setDuplex(old.duplex());
+    p->setPageOrder(old.pageOrder());
+    p->setDocName(old.docName());
+    p->setCreator(old.creator());
+    return p;
+}
 
 } // namespace
 
 QPrinter& ProgramPrinter() {
     // Made on first use, after the application object, and kept past it: a printer destroyed
     // after the application object would reach a print system already shut down.
-    static QPrinter* printer = new QPrinter;
-    return *printer;
+    if (!programPrinter) programPrinter = new QPrinter;
+    return *programPrinter;
+}
+
+bool BeginPrinting(QPainter& painter, QPrinter& printer) {
+    if (painter.begin(&printer)) return true;
+    // Left marked active for good, the printer gives way to one like it.
+    if (&printer == programPrinter && printer.printerState() == QPrinter::Active) {
+        QPrinter* stuck = programPrinter;
+        programPrinter = PrinterLike(*stuck);
+        delete stuck;
+    }
+    return false;
+}
+
+std::string ProgramPrinterName() {
+    const QPrinter& p = ProgramPrinter();
+    return ToCp1252(p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : p.printerName());
 }
 
 bool RunPrinterSetup() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/Picons.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 
@@ -36,27 +37,7 @@ void DrawBricks(QPainter& p, const QRectF& area, double brickHeight, const QColo
 
 } // namespace
 
-QPixmap ProgramPicture(int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    double s = size;
-    // A two-storey masonry front under a roof.
-    QRectF wall(0.16 * s, 0.42 * s, 0.68 * s, 0.52 * s);
-    DrawBricks(p, wall, s / 10, QColor(178, 74, 44), QColor(226, 214, 190));
-    QPolygonF roof({QPointF(0.06 * s, 0.46 * s), QPointF(0.5 * s, 0.08 * s),
-                    QPointF(0.94 * s, 0.46 * s)});
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(70, 70, 80));
-    p.drawPolygon(roof);
-    p.setBrush(QColor(40, 70, 120));
-    p.drawRect(QRectF(0.42 * s, 0.66 * s, 0.16 * s, 0.28 * s));
-    p.setPen(QPen(QColor(40, 40, 40), std::max(1.0, s / 40)));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(wall);
-    return pm;
-}
+QPixmap ProgramPicture(int size) { return ResourcePicture("vak2000", size); }
 
 QIcon ProgramIcon() {
     QIcon icon;

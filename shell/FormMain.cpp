@@ -9,7 +9,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
@@ -40,10 +39,12 @@
 #include "output/FtbStampaTab.h"
 #include "output/Undxfreader.h"
 #include "output/Uoutput.h"
+#include "platform/Pcanvas.h"
 #include "platform/Papp.h"
 #include "platform/Pcursor.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
+#include "platform/Picons.h"
 #include "platform/Pinifile.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
@@ -59,6 +60,8 @@
 #include "shell/FtbQuadri.h"
 #include "shell/FtbSismici.h"
 #include "shell/FtbStatici.h"
+#include "shell/Uhost.h"
+#include "shell/Uicons.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "view3d/F3dmdl.h"
@@ -94,13 +97,14 @@ enum : int {
     sBinaryFilter = 9125,
     sTextFilter = 9126,
     sDataFolder = 9127,
-    sMakerAddress = 9109,
+    sProjectPage = 9113,
     sNewTitle = 10169,
     sCurveFilter = 10170,
     sPopupSolido = 10171,
     sPopupTutte = 10172,
     sPopupBlocca = 10173,
     sNoBrowser = 10174,
+    sTipJoin = 10175,
 };
 
 using C = CommandId;
@@ -152,25 +156,6 @@ void RegisterWindowOpeners() {
     });
 }
 
-// The picture of a tool button: its short label on a small tile.
-QIcon GlyphIcon(const QString& label) {
-    const int size = 24;
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(90, 90, 100));
-    p.setBrush(QColor(236, 232, 222));
-    p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), 4, 4);
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(label.size() > 2 ? 8 : 11);
-    p.setFont(font);
-    p.setPen(QColor(150, 52, 30));
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, label);
-    return QIcon(pm);
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const StartupOptions& options)
@@ -184,6 +169,10 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     resize(1024, 828);
     setCentralWidget(m_mdiArea);
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // Child windows reaching past the area are scrolled to, and tiling windows that cannot
+    // shrink enough never makes the main window itself grow.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetMdiFrame(m_mdiArea);
     for (size_t i = 0; i < m_panels.size(); ++i) {
         m_panels[i] = new QLabel;
@@ -368,14 +357,13 @@ bool TfrmMain::F_SalvaComeClick() {
 bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
     ProjectFileNotes notes;
     const bool saved = binary ? SaveProject(path, &notes) : SaveProjectText(path);
-    if (!saved) {
-        // The file and the reason, when there is one, on a line of their own.
-        std::string text = LoadStr(sCannotSave);
-        if (binary) {
-            const std::string reason = notes.error.empty() ? LoadStr(sModelIncoherent) : notes.error;
-            text += "\n" + ToCp1252(FromLocalPath(path)) + ": " + reason;
-        }
-        MessageOk(LoadStr(sSaveCaption), text, Host::Icon::Warning);
+    if (!saved && binary) {
+        // A model whose file would not read back has no reason from the system.
+        ShowWriteFailure(LoadStr(sSaveCaption), path,
+                         notes.error.empty() ? LoadStr(sModelIncoherent) : notes.error);
+    } else if (!saved) {
+        // The text form holds no data: nothing was written, and there is no other reason.
+        MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
     } else if (notes.resultsLeftOut) {
         MessageOk(LoadStr(sSaveCaption), LoadStr(sResultsLeftOut), Host::Icon::Warning);
     }
@@ -384,10 +372,7 @@ bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
 
 void TfrmMain::F_EsciClick() { close(); }
 
-void TfrmMain::F_SitoKestravClick() {
-    if (OpenWebPage("https://" + LoadStr(sMakerAddress))) return;
-    MessageOk(LoadStr(sProgramTitle), LoadStr(sNoBrowser), Host::Icon::Warning);
-}
+void TfrmMain::F_SitoKestravClick() { OpenGuidePage(programFolder + LoadStr(sProjectPage)); }
 
 void TfrmMain::M_GeneraClick() {
     PWaitCursor wait;
@@ -457,8 +442,9 @@ void TfrmMain::BtnExcelClick() {
     dialog.defaultExt = "txt";
     dialog.initialDir = DataFolder();
     if (!RunFileDialog(dialog)) return;
-    if (!WritePushoverCurve(dialog.fileName, *block))
-        MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
+    std::string reason;
+    if (!WritePushoverCurve(dialog.fileName, *block, &reason))
+        ShowWriteFailure(LoadStr(sSaveCaption), dialog.fileName, reason);
 }
 
 void TfrmMain::Execute(CommandId id) {
@@ -525,6 +511,7 @@ void TfrmMain::BuildMenus() {
         }
         m_actions[i]->setObjectName(QString::fromLatin1(d.name));
         if (d.hint) m_actions[i]->setStatusTip(Str(d.hint));
+        if (d.kind == CommandKind::Item) m_actions[i]->setIcon(ResourceIcon(CommandIconName(d.id)));
     }
     CommandAction(C::F_Nuovo)->setShortcut(QKeySequence::New);
     CommandAction(C::F_Apri)->setShortcut(QKeySequence::Open);
@@ -551,9 +538,11 @@ void TfrmMain::BuildToolBars() {
         if (d.kind != CommandKind::Button) continue;
         QToolBar* bar = m_toolBars[Index(d.parent)];
         if (d.separatorBefore) bar->addSeparator();
-        QAction* a = bar->addAction(GlyphIcon(Str(d.glyph)), Str(d.hint));
+        QAction* a = bar->addAction(ResourceIcon(CommandIconName(d.id)), Str(d.hint));
         a->setObjectName(QString::fromLatin1(d.name));
         a->setStatusTip(Str(d.hint));
+        // The short code the buttons used to show stays the first word of the tip.
+        a->setToolTip(Str(d.glyph) + Str(sTipJoin) + Str(d.hint));
         a->setCheckable(d.checkable);
         if (d.group > 0 && d.group < static_cast<int>(groups.size())) {
             if (!groups[d.group]) {
@@ -626,10 +615,18 @@ void TfrmMain::H_GuidaClick() { ShowHelp(0); }
 void TfrmMain::H_AboutClick() { ShowAboutBox(); }
 
 void TfrmMain::ShowHelp(int) {
-    // There is no compiled-help viewer here: the help file opens in the desktop's own viewer,
-    // at its start, when it is installed next to the program.
-    if (QFileInfo(FromLocalPath(m_helpFile)).isFile() && OpenDocument(m_helpFile)) return;
-    MessageOk(LoadStr(sHelpCaption), LoadStr(sHelpMissing), Host::Icon::Information);
+    // The guide is a set of HTML pages next to the program, opened at its start.
+    OpenGuidePage(m_helpFile);
+}
+
+void TfrmMain::OpenGuidePage(const std::string& path) {
+    if (!QFileInfo(FromLocalPath(path)).isFile()) {
+        MessageOk(LoadStr(sHelpCaption), LoadStr(sHelpMissing), Host::Icon::Information);
+        return;
+    }
+    // The desktop's viewer for HTML, the user's browser as a rule.
+    if (!OpenDocument(path))
+        MessageOk(LoadStr(sHelpCaption), LoadStr(sNoBrowser), Host::Icon::Warning);
 }
 
 void TfrmMain::Italian1Click() { SetLanguage(0); }
@@ -740,8 +737,13 @@ void TfrmMain::SaveIniSettings() {
 bool StartProgram(const StartupOptions& options) {
     QApplication::setApplicationName(QStringLiteral("vak"));
     QApplication::setApplicationDisplayName(Str(sProgramTitle));
+    // Qt's own dialogs speak the program's language; without the translations they stay usable.
+    InstallQtTranslations();
     static TProgramHost programHost;
     SetHost(&programHost);
+    // Drawings measure their texts on these bitmaps; a print layout may come before any
+    // drawing window.
+    InstallQtBitmaps();
 
     auto* mainWindow = new TfrmMain(options);
     TfrmImage* splash = options.showSplash ? new TfrmImage : nullptr;

@@ -50,7 +50,7 @@ public:
     bool F_SalvaClick();
     bool F_SalvaComeClick();
     void F_EsciClick();
-    // Opens the maker's web page in the user's browser.
+    // Opens the guide's page about the project (what it is, where its sources and README are).
     void F_SitoKestravClick();
 
     void M_GeneraClick();
@@ -86,7 +86,7 @@ public:
 
     void H_GuidaClick();
     void H_AboutClick();
-    // Opens the help file at a help context; says so when the help is not installed.
+    // Opens the guide at its start (every help context); says so when it is not installed.
     void ShowHelp(int context);
 
     void Italian1Click();
@@ -133,6 +133,8 @@ private:
     bool SaveProjectFile(const std::string& path, bool binary);
     void UpdateCaption();
     void SetLanguage(int item);
+    // Opens a page of the guide in the desktop's viewer, or says why it cannot.
+    void OpenGuidePage(const std::string& path);
     // The save question before unsaved data go: true to go on.
     bool AskToSave(const std::string& caption, const std::string& text);
 

@@ -8,6 +8,7 @@
 #include "platform/Phost.h"
 #include "platform/Pform.h"
 
+class QLabel;
 class QProgressBar;
 
 class TfrmMeter : public PForm {
@@ -23,10 +24,18 @@ public:
     int Position() const;
     int Maximum() const;
 
+    // The caption shown above the bar, whole, and as the window's title.
+    QLabel* Caption;
     QProgressBar* ProgressBar1;
 
 protected:
     void OnClose() override;
+
+private:
+    // Sets the caption, widens the window to show it whole and centres it on its owner.
+    void SetCaption(const QString& text);
+    // Paints the whole window now: the work that follows keeps the event loop waiting.
+    void PaintNow();
 };
 
 // The meter while it is open.

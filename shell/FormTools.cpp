@@ -69,9 +69,13 @@ void SetHelpContext(QWidget* window, int context) {
 int HelpContextOf(const QWidget* window) { return window->property(kProperty).toInt(); }
 
 void FitToContents(PFormBase* form) {
-    form->adjustSize();
     QWidget* frame = form->Frame();
+    frame->setMinimumSize(0, 0);
+    form->adjustSize();
     if (frame != form) frame->resize(frame->sizeHint());
+    // Never squeezed below what its layout shows, where its controls would overlap: a window
+    // larger than the area is kept with its corner in view instead.
+    frame->setMinimumSize(frame->size());
 }
 
 void WatchActivation(PFormBase* form, std::function<void(bool)> changed) {

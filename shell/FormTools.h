@@ -23,7 +23,8 @@ void SetHelpContext(QWidget* window, int context);
 // The context given to a window; 0 when none was.
 int HelpContextOf(const QWidget* window);
 
-// Sizes the window, and the frame of an MDI child, to what its layout shows.
+// Sizes the window, and the frame of an MDI child, to what its layout shows, and keeps it from
+// being made smaller.
 void FitToContents(PFormBase* form);
 
 // Calls changed(true) when the form becomes active and changed(false) when it stops being so.

@@ -29,6 +29,9 @@ QChar SymbolLetter(char c) {
     return QChar::fromLatin1(c);
 }
 
+// The row the next widget of a grid goes into. An empty grid still counts one row.
+int NextRow(const QGridLayout* grid) { return grid->count() == 0 ? 0 : grid->rowCount(); }
+
 } // namespace
 
 TtbSettingsForm::TtbSettingsForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {
@@ -76,10 +79,15 @@ QGridLayout* TtbSettingsForm::GridOf(QGroupBox* box) {
     return static_cast<QGridLayout*>(box->layout());
 }
 
+void TtbSettingsForm::AddWideRow(QGroupBox* box, QWidget* widget) {
+    QGridLayout* grid = GridOf(box);
+    grid->addWidget(widget, NextRow(grid), 0, 1, -1);
+}
+
 void TtbSettingsForm::AddRow(QGroupBox* box, QWidget* label, QWidget* field, QWidget* extra,
                              QWidget* extra2) {
     QGridLayout* grid = GridOf(box);
-    const int row = grid->rowCount();
+    const int row = NextRow(grid);
     if (auto* text = qobject_cast<QLabel*>(label)) text->setBuddy(field);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);

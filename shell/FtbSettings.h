@@ -55,6 +55,8 @@ protected:
                        QWidget* extra2 = nullptr);
     static void AddRow(QGroupBox* box, int labelId, QWidget* field, QWidget* extra = nullptr,
                        QWidget* extra2 = nullptr);
+    // Appends a row holding one widget across every column of the box.
+    static void AddWideRow(QGroupBox* box, QWidget* widget);
 
     // Texts of the core ('.' decimals, Windows-1252) in and out of an edit. Filling an edit
     // clears its modified mark; an exit commits only what the user changed since, so that a

@@ -180,7 +180,7 @@ void TtbSismici::BuildNtc08() {
     DefaultSpettri = new QToolButton;
     DefaultSpettri->setText(Str(sDefaultSpectra));
     DefaultSpettri->setToolTip(Str(sHintDefault));
-    GridOf(hazard)->addWidget(DefaultSpettri, GridOf(hazard)->rowCount(), 0, 1, 2);
+    AddWideRow(hazard, DefaultSpettri);
 
     auto* horizontal = NewBox(sBoxHorizontal);
     auto* vertical = NewBox(sBoxVertical);

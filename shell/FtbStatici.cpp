@@ -73,7 +73,7 @@ TtbStatici::TtbStatici() : TtbSettingsForm(&tbStatici) {
     AddRow(BoxStatico, sNodeSharing, Rsn);
     AddRow(BoxStatico, sReductionStorey, Ra1);
     AddRow(BoxStatico, sReductionAbove, Ra2);
-    static_cast<QGridLayout*>(BoxStatico->layout())->addWidget(ChkParz, 3, 0, 1, 2);
+    AddWideRow(BoxStatico, ChkParz);
 
     BoxPsh08 = NewBox(sBoxPushover);
     Xhi = OptionField(OptionEdit::Xhi);

@@ -1,7 +1,7 @@
 #include "shell/Ucommands.h"
 
 #include <charconv>
-#include <cstdio>
+#include <span>
 
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
@@ -17,6 +17,7 @@
 #include "model/Uepan.h"
 #include "model/Uewall.h"
 #include "model/Uoptions.h"
+#include "model/Usafefile.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kAnalysisCaption = 9120;
 constexpr int kNoAnalysisModel = 9121;
+constexpr int kCheckCaption = 9128;
+constexpr int kCheckPassed = 9129;
 
 // A fresh model check and generation of the analysis model.
 void CheckAndGenerate(CommandWindows& windows, bool markChange) {
@@ -37,6 +40,15 @@ void CheckAndGenerate(CommandWindows& windows, bool markChange) {
     if (markChange && modelState[5] != before) modelState[0] = 0;
     if (modelState[1] || modelState[2]) windows.ShowCheckWindow();
     commandsDirty = true;
+}
+
+// No analysis model came out of the check: the check window says why, with a line of its own
+// when the check left none.
+void ShowWhyNoModel(CommandWindows& windows) {
+    if (!checkMessages) checkMessages = new std::vector<std::string>;
+    if (checkMessages->empty()) checkMessages->push_back(LoadStr(kNoAnalysisModel));
+    windows.ShowCheckWindow();
+    PostFormRequest(frmCheck, rqRefresh);
 }
 
 // The analysis of the generated model; false, with the results dropped and the reason in the
@@ -81,24 +93,27 @@ bool RunAnalysis() {
     ShowMeter("");
     RefreshGridWindows();
     RefreshDrawingWindows();
+    RefreshReportPreview();
     commandsDirty = true;
     return sound;
 }
 
 } // namespace
 
-void ModelCheckCommand(CommandWindows& windows) { CheckAndGenerate(windows, false); }
+void ModelCheckCommand(CommandWindows& windows) {
+    CheckAndGenerate(windows, false);
+    if (!modelState[5]) ShowWhyNoModel(windows);
+    // A check that finds nothing says so: silence would look like a command that did not run.
+    else if (!modelState[1] && !modelState[2])
+        host().ShowMessage(LoadStr(kCheckCaption), LoadStr(kCheckPassed), Host::Icon::Information);
+}
 
 void AnalysisCommand(CommandWindows& windows) {
     if (!modelState[5]) {
         CheckAndGenerate(windows, true);
+        // Analysing an empty analysis model would report results for nothing.
         if (!modelState[5]) {
-            // Analysing an empty analysis model would report results for nothing; the check
-            // window says why instead, with a line of its own when the check left none.
-            if (!checkMessages) checkMessages = new std::vector<std::string>;
-            if (checkMessages->empty()) checkMessages->push_back(LoadStr(kNoAnalysisModel));
-            windows.ShowCheckWindow();
-            PostFormRequest(frmCheck, rqRefresh);
+            ShowWhyNoModel(windows);
             return;
         }
     }
@@ -409,10 +424,8 @@ std::string PushoverCurveText(const PushoverBlock& block) {
     return text;
 }
 
-bool WritePushoverCurve(const std::string& path, const PushoverBlock& block) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::string text = PushoverCurveText(block);
-    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && written;
+bool WritePushoverCurve(const std::string& path, const PushoverBlock& block, std::string* reason) {
+    const std::string text = PushoverCurveText(block);
+    return WriteFileReplacing(
+        path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason);
 }

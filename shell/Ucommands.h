@@ -53,5 +53,7 @@ const PushoverBlock* CurrentPushoverBlock();
 // The export text of a capacity curve: a header, then one line per point with the control
 // displacement in millimetres and the base shear in kgf, tab-separated.
 std::string PushoverCurveText(const PushoverBlock& block);
-// Writes that text to a file; false when the file cannot be created or written.
-bool WritePushoverCurve(const std::string& path, const PushoverBlock& block);
+// Writes that text in place of the file, whole or not at all; false, with the system's reason
+// in *reason when given, when the file cannot be written.
+bool WritePushoverCurve(const std::string& path, const PushoverBlock& block,
+                        std::string* reason = nullptr);

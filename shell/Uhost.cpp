@@ -1,6 +1,13 @@
 #include "shell/Uhost.h"
 
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
+
 namespace {
+
+constexpr int sWriteFailure = 9350;
+constexpr int sPrintFailure = 9351;
+constexpr int sPrinterName = 9352;
 
 class SilentHost : public Host {
 public:
@@ -26,3 +33,18 @@ Host* SetHost(Host* h) {
 
 void ShowMeter(const std::string& caption) { host().ShowMeter(caption); }
 void StepMeter(int n) { host().StepMeter(n); }
+
+std::string WriteFailureText(const std::string& path, const std::string& reason) {
+    return FillText(LoadStr(sWriteFailure), {Utf8ToCp1252(path), reason});
+}
+
+void ShowWriteFailure(const std::string& caption, const std::string& path,
+                      const std::string& reason) {
+    host().ShowMessage(caption, WriteFailureText(path, reason), Host::Icon::Warning);
+}
+
+void ShowPrintFailure(const std::string& caption, const std::string& printer) {
+    std::string text = LoadStr(sPrintFailure);
+    if (!printer.empty()) text += "\n" + FillText(LoadStr(sPrinterName), {printer});
+    host().ShowMessage(caption, text, Host::Icon::Warning);
+}

@@ -20,6 +20,8 @@ public:
     virtual void RefreshPanelProperties() = 0;
     // Whether the current-panel property panel is open.
     virtual bool PanelPropertiesOpen() { return false; }
+    // The decimal separator of the user's locale, for the numbers of the report.
+    virtual char DecimalSeparator() { return '.'; }
 };
 
 // The installed host; a silent one (answering No) until the program or a test installs its own.
@@ -29,3 +31,12 @@ Host* SetHost(Host* h);
 
 void ShowMeter(const std::string& caption);
 void StepMeter(int n);
+
+// "cannot write file X: reason", the one text of every file the program fails to write; the
+// path is the file system's own name, the reason the system's words.
+std::string WriteFailureText(const std::string& path, const std::string& reason);
+// Tells the user, in a warning box with the command's caption, that the file was not written.
+void ShowWriteFailure(const std::string& caption, const std::string& path,
+                      const std::string& reason);
+// Tells the user that the printer (named in Windows-1252, or unnamed) did not start printing.
+void ShowPrintFailure(const std::string& caption, const std::string& printer);

@@ -187,12 +187,15 @@ bool NotifyDataChanged(int code, int depth) {
     InvalidateModel(depth);
     DispatchCurrentChange();
     pendingChangeCode = 0;
+    RefreshReportPreview();
     return true;
 }
 
 void InvalidateModel(int depth) {
     if (depth == cdEdit) {
         modelState[0] = 0;
+        // The save command is enabled by the next timer tick.
+        commandsDirty = true;
         return;
     }
     if (depth != cdModel && depth != cdTopology) return;
@@ -227,6 +230,7 @@ void InvalidateModel(int depth) {
     for (FormHandle* f : resultWindows) CloseForm(f);
     RefreshGridWindows();
     RefreshDrawingWindows();
+    RefreshReportPreview();
     modelState[0] = 0;
 }
 
@@ -406,6 +410,8 @@ void RescaleOpenGrids() {
         if (g) g->RescaleToFont();
 }
 
+void RefreshReportPreview() { Post(tbTprw); }
+
 void RefreshDrawingWindows() {
     PostAll({frmDisPia, frmDisPan, frmDisDom, frmDisImpS, frmDisImpV, frmDisPar,
                         frmDisPushover, frmDisSpettro, frmDisIsto});
@@ -532,4 +538,17 @@ void ResetCurrentItems() {
     ResetIstoPageIfStatic();
     DeleteCheckMessages();
     commandsDirty = true;
+}
+
+CurrentItemsKeeper::CurrentItemsKeeper()
+    : m_liv(currentLiv), m_pan(currentPan), m_par(currentPar), m_pshCase(currentPshCase),
+      m_check(currentCheck), m_envelope(showEnvelope) {}
+
+CurrentItemsKeeper::~CurrentItemsKeeper() {
+    currentLiv = m_liv;
+    currentPan = m_pan;
+    currentPar = m_par;
+    currentPshCase = m_pshCase;
+    currentCheck = m_check;
+    showEnvelope = m_envelope;
 }

@@ -20,7 +20,7 @@ enum ChangeCode : int {
     ccNone = 0, ccLiv = 32, ccMur = 33, ccFnd = 34, ccImp = 35, ccApr = 36, ccCor = 37,
     ccTrv = 38, ccTir = 39, ccRip = 40, ccArm = 41, ccNod = 42, ccPan = 43, ccPanApr = 44,
     ccPar = 45, ccSol = 46, ccMcp = 47, ccTrt = 48, ccElemCheck = 49, ccRib = 50,
-    ccAnalysisSettings = 51, ccPshCase = 52, ccLoads = 56
+    ccAnalysisSettings = 51, ccPshCase = 52, ccLoads = 56, ccGeneralData = 57
 };
 
 // How far a change reaches.
@@ -48,6 +48,20 @@ extern int32_t pendingChangeCode;
 extern bool batchEditActive;
 // Set while the model check repairs the model: its edits notify nothing until it is done.
 extern bool changeNotificationHeld;
+
+// Holds every change notice of the model operations back for its lifetime: for edits made by
+// the program itself (the check's repairs, the clean-up after a load) that must neither
+// regenerate the model nor drop results. Nested holds keep the outer one.
+class ChangeNotificationHold {
+public:
+    ChangeNotificationHold() : m_saved(changeNotificationHeld) { changeNotificationHeld = true; }
+    ~ChangeNotificationHold() { changeNotificationHeld = m_saved; }
+    ChangeNotificationHold(const ChangeNotificationHold&) = delete;
+    ChangeNotificationHold& operator=(const ChangeNotificationHold&) = delete;
+
+private:
+    bool m_saved;
+};
 extern bool commandsDirty;
 extern std::string statusText;
 
@@ -70,6 +84,8 @@ int FormRequestCode(int tag);
 void RefreshGridWindows();
 void RescaleOpenGrids();
 void RefreshDrawingWindows();
+// The report preview lays the report out again: the model or its results changed.
+void RefreshReportPreview();
 
 int PushoverCaseAngle();
 int PushoverCaseLimitState();
@@ -84,6 +100,21 @@ void ResetIstoPageIfStatic();
 
 void SetNormativeCode(short code);
 void ResetCurrentItems();
+
+// Keeps the current items that the report and the print sheets set item by item (level, panel,
+// wall, pushover case, check and the envelope view of the demand plan) and puts them back as
+// they were when it goes: printing, previewing and exporting change nothing on the screen.
+class CurrentItemsKeeper {
+public:
+    CurrentItemsKeeper();
+    ~CurrentItemsKeeper();
+    CurrentItemsKeeper(const CurrentItemsKeeper&) = delete;
+    CurrentItemsKeeper& operator=(const CurrentItemsKeeper&) = delete;
+
+private:
+    int32_t m_liv, m_pan, m_par, m_pshCase, m_check;
+    bool m_envelope;
+};
 
 // Closes a window through the window system when it is open.
 void CloseForm(FormHandle* form);

@@ -7,6 +7,7 @@
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "shell/Uwatch.h"
 #include "view3d/U3dmdl.h"
 
 FormHandle* tbOp3d;
@@ -65,11 +66,15 @@ uint8_t* BoxByte(DrawOptRec& r, int box) {
     return nullptr;
 }
 
+// The option blocks are saved with the project: a change is one to save. No analysis reads
+// them, so nothing else is dropped.
+void MarkModified() { InvalidateModel(cdEdit); }
+
 // A list's choice into its field, and the drawings redrawn when the field is drawn.
 void SetListField(int kind, int16_t DrawOptRec::*field, int index, bool redraw) {
     DrawOptRec* r = Options(kind);
-    if (!r) return;
-    r->*field = static_cast<int16_t>(index);
+    if (!r || !SetShortIfChanged(r->*field, static_cast<int16_t>(index))) return;
+    MarkModified();
     if (redraw) RefreshDrawingWindows();
 }
 
@@ -77,6 +82,7 @@ void SetListField(int kind, int16_t DrawOptRec::*field, int index, bool redraw) 
 bool StoreGridFont(int value) {
     const auto v = static_cast<int16_t>(std::clamp<int>(value, kGridFontMin, kGridFontMax));
     if (!SetShortIfChanged(tableOptions.gridFontHeight, v)) return false;
+    MarkModified();
     RescaleOpenGrids();
     return true;
 }
@@ -93,7 +99,7 @@ int16_t& TrackField(View3dTrack track) {
 } // namespace
 
 void SetUnitSystemChoice(int choice) {
-    unitSystem = static_cast<int16_t>(choice);
+    if (SetShortIfChanged(unitSystem, static_cast<int16_t>(choice))) MarkModified();
     RefreshGridWindows();
 }
 
@@ -112,7 +118,7 @@ bool StepGridFont(const std::string& text, int step) {
 }
 
 void DefaultTableOptions() {
-    unitSystem = 1;
+    SetUnitSystemChoice(1);
     StoreGridFont(gridFontDefault);
 }
 
@@ -161,6 +167,7 @@ bool CommitDrawOptEdit(int kind, DrawOptEdit edit, const std::string& text) {
     if (!r) return false;
     const EditRule rule = editRules[static_cast<size_t>(edit)];
     if (!ParseShortClamped(EditField(*r, edit), text, rule.min, rule.max)) return false;
+    MarkModified();
     RefreshDrawingWindows();
     return true;
 }
@@ -175,6 +182,7 @@ bool CommitDrawOptBox(int kind, int box, bool checked) {
     DrawOptRec* r = Options(kind);
     uint8_t* b = r ? BoxByte(*r, box) : nullptr;
     if (!b || !SetCharIfChanged(*b, checked ? 1 : 0)) return false;
+    MarkModified();
     RefreshDrawingWindows();
     return true;
 }
@@ -193,7 +201,11 @@ void CommitDrawOptArrangement(int kind, int index) {
 
 void DefaultDrawOptions(int kind) {
     if (!IsDrawOptKind(kind)) return;
-    drawOptTable[static_cast<size_t>(kind)] = drawOptDefaults[static_cast<size_t>(kind)];
+    {
+        DrawOptRec& r = drawOptTable[static_cast<size_t>(kind)];
+        const SavedBlockWatch watch(r);
+        r = drawOptDefaults[static_cast<size_t>(kind)];
+    }
     RefreshDrawingWindows();
 }
 

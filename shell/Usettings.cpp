@@ -5,6 +5,7 @@
 
 #include "analysis/Unsismici.h"
 #include "grids/Ugrids.h"
+#include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -20,13 +21,16 @@ SeismicSite& Site() { return projectSettings.seismicSite; }
 
 void Notify() { NotifyDataChanged(ccAnalysisSettings, cdModel); }
 
+// A saved value that no analysis reads: the project is only marked modified.
+void MarkModified() { NotifyDataChanged(ccAnalysisSettings, cdEdit); }
+
 std::string WholeText(int v) { return std::to_string(v); }
 
 // How a site edit reads its text and what a stored change sets off.
 enum class Parse { Coded, Scaled, Whole };
 enum class After {
     NotifyReload, // report, reload
-    ReloadOnly,   // reload without reporting
+    MarkReload,   // mark the data modified (no result reads it), reload
     NotifyOnly,   // report, the window keeps its texts
     Hazard,       // a return period: the hazard again, then that state's spectrum
     HazardValue,  // a hazard value of the tab's state: its spectrum
@@ -138,13 +142,15 @@ SiteRule RuleOf(SiteEdit e, int s) {
     case SiteEdit::Be296: return coded(1.0, 3.0, After::NotifyReload);
     case SiteEdit::Ff96:
     case SiteEdit::Fp96: return coded(1.0, 9.0, After::NotifyReload);
-    case SiteEdit::Vke96: return coded(0.7, 1.0, After::ReloadOnly);
-    case SiteEdit::Vkf96: return coded(0.8, 1.1, After::ReloadOnly);
-    case SiteEdit::Vku96: return coded(0.9, 1.2, After::ReloadOnly);
+    // The elastic and cracking limits are saved and shown only; the collapse limit divides the
+    // seismic summary of the analysis, which it therefore drops.
+    case SiteEdit::Vke96: return coded(0.7, 1.0, After::MarkReload);
+    case SiteEdit::Vkf96: return coded(0.8, 1.1, After::MarkReload);
+    case SiteEdit::Vku96: return coded(0.9, 1.2, After::NotifyReload);
     case SiteEdit::Lat:
     case SiteEdit::Lng: break;
     }
-    return {Parse::Whole, 1, 0, 0, 0, After::ReloadOnly, false};
+    return {Parse::Whole, 1, 0, 0, 0, After::MarkReload, false};
 }
 
 bool ValidState(int s) { return s >= 0 && s <= 3; }
@@ -219,11 +225,15 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
     if (!changed) return false;
     switch (r.after) {
     case After::NotifyReload: Notify(); return true;
-    case After::ReloadOnly: return true;
+    case After::MarkReload: MarkModified(); return true;
     case After::NotifyOnly: Notify(); return false;
     case After::Hazard:
-        // A failed hazard step keeps the typed period and the previous hazard and spectra.
-        if (!UpdateSiteHazard()) return false;
+        // A failed hazard step keeps the typed period, to be saved, and the previous hazard
+        // and spectra the results were computed with.
+        if (!UpdateSiteHazard()) {
+            MarkModified();
+            return false;
+        }
         ComputeSiteSpectrum(ReturnPeriodState(edit));
         Notify();
         return true;
@@ -241,8 +251,12 @@ bool CommitSiteCoordinates(const std::string* latitude, const std::string* longi
     if (latitude && ParseScaledToInt(st.siteLatitude, *latitude, 0, 180, 1000)) changed = true;
     if (longitude && ParseScaledToInt(st.siteLongitude, *longitude, 0, 360, 1000))
         changed = true;
-    // The typed coordinates stay stored when the grid has no hazard for them.
-    if (!changed || !LoadHazardTable()) return false;
+    if (!changed) return false;
+    // The typed coordinates stay stored, to be saved, when the grid has no hazard for them.
+    if (!LoadHazardTable()) {
+        MarkModified();
+        return false;
+    }
     UpdateSiteSpectra();
     Notify();
     return true;
@@ -299,7 +313,13 @@ bool CommitDmZone(int item) {
     return true;
 }
 
-void DefaultSiteSpectrum(int s) { ComputeSiteSpectrum(s); }
+bool DefaultSiteSpectrum(int s) {
+    const auto before = binio::ToImage(projectSettings);
+    ComputeSiteSpectrum(s);
+    if (binio::ToImage(projectSettings) == before) return false;
+    Notify();
+    return true;
+}
 
 std::string LifeText() { return WholeText(NominalLife()) + "/" + WholeText(ReferenceLife()); }
 
@@ -343,12 +363,22 @@ std::string SpectralEditText(SpectralEdit edit) {
 
 bool CommitSpectralEdit(SpectralEdit edit, const std::string& text) {
     SeismicSite& st = Site();
+    int16_t* field = nullptr;
+    double min = 0.10, max = 6.00;
     switch (edit) {
-    case SpectralEdit::Kr: return ParseCodedToShort(st.regularityFactor, text, 1, 0.10, 6.00);
-    case SpectralEdit::Ka: return ParseCodedToShort(st.overstrengthFactor, text, 1, 0.10, 6.00);
-    case SpectralEdit::Rs: return ParseCodedToShort(st.overstrengthRatio, text, 1, 1.00, 5.00);
+    case SpectralEdit::Kr: field = &st.regularityFactor; break;
+    case SpectralEdit::Ka: field = &st.overstrengthFactor; break;
+    case SpectralEdit::Rs:
+        field = &st.overstrengthRatio;
+        min = 1.00;
+        max = 5.00;
+        break;
     default: return false;
     }
+    if (!ParseCodedToShort(*field, text, 1, min, max)) return false;
+    // Kr and Ka also scale the pushover's behaviour factor: reported even when qo stays.
+    if (!UpdateSlvBehaviourFactors()) Notify();
+    return true;
 }
 
 bool CommitHeightRegularity(int item) {
@@ -458,7 +488,11 @@ bool CommitShearPartialisation(bool checked) {
 bool CommitLimitStateBox(int bit, bool checked) {
     uint8_t& mask = projectSettings.limitStateMask;
     if (bit == 2) {
-        mask |= 4;
+        // A file may hold the bit clear: setting it again is a change to save.
+        if (!(mask & 4)) {
+            mask |= 4;
+            Notify();
+        }
         return false;
     }
     if (bit < 0 || bit > 3 || (((mask >> bit) & 1) != 0) == checked) return false;

@@ -26,11 +26,13 @@ enum class SiteEdit {
 // latitude and longitude.
 std::string SiteEditText(SiteEdit edit, int s);
 // Commits a typed text (the coordinates go through CommitSiteCoordinates); true when the window
-// must reload. Every stored change is reported with NotifyDataChanged(51, 2) unless the field is
-// a D.M. 1996 safety limit.
+// must reload. Every stored change is reported with NotifyDataChanged(51, 2), except the D.M.
+// 1996 elastic and cracking limits and a return period whose hazard cannot be read, which only
+// mark the data modified (depth 1).
 bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text);
 // Commits the two coordinates together, a null text standing for an edit left untouched: the
-// hazard grid is read once, for the final point. True when the window must reload.
+// hazard grid is read once, for the final point. True when the window must reload; coordinates
+// the grid has no hazard for are kept and marked modified.
 bool CommitSiteCoordinates(const std::string* latitude, const std::string* longitude);
 // The lists of the two panels, by item index; true when the window must reload.
 bool CommitZoneChoice(int item);
@@ -39,8 +41,9 @@ bool CommitUseClass(int item);
 bool CommitSoilCategory(int item);
 bool CommitTopography(int item);
 bool CommitDmZone(int item);
-// "valori default": the spectrum of state s computed again from its hazard; not notified.
-void DefaultSiteSpectrum(int s);
+// "valori default": the spectrum of state s computed again from its hazard; a change is
+// reported. True when something changed.
+bool DefaultSiteSpectrum(int s);
 // "50/50": nominal and reference life.
 std::string LifeText();
 // Peak ground acceleration of the D.M. 1996 panel, "0.2800 g".
@@ -54,7 +57,8 @@ double HorizontalBehaviourFactor();
 bool UpdateSlvBehaviourFactors();
 enum class SpectralEdit { EtaO, EtaV, Kr, Ka, Rs, Qo, Qv };
 std::string SpectralEditText(SpectralEdit edit);
-// Commits Kr, Ka or au/a1; true when the value changed and the window must reload.
+// Commits Kr, Ka or au/a1, reported with the SLV behaviour factors they give; true when the
+// value changed and the window must reload.
 bool CommitSpectralEdit(SpectralEdit edit, const std::string& text);
 // "Regolare"/"Non regolare" and "ordinaria"/"armata": the factor of the choice is set too.
 bool CommitHeightRegularity(int item);
@@ -72,7 +76,7 @@ std::string OptionEditText(OptionEdit edit);
 bool CommitOptionEdit(OptionEdit edit, const std::string& text);
 bool CommitShearPartialisation(bool checked);
 // Limit-state boxes by bit (0 SLO, 1 SLD, 2 SLV, 3 SLC); SLV is always analysed, so its box
-// only sets the bit again, silently.
+// only sets the bit again (reported when a file held it clear) and returns false.
 bool CommitLimitStateBox(int bit, bool checked);
 bool CommitPushoverDistribution(int item);
 // Building type (0 existing, 1 new) and knowledge level (0 LC1, 1 LC2, 2 LC3): they also set

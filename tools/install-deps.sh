@@ -5,11 +5,16 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake make pkg-config
-  qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
+  qt6-base-dev libqt6opengl6-dev libqt6test6 qt6-svg-dev libgl-dev libglu1-mesa-dev
   libjpeg-dev
+  # the Italian texts of Qt's own dialogs, loaded at start-up
+  qt6-translations-l10n
+  # the install and Debian package checks: desktop entry, library dependencies, window list
+  desktop-file-utils dpkg-dev x11-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
   clang libclang-rt-dev
+  python3-ezdxf
 )
 
 missing=()

@@ -57,9 +57,9 @@ Td3Mdl::Td3Mdl()
     : PFormT(PFormStyle::MdiChild, &d3Mdl), OpenGLCanvas(new TOpenGLCanvas),
       Timer1(new QTimer(this)) {
     tag = 0;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(OpenGLCanvas);
+    // The callbacks come first: once the frame's window draws with OpenGL (a 3D view was open
+    // before), the canvas creates its context, and initialises it, as soon as it joins the
+    // window.
     OpenGLCanvas->SetPFDFlags(pfdDoubleBuffer | pfdDrawToWindow | pfdSupportOpenGl);
     OpenGLCanvas->OnInit = [this] { OpenGLCanvasInit(); };
     OpenGLCanvas->OnPaint = [this] { OpenGLCanvasPaint(); };
@@ -68,6 +68,9 @@ Td3Mdl::Td3Mdl()
     OpenGLCanvas->OnMouseMove = [this](QMouseEvent* e) { OpenGLCanvasMouseMove(e); };
     OpenGLCanvas->OnMouseUp = [this](QMouseEvent* e) { OpenGLCanvasMouseUp(e); };
     OpenGLCanvas->OnWheel = [this](QWheelEvent* e) { wheelEvent(e); };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(OpenGLCanvas);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     setWindowTitle(FromCp1252(LoadStr(kCaption)));
@@ -139,9 +142,15 @@ void Td3Mdl::ResetView() {
     rotY = 0;
     rotZ = 30;
     panX = panY = 0;
-    distance = -2 * (model3d && model3d->size > 0 ? model3d->size : 10000.0);
+    // Far enough back to see the whole building in the window as it is now shaped.
+    if (OpenGLCanvas->width() > 0 && OpenGLCanvas->height() > 0)
+        aspect = static_cast<double>(OpenGLCanvas->width()) / OpenGLCanvas->height();
+    distance = FittingDistance(ViewRadius(), aspect);
+    m_defaultView = true;
     PostFormRequest(this, rqRefresh);
 }
+
+double Td3Mdl::ViewRadius() const { return model3d ? model3d->ViewRadius() : 5000.0; }
 
 void Td3Mdl::ApplyViewTransform() {
     glMatrixMode(GL_PROJECTION);
@@ -265,6 +274,8 @@ void Td3Mdl::RebuildScene() {
     DeleteModel3d();
     model3d = new cModello3d;
     model3d->Build();
+    // A changed model still shows whole in a view the user has not moved.
+    if (m_defaultView) distance = FittingDistance(ViewRadius(), aspect);
     Timer1->stop();
     if (!modelState[6]) animationMode = 0;
     AnimationShape shape;
@@ -312,6 +323,8 @@ void Td3Mdl::OpenGLCanvasResize() {
     const int h = std::max(1, static_cast<int>(OpenGLCanvas->height() * ratio));
     aspect = static_cast<double>(w) / h;
     glViewport(0, 0, w, h);
+    // Until the user moves it, the view keeps the whole building in the window's new shape.
+    if (m_defaultView) distance = FittingDistance(ViewRadius(), aspect);
 }
 
 void Td3Mdl::OpenGLCanvasMouseDown(QMouseEvent* e) {
@@ -324,8 +337,9 @@ void Td3Mdl::OpenGLCanvasMouseMove(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
     if (dragState != 0) {
         const double dx = pos.x() - m_lastPos.x(), dy = pos.y() - m_lastPos.y();
+        m_defaultView = false;
         if (dragState == 1 && viewMode == 1) {
-            distance *= 1 + 0.01 * dy;
+            distance = FlyDistance(distance, dy);
             rotZ += 0.4 * dx;
         } else if (dragState == 1 && viewMode == 2) {
             rotZ += 0.2 * dx;
@@ -348,6 +362,7 @@ void Td3Mdl::wheelEvent(QWheelEvent* e) {
     const int turn = e->angleDelta().y();
     if (turn == 0) return;
     distance *= turn < 0 ? 1.05 : 0.95;
+    m_defaultView = false;
     OpenGLCanvas->update();
     e->accept();
 }
@@ -399,6 +414,29 @@ void Td3Mdl::OnClose() {
 
 // --- the image for printing ---
 
+namespace {
+
+// The colours the screen shows, which are the framebuffer's own: the translucent floors leave
+// its alpha below one, and a conversion that took the pixels as premultiplied by that alpha
+// would blow the colours seen through the floors up (or to black).
+QImage ScreenColours(QImage image) {
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        break;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGBX8888);
+        break;
+    default:
+        break;
+    }
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace
+
 void Td3Mdl::PaintToBitmap() {
     QPrinter& printer = ProgramPrinter();
     const int dpi = std::max(1, printer.resolution());
@@ -413,7 +451,7 @@ void Td3Mdl::PaintToBitmap() {
     if (!fbo.isValid() || !fbo.bind()) {
         // No image of our own size: the one on the screen.
         OpenGLCanvas->doneCurrent();
-        printBitmap = OpenGLCanvas->grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+        printBitmap = ScreenColours(OpenGLCanvas->grabFramebuffer());
         return;
     }
     const double screenAspect = aspect;
@@ -431,7 +469,7 @@ void Td3Mdl::PaintToBitmap() {
         glDeleteLists(base, kFrames);
     }
     glFinish();
-    printBitmap = fbo.toImage().convertToFormat(QImage::Format_RGB888);
+    printBitmap = ScreenColours(fbo.toImage());
     fbo.release();
     aspect = screenAspect;
     OpenGLCanvasResize();

@@ -64,6 +64,11 @@ private:
     void BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG);
     void DeleteLists();
 
+    // The radius of the sphere the solids turn in (mm); 5 m without them.
+    double ViewRadius() const;
+
+    // Whether the view is the default one, not yet moved by the mouse or the wheel.
+    bool m_defaultView = false;
     unsigned m_staticList = 0;
     unsigned m_animBase = 0;
     QPoint m_lastPos;

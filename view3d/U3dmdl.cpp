@@ -661,6 +661,16 @@ double cModello3d::ComputeExtents() {
     return size;
 }
 
+double cModello3d::ViewRadius() const {
+    double r2 = 0;
+    for (const cOggetto3d& o : objects)
+        for (const IntPoint3& v : o.vertices) {
+            const double dx = v.x - centre[0], dy = v.y - centre[1], dz = v.z - centre[2];
+            r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
+        }
+    return r2 > 0 ? std::sqrt(r2) : 0.5 * size;
+}
+
 void cModello3d::Build() {
     size = ComputeExtents();
     const int levels = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
@@ -772,6 +782,24 @@ void AdvanceAnimFrame(int& frame, int& step) {
     if (frame <= 0) step = 1;
     if (frame >= 8) step = -1;
     frame += step;
+}
+
+double FittingDistance(double radius, double aspect) {
+    constexpr double kHalfFov = 12.5 * std::numbers::pi / 180;
+    constexpr double kMargin = 1.05;
+    if (!(radius > 0) || !std::isfinite(radius)) radius = 500;
+    if (!(aspect > 0) || !std::isfinite(aspect)) aspect = 1;
+    // A narrow view sees less across than up and down.
+    const double across = std::atan(aspect * std::tan(kHalfFov));
+    const double half = std::min(kHalfFov, across);
+    // At this distance the sphere touches the cone of sight.
+    return -kMargin * radius / std::sin(half);
+}
+
+double FlyDistance(double distance, double dy) {
+    constexpr double kMinFactor = 0.5, kMaxFactor = 2.0, kClosest = 1.0;
+    const double factor = std::clamp(1 + 0.01 * dy, kMinFactor, kMaxFactor);
+    return std::min(distance * factor, -kClosest);
 }
 
 bool CurrentAnimationShape(int animationMode, AnimationShape& out) {

@@ -92,6 +92,10 @@ public:
     // Centre, plan extents and the diagonal of the bounding box (mm), which it returns. A model
     // without panels has a 10 m box around the origin, so that the view can still be placed.
     double ComputeExtents();
+    // The largest distance of a vertex from the centre (mm): the sphere the view turns the
+    // solids in. Foundation flanges and eaves reach beyond the box of the extents. Half the
+    // diagonal without vertices.
+    double ViewRadius() const;
 
     int32_t Capacity() const { return m_capacity; }
     int32_t ObjectCount() const { return static_cast<int32_t>(objects.size()); }
@@ -141,6 +145,15 @@ Vector2 DeformOffset(StoreyShape shape, double a, const IntPoint3& v, double xG,
 double FrameAmplitude(int animationMode, double a, int frame);
 // The animation's next frame and step: a ping-pong over 0..8.
 void AdvanceAnimFrame(int& frame, int& step);
+
+// The eye distance (mm, negative: the eye looks down the negative z axis) at which a sphere of
+// the given radius round the view's centre is seen whole, with a small margin, through the
+// view's 25-degree vertical field at the given width over height.
+double FittingDistance(double radius, double aspect);
+// The eye distance after a fly-mode drag of dy pixels, distance x (1 + 0.01 dy): the factor is
+// kept within 0.5 .. 2, so that the eye never passes through the model's centre, and the eye
+// stays at least 1 mm away.
+double FlyDistance(double distance, double dy);
 
 // What an animation shows: the storey displacements, the centre they turn about (cm) and the
 // window's caption.

@@ -6,6 +6,10 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "model/Usafefile.h"
 
 namespace {
 
@@ -22,22 +26,28 @@ struct ErrorJump {
 } // namespace
 
 bool SaveJpegFile(const std::string& path, int width, int height, const uint8_t* rgb,
-                  int bytesPerRow, int quality) {
+                  int bytesPerRow, int quality, std::string* reason) {
     if (width <= 0 || height <= 0 || !rgb || bytesPerRow < 3 * width) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    cReplacingFile file;
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (!file.Open(path)) return fail(file.Error());
     jpeg_compress_struct cinfo{};
     ErrorJump err{};
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = OnJpegError;
+    errno = 0;
     if (setjmp(err.jump)) {
+        // The library gives up at the write that failed; errno still says why.
+        const int why = errno ? errno : EIO;
         jpeg_destroy_compress(&cinfo);
-        std::fclose(file);
-        std::remove(path.c_str());
-        return false;
+        file.Abort();
+        return fail(std::strerror(why));
     }
     jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
+    jpeg_stdio_dest(&cinfo, file.File());
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 3;
@@ -52,5 +62,6 @@ bool SaveJpegFile(const std::string& path, int width, int height, const uint8_t*
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
+    // A short write (a full disk) leaves the stream's error flag set, which the commit reports.
+    return file.Commit() || fail(file.Error());
 }

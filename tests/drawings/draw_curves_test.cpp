@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "analysis/Unana.h"
@@ -226,6 +227,54 @@ TEST_F(PushoverDrawing, PrintScaleFollowsTheCollapseForce) {
     RecordingCanvas page(2000, 2000);
     EXPECT_TRUE(d.DrawOn(&page, nullptr, 0, 0));
     EXPECT_TRUE(HasText(page, PushoverCurveTitle()));
+}
+
+TEST_F(ChartTest, PrintingAChartLeavesTheSavedTextScale) {
+    Results();
+    SetChartSite();
+    CheckSummaryRec& check = checkSummary[0];
+    check.active = 1;
+    check.worstRatio = 40;
+    using Make = std::function<std::unique_ptr<cDisegno>(int&, int&, IntPoint&)>;
+    const struct {
+        const char* name;
+        DrawKind kind;
+        Make make;
+    } cases[] = {
+        {"pushover curve", dkPushover,
+         [](int& h, int& w, IntPoint& o) {
+             return std::make_unique<cDisPushover>(h, w, o, 10, 10, false);
+         }},
+        {"spectra", dkSpectra,
+         [](int& h, int& w, IntPoint& o) {
+             return std::make_unique<cDisSpettro>(h, w, o, 10, 10, false);
+         }},
+        {"histogram", dkHistogram,
+         [](int& h, int& w, IntPoint& o) {
+             return std::make_unique<cDisIsto>(h, w, o, 10, 10, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int16_t saved = drawOptTable[c.kind].word(12);
+        int h = 0, w = 0;
+        IntPoint corner{};
+        std::unique_ptr<cDisegno> d = c.make(h, w, corner);
+        RecordingCanvas page(2000, 2000);
+        d->DrawOn(&page, nullptr, 0, 0);
+        EXPECT_EQ(drawOptTable[c.kind].word(12), saved);
+    }
+    // The print run keeps the scale it grew to: the curve's pen, 4 x the percentage in world
+    // units, is wider on the page than the saved percentage gives.
+    int h = 0, w = 0;
+    IntPoint corner{};
+    cDisPushover d(h, w, corner, 10, 10, false);
+    RecordingCanvas page(2000, 2000);
+    d.DrawOn(&page, nullptr, 0, 0);
+    int widest = 0;
+    for (const CanvasOp& o : page.Of("line"))
+        if (o.penColour == clBlue) widest = std::max(widest, o.penWidth);
+    EXPECT_GT(widest, static_cast<int>(4 * drawOptTable[dkPushover].word(12) * d.scaleX) + 1);
 }
 
 TEST_F(PushoverDrawing, DamagedResultsStayInsideTheWorld) {

@@ -31,6 +31,7 @@
 #include "shell/Uopeners.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -39,13 +40,10 @@ void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class ChartWindows : public ::testing::Test {
+class ChartWindows : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         projectSettings.normativeCode = 0;
         projectSettings.pushoverDistribution = 2;
         projectSettings.limitStateMask = 15;
@@ -75,7 +73,7 @@ protected:
         SetMdiFrame(nullptr);
         ClearWindowOpeners();
         DeleteAnalysisObjects();
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     Tfrm2d& Open(WindowId id, FormHandle*& global) {
         EXPECT_TRUE(OpenWindow(id));

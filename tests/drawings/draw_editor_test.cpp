@@ -75,13 +75,19 @@ TEST_F(PropertyApply, PanelTakesTickedFieldsWithTheirDepth) {
         {"same value", [](PanRec&) {}, PanApplyBoxes{.sp = true}, 0},
         {"thickness", [](PanRec& t) { t.coreThick = 450; }, PanApplyBoxes{.sp = true}, cdModel},
         {"fixed line", [](PanRec& t) { t.fixedEdge = 1; }, PanApplyBoxes{.ff = true}, cdTopology},
-        // The later box sets the depth passed on.
+        // The deepest box sets the depth passed on, whatever box comes after it.
         {"fixed line then load",
          [](PanRec& t) {
              t.fixedEdge = 1;
              t.lineLoad = 1200;
          },
-         PanApplyBoxes{.ff = true, .cp = true}, cdModel},
+         PanApplyBoxes{.ff = true, .cp = true}, cdTopology},
+        {"ring beam then prestress",
+         [](PanRec& t) {
+             t.corType = 1;
+             t.pretensionV = 500;
+         },
+         PanApplyBoxes{.co = true, .pv = true}, cdTopology},
         // An offset is copied only onto a panel whose fixed line is assigned.
         {"offset", [](PanRec& t) { t.axisOffset = 50; }, PanApplyBoxes{.df = true}, 0},
     };
@@ -90,6 +96,8 @@ TEST_F(PropertyApply, PanelTakesTickedFieldsWithTheirDepth) {
         panTables[1][0].coreThick = 300;
         panTables[1][0].fixedEdge = 0;
         panTables[1][0].lineLoad = 0;
+        panTables[1][0].corType = 0;
+        panTables[1][0].pretensionV = 0;
         panTemplate = panTables[1][0];
         c.edit(panTemplate);
         EXPECT_EQ(ApplyPanTemplate(1, 1, c.boxes), c.depth);

@@ -32,6 +32,7 @@
 #include "tests/drawings/DxfFiles.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -44,13 +45,10 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class PlanEditor : public ::testing::Test {
+class PlanEditor : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         statusText.clear();
         newSolNodeCount = 0;
         currentLiv = 1;
@@ -89,7 +87,7 @@ protected:
         SetMdiFrame(nullptr);
         ClearWindowOpeners();
         dxfBackground = nullptr;
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     // The target's property panel open in insert mode, as the main window's insert button does.
     void Insert(int target) {
@@ -252,6 +250,24 @@ TEST_F(PlanEditor, ClickOnAWallAsksWhetherToSplitIt) {
     Click({3000, -3000});
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(nodTable.count(), nodes + 2);
+}
+
+TEST_F(PlanEditor, RefusedSplitKeepsANodeThatWasThere) {
+    // A node placed on the wall from node 3 to node 4, with no panel of its own.
+    const int16_t placed = AddPlanNod(1500, 4000);
+    Insert(2);
+    const int nodes = nodTable.count(), pans = panTables[1].count();
+    std::string asked;
+    SetMessageResponder([&](const PMessage& m) {
+        asked = m.text;
+        return PAnswer::No;
+    });
+    Click({1500, 4000});
+    EXPECT_EQ(asked, LoadStr(10300));
+    ASSERT_EQ(nodTable.count(), nodes);
+    EXPECT_EQ(nodTable[placed].x, 1500);
+    EXPECT_EQ(nodTable[placed].y, 4000);
+    EXPECT_EQ(panTables[1].count(), pans);
 }
 
 TEST_F(PlanEditor, DimensionCodesCycleThroughFivePlacements) {

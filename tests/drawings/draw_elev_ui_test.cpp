@@ -183,6 +183,42 @@ TEST_F(ElevationWindows, WallWindowOpensMovesItsSectionAndPlacesOverturningSecti
     EXPECT_EQ(ribTable.count(), 0);
 }
 
+// Resizing or maximising a drawing window fits the drawing to it again, as the fit command
+// does, whatever zoom the user had set: the drawing's extents lie in the window, centred.
+TEST_F(ElevationWindows, ResizingRefitsTheDrawing) {
+    ASSERT_TRUE(BuildWallModel());
+    modelState[3] = 1;
+    auto& w = Open<TfrmDisPar>(WindowId::frmDisPar, frmDisPar);
+    auto& p = Open<TfrmDisPan>(WindowId::frmDisPan, frmDisPan);
+    for (Tfrm2d* win : {static_cast<Tfrm2d*>(&w), static_cast<Tfrm2d*>(&p)}) {
+        SCOPED_TRACE(win->windowTitle().toStdString());
+        cDisegno* d = win->Drawing();
+        struct Case {
+            const char* name;
+            QSize size; // empty: maximised
+        } cases[] = {{"larger", {900, 650}}, {"smaller", {400, 300}}, {"maximised", {}}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            d->zoomAnchorClient = {10, 10};
+            d->zoomAnchorWorld = d->ClientToWorld(10, 10);
+            d->ZoomIn(3);
+            if (c.size.isEmpty()) win->Frame()->showMaximized();
+            else win->Frame()->resize(c.size);
+            Flush();
+            const double fitted = d->scaleX;
+            const IntPoint a = d->WorldToClient(d->xMin, d->yMin);
+            const IntPoint b = d->WorldToClient(d->xMax, d->yMax);
+            EXPECT_TRUE(win->rect().contains(a.x, a.y)) << a.x << "," << a.y;
+            EXPECT_TRUE(win->rect().contains(b.x, b.y)) << b.x << "," << b.y;
+            EXPECT_NEAR((a.x + b.x) / 2.0, win->width() / 2.0, 2);
+            win->FitDrawing();
+            EXPECT_DOUBLE_EQ(d->scaleX, fitted); // what the fit command gives
+            win->Frame()->showNormal();
+            Flush();
+        }
+    }
+}
+
 TEST_F(ElevationWindows, ClickOnACrossSectionShiftsThePanelAxis) {
     ASSERT_TRUE(BuildWallModel());
     auto& w = Open<TfrmDisPar>(WindowId::frmDisPar, frmDisPar);

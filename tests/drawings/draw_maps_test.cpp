@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <cmath>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "output/Undxfwriter.h"
+#include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/ModelFixture.h"
@@ -262,6 +265,25 @@ TEST_F(HouseMaps, VerificationMapHatchesOnlyWhatExceedsTheCapacity) {
     auto legendHatch =
         Filter(r, "rectangle", [](const CanvasOp& o) { return o.brushStyle == BrushStyle::Hatch; });
     EXPECT_EQ(legendHatch.size(), 6u);
+
+    // In the DXF file the same eight hatches are the diagonal cross, as on the screen.
+    const std::string path = testing::TempDir() + "vak_verification_map.dxf";
+    {
+        cDxfWriter writer("", "", {0, 0, 0}, {1, 1, 0});
+        ASSERT_TRUE(writer.Open(path, dkDemandCheck));
+        d.DrawOn(d.Canvas(), &writer, 0, 0);
+        ASSERT_TRUE(writer.Close());
+    }
+    int crosses = 0;
+    for (const auto& hatch : DxfEntities(path, "HATCH")) {
+        if (hatch.at("2") != "ANSI37") continue;
+        ++crosses;
+        EXPECT_EQ(hatch.at("52"), "0.0");
+        EXPECT_EQ(hatch.at("41"), "10.0");
+        EXPECT_EQ(hatch.at("53"), "45"); // the first of the two lines; the other is at 135
+    }
+    EXPECT_EQ(crosses, 8);
+    std::remove(path.c_str());
 }
 
 TEST_F(HouseMaps, SeismicOutOfPlaneFailureIsMarkedUnlessTheSchemeSaysOtherwise) {

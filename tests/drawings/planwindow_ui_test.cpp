@@ -27,6 +27,7 @@
 #include "tests/support/PlanBuild.h"
 #include "tests/support/MdiTestFrame.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -35,13 +36,10 @@ void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class PlanWindow : public ::testing::Test {
+class PlanWindow : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         currentLiv = 1;
         // A 6 m x 4 m room with a floor and a 2 m annex wall.
         AddPlanNod(0, 0);
@@ -62,7 +60,7 @@ protected:
     void TearDown() override {
         m_frame.reset();
         ClearWindowOpeners();
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     TfrmDisPia& Window() {
         if (!frmDisPia) {
@@ -232,10 +230,13 @@ TEST_F(PlanWindow, TextZoomStaysWithinTenAndAThousandPercent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " " << c.dy);
         pct = c.from;
+        modelState[0] = 1;
         Mouse(w, QEvent::MouseButtonPress, Qt::LeftButton, {300, 200});
         Mouse(w, QEvent::MouseMove, Qt::LeftButton, {300, 200 + c.dy});
         Mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, {300, 200 + c.dy});
         EXPECT_EQ(pct, c.to);
+        // The percentage is saved with the project: a change asks to be saved.
+        EXPECT_EQ(modelState[0], c.from == c.to ? 1 : 0);
     }
 }
 

@@ -266,7 +266,7 @@ TEST_F(Sheets, FramedItemGetsADottedRedOutline) {
     }
 }
 
-TEST_F(Sheets, DrawingAnItemKeepsTheCurrentLevel) {
+TEST_F(Sheets, DrawingAnItemKeepsTheCurrentItems) {
     cDrawSheet sheet(kA4, 16, false);
     SetSheetItemTemplate(sheetItemTemplate, dkPanel, 1, 0, 100, 300, 400, 0, 0, 0);
     ASSERT_TRUE(sheet.AddItem(sheetItemTemplate));
@@ -277,8 +277,9 @@ TEST_F(Sheets, DrawingAnItemKeepsTheCurrentLevel) {
     DrawSheetItem(sheet.Item(0), &page, nullptr);
     auto& d = dynamic_cast<cSizedDrawing&>(*sheet.Item(0).drawing);
     EXPECT_EQ(d.levelSeen, 400);
+    // Printing changes nothing the windows show: the panel is the user's again too.
     EXPECT_EQ(currentLiv, 1);
-    EXPECT_EQ(currentPan, 300);
+    EXPECT_EQ(currentPan, 0);
 }
 
 TEST_F(Sheets, SetItemPlacementRemakesTheDrawingAtTheNewScale) {
@@ -428,6 +429,62 @@ TEST_F(Composition, PlansAndWallsEachStartAPageAndKeepTheCurrentItems) {
     EXPECT_EQ(currentLiv, 1);
     EXPECT_EQ(currentPar, 1);
     drawScaleIndex[10] = 4;
+}
+
+TEST_F(Composition, EveryFamilyComposedAndDrawnLeavesTheCurrentItems) {
+    projectSettings.normativeCode = 0;
+    projectSettings.pushoverDistribution = 2;
+    projectSettings.seismicSite.zoneChoice = 2;
+    Analysed(2);
+    modelState[3] = 1;
+    modelCounts.parCount = 2;
+    checkSummary[1].active = 1;
+    // The seismic demand plans note the view they are made in.
+    std::vector<bool> envelopeSeen;
+    SetSheetDrawingFactory(dkDemandSeismic, [&](const SheetItemFields& it, int& h, int& w,
+                                                IntPoint& o, double, double, bool) {
+        envelopeSeen.push_back(showEnvelope);
+        w = h = 100;
+        o = {0, 0};
+        return std::make_unique<cSizedDrawing>(static_cast<DrawKind>(it.kind), 100, 100);
+    });
+    drawFamilyFlags.fill(1);
+    SheetSelection sel;
+    sel.planLevels = sel.seismicLevels = sel.checkLevels = {1, 1, 1};
+    sel.walls = {0, 1, 1};
+    sel.checks[1] = 1;
+    sel.limitStates = {1, 1, 1, 1};
+    currentLiv = 2;
+    currentPan = 5;
+    currentPar = 1;
+    currentPshCase = 3;
+    currentCheck = 4;
+    showEnvelope = false;
+    auto expectUntouched = [] {
+        EXPECT_EQ(currentLiv, 2);
+        EXPECT_EQ(currentPan, 5);
+        EXPECT_EQ(currentPar, 1);
+        EXPECT_EQ(currentPshCase, 3);
+        EXPECT_EQ(currentCheck, 4);
+        EXPECT_FALSE(showEnvelope);
+    };
+    cDrawSheet sheet(kA4, 16, false);
+    ComposeSheet(sheet, sel, 50, 150, {});
+    sheet.Layout(50, 150);
+    int kinds = 0;
+    for (int i = 0; i < sheet.ItemCount(); ++i)
+        kinds |= 1 << sheet.Item(i).kind;
+    // Plans, domains, seismic and check demand, walls and pushover curves.
+    ASSERT_EQ(kinds, (1 << dkPlan) | (1 << dkDomain) | (1 << dkDemandSeismic) |
+                         (1 << dkDemandCheck) | (1 << dkWall) | (1 << dkPushover));
+    expectUntouched();
+    ASSERT_FALSE(envelopeSeen.empty());
+    for (bool seen : envelopeSeen)
+        EXPECT_TRUE(seen);
+    RecordingCanvas page(2100, 2970);
+    for (int i = 0; i < sheet.ItemCount(); ++i)
+        DrawSheetItem(sheet.Item(i), &page, nullptr);
+    expectUntouched();
 }
 
 TEST_F(Composition, OldCodeSeismicDemandYieldsOnlyTheSldDrawings) {

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "grids/Fgrids.h"
 #include "grids/Fgrxliv.h"
@@ -19,44 +21,18 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "platform/Pgrid.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
 
-class GridWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        currentLiv = 0;
-        unitSystem = 0;
-        statusText.clear();
-        ClearWindowOpeners();
-        RegisterGridOpeners();
-    }
-    void TearDown() override {
-        for (GridFormHandle* g : {grxLiv, grxNod, grxPan})
-            CloseForm(g);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearWindowOpeners();
-        tableOptions.gridFontHeight = 11;
-        unitSystem = 0;
-        FreeModel();
-    }
-    static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-    static void Settle() { SettleGrid(); }
-    static void Type(PGrid* grid, const QString& text) { TypeIntoGrid(grid, text); }
-    static void Key(PGrid* grid, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        KeyIntoGrid(grid, key, mods);
-    }
-};
+class GridWindows : public GridWindowTest {};
 
 } // namespace
 
@@ -207,7 +183,8 @@ TEST_F(GridWindows, ListDigitsAndPasteSetCells) {
     // The empty level shows one silver row; an append request creates panel 1.
     ASSERT_EQ(w->Grid->RowCount(), 1);
     EXPECT_TRUE(w->noRecords);
-    EXPECT_TRUE(w->Grid->Cell(3, 0).empty);
+    EXPECT_EQ(w->Grid->Cell(3, 0).back, QColor(192, 192, 192));
+    EXPECT_EQ(w->Grid->CellText(3, 0), "");
     PostFormRequest(grxPan, rqAppendRow);
     Settle();
     ASSERT_EQ(modelCounts.panCounts[1], 1);
@@ -227,15 +204,19 @@ TEST_F(GridWindows, ListDigitsAndPasteSetCells) {
     Key(w->Grid, Qt::Key_7);
     EXPECT_EQ(panTables[1][0].corAlign, 2);
 
-    // A pasted thickness; a pasted text that is no number changes nothing.
+    // A pasted thickness; a pasted text that is no number changes nothing and says so.
+    ScriptedDialogs dialogs;
     w->Grid->SelectCell(3, 0);
     QApplication::clipboard()->setText("45.5");
     Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(panTables[1][0].coreThick, 455);
+    EXPECT_TRUE(dialogs.boxes.empty());
     QApplication::clipboard()->setText("spesso");
     Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(panTables[1][0].coreThick, 455);
     EXPECT_EQ(w->Grid->CellText(3, 0), "45.5");
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{"Errore|'spesso' non \xC3\xA8 un valore numerico valido"});
 }
 
 TEST_F(GridWindows, ExportsInEachFormat) {
@@ -293,6 +274,20 @@ TEST_F(GridWindows, ExportsInEachFormat) {
                                  (bytes.size() - 2) / 2),
               g.ToText());
     QFile x(QString::fromStdString(xml));
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
+    x.close();
+
+    // A disk that fills up: the file is named with the reason, the export of before stays.
+    ScriptedHost host;
+    dialogs.files = {{xml, 2}};
+    {
+        const FullDisk disk(64);
+        w->puSalvaClick();
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              "Salva Livelli|" + WriteFailureText(xml, std::strerror(EFBIG)));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
 }

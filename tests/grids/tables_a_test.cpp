@@ -89,17 +89,17 @@ TEST_F(TablesA, FloorColumnsAndUnits) {
     EXPECT_EQ(raises.columnCount, 3);
     ExpectHeaders(raises, {{0, 2, "Rialzo", "Rialzo (+) o ribassamento (-) del nodo in cm"}});
 
-    // Limits of the surcharges: 99999 kgf/m2 is 980.66 kN/m2, truncated.
+    // Limits of the surcharges: 99999 kgf/m2 is 99999 / 101.9716 = 980.655 kN/m2.
     struct Case {
         int system;
-        int limit;
+        double limit;
     };
-    for (const Case& c : {Case{0, 980}, Case{1, 99999}}) {
+    for (const Case& c : {Case{0, 980.655}, Case{1, 99999}}) {
         SCOPED_TRACE(c.system);
         unitSystem = static_cast<int16_t>(c.system);
         sol.PrepareColumns();
-        EXPECT_EQ(sol.columns[6].maxValue, c.limit);
-        EXPECT_EQ(sol.columns[7].minValue, -c.limit);
+        EXPECT_NEAR(sol.columns[6].maxValue, c.limit, 0.001);
+        EXPECT_NEAR(sol.columns[7].minValue, -c.limit, 0.001);
         EXPECT_EQ(sol.columns[6].decimals, AreaLoadDecimals());
     }
     // The variable-load list offers categories 1..7 only.
@@ -302,14 +302,15 @@ TEST_F(TieTable, ColumnsUnitsAndLimits) {
     EXPECT_EQ(tir.columns[9].list->items.size(), 3u);
     struct Case {
         int system;
-        int pullMax, decimals;
+        double pullMax;
+        int decimals;
     };
-    // 999999 kgf = 9806.6 kN, truncated.
-    for (const Case& c : {Case{0, 9806, ForceDecimals()}, Case{1, 999999, 0}}) {
+    // 999999 kgf = 999999 / 101.9716 = 9806.64 kN.
+    for (const Case& c : {Case{0, 9806.64, ForceDecimals()}, Case{1, 999999, 0}}) {
         SCOPED_TRACE(c.system);
         unitSystem = static_cast<int16_t>(c.system);
         tir.PrepareColumns();
-        EXPECT_EQ(tir.columns[7].maxValue, c.pullMax);
+        EXPECT_NEAR(tir.columns[7].maxValue, c.pullMax, 0.01);
         EXPECT_EQ(tir.columns[7].decimals, c.system == 1 ? 0 : ForceDecimals());
         EXPECT_EQ(tir.columns[8].minValue, 50);
         EXPECT_EQ(tir.columns[8].maxValue, 3000);
@@ -349,7 +350,7 @@ TEST_F(TieTable, EditsAreClampedAndFlagTheMissingPanel) {
     EXPECT_EQ(rules.CheckRow(0), 3);
     EXPECT_EQ(rules.CheckRow(4), 0);
     statusText.clear();
-    EXPECT_EQ(AcceptCellEdit(rules, 5, 0, std::string("12")), 3);
+    EXPECT_EQ(CommitCellValue(tir, rules, 5, 0, std::string("12")).bad, 3);
     EXPECT_EQ(statusText, "Attenzione");
 }
 
@@ -501,14 +502,15 @@ TEST_F(PanelTables, StrengtheningTypeSetsItsLayersAndBeamsKeepNone) {
                       {1, 13, "E", "Modulo elastico normale E finale in kg/cmq"}});
     struct LimitCase {
         int system;
-        int strength, decimals;
+        double strength;
+        int decimals;
     };
-    // 999 kgf/cm2 = 9796.8 N/cm2, truncated.
-    for (const LimitCase& c : {LimitCase{0, 9796, StressDecimals() + 1}, LimitCase{1, 999, 0}}) {
+    // 999 kgf/cm2 = 999 * 10000 / 1019.716 = 9796.85 N/cm2.
+    for (const LimitCase& c : {LimitCase{0, 9796.85, StressDecimals() + 1}, LimitCase{1, 999, 0}}) {
         SCOPED_TRACE(c.system);
         unitSystem = static_cast<int16_t>(c.system);
         t.PrepareColumns();
-        EXPECT_EQ(t.columns[11].maxValue, c.strength);
+        EXPECT_NEAR(t.columns[11].maxValue, c.strength, 0.01);
         EXPECT_EQ(t.columns[12].decimals, std::min(StressDecimals() + 1, 4));
         EXPECT_EQ(t.columns[2].maxValue, 900);
     }
@@ -577,10 +579,11 @@ TEST_F(PanelTables, LockedMechanicalValuesFollowTheFactors) {
     rules.SetCellValue(10, 0, std::string("3"));
     EXPECT_EQ(Pan(0).ductFactor, 300);
 
-    // The final strength of an existing masonry is shown as a mean: the own value / 0.7.
+    // The final strength of an existing masonry is shown as a mean, the own value / 0.7: a
+    // typed value is stored times 0.7 and shows again as typed.
     rules.SetCellValue(11, 0, std::string("7"));
-    EXPECT_EQ(Pan(0).ownF, 70000); // 7 kgf/cm2 in kgf/m2
-    EXPECT_NEAR(Real(t, 11, 0), m.newMasonry ? 7.0 : 10.0, 1e-9);
+    EXPECT_EQ(Pan(0).ownF, m.newMasonry ? 70000 : 49000); // 7 kgf/cm2 in kgf/m2, times 0.7
+    EXPECT_NEAR(Real(t, 11, 0), 7.0, 1e-9);
 }
 
 TEST_F(PanelTables, PanelWithoutAlignmentIsFlagged) {

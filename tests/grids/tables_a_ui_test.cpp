@@ -28,33 +28,8 @@
 
 namespace {
 
-class TableWindowsA : public ::testing::Test {
+class TableWindowsA : public GridWindowTest {
 protected:
-    void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        currentLiv = 0;
-        unitSystem = 0;
-        projectSettings.normativeCode = 0;
-        statusText.clear();
-        ClearWindowOpeners();
-        RegisterGridOpeners();
-    }
-    void TearDown() override {
-        for (GridFormHandle* g :
-             {grxSol, grxQuoSol, grxTir, grxAprPan, grxRinPan, grxGen, grxLod, grxComb})
-            CloseForm(g);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearWindowOpeners();
-        unitSystem = 0;
-        projectSettings.normativeCode = 0;
-        FreeModel();
-    }
-    static TzkGrid* Window(GridFormHandle* g) { return GridWindow(g); }
-    static void Settle() { SettleGrid(); }
-    static void Type(PGrid* grid, const QString& text) { TypeIntoGrid(grid, text); }
     // Level 1 with a floor on the square of nodes 1..4 and a wall from node 1 to node 2.
     static void FloorAndWall() {
         AddGridNods({{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}});
@@ -107,10 +82,11 @@ TEST_F(TableWindowsA, OpenersShowEachTable) {
         OpenWindow(c.id);
         EXPECT_EQ(Window(*c.global), w);
     }
-    // The empty ties table: one silver row, nothing to edit until a value is typed.
+    // The empty ties table: one silver row that takes the first tie typed into it.
     TzkGrid* tir = Window(grxTir);
     EXPECT_TRUE(tir->noRecords);
-    EXPECT_TRUE(tir->Grid->Cell(1, 0).empty);
+    EXPECT_EQ(tir->Grid->Cell(1, 0).back, QColor(192, 192, 192));
+    EXPECT_FALSE(tir->Grid->Cell(1, 0).empty);
 }
 
 TEST_F(TableWindowsA, RaiseEditsReloadEveryNodeOfTheFloor) {

@@ -100,22 +100,22 @@ TEST_F(CatalogTables, LimitsAndDecimalsFollowTheUnitSystem) {
     // Subgrade 200 kgf/cm3 = 200e6 / 101971.6 = 1961.3 N/cm3.
     struct Case {
         int system;
-        int32_t force, stress, subgrade;
+        double force, stress, subgrade;
         int forceDecimals;
     };
-    for (const Case& c : {Case{0, 980, 970, 1961, 2}, Case{1, 99999, 99, 200, 0}}) {
+    for (const Case& c : {Case{0, 980.655, 970.859, 1961.33, 2}, Case{1, 99999, 99, 200, 0}}) {
         SCOPED_TRACE(c.system);
         unitSystem = static_cast<int16_t>(c.system);
         cor.PrepareColumns();
         fnd.PrepareColumns();
         imp.PrepareColumns();
-        EXPECT_EQ(cor.columns[3].maxValue, 999); // 999.9 cm in both systems
-        EXPECT_EQ(cor.columns[5].maxValue, c.force);
+        EXPECT_DOUBLE_EQ(cor.columns[3].maxValue, 999.9); // in both systems
+        EXPECT_NEAR(cor.columns[5].maxValue, c.force, 0.001);
         EXPECT_EQ(cor.columns[5].decimals, c.forceDecimals);
         EXPECT_EQ(fnd.columns[4].maxValue, 9900);
         EXPECT_EQ(fnd.columns[10].minValue, -9900);
-        EXPECT_EQ(fnd.columns[11].maxValue, c.stress);
-        EXPECT_EQ(fnd.columns[15].maxValue, c.subgrade);
+        EXPECT_NEAR(fnd.columns[11].maxValue, c.stress, 0.001);
+        EXPECT_NEAR(fnd.columns[15].maxValue, c.subgrade, 0.01);
         EXPECT_EQ(imp.columns[8].decimals, AreaLoadDecimals());
     }
 }
@@ -359,16 +359,16 @@ TEST_F(MasonryTable, LayoutFollowsTheCodeAndUnitsTheSystem) {
     }
     unitSystem = 1;
     ntc.PrepareColumns();
-    // 9999 kgf/cm2 in kg/cmq; 0.1 kg/cmq truncates to 0.
+    // 0.1 .. 9999 kgf/cm2 in kg/cmq.
     EXPECT_EQ(ntc.columns[16].maxValue, 9999);
-    EXPECT_EQ(ntc.columns[16].minValue, 0);
+    EXPECT_DOUBLE_EQ(ntc.columns[16].minValue, 0.1);
     EXPECT_EQ(ntc.columns[16].decimals, StressDecimals() + 1);
     EXPECT_EQ(ntc.columns[11].maxValue, 9999);
     EXPECT_EQ(ntc.columns[5].list->items.size(), static_cast<size_t>(armTable.count()));
     unitSystem = 0;
     ntc.PrepareColumns();
     // 9999 kgf/cm2 = 9999 * 10000 / 1019.716 N/cm2 = 98056.7.
-    EXPECT_EQ(ntc.columns[16].maxValue, 98056);
+    EXPECT_NEAR(ntc.columns[16].maxValue, 98056.7, 0.05);
     EXPECT_EQ(ntc.columns[4].list->items, (std::vector<std::string>{"esist.", "nuova"}));
 }
 
@@ -473,10 +473,14 @@ TEST_F(MasonryTable, ParsersClampToTheirBounds) {
         rules.SetCellValue(c.column, 0, Text(c.text));
         EXPECT_EQ(c.read(m), c.stored);
     }
+    // Typing the stored value again changes nothing, which the grid reports.
+    TdtMur table;
     const int32_t before = m.gammaStatic;
-    EXPECT_EQ(AcceptCellEdit(rules, 20, 0, Text("abc")), -1);
+    EXPECT_EQ(CommitCellValue(table, rules, 20, 0, Text("4")).bad, -1);
     EXPECT_EQ(m.gammaStatic, before);
     EXPECT_EQ(statusText, "Attenzione");
+    EXPECT_EQ(CommitCellValue(table, rules, 20, 0, Text("abc")).status, CellCommit::NotANumber);
+    EXPECT_EQ(m.gammaStatic, before);
 
     projectSettings.normativeCode = 1;
     MurGridRules older;
@@ -567,14 +571,14 @@ TEST_F(CatalogTables, StrengtheningAndBeamColumnsInBothUnitSystems) {
     // 40000 kgf/cm2 = 40000 * 10000 / 1019.716 N/cm2 = 392266.1; 9 m = 900 cm in both.
     struct Limits {
         int system;
-        int32_t strength, pretension;
+        double strength, pretension;
     };
-    for (const Limits& l : {Limits{0, 392266, 196133}, Limits{1, 40000, 20000}}) {
+    for (const Limits& l : {Limits{0, 392266.1, 196133.0}, Limits{1, 40000, 20000}}) {
         SCOPED_TRACE(l.system);
         unitSystem = static_cast<int16_t>(l.system);
         rip.PrepareColumns();
-        EXPECT_EQ(rip.columns[10].maxValue, l.strength);
-        EXPECT_EQ(rip.columns[11].maxValue, l.pretension);
+        EXPECT_NEAR(rip.columns[10].maxValue, l.strength, 0.1);
+        EXPECT_NEAR(rip.columns[11].maxValue, l.pretension, 0.1);
         EXPECT_EQ(rip.columns[5].maxValue, 900);
     }
     EXPECT_EQ(rip.columns[1].readOnly, 1); // the kind follows the material chosen
@@ -730,8 +734,9 @@ TEST_F(CatalogTables, BeamWidthBecomesTheThicknessOfItsPanels) {
     EXPECT_EQ(other.totalThick, wallThickness);
     rules.SetCellValue(5, 0, Text("60"));
     EXPECT_EQ(trvTable[0].totalHeight, 6000);
+    // A huge value stops at the column's 9999 cm, in tenths of a millimetre.
     rules.SetCellValue(6, 0, Text("1e12"));
-    EXPECT_EQ(trvTable[0].webThickness, INT32_MAX);
+    EXPECT_EQ(trvTable[0].webThickness, 999900);
     TdtTrv trv;
     EXPECT_DOUBLE_EQ(Real(trv, 4, 0), 35.5);
     EXPECT_EQ(trv.HeaderText(3), "Sezione");

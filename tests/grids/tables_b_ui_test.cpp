@@ -14,6 +14,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/grids/GridInput.h"
+#include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/QtTestApp.h"
 
@@ -29,28 +30,7 @@ struct Opened {
     const char* header;
 };
 
-class CatalogWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        unitSystem = 0;
-        statusText.clear();
-        ClearWindowOpeners();
-        RegisterGridOpeners();
-    }
-    void TearDown() override {
-        for (GridFormHandle* g : {grxApr, grxCor, grxFnd, grxImp, grxMur, grxArm, grxRip, grxTrv})
-            CloseForm(g);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearWindowOpeners();
-        unitSystem = 0;
-        FreeModel();
-    }
-    static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-};
+class CatalogWindows : public GridWindowTest {};
 
 } // namespace
 

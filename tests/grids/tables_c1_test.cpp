@@ -292,10 +292,18 @@ TEST_F(ResultTables, FoundationRowsPairTheStaticAndSeismicConditions) {
 }
 
 TEST_F(ResultTables, LevelWithoutFoundationsHasNoFoundationRows) {
+    EXPECT_EQ(FoundationResultLevel(), -1); // nothing analysed yet
     Analyse();
+    EXPECT_EQ(FoundationResultLevel(), 0);
     currentLiv = 2;
     TdtVerFnd t(true);
     EXPECT_EQ(t.rowCount, 0);
+    // An empty table says so in its title.
+    EXPECT_EQ(t.title, "Verifica delle fondazioni al livello 2: nessun risultato a questo livello");
+    EXPECT_EQ(VerFndGridRules().Title(), t.title);
+    currentLiv = 0;
+    EXPECT_EQ(TdtVerFnd(true).title, "Verifica delle fondazioni al livello 0");
+    currentLiv = 2;
     EXPECT_EQ(VerFndGridRules().RowCount(), 0);
     EXPECT_EQ(VerFndGridRules().CurrentRow(), 1);
     EXPECT_FALSE(IsAssigned(t.Cell(5, 0)));

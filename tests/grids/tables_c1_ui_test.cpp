@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "analysis/Uncheck.h"
+#include "analysis/Unverif.h"
 #include "grids/Fgrids.h"
 #include "grids/Fzkgrid.h"
 #include "grids/Udtver.h"
@@ -20,36 +21,22 @@
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/grids/ExampleHouse.h"
+#include "tests/grids/GridUiSupport.h"
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
 
-GridFormHandle** const kWindows[] = {&grxVerFnd, &grxVplSt, &grxVptSt, &grxRib,
-                                     &grxCar,    &grxPar,   &grxTrt,   &grxMcp};
-
-class CheckWindows : public ::testing::Test {
+class CheckWindows : public GridWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
+        GridWindowTest::SetUp();
         LoadExampleHouse();
-        ClearWindowOpeners();
-        RegisterGridOpeners();
     }
     void TearDown() override {
-        for (GridFormHandle** g : kWindows)
-            CloseForm(*g);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearWindowOpeners();
+        GridWindowTest::TearDown();
         DeleteCheckMessages();
-        unitSystem = 0;
-        FreeModel();
-    }
-    static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
     }
     static void Analyse() {
         AnalyseExampleHouse();
@@ -68,7 +55,8 @@ TEST_F(CheckWindows, OpenersShowEachTableOnce) {
         const char* title;
     };
     const Case cases[] = {
-        {WindowId::grxVerFnd, &grxVerFnd, fcLevelNav, 10, "Verifica delle fondazioni al livello 1"},
+        {WindowId::grxVerFnd, &grxVerFnd, fcLevelNav, 10,
+         "Verifica delle fondazioni al livello 1: nessun risultato a questo livello"},
         {WindowId::grxVplSt, &grxVplSt, fcLevelNav, 13,
          "Verifiche statiche a pressoflessione e taglio nel piano al livello 1"},
         {WindowId::grxVptSt, &grxVptSt, fcLevelNav, 10,
@@ -141,6 +129,26 @@ TEST_F(CheckWindows, AnalysisFillsTheCheckWindowsAndTheyFollowTheLevel) {
     EXPECT_EQ(vpl->windowTitle().toStdString(),
               "Verifiche statiche a pressoflessione e taglio nel piano al livello 2");
     EXPECT_EQ(vpl->Grid->RowCount(), LevelSegmentCount(2));
+}
+
+// The foundation results lie on level 0: the table opens there from any other level, and
+// stays where the user takes it.
+TEST_F(CheckWindows, FoundationTableOpensOnTheLevelOfItsResults) {
+    Analyse();
+    SelectCurrent(ikLiv, 1);
+    ASSERT_TRUE(OpenWindow(WindowId::grxVerFnd));
+    Settle();
+    TzkGrid* w = Window(grxVerFnd);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(currentLiv, 0);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Verifica delle fondazioni al livello 0");
+    EXPECT_FALSE(w->noRecords);
+    EXPECT_EQ(w->Grid->RowCount(), 2 * ListFoundationElements());
+    SelectCurrent(ikLiv, 2);
+    Settle();
+    EXPECT_EQ(w->windowTitle().toStdString(),
+              "Verifica delle fondazioni al livello 2: nessun risultato a questo livello");
+    EXPECT_EQ(currentLiv, 2);
 }
 
 TEST_F(CheckWindows, OverturningSectionTypedIntoTheGrid) {

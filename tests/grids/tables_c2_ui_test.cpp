@@ -25,6 +25,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/grids/GridUiSupport.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
@@ -57,35 +58,15 @@ const Opened kWindows[] = {
      "Verifiche sismiche a pressoflessione fuori piano al livello 0", fcLevelNav},
 };
 
-class ResultWindows : public ::testing::Test {
+class ResultWindows : public GridWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
-        currentLiv = 0;
+        GridWindowTest::SetUp();
         currentPshCase = 0;
-        unitSystem = 0;
-        ClearWindowOpeners();
-        RegisterGridOpeners();
     }
     void TearDown() override {
-        for (const Opened& o : kWindows)
-            CloseForm(*o.global);
-        for (GridFormHandle* g : {grxQms, grxQvu08, grxQvu96})
-            CloseForm(g);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ClearWindowOpeners();
-        DeleteAnalysisObjects();
+        GridWindowTest::TearDown();
         DeleteCheckMessages();
-        modelState[6] = 0;
-        FreeModel();
-    }
-    static TzkGrid* Window(GridFormHandle* g) { return dynamic_cast<TzkGrid*>(FormWidget(g)); }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
     }
     static void AnalyseExample() {
         ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));

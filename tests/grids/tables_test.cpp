@@ -172,13 +172,14 @@ TEST_F(GridTables, LevelEditsGoThroughTheModelWithUnitConversion) {
 
 TEST_F(GridTables, TooLowStoreyIsFlaggedOnItsHeightColumn) {
     LivGridRules rules;
+    TdtLiv table;
     SelectCurrent(ikLiv, 1);
     statusText.clear();
-    EXPECT_EQ(AcceptCellEdit(rules, 2, 1, std::string("0.019")), 3);
+    EXPECT_EQ(CommitCellValue(table, rules, 2, 1, std::string("0.019")).bad, 3);
     EXPECT_EQ(livTable[1].height, 19); // stored all the same
     EXPECT_EQ(statusText, "Attenzione");
     statusText.clear();
-    EXPECT_EQ(AcceptCellEdit(rules, 2, 1, std::string("0.02")), 0);
+    EXPECT_EQ(CommitCellValue(table, rules, 2, 1, std::string("0.02")).bad, 0);
     EXPECT_EQ(statusText, "");
     EXPECT_EQ(CheckEditedRow(rules, 0), 0);
 }
@@ -437,4 +438,31 @@ TEST_F(PanelTable, DeletedPanelIsTheTemplateOfTheNextInsertion) {
     EXPECT_EQ(panTables[1][0].lineLoad, 777);
     EXPECT_EQ(rules.CheckRow(0), 2); // inserted without nodes
     EXPECT_EQ(rules.CheckRow(5), 0);
+}
+
+// The foundation level is neither put nor taken away through the table; a new storey is as high
+// as the one below it (the default 3 m over the foundation), and a deleted level comes back
+// with its own height.
+TEST_F(GridTables, LevelRowsKeepTheFoundationAndGetAUsableHeight) {
+    LivGridRules rules;
+    ASSERT_EQ(modelCounts.livCount, 2);
+    for (auto refused : {+[](LivGridRules& r) { return r.InsertRecord(1); },
+                         +[](LivGridRules& r) { return r.DeleteRecord(1); }}) {
+        statusText.clear();
+        EXPECT_FALSE(refused(rules));
+        EXPECT_EQ(modelCounts.livCount, 2);
+        EXPECT_EQ(statusText, " Operazione annullata [Livello di fondazione]");
+    }
+    // Appended over level 1 (3.2 m), then inserted between the foundation and level 1.
+    livTable[1].height = 3200;
+    ASSERT_TRUE(rules.InsertRecord(3));
+    EXPECT_EQ(livTable[2].height, 3200);
+    ASSERT_TRUE(rules.InsertRecord(2));
+    EXPECT_EQ(livTable[1].height, 3000);
+    EXPECT_EQ(rules.CheckRow(1), 0); // nothing for the model check to refuse
+    // A deleted level is what the next insertion puts back.
+    livTable[3].height = 2700;
+    ASSERT_TRUE(rules.DeleteRecord(4));
+    ASSERT_TRUE(rules.InsertRecord(4));
+    EXPECT_EQ(livTable[3].height, 2700);
 }

@@ -65,14 +65,18 @@ TEST_F(CheckSummary, WorstRatiosAreCappedAndUncheckableSectionsCountAsFailed) {
         EXPECT_DOUBLE_EQ(S(j).minimum, 1000000.0) << j;
 }
 
-// Slots 6 and 8 keep the smallest safety factor; spandrels, which have no seismic checks, and
-// short piers (1.0) take part as the checks leave them; slot 16 is the smallest of all.
+// Slots 6 and 8 keep the smallest safety factor; spandrels and piers under 5 cm, which are not
+// checked, take no part; slot 16 is the smallest of all.
 TEST_F(CheckSummary, SeismicMinima) {
     SeismicSite();
     const int w0 = AddPier(1, 100, 30, 300, 10);
     const int w1 = AddPier(1, 100, 30, 300, 10);
+    const int sliver = AddPier(1, 4, 30, 300, 10);
     const int f = AddPier(0, 100, 60, 100, 2);
+    Segment(1, sliver).isShort = 1; // as the generation marks a pier under 5 cm
     Analyse({0, 2});
+    OutOfPlaneSeismicCheck(Rec(1, sliver));
+    ASSERT_DOUBLE_EQ(Rec(1, sliver).ntcFss, 1.0);
     Rec(1, w0).ntcFss = 0.8;
     Rec(1, w1).ntcFss = 0.55;
     Rec(0, f).ntcFss = 3.0;
@@ -87,6 +91,18 @@ TEST_F(CheckSummary, SeismicMinima) {
     EXPECT_EQ(S(8).minLevel, 0);
     EXPECT_EQ(S(8).minElement, f);
     EXPECT_DOUBLE_EQ(S(16).minimum, 0.55);
+
+    // Every checked element above 1: the sliver's placeholder 1.0 does not read as the minimum.
+    Rec(1, w0).ntcFss = 1.6;
+    Rec(1, w1).ntcFss = 1.3;
+    Rec(0, f).fndSafety = 2.0;
+    ASSERT_EQ(ComputeCheckSummary(), 1);
+    EXPECT_DOUBLE_EQ(S(6).minimum, 1.3);
+    EXPECT_EQ(S(6).minElement, w1);
+    EXPECT_DOUBLE_EQ(S(16).minimum, 1.3);
+    Rec(1, w0).ntcFss = 0.8;
+    Rec(1, w1).ntcFss = 0.55;
+    Rec(0, f).fndSafety = 0.7;
 
     // Under D.M. 1996 the smaller fss of the two variants.
     projectSettings.normativeCode = 1;

@@ -158,11 +158,21 @@ TEST_F(Editing, PanelsFollowTheirNodesAndAlignments) {
     Nod(0, 4000);
     panTemplate.fixedEdge = 1;
     panTemplate.axisOffset = 50;
-    // From node 5 to node 2: stored on the alignment 2-5 with its sides swapped.
+    panTemplate.corAlign = 1;
+    // From node 5 to node 2: stored on the alignment 2-5 with its sides swapped, the ring beam
+    // ("sin", left of the drawing direction west, so south) included.
     ASSERT_EQ(InsertPan(1, 1, 5, 2, panTemplate), PanInsert::Inserted);
     EXPECT_EQ(Ends(1, 1), std::make_pair(2, 5));
     EXPECT_EQ(P(1, 1).fixedEdge, 2);
     EXPECT_EQ(P(1, 1).axisOffset, -50);
+    EXPECT_EQ(P(1, 1).corAlign, 2);
+    ASSERT_LT(corTable.at(P(1, 1).corType)->width, P(1, 1).coreThick);
+    int64_t ringY = 0, coreY = 0;
+    for (int i = 0; i < 4; ++i) {
+        ringY += P(1, 1).corners[12 + i].y;
+        coreY += P(1, 1).corners[i].y;
+    }
+    EXPECT_LT(ringY, coreY);
     DefaultPan(panTemplate);
     // A second panel on the same alignment of the level is refused; another level shares it.
     auto before = ModelSnapshot();
@@ -356,7 +366,12 @@ TEST_F(Editing, MergeMovesThePanelsOntoTheNearbyNode) {
     EXPECT_EQ(MergeNod(4, 500, 500), NodMerge::NothingNear);
     EXPECT_EQ(ModelSnapshot(), before);
 
+    // The panel template is the user's next panel: the merge moves panels without it.
+    panTemplate.coreThick = 777;
+    panTemplate.lineLoad = 4321;
+    const auto userTemplate = binio::ToImage(panTemplate);
     EXPECT_EQ(MergeNod(4, 40, 10), NodMerge::Merged);
+    EXPECT_EQ(binio::ToImage(panTemplate), userTemplate);
     ASSERT_EQ(nodTable.count(), 8);
     ASSERT_EQ(panTables[1].count(), 2);
     (void)p47;

@@ -64,6 +64,10 @@ TEST_F(Panels, TemplateAndSmallHelpers) {
     const int16_t mirrored[][2] = {{0, 0}, {1, 2}, {2, 1}, {3, 3}, {4, 5}, {5, 4}, {6, 6}};
     for (auto m : mirrored)
         EXPECT_EQ(MirrorPanSideCode(m[0]), m[1]) << m[0];
+    // Ring-beam sides: cen, sin, des, sin++, des++.
+    const int16_t ringMirrored[][2] = {{0, 0}, {1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 5}};
+    for (auto m : ringMirrored)
+        EXPECT_EQ(MirrorCorAlign(m[0]), m[1]) << m[0];
 
     int16_t a = Nod(0, 0), b = Nod(0, 0);
     int al = FindOrAddAlign(a + 1, b + 1);

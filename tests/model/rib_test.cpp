@@ -238,4 +238,33 @@ TEST_F(RibTest, ModifySetsTheSectionUpAgainOrSaysWhyNot) {
     EXPECT_FALSE(ModifyRib(0));
 }
 
+// A moved section keeps each wall's sections in increasing abscissa order, as insertion does,
+// and never lands on an abscissa another section of its wall has.
+TEST_F(RibTest, MoveKeepsTheWallsSectionsOrderedAndDistinct) {
+    ThreeSections();
+    modelState[0] = 1;
+    statusText.clear();
+    int at = 0;
+    EXPECT_FALSE(MoveRib(2, 0, 100, &at));
+    EXPECT_EQ(statusText, LoadStr(9301));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Par.1 x=100", "Par.1 x=500", "Par.2 x=200"}));
+    EXPECT_EQ(modelState[0], 1);
+
+    // Past its neighbour: it moves after it, and the section of wall 1 keeps its elements.
+    EXPECT_TRUE(MoveRib(1, 0, 550, &at));
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(currentRib, 2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Par.1 x=500", "Par.1 x=550", "Par.2 x=200"}));
+    EXPECT_EQ(ElementRibs(1)[2], 2);
+    EXPECT_EQ(modelState[0], 0);
+
+    // Onto another wall, before that wall's sections; within its place it stays put.
+    EXPECT_TRUE(MoveRib(3, 0, 50, &at));
+    EXPECT_EQ(at, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Par.1 x=50", "Par.1 x=500", "Par.1 x=550"}));
+    EXPECT_TRUE(MoveRib(2, 0, 520, &at));
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Par.1 x=50", "Par.1 x=520", "Par.1 x=550"}));
+}
+
 } // namespace

@@ -218,7 +218,7 @@ TEST_F(Units, IntegerCellsAcceptDigitsOnly) {
     } cases[] = {
         {"12", true, 12},  {"-5", false, 9},  {"+5", false, 9},        {"1 2", false, 9},
         {" 12", false, 9}, {"12 ", false, 9}, {"", true, 0},           {"9", false, 9},
-        {"65537", true, 1}, {"99999999999", false, 9}, {"4294967297", false, 9},
+        {"65537", true, 32767}, {"99999999999", false, 9}, {"4294967297", false, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -228,12 +228,16 @@ TEST_F(Units, IntegerCellsAcceptDigitsOnly) {
     }
 }
 
-TEST_F(Units, ClampedIntegersReduceThenClamp) {
+TEST_F(Units, ClampedIntegersClampBeforeNarrowing) {
     int16_t s = 50;
-    EXPECT_TRUE(ParseShortClamped(s, "70000", 0, 100)); // 70000 is 4464 in 16 bits
+    // Never the low 16 bits: 70000 would be 4464 and 65537 would be 1.
+    EXPECT_TRUE(ParseShortClamped(s, "70000", 0, 100));
     EXPECT_EQ(s, 100);
+    s = 50;
     EXPECT_TRUE(ParseShortClamped(s, "65537", 0, 100));
-    EXPECT_EQ(s, 1);
+    EXPECT_EQ(s, 100);
+    EXPECT_TRUE(ParseShortClamped(s, "65537", -5, 32767));
+    EXPECT_EQ(s, 32767);
     EXPECT_TRUE(ParseShortClamped(s, "", 5, 100)); // empty is 0, raised to min
     EXPECT_EQ(s, 5);
     EXPECT_TRUE(ParseShortClamped(s, "50", 10, 5)); // min wins over max
@@ -287,10 +291,14 @@ TEST_F(Units, ParsersReportOnlyRealChanges) {
     EXPECT_FALSE(ParseCodedToShort(s, "2,5", 3, 0, 100)); // 2.5 x 10 is already stored
     EXPECT_TRUE(ParseCodedToShort(s, "2.6", 3, 0, 100));
     EXPECT_EQ(s, 26);
-    // A result beyond 16 bits keeps its low bits and reports a change every time.
+    // A result beyond 16 bits stops at the field's range, and is a change only once.
     EXPECT_TRUE(ParseCodedToShort(s, "40", 4, 0, 1000));
-    EXPECT_EQ(s, -25536);
-    EXPECT_TRUE(ParseCodedToShort(s, "40", 4, 0, 1000));
+    EXPECT_EQ(s, 32767);
+    EXPECT_FALSE(ParseCodedToShort(s, "40", 4, 0, 1000));
+    EXPECT_TRUE(ParseCodedToShort(s, "-40", 4, -1000, 0));
+    EXPECT_EQ(s, -32768);
+    EXPECT_TRUE(ParseScaledToShort(s, "400", 0, 1000, 1000));
+    EXPECT_EQ(s, 32767);
     int32_t i = 0;
     EXPECT_TRUE(ParseScaledToInt(i, "5000", 0, 1000, 1000)); // clamped before scaling
     EXPECT_EQ(i, 1000000);

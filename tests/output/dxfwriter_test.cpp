@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,6 +14,7 @@
 
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ItalianLocale.h"
 
 namespace {
@@ -754,13 +758,29 @@ TEST_F(DxfWriterTest, FileThatCannotBeCreatedIsReportedAndLeavesTheWriterUsable)
     EXPECT_EQ(Values(records[0], " 62"), Lines{"     1"});
     EXPECT_EQ(lines.back(), "EOF");
 
-    // A device that takes no data: the file opens, the close reports the lost writes.
-    if (std::FILE* probe = std::fopen("/dev/full", "wb")) {
-        std::fclose(probe);
-        EXPECT_TRUE(w.Open("/dev/full", dkPlan));
+    // A device is no drawing file: refused at the open, with the reason.
+    EXPECT_FALSE(w.Open("/dev/full", dkPlan));
+    EXPECT_EQ(w.FileName(), "/dev/full");
+    EXPECT_FALSE(w.Error().empty());
+
+    // A disk that fills up: the close reports the lost writes and why, and the file of that
+    // name stays as it was, with nothing left beside it.
+    const std::string name = TempName("full");
+    {
+        std::ofstream earlier(name, std::ios::binary);
+        earlier << "earlier drawing";
+    }
+    {
+        const FullDisk disk(64);
+        ASSERT_TRUE(w.Open(name, dkPlan));
         w.WriteLine(1, {0, 0}, {1, 1});
         EXPECT_FALSE(w.Close());
     }
+    EXPECT_EQ(w.Error(), std::strerror(EFBIG));
+    std::ifstream back(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "earlier drawing");
+    EXPECT_FALSE(std::filesystem::exists(name + ".0.tmp"));
+    std::remove(name.c_str());
 }
 
 TEST_F(DxfWriterTest, FileLeftOpenIsFinishedWhenTheWriterGoes) {

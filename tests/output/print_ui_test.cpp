@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,10 +35,14 @@
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
+#include "tests/support/EzdxfCheck.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -59,14 +64,29 @@ int InkPixels(const QImage& image) {
     return ink;
 }
 
-class PrintWindows : public ::testing::Test {
+struct DxfGroup {
+    int code;
+    std::string value;
+};
+
+// The group pairs of a DXF file, code and value lines without their blanks.
+std::vector<DxfGroup> ReadDxfGroups(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<DxfGroup> groups;
+    auto trim = [](std::string line) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        return line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+    };
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+        groups.push_back({std::stoi(trim(code)), trim(value)});
+    return groups;
+}
+
+class PrintWindows : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
+        NewModelWindowTest::SetUp();
         InstallQtBitmaps();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
         drawPageSetup = drawPageSetupDefaults;
         savedPrinterOrientation = 0;
         drawFamilyFlags.fill(0);
@@ -84,7 +104,7 @@ protected:
         for (FormHandle* f : {tbDSprw, tbDprw, tbStampaDis, tbPagDis})
             if (f) f->CloseForm();
         Settle(20);
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
 
     // A 6 m x 4 m room on each of the first n levels.
@@ -123,19 +143,27 @@ TEST_F(PrintWindows, PageSetupClampsTypedValuesAndRestoresTheDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        const int16_t before = *c.field;
+        modelState[0] = 1;
         c.edit->setText(c.text);
         w->EditExit();
         w->EditSinExit();
         w->EditSesExit();
         EXPECT_EQ(*c.field, c.want);
         EXPECT_EQ(c.edit->text().toStdString(), std::to_string(c.want));
+        // The page setup is saved with the project: a change asks to be saved.
+        EXPECT_EQ(modelState[0], before == c.want ? 1 : 0);
     }
+    modelState[0] = 1;
     w->ChkRqr->click();
+    EXPECT_EQ(modelState[0], 0);
     w->ChkCen->click();
     EXPECT_EQ(drawPageSetup.framed, 1);
     EXPECT_EQ(drawPageSetup.centred, 0);
     drawPageSetup.arrangement = 1;
+    modelState[0] = 1;
     w->BtnDefault->click();
+    EXPECT_EQ(modelState[0], 0);
     EXPECT_EQ(std::memcmp(&drawPageSetup, &drawPageSetupDefaults, sizeof drawPageSetup), 0);
     EXPECT_EQ(w->EditTop->text(), "15");
     EXPECT_TRUE(w->ChkCen->isChecked());
@@ -188,6 +216,40 @@ TEST_F(PrintWindows, SinglePreviewPlacesPrintsAndExportsThePlan) {
     Settle(20);
     EXPECT_EQ(drawSheet, nullptr);
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST_F(PrintWindows, PreviewsOpenWithThePageFillingTheView) {
+    Rooms(2);
+    currentLiv = 1;
+    QImage image(500, 400, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    // The single drawing preview of a plan and of the 3D image, and the sheet preview.
+    std::vector<TDrawPreview*> previews = {new TtbDSprw(dkPlan, 1, 0),
+                                           new TtbDSprw(dk3dImage, 0, 0, image)};
+    modelState[3] = 1;
+    auto* composer = new TtbStampaDis;
+    composer->ChkPia->setChecked(true);
+    composer->EditLivPia->setText("0 .. 1");
+    composer->StoreControls();
+    previews.push_back(new TtbDprw(composer->selection));
+    for (TDrawPreview* p : previews) {
+        SCOPED_TRACE(p->windowTitle().toStdString());
+        p->ShowForm();
+        Settle(30);
+        // "pagina": the whole page as large as the view lets it be, whichever side limits it.
+        EXPECT_EQ(p->cbZoom->currentIndex(), 7);
+        const QSize page = p->ShownPageSize(), area = p->PageAreaSize();
+        EXPECT_GT(area.width(), 100);
+        EXPECT_TRUE(std::abs(page.width() - area.width()) <= 1 ||
+                    std::abs(page.height() - area.height()) <= 1)
+            << page.width() << "x" << page.height() << " in " << area.width() << "x"
+            << area.height();
+        EXPECT_LE(page.width(), area.width());
+        EXPECT_LE(page.height(), area.height());
+        p->CloseForm();
+        Settle(20);
+    }
+    composer->CloseForm();
 }
 
 TEST_F(PrintWindows, PrintCommandPreviewsTheActiveDrawingWindow) {
@@ -328,6 +390,80 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     EXPECT_EQ(dxfExportRequested, 0);
 }
 
+TEST_F(PrintWindows, FailedWritesAreToldAndKeepTheEarlierFile) {
+    Rooms(2);
+    currentLiv = 1;
+    ScriptedHost host;
+    auto earlier = [](const fs::path& p) {
+        std::ofstream(p, std::ios::binary) << "earlier";
+    };
+    // One box, with the window's caption, naming the file and the system's reason.
+    auto told = [&host](int caption, const fs::path& p, int err) {
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0],
+                  LoadStr(caption) + "|" + WriteFailureText(p.string(), std::strerror(err)));
+        host.messages.clear();
+    };
+    const struct {
+        const char* what;
+        int kind;
+        const char* file;
+    } cases[] = {{"a drawing as DXF", dkPlan, "pianta.dxf"},
+                 {"the 3D image as JPEG", dk3dImage, "vista.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / c.file;
+        earlier(file);
+        QImage image(500, 400, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        auto* w = new TtbDSprw(c.kind, 1, 0, image);
+        w->ChkDxf->click();
+        dialogs.files.push_back({file.string(), 1});
+        {
+            const FullDisk disk(64);
+            w->BrnStampaSingolaClick();
+        }
+        told(57823, file, EFBIG);
+        EXPECT_EQ(Head(file, 64), "earlier");
+        EXPECT_FALSE(fs::exists(file.string() + ".0.tmp"));
+        w->CloseForm();
+        Settle(20);
+    }
+
+    // Every page of a sheet into a folder that is not there: the first file is named and no
+    // later page is tried.
+    modelState[3] = 1;
+    auto* composer = new TtbStampaDis;
+    composer->ChkPia->setChecked(true);
+    composer->CbScalaPia->setCurrentIndex(7); // one plan per page
+    composer->EditLivPia->setText("0 .. 1");
+    dialogs.files.push_back({(dir / "manca" / "Tavola.dxf").string(), 1});
+    composer->BtnEsportaDxfClick();
+    Settle(20);
+    told(57822, dir / "manca" / "Tavola0.dxf", ENOENT);
+}
+
+TEST_F(PrintWindows, PrinterThatDoesNotStartIsToldAndTheNextPrintWorks) {
+    Rooms(2);
+    currentLiv = 1;
+    ScriptedHost host;
+    auto* w = new TtbDSprw(dkPlan, 1, 0);
+    // A PDF printer without a file does not start, as a printer that is not configured.
+    ProgramPrinter().setOutputFileName("");
+    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    EXPECT_FALSE(w->PrintPages(1, 1));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], LoadStr(57823) + "|" + LoadStr(9351));
+    // The same session prints to PDF afterwards, with the page as it was set.
+    const fs::path pdf = dir / "after.pdf";
+    ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+    EXPECT_EQ(ProgramPrinter().outputFileName().toStdString(), pdf.string());
+    EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(w->PrintPages(1, 1));
+    EXPECT_EQ(Head(pdf, 4), "%PDF");
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported) {
     ScriptedHost host;
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
@@ -370,9 +506,59 @@ TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported
     preview->ChkDxf->click();
     dialogs.files.push_back({(dir / "Casa.dxf").string(), 1});
     preview->BtnStampaTutteClick();
-    for (int p = 0; p < pages; ++p)
-        EXPECT_TRUE(fs::exists(dir / ("Casa" + std::to_string(p) + ".dxf")));
+    std::vector<std::string> files;
+    for (int p = 0; p < pages; ++p) {
+        files.push_back((dir / ("Casa" + std::to_string(p) + ".dxf")).string());
+        EXPECT_TRUE(fs::exists(files.back()));
+    }
     EXPECT_FALSE(fs::exists(dir / ("Casa" + std::to_string(pages) + ".dxf")));
+
+    // One scale for every sheet: the titles, 6 mm on paper at 1:500, are 3000 units high and
+    // written as 6/10 of that; the pushover curves' sheets too. Each file's initial view holds
+    // its own drawings, and the over-capacity hatch is the diagonal cross.
+    int crossHatches = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::vector<DxfGroup> groups = ReadDxfGroups(file);
+        double minX = 0, minY = 0, maxX = 0, maxY = 0, tallest = 0;
+        std::string entity, pattern;
+        std::vector<std::string> angles;
+        size_t outside = 0, vertices = 0;
+        double x = 0;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const auto& [code, value] = groups[i];
+            if (code == 9 && (value == "$EXTMIN" || value == "$EXTMAX")) {
+                (value == "$EXTMIN" ? minX : maxX) = std::stod(groups[i + 1].value);
+                (value == "$EXTMIN" ? minY : maxY) = std::stod(groups[i + 2].value);
+            }
+            if (code == 0) {
+                if (entity == "HATCH" && pattern == "ANSI37") {
+                    EXPECT_EQ(angles, (std::vector<std::string>{"45", "135"}));
+                    ++crossHatches;
+                }
+                entity = value;
+                pattern.clear();
+                angles.clear();
+            }
+            if (entity == "MTEXT" && code == 40) tallest = std::max(tallest, std::stod(value));
+            if (entity == "HATCH" && code == 2) pattern = value;
+            if (entity == "HATCH" && code == 53) angles.push_back(value);
+            if (entity == "LWPOLYLINE" && code == 10) x = std::stod(value);
+            if (entity == "LWPOLYLINE" && code == 20) {
+                const double y = std::stod(value);
+                ++vertices;
+                if (x < minX - 1 || x > maxX + 1 || y < minY - 1 || y > maxY + 1) ++outside;
+            }
+        }
+        EXPECT_EQ(tallest, 1800);
+        EXPECT_GT(vertices, 10u);
+        EXPECT_EQ(outside, 0u);
+    }
+    EXPECT_GT(crossHatches, 0);
+
+    // A CAD library that is not ours reads every file back without errors.
+    if (!ezdxfcheck::Available()) GTEST_SKIP() << "no python3-ezdxf to read the files back";
+    EXPECT_EQ(ezdxfcheck::AuditErrors(files), "");
 }
 
 } // namespace

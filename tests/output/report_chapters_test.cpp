@@ -302,13 +302,13 @@ TEST_F(ReportChapters, AnalysisParametersAsATwoColumnTable) {
     std::string text = Printed(&cRelazione::WriteAnalysisParameters);
     EXPECT_TRUE(Contains(text, LoadStr(50245)));
     // Structure coefficient 1.40 x 1.20 = 1.68.
-    EXPECT_TRUE(Contains(text, LoadStr(51029) + "|1.68"));
-    EXPECT_TRUE(Contains(text, LoadStr(51010) + "|12.35 m"));
+    EXPECT_TRUE(Contains(text, LoadStr(51029) + "| 1.68"));
+    EXPECT_TRUE(Contains(text, LoadStr(51010) + "| 12.35 m"));
     Seismic(kNtc);
     projectSettings.limitStateMask = 0x06;
     text = Printed(&cRelazione::WriteAnalysisParameters);
-    EXPECT_TRUE(Contains(text, LoadStr(51003) + "|Sld Slv "));
-    EXPECT_TRUE(Contains(text, LoadStr(51002) + "|II"));
+    EXPECT_TRUE(Contains(text, LoadStr(51003) + "| Sld Slv "));
+    EXPECT_TRUE(Contains(text, LoadStr(51002) + "| II"));
     EXPECT_EQ(m_host.steps.back(), 1);
 }
 

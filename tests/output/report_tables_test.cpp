@@ -162,10 +162,11 @@ TEST_F(ReportTables, CellTextsFollowTheCellConvention) {
         r.WriteDataTable(std::move(table));
     });
     EXPECT_TRUE(deleted);
-    EXPECT_NE(text.find(" Muro \\{1\\}\\ql\\cell 1.50\\qr\\cell calcestruzzo armato\\ql\\cell "
+    // Left texts after the first column keep a blank off the value before them.
+    EXPECT_NE(text.find(" Muro \\{1\\}\\ql\\cell 1.50\\qr\\cell  calcestruzzo armato\\ql\\cell "
                         "si\\qr\\cell -7\\qr\\cell\\row\r\n"),
               std::string::npos);
-    EXPECT_NE(text.find(" -\\ql\\cell -\\qr\\cell -\\ql\\cell -\\qr\\cell -\\qr\\cell\\row\r\n"),
+    EXPECT_NE(text.find(" -\\ql\\cell -\\qr\\cell  -\\ql\\cell -\\qr\\cell -\\qr\\cell\\row\r\n"),
               std::string::npos);
     // Two body rows, one table row definition, and no continuation heading in RTF.
     size_t rows = 0;
@@ -176,7 +177,7 @@ TEST_F(ReportTables, CellTextsFollowTheCellConvention) {
     EXPECT_EQ(text.find("\\trowd"), text.rfind("\\trowd"));
     EXPECT_EQ(text.find("continua"), std::string::npos);
     // The unit line in the units of the system in use: code 4 is a force, kN in SI.
-    EXPECT_NE(text.find(" \tkN\t \t \t \\brdrb"), std::string::npos);
+    EXPECT_NE(text.find(" \tkN\t  \t \t \\brdrb"), std::string::npos);
 }
 
 TEST_F(ReportTables, UnitLabelsOfBothSystems) {
@@ -236,7 +237,7 @@ TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {
     EXPECT_TRUE(deleted);
     EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Legenda - Tabella",
                                                      "Simbolo|Descrizione|Unit\xE0 di misura",
-                                                     "m|kN m| ", "cm|kN/m|kN"}));
+                                                     "m| kN m|  ", "cm| kN/m| kN"}));
 }
 
 } // namespace

@@ -4,20 +4,27 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QToolButton>
 #include <QFontMetricsF>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "model/Uoptions.h"
 #include "output/FtbPagTab.h"
@@ -28,8 +35,12 @@
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/MdiTestFrame.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 
@@ -63,6 +74,18 @@ protected:
         QCoreApplication::sendEvent(edit, &enter);
     }
 
+    // The analysed example's whole report in the preview, as the composer's "Default" and
+    // "Preview" make it; null (with a failure) when any step fails.
+    static TtbTprw* PreviewOfTheExample() {
+        if (!LoadAnalysedExample()) return nullptr;
+        ShowReportComposer();
+        auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        if (!w) return nullptr;
+        w->BtnDefaultClick();
+        w->BtnPrwClick();
+        return dynamic_cast<TtbTprw*>(tbTprw);
+    }
+
     ScriptedDialogs dialogs;
 
 private:
@@ -90,11 +113,15 @@ TEST_F(ReportWindows, PageSetupClampsToItsLimitsAndRestoresDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        const int before = reportPageSetup.*c.field;
+        modelState[0] = 1;
         Type(c.edit, c.text);
         w->EditChSizeExit();
         w->EditExit();
         EXPECT_EQ(reportPageSetup.*c.field, c.expected);
         EXPECT_EQ(c.edit->text().toInt(), c.expected); // the stored value shown again
+        // The page setup is saved with the project: a change asks to be saved.
+        EXPECT_EQ(modelState[0], before == c.expected ? 1 : 0);
     }
     w->CmbVdir->setCurrentIndex(0);
     w->CmbFont->setCurrentIndex(2);
@@ -114,6 +141,19 @@ TEST_F(ReportWindows, PageSetupClampsToItsLimitsAndRestoresDefaults) {
     EXPECT_EQ(p.rtfTables, 1);
     EXPECT_EQ(w->CmbVdir->currentIndex(), 1);
     EXPECT_TRUE(w->RadBtnTable->isChecked());
+}
+
+TEST_F(ReportWindows, ComposerOpensAtItsFullSizeInTheFrame) {
+    MdiTestFrame frame;
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    Settle(20);
+    ASSERT_NE(w->Frame(), w);
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    // The last row of controls shows whole.
+    EXPECT_EQ(w->BtnRtf->visibleRegion().boundingRect().size(), w->BtnRtf->size());
 }
 
 TEST_F(ReportWindows, ComposerOffersResultSectionsOnlyWithResults) {
@@ -192,6 +232,23 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_EQ(rtf.back(), '}');
     EXPECT_NE(rtf.find(RtfText(LoadStr(50007))), std::string::npos);
+
+    // A disk that fills up half-way: the report is named with the reason, and the complete
+    // report of before stays whole, with nothing left beside it.
+    ScriptedHost host;
+    dialogs.files.push_back({file, 1});
+    {
+        const FullDisk disk(64);
+        w->BtnRtfClick();
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              LoadStr(51150) + "|" + WriteFailureText(file, std::strerror(EFBIG)));
+    std::ifstream again(file, std::ios::binary);
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), rtf);
+    EXPECT_FALSE(std::filesystem::exists(file + ".0.tmp"));
     std::remove(file.c_str());
 }
 
@@ -275,6 +332,30 @@ TEST_F(ReportWindows, EvenPagesOfAOnePageReportPrintNothing) {
     EXPECT_TRUE(p->PrintJobs().empty());
 }
 
+TEST_F(ReportWindows, PrintOnAPrinterThatDoesNotStartIsToldThenPrintsToPdf) {
+    auto* p = new TtbTprw;
+    p->PgPrn.BeginDoc();
+    p->PgPrn.WriteLine("riga");
+    p->PgPrn.EndDoc();
+    ScriptedHost host;
+    // A PDF printer without a file does not start, as a printer that is not configured.
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName("");
+    p->BtnPrnClick();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], LoadStr(51130) + "|" + LoadStr(9351));
+    const std::string pdf = testing::TempDir() + "vak_report_ui.pdf";
+    ProgramPrinter().setOutputFileName(QString::fromStdString(pdf));
+    p->BtnPrnClick();
+    EXPECT_EQ(host.messages.size(), 1u);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    std::remove(pdf.c_str());
+    ProgramPrinter().setOutputFileName("");
+}
+
 TEST_F(ReportWindows, PreviewRefreshWithoutComposerCloses) {
     new TtbTprw;
     ASSERT_NE(tbTprw, nullptr);
@@ -284,13 +365,7 @@ TEST_F(ReportWindows, PreviewRefreshWithoutComposerCloses) {
 }
 
 TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
-    ASSERT_TRUE(LoadAnalysedExample());
-    ShowReportComposer();
-    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    ASSERT_NE(w, nullptr);
-    w->BtnDefaultClick();
-    w->BtnPrwClick();
-    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    TtbTprw* p = PreviewOfTheExample();
     ASSERT_NE(p, nullptr);
     EXPECT_GT(p->PgPrn.PageCount(), 20);
     // Every text of every page stands inside the page.
@@ -304,6 +379,77 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
     // The summary of a page-printer run holds the headings with their pages.
     EXPECT_FALSE(calcReport->summaryTitles.empty());
     EXPECT_EQ(calcReport->summaryTitles.size(), calcReport->summaryPages.size());
+
+    // Every page carries the header line above its top margin, as the RTF's header has it, and
+    // its number centred under the bottom margin.
+    const int pages = p->PgPrn.PageCount();
+    const int bottomMargin =
+        page.pageHeightPx - int(reportPageSetup.marginBottom * page.dpiY / 25.4);
+    for (int k = 0; k < pages; ++k) {
+        SCOPED_TRACE(k);
+        QString header, footer;
+        bool rule = false;
+        for (const PPagePrinter::Step& s : p->PgPrn.PageLines(k)) {
+            if (s.isLine)
+                rule = s.line.y1() <= p->PgPrn.TopMarginY();
+            else if (s.box.bottom() <= p->PgPrn.TopMarginY())
+                header += s.text + "|";
+            else if (s.box.top() >= bottomMargin && s.box.bottom() <= page.pageHeightPx &&
+                     (s.flags & Qt::AlignHCenter))
+                footer += s.text;
+        }
+        EXPECT_EQ(header, "Vak 2000|" + QString::fromLatin1(LoadStr(50001).c_str()) + "|");
+        EXPECT_TRUE(rule);
+        EXPECT_EQ(footer, QString::number(k + 1));
+    }
+    // They are painted with the page, on the screen and on paper.
+    QImage image(page.pageWidthPx / 4, page.pageHeightPx / 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(0.25, 0.25);
+        p->PgPrn.PaintPage(pages - 1, painter);
+    }
+    int headerInk = 0, footerInk = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+            if (y < p->PgPrn.TopMarginY() / 4) ++headerInk;
+            if (y > bottomMargin / 4) ++footerInk;
+        }
+    EXPECT_GT(headerInk, 100);
+    EXPECT_GT(footerInk, 10);
+}
+
+TEST_F(ReportWindows, PreviewLaysTheReportOutAgainWhenTheModelChanges) {
+    TtbTprw* p = PreviewOfTheExample();
+    ASSERT_NE(p, nullptr);
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    auto shows = [p](const QString& text) {
+        for (const auto& steps : p->PgPrn.Pages())
+            for (const PPagePrinter::Step& s : steps)
+                if (s.text.contains(text)) return true;
+        return false;
+    };
+    const int pages = p->PgPrn.PageCount();
+    ASSERT_FALSE(shows("Villa Nuova"));
+    p->GoToPage(3);
+
+    // An edit of the building's name while the preview is open.
+    binio::SetText(modelCounts.generalTexts[0], "Villa Nuova");
+    NotifyDataChanged(ccLoads, cdEdit);
+    Settle(50);
+    EXPECT_TRUE(shows("Villa Nuova"));
+    EXPECT_EQ(p->CurrentPage(), 3); // the page shown stays
+    EXPECT_EQ(tbTprw, p);
+
+    // A change that drops the results: the result sections go with them.
+    NotifyDataChanged(ccLoads, cdModel);
+    Settle(50);
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_FALSE(w->ChkSet->isChecked());
+    EXPECT_LT(p->PgPrn.PageCount(), pages);
+    EXPECT_TRUE(shows("Villa Nuova"));
 }
 
 TEST(ReportPagePrinter, LongParagraphsWrapBetweenWords) {

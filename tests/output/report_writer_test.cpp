@@ -302,7 +302,7 @@ TEST_F(ReportWriter, UserTextsCannotBreakTheRtfGroups) {
         r.WriteCellRow(9, false, false);
     });
     EXPECT_NE(text.find("Muro \\{A\\}\\\\1 \xE0 \\par "), std::string::npos);
-    EXPECT_NE(text.find(" \\}\\ql\\cell c:\\\\x\\ql\\cell\\row\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" \\}\\ql\\cell  c:\\\\x\\ql\\cell\\row\r\n"), std::string::npos);
 }
 
 TEST_F(ReportWriter, ColumnFormatParsing) {
@@ -339,8 +339,8 @@ TEST_F(ReportWriter, ColumnFormatParsing) {
 
 TEST_F(ReportWriter, ColumnWidthsInTwipsAndMillimetres) {
     // 500, 300 and 200 thousandths of 180 mm: trunc(90 * 56.6929) = 5102, trunc(54 * 56.6929) =
-    // 3061, trunc(36 * 56.6929) = 2040 twips; right stop 5102 + 3061 - 80, centre 5102 + 3061 +
-    // 2040 / 2.
+    // 3061, trunc(36 * 56.6929) = 2040 twips; the right stop 10 twips before the end of the
+    // unpadded cell, 5102 + 3061 - 10; centre 5102 + 3061 + 2040 / 2.
     std::string text = RtfBody([](cRelazione& r) {
         r.printableMm = {180, 250};
         r.SetColumnFormat("<500|>300|^200");
@@ -349,12 +349,12 @@ TEST_F(ReportWriter, ColumnWidthsInTwipsAndMillimetres) {
     const std::string cell =
         "\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb\\brdrnone\\clbrdrr"
         "\\brdrnone \\cltxlrtb\\clftsWidth3";
-    EXPECT_EQ(text, "\\trowd\\trgaph70\\trleft-70\\trftsWidth1\\trautofit1\\trpaddl70\\trpaddr70"
+    EXPECT_EQ(text, "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
                     "\\trpaddfl3\\trpaddfr3\r\n" +
                         cell + "\\clwWidth5102\\cellx5102\r\n" + cell +
                         "\\clwWidth3061\\cellx8163\r\n" + cell +
                         "\\clwWidth2040\\cellx10203\r\n"
-                        "\\tx0 \\tqr\\tx8083 \\tqc\\tx9183 ");
+                        "\\tx0 \\tqr\\tx8153 \\tqc\\tx9183 ");
 
     // With tab stops chosen no row definition is written.
     reportPageSetup.rtfTables = 0;
@@ -397,11 +397,11 @@ TEST_F(ReportWriter, TableWithRtfRows) {
               "Tipi \\par\r\n"
               // header lines are tabbed paragraphs with a rule above the first and below the last
               "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n"
-              "\\tx0 \\tqr\\tx10180  Nome\tArea\\brdrt\\brdrs\\brdrw10\\brsp20 \\par\r\n"
+              "\\tx0 \\tqr\\tx10250  Nome\tArea\\brdrt\\brdrs\\brdrw10\\brsp20 \\par\r\n"
               "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs14 \\i\r\n"
-              "\\tx0 \\tqr\\tx10180  \tmq\\brdrb\\brdrs\\brdrw10\\brsp20 \\par\r\n"
+              "\\tx0 \\tqr\\tx10250  \tmq\\brdrb\\brdrs\\brdrw10\\brsp20 \\par\r\n"
               "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n"
-              "\\trowd\\trgaph70\\trleft-70\\trftsWidth1\\trautofit1\\trpaddl70\\trpaddr70"
+              "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
               "\\trpaddfl3\\trpaddfr3\r\n" +
                   cell + "\\clwWidth5130\\cellx5130\r\n" + cell +
                   "\\clwWidth5130\\cellx10260\r\n"
@@ -415,12 +415,38 @@ TEST_F(ReportWriter, TableWithTabStops) {
     reportPageSetup.rtfTables = 0;
     std::string text = RtfBody([](cRelazione& r) { WriteSampleTable(r); });
     const std::string body = "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n"
-                             "\\tx0 \\tqr\\tx10180  A\t1.50\\par\r\n"
+                             "\\tx0 \\tqr\\tx10250  A\t1.50\\par\r\n"
                              " B\t2.00\\par\r\n";
     ASSERT_GE(text.size(), body.size());
     EXPECT_EQ(text.substr(text.size() - body.size()), body);
     EXPECT_EQ(text.find("\\trowd"), std::string::npos);
     EXPECT_EQ(text.find("\\intbl"), std::string::npos);
+}
+
+TEST_F(ReportWriter, RowsOfATableOpeningWithARightColumnReachEveryStop) {
+    // A tab takes the first value to the first column's stop; left texts after the first
+    // column keep a blank off the value before them, in every kind of row.
+    auto table = [](cRelazione& r) {
+        r.headerLines = {"id|Tipo|Xm"};
+        r.columnFormats = {">200|<500|>300"};
+        r.BeginTable("");
+        r.cellBuffer = {"1", "Porta", "2.50"};
+        r.WriteTableRow();
+    };
+    const std::string rtfRows = RtfBody(table);
+    EXPECT_NE(rtfRows.find("\\tqr\\tx2042 \\tx2052 \\tqr\\tx10250  \tid\t Tipo\tXm"),
+              std::string::npos);
+    EXPECT_NE(rtfRows.find(" 1\\qr\\cell  Porta\\ql\\cell 2.50\\qr\\cell\\row"),
+              std::string::npos);
+    reportPageSetup.rtfTables = 0;
+    const std::string tabbed = RtfBody(table);
+    EXPECT_NE(tabbed.find("\\tqr\\tx10250  \t1\t Porta\t2.50\\par"), std::string::npos) << tabbed;
+
+    RecordingPrinter printer;
+    cRelazione r;
+    PagePrinterReport(r, printer);
+    table(r);
+    EXPECT_EQ(printer.log.back(), "table >36|<90|>54| [Arial 9 s1 L] 1| Porta|2.50");
 }
 
 TEST_F(ReportWriter, CellGridWritesRowsOfTheFormatsColumnCount) {
@@ -429,8 +455,9 @@ TEST_F(ReportWriter, CellGridWritesRowsOfTheFormatsColumnCount) {
         r.cellBuffer = {"H", "Altezza", "m", "B", "Base", "m", "x"};
         r.WriteCellGrid();
     });
-    EXPECT_NE(text.find(" H\\ql\\cell Altezza\\ql\\cell m\\ql\\cell\\row\r\n"), std::string::npos);
-    EXPECT_NE(text.find(" B\\ql\\cell Base\\ql\\cell m\\ql\\cell\\row\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" H\\ql\\cell  Altezza\\ql\\cell  m\\ql\\cell\\row\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(" B\\ql\\cell  Base\\ql\\cell  m\\ql\\cell\\row\r\n"), std::string::npos);
     EXPECT_NE(text.find(" x\\ql\\cell\\row\r\n"), std::string::npos);
 
     // Without any format the cells make one row instead of never ending.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "grids/Ugrids.h"
 #include "model/Uoptions.h"
 #include "shell/Ucommands.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/support/FakeForms.h"
@@ -291,7 +294,15 @@ TEST(PushoverCurveExport, File) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), PushoverCurveText(b));
     std::remove(path.c_str());
-    EXPECT_FALSE(WritePushoverCurve(::testing::TempDir() + "no/such/folder/curva.txt", b));
+    // The failure carries the system's reason for the message that names the file.
+    const std::string missing = ::testing::TempDir() + "no/such/folder/curva città.txt";
+    std::string reason;
+    EXPECT_FALSE(WritePushoverCurve(missing, b, &reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT));
+    const std::string message = WriteFailureText(missing, reason);
+    // The text is Windows-1252 like every other: the path's UTF-8 letter is converted.
+    EXPECT_NE(message.find("curva citt\xE0.txt"), std::string::npos) << message;
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
 }
 
 TEST_F(CommandActions, CurveOfTheCurrentCase) {

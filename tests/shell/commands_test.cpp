@@ -4,6 +4,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
+#include "model/Unfiles.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
@@ -103,7 +104,20 @@ TEST_F(Commands, ModelCheckRegeneratesAndDropsTheResults) {
     EXPECT_EQ(modelState[5], 0);
     EXPECT_EQ(modelState[6], 0);
     EXPECT_TRUE(host.meter.empty());
-    EXPECT_TRUE(windows.calls.empty()); // no warnings or errors flagged
+    // Nothing could be generated from the empty model: the check window says so.
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"check"});
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(Commands, ModelCheckSaysSoWhenItFindsNothing) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ModelCheckCommand(windows);
+    ASSERT_EQ(modelState[5], 1);
+    ASSERT_EQ(modelState[1] + modelState[2], 0);
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Controllo modello|Nessun errore riscontrato: il modello "
+                                       "di calcolo \xe8 stato generato."});
 }
 
 TEST(CommandRules, ReplaceExtension) {

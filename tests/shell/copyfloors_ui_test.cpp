@@ -12,16 +12,14 @@
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
-class CopyFloorsUi : public ::testing::Test {
+class CopyFloorsUi : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         LivRec rec;
         DefaultLiv(rec, 3.0);
         while (modelCounts.livCount < 3)
@@ -40,7 +38,7 @@ protected:
     void TearDown() override {
         CloseForm(tbCopia);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
 };
 

@@ -5,12 +5,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,10 +22,13 @@
 #include <iterator>
 
 #include "analysis/Uncheck.h"
+#include "drawings/U2dpianta.h"
+#include "drawings/Ucanvas.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
+#include "platform/Pcanvas.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "platform/Pcursor.h"
@@ -31,6 +38,7 @@
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/FtbQuadri.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "tests/support/QtTestApp.h"
@@ -89,7 +97,6 @@ TEST_F(MainWindow, StartsWithoutAFile) {
     EXPECT_EQ(Caption(), "Quarzel 2000");
     EXPECT_TRUE(frmMain->fileName.empty());
     EXPECT_EQ(programFolder, folder);
-    EXPECT_EQ(frmMain->HelpFile(), folder + "Vak.chm");
     EXPECT_EQ(frmMain->IniPath(), folder + "vak.INI"); // the program's folder is writable
     EXPECT_EQ(modelState[0], 1);
     EXPECT_EQ(modelCounts.livCount, modelCountsDefaults.livCount);
@@ -213,8 +220,8 @@ TEST_F(MainWindow, CloseQuestion) {
     const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare ?";
     std::string unwritable = Path("no/such/folder/casa.txt");
     // The file saved, with ".vak", and why it could not be written.
-    const std::string saveFailed = "Salva file|Impossibile aprire il File !\n" +
-                                   Path("no/such/folder/casa.vak") + ": " + std::strerror(ENOENT);
+    const std::string saveFailed =
+        "Salva file|" + WriteFailureText(Path("no/such/folder/casa.vak"), std::strerror(ENOENT));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},
@@ -316,23 +323,78 @@ TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     EXPECT_EQ(tbQph, nullptr);
 }
 
-TEST_F(MainWindow, HelpOpensTheInstalledFileOrSaysItIsMissing) {
+// Qt's own dialogs and buttons read in Italian once the program has started.
+TEST_F(MainWindow, QtDialogsSpeakItalian) {
     Start();
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No |
+                             QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Annulla");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), "&Sì");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), "Salva");
+    QFileDialog save(nullptr, "", QString::fromStdString(folder));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    auto* lookIn = save.findChild<QLabel*>("lookInLabel");
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text(), "Cerca in:");
+}
+
+// "Guida in linea" (and F1) opens the guide's start, the File menu's project item its page about
+// the project, both in the desktop's viewer; each says why when it cannot.
+TEST_F(MainWindow, GuidePagesOpenInTheDesktopViewerOrSayWhyNot) {
+    Start();
+    EXPECT_EQ(frmMain->HelpFile(), folder + "guida/index.html");
     std::vector<std::string> opened;
+    bool viewer = true;
     SetDocumentOpener([&](const std::string& path) {
         opened.push_back(path);
-        return true;
+        return viewer;
     });
-    frmMain->H_GuidaClick();
-    EXPECT_TRUE(opened.empty());
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].rfind("Guida in linea|La guida in linea non è installata.", 0), 0u);
+    QDir(QString::fromStdString(folder)).mkpath("guida");
+    struct Case {
+        const char* page;
+        void (*command)();
+    } commands[] = {
+        {"guida/index.html", [] { frmMain->H_GuidaClick(); }},
+        {"guida/progetto.html", [] { frmMain->F_SitoKestravClick(); }},
+    };
+    for (const Case& c : commands) {
+        SCOPED_TRACE(c.page);
+        const std::string page = folder + c.page;
+        opened.clear();
+        dialogs.boxes.clear();
+        viewer = true;
+        std::remove(page.c_str());
+        c.command();
+        EXPECT_TRUE(opened.empty());
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].rfind("Guida in linea|La guida in linea non è installata.", 0),
+                  0u);
 
-    WriteFile(folder + "Vak.chm", "help");
-    frmMain->H_GuidaClick();
-    EXPECT_EQ(opened, std::vector<std::string>{folder + "Vak.chm"});
-    EXPECT_EQ(dialogs.boxes.size(), 1u);
+        WriteFile(page, "<html></html>");
+        c.command();
+        EXPECT_EQ(opened, std::vector<std::string>{page});
+        EXPECT_EQ(dialogs.boxes.size(), 1u);
+
+        viewer = false;
+        c.command();
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.boxes[1].rfind("Guida in linea|Impossibile aprire la pagina", 0), 0u);
+    }
     SetDocumentOpener({});
+}
+
+// An installed program's folder cannot be written: its INI file goes to the user's own
+// configuration folder.
+TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
+    options.programPath = "/nonexistent-folder/bin/vak";
+    Start();
+    const std::string config =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+    EXPECT_EQ(frmMain->IniPath(), config + "/vak.INI");
+    frmMain->SaveIniSettings();
+    EXPECT_TRUE(PIniFile(frmMain->IniPath()).SectionExists("frmMain"));
+    std::remove(frmMain->IniPath().c_str());
 }
 
 TEST_F(MainWindow, LanguageChoiceTicksAtTheNextStart) {
@@ -354,4 +416,22 @@ TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {
     QStatusTipEvent tip(QStringLiteral("Leggi i dati da file"));
     QCoreApplication::sendEvent(frmMain, &tip);
     EXPECT_EQ(frmMain->StatusPanelText(0).toStdString(), "Leggi i dati da file");
+}
+
+TEST_F(MainWindow, PrintLayoutMeasuresTextsBeforeAnyDrawingWindow) {
+    // As at start-up, when no drawing window has made its bitmaps yet: a print composer or
+    // preview used first lays out its drawings with the texts measured all the same.
+    SetBitmapFactory({});
+    Start();
+    // The verification map of the plan is as wide as its legend's texts.
+    auto planWidth = [] {
+        int height = 0, width = 0;
+        IntPoint corner;
+        cDisPia plan(dkDemandCheck, height, width, corner, 100, 600 / 25.4, false);
+        return width;
+    };
+    const int atStart = planWidth();
+    InstallQtBitmaps();
+    EXPECT_EQ(atStart, planWidth());
+    EXPECT_GT(atStart, 0);
 }

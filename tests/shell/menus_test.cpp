@@ -1,6 +1,8 @@
 // The menus and tool bars as data, and the rules of their enabled, ticked and pressed states.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <set>
 #include <string>
 
@@ -50,14 +52,15 @@ TEST(MenuTable, CaptionsHintsAndPlaces) {
         CommandId parent;
     } cases[] = {
         {C::File, "&File", "Menu File", C::None},
-        {C::Risultati, "&Verifiche", "", C::None},
+        {C::Risultati, "Ve&rifiche", "", C::None},
         {C::Finestra, "F&inestra", "", C::None},
         {C::F_Nuovo, "&Nuovi dati", "Nuova struttura", C::File},
         {C::F_Apri, "&Apri File", "Leggi struttura da disco", C::File},
         {C::F_Salva, "&Salva", "Salva struttura su disco", C::File},
         {C::F_SalvaCome, "Salva &Come", "Salva struttura con nuovo nome", C::File},
         {C::F_Esci, "Esci", "Abbandona il programma", C::File},
-        {C::F_SitoKestrav, "www.vak2000.example", "Visita il sito Kestrav", C::File},
+        {C::F_SitoKestrav, "Il progetto Vak 2000", "Apri la pagina del progetto nella guida",
+         C::File},
         {C::D_RinPan, "Rinfor&zi pannelli", "", C::Dati},
         {C::D_Armature, "Tipi di armatura", "", C::Dati},
         {C::V_Parete, "Prospetto pareti", "", C::Edit},
@@ -65,7 +68,7 @@ TEST(MenuTable, CaptionsHintsAndPlaces) {
         {C::V_EqPath, "Curve analisi push-over", "", C::Visualizza},
         {C::Impaginazionedisegni, "Impaginazione disegni", "", C::Opzioni1},
         {C::Opzioni1, "Opzioni", "", C::Stampa},
-        {C::Eliminatutte, "&Chiudi tutte", "", C::Finestra},
+        {C::Eliminatutte, "Chiudi &tutte", "", C::Finestra},
         {C::H_About, "&Informazioni su VAK 2000", "", C::Help},
         {C::tbSolido, "Solido 3D", "", C::None},
         {C::BtnNuovo, "", "Predisponi la definizione di una nuova struttura", C::tbDatiAnalisi},
@@ -80,6 +83,31 @@ TEST(MenuTable, CaptionsHintsAndPlaces) {
         EXPECT_EQ(d.hint ? Text(d.hint) : "", c.hint);
         EXPECT_EQ(d.parent, c.parent);
     }
+}
+
+// Alt and a letter reach one item only: the menu bar's menus and the items of each menu take
+// letters of their own.
+TEST(MenuTable, NoTwoItemsOfAMenuShareAnAcceleratorLetter) {
+    std::map<CommandId, std::map<char, std::string>> letters;
+    int marked = 0;
+    for (const CommandDesc& d : CommandTable()) {
+        if (d.kind == CommandKind::ToolBar || d.kind == CommandKind::Button) continue;
+        const std::string caption = LoadStr(d.caption);
+        for (size_t i = 0; i + 1 < caption.size(); ++i) {
+            if (caption[i] != '&') continue;
+            if (caption[i + 1] == '&') {
+                ++i; // "&&" shows an ampersand
+                continue;
+            }
+            const char letter = static_cast<char>(std::tolower(caption[i + 1]));
+            auto [it, added] = letters[d.parent].emplace(letter, d.name);
+            EXPECT_TRUE(added) << d.name << " and " << it->second << " both take Alt+"
+                               << letter;
+            ++marked;
+            break;
+        }
+    }
+    EXPECT_GT(marked, 20);
 }
 
 TEST(MenuTable, EveryCommandIsComplete) {

@@ -1,6 +1,6 @@
-// The main window's menus and tool bars, the command pass of its timer, and the File commands:
-// new, open, save, save as, the maker's web page, with the pushover-curve export and the
-// tool-bar popup.
+// The main window's menus and tool bars with their pictures, the command pass of its timer, and
+// the File commands: new, open, save, save as, with the pushover-curve export and the tool-bar
+// popup.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -25,7 +27,6 @@
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
-#include "platform/Papp.h"
 #include "platform/Pform.h"
 #include "platform/Pprinter.h"
 #include "resources/Cp1252.h"
@@ -33,6 +34,8 @@
 #include "shell/FormAbout.h"
 #include "shell/FormMain.h"
 #include "shell/Ucommands.h"
+#include "shell/Uhost.h"
+#include "shell/Uicons.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/support/QtTestApp.h"
@@ -104,14 +107,13 @@ protected:
         ClearWindowOpeners();
         DeleteCheckMessages();
         DeleteAnalysisObjects();
-        SetWebPageOpener({});
         SetPrinterSetupResponder({});
     }
     std::string Caption() const { return frmMain->windowTitle().toStdString(); }
     std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
     // The box of a project save that failed because the folder of the file does not exist.
     std::string SaveFailed(const char* name) const {
-        return "Salva file|Impossibile aprire il File !\n" + Path(name) + ": " + std::strerror(ENOENT);
+        return "Salva file|" + WriteFailureText(Path(name), std::strerror(ENOENT));
     }
     QAction* Action(CommandId id) const { return frmMain->CommandAction(id); }
     // Whether project files can be written by this build.
@@ -146,10 +148,16 @@ TEST_F(MainCommands, EveryMenuItemAndButtonInItsPlace) {
             break;
         case CommandKind::Item:
             EXPECT_EQ(Action(d.id)->text(), caption);
+            // The items that run a button's command, and a few more, show a picture.
+            EXPECT_EQ(Action(d.id)->icon().isNull(), CommandIconName(d.id) == nullptr);
             break;
         case CommandKind::Button:
-            EXPECT_EQ(Action(d.id)->toolTip(), hint);
+            // The short code the button used to show comes first in its tip.
+            EXPECT_EQ(Action(d.id)->toolTip(),
+                      QString::fromStdString(Utf8(d.glyph)) + " – " + hint);
+            // A null icon is a picture missing from the program or one it cannot draw.
             EXPECT_FALSE(Action(d.id)->icon().isNull());
+            EXPECT_FALSE(Action(d.id)->icon().pixmap(24, 24).toImage().isNull());
             break;
         }
         ASSERT_NE(Action(d.id), nullptr);
@@ -389,22 +397,6 @@ TEST_F(MainCommands, SaveAs) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("copia.bak"))));
 }
 
-TEST_F(MainCommands, MakersWebPage) {
-    std::vector<std::string> urls;
-    bool browser = true;
-    SetWebPageOpener([&](const std::string& url) {
-        urls.push_back(url);
-        return browser;
-    });
-    Action(C::F_SitoKestrav)->trigger();
-    EXPECT_EQ(urls, std::vector<std::string>{"https://www.vak2000.example"});
-    EXPECT_TRUE(dialogs.boxes.empty());
-    browser = false;
-    Action(C::F_SitoKestrav)->trigger();
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].rfind("Vak 2000|Impossibile aprire il sito", 0), 0u);
-}
-
 TEST_F(MainCommands, PrinterSetup) {
     int runs = 0;
     SetPrinterSetupResponder([&runs](QPrinter&) {
@@ -444,8 +436,12 @@ TEST_F(MainCommands, PushoverCurveExport) {
                                            "  2.500 \t     800 \n"
                                            " 15.000 \t    1200 \n");
     EXPECT_TRUE(dialogs.boxes.empty());
+    // A file that cannot be written is named, with the system's reason.
     frmMain->BtnExcelClick();
-    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Salva file|Impossibile aprire il File !"});
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{"Salva file|" + WriteFailureText(
+                                                           Path("no/such/folder/curva.txt"),
+                                                           std::strerror(ENOENT))});
 }
 
 TEST_F(MainCommands, ToolBarPopup) {

@@ -9,9 +9,12 @@
 #include "analysis/Unsismici.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
+#include "model/Uninout.h"
+#include "model/Uoptions.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
+#include "shell/Uoptwin.h"
 #include "shell/Usettings.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
@@ -41,6 +44,10 @@ protected:
     }
     static bool Reported() { return modelState[6] == 0 && modelState[0] == 0; }
     static bool Untouched() { return modelState[6] == 1 && modelState[0] == 1; }
+    // Saved but read by no analysis: the project asks to be saved, the results stay.
+    static bool MarkedOnly() { return modelState[6] == 1 && modelState[0] == 0; }
+    // The depth a commit left: 0 nothing, 1 marked modified, 2 the analysis dropped too.
+    static int DepthSeen() { return Reported() ? 2 : MarkedOnly() ? 1 : 0; }
     void UseZone(int zone) {
         site.zoneChoice = static_cast<int16_t>(zone);
         site.coordinateMode = 0;
@@ -60,7 +67,7 @@ struct EditCase {
     const char* text;
     std::function<int()> field;
     int stored;
-    bool reported;
+    int depth;
     bool reload;
 };
 
@@ -73,42 +80,46 @@ SeismicSite& Site() {
 TEST_F(Settings, SiteEditsClampAndReportAsTheirFieldSays) {
     const EditCase cases[] = {
         {"return period above 2475", SiteEdit::Prv, 0, "3000",
-         [] { return Site().returnPeriod[2]; }, 2475, true, true},
+         [] { return Site().returnPeriod[2]; }, 2475, 2, true},
         {"return period below 30", SiteEdit::Prd, 3, "10", [] { return Site().returnPeriod[1]; },
-         30, true, true},
+         30, 2, true},
         {"TD above 4 s", SiteEdit::Tdo, 2, "5", [] { return Site().cornerPeriods[2][0][2]; }, 400,
-         true, false},
+         2, false},
         {"TC below TB", SiteEdit::Tcv, 1, "0.01", [] { return Site().cornerPeriods[1][1][1]; }, 5,
-         true, false},
+         2, false},
         {"regional reduction", SiteEdit::Rsr08, 0, "0.3", [] { return Site().regionalReduction; },
-         50, true, true},
+         50, 2, true},
         {"topographic factor", SiteEdit::Stv, 0, "2", [] { return Site().topoFactorV[0]; }, 160,
-         true, false},
+         2, false},
         {"damping factor of SLO", SiteEdit::Qo, 0, "2", [] { return Site().spectrumFactor[0][0]; },
-         100, true, false},
+         100, 2, false},
         {"behaviour factor of SLV", SiteEdit::Qo, 2, "12",
-         [] { return Site().spectrumFactor[2][0]; }, 900, true, false},
+         [] { return Site().spectrumFactor[2][0]; }, 900, 2, false},
         {"vertical behaviour factor", SiteEdit::Qv, 2, "5",
-         [] { return Site().spectrumFactor[2][1]; }, 400, true, false},
+         [] { return Site().spectrumFactor[2][1]; }, 400, 2, false},
         {"SLC pair not edited", SiteEdit::Qo, 3, "2", [] { return Site().spectrumFactor[3][0]; },
-         324, false, false},
+         324, 0, false},
         {"comma as separator", SiteEdit::Ag, 1, "0,123", [] { return Site().hazardAg[1]; }, 123,
-         true, true},
+         2, true},
         {"text that does not parse", SiteEdit::Fo, 0, "abc", [] { return Site().hazardF0[0]; }, 242,
-         false, false},
+         0, false},
         {"D.M. 1996 intensity", SiteEdit::Cs96, 0, "2", [] { return Site().dmIntensity; }, 100,
-         true, true},
-        {"D.M. 1996 safety limit, not reported", SiteEdit::Vke96, 0, "0.5",
-         [] { return Site().dmSafetyElastic; }, 70, false, true},
+         2, true},
+        // Read by no analysis: saved, so the project asks to be saved, and the results stay.
+        {"D.M. 1996 elastic limit", SiteEdit::Vke96, 0, "0.5",
+         [] { return Site().dmSafetyElastic; }, 70, 1, true},
+        // It divides the seismic summary of the analysis, which goes with it.
+        {"D.M. 1996 collapse limit", SiteEdit::Vku96, 0, "1.1",
+         [] { return Site().dmSafetyUltimate; }, 110, 2, true},
         {"unchanged value", SiteEdit::Be196, 0, "2.00", [] { return Site().dmStructure1; }, 200,
-         false, false},
+         0, false},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         UseZone(2);
         EXPECT_EQ(CommitSiteEdit(c.edit, c.state, c.text), c.reload);
         EXPECT_EQ(c.field(), c.stored);
-        EXPECT_EQ(Reported(), c.reported);
+        EXPECT_EQ(DepthSeen(), c.depth);
     }
 }
 
@@ -133,13 +144,17 @@ TEST_F(Settings, ReturnPeriodAndHazardEditsRecomputeTheirSpectrum) {
     EXPECT_EQ(site.cornerPeriods[1][0][2], 280);
     EXPECT_EQ(site.cornerPeriods[0], slo);
 
-    // "valori default" recomputes a typed spectrum value from the hazard, silently.
+    // "valori default" recomputes a typed spectrum value from the hazard: the spectrum the
+    // analysis read changed, so its results go.
     Arm();
     ASSERT_FALSE(CommitSiteEdit(SiteEdit::Sso, 1, "3"));
     EXPECT_EQ(site.soilFactorH[1], 300);
     Arm();
-    DefaultSiteSpectrum(1);
+    EXPECT_TRUE(DefaultSiteSpectrum(1));
     EXPECT_NE(site.soilFactorH[1], 300);
+    EXPECT_TRUE(Reported());
+    Arm();
+    EXPECT_FALSE(DefaultSiteSpectrum(1));
     EXPECT_TRUE(Untouched());
 }
 
@@ -240,11 +255,66 @@ TEST_F(Settings, BothCoordinatesReadTheGridOnceForTheFinalPoint) {
     EXPECT_EQ(site.siteLongitude, 18500);
     EXPECT_EQ(site.hazardAg, hazard);
     EXPECT_EQ(site.spectrumAg, spectra);
-    EXPECT_TRUE(Untouched());
+    // The kept coordinate is saved with the project; the results stand on the old hazard.
+    EXPECT_TRUE(MarkedOnly());
 
     // Nothing typed differs: the grid is not read again.
     EXPECT_FALSE(CommitSiteCoordinates(&lat, &sea));
     EXPECT_EQ(box.messages.size(), 1u);
+}
+
+// The commits of the settings and option windows whose changes used to go unsaved: each leaves
+// the project asking to be saved, and drops the results when an analysis reads the value.
+TEST_F(Settings, WindowCommitsMarkTheProjectWithTheirDepth) {
+    struct Row {
+        const char* what;
+        std::function<void()> before, commit;
+        int depth;
+    };
+    auto none = [] {};
+    const Row rows[] = {
+        {"overstrength ratio past the 2.5 cap",
+         [] {
+             Site().overstrengthRatio = 300;
+             UpdateSlvBehaviourFactors();
+         },
+         [] { CommitSpectralEdit(SpectralEdit::Rs, "4.0"); }, 2},
+        {"return period without the hazard grid",
+         [] {
+             Site().zoneChoice = 5;
+             Site().coordinateMode = 1;
+             programFolder = "/nonexistent/";
+         },
+         [] { CommitSiteEdit(SiteEdit::Prv, 0, "500"); }, 1},
+        {"unit system", none, [] { SetUnitSystemChoice(unitSystem == 0 ? 1 : 0); }, 1},
+        {"same unit system", none, [] { SetUnitSystemChoice(unitSystem); }, 0},
+        {"grid font height", [] { tableOptions.gridFontHeight = 11; },
+         [] { CommitGridFontText("14"); }, 1},
+        {"table defaults", [] { tableOptions.gridFontHeight = 14; }, [] { DefaultTableOptions(); },
+         1},
+        {"drawing text height", none, [] { CommitDrawOptEdit(dkPlan, DrawOptEdit::Text0, "77"); },
+         1},
+        {"drawing grid box", none,
+         [] { CommitDrawOptBox(dkPlan, dbGrid, !DrawOptBoxChecked(dkPlan, dbGrid)); }, 1},
+        {"drawing font", [] { drawOptTable[dkPlan].fontIndex = 0; },
+         [] { CommitDrawOptFont(dkPlan, 3); }, 1},
+        {"drawing arrangement", [] { drawOptTable[dkWall].arrangement = 0; },
+         [] { CommitDrawOptArrangement(dkWall, 1); }, 1},
+        {"drawing defaults", [] { drawOptTable[dkPlan].gridStep = 123; },
+         [] { DefaultDrawOptions(dkPlan); }, 1},
+        {"drawing defaults already in force",
+         [] { drawOptTable[dkPlan] = drawOptDefaults[dkPlan]; },
+         [] { DefaultDrawOptions(dkPlan); }, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        UseZone(2);
+        r.before();
+        Arm();
+        r.commit();
+        EXPECT_EQ(DepthSeen(), r.depth);
+        programFolder = BuiltProgramFolder();
+    }
 }
 
 TEST_F(Settings, DmZoneSetsItsIntensity) {
@@ -443,9 +513,12 @@ TEST_F(Settings, LimitStateBoxesAndShearPartialisation) {
     EXPECT_FALSE(CommitLimitStateBox(2, false)); // SLV stays, silently
     EXPECT_EQ(Ps().limitStateMask, 14);
     EXPECT_TRUE(Untouched());
+    // A file holding the SLV bit clear: set again, and a change to save and analyse.
     Ps().limitStateMask = 2;
+    Arm();
     EXPECT_FALSE(CommitLimitStateBox(2, false));
     EXPECT_EQ(Ps().limitStateMask, 6);
+    EXPECT_TRUE(Reported());
 
     EXPECT_TRUE(CommitShearPartialisation(true));
     EXPECT_EQ(Ps().shearPartialisation, 1);

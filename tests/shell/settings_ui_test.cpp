@@ -35,6 +35,8 @@
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WidgetOverlap.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -53,13 +55,10 @@ public:
     explicit OtherForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {}
 };
 
-class SettingsWindows : public ::testing::Test {
+class SettingsWindows : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
         programFolder = dir ? std::string(dir) + "/" : std::string();
         m_frame = std::make_unique<QMdiArea>();
@@ -77,7 +76,7 @@ protected:
         Flush();
         QLocale::setDefault(QLocale::c());
         programFolder.clear();
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     static void Arm() {
         modelState[0] = 1;
@@ -254,7 +253,10 @@ TEST_F(SettingsWindows, SiteWindowUnderDm96) {
     Flush();
     EXPECT_EQ(w->windowTitle(), Str(24106));
     EXPECT_EQ(HelpContextOf(w), 724);
-    EXPECT_EQ(w->findChildren<QShortcut*>().size(), 1); // one F1 key whatever the topic
+    int helpKeys = 0; // one F1 key whatever the topic
+    for (const QShortcut* key : w->findChildren<QShortcut*>())
+        helpKeys += key->key() == QKeySequence(QKeySequence::HelpContents);
+    EXPECT_EQ(helpKeys, 1);
     EXPECT_FALSE(w->PanelNtc08->isVisible());
     EXPECT_TRUE(w->PanelNtc96->isVisible());
     EXPECT_LT(w->width(), ntcWidth); // fitted to the smaller panel
@@ -266,13 +268,21 @@ TEST_F(SettingsWindows, SiteWindowUnderDm96) {
     EXPECT_EQ(w->LbPga96->text(), QStringLiteral("0.4000 g"));
     EXPECT_TRUE(Reported());
 
-    // A safety limit typed and left with the window: clamped, not reported.
+    // The elastic limit typed and left with the window: clamped, saved, read by no analysis.
+    Arm();
+    Type(w->Vke96, QStringLiteral("2"));
+    ActivateOther();
+    EXPECT_EQ(site.dmSafetyElastic, 100);
+    EXPECT_EQ(w->Vke96->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(modelState[6], 1);
+    EXPECT_EQ(modelState[0], 0);
+    // The collapse limit divides the seismic summary: the analysis goes with it.
     Arm();
     Type(w->Vku96, QStringLiteral("2"));
     ActivateOther();
     EXPECT_EQ(site.dmSafetyUltimate, 120);
     EXPECT_EQ(w->Vku96->text(), QStringLiteral("1.20"));
-    EXPECT_EQ(modelState[6], 1);
+    EXPECT_TRUE(Reported());
 }
 
 TEST_F(SettingsWindows, SpectralFactorsFromTheGuideButton) {
@@ -392,6 +402,27 @@ TEST_F(SettingsWindows, OptionsWindowByCode) {
     EXPECT_EQ(w->CmbAcc->currentIndex(), 1);
     EXPECT_EQ(w->Nds96->text(), QStringLiteral("12"));
     EXPECT_EQ(w->Dmax->text(), QStringLiteral("10.00"));
+}
+
+// Every label, edit, box and list of the settings windows has a place of its own, in both
+// codes' layouts (the partialisation box once lay over the third row of its group).
+TEST_F(SettingsWindows, NoTwoControlsShareAPlace) {
+    ShowAnalysisOptionsWindow();
+    ShowSeismicSiteWindow();
+    ShowCodeContextWindow();
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        projectSettings.normativeCode = static_cast<int16_t>(code);
+        for (FormHandle* form : {tbStatici, tbSismici, tbNorma}) {
+            PostFormRequest(form, rqRefresh);
+            Flush();
+            for (const std::string& pair : OverlappingWidgets(FormWidget(form)))
+                ADD_FAILURE() << FormWidget(form)->windowTitle().toStdString() << ": " << pair;
+        }
+    }
+    // The partialisation box has a row of its own below the three edits.
+    TtbStatici* w = Options();
+    EXPECT_GT(w->ChkParz->geometry().top(), w->Ra2->geometry().bottom());
 }
 
 TEST_F(SettingsWindows, LeavingTheOptionsWindowCommitsWhatWasTyped) {

@@ -32,6 +32,7 @@
 #include "shell/Uoptwin.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WindowFixture.h"
 #include "view3d/U3dmdl.h"
 
 namespace {
@@ -49,13 +50,10 @@ void Type(QLineEdit* edit, const QString& text) {
     emit edit->editingFinished();
 }
 
-class ToolWindowsUi : public ::testing::Test {
+class ToolWindowsUi : public NewModelWindowTest {
 protected:
     void SetUp() override {
-        TestApp();
-        FreeModel();
-        NewModel();
-        ResetCurrentItems();
+        NewModelWindowTest::SetUp();
         m_frame = std::make_unique<QMdiArea>();
         m_frame->resize(1000, 700);
         m_frame->show();
@@ -71,7 +69,7 @@ protected:
         dxfFileName = LoadStr(24010);
         dxfBackgroundSettings = DxfBackgroundSettings{};
         DefaultView3dOptions();
-        FreeModel();
+        NewModelWindowTest::TearDown();
     }
     std::unique_ptr<QMdiArea> m_frame;
 };

@@ -4,8 +4,12 @@
 
 #include <QMdiArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QTest>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
@@ -67,6 +71,32 @@ protected:
     bool CanClose() override { return !refuseClose; }
 };
 
+// A child window filled with one colour, to see what shows through another.
+class PaintedForm : public PForm {
+public:
+    explicit PaintedForm(FormHandle** global) : PForm(PFormStyle::MdiChild, global) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+// A small tool window with the close box alone and an edit, or a window with an edit alone.
+class EditForm : public PForm {
+public:
+    EditForm(FormHandle** global, PFormStyle style, bool closeOnly)
+        : PForm(style, global), edit(new QLineEdit(this)) {
+        if (closeOnly) SetCloseOnlyFrame();
+    }
+    // Shows the window with the keyboard's focus in its edit.
+    void ShowWithFocus() {
+        ShowForm();
+        QApplication::setActiveWindow(window());
+        edit->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QLineEdit* edit;
+};
+
 TfrmCheck* CheckWindow() { return static_cast<TfrmCheck*>(FormWidget(frmCheck)); }
 TfrmMeter* Meter() { return static_cast<TfrmMeter*>(FormWidget(frmMeter)); }
 
@@ -118,6 +148,112 @@ TEST_F(Windows, ClosingClearsTheGlobalAtOnce) {
     Flush();
     EXPECT_EQ(child, nullptr);
     EXPECT_TRUE(m_frame->subWindowList().isEmpty());
+}
+
+// A window opens whole inside the frame's visible area, wherever it was placed and however
+// large it was made; one that cannot be made small enough shows its top left corner.
+TEST_F(Windows, ChildWindowsOpenInsideTheFrame) {
+    const QRect area = m_frame->viewport()->rect();
+    ASSERT_EQ(area.size(), QSize(1000, 700));
+    struct Case {
+        const char* name;
+        QRect placed;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        {"inside stays", {40, 30, 300, 200}, {0, 0}, {40, 30, 300, 200}},
+        {"off the right and bottom", {900, 650, 300, 200}, {0, 0}, {700, 500, 300, 200}},
+        {"above and left", {-80, -40, 300, 200}, {0, 0}, {0, 0, 300, 200}},
+        {"larger than the area", {100, 100, 1500, 900}, {0, 0}, {0, 0, 1000, 700}},
+        {"cannot shrink", {300, 200, 1200, 800}, {1200, 800}, {0, 0, 1200, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormHandle* global = nullptr;
+        auto* form = new RecordingForm(&global);
+        form->Frame()->setMinimumSize(c.minimum);
+        form->Frame()->setGeometry(c.placed);
+        form->ShowForm();
+        Flush();
+        EXPECT_EQ(form->Frame()->geometry(), c.expected);
+        CloseForm(global);
+        Flush();
+    }
+    // A window the program makes larger later is brought back inside.
+    FormHandle* global = nullptr;
+    auto* grown = new RecordingForm(&global);
+    grown->Frame()->setGeometry(600, 400, 300, 200);
+    grown->ShowForm();
+    Flush();
+    grown->Frame()->resize(600, 400);
+    EXPECT_TRUE(area.contains(grown->Frame()->geometry()));
+    EXPECT_EQ(grown->Frame()->size(), QSize(600, 400));
+    CloseForm(global);
+}
+
+TEST_F(Windows, ToolWindowsOpenOverTheFrame) {
+    const QRect area(m_frame->viewport()->mapToGlobal(QPoint(0, 0)), m_frame->viewport()->size());
+    FormHandle* global = nullptr;
+    auto* tool = new RecordingForm(&global, PFormStyle::ToolWindow);
+    tool->resize(250, 400);
+    // Where a remembered position lies outside the frame, over its title for one.
+    tool->move(area.topLeft() - QPoint(60, 80));
+    tool->ShowForm();
+    Flush();
+    EXPECT_TRUE(area.contains(tool->frameGeometry()));
+    EXPECT_EQ(tool->frameGeometry().topLeft(), area.topLeft());
+    CloseForm(global);
+}
+
+// A maximised window covers the whole area, whatever size limits its contents set, and fills
+// its own background: the windows behind never show through it. Restored, it has its limits.
+TEST_F(Windows, MaximisedChildWindowsFillTheAreaAndHideTheOthers) {
+    FormHandle* behind = nullptr;
+    FormHandle* front = nullptr;
+    auto* red = new PaintedForm(&behind);
+    red->Frame()->setGeometry(m_frame->viewport()->rect());
+    red->ShowForm();
+    auto* plain = new RecordingForm(&front);
+    plain->Frame()->setFixedWidth(300);
+    plain->Frame()->setMaximumHeight(250);
+    plain->ShowForm();
+    Flush();
+    plain->Frame()->showMaximized();
+    Flush();
+    EXPECT_EQ(plain->Frame()->geometry(), m_frame->viewport()->rect());
+    const QImage shown = m_frame->viewport()->grab().toImage();
+    const QPoint corner(shown.width() - 20, shown.height() - 20);
+    EXPECT_NE(QColor(shown.pixel(corner)), QColor(Qt::red));
+    EXPECT_NE(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::red));
+
+    plain->Frame()->showNormal();
+    Flush();
+    EXPECT_EQ(plain->Frame()->width(), 300);
+    EXPECT_EQ(plain->Frame()->maximumHeight(), 250);
+    CloseForm(front);
+    CloseForm(behind);
+}
+
+// Escape closes the small windows with the close box alone, in the frame or of their own; the
+// other windows keep it for themselves.
+TEST_F(Windows, EscapeClosesTheSmallToolWindows) {
+    for (PFormStyle style : {PFormStyle::MdiChild, PFormStyle::ToolWindow}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        FormHandle* global = nullptr;
+        auto* small = new EditForm(&global, style, true);
+        small->ShowWithFocus();
+        ASSERT_TRUE(small->edit->hasFocus());
+        QTest::keyClick(small->edit, Qt::Key_Escape);
+        Flush();
+        EXPECT_EQ(global, nullptr);
+    }
+    FormHandle* global = nullptr;
+    auto* table = new EditForm(&global, PFormStyle::MdiChild, false);
+    table->ShowWithFocus();
+    QTest::keyClick(table->edit, Qt::Key_Escape);
+    Flush();
+    EXPECT_EQ(global, table);
+    CloseForm(global);
 }
 
 TEST_F(Windows, CheckWindowListsTheMessages) {
@@ -179,6 +315,34 @@ TEST_F(Windows, MeterSteps) {
     TfrmMeter::ShowMeter("");
     EXPECT_EQ(frmMeter, nullptr);
     TfrmMeter::StepMeter(5); // closed: nothing
+    TfrmMeter::ShowMeter("");
+}
+
+// At the size it opens with, the meter shows its bar and every caption of the analysis whole,
+// in its body and in its title bar; a longer caption widens it, a shorter one does not narrow
+// it.
+TEST_F(Windows, MeterShowsItsWholeCaption) {
+    const char* const captions[] = {"Analisi", "Verifiche statiche locali dei setti",
+                                    "Analisi nonlineare pushover a scansione", "Analisi"};
+    int width = 0;
+    for (const char* caption : captions) {
+        SCOPED_TRACE(caption);
+        TfrmMeter::ShowMeter(caption);
+        TfrmMeter* m = Meter();
+        ASSERT_NE(m, nullptr);
+        const QString text = QString::fromUtf8(caption);
+        EXPECT_EQ(m->windowTitle(), text);
+        EXPECT_EQ(m->Caption->text(), text);
+        EXPECT_TRUE(m->Caption->isVisible());
+        EXPECT_GE(m->Caption->width(), m->Caption->fontMetrics().horizontalAdvance(text));
+        // The title bar's own text, with room for its icon and borders.
+        EXPECT_GE(m->width(), m->fontMetrics().horizontalAdvance(text) + 64);
+        EXPECT_TRUE(m->ProgressBar1->isVisible());
+        EXPECT_GE(m->ProgressBar1->width(), 302);
+        EXPECT_GE(m->ProgressBar1->height(), 18);
+        EXPECT_GE(m->width(), width);
+        width = m->width();
+    }
     TfrmMeter::ShowMeter("");
 }
 

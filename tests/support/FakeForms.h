@@ -120,8 +120,10 @@ public:
     void StepMeter(int n) override { steps.push_back(n); }
     void RefreshPanelProperties() override { ++panelRefreshes; }
     bool PanelPropertiesOpen() override { return panelPropertiesOpen; }
+    char DecimalSeparator() override { return decimalSeparator; }
 
     bool answer = true;
+    char decimalSeparator = '.';
     std::vector<std::string> questions, messages, meter;
     std::vector<int> steps;
     int panelRefreshes = 0;

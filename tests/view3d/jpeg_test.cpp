@@ -1,12 +1,15 @@
 // JPEG files of the 3D view's image, read back with the same library.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <jpeglib.h>
 #include <string>
 #include <vector>
 
+#include "tests/support/FullDisk.h"
 #include "view3d/Ujpeg.h"
 
 namespace {
@@ -77,4 +80,33 @@ TEST(JpegFile, RefusesWhatItCannotWrite) {
     EXPECT_FALSE(SaveJpegFile(dir + "/vak_empty.jpg", 0, 1, pixel.data(), 3));
     EXPECT_FALSE(SaveJpegFile(dir + "/vak_empty.jpg", 1, 1, pixel.data(), 2));
     EXPECT_FALSE(std::filesystem::exists(dir + "/vak_empty.jpg"));
+}
+
+TEST(JpegFile, FailureMidwayKeepsTheEarlierFileAndSaysWhy) {
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string path = dir + "/vak_full_disk.jpg";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("earlier image", f);
+    std::fclose(f);
+    const int w = 64, h = 64;
+    std::vector<uint8_t> image(3 * w * h);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 37);
+    std::string reason;
+    {
+        const FullDisk disk(200);
+        EXPECT_FALSE(SaveJpegFile(path, w, h, image.data(), 3 * w, 90, &reason));
+    }
+    EXPECT_EQ(reason, std::strerror(EFBIG));
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char back[32] = {};
+    EXPECT_EQ(std::fread(back, 1, sizeof back, f), 13u);
+    std::fclose(f);
+    EXPECT_STREQ(back, "earlier image");
+    std::filesystem::remove(path);
+    // Nothing of the attempt is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find("vak_full_disk.jpg."), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -567,4 +568,47 @@ TEST(Animation, FramesSwingAndPingPong) {
         seen.push_back(frame);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}));
+}
+
+TEST(View3dView, FittingDistanceSeesTheWholeModel) {
+    // The sphere round the view's centre must lie inside the cone of the narrower half angle:
+    // r / |d| = sin(half angle) / 1.05.
+    const double r = 10000;
+    const double halfV = 12.5 * std::numbers::pi / 180;
+    struct Case {
+        const char* name;
+        double aspect, halfAngle;
+    } cases[] = {
+        {"square", 1.0, halfV},
+        {"wide: the height limits", 2.0, halfV},
+        {"tall: the width limits", 0.5, std::atan(0.5 * std::tan(halfV))},
+        {"no height yet", 0.0, halfV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double d = FittingDistance(r, c.aspect);
+        EXPECT_LT(d, 0);
+        EXPECT_NEAR(r / -d, std::sin(c.halfAngle) / 1.05, 1e-12);
+    }
+    // The old default, twice the box diagonal, cut the building: the view is now further back.
+    EXPECT_LT(FittingDistance(r, 4.0 / 3), -2 * (2 * r));
+}
+
+TEST(View3dView, AFlyDragNeverTurnsTheEyeAround) {
+    struct Case {
+        const char* name;
+        double dy, expected;
+    } cases[] = {
+        {"down: away", 10, -11000},
+        {"up: closer", -10, -9000},
+        {"far up in one move: at most twice as close", -150, -5000},
+        {"far down in one move: at most twice as far", 400, -20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(FlyDistance(-10000, c.dy), c.expected);
+    }
+    double d = -10000;
+    for (int i = 0; i < 100; ++i) d = FlyDistance(d, -1000);
+    EXPECT_LE(d, -1.0);
 }

@@ -8,16 +8,19 @@
 #include "analysis/Unana.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "analysis/Uncheck.h"
@@ -45,6 +48,20 @@ double DrawnShare(const QImage& image) {
             drawn += row[3 * x] < 240 || row[3 * x + 1] < 240 || row[3 * x + 2] < 240;
     }
     return double(drawn) / (double(rgb.width()) * rgb.height());
+}
+
+// Whether a drawn pixel touches the image's edge: the building is cut by the window.
+bool DrawnAtTheEdge(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    auto drawn = [&rgb](int x, int y) {
+        const uchar* p = rgb.constScanLine(y) + 3 * x;
+        return p[0] < 240 || p[1] < 240 || p[2] < 240;
+    };
+    for (int x = 0; x < rgb.width(); ++x)
+        if (drawn(x, 0) || drawn(x, rgb.height() - 1)) return true;
+    for (int y = 0; y < rgb.height(); ++y)
+        if (drawn(0, y) || drawn(rgb.width() - 1, y)) return true;
+    return false;
 }
 
 class NoWindows : public CommandWindows {
@@ -97,7 +114,7 @@ TEST_F(View3dWindow, DrawsTheHouseOffScreen) {
     ASSERT_TRUE(view->OpenGLCanvas->HasContext());
     EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido");
     EXPECT_EQ(view->viewMode, 2);
-    EXPECT_NEAR(view->distance, -2 * model3d->size, 1e-6);
+    EXPECT_NEAR(view->distance, FittingDistance(model3d->ViewRadius(), view->aspect), 1e-6);
 
     view->PaintToBitmap();
     ASSERT_FALSE(view->printBitmap.isNull());
@@ -116,6 +133,39 @@ TEST_F(View3dWindow, DrawsTheHouseOffScreen) {
     EXPECT_EQ(back.size(), view->printBitmap.size());
     EXPECT_NEAR(DrawnShare(back), share, 0.05);
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(View3dWindow, PrintImageHasTheColoursOfTheScreen) {
+    // At twice the screen's 96 dpi the image is drawn at the window's own size, so that it can
+    // be laid over what the X server shows of the window, pixel by pixel.
+    QPrinter& printer = ProgramPrinter();
+    const int dpi = printer.resolution();
+    printer.setResolution(192);
+    view->PaintToBitmap();
+    printer.setResolution(dpi);
+    Settle(100);
+    QWidget* canvas = view->OpenGLCanvas;
+    const QPoint at = canvas->mapToGlobal(QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, at.x(), at.y(), canvas->width(), canvas->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB888);
+    const QImage& image = view->printBitmap;
+    ASSERT_EQ(image.size(), screen.size());
+    // The openings seen through the translucent floors keep their colours: nothing turns black
+    // or into a colour of no material, and every pixel is the one on the screen.
+    long differing = 0, black = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y), q = screen.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            differing += d > 8;
+            black += qRed(p) + qGreen(p) + qBlue(p) < 60;
+        }
+    EXPECT_LT(differing, image.width() * image.height() / 100);
+    EXPECT_EQ(black, 0);
+    EXPECT_GT(DrawnShare(image), 0.05);
 }
 
 TEST_F(View3dWindow, TheMouseTurnsMovesAndZooms) {
@@ -233,31 +283,71 @@ TEST_F(View3dWindow, ClosingDropsTheModel) {
     EXPECT_EQ(model3d, nullptr);
 }
 
-TEST(View3dInTheFrame, DrawsAsAChildWindow) {
-    TestApp();
+// The 3D view as a child window of a frame, on the example house.
+class View3dInTheFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        FreeModel();
+        NewModel();
+        ASSERT_TRUE(
+            LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        frame = std::make_unique<QMdiArea>();
+        frame->resize(1000, 800);
+        frame->show();
+        SetMdiFrame(frame.get());
+    }
+    void TearDown() override {
+        if (d3Mdl) d3Mdl->CloseForm();
+        Settle(50);
+        EXPECT_EQ(d3Mdl, nullptr);
+        EXPECT_TRUE(dialogs.boxes.empty());
+        SetMdiFrame(nullptr);
+        frame.reset();
+        FreeModel();
+    }
+    static Td3Mdl* Open() {
+        ShowView3dWindow();
+        return dynamic_cast<Td3Mdl*>(d3Mdl);
+    }
     ScriptedDialogs dialogs;
-    FreeModel();
-    NewModel();
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-    auto* frame = new QMdiArea;
-    frame->resize(700, 500);
-    frame->show();
-    SetMdiFrame(frame);
-    ShowView3dWindow();
-    auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+    std::unique_ptr<QMdiArea> frame;
+};
+
+TEST_F(View3dInTheFrame, DrawsAsAChildWindow) {
+    Td3Mdl* view = Open();
     ASSERT_NE(view, nullptr);
     Settle(300);
     EXPECT_EQ(frame->subWindowList().size(), 1);
     EXPECT_TRUE(view->OpenGLCanvas->HasContext());
     const QImage shown = view->OpenGLCanvas->grabFramebuffer();
     EXPECT_GT(DrawnShare(shown), 0.05);
-    EXPECT_TRUE(dialogs.boxes.empty());
-    d3Mdl->CloseForm();
-    Settle(50);
-    EXPECT_EQ(d3Mdl, nullptr);
-    SetMdiFrame(nullptr);
-    delete frame;
-    FreeModel();
+}
+
+// A new user's first look at the house, in windows of several shapes: the whole building, no
+// part of it cut by the window's edges. A pan, a close and a new window start again from the
+// same whole view (a window opened after the first once came up blank).
+TEST_F(View3dInTheFrame, TheFirstViewHoldsTheWholeBuilding) {
+    const QSize shapes[] = {{640, 480}, {300, 600}, {900, 300}, {640, 480}};
+    for (const QSize& shape : shapes) {
+        SCOPED_TRACE(shape.width() * 10000 + shape.height());
+        Td3Mdl* view = Open();
+        ASSERT_NE(view, nullptr);
+        view->Frame()->resize(shape);
+        Settle(300);
+        EXPECT_EQ(view->panX, 0);
+        const QImage first = view->OpenGLCanvas->grabFramebuffer();
+        EXPECT_GT(DrawnShare(first), 0.05);
+        EXPECT_FALSE(DrawnAtTheEdge(first));
+
+        // Moved aside with the right button, then closed.
+        Drag(view->OpenGLCanvas, Qt::RightButton, {100, 100}, {160, 130});
+        Settle(100);
+        EXPECT_NE(view->panX, 0);
+        d3Mdl->CloseForm();
+        Settle(100);
+        ASSERT_EQ(d3Mdl, nullptr);
+    }
 }
 
 TEST(PixelFormatFlags, GdiAndDoubleBufferExcludeEachOther) {

@@ -1,0 +1,45 @@
+# The install of the program and its Debian package.
+#
+# The program keeps the files it looks for beside itself (hazard grid, guide) in a folder of its
+# own, <prefix>/lib/vak2000; <prefix>/bin/vak links to it. The desktop entry, the icon, the file
+# type of projects and the documents go where a Linux desktop looks for them.
+#
+#     cmake --install build --prefix /some/root
+#     (cd build && cpack -G DEB)
+set(VAK_INSTALL_FOLDER lib/vak2000)
+
+install(TARGETS vak RUNTIME DESTINATION ${VAK_INSTALL_FOLDER})
+install(FILES ${VAK_HAZARD_GRID} DESTINATION ${VAK_INSTALL_FOLDER})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/guida DESTINATION ${VAK_INSTALL_FOLDER})
+
+# A relative link, so the same tree works under any prefix and in the package.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install)
+file(CREATE_LINK ../${VAK_INSTALL_FOLDER}/vak ${CMAKE_BINARY_DIR}/install/vak SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install/vak DESTINATION bin)
+
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vak2000.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vak2000.xml DESTINATION share/mime/packages)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/vak2000.svg
+        DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/vak2000)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/README.md DESTINATION share/doc/vak2000
+        RENAME ICONS.md)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/casa-tre-piani.vak DESTINATION share/doc/vak2000/examples)
+
+set(CPACK_PACKAGE_NAME vak2000)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Gruppo di sviluppo Vak 2000")
+set(CPACK_PACKAGE_CONTACT "Gruppo di sviluppo Vak 2000")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Analisi statica e sismica di edifici in muratura (NTC 2008, D.M. 1996, D.M. 1987)")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vak 2000 descrive un edificio in muratura a piu' piani, ne esegue le verifiche statiche, "
+    "l'analisi modale e l'analisi pushover, e stampa la relazione di calcolo e le tavole.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so the library scan cannot see them: the Italian texts of Qt's own dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+include(CPack)

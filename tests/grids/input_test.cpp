@@ -1,0 +1,376 @@
+// What is typed or pasted into a table is what is stored: cells that do not apply refuse it,
+// numbers stay within their column's limits, typed values apply, an empty table takes its first
+// record, and every accepted edit marks the project modified with the depth of its change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "grids/Udtaprpan.h"
+#include "grids/Udtarm.h"
+#include "grids/Udtgen.h"
+#include "grids/Udtliv.h"
+#include "grids/Udtmur.h"
+#include "grids/Udtnod.h"
+#include "grids/Udtpan.h"
+#include "grids/Udtqvu.h"
+#include "grids/Udtrib.h"
+#include "grids/Udtsol.h"
+#include "grids/Udttir.h"
+#include "grids/Udttypes.h"
+#include "grids/Ugrids.h"
+#include "model/Ucatalog.h"
+#include "model/Ueedf.h"
+#include "model/Uepan.h"
+#include "model/Uesol.h"
+#include "model/Uninout.h"
+#include "shell/Unflux.h"
+#include "tests/grids/ExampleHouse.h"
+#include "tests/support/FakeForms.h"
+
+namespace {
+
+// A table model and its rules, made fresh on the model of the moment.
+struct Table {
+    const char* name;
+    std::function<std::unique_ptr<zkData>()> model;
+    std::function<std::unique_ptr<GridRules>()> rules;
+};
+
+template <class Data, class Rules, class... Args> Table Make(const char* name, Args... args) {
+    return {name, [=] { return std::make_unique<Data>(args...); },
+            [] { return std::make_unique<Rules>(); }};
+}
+
+// The input tables, per-level ones with the current level's rows.
+const Table kTables[] = {
+    Make<TdtLiv, LivGridRules>("livelli"),
+    Make<TdtNod, NodGridRules>("nodi"),
+    Make<TdtPan, PanGridRules>("pannelli", true),
+    Make<TdtAprPan, AprPanGridRules>("aperture", true),
+    Make<TdtRinPan, RinPanGridRules>("rinforzi", true),
+    Make<TdtSol, SolGridRules>("solai", true),
+    Make<TdtQuoSol, QuoSolGridRules>("rialzi", true),
+    Make<TdtTir, TirGridRules>("tiranti", true),
+    Make<TdtMur, MurGridRules>("murature"),
+    Make<TdtFnd, FndGridRules>("fondazioni"),
+    Make<TdtImp, ImpGridRules>("impalcati"),
+    Make<TdtApr, AprGridRules>("tipi di aperture"),
+    Make<TdtCor, CorGridRules>("cordoli"),
+    Make<TdtTrv, TrvGridRules>("travi"),
+    Make<TdtArm, ArmGridRules>("armature"),
+    Make<TdtRip, RipGridRules>("tipi di rinforzo"),
+    Make<TdtLod, LodGridRules>("carichi"),
+    Make<TdtComb, CombGridRules>("combinazioni"),
+    Make<TdtRib, RibGridRules>("ribaltamento"),
+    Make<TdtQvu96, Qvu96GridRules>("vulnerabilita 96"),
+    Make<TdtQvu08, Qvu08GridRules>("vulnerabilita 08"),
+    Make<TdtGen, GenGridRules>("generali"),
+};
+
+double Number(const CellValue& v) {
+    if (const double* d = std::get_if<double>(&v)) return *d;
+    if (const int32_t* i = std::get_if<int32_t>(&v)) return *i;
+    ADD_FAILURE() << "no number";
+    return 0;
+}
+
+class CellInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadExampleHouse();
+        projectSettings.normativeCode = 0;
+        // The wall of the first opening of level 1 is the current panel.
+        for (int k = 0; k < modelCounts.panCounts[1] && currentPan == 0; ++k)
+            if (panTables[1][k].openingCount > 0) currentPan = k + 1;
+        currentSol = 1;
+    }
+    void TearDown() override {
+        unitSystem = 0;
+        projectSettings.normativeCode = 0;
+        FreeModel();
+    }
+    // Commits a text to a cell of a table made for the purpose.
+    static CellCommitResult Commit(const Table& t, int column, int row, const std::string& text) {
+        auto model = t.model();
+        auto rules = t.rules();
+        return CommitCellValue(*model, *rules, column, row, text);
+    }
+    static CellValue Cell(const Table& t, int column, int row) {
+        return t.model()->Cell(column, row);
+    }
+    static const Table& Find(const std::string& name) {
+        for (const Table& t : kTables)
+            if (name == t.name) return t;
+        throw std::logic_error(name);
+    }
+};
+
+} // namespace
+
+// Every number column of every input table is limited, and what it stores from a value far
+// outside them, or from one past the 16-bit range, reads back within them: never a value wrapped
+// by the narrowing of its field.
+TEST_F(CellInput, NoTypedNumberIsStoredOutsideItsColumnsLimits) {
+    for (int level : {1, 3})
+        for (int system : {0, 1})
+            for (const Table& t : kTables) {
+                LoadExampleHouse();
+                SetUp();
+                currentLiv = level;
+                unitSystem = static_cast<int16_t>(system);
+                if (std::string(t.name) == "vulnerabilita 96") projectSettings.normativeCode = 1;
+                auto model = t.model();
+                auto rules = t.rules();
+                model->PrepareColumns();
+                for (int c = 0; c < model->columnCount; ++c) {
+                    const ColumnDesc d = model->columns[static_cast<size_t>(c)];
+                    if (!d.Editable() || (d.kind != ckReal && d.kind != ckInteger)) continue;
+                    SCOPED_TRACE(std::string(t.name) + " level " + std::to_string(level) +
+                                 " system " + std::to_string(system) + " column " +
+                                 model->HeaderText(c));
+                    EXPECT_TRUE(d.HasLimits());
+                    int row = 0;
+                    while (row < model->rowCount && !IsAssigned(model->Cell(c, row)))
+                        ++row;
+                    if (row == model->rowCount) continue;
+                    for (const char* text : {"1e9", "-1e9", "65537", "-65537", "4294967297"}) {
+                        SCOPED_TRACE(text);
+                        CommitCellValue(*model, *rules, c, row, std::string(text));
+                        model->PrepareColumns();
+                        const ColumnDesc& now = model->columns[static_cast<size_t>(c)];
+                        const CellValue v = model->Cell(c, row);
+                        if (!IsAssigned(v)) continue; // the edit took the cell away
+                        // Half a shown digit, and the rounding of large stored values.
+                        const double tolerance =
+                            0.5 * std::pow(10.0, -now.decimals) +
+                            1e-9 * std::max(std::abs(now.minValue), std::abs(now.maxValue));
+                        EXPECT_GE(Number(v), now.minValue - tolerance);
+                        EXPECT_LE(Number(v), now.maxValue + tolerance);
+                    }
+                }
+            }
+}
+
+// A cell that is not applicable refuses a value however it comes, and a number column refuses a
+// text that is no number; nothing is stored either way.
+TEST_F(CellInput, CellsThatDoNotApplyRefuseEveryValue) {
+    struct Case {
+        const char* name;
+        const char* table;
+        std::function<void()> prepare;
+        int column, row;
+        const char* text;
+        CellCommit status;
+        std::function<int64_t()> stored; // the field the value would reach
+    };
+    const Case cases[] = {
+        {"lock of a beam", "rinforzi", [] { panTables[1][0].kind = pkBeam; }, 5, 0, "1",
+         CellCommit::NotApplicable, [] { return int64_t{panTables[1][0].lockMech}; }},
+        {"factor of a beam", "rinforzi", [] { panTables[1][0].kind = pkBeam; }, 6, 0, "2",
+         CellCommit::NotApplicable, [] { return int64_t{panTables[1][0].ownF}; }},
+        {"reinforcement of concrete", "murature", [] { murTable[0].elementKind = 17; }, 5, 0, "1",
+         CellCommit::NotApplicable, [] { return int64_t{murTable[0].armType}; }},
+        {"fbv of concrete", "murature", [] { murTable[0].elementKind = 17; }, 12, 0, "300",
+         CellCommit::NotApplicable, [] { return int64_t{murTable[0].fbv}; }},
+        {"width of no ring beam", "cordoli", [] { corTable[0].corKind = 0; }, 3, 0, "30",
+         CellCommit::NotApplicable, [] { return int64_t{corTable[0].width}; }},
+        {"height of the foundation level", "livelli", [] {}, 2, 0, "3", CellCommit::NotApplicable,
+         [] { return int64_t{livTable[0].height}; }},
+        {"read-only combination name", "combinazioni", [] {}, 1, 0, "SLU",
+         CellCommit::NotApplicable, [] { return int64_t{combinations[0].name[0]}; }},
+        {"list item past the list", "pannelli", [] {}, 11, 0, "7", CellCommit::NotApplicable,
+         [] { return int64_t{panTables[1][0].corAlign}; }},
+        {"no number in a coordinate", "nodi", [] {}, 1, 0, "abc", CellCommit::NotANumber,
+         [] { return int64_t{nodTable[0].x}; }},
+        {"no whole number in a diameter", "tiranti", [] { currentLiv = 3; }, 5, 0, "12.5",
+         CellCommit::NotANumber, [] { return int64_t{tirTables[3][0].diameter}; }},
+        {"no number in a check box", "livelli", [] {}, 7, 1, "si", CellCommit::NotANumber,
+         [] { return int64_t{livTable[1].show3d}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.prepare();
+        const int64_t before = c.stored();
+        modelState[0] = 1;
+        EXPECT_EQ(Commit(Find(c.table), c.column, c.row, c.text).status, c.status);
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_EQ(modelState[0], 1);
+    }
+}
+
+// Values at and past the limits of a column, through the one commit path: clamped before they
+// are narrowed into their field, signed where the column is.
+TEST_F(CellInput, TypedValuesAreStoredWithinTheirLimits) {
+    struct Case {
+        const char* name;
+        const char* table;
+        int column, row;
+        const char* text;
+        std::function<int64_t()> stored;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        // Masonry quality index 0..100: never 65537 cut to 1.
+        {"quality index", "murature", 15, 0, "65537",
+         [] { return int64_t{murTable[0].qualityIndex}; }, 100},
+        // Reinforced plaster: mesh 0..32 mm, connectors 1..32 per m2, in 16-bit fields.
+        {"mesh diameter", "tipi di rinforzo", 4, 1, "65537",
+         [] { return int64_t{ripTable[1].meshDiameter}; }, 32},
+        {"connector density", "tipi di rinforzo", 7, 1, "-65537",
+         [] { return int64_t{ripTable[1].connectorDensity}; }, 1},
+        {"floor eccentricity", "solai", 4, 0, "65537",
+         [] { return int64_t{solTables[1][0].eccLeft}; }, 50},
+        {"joist direction, signed", "solai", 3, 0, "-30",
+         [] { return int64_t{solTables[1][0].joistAngle}; }, -30},
+        // Catalogue lengths: no negative width, no 32-bit wrap (999 cm is 9990 mm).
+        {"opening width below zero", "tipi di aperture", 2, 0, "-5",
+         [] { return int64_t{aprTable[0].width}; }, 0},
+        {"opening width of 1e9 cm", "tipi di aperture", 2, 0, "1e9",
+         [] { return int64_t{aprTable[0].width}; }, 9990},
+        {"floor-deck joist base of 1e9 cm", "impalcati", 5, 0, "1e9",
+         [] { return int64_t{impTable[0].joistBase}; }, 9999990},
+        {"ring-beam height below zero", "cordoli", 4, 1, "-5",
+         [] { return int64_t{corTable[1].height}; }, 0},
+        // Friction tangent 0..1000 in hundredths of a 32-bit field: 40000, not -25536.
+        {"friction tangent", "murature", 24, 0, "400",
+         [] { return int64_t{murTable[0].tanFriction}; }, 40000},
+        {"node abscissa", "nodi", 1, 0, "1e9", [] { return int64_t{nodTable[0].x}; }, 9999000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // An existing, unlocked masonry shows its quality index; reinforced plaster its mesh.
+        murTable[0].elementKind = 1;
+        murTable[0].newMasonry = 0;
+        murTable[0].lockMechanical = 0;
+        ripTable[1].ripKind = 2;
+        corTable[1].corKind = 1;
+        EXPECT_EQ(Commit(Find(c.table), c.column, c.row, c.text).status, CellCommit::Applied);
+        EXPECT_EQ(c.stored(), c.expected);
+    }
+}
+
+// The strengthening table: with the lock set, a factor typed applies even when it is the one
+// the cell showed before (1.00 gives the masonry's own value back); the final strengths show
+// what was typed, though existing masonry keeps them times 0.7.
+TEST_F(CellInput, StrengtheningValuesShowWhatWasTyped) {
+    const Table& rin = Find("rinforzi");
+    PanRec& p = panTables[1][0];
+    const MurRec& m = murTable[static_cast<size_t>(PanMurIndex(&p))];
+    p.lockMech = 1;
+    Commit(rin, 6, 0, "1.5");
+    EXPECT_EQ(p.ownF, static_cast<int32_t>(1.5 * m.f));
+    Commit(rin, 6, 0, "1.00");
+    EXPECT_EQ(p.ownF, m.f);
+    EXPECT_DOUBLE_EQ(Number(Cell(rin, 6, 0)), 1.0);
+    for (int system : {0, 1}) {
+        unitSystem = static_cast<int16_t>(system);
+        for (const char* text : {"5.5", "12.3", "0.8"}) {
+            SCOPED_TRACE(std::string(text) + " in system " + std::to_string(system));
+            Commit(rin, 11, 0, text);
+            Commit(rin, 12, 0, text);
+            auto model = rin.model();
+            model->PrepareColumns();
+            for (int c : {11, 12}) {
+                const ColumnDesc& d = model->columns[static_cast<size_t>(c)];
+                EXPECT_EQ(FormatFixed(Number(model->Cell(c, 0)), d.decimals),
+                          FormatFixed(std::stod(text), d.decimals));
+            }
+        }
+    }
+}
+
+// An empty table takes the first record typed into its placeholder row, with the value typed.
+TEST_F(CellInput, EmptyTablesTakeTheirFirstRecordFromThePlaceholderRow) {
+    FreeModel();
+    NewModel();
+    ResetCurrentItems();
+    unitSystem = 0;
+    const Table& nodes = Find("nodi");
+    auto model = nodes.model();
+    auto rules = nodes.rules();
+    ASSERT_EQ(model->rowCount, 0);
+    EXPECT_EQ(CommitCellValue(*model, *rules, 2, 0, std::string("4,5")).status,
+              CellCommit::Applied);
+    ASSERT_EQ(modelCounts.nodCount, 1);
+    EXPECT_EQ(nodTable[0].y, 4500);
+    // A column the user never types into takes nothing, not even there.
+    auto again = nodes.model();
+    modelCounts.nodCount = 0;
+    EXPECT_EQ(CommitCellValue(*again, *rules, 0, 0, std::string("3")).status,
+              CellCommit::NotApplicable);
+}
+
+namespace {
+
+// The depth of the change an edit reported, read from the flags it dropped: 0 none, 1 the saved
+// flag only, 2 also the analysis, 3 also the walls. An invalid open nodes table keeps the
+// analysis model from being regenerated meanwhile, so that the flags stay as the change left
+// them.
+int NotifiedDepth(const std::function<void()>& edit) {
+    FakeGridForm nodes(&grxNod);
+    nodes.badRow = 0;
+    modelState = {1, 0, 0, 1, 1, 1, 1, 0, 0};
+    edit();
+    return modelState[0] == 1 ? 0 : modelState[6] == 1 ? 1 : modelState[3] == 1 ? 2 : 3;
+}
+
+} // namespace
+
+// Every accepted edit of a table clears the saved flag and reports a change as deep as what it
+// invalidates: 1 a saved value only, 2 the analysis, 3 also the walls.
+TEST_F(CellInput, EveryEditPathMarksTheProjectModified) {
+    struct Case {
+        const char* table;
+        std::function<void()> prepare;
+        int column, row;
+        const char* text;
+        int depth;
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"livelli", none, 1, 1, "Terreno", 1},
+        {"livelli", [] { livTable[1].show3d = 3; }, 7, 1, "0", 1}, // shown in the 3D view
+        {"livelli", none, 3, 1, "12", 2},
+        {"livelli", none, 2, 2, "3.3", 3},
+        {"nodi", none, 1, 0, "0.5", 3},
+        {"pannelli", none, 12, 0, "1", 1}, // left out of the check summary
+        {"pannelli", none, 6, 0, "15", 2},
+        {"rinforzi", none, 5, 0, "1", 2},
+        {"solai", none, 9, 0, "1", 2},
+        // A first reference node: the plane is not complete, nothing is computed.
+        {"rialzi",
+         [] {
+             solTables[1][0].raiseNodes = {-1, -1, -1};
+         },
+         1, 0, "1", 1},
+        {"tiranti", [] { currentLiv = 3; }, 1, 0, "Catena", 1},
+        {"murature", none, 2, 0, "Mattoni", 1},
+        {"tipi di aperture", none, 1, 0, "Finestra", 1},
+        {"carichi", none, 2, 3, "Neve alta", 1},
+        {"carichi", none, 4, 3, "0.55", 2},
+        {"carichi", none, 3, 3, "5", 2}, // another load type
+        {"combinazioni", none, 3, 1, "1.45", 1},
+        {"ribaltamento", none, 1, 0, "Sezione A", 1},
+        {"vulnerabilita 08", none, 2, 2, "1", 1},
+        {"generali", none, 1, 0, "Casa di prova", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " column " + std::to_string(c.column));
+        SetUp();
+        c.prepare();
+        EXPECT_EQ(NotifiedDepth([&] {
+                      EXPECT_EQ(Commit(Find(c.table), c.column, c.row, c.text).status,
+                                CellCommit::Applied);
+                  }),
+                  c.depth);
+    }
+    // Rows added to and taken from a catalogue renumber the types the model refers to.
+    ImpGridRules decks;
+    EXPECT_EQ(NotifiedDepth([&] { EXPECT_TRUE(decks.InsertRecord(1)); }), 2);
+    EXPECT_EQ(NotifiedDepth([&] { EXPECT_TRUE(decks.DeleteRecord(1)); }), 2);
+}

@@ -1,0 +1,96 @@
+# A build folder configured as `make run` configures it (no tests) must make, with the program
+# alone, everything the program looks for beside itself: the hazard grid and the guide. The
+# folder is only configured; CMake's own description of its targets (the file API) tells what
+# building the program runs first and where that puts its files.
+#
+#     cmake -DSOURCE_DIR=... -DWORK_DIR=... -P run_folder_test.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(WRITE ${WORK_DIR}/.cmake/api/v1/query/codemodel-v2 "")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} -G "Unix Makefiles"
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAK_TESTS=OFF
+  RESULT_VARIABLE configured OUTPUT_QUIET)
+if(NOT configured EQUAL 0)
+  message(FATAL_ERROR "the run folder does not configure")
+endif()
+
+file(GLOB index ${WORK_DIR}/.cmake/api/v1/reply/index-*.json)
+file(READ ${index} text)
+string(JSON codemodel GET ${text} reply codemodel-v2 jsonFile)
+file(READ ${WORK_DIR}/.cmake/api/v1/reply/${codemodel} text)
+string(JSON targets GET ${text} configurations 0 targets)
+string(JSON count LENGTH ${targets})
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET ${targets} ${i} name)
+  string(JSON file GET ${targets} ${i} jsonFile)
+  file(READ ${WORK_DIR}/.cmake/api/v1/reply/${file} target_${name})
+endforeach()
+
+# Every target building the program builds first, followed through their own dependencies.
+set(before_vak)
+set(queue vak)
+while(queue)
+  list(POP_FRONT queue name)
+  string(JSON deps ERROR_VARIABLE none GET ${target_${name}} dependencies)
+  if(none)
+    continue()
+  endif()
+  string(JSON n LENGTH ${deps})
+  math(EXPR n "${n} - 1")
+  foreach(i RANGE ${n})
+    string(JSON id GET ${deps} ${i} id)
+    string(REGEX REPLACE "::.*" "" dep ${id})
+    if(NOT dep IN_LIST before_vak)
+      list(APPEND before_vak ${dep})
+      list(APPEND queue ${dep})
+    endif()
+  endforeach()
+endwhile()
+
+# The files a target makes: the generated sources of a custom target.
+function(outputs_of name result)
+  set(files)
+  string(JSON sources GET ${target_${name}} sources)
+  string(JSON n LENGTH ${sources})
+  math(EXPR n "${n} - 1")
+  foreach(i RANGE ${n})
+    string(JSON path GET ${sources} ${i} path)
+    # Paths inside the source tree are given relative to it.
+    get_filename_component(path ${path} ABSOLUTE BASE_DIR ${SOURCE_DIR})
+    list(APPEND files ${path})
+  endforeach()
+  set(${result} "${files}" PARENT_SCOPE)
+endfunction()
+
+string(JSON program GET ${target_vak} artifacts 0 path)
+# An artifact is given relative to the build folder.
+get_filename_component(program ${program} ABSOLUTE BASE_DIR ${WORK_DIR})
+get_filename_component(folder ${program} DIRECTORY)
+set(failed FALSE)
+foreach(need "hazard_grid;TabellaSismica08.res" "guide;guide.stamp")
+  list(GET need 0 target)
+  list(GET need 1 made)
+  if(NOT target IN_LIST before_vak)
+    message(SEND_ERROR "building the program does not build ${target}")
+    set(failed TRUE)
+    continue()
+  endif()
+  outputs_of(${target} files)
+  list(FILTER files INCLUDE REGEX "${made}")
+  if(NOT files)
+    message(SEND_ERROR "${target} does not make ${made}")
+    set(failed TRUE)
+  else()
+    message(STATUS "ok: building the program makes ${files}")
+  endif()
+endforeach()
+# The grid goes into the program's own folder, where it is looked for.
+outputs_of(hazard_grid files)
+list(FILTER files INCLUDE REGEX "TabellaSismica08.res")
+list(TRANSFORM files REPLACE "\\.rule$" "")
+if(NOT files STREQUAL "${folder}/TabellaSismica08.res")
+  message(SEND_ERROR "the hazard grid (${files}) is not beside the program (${folder})")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})

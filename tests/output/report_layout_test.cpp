@@ -1,0 +1,315 @@
+// The example's report as a word processor lays it out: every heading over its column, no value
+// wrapped inside a cell its column is wide enough for, one decimal separator whatever the
+// process locale. The RTF is read back with a small reader of its header lines and table rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/Uncheck.h"
+#include "output/Unrel.h"
+#include "tests/support/ExampleHouse.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/ItalianLocale.h"
+
+namespace {
+
+// Advance widths of Arial (the report's default font), thousandths of the em, for the printable
+// ASCII characters 32..126: the widths of the standard Helvetica metrics, which Arial shares.
+constexpr int kArialWidths[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, // ' '../
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, // 0..?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @..O
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P.._
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
+
+// Width of a text in twips at a size in half points (RTF \fs); letters outside ASCII (the
+// accented vowels) as wide as an 'a'.
+int TextTwips(const std::string& text, int halfPoints) {
+    long sum = 0;
+    for (unsigned char c : text) sum += c >= 32 && c <= 126 ? kArialWidths[c - 32] : 556;
+    return int(sum * halfPoints / 100); // sum / 1000 em x halfPoints / 2 pt x 20 twips
+}
+
+std::string Unescape(const std::string& rtf) {
+    std::string text;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\' && i + 1 < rtf.size()) ++i;
+        text += rtf[i];
+    }
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t start = 0, at;
+    while ((at = text.find(separator, start)) != std::string::npos) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+struct TabStop {
+    char align; // '<', '>' or '^'
+    int pos;    // twips from the left margin
+};
+
+// A tabbed paragraph of a table header: its tab stops, its size and its text.
+struct HeaderLine {
+    std::vector<TabStop> stops;
+    int halfPoints = 0;
+    std::string text;
+};
+
+// A row definition: the left edge of the row, the cells' right edges and their padding.
+struct RowDef {
+    int left = 0, padding = 0;
+    std::vector<int> rights;
+    int CellLeft(size_t i) const { return i == 0 ? left : rights[i - 1]; }
+};
+
+// Where a word processor puts each part of a tabbed line: the text before the first tab at the
+// margin, each later part at the next stop beyond the end of the text before it. For each part
+// the index of the stop it hangs on: -1 for the margin, -2 when no stop is left.
+std::vector<int> StopsOfParts(const std::vector<TabStop>& stops, const std::string& text,
+                              int halfPoints) {
+    std::vector<int> used;
+    int x = 0;
+    for (const std::string& part : Split(text, "\t")) {
+        const int w = TextTwips(part, halfPoints);
+        if (used.empty()) {
+            used.push_back(-1);
+            x = w;
+            continue;
+        }
+        int k = 0;
+        while (k < int(stops.size()) && stops[size_t(k)].pos <= x) ++k;
+        if (k == int(stops.size())) {
+            used.push_back(-2);
+            continue;
+        }
+        const TabStop& stop = stops[size_t(k)];
+        const int start = stop.align == '<' ? stop.pos : stop.align == '>' ? stop.pos - w : stop.pos - w / 2;
+        used.push_back(k);
+        x = start + w;
+    }
+    return used;
+}
+
+// Takes a tab stop word ("\\tx N ", "\\tqr\\tx N ", "\\tqc\\tx N ") off the front of the text.
+bool TakeTabStop(std::string& text, TabStop& stop) {
+    stop.align = '<';
+    size_t at = 0;
+    if (text.rfind("\\tqr", 0) == 0 || text.rfind("\\tqc", 0) == 0) {
+        stop.align = text[3] == 'r' ? '>' : '^';
+        at = 4;
+    }
+    if (text.compare(at, 3, "\\tx") != 0) return false;
+    char* end = nullptr;
+    stop.pos = int(std::strtol(text.c_str() + at + 3, &end, 10));
+    if (end == text.c_str() + at + 3 || *end != ' ') return false;
+    text.erase(0, size_t(end - text.c_str()) + 1);
+    return true;
+}
+
+// A decimal separator between two digits.
+bool HasSeparator(const std::string& text, char separator) {
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == separator && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            return true;
+    return false;
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// The report's RTF read back: header lines checked against the row definition under them, and
+// the cells of every table row.
+struct RtfTables {
+    int tables = 0, rightFirstTables = 0;
+    std::vector<std::string> misplaced; // header labels not over their column
+    std::vector<std::string> wrapped;   // cells wrapped although their column is wide enough
+    std::vector<std::string> cells;     // every table cell's text
+
+    explicit RtfTables(const std::string& rtf) {
+        std::vector<HeaderLine> headers;
+        RowDef row;
+        int halfPoints = 18;
+        for (const std::string& line : Split(rtf, "\r\n")) {
+            // Tab stops open the line; a header's text or a table row follows them.
+            HeaderLine h;
+            std::string rest = line;
+            for (TabStop stop; TakeTabStop(rest, stop);) h.stops.push_back(stop);
+            if (rest.rfind("\\pard\\plain\\intbl", 0) == 0) {
+                if (!headers.empty()) CheckHeaders(headers, row);
+                headers.clear();
+                ReadCells(rest, row);
+            } else if (rest.rfind("\\pard", 0) == 0) {
+                const size_t fs = rest.find("\\fs");
+                if (fs != std::string::npos) halfPoints = std::atoi(rest.c_str() + fs + 3);
+            } else if (!h.stops.empty() && rest.size() > 4 &&
+                       rest.compare(rest.size() - 4, 4, "\\par") == 0) {
+                h.halfPoints = halfPoints;
+                rest = rest.substr(0, rest.find("\\brdr"));
+                h.text = Unescape(rest.substr(0, rest.find("\\par")));
+                headers.push_back(h);
+            } else if (rest.rfind("\\trowd", 0) == 0) {
+                row = RowDef{};
+                row.left = std::atoi(rest.c_str() + rest.find("\\trleft") + 7);
+                row.padding = std::atoi(rest.c_str() + rest.find("\\trpaddl") + 8);
+            } else if (rest.find("\\cellx") != std::string::npos) {
+                row.rights.push_back(std::atoi(rest.c_str() + rest.find("\\cellx") + 6));
+            }
+        }
+    }
+
+    // Each label of a header line hangs on the stop of its own column, one label a column,
+    // and that stop lies inside the column's cell of the rows below.
+    void CheckHeaders(const std::vector<HeaderLine>& lines, const RowDef& row) {
+        ++tables;
+        const size_t columns = row.rights.size();
+        for (const HeaderLine& line : lines) {
+            if (!line.stops.empty() && line.stops[0].align != '<') ++rightFirstTables;
+            const std::vector<std::string> parts = Split(line.text, "\t");
+            const std::vector<int> used = StopsOfParts(line.stops, line.text, line.halfPoints);
+            std::vector<int> columnOf; // the stop of each column's label, -1 for the margin
+            for (size_t p = 0; p < parts.size(); ++p) {
+                // A blank part at the margin that only carries the tab to the first stop.
+                if (p == 0 && Blank(parts[0]) && parts.size() == columns + 1) continue;
+                columnOf.push_back(used[p]);
+            }
+            const auto where = [&](size_t c) {
+                return "'" + parts[std::min(parts.size() - 1, c)] + "' of column " +
+                       std::to_string(c) + " in '" + line.text + "'";
+            };
+            if (columnOf.size() != columns) {
+                misplaced.push_back(std::to_string(columnOf.size()) + " labels for " +
+                                    std::to_string(columns) + " columns: '" + line.text + "'");
+                continue;
+            }
+            for (size_t c = 0; c < columns; ++c) {
+                const int k = columnOf[c];
+                // The margin serves a first column whose stop is a left one at the margin.
+                const int anchor = k == -1 ? 0 : k >= 0 ? line.stops[size_t(k)].pos : -1000000;
+                const bool ownStop = k == int(c) || (k == -1 && c == 0 && !line.stops.empty() &&
+                                                     line.stops[0].align == '<' &&
+                                                     line.stops[0].pos == 0);
+                if (!ownStop || anchor < row.CellLeft(c) || anchor > row.rights[c])
+                    misplaced.push_back(where(c) + " at " + std::to_string(anchor));
+            }
+        }
+    }
+
+    void ReadCells(const std::string& line, const RowDef& row) {
+        const int size = std::atoi(line.c_str() + line.find("\\fs") + 3);
+        const size_t italic = line.find("\\i0");
+        std::vector<std::string> parts = Split(line.substr(italic + 3), "\\cell");
+        parts.pop_back(); // "\row"
+        for (size_t c = 0; c < parts.size() && c < row.rights.size(); ++c) {
+            // " text\qX"
+            const std::string text = Unescape(parts[c].substr(1, parts[c].size() - 4));
+            cells.push_back(text);
+            // The column as the table format gives it, and the room its padding leaves.
+            const int column =
+                row.rights[c] - (c == 0 ? row.left + row.padding : row.CellLeft(c));
+            const int room = row.rights[c] - row.CellLeft(c) - 2 * row.padding;
+            const int width = TextTwips(text, size);
+            if (width <= column && width > room)
+                wrapped.push_back("'" + text + "' " + std::to_string(width) + " in " +
+                                  std::to_string(room) + " of a column of " +
+                                  std::to_string(column));
+        }
+    }
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ExampleReportLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(LoadAnalysedExample()); }
+    static void TearDownTestSuite() {
+        DeleteCheckMessages();
+        FreeModel();
+    }
+    void SetUp() override { reportLevels.fill(1); }
+    void TearDown() override { reportLevels.fill(0); }
+
+    // The whole report of the analysed example, every section, with the user's separator.
+    static std::string Report(char separator) {
+        ScriptedHost host;
+        host.decimalSeparator = separator;
+        const ReportPageSetup saved = reportPageSetup;
+        reportPageSetup = reportPageSetupDefaults;
+        cRelazione r;
+        std::memset(&r.sections, 1, sizeof r.sections);
+        const std::string file = testing::TempDir() + "vak_report_layout.rtf";
+        EXPECT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
+        reportPageSetup = saved;
+        std::string rtf = ReadFile(file);
+        std::remove(file.c_str());
+        return rtf;
+    }
+};
+
+TEST_F(ExampleReportLayout, EveryHeadingStandsOverItsColumnAndNoValueWrapsNeedlessly) {
+    const std::string rtf = Report('.');
+    // VAK_KEEP_REPORT=path keeps a copy to open in a word processor.
+    if (const char* keep = std::getenv("VAK_KEEP_REPORT")) std::ofstream(keep, std::ios::binary) << rtf;
+    RtfTables tables(rtf);
+    EXPECT_GT(tables.tables, 100);
+    // Openings per panel, floor raises, ties and others start with a right-aligned column.
+    EXPECT_GE(tables.rightFirstTables, 31);
+    for (const std::string& m : tables.misplaced) ADD_FAILURE() << m;
+    for (const std::string& w : tables.wrapped) ADD_FAILURE() << w;
+    // Every page carries the header line with the product, the subtitle and the page number.
+    const size_t header = rtf.find("{\\header ");
+    ASSERT_NE(header, std::string::npos);
+    const std::string group = rtf.substr(header, rtf.find("\\par }", header) - header);
+    EXPECT_NE(group.find("Vak 2000\t"), std::string::npos);
+    EXPECT_NE(group.find("{\\field{\\*\\fldinst{  PAGE }}"), std::string::npos);
+}
+
+TEST_F(ExampleReportLayout, OneDecimalSeparatorWhateverTheProcessLocale) {
+    const std::string point = Report('.'), comma = Report(',');
+    {
+        // The process locale (as Qt sets it from the environment) changes nothing.
+        ItalianLocale italian;
+        if (italian.active()) {
+            EXPECT_TRUE(Report('.') == point);
+            EXPECT_TRUE(Report(',') == comma);
+        }
+    }
+    // The two reports differ only in the separators of their numbers.
+    ASSERT_EQ(point.size(), comma.size());
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t differences = 0;
+    for (size_t i = 0; i < point.size(); ++i) {
+        if (point[i] == comma[i]) continue;
+        ++differences;
+        ASSERT_TRUE(point[i] == '.' && comma[i] == ',' && i > 0 && digit(point[i - 1]) &&
+                    digit(point[i + 1]))
+            << point.substr(i - std::min<size_t>(i, 40), 80);
+    }
+    EXPECT_GT(differences, 1000u);
+    // No cell keeps the other separator, chapters and analysis parameters included.
+    for (const std::string& cell : RtfTables(comma).cells) EXPECT_FALSE(HasSeparator(cell, '.')) << cell;
+    for (const std::string& cell : RtfTables(point).cells) EXPECT_FALSE(HasSeparator(cell, ',')) << cell;
+}
+
+} // namespace

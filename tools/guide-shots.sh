@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Takes again the screenshots of the user's guide (doc/guida/img/*.png): the program, built as
+# `make run` builds it, is started under Xvfb on the example project and driven through the
+# guide's steps by tools/guideshots.cpp. Run it after a change that shows in the windows.
+#
+#     tools/guide-shots.sh [OUTPUT_FOLDER]      (default: doc/guida/img)
+#
+# BUILD names the build folder (default: build-run).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${BUILD:-build-run}
+out=$(realpath -m "${1:-doc/guida/img}")
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAK_TESTS=OFF
+fi
+cmake --build "$build" -j"${JOBS:-4}" --target vak guideshots
+
+export QT_QPA_PLATFORM=xcb
+export LIBGL_ALWAYS_SOFTWARE=1
+xvfb-run -a -s "-screen 0 1200x800x24" \
+  "$build/guideshots" "$root/$build/bin" "$root/examples/casa-tre-piani.vak" "$out"
