@@ -3,7 +3,6 @@
 // 1-based number, edits that start the catalogue when it is empty, the type of the selected row
 // made current, and inserts and deletes that go through the catalogue's operations with a
 // template record (a deleted type becomes the start of the next insertion).
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,11 +32,8 @@ template <class Rec> Rec& CatalogTemplate() {
     return rec;
 }
 
-// The whole part of a value shown or stored in a 32-bit field; a file's extreme values hold at
-// the ends of the range instead of wrapping.
 inline int32_t WholeLimit(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::trunc(std::clamp(v, -2147483648.0, 2147483647.0)));
+    return TruncSaturated(v);
 }
 
 // A list pick stored when it is an item of the count items of the list.

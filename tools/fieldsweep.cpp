@@ -3,12 +3,13 @@
 // drawn, reported and saved (tests/support/ProjectWorkout.h). Built with the tests, so it runs
 // under the sanitizers, which stop it at the first fault after the case line it printed.
 //
-//   build/fieldsweep [--analysed] [--every] [--shard I/N] FILE.vak
+//   build/fieldsweep [--analysed] [--every] [--shard I/N] [--from K] FILE.vak
 //
 // --analysed runs the analysis first and sweeps the analysed copy (results included); --every
 // alters the field in every record instead of in the first record of each kind; --shard runs
-// every N-th case from the I-th, for parallel runs. The exit status is 1 when a case found a
-// save that failed or left results out.
+// every N-th case from the I-th, for parallel runs; --from skips the cases before case K, to go
+// on with a sweep that was stopped. The exit status is 1 when a case found a save that failed or
+// left results out.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,7 @@ int64_t Get(const std::vector<uint8_t>& image, const binio::FieldSpan& f) {
 
 int main(int argc, char** argv) {
     bool analysed = false, every = false;
-    long shard = 0, shards = 1;
+    long shard = 0, shards = 1, from = 0;
     std::string path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
         else if (a == "--every") every = true;
         else if (a == "--shard" && i + 1 < argc && std::sscanf(argv[++i], "%ld/%ld", &shard, &shards) == 2 &&
                  shards > 0 && shard >= 0 && shard < shards) {
+        } else if (a == "--from" && i + 1 < argc && std::sscanf(argv[++i], "%ld", &from) == 1 &&
+                   from >= 0) {
         } else if (a[0] != '-') path = a;
         else {
             path.clear();
@@ -91,7 +94,7 @@ int main(int argc, char** argv) {
         }
     }
     if (path.empty()) {
-        std::fprintf(stderr, "usage: %s [--analysed] [--every] [--shard I/N] FILE.vak\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--analysed] [--every] [--shard I/N] [--from K] FILE.vak\n", argv[0]);
         return 2;
     }
     const char* folder = std::getenv("VAK_PROGRAM_FOLDER");
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
     int findings = 0, loaded = 0, run = 0;
     for (size_t i = static_cast<size_t>(shard); i < cases.size(); i += static_cast<size_t>(shards)) {
         const Case& c = cases[i];
-        if (Get(base, c.field) == c.value) continue;
+        if (static_cast<long>(i) < from || Get(base, c.field) == c.value) continue;
         std::vector<uint8_t> image = base;
         Put(image, c.field, c.value);
         const std::string name = Demangle(c.field.record) + "+" + std::to_string(c.field.fieldOffset) +
