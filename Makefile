@@ -1,7 +1,8 @@
 # make run [FILE=project.vak]   build and start the program
 # make test                     build everything with the sanitizers and run every test headless
 # make bench                    build and run the benchmarks
-# make fuzz [FUZZ_TIME=60]      fuzz the project loader with libFuzzer (needs clang)
+# make fuzz [FUZZ_TIME=60]      fuzz the project loader with libFuzzer (needs clang): every file that
+#                               loads is checked, analysed, drawn, reported and saved again
 BUILD ?= build
 RUN_BUILD ?= build-run
 BENCH_BUILD ?= build-bench
@@ -37,6 +38,7 @@ fuzz: deps
 	  -DVAK_TESTS=OFF -DVAK_GUI=OFF -DVAK_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_load
 	mkdir -p $(FUZZ_BUILD)/corpus
+	cp examples/casa-tre-piani.vak $(FUZZ_BUILD)/corpus/
 	VAK_FUZZ_SEED_DIR=$(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/fuzz_load $(FUZZ_BUILD)/corpus \
 	  -max_total_time=$(FUZZ_TIME) -rss_limit_mb=4096
 

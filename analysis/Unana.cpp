@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
+#include "model/Unfiles.h"
+#include "resources/Ustrings.h"
 
 cAnalisi* analisi = nullptr;
 cRisAnalisi* risAnalisi = nullptr;
@@ -96,3 +99,59 @@ void DeleteAnalisi() {
     analisi = nullptr;
 }
 
+
+namespace {
+
+void ReportNonFinite(int id, std::initializer_list<std::string> args) {
+    if (!checkMessages) checkMessages = new std::vector<std::string>;
+    checkMessages->push_back(FillText(LoadStr(id), args));
+    modelState[2] = 1;
+}
+
+std::string N(int v) { return std::to_string(v); }
+
+} // namespace
+
+bool AnalysisResultsFinite() {
+    const NonFiniteResult at = FindNonFiniteResult(&parModelTable, analisi, risAnalisi);
+    switch (at.kind) {
+    case NonFiniteResult::kNone: break;
+    case NonFiniteResult::kSegment: {
+        const auto& w = parModelTable[static_cast<size_t>(at.level)][static_cast<size_t>(at.wall)];
+        ReportNonFinite(9456, {N(w.segments[static_cast<size_t>(at.index)].number),
+                               N(at.wall + 1), N(at.level)});
+        return false;
+    }
+    case NonFiniteResult::kSpandrel:
+        ReportNonFinite(9457, {N(at.index + 1), N(at.wall + 1), N(at.level)});
+        return false;
+    case NonFiniteResult::kElement:
+    case NonFiniteResult::kElementResult: {
+        const ElementCheckRec& e =
+            analisi->elementChecks[static_cast<size_t>(at.level)][static_cast<size_t>(at.index)];
+        if (e.segment)
+            ReportNonFinite(9456, {N(e.segment->number), N(e.par + 1), N(at.level)});
+        else
+            ReportNonFinite(9457, {N(e.index + 1), N(e.par + 1), N(at.level)});
+        return false;
+    }
+    case NonFiniteResult::kCase:
+        ReportNonFinite(9458, {N(at.distribution + 1),
+                               N(risAnalisi->blocks[static_cast<size_t>(at.distribution)]
+                                                   [static_cast<size_t>(at.angle)]
+                                                       .angleDegrees)});
+        return false;
+    case NonFiniteResult::kMode:
+        ReportNonFinite(9459, {N(at.index + 1)});
+        return false;
+    case NonFiniteResult::kState:
+        ReportNonFinite(9460, {});
+        return false;
+    }
+    for (int i = 0; i < ribTable.count(); ++i) {
+        if (binio::AllFieldsFinite(ribTable[i])) continue;
+        ReportNonFinite(9461, {N(i + 1)});
+        return false;
+    }
+    return true;
+}

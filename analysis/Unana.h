@@ -437,5 +437,9 @@ void DeleteRisAnalisi();
 void DeleteAnalisi();
 // The whole pushover of the current model into analisi and risAnalisi, for a seismic site.
 void RunPushover();
+// After a step of the analysis: false, with an error in checkMessages that names the element,
+// mode or pushover case, when the analysis model, the analysis objects or the overturning
+// sections hold a value that is not a finite number.
+bool AnalysisResultsFinite();
 // Distributes the wind forces of every storey to the wall segments of the element checks.
 void SetupElasticStoreys();

@@ -44,13 +44,13 @@ std::string CheckText(int id, std::initializer_list<int> args) {
 }
 
 // Appends a message; its first character says whether it is an error or a warning.
-void Report(int id, std::initializer_list<int> args) {
+void ReportLine(std::string line) {
     if (!checkMessages) checkMessages = new std::vector<std::string>;
-    std::string line = CheckText(id, args);
     if (!line.empty() && line[0] == '!') modelState[2] = 1;
     else if (!line.empty() && line[0] == ' ') modelState[1] = 1;
     checkMessages->push_back(std::move(line));
 }
+void Report(int id, std::initializer_list<int> args) { ReportLine(CheckText(id, args)); }
 
 int LivCount() { return std::clamp<int>(modelCounts.livCount, 0, kMaxLiv); }
 
@@ -396,6 +396,42 @@ void CheckCatalogueFactors() {
         if (!FndFactorsValid(fndTable[f])) Report(40118, {f + 1});
 }
 
+// Masonry without compressive or shear strength, or without stiffness, makes every check fail
+// and every capacity curve empty: the types the panels use, and the panels whose own values are
+// kept against recomputation, must have them.
+bool CheckMasonryStrengths() {
+    bool sound = true;
+    const int types = std::max<int>(murTable.count(), 0);
+    std::vector<uint8_t> used(static_cast<size_t>(types), 0);
+    auto use = [&](int m) {
+        if (m >= 0 && m < types) used[static_cast<size_t>(m)] = 1;
+    };
+    auto weak = [](int32_t f, int32_t fv, int32_t E, int32_t G) {
+        return f <= 0 || fv <= 0 || E <= 0 || G <= 0;
+    };
+    for (int l = 0; l < LivCount(); ++l) {
+        for (int k = 0; k < Pans(l).count(); ++k) {
+            const PanRec& p = Pans(l)[k];
+            if (p.kind != pkWall && p.kind != pkFoundation) continue;
+            use(PanMurIndex(&p));
+            if (const FndRec* f = p.kind == pkFoundation ? fndTable.at(p.type) : nullptr)
+                use(f->flangeMur);
+            if (p.lockMech && weak(p.ownF, p.ownFv, p.ownE, p.ownG)) {
+                Report(9454, {k + 1, l});
+                sound = false;
+            }
+        }
+    }
+    for (int m = 0; m < types; ++m) {
+        const MurRec& r = murTable[m];
+        if (used[static_cast<size_t>(m)] && weak(r.f, r.fv, r.E, r.G)) {
+            ReportLine(FillText(LoadStr(9453), {std::to_string(m + 1), binio::GetText(r.name)}));
+            sound = false;
+        }
+    }
+    return sound;
+}
+
 void CheckFoundations() {
     for (FndRec& fnd : fndTable) {
         fnd.leanUnitWeight = 2400;
@@ -677,6 +713,7 @@ bool CheckModel() {
     CheckLevels();
     FillLintelSpans();
     CheckCatalogueFactors();
+    CheckMasonryStrengths();
     {
         // The floors keep their polygons while the panels and the walls are rebuilt.
         const FloorEdgesScope edges;

@@ -25,6 +25,9 @@ void ClampNodMur();
 void CheckLevels();
 void FillLintelSpans();
 void CheckCatalogueFactors();
+// Errors for the masonry types the panels use, and the panels with kept values, that lack
+// compressive or shear strength or a modulus; false when there is one.
+bool CheckMasonryStrengths();
 void CheckFoundations();
 void CheckWallContinuity();
 void CheckFloorSupports();

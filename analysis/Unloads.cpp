@@ -80,7 +80,7 @@ int PanDir(int level, int pan) {
 // Self weight of the floor-deck type plus the permanent load, and the variable load, kgf/cm2.
 double FloorPermanent(const SolRec& s) {
     const ImpRec* imp = impTable.at(s.impType);
-    return (s.permLoad + (imp ? imp->selfWeight : 0)) * 0.0001;
+    return (int64_t{s.permLoad} + (imp ? imp->selfWeight : 0)) * 0.0001;
 }
 double FloorVariable(const SolRec& s) {
     return s.varLoad * 0.0001;
@@ -698,7 +698,8 @@ void ComputeStoreyMasses() {
     }
     if (n > 0) livTable[0].elevation = 0;
     for (int l = 1; l < n; ++l)
-        livTable[L(l)].elevation = livTable[L(l - 1)].elevation + livTable[L(l)].height;
+        livTable[L(l)].elevation =
+            SaturateToInt32(int64_t{livTable[L(l - 1)].elevation} + livTable[L(l)].height);
     StoreyWeights();
     StoreyForceDistributions();
     ClearStretchLoads();

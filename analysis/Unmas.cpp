@@ -465,7 +465,7 @@ void AddSoilStiffness(SegmentRec& seg, const StretchLoads& st) {
     const double kw = f.subgradeModulus * 1e-6 * f.subgradeFactor;
     const double q = f.soilStiffnessWeight * 1e-6;
     const double n0 = SegmentAxialLoad(seg, st, 4, 0, false);
-    const double b = (f.leftFlangeBase + f.rightFlangeBase + m.pan->totalThick) * 0.1;
+    const double b = (int64_t{f.leftFlangeBase} + f.rightFlangeBase + m.pan->totalThick) * 0.1;
     const double l = seg.length;
     // Without a contact width (no load on the soil, no base) the soil adds nothing.
     const double w = Ratio(Ratio(Ratio(n0 / 3.0, q), b), l);

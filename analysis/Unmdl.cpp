@@ -9,6 +9,7 @@
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
+#include "model/Ungmtry.h"
 #include "model/Uninout.h"
 #include "shell/Unflux.h"
 
@@ -157,7 +158,7 @@ void BuildSegments(ParModelRec& rec, int level, int par) {
                 SpandrelRec& s = rec.spandrels[sp++];
                 s.trt = static_cast<int16_t>(k);
                 s.thickness = Unscale10(t.thickness);
-                s.belowOpening = Unscale10(t.sill - t.base);
+                s.belowOpening = Unscale10(SaturateToInt32(int64_t{t.sill} - t.base));
                 s.length = Unscale10(t.length);
                 s.zero4.fill(0);
             }

@@ -18,6 +18,7 @@ constexpr int kGridMissingText = 40500;
 constexpr int kGridMissingCaption = 40501;
 constexpr int kOutsideGridText = 40502;
 constexpr int kOutsideGridCaption = 40503;
+constexpr int kGridDamagedCaption = 9462;
 
 // The return-period searches stop after this many rounds even if they have not converged.
 constexpr int kPgaSearchRounds = 100;
@@ -200,21 +201,43 @@ std::string HazardGridPath() {
     return programFolder + LoadStr(kGridFileNameStr);
 }
 
-bool ReadHazardGrid(std::vector<HazardRec>& records) {
+HazardGridState ReadHazardGridState(std::vector<HazardRec>& records) {
     records.clear();
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(HazardGridPath().c_str(), "rb"),
                                             &std::fclose);
-    if (!f) return false;
+    if (!f) return HazardGridState::kMissing;
     // One byte more than the grid, so that a longer file is told from a complete one.
     std::vector<uint8_t> bytes(kHazardGridBytes + 1);
     size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
-    if (got != kHazardGridBytes) return false;
+    if (got != kHazardGridBytes) return HazardGridState::kDamaged;
     binio::ByteReader reader(std::span<const uint8_t>(bytes.data(), got));
     records.resize(kHazardGridRecords);
-    for (HazardRec& r : records) {
-        if (!reader.record(r)) {
-            records.clear();
-            return false;
+    for (HazardRec& r : records) reader.record(r);
+    if (!reader.ok() || !HazardGridSound(records)) {
+        records.clear();
+        return HazardGridState::kDamaged;
+    }
+    return HazardGridState::kRead;
+}
+
+bool ReadHazardGrid(std::vector<HazardRec>& records) {
+    return ReadHazardGridState(records) == HazardGridState::kRead;
+}
+
+bool HazardGridSound(std::span<const HazardRec> records) {
+    if (records.size() != kHazardGridRecords) return false;
+    // The published grid lies within 6.5..18.6 degrees east and 36.5..47.2 north, with ag of
+    // 0.009..0.63 g, F0 of 2.2..3.25 and Tc* of 0.10..0.60 s; the bounds leave a margin.
+    auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    for (size_t i = 0; i < records.size(); ++i) {
+        const HazardRec& r = records[i];
+        if (!within(r.longitude, 6000, 19000) || !within(r.latitude, 35000, 48000)) return false;
+        if (i > 0 && r.longitude < records[i - 1].longitude) return false;
+        for (size_t t = 0; t < r.ag.size(); ++t) {
+            if (!within(r.ag[t], 1, 10000) || !within(r.f0[t], 100, 500) ||
+                !within(r.tcStar[t], 5, 100))
+                return false;
+            if (t > 0 && r.ag[t] < r.ag[t - 1]) return false;
         }
     }
     return true;
@@ -222,9 +245,10 @@ bool ReadHazardGrid(std::vector<HazardRec>& records) {
 
 bool LoadHazardTable() {
     SiteHazardSource src;
-    if (!ReadHazardGrid(src.grid)) {
-        ShowGridError(kGridMissingCaption, kGridMissingText);
-        return false;
+    switch (ReadHazardGridState(src.grid)) {
+    case HazardGridState::kRead: break;
+    case HazardGridState::kMissing: ShowGridError(kGridMissingCaption, kGridMissingText); return false;
+    case HazardGridState::kDamaged: ShowGridError(kGridDamagedCaption, kGridMissingText); return false;
     }
     // The island areas lie outside the grid but are looked at only once the file is read.
     if (!UseIslandRecord(src) && !UseGridPoints(src)) {
@@ -269,21 +293,23 @@ bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude,
                           HazardIndices& indices) {
     const int n = static_cast<int>(records.size());
     if (n == 0) return false;
+    // A stored site may lie anywhere in 32 bits: the distances are taken in 64.
+    const int64_t lon = longitude, lat = latitude;
     auto lonOf = [&](int i) {
-        return static_cast<int32_t>(records[static_cast<size_t>(i)].longitude);
+        return static_cast<int64_t>(records[static_cast<size_t>(i)].longitude);
     };
 
     // The +-0.100 degree band of the sorted table, one record wider on each side.
     int first = n - 1;
     for (int i = 1; i < n; ++i) {
-        if (lonOf(i) >= longitude - 100) {
+        if (lonOf(i) >= lon - 100) {
             first = i - 1;
             break;
         }
     }
     int last = 0;
     for (int i = n - 2; i >= 0; --i) {
-        if (lonOf(i) <= longitude + 100) {
+        if (lonOf(i) <= lon + 100) {
             last = i + 1;
             break;
         }
@@ -295,15 +321,15 @@ bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude,
     double bestA = 1e9, bestB = 1e9;
     for (int i = first; i <= last; ++i) {
         const HazardRec& r = records[static_cast<size_t>(i)];
-        if (r.longitude > longitude) continue;
-        double dx = (r.longitude - longitude) * kKmPerThousandth;
-        double dy = (r.latitude - latitude) * kKmPerThousandth;
+        if (r.longitude > lon) continue;
+        double dx = static_cast<double>(r.longitude - lon) * kKmPerThousandth;
+        double dy = static_cast<double>(r.latitude - lat) * kKmPerThousandth;
         double d2 = dx * dx + dy * dy;
-        if (r.latitude <= latitude && d2 < bestA) {
+        if (r.latitude <= lat && d2 < bestA) {
             bestA = d2;
             a = i;
         }
-        if (r.latitude >= latitude && d2 < bestB) {
+        if (r.latitude >= lat && d2 < bestB) {
             bestB = d2;
             b = i;
         }

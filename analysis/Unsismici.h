@@ -69,10 +69,16 @@ void InterpolateHazard(std::span<const HazardRec> records, int returnPeriod,
                        const HazardIndices& indices, const HazardWeights& weights, int16_t& tcStar,
                        int16_t& f0, int16_t& ag);
 
-// The grid file path, and the whole file decoded; false when it is missing or not exactly
-// kHazardGridBytes long.
+// The grid file path, and the whole file decoded; false when it is missing, not exactly
+// kHazardGridBytes long or not a sound grid (records then empty).
 std::string HazardGridPath();
 bool ReadHazardGrid(std::vector<HazardRec>& records);
+enum class HazardGridState { kRead, kMissing, kDamaged };
+HazardGridState ReadHazardGridState(std::vector<HazardRec>& records);
+// The records are those of the public grid could be: kHazardGridRecords of them, sorted by
+// longitude, every point in Italy and every value within the grid's ranges, ag growing with the
+// return period.
+bool HazardGridSound(std::span<const HazardRec> records);
 
 // Subsoil (0..4 = A..E) and topographic factors of NTC 2008 Tables 3.2.V and 3.2.VI.
 // agG in g, f0 plain, tcStar in seconds.

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unverif.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "shell/Unflux.h"
@@ -149,5 +153,76 @@ void BM_LoadProjectImage(benchmark::State& state) {
     FreeModel();
 }
 BENCHMARK(BM_LoadProjectImage)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// A large analysed project as a save meets it: the grid building of n x n nodes with its wall
+// and analysis models generated, and the analysis objects of 16 pushover cases (two load
+// distributions at 8 angles), with the segments linked to their element checks. The values are
+// left as made: the work of a save does not depend on them.
+bool BuildAnalysedGrid(int n) {
+    BuildGridModel(n);
+    // The grid's ties join panels that do not face each other: the check would refuse them.
+    for (auto& ties : tirTables)
+        ties.countRef() = 0;
+    projectSettings.normativeCode = 0;
+    projectSettings.incidenceAngleCount = 8;
+    if (!GenerateModel()) return false;
+    modelState[5] = 1;
+    analisi = new cAnalisi;
+    risAnalisi = new cRisAnalisi;
+    BuildElementChecks();
+    // No overturning section was checked.
+    for (auto& checks : analisi->elementChecks)
+        for (ElementCheckRec& c : checks)
+            c.rib = -1;
+    for (auto& blocks : risAnalisi->blocks)
+        for (PushoverBlock& b : blocks)
+            b.pointCount = 2;
+    modelState[6] = 1;
+    return true;
+}
+
+// Saving it: the image built, checked by reading it back in memory (not from the disk), written
+// beside the target, synced and renamed over it. With n = 6 the file is about 14 MB, 1380
+// segments on 11 storeys with 16 pushover cases; the goal is 50 ms.
+void BM_SaveAnalysedProject(benchmark::State& state) {
+    if (!BuildAnalysedGrid(static_cast<int>(state.range(0)))) {
+        const std::string why = checkMessages && !checkMessages->empty() ? checkMessages->front() : "";
+        state.SkipWithError(("the model does not generate: " + why).c_str());
+        return;
+    }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vak_bench_analysed.vak").string();
+    std::vector<uint8_t> image;
+    ProjectFileNotes notes;
+    BuildProjectImage(image, &notes);
+    if (notes.resultsLeftOut) state.SkipWithError("the results would be left out");
+    for (auto _ : state)
+        if (!SaveProject(path)) state.SkipWithError("save failed");
+    state.counters["MB"] = static_cast<double>(image.size()) / 1e6;
+    int segments = 0;
+    for (const auto& level : parModelTable)
+        for (const ParModelRec& w : level)
+            segments += w.segmentCount;
+    state.counters["segments"] = segments;
+    std::remove(path.c_str());
+    FreeModel();
+}
+BENCHMARK(BM_SaveAnalysedProject)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// The image alone, without the read-back check and the disk.
+void BM_AnalysedProjectImage(benchmark::State& state) {
+    if (!BuildAnalysedGrid(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the model does not generate");
+        return;
+    }
+    std::vector<uint8_t> image;
+    for (auto _ : state) {
+        BuildProjectImage(image);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.counters["MB"] = static_cast<double>(image.size()) / 1e6;
+    FreeModel();
+}
+BENCHMARK(BM_AnalysedProjectImage)->Arg(6)->Unit(benchmark::kMillisecond);
 
 } // namespace

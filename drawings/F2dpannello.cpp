@@ -165,7 +165,9 @@ void TfrmDisPan::AprDown() {
             e.centre = w.x * ViewSign();
             e.sill = w.y + HalfLevelHeight();
             if (AddAprToPan(-1, currentPan, &e, Level())) {
-                NotifyDataChanged(ccPanApr, cdTopology);
+                // The insert has dropped and regenerated the model already: the opening's
+                // own windows follow.
+                NotifyDataChanged(ccPanApr, cdEdit);
                 statusText = LoadStr(30158);
             } else {
                 statusText = LoadStr(30156);
@@ -176,7 +178,7 @@ void TfrmDisPan::AprDown() {
     case 2:
         if (!FindApr(w, j)) break;
         RemoveAprFromPan(currentPan, j, Level());
-        NotifyDataChanged(ccPanApr, cdTopology);
+        NotifyDataChanged(ccPanApr, cdEdit);
         InvalidateForm();
         break;
     case 3:

@@ -175,8 +175,8 @@ void AprSymbolPoints(int a, const PanRec& pan, const AprEntry& e, IntPoint s, do
 
 CanvasColour DxfBackgroundColour(int index) {
     static constexpr CanvasColour colours[16] = {
-        clPurple, clRed,  clYellow,  clLime,          clOlive, clTeal,   clGreen,  clAqua,
-        clNavy,   clBlue, clFuchsia, Rgb(64, 64, 64), clGray,  clSilver, clMaroon, clBlack};
+        clPurple, clRed,  clYellow,  clLime, clOlive,  clTeal,   clGreen,  clAqua,
+        clNavy,   clBlue, clFuchsia, clGray, clSilver, clSilver, clMaroon, clBlack};
     return index >= 0 && index < 16 ? colours[index] : clPurple;
 }
 

@@ -107,8 +107,10 @@ void cDisegno::LoadCommonOptions(DrawOptRec o) {
 
 IntPoint cDisegno::WorldToDevice(int32_t x, int32_t y) const {
     if (outputMode == omDxf)
-        return {Trunc(x * dxfScale) + origin.x, Trunc(y * dxfScale) + origin.y};
-    return {Trunc(x * scaleX) + origin.x, Trunc(y * scaleY) + origin.y};
+        return {SaturateToInt32(int64_t{Trunc(x * dxfScale)} + origin.x),
+                SaturateToInt32(int64_t{Trunc(y * dxfScale)} + origin.y)};
+    return {SaturateToInt32(int64_t{Trunc(x * scaleX)} + origin.x),
+            SaturateToInt32(int64_t{Trunc(y * scaleY)} + origin.y)};
 }
 
 IntPoint cDisegno::WorldToClient(int32_t x, int32_t y) const {

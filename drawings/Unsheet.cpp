@@ -143,9 +143,12 @@ bool CreateSheetItemDrawing(SheetItemRec& item, bool drawingFlag, double pxPerMm
     IntPoint o{0, 0};
     item.drawing = Factories()[static_cast<size_t>(item.kind)](item, h, w, o, item.scale, pxPerMm,
                                                                drawingFlag);
-    item.height = h;
-    item.width = w;
-    item.origin = o;
+    // A drawing of absurd results could ask for a page of billions of pixels: the sizes and
+    // the origin are held where the page layout's sums stay within 32 bits.
+    constexpr int kLargest = 1 << 24;
+    item.height = std::clamp(h, 0, kLargest);
+    item.width = std::clamp(w, 0, kLargest);
+    item.origin = {std::clamp(o.x, -kLargest, kLargest), std::clamp(o.y, -kLargest, kLargest)};
     return item.drawing != nullptr;
 }
 

@@ -33,7 +33,7 @@ template <class Rec> Rec& CatalogTemplate() {
 }
 
 inline int32_t WholeLimit(double v) {
-    return static_cast<int32_t>(std::trunc(v));
+    return TruncSaturated(v);
 }
 
 // A list pick stored when it is an item of the count items of the list.

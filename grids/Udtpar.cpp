@@ -101,7 +101,7 @@ std::string TrtTitle(bool current) {
 
 // A stored strength over a partial factor, truncated to whole stored units, displayed.
 double DesignStrength(int32_t strength, double factor) {
-    return factor > 0 ? StoredToUserStress(static_cast<int32_t>(std::trunc(strength / factor)))
+    return factor > 0 ? StoredToUserStress(TruncSaturated(strength / factor))
                       : 0.0;
 }
 

@@ -10,6 +10,7 @@
 #include "analysis/Unverif.h"
 #include "model/Ueedf.h"
 #include "model/Uetir.h"
+#include "model/Ungmtry.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -244,9 +245,10 @@ void TdtVerFnd::GetCell(int column, int row, bool& alert, CellValue& value) {
     case fcArea: {
         const PanRec* p = panTables[static_cast<size_t>(level)].at(r->pan);
         if (!p) return;
-        int32_t width = p->totalThick;
-        if (const FndRec* f = fndTable.at(p->type)) width += f->leftFlangeBase + f->rightFlangeBase;
-        value = CmToUserLengthM(seg->length) * StoredToUserLengthM(width);
+        int64_t width = p->totalThick;
+        if (const FndRec* f = fndTable.at(p->type))
+            width += int64_t{f->leftFlangeBase} + f->rightFlangeBase;
+        value = CmToUserLengthM(seg->length) * StoredToUserLengthM(SaturateToInt32(width));
         break;
     }
     case fcCond:

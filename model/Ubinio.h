@@ -4,6 +4,7 @@
 // and checks the image. Every access is bounds-checked against the image size.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <typeinfo>
 #include <vector>
 
 namespace binio {
@@ -189,6 +191,45 @@ private:
     }
 };
 
+// A layout visitor that passes over every field; the visitors below take the kinds they need.
+struct FieldPasser {
+    static constexpr bool kReading = false;
+    template <class T> void I8(size_t, const T&) {}
+    template <class T> void U8(size_t, const T&) {}
+    template <class T> void Bool(size_t, const T&) {}
+    template <class T> void I16(size_t, const T&) {}
+    template <class T> void U16(size_t, const T&) {}
+    template <class T> void I32(size_t, const T&) {}
+    template <class T> void U32(size_t, const T&) {}
+    template <class T> void F32(size_t, const T&) {}
+    template <class T> void F64(size_t, const T&) {}
+    template <class A> void Text(size_t, const A&) {}
+    template <class A> void Bytes(size_t, const A&) {}
+    void PtrSlot(size_t) {}
+    template <class A> void Keep(const A&) {}
+    template <class A> void I16s(size_t, const A&) {}
+    template <class A> void I32s(size_t, const A&) {}
+    template <class A> void F64s(size_t, const A&) {}
+};
+
+// Visits the numbers of a record layout and tells whether every floating-point one is finite.
+struct FiniteCheck : FieldPasser {
+    bool finite = true;
+
+    template <class T> void F64(size_t, const T& v) { finite = finite && std::isfinite(v); }
+    template <class T> void F32(size_t, const T& v) { finite = finite && std::isfinite(v); }
+    template <class A> void F64s(size_t, const A& a) {
+        for (const auto& v : a) finite = finite && std::isfinite(v);
+    }
+};
+
+// No field of the record's layout is an infinity or a NaN.
+template <class T> bool AllFieldsFinite(const T& rec) {
+    FiniteCheck check;
+    T::Layout(check, rec);
+    return check.finite;
+}
+
 // The image of a record type T that declares kImageSize and Layout.
 template <class T> using Image = std::array<uint8_t, T::kImageSize>;
 
@@ -264,18 +305,56 @@ private:
     bool m_ok = true;
 };
 
+// A 16- or 32-bit integer field of an image as a writer laid it down, for the tools that set
+// single fields of a file to their extremes.
+struct FieldSpan {
+    size_t offset;       // in the whole image
+    uint8_t width;       // 2 or 4
+    const char* record;  // the record type (its type-info name), or "i16" and "i32" for a bare value
+    size_t fieldOffset;  // within its record
+};
+
+// Lists the integer fields of a record layout.
+class FieldLister : public FieldPasser {
+public:
+    FieldLister(std::vector<FieldSpan>& out, size_t base, const char* record)
+        : m_out(out), m_base(base), m_record(record) {}
+
+    template <class T> void I16(size_t off, const T&) { add(off, 2); }
+    template <class T> void U16(size_t off, const T&) { add(off, 2); }
+    template <class T> void I32(size_t off, const T&) { add(off, 4); }
+    template <class T> void U32(size_t off, const T&) { add(off, 4); }
+    template <class A> void I16s(size_t off, const A& a) {
+        for (size_t i = 0; i < a.size(); ++i) add(off + 2 * i, 2);
+    }
+    template <class A> void I32s(size_t off, const A& a) {
+        for (size_t i = 0; i < a.size(); ++i) add(off + 4 * i, 4);
+    }
+
+private:
+    void add(size_t off, uint8_t width) {
+        m_out.push_back(FieldSpan{m_base + off, width, m_record, off});
+    }
+    std::vector<FieldSpan>& m_out;
+    size_t m_base;
+    const char* m_record;
+};
+
 // Sequential writer appending to a byte buffer.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::vector<uint8_t>& out) : m_out(out) {}
+    explicit ByteWriter(std::vector<uint8_t>& out, std::vector<FieldSpan>* fields = nullptr)
+        : m_out(out), m_fields(fields) {}
     void bytes(const uint8_t* p, size_t n) { m_out.insert(m_out.end(), p, p + n); }
     void zeros(size_t n) { m_out.insert(m_out.end(), n, 0); }
     void i16(int16_t v) {
+        if (m_fields) m_fields->push_back(FieldSpan{m_out.size(), 2, "i16", 0});
         uint8_t b[2];
         Put16(b, v);
         bytes(b, 2);
     }
     void i32(int32_t v) {
+        if (m_fields) m_fields->push_back(FieldSpan{m_out.size(), 4, "i32", 0});
         uint8_t b[4];
         Put32(b, static_cast<uint32_t>(v));
         bytes(b, 4);
@@ -294,11 +373,16 @@ public:
         m_out.resize(at + T::kImageSize);
         ImageWriter w(std::span<uint8_t>(m_out).subspan(at, T::kImageSize));
         T::Layout(w, rec);
+        if (m_fields) {
+            FieldLister fields(*m_fields, at, typeid(T).name());
+            T::Layout(fields, rec);
+        }
     }
     size_t size() const { return m_out.size(); }
 
 private:
     std::vector<uint8_t>& m_out;
+    std::vector<FieldSpan>* m_fields;
 };
 
 // Fixed-width text fields: copy a text in, cut to N-1 characters and zero-terminated, and read

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/Uncheck.h"
+#include "analysis/Unmdl.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -257,7 +258,7 @@ constexpr int kTrtStep = 16;
 int16_t trtSerial = 0;
 
 int32_t Saturate32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return SaturateToInt32(v);
 }
 
 void AddCheckMessage(std::string text) {
@@ -413,7 +414,7 @@ int32_t TrtHeight(const PanRec& p, int level, int32_t a) {
 // level that have an edge along the panel's alignment; 0 and 0 without such a floor.
 void RunEndRaises(int level, const PanRec& p, int dir, int32_t& start, int32_t& end) {
     const AlignRec* al = alignTable.at(p.align);
-    const int32_t none = -livTable[static_cast<size_t>(level)].height;
+    const int32_t none = Saturate32(-int64_t{livTable[static_cast<size_t>(level)].height});
     start = end = none;
     static thread_local std::vector<FloorOnEdge> floors;
     if (al) FloorsAlong(level, al->nodA, al->nodB, floors);
@@ -570,6 +571,28 @@ bool FillParRec(int level, int w) {
     return BuildTrtRecs(level, w);
 }
 
+// The analysis numbers the piers of a level, and counts its piers and spandrels, in 16 bits:
+// a level with more of either would be analysed into results that cannot be saved.
+bool LevelElementsFit() {
+    constexpr int64_t kMax = std::numeric_limits<int16_t>::max();
+    bool fit = true;
+    for (int l = 0; l < std::clamp<int>(modelCounts.livCount, 0, 12); ++l) {
+        int64_t piers = 0, spandrels = 0;
+        for (int w = 0; w < modelCounts.parCount; ++w) {
+            const ParRec& r = parTables[static_cast<size_t>(l)][static_cast<size_t>(w)];
+            const size_t n = std::min(r.trts.size(), static_cast<size_t>(std::max<int>(r.trtCount, 0)));
+            for (const TrtRec& t : std::span(r.trts).first(n))
+                ++(IsSegmentStretch(t) ? piers : spandrels);
+        }
+        if (piers > kMax || spandrels > kMax) {
+            AddCheckMessage(FillText(LoadStr(9455), {std::to_string(l), std::to_string(piers),
+                                                     std::to_string(spandrels)}));
+            fit = false;
+        }
+    }
+    return fit;
+}
+
 bool BuildWalls() {
     if (!RebuildWalls() || !BuildParList()) return false;
     const int levels = std::clamp<int>(modelCounts.livCount, 0, 12);
@@ -599,7 +622,7 @@ bool BuildWalls() {
             }
         }
     }
-    return BuildMacroPanels();
+    return LevelElementsFit() && BuildMacroPanels();
 }
 
 } // namespace

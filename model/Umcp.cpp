@@ -111,7 +111,7 @@ bool IsBracedAtNod(int level, int wall, int node) {
                 braced = true;
                 for (const TrtRec& t : oTrts) {
                     if (t.pan != p || !open(t)) continue;
-                    braced = t.mid - t.length / 2 - xj - off.b >= L;
+                    braced = int64_t{t.mid} - t.length / 2 - xj - off.b >= L;
                     break;
                 }
             }
@@ -120,7 +120,7 @@ bool IsBracedAtNod(int level, int wall, int node) {
                 braced = true;
                 for (auto it = oTrts.rbegin(); it != oTrts.rend(); ++it) {
                     if (it->pan != p || !open(*it)) continue;
-                    braced = xj - it->mid - it->length / 2 - off.a >= L;
+                    braced = xj - (int64_t{it->mid} + it->length / 2) - off.a >= L;
                     break;
                 }
             }

@@ -1,6 +1,7 @@
 #include "model/Unfiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -95,22 +96,38 @@ void CommitProject(ProjectData& d) {
     AllocElementIndexList();
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+// The file's bytes, read only when its header names a version this program reads and it is no
+// larger than the largest project can be, so that another kind of file is refused before its
+// body is read.
+bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    bool ok = true;
+    bool ok = false;
     try {
-        // Sized once from the file's length, then read on to the real end in case it grew.
-        long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-        std::rewind(f);
-        out.resize(size > 0 ? static_cast<size_t>(size) : 0);
-        size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
-        out.resize(got);
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            out.insert(out.end(), chunk, chunk + n);
-        ok = !std::ferror(f);
+        out.resize(kProjectHeaderSize);
+        const int v = std::fread(out.data(), 1, out.size(), f) == out.size()
+                          ? FindProjectVersion(out)
+                          : -1;
+        const int64_t largest = LargestProjectFileSize();
+        long size = -1;
+        if (v >= 0 && projectVersions[static_cast<size_t>(v)].read &&
+            std::fseek(f, 0, SEEK_END) == 0)
+            size = std::ftell(f);
+        if (size >= static_cast<long>(kProjectHeaderSize) && size <= largest &&
+            std::fseek(f, static_cast<long>(kProjectHeaderSize), SEEK_SET) == 0) {
+            // Sized once from the file's length, then read on to the real end in case it grew.
+            out.resize(static_cast<size_t>(size));
+            size_t got = kProjectHeaderSize +
+                         std::fread(out.data() + kProjectHeaderSize, 1,
+                                    out.size() - kProjectHeaderSize, f);
+            out.resize(got);
+            uint8_t chunk[65536];
+            size_t n;
+            while (static_cast<int64_t>(out.size()) <= largest &&
+                   (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+                out.insert(out.end(), chunk, chunk + n);
+            ok = !std::ferror(f) && static_cast<int64_t>(out.size()) <= largest;
+        }
     } catch (const std::bad_alloc&) {
         ok = false;
     } catch (const std::length_error&) {
@@ -133,11 +150,12 @@ std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, in
 
 } // namespace
 
-bool LoadProjectImage(std::span<const uint8_t> bytes) {
+bool LoadProjectImage(std::span<const uint8_t> bytes, ProjectFileNotes* notes) {
     try {
         int v;
         auto d = ReadProjectImage(bytes, v);
         if (!d) return false;
+        if (notes) notes->resultsUnread = d->resultsUnread;
         CommitProject(*d);
         d.reset();
         ApplyPostLoadUpgrades(v);
@@ -147,10 +165,10 @@ bool LoadProjectImage(std::span<const uint8_t> bytes) {
     }
 }
 
-bool LoadProject(const std::string& path) {
+bool LoadProject(const std::string& path, ProjectFileNotes* notes) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
-    return LoadProjectImage(bytes);
+    if (!ReadProjectFile(path, bytes)) return false;
+    return LoadProjectImage(bytes, notes);
 }
 
 void ApplyPostLoadUpgrades(int v) {
@@ -314,12 +332,14 @@ void PutResults(binio::ByteWriter& w, const cAnalisi& a, const cRisAnalisi& r) {
 
 } // namespace
 
-bool BuildProjectImage(std::vector<uint8_t>& out) {
+bool BuildProjectImage(std::vector<uint8_t>& out, ProjectFileNotes* notes,
+                       std::vector<binio::FieldSpan>* fields) {
     if (modelCounts.livCount < 1 || modelCounts.livCount > kMaxLiv) return false;
     out.clear();
     const int64_t rows = ModelRowsSize(modelCounts);
     out.reserve(kProjectFixedPartEnd + static_cast<size_t>(std::max<int64_t>(rows, 0)));
-    binio::ByteWriter w(out);
+    if (fields) fields->clear();
+    binio::ByteWriter w(out, fields);
     uint8_t header[kProjectHeaderSize] = {};
     const char* magic = projectVersions[kProjectVersionCurrent].magic;
     std::memcpy(header, magic, std::strlen(magic) + 1);
@@ -329,9 +349,11 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     // left out with what is built on it, to be generated and analysed again.
     const bool walls = modelState[3] && WallModelStorable(theModel);
     const bool model = walls && modelState[5] && AnalysisModelStorable(theModel, parModelTable);
+    const bool hadResults = modelState[6] && analisi && risAnalisi;
     const bool results =
-        model && modelState[6] && analisi && risAnalisi &&
+        model && hadResults &&
         ResultsStorable(theModel, projectSettings, parModelTable, *analisi, *risAnalisi);
+    if (notes) notes->resultsLeftOut = hadResults && !results;
     ModelCounts counts = modelCounts;
     if (!walls) ResetWallCounts(counts);
     w.record(counts);
@@ -354,14 +376,18 @@ bool BuildProjectImage(std::vector<uint8_t>& out) {
     return true;
 }
 
-bool SaveProject(const std::string& path) {
+bool SaveProject(const std::string& path, ProjectFileNotes* notes) {
+    ProjectFileNotes own;
+    ProjectFileNotes& n = notes ? *notes : own;
+    n = ProjectFileNotes{};
     try {
         std::vector<uint8_t> bytes;
         int v;
         // A model whose file would not read back is not written: the old file stays.
-        return BuildProjectImage(bytes) && ReadProjectImage(bytes, v) &&
-               WriteFileReplacing(path, bytes);
+        return BuildProjectImage(bytes, &n) && ReadProjectImage(bytes, v) &&
+               WriteFileReplacing(path, bytes, &n.error);
     } catch (const std::bad_alloc&) {
+        n.error = std::strerror(ENOMEM);
         return false;
     }
 }

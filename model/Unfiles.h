@@ -24,12 +24,24 @@
 #include "model/Ueedf.h"
 #include "model/Uoptions.h"
 
+// What a load or a save had to leave out or why it failed, for the message the caller shows.
+struct ProjectFileNotes {
+    // The load: the analysis results the file announces did not read (the file is cut or
+    // damaged there); the model loaded without them and the analysis must be run again.
+    bool resultsUnread = false;
+    // The save: the results of the open model were left out of the file, as they would not
+    // read back.
+    bool resultsLeftOut = false;
+    // Why the file could not be read or written, in the system's words; empty when unknown.
+    std::string error;
+};
+
 // Replaces the current model by the one stored in the file. False, with the open model left as
 // it was, when the file cannot be opened, its magic is unknown or its contents do not read.
-bool LoadProject(const std::string& path);
+bool LoadProject(const std::string& path, ProjectFileNotes* notes = nullptr);
 // Writes the current model in the current version. The file is written aside and then renamed
 // over the target, so a save that fails leaves an existing file as it was; false then.
-bool SaveProject(const std::string& path);
+bool SaveProject(const std::string& path, ProjectFileNotes* notes = nullptr);
 // The text form offered by the file dialogs, which holds no data: both report failure and
 // neither touches the file.
 bool LoadProjectText(const std::string& path);
@@ -66,6 +78,8 @@ struct ProjectData {
     ParModelTables parModelTable;
     std::unique_ptr<cAnalisi> analisi;
     std::unique_ptr<cRisAnalisi> risAnalisi;
+    // The file announces results that did not read.
+    bool resultsUnread = false;
 };
 
 // A reader of one file version, handed the file positioned after the header.
@@ -88,13 +102,20 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& into);
 void SwapProjectBlocks(ProjectData& d);
 
 // The bytes SaveProject writes for the open model; false when the model's own counts do not
-// match its tables.
-bool BuildProjectImage(std::vector<uint8_t>& out);
+// match its tables. With fields, the integer fields of the image are listed there too.
+bool BuildProjectImage(std::vector<uint8_t>& out, ProjectFileNotes* notes = nullptr,
+                       std::vector<binio::FieldSpan>* fields = nullptr);
 // Reads a whole project image into the open model as LoadProject does with a file's contents.
-bool LoadProjectImage(std::span<const uint8_t> bytes);
+bool LoadProjectImage(std::span<const uint8_t> bytes, ProjectFileNotes* notes = nullptr);
 
 // Bytes that rows 1 to 15 of the variable part take by the counts (levels up to livCount).
 int64_t ModelRowsSize(const ModelCounts& c);
+
+// The largest file a project within the model's limits makes: every table at its largest
+// 16-bit count on 12 levels, each wall line in one wall, at most 32767 piers and 32767
+// spandrels a level, and the results of two load distributions at 360 angles. Older versions
+// store less. The loader refuses a larger file without reading it.
+int64_t LargestProjectFileSize();
 
 // The model's wall model can be written and read back: counts within capacities, arrays as
 // long as their counts and every index within its table.
@@ -109,6 +130,19 @@ bool AnalysisModelStorable(const ModelData& m, const ParModelTables& pars);
 // those counts, and every stored reference and curve length lies within its table.
 bool ResultsStorable(const ModelData& m, const ProjectSettings& s, const ParModelTables& pars,
                      const cAnalisi& a, const cRisAnalisi& r);
+
+// The first value of the analysis model or the analysis objects (any of them may be null) that
+// the file would refuse, an infinity or a NaN, with the element, mode or case it belongs to.
+struct NonFiniteResult {
+    enum Kind { kNone, kSegment, kSpandrel, kElement, kElementResult, kMode, kCase, kState };
+    Kind kind = kNone;
+    // kSegment, kSpandrel: level, wall and index in the wall; kElement, kElementResult: level
+    // and element check record; kMode: the mode in index.
+    int level = -1, wall = -1, index = -1;
+    int distribution = -1, angle = -1; // kElementResult, kCase
+};
+NonFiniteResult FindNonFiniteResult(const ParModelTables* pars, const cAnalisi* a,
+                                    const cRisAnalisi* r);
 
 // The upgrades that bring a model just read from a file of version v up to date.
 void ApplyPostLoadUpgrades(int v);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
@@ -33,44 +34,77 @@ bool Within(int v, int lo, int hi) {
     return v >= lo && v <= hi;
 }
 
-// Visits the numbers of a record image and tells whether every floating-point one is finite.
-class FiniteCheck {
-public:
-    static constexpr bool kReading = false;
-    bool finite = true;
+// Lengths and plan coordinates, in mm or tenths of mm: far beyond any building (the tables take
+// at most about 10 km), and small enough that sums of a few of them, as the drawings and the
+// analysis make, stay within 32 bits.
+constexpr int64_t kLargestLength = int64_t{1} << 28;
 
-    template <class T> void F64(size_t, T& v) { finite = finite && std::isfinite(v); }
-    template <class T> void F32(size_t, T& v) { finite = finite && std::isfinite(v); }
-    template <class A> void F64s(size_t, A& a) {
-        for (const auto& v : a)
-            finite = finite && std::isfinite(v);
-    }
-    template <class T> void I8(size_t, T&) {}
-    template <class T> void U8(size_t, T&) {}
-    template <class T> void Bool(size_t, T&) {}
-    template <class T> void I16(size_t, T&) {}
-    template <class T> void U16(size_t, T&) {}
-    template <class T> void I32(size_t, T&) {}
-    template <class T> void U32(size_t, T&) {}
-    template <class A> void Text(size_t, A&) {}
-    template <class A> void Bytes(size_t, A&) {}
-    void PtrSlot(size_t) {}
-    template <class A> void Keep(A&) {}
-    template <class A> void I16s(size_t, A&) {}
-    template <class A> void I32s(size_t, A&) {}
-};
+bool Length(int64_t v) {
+    return v >= -kLargestLength && v <= kLargestLength;
+}
+template <class... T> bool Lengths(const T&... v) {
+    return (Length(v) && ...);
+}
+template <class A> bool LengthArray(const A& a) {
+    return std::all_of(a.begin(), a.end(), [](auto v) { return Length(v); });
+}
+template <class A> bool PointArray(const A& a) {
+    return std::all_of(a.begin(), a.end(), [](const IntPoint& p) { return Lengths(p.x, p.y); });
+}
+
+bool LengthsSound(const NodRec& n) {
+    if (!Lengths(n.x, n.y)) return false;
+    return std::all_of(n.solRaise.begin(), n.solRaise.end(),
+                       [](const auto& level) { return LengthArray(level); });
+}
+bool LengthsSound(const PanRec& p) {
+    for (const AprEntry& a : p.aprs)
+        if (!Lengths(a.centre, a.sill)) return false;
+    return LengthArray(p.side1Raise) && LengthArray(p.side2Raise) && LengthArray(p.prof1X) &&
+           LengthArray(p.prof2X) && LengthArray(p.prof1Y) && LengthArray(p.prof2Y) &&
+           LengthArray(p.top1Raise) && LengthArray(p.top2Raise) && PointArray(p.corners);
+}
+bool LengthsSound(const SolRec& s) {
+    return LengthArray(s.raises) && Lengths(s.centroid.x, s.centroid.y) && PointArray(s.outline);
+}
+bool LengthsSound(const TirRec& t) {
+    return LengthArray(t.abscissas) && Lengths(t.diameter, t.anchorWidth, t.anchorHeight, t.length) &&
+           PointArray(t.ends);
+}
+bool LengthsSound(const LivRec& l) {
+    return Lengths(l.height, l.elevation) && LengthArray(l.windPoint);
+}
+bool LengthsSound(const AprRec& a) {
+    return Lengths(a.width, a.height, a.lintelThickness, a.lintelSpan, a.lintelRise, a.mazzetta,
+                   a.quadro, a.sguincio);
+}
+bool LengthsSound(const FndRec& f) {
+    return Lengths(f.height, f.leanHeight, f.leftFlangeBase, f.leftFlangeHeight,
+                   f.rightFlangeBase, f.rightFlangeHeight, f.raise);
+}
+bool LengthsSound(const CorRec& c) {
+    return Lengths(c.width, c.height);
+}
+bool LengthsSound(const TrvRec& t) {
+    return Lengths(t.totalWidth, t.totalHeight, t.webThickness, t.flangeThickness);
+}
+bool LengthsSound(const ImpRec& i) {
+    return Lengths(i.joistSpacing, i.joistBase, i.joistHeight, i.slabThickness);
+}
+bool LengthsSound(const TrtRec& t) {
+    return Lengths(t.mid, t.length, t.thickness, t.sill, t.openHeight, t.base, t.top, t.height);
+}
+template <class Rec> bool AllLengthsSound(const ModelTable<Rec>& t) {
+    return std::all_of(t.begin(), t.end(), [](const Rec& r) { return LengthsSound(r); });
+}
 
 template <class Rec> bool Finite(const Rec& r) {
-    FiniteCheck check;
-    Rec::Layout(check, r);
-    return check.finite;
+    return binio::AllFieldsFinite(r);
 }
 // The working values of a segment are scratch of the last analysis step, which nothing shows.
 bool Finite(SegmentRec s) {
     s.work.fill(0.0);
-    FiniteCheck check;
-    SegmentRec::Layout(check, s);
-    return check.finite;
+    return binio::AllFieldsFinite(s);
 }
 // A mode's reserved values and its triples past the storeys are left undefined by the modal
 // analysis.
@@ -165,6 +199,39 @@ int64_t ModelRowsSize(const ModelCounts& c) {
     return n;
 }
 
+int64_t LargestProjectFileSize() {
+    constexpr int64_t n = std::numeric_limits<int16_t>::max(), levels = kMaxLiv;
+    constexpr int64_t elements = 2 * n; // piers and spandrels of one level
+    ModelCounts c{};
+    c.livCount = kMaxLiv;
+    for (int16_t* k : {&c.nodCount, &c.alignCount, &c.solPolyCount, &c.murCount, &c.fndCount,
+                       &c.impCount, &c.aprCount, &c.corCount, &c.trvCount, &c.ribCount,
+                       &c.ripCount, &c.armCount})
+        *k = static_cast<int16_t>(n);
+    c.panCounts.fill(static_cast<int16_t>(n));
+    c.solCounts.fill(static_cast<int16_t>(n));
+    c.tirCounts.fill(static_cast<int16_t>(n));
+    const int64_t rows = ModelRowsSize(c);
+    // Wall model: the fixed records, the lines of the walls (each line in one wall), and per
+    // level the runs, stretches and macro-panel lists.
+    const int64_t walls =
+        Bytes(n, ParLineRec::kImageSize) + Bytes(n, ParListRec::kImageSize) + 18 * n +
+        levels * (Bytes(n, ParRec::kImageSize) + Bytes(n, PanTrtRec::kImageSize) +
+                  Bytes(n, McpRec::kImageSize) + Bytes(n, ParEntry::kImageSize) +
+                  Bytes(2 * n, ParNode::kImageSize) + Bytes(elements, TrtRec::kImageSize) +
+                  2 * n + 2 * elements + 2 * n + 2 * 2 * n + 2 * elements);
+    const int64_t model = levels * (Bytes(n, ParModelRec::kImageSize) +
+                                    Bytes(n, SegmentRec::kImageSize) +
+                                    Bytes(n, SpandrelRec::kImageSize));
+    constexpr int64_t cases = 2 * 360;
+    const int64_t results =
+        int64_t{cAnalisi::kImageSize} + levels * Bytes(elements, ElementCheckRec::kImageSize) +
+        Bytes(kMaxModes, ModeRec::kImageSize) +
+        cases * (int64_t{PushoverBlock::kImageSize} + Bytes(levels, StoreyResultRec::kImageSize) +
+                 levels * Bytes(elements, ElementResultRec::kImageSize));
+    return static_cast<int64_t>(kProjectFixedPartEnd) + rows + walls + model + results;
+}
+
 namespace {
 
 // Storage for the stored count. The stored capacity is kept when it is one the table itself
@@ -178,6 +245,10 @@ template <class Rec> bool AllocForRead(ModelTable<Rec>& t) {
 
 bool CheckCatalogs(ModelData& m) {
     const ModelCounts& c = m.counts;
+    if (!AllLengthsSound(m.aprTable) || !AllLengthsSound(m.fndTable) ||
+        !AllLengthsSound(m.corTable) || !AllLengthsSound(m.trvTable) ||
+        !AllLengthsSound(m.impTable))
+        return false;
     for (MurRec& r : m.murTable) {
         // A reinforcement type a masonry record names by its kind's default may be missing from
         // the table; such a record reads as unreinforced (any value below 1).
@@ -192,6 +263,9 @@ bool CheckCatalogs(ModelData& m) {
 
 bool CheckNodes(ModelData& m) {
     const ModelCounts& c = m.counts;
+    if (!AllLengthsSound(m.nodTable)) return false;
+    for (const AlignRec& a : m.alignTable)
+        if (!Length(a.length)) return false;
     for (NodRec& n : m.nodTable) {
         for (size_t l = 0; l < 12; ++l) {
             if (!Within(n.panCount[l], 0, kMaxNodPans) || !Within(n.solCount[l], 0, kMaxNodSols))
@@ -221,6 +295,7 @@ bool CheckNodes(ModelData& m) {
 }
 
 bool CheckPan(PanRec& p, const ModelCounts& c, size_t l) {
+    if (!LengthsSound(p)) return false;
     const int typeCount = p.kind == pkFoundation ? c.fndCount
                           : p.kind == pkWall     ? c.murCount
                           : p.kind == pkBeam     ? c.trvCount
@@ -247,6 +322,7 @@ bool CheckPan(PanRec& p, const ModelCounts& c, size_t l) {
 
 bool CheckSol(const SolRec& s, const ModelData& m, size_t l) {
     const ModelCounts& c = m.counts;
+    if (!LengthsSound(s)) return false;
     // A negative polygon is allowed: the load deletes such a floor.
     if (s.poly >= c.solPolyCount || !Ref(s.impType, c.impCount) ||
         !Within(s.varLoadCategory, 0, kLoadCategoryCount) ||
@@ -262,20 +338,23 @@ bool CheckSol(const SolRec& s, const ModelData& m, size_t l) {
 
 bool CheckLevels(ModelData& m) {
     const ModelCounts& c = m.counts;
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l)
+        if (!LengthsSound(m.livTable[l])) return false;
     for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
         for (PanRec& p : m.panTables[l])
             if (!CheckPan(p, c, l)) return false;
         for (const SolRec& s : m.solTables[l])
             if (!CheckSol(s, m, l)) return false;
         for (const TirRec& t : m.tirTables[l])
-            if (!OptRef(t.pans[0], c.panCounts[l]) || !OptRef(t.pans[1], c.panCounts[l]))
+            if (!OptRef(t.pans[0], c.panCounts[l]) || !OptRef(t.pans[1], c.panCounts[l]) ||
+                !LengthsSound(t))
                 return false;
     }
     // A section names levels by the level count it was set up with; only the bounds of its
     // per-level arrays are fixed.
     for (const RibRec& r : m.ribTable) {
         if (!Within(r.firstLevel, -1, kMaxLiv + 1) || !Within(r.lastLevel, -1, kMaxLiv - 1) ||
-            r.wall < -1)
+            r.wall < -1 || !Length(r.x))
             return false;
         for (int16_t s : r.segs)
             if (s < -1) return false;
@@ -451,13 +530,37 @@ template <class T> bool AllRefs(const std::vector<T>& v, int n, int count) {
     return true;
 }
 
-// Every index the stored part of the wall model holds, against the table it points into; the
-// arrays are as long as their counts say.
+// The first n values of an array (the ones stored).
+template <class T> std::span<const T> Stored(const std::vector<T>& v, int n) {
+    return std::span<const T>(v).first(std::min(v.size(), static_cast<size_t>(std::max(n, 0))));
+}
+
+// Every index the stored part of the wall model holds, against the table it points into, and
+// every length within the plan's range; the arrays are as long as their counts say.
 bool CheckWallModel(const ModelData& m) {
     const ModelCounts& c = m.counts;
     const WallModel& w = m.walls;
+    for (int i = 0; i < c.parListCount && static_cast<size_t>(i) < w.parList.size(); ++i) {
+        const ParListRec& r = w.parList[static_cast<size_t>(i)];
+        if (!Length(r.total) || !LengthArray(Stored(r.lengths, r.count)) ||
+            !LengthArray(Stored(r.abscissas, r.count + 1)))
+            return false;
+    }
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
+        for (int i = 0; i < c.parCount && static_cast<size_t>(i) < w.parTables[l].size(); ++i) {
+            const ParRec& r = w.parTables[l][static_cast<size_t>(i)];
+            for (const ParEntry& e : Stored(r.entries, r.entryCount))
+                if (!Length(e.mid)) return false;
+            for (const ParNode& n : Stored(r.nodes, r.entryCount > 0 ? r.entryCount + 1 : 0))
+                if (!Length(n.abscissa)) return false;
+            for (const TrtRec& t : Stored(r.trts, r.trtCount))
+                if (!LengthsSound(t)) return false;
+        }
+        for (const McpRec& r : w.mcpTables[l])
+            if (!Length(r.length)) return false;
+    }
     for (const ParLineRec& r : w.parLines) {
-        if (!Ref(r.node0, c.nodCount) || !Ref(r.node1, c.nodCount) ||
+        if (!Length(r.length) || !Ref(r.node0, c.nodCount) || !Ref(r.node1, c.nodCount) ||
             !OptRef(r.align, c.alignCount) || !OptRef(r.prev, c.parLineCount) ||
             !OptRef(r.next, c.parLineCount))
             return false;
@@ -684,20 +787,8 @@ bool ReadAnalysisModel(binio::ByteReader& file, ProjectData& d) {
 // no value shown or read again is an infinity or NaN.
 bool ResultValuesSound(const ModelData& m, const cAnalisi& a, const cRisAnalisi& r) {
     const ModelCounts& c = m.counts;
-    if (!Finite(a)) return false;
-    for (int i = 0; i < a.modeCount && static_cast<size_t>(i) < a.modes.size(); ++i)
-        if (!FiniteMode(a.modes[static_cast<size_t>(i)], a.levelCount - 1)) return false;
-    for (const auto& blocks : r.blocks)
-        if (!AllFinite(blocks)) return false;
-    for (const auto& perAngle : r.storeyResults)
-        for (const auto& storeys : perAngle)
-            if (!AllFinite(storeys)) return false;
-    for (const auto& perAngle : r.elementResults)
-        for (const auto& perLevel : perAngle)
-            for (const auto& results : perLevel)
-                if (!AllFinite(results)) return false;
+    if (FindNonFiniteResult(nullptr, &a, &r).kind != NonFiniteResult::kNone) return false;
     for (size_t l = 0; l < a.elementChecks.size(); ++l) {
-        if (!AllFinite(a.elementChecks[l])) return false;
         for (const ElementCheckRec& e : a.elementChecks[l]) {
             const int trts = static_cast<int>(StretchesOf(m, l, e.par).size());
             if (!OptRef(e.pan, c.panCounts[l]) || !OptRef(e.par, c.parCount) ||
@@ -815,7 +906,10 @@ void ReadAnalysisSections(binio::ByteReader& file, ProjectData& d) {
     }
     // Results that do not read take the analysis model with them, whose segments hold the
     // state that analysis left.
-    if (wantResults && !results) model = false;
+    if (wantResults && !results) {
+        model = false;
+        d.resultsUnread = true;
+    }
     if (!results) {
         d.risAnalisi.reset();
         d.analisi.reset();
@@ -829,6 +923,70 @@ void ReadAnalysisSections(binio::ByteReader& file, ProjectData& d) {
 }
 
 } // namespace
+
+NonFiniteResult FindNonFiniteResult(const ParModelTables* pars, const cAnalisi* a,
+                                    const cRisAnalisi* r) {
+    NonFiniteResult at;
+    auto found = [&at](NonFiniteResult::Kind kind, size_t l, size_t i) {
+        at.kind = kind;
+        at.level = static_cast<int>(l);
+        at.index = static_cast<int>(i);
+        return at;
+    };
+    // The elements first, from the lowest level: a value that runs away in one element spreads
+    // to the storey and the case, and the element is what the user can look at.
+    if (pars) {
+        for (size_t l = 0; l < pars->size(); ++l) {
+            for (size_t w = 0; w < (*pars)[l].size(); ++w) {
+                const ParModelRec& rec = (*pars)[l][w];
+                at.wall = static_cast<int>(w);
+                for (size_t i = 0; i < rec.segments.size(); ++i)
+                    if (!Finite(rec.segments[i])) return found(NonFiniteResult::kSegment, l, i);
+                for (size_t i = 0; i < rec.spandrels.size(); ++i)
+                    if (!Finite(rec.spandrels[i])) return found(NonFiniteResult::kSpandrel, l, i);
+            }
+        }
+        at.wall = -1;
+    }
+    if (a) {
+        for (size_t l = 0; l < a->elementChecks.size(); ++l)
+            for (size_t i = 0; i < a->elementChecks[l].size(); ++i)
+                if (!Finite(a->elementChecks[l][i])) return found(NonFiniteResult::kElement, l, i);
+    }
+    if (r) {
+        for (size_t d = 0; d < r->elementResults.size(); ++d) {
+            for (size_t k = 0; k < r->elementResults[d].size(); ++k) {
+                const auto& perLevel = r->elementResults[d][k];
+                for (size_t l = 0; l < perLevel.size(); ++l) {
+                    for (size_t i = 0; i < perLevel[l].size(); ++i) {
+                        if (Finite(perLevel[l][i])) continue;
+                        at.distribution = static_cast<int>(d);
+                        at.angle = static_cast<int>(k);
+                        return found(NonFiniteResult::kElementResult, l, i);
+                    }
+                }
+            }
+        }
+        for (size_t d = 0; d < r->blocks.size(); ++d) {
+            for (size_t k = 0; k < r->blocks[d].size(); ++k) {
+                bool finite = Finite(r->blocks[d][k]);
+                if (d < r->storeyResults.size() && k < r->storeyResults[d].size())
+                    finite = finite && AllFinite(r->storeyResults[d][k]);
+                if (finite) continue;
+                at.distribution = static_cast<int>(d);
+                at.angle = static_cast<int>(k);
+                return found(NonFiniteResult::kCase, 0, 0);
+            }
+        }
+    }
+    if (a) {
+        for (int i = 0; i < a->modeCount && static_cast<size_t>(i) < a->modes.size(); ++i)
+            if (!FiniteMode(a->modes[static_cast<size_t>(i)], a->levelCount - 1))
+                return found(NonFiniteResult::kMode, 0, static_cast<size_t>(i));
+        if (!Finite(*a)) return found(NonFiniteResult::kState, 0, 0);
+    }
+    return at;
+}
 
 bool WallModelStorable(const ModelData& m) {
     return WallModelComplete(m) && CheckWallModel(m);

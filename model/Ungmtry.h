@@ -32,6 +32,10 @@ struct SlopePlane {
 
 // Toward zero, saturated at the 32-bit range; NaN gives 0.
 int32_t TruncToInt32(double x);
+// A sum or product of stored integers taken in 64 bits, held at the 32-bit range.
+constexpr int32_t SaturateToInt32(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
 // The nearest integer, exact halves toward zero.
 int32_t RoundToInt(double x);
 

@@ -129,6 +129,11 @@ int32_t RoundScaled(double x, long double k) {
 
 int32_t TruncToInt(double x) { return Low32(TruncTo64(x)); }
 
+int32_t TruncSaturated(double x) {
+    if (std::isnan(x)) return 0;
+    return static_cast<int32_t>(std::trunc(std::clamp(x, -2147483648.0, 2147483647.0)));
+}
+
 int32_t UserLengthMToStored(double x) { return RoundScaled(x, Factor(0)); }
 int32_t UserLengthCmToStored(double x) { return RoundScaled(x, Factor(1)); }
 int32_t UserForceToStored(double x) { return RoundScaled(x, Factor(2)); }

@@ -80,6 +80,9 @@ const std::string& UnitLabel(int code);
 int32_t RoundScaled(double x, long double k);
 // Truncation toward zero, low 32 bits of the 64-bit result.
 int32_t TruncToInt(double x);
+// Truncation toward zero held within the 32-bit range (0 for a value that is not a number), for
+// values derived from stored ones that a file may have at their extremes.
+int32_t TruncSaturated(double x);
 
 // The StoreCode routines, double to stored i32.
 inline int32_t ScaleRound100B(double x) {

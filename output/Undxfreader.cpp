@@ -73,43 +73,67 @@ cDxfReader::cDxfReader() : m_capacity(kCapacityStep) {
 
 cDxfReader::~cDxfReader() = default;
 
-bool cDxfReader::ReadToken(std::FILE* file) {
+bool cDxfReader::ReadTextLine(std::FILE* file, char* buffer, size_t size) {
     int c = std::getc(file);
-    while (c != EOF && IsSpace(c)) c = std::getc(file);
     if (c == EOF) return false;
     size_t n = 0;
-    // A token longer than the buffer keeps its first 255 characters; the rest is passed over so
-    // that it does not pose as the next token.
-    while (c != EOF && !IsSpace(c)) {
-        if (n < sizeof m_token - 1) m_token[n++] = static_cast<char>(c);
+    // A line longer than the buffer keeps its first characters; the rest is passed over so that
+    // it does not pose as the next line.
+    while (c != EOF && c != '\n' && c != '\r') {
+        if (n < size - 1) buffer[n++] = static_cast<char>(c);
         c = std::getc(file);
     }
-    m_token[n] = '\0';
+    if (c == '\r') {
+        c = std::getc(file);
+        if (c != '\n' && c != EOF) std::ungetc(c, file);
+    }
+    while (n > 0 && IsSpace(static_cast<unsigned char>(buffer[n - 1]))) --n;
+    buffer[n] = '\0';
+    size_t lead = 0;
+    while (lead < n && IsSpace(static_cast<unsigned char>(buffer[lead]))) ++lead;
+    if (lead > 0) std::memmove(buffer, buffer + lead, n - lead + 1);
+    return true;
+}
+
+bool cDxfReader::ReadGroup(std::FILE* file, Group& g) {
+    if (!ReadTextLine(file, m_code, sizeof m_code) ||
+        !ReadTextLine(file, m_token, sizeof m_token))
+        return false;
+    const char* end = m_code + std::strlen(m_code);
+    int code = -1;
+    auto r = std::from_chars(m_code, end, code);
+    g.code = r.ec == std::errc{} && r.ptr == end ? code : -1;
+    g.value = m_token;
     return true;
 }
 
 void cDxfReader::SetLineCount(int32_t n) {
-    while (n > m_capacity) m_capacity += kCapacityStep;
+    // Doubling keeps the copies of a growing table linear in the number of lines.
+    while (n > m_capacity)
+        m_capacity = m_capacity > std::numeric_limits<int32_t>::max() / 2
+                         ? std::numeric_limits<int32_t>::max()
+                         : 2 * m_capacity;
     m_lines.reserve(static_cast<size_t>(m_capacity));
     m_lines.resize(static_cast<size_t>(n), cDxfLine{});
     m_count = n;
 }
 
-bool cDxfReader::ReadLineEntity(std::FILE* file) {
+bool cDxfReader::ReadLineEntity(std::FILE* file, Group& g) {
     cDxfLine line{};
     bool sound = true;
     for (;;) {
-        if (!ReadToken(file)) return false;
-        if (std::strcmp(m_token, "0") == 0) break;
+        if (!ReadGroup(file, g)) return false;
+        if (g.code == 0) break;
         double* target = nullptr;
-        if (std::strcmp(m_token, "10") == 0) target = &line.start.x;
-        else if (std::strcmp(m_token, "20") == 0) target = &line.start.y;
-        else if (std::strcmp(m_token, "30") == 0) target = &line.start.z;
-        else if (std::strcmp(m_token, "11") == 0) target = &line.end.x;
-        else if (std::strcmp(m_token, "21") == 0) target = &line.end.y;
-        else if (std::strcmp(m_token, "31") == 0) target = &line.end.z;
-        if (!ReadToken(file)) return false;
-        if (!target) continue;
+        switch (g.code) {
+        case 10: target = &line.start.x; break;
+        case 20: target = &line.start.y; break;
+        case 30: target = &line.start.z; break;
+        case 11: target = &line.end.x; break;
+        case 21: target = &line.end.y; break;
+        case 31: target = &line.end.z; break;
+        default: continue;
+        }
         double v;
         switch (ScanNumber(m_token, v)) {
         case Number::kValue:
@@ -121,6 +145,7 @@ bool cDxfReader::ReadLineEntity(std::FILE* file) {
         }
     }
     if (!sound) return true; // a whole entity, but not a line that can be placed
+    if (m_count == std::numeric_limits<int32_t>::max()) return true;
     SetLineCount(m_count + 1);
     m_lines[static_cast<size_t>(m_count - 1)] = line;
     return true;
@@ -132,12 +157,16 @@ bool cDxfReader::Load(const std::string& fileName) {
     m_lines.clear();
     m_count = 0;
     try {
+        Group g;
         bool inEntities = false;
-        while (!inEntities && ReadToken(file.get()))
-            inEntities = std::strcmp(m_token, "ENTITIES") == 0;
-        while (inEntities && ReadToken(file.get())) {
-            if (std::strcmp(m_token, "ENDSEC") == 0) break;
-            if (std::strcmp(m_token, "LINE") == 0 && !ReadLineEntity(file.get())) break;
+        while (!inEntities && ReadGroup(file.get(), g))
+            inEntities = g.code == 2 && g.value == "ENTITIES";
+        bool more = inEntities && ReadGroup(file.get(), g);
+        while (more) {
+            if (g.code == 0 && (g.value == "ENDSEC" || g.value == "EOF")) break;
+            // The entity reader stops on the group 0 that starts the next entity.
+            more = g.code == 0 && g.value == "LINE" ? ReadLineEntity(file.get(), g)
+                                                    : ReadGroup(file.get(), g);
         }
     } catch (const std::bad_alloc&) {
         // Out of memory: the lines read so far stay.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Ungmtry.h"
@@ -33,7 +34,9 @@ public:
     cDxfReader(const cDxfReader&) = delete;
     cDxfReader& operator=(const cDxfReader&) = delete;
 
-    // Reads the LINE entities between ENTITIES and ENDSEC; true when at least one was read.
+    // Reads the LINE entities between ENTITIES and ENDSEC; true when at least one was read. The
+    // file is read as groups, a code line followed by a value line, so a value is never taken
+    // for a code or an entity name.
     bool Load(const std::string& fileName);
     // Places every line and the box on the plan from dxfBackgroundSettings.
     void PlaceOnPlan();
@@ -52,19 +55,29 @@ public:
     static constexpr double kMaxCoordinate = 1e9;
 
 private:
+    // One group of the file: its code (-1 when the code line is not a number) and its value.
+    struct Group {
+        int code = -1;
+        std::string_view value;
+    };
+
     void SetLineCount(int32_t n);
-    // Reads the group pairs of one LINE up to the next group code 0; false when the entity is
-    // cut short by the end of the file or carries a coordinate that is not a finite number in
-    // range.
-    bool ReadLineEntity(std::FILE* file);
-    // The next whitespace-separated token into m_token; false at the end of the file.
-    bool ReadToken(std::FILE* file);
+    // Reads the groups of one LINE up to the next group code 0, which it leaves in g; false
+    // when the file ends first. A line with a coordinate that is not a finite number in range
+    // is passed over.
+    bool ReadLineEntity(std::FILE* file, Group& g);
+    // The next group: a code line and the value line after it; false at the end of the file.
+    bool ReadGroup(std::FILE* file, Group& g);
+    // The next text line into the buffer, without its line end and outer blanks, cut to the
+    // buffer's size; false at the end of the file.
+    bool ReadTextLine(std::FILE* file, char* buffer, size_t size);
 
     Vector3 m_boxMin{}, m_boxMax{};
     IntPoint m_planMin{}, m_planMax{};
     int32_t m_count = 0;
     int32_t m_capacity = 0;
     std::vector<cDxfLine> m_lines;
+    char m_code[256] = {};
     char m_token[256] = {};
 };
 

@@ -86,6 +86,9 @@ enum : int {
     sAttention = 10018,
     sTechnicalUnits = 9015,
     sSiUnits = 9016,
+    sResultsUnread = 9450,
+    sResultsLeftOut = 9451,
+    sModelIncoherent = 9452,
     sCaption = 9101,
     sCaptionJoin = 9102,
     sHelpFileName = 9122,
@@ -232,7 +235,8 @@ bool TfrmMain::OpenProject(const std::string& path) {
 }
 
 bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
-    bool loaded = binary ? LoadProject(path) : LoadProjectText(path);
+    ProjectFileNotes notes;
+    bool loaded = binary ? LoadProject(path, &notes) : LoadProjectText(path);
     if (loaded) {
         commandsDirty = true;
         LinkPansToStoreys();
@@ -245,6 +249,8 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
     }
     UpdateCaption();
     if (!loaded) MessageOk(LoadStr(sOpenCaption), LoadStr(sCannotOpen), Host::Icon::Warning);
+    if (loaded && notes.resultsUnread)
+        MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsUnread), Host::Icon::Warning);
     if (!modelState[5]) {
         // Checking the model again changes nothing the user has to save: the flag stands.
         uint8_t saved = modelState[0];
@@ -317,12 +323,10 @@ bool TfrmMain::F_SalvaClick() {
         saved = F_SalvaComeClick();
     } else {
         fileName = ReplaceExtension(fileName, "vak");
-        saved = SaveProject(fileName);
+        saved = SaveProjectFile(fileName, true);
         if (saved) {
             modelState[0] = 1;
             UpdateCaption();
-        } else {
-            MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
         }
     }
     commandsDirty = true;
@@ -339,16 +343,30 @@ bool TfrmMain::F_SalvaComeClick() {
     if (!RunFileDialog(dialog)) return false;
     bool binary = dialog.filterIndex == 1;
     std::string name = ReplaceExtension(dialog.fileName, binary ? "vak" : "txt");
-    bool saved = binary ? SaveProject(name) : SaveProjectText(name);
+    bool saved = SaveProjectFile(name, binary);
     if (saved) {
         // Written under the new name, the data are saved like after Save.
         fileName = name;
         modelState[0] = 1;
         UpdateCaption();
-    } else {
-        MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
     }
     commandsDirty = true;
+    return saved;
+}
+
+bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
+    ProjectFileNotes notes;
+    const bool saved = binary ? SaveProject(path, &notes) : SaveProjectText(path);
+    if (!saved && binary) {
+        // A model whose file would not read back has no reason from the system.
+        ShowWriteFailure(LoadStr(sSaveCaption), path,
+                         notes.error.empty() ? LoadStr(sModelIncoherent) : notes.error);
+    } else if (!saved) {
+        // The text form holds no data: nothing was written, and there is no other reason.
+        MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
+    } else if (notes.resultsLeftOut) {
+        MessageOk(LoadStr(sSaveCaption), LoadStr(sResultsLeftOut), Host::Icon::Warning);
+    }
     return saved;
 }
 

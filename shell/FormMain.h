@@ -129,6 +129,8 @@ private:
     void BuildToolBars();
     // Loads a project file, binary or text, and sets what follows from the result.
     bool LoadProjectFile(const std::string& path, bool binary);
+    // Saves the project as a file, binary or text; a failure, or results left out, is told.
+    bool SaveProjectFile(const std::string& path, bool binary);
     void UpdateCaption();
     void SetLanguage(int item);
     // Opens a page of the guide in the desktop's viewer, or says why it cannot.

@@ -54,7 +54,12 @@ void ShowWhyNoModel(CommandWindows& windows) {
     PostFormRequest(frmCheck, rqRefresh);
 }
 
-void RunAnalysis() {
+// The analysis of the generated model; false, with the results dropped and the reason in the
+// check messages, when a step leaves a value that is not a finite number.
+bool RunAnalysis() {
+    // An analysis model kept from a file has not been through the check: masonry without
+    // strength would give empty curves and failed checks with no word of why.
+    if (!CheckMasonryStrengths()) return false;
     ShowMeter(LoadStr(kAnalysisCaption));
     RecomputeAllPans();
     ComputeStoreyMasses();
@@ -65,21 +70,35 @@ void RunAnalysis() {
     BuildElementChecks();
     SetupElasticStoreys();
     RunStaticLocalChecks();
-    if (SeismicZone() != 0) {
+    bool sound = AnalysisResultsFinite();
+    if (sound && SeismicZone() != 0) {
         // A saved project records how many incidence angles its stored results hold.
         modelCounts.wallModelSizes.incidenceAngleCount = projectSettings.incidenceAngleCount;
         RunPushover();
-        RunSeismicLocalChecks();
+        sound = AnalysisResultsFinite();
+        if (sound) {
+            RunSeismicLocalChecks();
+            sound = AnalysisResultsFinite();
+        }
     }
-    RunOverturningChecks();
+    if (sound) {
+        RunOverturningChecks();
+        sound = AnalysisResultsFinite();
+    }
     modelState[0] = 0;
-    modelState[6] = 1;
-    ComputeCheckSummary();
+    if (sound) {
+        modelState[6] = 1;
+        ComputeCheckSummary();
+    } else {
+        DeleteAnalysisObjects();
+        modelState[6] = 0;
+    }
     ShowMeter("");
     RefreshGridWindows();
     RefreshDrawingWindows();
     RefreshReportPreview();
     commandsDirty = true;
+    return sound;
 }
 
 } // namespace
@@ -101,7 +120,11 @@ void AnalysisCommand(CommandWindows& windows) {
             return;
         }
     }
-    if (!modelState[6]) RunAnalysis();
+    if (!modelState[6] && !RunAnalysis()) {
+        windows.ShowCheckWindow();
+        PostFormRequest(frmCheck, rqRefresh);
+        return;
+    }
     windows.ShowStaticSummary();
     if (SeismicZone() != 0) windows.ShowSeismicSummary();
 }

@@ -1,6 +1,7 @@
-// libFuzzer target over the project loader: any input either loads a model that saves and
-// loads again, or is refused with the open model left as it was. Built by the VAK_FUZZ option
-// with clang (make fuzz). With VAK_FUZZ_SEED_DIR set, start-up writes seed files there.
+// libFuzzer target over the project loader: any input either is refused with the open model
+// left as it was, or loads a model on which the check, the analysis, the drawings and the report
+// run and which then saves and loads again, results and all. Built by the VAK_FUZZ option with
+// clang (make fuzz). With VAK_FUZZ_SEED_DIR set, start-up writes seed files there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
 #include "model/Ueedf.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
 #include "model/Unfiles.h"
+#include "shell/Uprogram.h"
+#include "tests/support/ProjectWorkout.h"
 
 namespace {
 
@@ -153,6 +158,9 @@ void WriteSeeds(const std::string& dir) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The hazard grid of a site given by coordinates is read from the program's folder.
+    const char* folder = std::getenv("VAK_PROGRAM_FOLDER");
+    programFolder = std::string(folder ? folder : VAK_PROGRAM_FOLDER) + "/";
     NewModel();
     if (const char* dir = std::getenv("VAK_FUZZ_SEED_DIR")) WriteSeeds(dir);
     FreeModel();
@@ -162,11 +170,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<uint8_t> open = Image();
-    if (!LoadProjectImage(std::span<const uint8_t>(data, size))) {
+    static const std::string report =
+        (std::filesystem::temp_directory_path() / ("vak_fuzz_" + std::to_string(::getpid()) + ".rtf"))
+            .string();
+    workout::Findings found;
+    if (!workout::Run(std::span<const uint8_t>(data, size), report, found)) {
         if (Image() != open) std::abort(); // a refused file changed the open model
         return 0;
     }
-    if (!LoadProjectImage(Image())) std::abort(); // a loaded model that does not read again
+    // A model that loaded and was analysed saves, and reads back, whole.
+    if (!found.lines.empty()) std::abort();
     if (!LoadProjectImage(open)) std::abort();
     return 0;
 }

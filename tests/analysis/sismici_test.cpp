@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -468,39 +469,69 @@ TEST_F(SiteTest, SiteInAnIslandAreaTakesTheIslandRecord) {
     EXPECT_EQ(site.hazardAg[2], 7);
 }
 
-TEST_F(SiteTest, GridFileOfTheWrongSizeIsReportedAsMissing) {
+// A grid that is not there, or not the public one (cut, padded, reordered, out of range),
+// gives the grid error and no values.
+TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
     const auto real = ReadFileBytes(HazardGridPath());
     ASSERT_EQ(real.size(), 645060u);
     ScratchFolder scratch;
     programFolder = scratch.folder();
     UseCoordinates(13400, 42350);
     const std::string missing = LoadStr(40501) + "|" + LoadStr(40500);
+    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40500);
     EXPECT_NE(LoadStr(40500).find('\n'), std::string::npos);
+    // A 16-bit word of record i at byte off of the record.
+    auto put = [](std::vector<uint8_t>& b, size_t i, size_t off, int v) {
+        b[60 * i + off] = static_cast<uint8_t>(v & 0xFF);
+        b[60 * i + off + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    std::vector<uint8_t> random(real.size());
+    std::mt19937 rng(7);
+    for (uint8_t& b : random) b = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> swapped = real;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 60, swapped.begin() + 600000);
+    std::vector<uint8_t> abroad = real, tooStrong = real, decreasing = real, noF0 = real;
+    put(abroad, 5000, 4, 52000);     // latitude 52 degrees north
+    put(tooStrong, 100, 6 + 16, 12000); // ag 1.2 g at 2475 years
+    put(decreasing, 100, 6 + 14, 1);   // ag at 975 years below that at 475
+    put(noF0, 9000, 24, 0);            // F0 of 0
 
     struct Case {
         const char* name;
-        size_t size;
+        std::vector<uint8_t> bytes;
         bool write;
+        const std::string& box;
     } cases[] = {
-        {"missing", 0, false}, {"short", 645000, true}, {"empty", 0, true}, {"long", 645061, true}};
+        {"missing", {}, false, missing},
+        {"short", std::vector<uint8_t>(real.begin(), real.end() - 60), true, damaged},
+        {"empty", {}, true, damaged},
+        {"long", [&] { auto b = real; b.push_back(0); return b; }(), true, damaged},
+        {"random bytes of the right size", random, true, damaged},
+        {"not sorted by longitude", swapped, true, damaged},
+        {"point outside Italy", abroad, true, damaged},
+        {"acceleration above the grid's range", tooStrong, true, damaged},
+        {"acceleration falling with the return period", decreasing, true, damaged},
+        {"amplification factor of zero", noF0, true, damaged},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(scratch.folder() + "TabellaSismica08.res");
-        if (c.write) {
-            auto bytes = real;
-            bytes.resize(c.size, 0);
-            scratch.WriteGrid(bytes);
-        }
+        if (c.write) scratch.WriteGrid(c.bytes);
         box.messages.clear();
         SetHazard(2, 123, 234, 45);
         EXPECT_FALSE(LoadHazardTable());
-        EXPECT_EQ(box.messages, std::vector<std::string>{missing});
+        EXPECT_EQ(box.messages, std::vector<std::string>{c.box});
         EXPECT_EQ(site.hazardAg[2], 123);
         EXPECT_EQ(site.hazardF0[2], 234);
         EXPECT_EQ(site.hazardTcStar[2], 45);
         site.returnPeriod[2] = 475;
         EXPECT_EQ(ReturnPeriodForPga(0.2), 0);
     }
+    // The real grid passes the same checks.
+    scratch.WriteGrid(real);
+    box.messages.clear();
+    EXPECT_TRUE(LoadHazardTable());
+    EXPECT_TRUE(box.messages.empty());
 }
 
 TEST_F(SiteTest, SiteOutsideTheGrid) {
@@ -514,6 +545,22 @@ TEST_F(SiteTest, SiteOutsideTheGrid) {
     float ag = -1;
     EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 0.3), 0.0);
     EXPECT_EQ(ag, 0.0f);
+}
+
+// A stored site anywhere in 32 bits is outside the grid, not an overflow.
+TEST_F(SiteTest, SiteAtTheExtremesOfItsFieldsIsOutsideTheGrid) {
+    std::vector<HazardRec> grid;
+    ASSERT_TRUE(ReadHazardGrid(grid));
+    const int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    HazardIndices idx{};
+    for (auto [lon, lat] : {std::pair{lo, lo}, {lo, hi}, {hi, lo}, {hi, hi}, {-1, 42350}}) {
+        SCOPED_TRACE(std::to_string(lon) + "," + std::to_string(lat));
+        EXPECT_FALSE(FindHazardGridPoints(grid, lon, lat, idx));
+        UseCoordinates(lon, lat);
+        box.messages.clear();
+        EXPECT_FALSE(LoadHazardTable());
+        EXPECT_EQ(box.messages, std::vector<std::string>{LoadStr(40503) + "|" + LoadStr(40502)});
+    }
 }
 
 TEST_F(SiteTest, HazardFromZoneOrCoordinates) {

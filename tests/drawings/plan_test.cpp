@@ -299,6 +299,19 @@ TEST_F(PlanDrawing, OpeningSymbolSitsAsItsFixedEdgeSays) {
 
 namespace {
 
+TEST(PlanDxfColours, FollowTheColourList) {
+    // "Viola" to "Nero", as red, green, blue; out of range falls back to the first.
+    const int rgb[16][3] = {{128, 0, 128}, {255, 0, 0},     {255, 255, 0},   {0, 255, 0},
+                            {128, 128, 0}, {0, 128, 128},   {0, 128, 0},     {0, 255, 255},
+                            {0, 0, 128},   {0, 0, 255},     {255, 0, 255},   {128, 128, 128},
+                            {192, 192, 192}, {192, 192, 192}, {128, 0, 0},   {0, 0, 0}};
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(DxfBackgroundColour(i), Rgb(rgb[i][0], rgb[i][1], rgb[i][2]));
+    }
+    EXPECT_EQ(DxfBackgroundColour(16), DxfBackgroundColour(0));
+}
+
 TEST_F(PlanDrawing, DxfBackgroundWidensTheExtentsWhenShown) {
     Room();
     // Two lines in metres, placed with their lower left corner at the origin.

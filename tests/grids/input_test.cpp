@@ -284,6 +284,19 @@ TEST_F(CellInput, StrengtheningValuesShowWhatWasTyped) {
     }
 }
 
+// A file's extreme strengths of an existing masonry (shown divided by 0.7) show at the ends of
+// the range instead of wrapping.
+TEST_F(CellInput, ExtremeStoredStrengthsShowWithoutWrapping) {
+    const Table& mur = Find("murature");
+    murTable[0].newMasonry = 0;
+    murTable[0].f = INT32_MAX;
+    murTable[0].fv = INT32_MIN;
+    auto model = mur.model();
+    model->PrepareColumns();
+    EXPECT_DOUBLE_EQ(Number(model->Cell(16, 0)), StoredToUserStress(INT32_MAX));
+    EXPECT_DOUBLE_EQ(Number(model->Cell(17, 0)), StoredToUserStress(INT32_MIN));
+}
+
 // An empty table takes the first record typed into its placeholder row, with the value typed.
 TEST_F(CellInput, EmptyTablesTakeTheirFirstRecordFromThePlaceholderRow) {
     FreeModel();

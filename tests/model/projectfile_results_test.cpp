@@ -282,8 +282,9 @@ TEST_F(ResultsFile, AnalysedProjectRoundTripsUnderBothCodes) {
 }
 
 // A file that stops anywhere inside the analysis model or the results loads the rest of the
-// model, without the analysis model, without results and with both flags clear. Under the
-// sanitizers each prefix ends where its buffer does, so a read past it is reported.
+// model, without the analysis model, without results and with both flags clear, and says that
+// the results it announced did not read. Under the sanitizers each prefix ends where its buffer
+// does, so a read past it is reported.
 TEST_F(ResultsFile, FileCutInsideTheAnalysisSectionsKeepsTheRest) {
     const Bytes good = Image();
     const size_t s17 = Section17At(), s18 = Section18At();
@@ -302,7 +303,9 @@ TEST_F(ResultsFile, FileCutInsideTheAnalysisSectionsKeepsTheRest) {
         SCOPED_TRACE(n);
         std::copy(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n),
                   buffer.end() - static_cast<std::ptrdiff_t>(n));
-        ASSERT_TRUE(LoadProjectImage(std::span<const uint8_t>(buffer).last(n)));
+        ProjectFileNotes notes;
+        ASSERT_TRUE(LoadProjectImage(std::span<const uint8_t>(buffer).last(n), &notes));
+        ASSERT_TRUE(notes.resultsUnread);
         ASSERT_EQ(modelState[5], 0);
         ASSERT_EQ(modelState[6], 0);
         ASSERT_EQ(analisi, nullptr);
@@ -311,8 +314,13 @@ TEST_F(ResultsFile, FileCutInsideTheAnalysisSectionsKeepsTheRest) {
         if (n % 10 == 0) ExpectNoAnalysis(without);
     }
     ExpectNoAnalysis(without);
-    ASSERT_TRUE(LoadProjectImage(good));
+    ProjectFileNotes notes;
+    ASSERT_TRUE(LoadProjectImage(good, &notes));
+    EXPECT_FALSE(notes.resultsUnread);
     EXPECT_TRUE(SameBytes(Image(), good));
+    // A file that never held results has none to miss.
+    ASSERT_TRUE(LoadProjectImage(without, &notes));
+    EXPECT_FALSE(notes.resultsUnread);
 }
 
 // Damage anywhere in the analysis sections never fails the load: what is kept saves and
@@ -471,7 +479,7 @@ TEST_F(ResultsFile, FlagsWithoutTheirSectionsAreCleared) {
 }
 
 // The writer stores an analysis model or results only when they would read back, and their
-// flags only with them.
+// flags only with them; results it leaves out are told to the caller.
 TEST_F(ResultsFile, WriterLeavesOutWhatWouldNotReadBack) {
     const Bytes good = Image();
     const size_t s17 = Section17At(), s18 = Section18At();
@@ -498,7 +506,10 @@ TEST_F(ResultsFile, WriterLeavesOutWhatWouldNotReadBack) {
         SCOPED_TRACE(c.what);
         BuildAnalysed(0);
         c.damage();
-        const Bytes img = Image();
+        Bytes img;
+        ProjectFileNotes notes;
+        ASSERT_TRUE(BuildProjectImage(img, &notes));
+        EXPECT_EQ(notes.resultsLeftOut, analisi && risAnalisi);
         EXPECT_EQ(img.size(), c.size);
         EXPECT_EQ(img[kStateAt + 5], c.size > s17 ? 1 : 0);
         EXPECT_EQ(img[kStateAt + 6], 0);

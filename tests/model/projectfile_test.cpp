@@ -3,6 +3,7 @@
 // and saving that never destroys the previous file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
+
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
 #endif
@@ -23,6 +26,7 @@
 #include "model/Uewall.h"
 #include "model/Unfiles.h"
 #include "model/Uoptions.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
@@ -684,21 +688,32 @@ TEST_F(ProjectFile, FailedSaveKeepsThePreviousFile) {
     const Bytes before = ReadFile(path);
 
     // A model whose counts do not match its tables cannot be written, nor one whose file
-    // would be refused when read back.
+    // would be refused when read back; the system has no reason to give for those.
+    ProjectFileNotes notes;
     modelCounts.livCount = 0;
-    EXPECT_FALSE(SaveProject(path.string()));
+    EXPECT_FALSE(SaveProject(path.string(), &notes));
+    EXPECT_EQ(notes.error, "");
     modelCounts.livCount = 3;
     nodTable[0].pans[1][0] = 7;
-    EXPECT_FALSE(SaveProject(path.string()));
+    EXPECT_FALSE(SaveProject(path.string(), &notes));
     nodTable[0].pans[1][0] = 0;
     EXPECT_EQ(ReadFile(path), before);
 
-    // Neither can a file in a folder that does not exist, nor over a folder.
-    EXPECT_FALSE(SaveProject((m_dir / "no" / "casa.vak").string()));
+    // Neither can a file in a folder that does not exist, nor over a folder or a FIFO: the
+    // reason comes back.
+    EXPECT_FALSE(SaveProject((m_dir / "no" / "casa.vak").string(), &notes));
+    EXPECT_EQ(notes.error, std::strerror(ENOENT));
     fs::create_directory(m_dir / "cartella.vak");
     fs::create_directory(m_dir / "cartella.vak" / "dentro");
-    EXPECT_FALSE(SaveProject((m_dir / "cartella.vak").string()));
+    EXPECT_FALSE(SaveProject((m_dir / "cartella.vak").string(), &notes));
+    EXPECT_EQ(notes.error, std::strerror(EISDIR));
     EXPECT_TRUE(fs::is_directory(m_dir / "cartella.vak" / "dentro"));
+    const fs::path fifo = m_dir / "tubo.vak";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(SaveProject(fifo.string(), &notes));
+    EXPECT_EQ(notes.error, LoadStr(9300));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    fs::remove(fifo);
 
 #if __has_include(<sys/resource.h>)
     // A disk that fills up during the write: the file size limit stops it half way.
@@ -721,6 +736,32 @@ TEST_F(ProjectFile, FailedSaveKeepsThePreviousFile) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"cartella.vak", "casa.vak"}));
+}
+
+// The header is read before the body: a file that is not a project, or one larger than any
+// project can be, is refused without reading the rest. Both are sparse, so they take no disk.
+TEST_F(ProjectFile, OtherFilesAreRefusedByTheirHeaderOrSize) {
+    const Bytes open = Image();
+    struct Case {
+        const char* name;
+        bool magic;
+        int64_t size;
+    } cases[] = {
+        {"three gigabytes of something else", false, int64_t{3} << 30},
+        {"a project header on a file past the largest project", true,
+         LargestProjectFileSize() + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_dir / "grande.vak";
+        WriteFile(path, c.magic ? Bytes(open.begin(), open.begin() + 128) : Bytes(128, 'x'));
+        std::error_code ec;
+        fs::resize_file(path, static_cast<uintmax_t>(c.size), ec);
+        if (ec) GTEST_SKIP() << "no sparse file of " << c.size << " bytes here: " << ec.message();
+        EXPECT_FALSE(LoadProject(path.string()));
+        EXPECT_EQ(Image(), open);
+        fs::remove(path);
+    }
 }
 
 TEST_F(ProjectFile, SaveReplacesAnExistingFile) {

@@ -91,6 +91,10 @@ TEST_F(Units, RoundingRuleGoesAwayFromZeroInExtendedPrecision) {
         {"NaN", RoundScaled(std::numeric_limits<double>::quiet_NaN(), 1), 0},
         {"truncate", TruncToInt(-2.7), -2},
         {"truncate big", TruncToIntE(1e300), 0},
+        {"saturate", TruncSaturated(-2.7), -2},
+        {"saturate above", TruncSaturated(3e9), 2147483647},
+        {"saturate below", TruncSaturated(-1e300), -2147483647 - 1},
+        {"saturate NaN", TruncSaturated(std::numeric_limits<double>::quiet_NaN()), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

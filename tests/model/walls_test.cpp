@@ -888,3 +888,29 @@ TEST_F(Walls, TwelveLevelBuildingBuildsRebuildsAndDiscards) {
     }
     EXPECT_EQ(TrtCount(5, 0), 0);
 }
+
+// The analysis numbers the piers of a level, and counts its piers and spandrels, in 16 bits: a
+// level with more is refused when the walls are built, with a message, so that no analysis can
+// produce results that would not save. 3641 walls of 8 openings make 32769 piers on level 1.
+TEST_F(Walls, LevelWithMorePiersThanSixteenBitsCountIsRefused) {
+    AprType(1000, 2000);
+    constexpr int kWalls = 3641;
+    for (int w = 0; w < kWalls; ++w) {
+        const int16_t a = Nod(0, 3000 * w), b = Nod(20000, 3000 * w);
+        const int16_t k = Pan(1, a, b);
+        for (int i = 0; i < 8; ++i) AddApr(1, k, -7000 + 2000 * i);
+    }
+    EXPECT_FALSE(Build());
+    EXPECT_EQ(modelState[3], 0);
+    EXPECT_TRUE(HasMessage(9455));
+    // One wall without its openings: 32761 piers, which fit.
+    DeleteCheckMessages();
+    P(1, kWalls - 1).openingCount = 0;
+    EXPECT_TRUE(Build());
+    EXPECT_FALSE(HasMessage(9455));
+    int piers = 0;
+    for (int w = 0; w < modelCounts.parCount; ++w)
+        for (const TrtRec& t : Stretches(parTables[1][static_cast<size_t>(w)]))
+            piers += t.kind == tkPier && t.openHeight == 0 ? 1 : 0;
+    EXPECT_EQ(piers, 32761);
+}

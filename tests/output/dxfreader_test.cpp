@@ -64,7 +64,7 @@ TEST_F(Dxf, ReadsLinesAndPassesOverEverythingElse) {
     std::string circle =
         "  0\r\nCIRCLE\r\n  8\r\nMuri\r\n 10\r\n5.0\r\n 20\r\n5.0\r\n 40\r\n9.0\r\n";
     cDxfReader r;
-    ASSERT_TRUE(r.Load(Write(Drawing(Line(0, 0, 10, 0) + circle + "stray\r\n" +
+    ASSERT_TRUE(r.Load(Write(Drawing(Line(0, 0, 10, 0) + circle + "999\r\nnota\r\n" +
                                      Line(10, 0, 10, 4, false) + Line(10, 4, -2.5, 4)))));
     ASSERT_EQ(r.LineCount(), 3);
     EXPECT_EQ(r.Line(1).start.x, 10);
@@ -78,11 +78,35 @@ TEST_F(Dxf, ReadsLinesAndPassesOverEverythingElse) {
     EXPECT_EQ(r.BoxMax().z, 0);
     EXPECT_EQ(r.Capacity(), 1000);
 
-    // Pairing is by token: a CIRCLE on a layer called LINE is read as one more line.
-    std::string onLayerLine = "  0\r\nCIRCLE\r\n  8\r\nLINE\r\n 10\r\n5.0\r\n 20\r\n6.0\r\n";
-    ASSERT_TRUE(r.Load(Write(Drawing(Line(0, 0, 1, 1) + onLayerLine))));
-    ASSERT_EQ(r.LineCount(), 2); // a second load replaces the lines of the first
-    EXPECT_EQ(r.Line(1).start.y, 6);
+    ASSERT_TRUE(r.Load(Write(Drawing(Line(0, 0, 1, 1)))));
+    EXPECT_EQ(r.LineCount(), 1); // a second load replaces the lines of the first
+}
+
+TEST_F(Dxf, PairsGroupCodesWithTheirValues) {
+    // A value "LINE" (a layer, a text) starts no line; a value with blanks, or one that looks
+    // like a group code, does not shift the pairing of the groups after it.
+    const std::string circleOnLayerLine =
+        "  0\r\nCIRCLE\r\n  8\r\nLINE\r\n 10\r\n5.0\r\n 20\r\n6.0\r\n 40\r\n1.0\r\n";
+    const std::string textLine = "  0\nTEXT\n  8\nTesti\n 10\n1\n 20\n1\n  1\nLINE\n"
+                                 "  1\n 0\n 40\n2.5\n";
+    const std::string blanks = "  0\nLINE\n  8\nMuri portanti esterni\n  1\n 10 20\n 10\n7\n"
+                               " 20\n8\n 11\n9\n 21\n10\n";
+    cDxfReader r;
+    ASSERT_TRUE(r.Load(
+        Write(Drawing(Line(0, 0, 1, 1) + circleOnLayerLine + textLine + blanks + Line(2, 2, 3, 3)))));
+    ASSERT_EQ(r.LineCount(), 3);
+    EXPECT_EQ(r.Line(1).start.x, 7);
+    EXPECT_EQ(r.Line(1).start.y, 8);
+    EXPECT_EQ(r.Line(1).end.x, 9);
+    EXPECT_EQ(r.Line(1).end.y, 10);
+    EXPECT_EQ(r.Line(2).start.x, 2);
+    EXPECT_EQ(r.BoxMax().x, 9);
+    // ENTITIES as the name of a block (a value of group 2 elsewhere) is not a section start
+    // unless it is one; a "LINE" before the section is not read either.
+    const std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$TEXT\n  1\nLINE\n  0\nENDSEC\n";
+    ASSERT_TRUE(r.Load(Write(header + "  0\nSECTION\n  2\nENTITIES\n" + Line(4, 4, 5, 5) +
+                             "  0\nENDSEC\n  0\nEOF\n")));
+    EXPECT_EQ(r.LineCount(), 1);
 }
 
 TEST_F(Dxf, PlacesByQuadrant) {
@@ -170,9 +194,12 @@ TEST_F(Dxf, BadFilesFailOrKeepTheWholeLines) {
         {"no entities section", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", false, 0},
         {"entities without lines",
          Drawing("  0\nCIRCLE\n 10\n1\n 20\n1\n 40\n2\n"), false, 0},
-        {"line cut by the end of the file", "0 SECTION 2 ENTITIES" + good + " 0 LINE 10 1.0 20",
+        {"line cut by the end of the file", "0\nSECTION\n2\nENTITIES\n" + good + "0\nLINE\n10\n1.0\n20",
          true, 1},
-        {"value missing at the end", "0 SECTION 2 ENTITIES 0 LINE 10 1.0 20 2.0 11", false, 0},
+        {"value missing at the end", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1.0\n20\n2.0\n11\n",
+         false, 0},
+        {"old Mac line ends", "0\rSECTION\r2\rENTITIES\r0\rLINE\r10\r1\r20\r2\r11\r3\r21\r4\r0\rENDSEC\r",
+         true, 1},
         // A value that is no number leaves the coordinate as it was.
         {"not a number", Drawing(good + "  0\nLINE\n 10\nabc\n 20\n2\n 11\n3\n 21\n4\n"), true,
          2},
@@ -183,8 +210,9 @@ TEST_F(Dxf, BadFilesFailOrKeepTheWholeLines) {
         {"underflow", Drawing("  0\nLINE\n 10\n1e-999\n 20\n0\n 11\n1\n 21\n1\n"), true, 1},
         {"long token",
          Drawing("  0\nLINE\n  8\n" + longName + "\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n"), true, 1},
-        {"no separators at all", "ENTITIES LINE " + longName, false, 0},
-        {"only tokens after ENDSEC", "ENTITIES ENDSEC" + good, false, 0},
+        {"no line ends at all", "2 ENTITIES 0 LINE " + longName, false, 0},
+        {"only lines after ENDSEC", "  2\nENTITIES\n  0\nENDSEC\n" + good, false, 0},
+        {"code that is not a number", Drawing("  x\nLINE\n" + good), true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +242,7 @@ TEST_F(Dxf, ReadsFiveThousandLines) {
     cDxfReader r;
     ASSERT_TRUE(r.Load(Write(Drawing(entities))));
     ASSERT_EQ(r.LineCount(), 5000);
-    EXPECT_EQ(r.Capacity(), 5000); // grown in steps of 1000
+    EXPECT_EQ(r.Capacity(), 8000); // doubled from 1000
     EXPECT_EQ(r.Line(4999).end.y, 2499.5);
     EXPECT_EQ(r.BoxMax().x, 4999);
     dxfBackgroundSettings.scale = 10; // centimetre units

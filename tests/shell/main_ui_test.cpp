@@ -2,6 +2,9 @@
 // the analysis, help and language commands.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
+#include <iterator>
 
 #include "analysis/Uncheck.h"
 #include "drawings/U2dpianta.h"
@@ -25,6 +29,8 @@
 #include "model/Uninout.h"
 #include "platform/Papp.h"
 #include "platform/Pcanvas.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 #include "platform/Pcursor.h"
 #include "platform/Pinifile.h"
 #include "shell/FormAbout.h"
@@ -32,6 +38,7 @@
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/FtbQuadri.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "tests/support/QtTestApp.h"
@@ -139,6 +146,25 @@ TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
     }
 }
 
+// A file whose analysis results are cut off or damaged loads its model, and the user is told
+// that the results must be made again.
+TEST_F(MainWindow, ProjectWhoseResultsDoNotReadOpensWithAMessage) {
+    std::ifstream in(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak",
+                     std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 2232u);
+    bytes[2226 + 6] = 1; // results announced, none stored
+    WriteFile(Path("risultati.vak"), bytes);
+    options.projectPath = Path("risultati.vak");
+    dialogs.boxes.clear();
+    Start();
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{"Apri file|" + Cp1252ToUtf8(LoadStr(9450))});
+    EXPECT_EQ(frmMain->fileName, Path("risultati.vak"));
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_GT(modelCounts.nodCount, 0);
+}
+
 TEST_F(MainWindow, StartsWithAProject) {
     NewModel();
     std::string file = Path("casa.vak");
@@ -192,8 +218,10 @@ TEST_F(MainWindow, CloseQuestion) {
         std::vector<std::string> boxes;
     };
     const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare ?";
-    const std::string saveFailed = "Salva file|Impossibile aprire il File !";
     std::string unwritable = Path("no/such/folder/casa.txt");
+    // The file saved, with ".vak", and why it could not be written.
+    const std::string saveFailed =
+        "Salva file|" + WriteFailureText(Path("no/such/folder/casa.vak"), std::strerror(ENOENT));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},

@@ -3,6 +3,9 @@
 // popup.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 // Before Qt, whose "slots" keyword would clash with a field of the results.
 #include "analysis/Unana.h"
 
@@ -108,6 +111,10 @@ protected:
     }
     std::string Caption() const { return frmMain->windowTitle().toStdString(); }
     std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
+    // The box of a project save that failed because the folder of the file does not exist.
+    std::string SaveFailed(const char* name) const {
+        return "Salva file|" + WriteFailureText(Path(name), std::strerror(ENOENT));
+    }
     QAction* Action(CommandId id) const { return frmMain->CommandAction(id); }
     // Whether project files can be written by this build.
     bool CanWriteProjects() const {
@@ -257,8 +264,7 @@ TEST_F(MainCommands, NewModel) {
         EXPECT_EQ(modelCounts.generalTexts[0][0], 'X');
         EXPECT_FALSE(frmMain->fileName.empty());
     }
-    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{question, question,
-                                                       "Salva file|Impossibile aprire il File !"}));
+    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{question, question, SaveFailed("no/such/folder/casa.vak")}));
     dialogs.boxes.clear();
     dialogs.answers = {PAnswer::No};
     frmMain->F_NuovoClick();
@@ -353,8 +359,7 @@ TEST_F(MainCommands, SaveForcesTheExtensionOfTheFileName) {
             EXPECT_EQ(modelState[0], 1);
             EXPECT_EQ(Caption(), "Quarzel 2000 >> " + c.saved);
         } else {
-            EXPECT_EQ(dialogs.boxes,
-                      std::vector<std::string>{"Salva file|Impossibile aprire il File !"});
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{SaveFailed("no.such/v1.2/casa.vak")});
             EXPECT_EQ(modelState[0], 0);
         }
     }
