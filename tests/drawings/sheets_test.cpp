@@ -29,9 +29,11 @@ public:
         Layout();
     }
     void Layout() override {
+        // Before the page gives a scale the extents are the pixel size itself.
+        const double scale = scaleX > 0 ? scaleX : 1.0;
         xMin = yMin = 0;
-        xMax = static_cast<int32_t>(m_w / scaleX);
-        yMax = static_cast<int32_t>(m_h / scaleX);
+        xMax = static_cast<int32_t>(m_w / scale);
+        yMax = static_cast<int32_t>(m_h / scale);
     }
     bool Draw() override {
         levelSeen = currentLiv;
