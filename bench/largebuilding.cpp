@@ -26,6 +26,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "tests/support/LargeBuilding.h"
+#include "tests/support/NoCommandWindows.h"
 
 namespace {
 
@@ -44,16 +45,9 @@ bool BuildLarge(benchmark::State& state) {
     return false;
 }
 
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 // The analysis command on a model that has not been checked since it changed.
 void AnalysisCommandFromScratch() {
-    NoWindows windows;
+    NoCommandWindows windows;
     modelState[5] = modelState[6] = 0;
     AnalysisCommand(windows);
 }

@@ -274,10 +274,10 @@ void TdtRip::RecordCell(int column, const RipRec& r, CellValue& value) {
         value = int32_t{r.meshDiameter};
         break;
     case rpSpacingH:
-        value = WholeLimit(StoredToUserLengthCm(r.spacingH));
+        value = TruncSaturated(StoredToUserLengthCm(r.spacingH));
         break;
     case rpSpacingV:
-        value = WholeLimit(StoredToUserLengthCm(r.spacingV));
+        value = TruncSaturated(StoredToUserLengthCm(r.spacingV));
         break;
     case rpConnectorDensity:
         value = int32_t{r.connectorDensity};
@@ -316,7 +316,7 @@ int RipGridRules::Edit(int column, int row, RipRec& p, const CellValue& value) {
     switch (column) {
     case rpMesh:
         if (!ParseCodedToShort(p.meshDiameter, text, kWhole, 0, 32)) return 0;
-        p.ribArea = WholeLimit(p.meshDiameter * p.meshDiameter * 100 * std::numbers::pi / 4);
+        p.ribArea = TruncSaturated(p.meshDiameter * p.meshDiameter * 100 * std::numbers::pi / 4);
         return cdTopology;
     case rpSpacingH:
     case rpSpacingV:

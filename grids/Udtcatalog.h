@@ -32,10 +32,6 @@ template <class Rec> Rec& CatalogTemplate() {
     return rec;
 }
 
-inline int32_t WholeLimit(double v) {
-    return TruncSaturated(v);
-}
-
 // A list pick stored when it is an item of the count items of the list.
 inline bool PickListIndex(const CellValue& value, int16_t& field, int count) {
     const int i = ValueIndex(value);

@@ -198,10 +198,10 @@ void TdtMur::RecordCell(int column, const MurRec& r, CellValue& value) {
         if (!r.lockMechanical && !r.newMasonry) value = static_cast<double>(r.qualityIndex);
         break;
     case mcF:
-        value = StoredToUserStress(WholeLimit(r.f / StrengthShare(r)));
+        value = StoredToUserStress(TruncSaturated(r.f / StrengthShare(r)));
         break;
     case mcFv:
-        value = StoredToUserStress(WholeLimit(r.fv / StrengthShare(r)));
+        value = StoredToUserStress(TruncSaturated(r.fv / StrengthShare(r)));
         break;
     case mcE:
         value = KgfPerCm2ToUserStress(r.E * 0.01);
@@ -313,7 +313,7 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
         NormalizeDecimalText(t);
         if (!TextToReal(t, q)) return 0;
         if (!ParseShortClamped(p.qualityIndex,
-                               std::to_string(WholeLimit(std::clamp(q, 0.0, 100.0))), 0, 100))
+                               std::to_string(TruncSaturated(std::clamp(q, 0.0, 100.0))), 0, 100))
             return 0;
         return recomputed();
     }

@@ -32,6 +32,7 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
+#include "tests/support/NoCommandWindows.h"
 
 namespace {
 
@@ -177,13 +178,6 @@ TEST_F(ChartWindows, HistogramWindowSwitchesPages) {
     EXPECT_EQ(currentIstoPage, 0);
 }
 
-class NoSummaries : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 // The three windows on the analysed example house.
 TEST_F(ChartWindows, ExampleHouseAfterTheAnalysis) {
     DeleteAnalysisObjects();
@@ -191,7 +185,7 @@ TEST_F(ChartWindows, ExampleHouseAfterTheAnalysis) {
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
     ASSERT_NE(SeismicZone(), 0);
     modelState[6] = 0;
-    NoSummaries summaries;
+    NoCommandWindows summaries;
     AnalysisCommand(summaries);
     ASSERT_EQ(modelState[6], 1);
     ASSERT_NE(risAnalisi, nullptr);

@@ -24,6 +24,7 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
+#include "tests/support/NoCommandWindows.h"
 
 inline bool operator==(IntPoint a, IntPoint b) {
     return a.x == b.x && a.y == b.y;
@@ -424,13 +425,6 @@ TEST_F(WallDrawing, DxfPutsLinesFillsAndTextsOnTheirLayers) {
 }
 
 // The analysis command without its summary windows.
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 // Every point drawn lies on the page the print constructor asked for, with the lower-left corner
 // of the extents at the page's lower-left corner.
 void ExpectOnPage(const RecordingCanvas& page, int w, int h) {
@@ -447,7 +441,7 @@ TEST(ElevationsOfTheExample, EveryPanelAndWallStaysOnItsPageAndPicksItsChecks) {
     NewModel();
     ResetCurrentItems();
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-    NoWindows windows;
+    NoCommandWindows windows;
     modelState[6] = 0;
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);

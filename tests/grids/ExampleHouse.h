@@ -10,6 +10,7 @@
 #include "model/Uninout.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/NoCommandWindows.h"
 
 inline void LoadExampleHouse() {
     FreeModel();
@@ -23,12 +24,7 @@ inline void LoadExampleHouse() {
 }
 
 inline void AnalyseExampleHouse() {
-    class NoWindows : public CommandWindows {
-    public:
-        void ShowCheckWindow() override {}
-        void ShowStaticSummary() override {}
-        void ShowSeismicSummary() override {}
-    } windows;
+    NoCommandWindows windows;
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);
 }

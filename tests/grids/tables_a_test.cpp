@@ -27,6 +27,7 @@
 #include "tests/grids/GridTestSupport.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/NoCommandWindows.h"
 
 namespace {
 
@@ -742,19 +743,12 @@ TEST_F(ProjectTables, CombinationFactors) {
 
 namespace {
 
-class NoSummaryWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 } // namespace
 
 TEST_F(ProjectTables, CombinationFactorAfterAnAnalysisRerunsTheStaticChecks) {
     ScriptedHost host;
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
-    NoSummaryWindows windows;
+    NoCommandWindows windows;
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);
     const auto before = checkSummary;

@@ -28,15 +28,9 @@
 #include "tests/grids/GridUiSupport.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/NoCommandWindows.h"
 
 namespace {
-
-class NoSummaries : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
 
 struct Opened {
     WindowId id;
@@ -73,7 +67,7 @@ protected:
         ResetCurrentItems();
         currentPshCase = 0;
         ScriptedHost host;
-        NoSummaries windows;
+        NoCommandWindows windows;
         modelState[6] = 0;
         AnalysisCommand(windows);
         ASSERT_EQ(modelState[6], 1);

@@ -8,22 +8,17 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/NoCommandWindows.h"
 
 // Replaces the model with the example and runs the whole analysis; false when either fails.
 inline bool LoadAnalysedExample() {
-    class NoSummaries : public CommandWindows {
-    public:
-        void ShowCheckWindow() override {}
-        void ShowStaticSummary() override {}
-        void ShowSeismicSummary() override {}
-    };
     ScriptedHost host;
     FreeModel();
     NewModel();
     ResetCurrentItems();
     if (!LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"))
         return false;
-    NoSummaries windows;
+    NoCommandWindows windows;
     modelState[6] = 0;
     AnalysisCommand(windows);
     return modelState[6] == 1;

@@ -20,19 +20,13 @@
 #include "output/Unrel.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/NoCommandWindows.h"
 
 namespace workout {
 
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
-
 // The analysis command: the check and generation when needed, then the analysis.
 inline void Analyse() {
-    NoWindows windows;
+    NoCommandWindows windows;
     AnalysisCommand(windows);
 }
 

@@ -35,6 +35,7 @@
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
+#include "tests/support/NoCommandWindows.h"
 
 namespace {
 
@@ -63,13 +64,6 @@ bool DrawnAtTheEdge(const QImage& image) {
         if (drawn(0, y) || drawn(rgb.width() - 1, y)) return true;
     return false;
 }
-
-class NoWindows : public CommandWindows {
-public:
-    void ShowCheckWindow() override {}
-    void ShowStaticSummary() override {}
-    void ShowSeismicSummary() override {}
-};
 
 void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
     QMouseEvent down(QEvent::MouseButtonPress, from, w->mapToGlobal(from), button, button,
@@ -207,7 +201,7 @@ TEST_F(View3dWindow, PlaysTheDeformationsAfterAnAnalysis) {
 
     // Two directions are enough to show a case and the next one, and keep the analysis short.
     projectSettings.incidenceAngleCount = 2;
-    NoWindows windows;
+    NoCommandWindows windows;
     ModelCheckCommand(windows);
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);
