@@ -40,6 +40,7 @@
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/FolderEntries.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
@@ -419,13 +420,14 @@ TEST_F(PrintWindows, FailedWritesAreToldAndKeepTheEarlierFile) {
         auto* w = new TtbDSprw(c.kind, 1, 0, image);
         w->ChkDxf->click();
         dialogs.files.push_back({file.string(), 1});
+        const auto entries = FolderEntries(dir);
         {
             const FullDisk disk(64);
             w->BrnStampaSingolaClick();
         }
         told(57823, file, EFBIG);
         EXPECT_EQ(Head(file, 64), "earlier");
-        EXPECT_FALSE(fs::exists(file.string() + ".0.tmp"));
+        EXPECT_EQ(FolderEntries(dir), entries);
         w->CloseForm();
         Settle(20);
     }
