@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -17,6 +18,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "analysis/Undin.h"
 #include "analysis/Unforces.h"
@@ -575,6 +578,28 @@ void KeepWorstSegmentState() {
     if (analisi) PutWorst(*analisi, TakeWorst(*analisi));
 }
 
+namespace {
+
+// The CPUs the process may run on: a container, a CI runner or "taskset" gives it fewer than
+// the machine has, and a worker more than those only adds a copy of the model. 0 when unknown.
+int AffinityCpuCount() {
+    // A set that is too small for the machine's numbering is refused with EINVAL.
+    for (int cpus = 1024; cpus <= (1 << 16); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (!set) return 0;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const bool read = ::sched_getaffinity(0, size, set) == 0;
+        const int err = errno;
+        const int count = read ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (read || err != EINVAL) return count;
+    }
+    return 0;
+}
+
+} // namespace
+
 int PushoverThreadCount() {
     if (const char* v = std::getenv("VAK_THREADS")) {
         int n = 0;
@@ -582,8 +607,10 @@ int PushoverThreadCount() {
         const auto [ptr, ec] = std::from_chars(v, end, n);
         if (ec == std::errc() && ptr == end && n >= 1) return std::min(n, kMaxThreads);
     }
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware > 0 ? static_cast<int>(std::min<unsigned>(hardware, kMaxThreads)) : 1;
+    int cpus = AffinityCpuCount();
+    if (cpus <= 0) cpus = static_cast<int>(std::min<unsigned>(std::thread::hardware_concurrency(),
+                                                               kMaxThreads));
+    return std::clamp(cpus, 1, kMaxThreads);
 }
 
 namespace {
