@@ -62,25 +62,37 @@ int cAnalisi::ModeCount() const {
 }
 
 cRisAnalisi::cRisAnalisi() {
-    if (analisi) *this = cRisAnalisi(*analisi);
+    if (analisi) Allocate(*analisi);
 }
 
-cRisAnalisi::cRisAnalisi(const cAnalisi& a) {
+cRisAnalisi::cRisAnalisi(const cAnalisi& a) { Allocate(a); }
+
+void cRisAnalisi::Allocate(const cAnalisi& a) {
     const auto dists = static_cast<size_t>(std::max<int>(a.distributionCount, 0));
     const auto angles = static_cast<size_t>(std::max<int>(a.angleCount, 0));
     const auto levels = static_cast<size_t>(std::clamp<int>(a.levelCount, 0, kMaxLiv));
-    // Value-initialised vectors: every record starts as zero bytes.
-    blocks.assign(dists, std::vector<PushoverBlock>(angles));
-    storeyResults.assign(dists, std::vector<std::vector<StoreyResultRec>>(
-                                    angles, std::vector<StoreyResultRec>(levels)));
-    std::vector<std::vector<ElementResultRec>> perLevel(levels);
-    for (size_t l = 0; l < levels; ++l) {
-        auto elements =
-            std::max(a.segmentCounts[l], int16_t{0}) + std::max(a.spandrelCounts[l], int16_t{0});
-        perLevel[l].resize(static_cast<size_t>(elements));
+    // Value-initialised vectors: every record starts as zero bytes. Each array is made in its
+    // place; the store is about 10 MB for a large building, and a copy of it would be written
+    // (and, in a fresh process, mapped) twice.
+    blocks.clear();
+    storeyResults.clear();
+    elementResults.clear();
+    blocks.resize(dists);
+    storeyResults.resize(dists);
+    elementResults.resize(dists);
+    for (size_t d = 0; d < dists; ++d) {
+        blocks[d].resize(angles);
+        storeyResults[d].resize(angles);
+        elementResults[d].resize(angles);
+        for (size_t k = 0; k < angles; ++k) {
+            storeyResults[d][k].resize(levels);
+            auto& perLevel = elementResults[d][k];
+            perLevel.resize(levels);
+            for (size_t l = 0; l < levels; ++l)
+                perLevel[l].resize(static_cast<size_t>(std::max(a.segmentCounts[l], int16_t{0}) +
+                                                       std::max(a.spandrelCounts[l], int16_t{0})));
+        }
     }
-    elementResults.assign(
-        dists, std::vector<std::vector<std::vector<ElementResultRec>>>(angles, perLevel));
 }
 
 void DeleteAnalysisObjects() {

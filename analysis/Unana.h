@@ -270,6 +270,12 @@ public:
     cAnalisi(const ProjectSettings& settings, std::span<const LivRec> levels,
              const std::array<std::vector<ParModelRec>, 12>& walls);
     virtual ~cAnalisi() = default;
+    // Declared for the destructor's sake: a state handed on whole (the last pushover case's to
+    // analisi) is moved, not copied.
+    cAnalisi(const cAnalisi&) = default;
+    cAnalisi(cAnalisi&&) = default;
+    cAnalisi& operator=(const cAnalisi&) = default;
+    cAnalisi& operator=(cAnalisi&&) = default;
     // Number of element check records of a level; 0 when they were not built.
     virtual int ElementCheckCount(int level) const;
     // Panel (0-based) of element check record k (1-based) of a level; -1 when none.
@@ -403,6 +409,10 @@ public:
     cRisAnalisi();
     explicit cRisAnalisi(const cAnalisi& a);
     virtual ~cRisAnalisi() = default;
+    cRisAnalisi(const cRisAnalisi&) = default;
+    cRisAnalisi(cRisAnalisi&&) = default;
+    cRisAnalisi& operator=(const cRisAnalisi&) = default;
+    cRisAnalisi& operator=(cRisAnalisi&&) = default;
 
     // The store's own counts, so that it can be read and destroyed without analisi (Unris.cpp).
     int DistributionCount() const;
@@ -423,6 +433,10 @@ public:
     std::vector<std::vector<std::vector<StoreyResultRec>>> storeyResults; // [d][k][level]
     std::vector<std::vector<std::vector<std::vector<ElementResultRec>>>>
         elementResults; // [d][k][level][e]
+
+private:
+    // Sizes every array for the counts of a, each record zero, without a copy of any.
+    void Allocate(const cAnalisi& a);
 };
 
 extern cAnalisi* analisi;

@@ -659,17 +659,21 @@ ScanCarry WithStoreysOf(const cAnalisi& setup, ScanCarry c) {
     return c;
 }
 
+const ParModelTables kNoWalls{};
+
 // The analysis state and walls one case works on.
 struct Workspace {
+    // Empty until a set-up is copied in: a state sized from the model (with its element-check
+    // arrays) would only be thrown away.
+    Workspace() : a(projectSettings, {}, kNoWalls) {}
     cAnalisi a;
     ParModelTables walls;
 };
 
-// A copy of the state after the set-up of a distribution, without the element checks that point
-// into the analysis model.
+// A copy of the state after the set-up of a distribution; the element checks, which point into
+// the analysis model, are not in it (RunPushover keeps them aside).
 void Snapshot(const cAnalisi& a, Workspace& out) {
     out.a = a;
-    out.a.elementChecks.clear();
     out.walls = *a.model;
     out.a.model = &out.walls;
 }
@@ -721,24 +725,24 @@ void RunCase(const Workspace& setup, int d, int k, const ScanCarry& entry, Works
 }
 
 // The records of a case in risAnalisi as they were before it ran: a case run again starts from
-// them, not from what its first run left.
+// them, not from what its first run left. Its element records are not kept: until the case
+// writes them they are as the new store made them, zero, and the largest part of the store.
 struct CaseRecords {
     PushoverBlock block;
     std::vector<StoreyResultRec> storeys;
-    std::vector<std::vector<ElementResultRec>> elements;
 };
 
 CaseRecords TakeRecords(int d, int k) {
     const auto i = static_cast<size_t>(d), j = static_cast<size_t>(k);
-    return {risAnalisi->blocks[i][j], risAnalisi->storeyResults[i][j],
-            risAnalisi->elementResults[i][j]};
+    return {risAnalisi->blocks[i][j], risAnalisi->storeyResults[i][j]};
 }
 
 void PutRecords(int d, int k, const CaseRecords& r) {
     const auto i = static_cast<size_t>(d), j = static_cast<size_t>(k);
     risAnalisi->blocks[i][j] = r.block;
     risAnalisi->storeyResults[i][j] = r.storeys;
-    risAnalisi->elementResults[i][j] = r.elements;
+    for (auto& level : risAnalisi->elementResults[i][j])
+        std::fill(level.begin(), level.end(), ElementResultRec{});
 }
 
 // The cases run speculatively side by side, each from its distribution's set-up with the
@@ -758,9 +762,9 @@ bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const 
             try {
                 RunCase(setup, d, k, WithStoreysOf(setup.a, first), ws,
                         outcomes[static_cast<size_t>(j)]);
+                // The last case's state is handed on; this worker takes no case after it.
                 if (j == cases - 1) {
-                    last.a = ws.a;
-                    last.walls = ws.walls;
+                    std::swap(last, ws);
                     last.a.model = &last.walls;
                 }
             } catch (const std::exception&) {
@@ -809,6 +813,17 @@ void RunPushover() {
     ShowMeter(LoadStr(kMeterCaption));
     StepMeter(-(a->distributionCount * a->angleCount));
     ClearWorstSegmentState();
+    // The element checks point into the analysis model and take no part in the scans: they stay
+    // aside while the cases run, so that no copy of the state carries them, and come back at
+    // the end whatever way it is reached.
+    struct ChecksAside {
+        cAnalisi& a;
+        std::vector<std::vector<ElementCheckRec>> checks;
+        explicit ChecksAside(cAnalisi& state) : a(state) { std::swap(checks, a.elementChecks); }
+        ~ChecksAside() { std::swap(checks, a.elementChecks); }
+        ChecksAside(const ChecksAside&) = delete;
+        ChecksAside& operator=(const ChecksAside&) = delete;
+    } aside(*a);
     const ScanCarry start = TakeCarry(*a);
     ParModelTables& model = *a->model;
 
@@ -875,10 +890,7 @@ void RunPushover() {
 
     // The analysis ends in the state of the last case, with the segments' worst-angle values.
     if (!outcomes.back().capacity) PutCarry(last.a, carry);
-    std::vector<std::vector<ElementCheckRec>> checks;
-    std::swap(checks, a->elementChecks);
-    static_cast<cAnalisi&>(*a) = last.a;
-    std::swap(checks, a->elementChecks);
+    static_cast<cAnalisi&>(*a) = std::move(last.a);
     a->model = &model;
     // Copied into the segments in place: the element checks point at them.
     for (size_t l = 0; l < model.size(); ++l) {
