@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -409,9 +411,10 @@ public:
     cRisAnalisi();
     explicit cRisAnalisi(const cAnalisi& a);
     virtual ~cRisAnalisi() = default;
-    cRisAnalisi(const cRisAnalisi&) = default;
+    // A copy has element records of its own; a move keeps them where they are.
+    cRisAnalisi(const cRisAnalisi& other);
     cRisAnalisi(cRisAnalisi&&) = default;
-    cRisAnalisi& operator=(const cRisAnalisi&) = default;
+    cRisAnalisi& operator=(const cRisAnalisi& other);
     cRisAnalisi& operator=(cRisAnalisi&&) = default;
 
     // The store's own counts, so that it can be read and destroyed without analisi (Unris.cpp).
@@ -431,12 +434,21 @@ public:
 
     std::vector<std::vector<PushoverBlock>> blocks;                       // [d][k]
     std::vector<std::vector<std::vector<StoreyResultRec>>> storeyResults; // [d][k][level]
-    std::vector<std::vector<std::vector<std::vector<ElementResultRec>>>>
-        elementResults; // [d][k][level][e]
+    // [d][k][level][e]: each level's records, a stretch of the one block the store owns.
+    std::vector<std::vector<std::vector<std::span<ElementResultRec>>>> elementResults;
 
 private:
+    struct FreeBlock {
+        void operator()(ElementResultRec* p) const noexcept { std::free(p); }
+    };
     // Sizes every array for the counts of a, each record zero, without a copy of any.
     void Allocate(const cAnalisi& a);
+    // The element records of every case and level: levels[l] records for each level l, case
+    // after case. The block is taken zeroed from the system, so that a fresh process maps a page
+    // of it only when the analysis writes a record there, in the thread that runs the case.
+    void AllocateElements(size_t dists, size_t angles, std::span<const size_t> levels);
+
+    std::unique_ptr<ElementResultRec[], FreeBlock> m_elements;
 };
 
 extern cAnalisi* analisi;

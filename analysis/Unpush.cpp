@@ -670,12 +670,21 @@ struct Workspace {
     ParModelTables walls;
 };
 
-// A copy of the state after the set-up of a distribution; the element checks, which point into
-// the analysis model, are not in it (RunPushover keeps them aside).
-void Snapshot(const cAnalisi& a, Workspace& out) {
-    out.a = a;
-    out.walls = *a.model;
-    out.a.model = &out.walls;
+// The state after the set-up of a distribution, which its cases start from; the element checks,
+// which point into the analysis model, are not in it (RunPushover keeps them aside). The walls
+// of the last distribution set up are the analysis model itself, which nothing changes until
+// the cases are done; those of the others are a copy, taken before the next set-up.
+struct Setup {
+    Workspace state;
+    const ParModelTables* model = nullptr; // null: the copy in state.walls
+    const ParModelTables& Walls() const { return model ? *model : state.walls; }
+};
+
+void TakeSetup(const cAnalisi& a, bool last, Setup& out) {
+    out.state.a = a;
+    out.state.a.model = nullptr;
+    out.model = last ? a.model : nullptr;
+    if (!last) out.state.walls = *a.model;
 }
 
 struct CaseOutcome {
@@ -700,10 +709,10 @@ bool NeedsRerun(const CaseOutcome& o, const ScanCarry& carry) {
 
 // Case (d, k) from the set-up of its distribution and the carried values, into its own block
 // of risAnalisi; ws keeps the state it ends in.
-void RunCase(const Workspace& setup, int d, int k, const ScanCarry& entry, Workspace& ws,
+void RunCase(const Setup& setup, int d, int k, const ScanCarry& entry, Workspace& ws,
              CaseOutcome& out) {
-    ws.a = setup.a;
-    ws.walls = setup.walls;
+    ws.a = setup.state.a;
+    ws.walls = setup.Walls();
     ws.a.model = &ws.walls;
     cAnalisi& a = ws.a;
     PutCarry(a, entry);
@@ -747,7 +756,7 @@ void PutRecords(int d, int k, const CaseRecords& r) {
 
 // The cases run speculatively side by side, each from its distribution's set-up with the
 // carried values the first case starts with; the calling thread steps the meter as they end. Cases a worker could not run stay not done. False when no worker could start.
-bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const ScanCarry& first,
+bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const ScanCarry& first,
                         int threads, std::vector<CaseOutcome>& outcomes, Workspace& last) {
     const int cases = static_cast<int>(outcomes.size());
     std::atomic<int> next{0};
@@ -758,9 +767,9 @@ bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const 
         Workspace ws;
         for (int j = next++; j < cases; j = next++) {
             const int d = j / angles, k = j % angles;
-            const Workspace& setup = setups[static_cast<size_t>(d)];
+            const Setup& setup = setups[static_cast<size_t>(d)];
             try {
-                RunCase(setup, d, k, WithStoreysOf(setup.a, first), ws,
+                RunCase(setup, d, k, WithStoreysOf(setup.state.a, first), ws,
                         outcomes[static_cast<size_t>(j)]);
                 // The last case's state is handed on; this worker takes no case after it.
                 if (j == cases - 1) {
@@ -831,7 +840,7 @@ void RunPushover() {
     // what the cases before them left in the segments and storeys.
     const int dists = std::max<int>(a->distributionCount, 0);
     const int angles = std::max<int>(a->angleCount, 0);
-    std::vector<Workspace> setups(static_cast<size_t>(dists));
+    std::vector<Setup> setups(static_cast<size_t>(dists));
     for (int d = 0; d < dists; ++d) {
         SetDistributionOrigins(model, d, levels);
         for (int level = levels - 1; level >= 0; --level) {
@@ -842,7 +851,7 @@ void RunPushover() {
             SetupStoreyStiffness(*a, level);
         }
         a->activatedWeight = a->patternWeight = a->storeyShear[1];
-        Snapshot(*a, setups[static_cast<size_t>(d)]);
+        TakeSetup(*a, d == dists - 1, setups[static_cast<size_t>(d)]);
     }
     const int cases = dists * angles;
     if (cases == 0) return;
@@ -866,9 +875,9 @@ void RunPushover() {
     double worst = kNoWorst;
     for (int j = 0; j < cases; ++j) {
         const int d = j / angles, k = j % angles;
-        const Workspace& setup = setups[static_cast<size_t>(d)];
+        const Setup& setup = setups[static_cast<size_t>(d)];
         if (k == 0) {
-            carry = WithStoreysOf(setup.a, carry);
+            carry = WithStoreysOf(setup.state.a, carry);
             worst = kNoWorst; // the worst angle of each distribution
         }
         CaseOutcome& o = outcomes[static_cast<size_t>(j)];

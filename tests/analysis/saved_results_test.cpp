@@ -1,5 +1,5 @@
-// The saved files of two analysed buildings, to the byte: the example house, and the large
-// building of the speed benchmarks (nine copies of its plan over 12 levels). The digests were
+// The saved files of two analysed buildings, to the byte: the example house (also under D.M.
+// 1996), and the large building of the speed benchmarks (nine copies of its plan over 12 levels). The digests were
 // taken from the analysis as it stood before it was made faster; a change of any stored result,
 // of any thread count or build, shows here.
 #include <gtest/gtest.h>
@@ -49,6 +49,31 @@ TEST(SavedResults, TheAnalysedExampleSavesTheSameBytes) {
     const Digest d = SavedImage();
     EXPECT_EQ(d.size, 1020255u);
     EXPECT_EQ(d.fnv, 0xfde4deb10af4ecb3ull) << std::hex << d.fnv;
+    FreeModel();
+}
+
+// Under D.M. 1996 one load distribution is scanned, its cases starting from the analysis model
+// itself rather than from a copy of it.
+TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourThreads) {
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        setenv("VAK_THREADS", threads, 1);
+        ScriptedHost host;
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        ASSERT_TRUE(LoadProject(ExamplePath()));
+        projectSettings.normativeCode = 1;
+        projectSettings.seismicSite.dmZone = 2;
+        modelState[5] = modelState[6] = 0;
+        NoCommandWindows windows;
+        AnalysisCommand(windows);
+        unsetenv("VAK_THREADS");
+        ASSERT_EQ(modelState[6], 1);
+        const Digest d = SavedImage();
+        EXPECT_EQ(d.size, 633567u);
+        EXPECT_EQ(d.fnv, 0xb7834b4531814d89ull) << std::hex << d.fnv;
+    }
     FreeModel();
 }
 
