@@ -358,7 +358,7 @@ public:
 
     // Not in the image: the analysis model the members work on, parModelTable or a copy of it
     // that one pushover case works on while others run beside it; the packed storeys (index =
-    // level) while a scan steps.
+    // level), current while packed is set, their arrays kept from one scan to the next.
     ParModelTables* model = &parModelTable;
     std::vector<StoreyPack> packs;
     bool packed = false;

@@ -378,7 +378,7 @@ void cAnalisi::UnpackSegments() {
     ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls walls) {
         packs[static_cast<size_t>(level)].Store(walls);
     });
-    packs.clear();
+    // The arrays stay for the next scan to load again.
     packed = false;
 }
 
@@ -711,7 +711,10 @@ bool NeedsRerun(const CaseOutcome& o, const ScanCarry& carry) {
 // of risAnalisi; ws keeps the state it ends in.
 void RunCase(const Setup& setup, int d, int k, const ScanCarry& entry, Workspace& ws,
              CaseOutcome& out) {
+    // The packed storeys' arrays of the case before are loaded again, not made anew.
+    std::vector<StoreyPack> packs = std::move(ws.a.packs);
     ws.a = setup.state.a;
+    ws.a.packs = std::move(packs);
     ws.walls = setup.Walls();
     ws.a.model = &ws.walls;
     cAnalisi& a = ws.a;

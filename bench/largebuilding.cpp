@@ -107,24 +107,30 @@ double MillisecondsOf(void (*work)()) {
         .count();
 }
 
-// The child of BM_LargeFirstAnalysis, a fresh process: the building made, its first analysis and
-// three more timed; prints the first and the median of the others, in milliseconds.
-int FirstAnalysisChild() {
+// The child of BM_LargeFirstAnalysis, a fresh process as when the user opens a project and
+// analyses it: the project read, its first analysis and three more timed (with the model check
+// and generation when check is set); prints the first and the median of the others, in ms.
+int FirstAnalysisChild(const char* path, bool check) {
     programFolder = std::string(VAK_PROGRAM_FOLDER) + "/";
-    const std::string example = (SourceFolder() / "examples" / "casa-tre-piani.vak").string();
-    if (!BuildExampleRow(example, 9, 12)) return 1;
-    const double first = MillisecondsOf(AnalysisCommandFromScratch);
+    if (!LoadProject(path)) return 1;
+    auto analyse = check ? AnalysisCommandFromScratch : [] {
+        NoCommandWindows windows;
+        modelState[6] = 0;
+        AnalysisCommand(windows);
+    };
+    const double first = MillisecondsOf(analyse);
     std::array<double, 3> later{};
     for (double& t : later)
-        t = MillisecondsOf(AnalysisCommandFromScratch);
+        t = MillisecondsOf(analyse);
     std::sort(later.begin(), later.end());
     std::printf("%.3f %.3f %d\n", first, later[1], modelState[6]);
     FreeModel();
     return 0;
 }
 
-// Runs this program again as a fresh process for one first analysis; false when it cannot.
-bool RunFirstAnalysisChild(double& first, double& warm) {
+// Runs this program again as a fresh process for one first analysis of the project at path;
+// false when it cannot.
+bool RunFirstAnalysisChild(const std::string& path, bool check, double& first, double& warm) {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return false;
@@ -136,7 +142,10 @@ bool RunFirstAnalysisChild(double& first, double& warm) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     char flag[] = "--first-analysis";
-    char* argv[] = {self, flag, nullptr};
+    std::string file = path;
+    char how[] = "0";
+    how[0] = check ? '1' : '0';
+    char* argv[] = {self, flag, file.data(), how, nullptr};
     pid_t pid = 0;
     const bool spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -158,9 +167,22 @@ bool RunFirstAnalysisChild(double& first, double& warm) {
 }
 
 // The first analysis of the large building in a fresh process, where nothing the analysis
-// allocates has been touched before; the goal is at most 1.3 times a later one ("first/warm").
-// Argument: threads, 0 for the CPUs the process may use.
+// allocates has been touched before, against later ones ("first/warm"; the goal is at most
+// 1.3). The project is saved checked, with its analysis model, as the user saves it, and each
+// process reads it. Arguments: threads (0 for the CPUs the process may use); 1 to run the model
+// check and generation before each analysis.
 void BM_LargeFirstAnalysis(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    NoCommandWindows windows;
+    ModelCheckCommand(windows);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vak_bench_first_analysis.vak").string();
+    const bool saved = modelState[5] && SaveProject(path);
+    FreeModel();
+    if (!saved) {
+        state.SkipWithError("large building not saved");
+        return;
+    }
     const int threads = static_cast<int>(state.range(0));
     if (threads > 0)
         setenv("VAK_THREADS", std::to_string(threads).c_str(), 1);
@@ -169,7 +191,7 @@ void BM_LargeFirstAnalysis(benchmark::State& state) {
     double firsts = 0, warms = 0;
     for (auto _ : state) {
         double first = 0, warm = 0;
-        if (!RunFirstAnalysisChild(first, warm)) {
+        if (!RunFirstAnalysisChild(path, state.range(1) != 0, first, warm)) {
             state.SkipWithError("the fresh process did not analyse");
             break;
         }
@@ -182,13 +204,17 @@ void BM_LargeFirstAnalysis(benchmark::State& state) {
     state.counters["first/warm"] = warms > 0 ? firsts / warms : 0;
     state.SetLabel(VAK_BUILD_TYPE);
     unsetenv("VAK_THREADS");
+    std::remove(path.c_str());
 }
 BENCHMARK(BM_LargeFirstAnalysis)
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"threads", "check"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(7);
 
 // The program's meter repaints at every call, about 0.4 ms on this machine; the hub lets it
 // repaint at most every 30 ms.
@@ -321,7 +347,8 @@ BENCHMARK(BM_GridInsertPan)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMill
 
 // The benchmarks, or one first analysis as the child of BM_LargeFirstAnalysis.
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--first-analysis") == 0) return FirstAnalysisChild();
+    if (argc == 4 && std::strcmp(argv[1], "--first-analysis") == 0)
+        return FirstAnalysisChild(argv[2], std::strcmp(argv[3], "1") == 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
