@@ -19,6 +19,7 @@ constexpr int kGridMissingCaption = 40501;
 constexpr int kOutsideGridText = 40502;
 constexpr int kOutsideGridCaption = 40503;
 constexpr int kGridDamagedCaption = 9462;
+constexpr int kGridDamagedText = 40504;
 
 // The return-period searches stop after this many rounds even if they have not converged.
 constexpr int kPgaSearchRounds = 100;
@@ -132,6 +133,13 @@ void ShowGridError(int caption, int text) {
     host().ShowMessage(LoadStr(caption), LoadStr(text), Host::Icon::Error);
 }
 
+// The content the grid reader takes in place of the build's own, while a test sets one.
+std::optional<Sha256Digest> acceptedGridDigest;
+
+const Sha256Digest& AcceptedGridDigest() {
+    return acceptedGridDigest ? *acceptedGridDigest : builtHazardGridDigest;
+}
+
 } // namespace
 
 const std::array<int, 9> hazardReturnPeriods = {30, 50, 72, 101, 140, 201, 475, 975, 2475};
@@ -210,9 +218,12 @@ HazardGridState ReadHazardGridState(std::vector<HazardRec>& records) {
     std::vector<uint8_t> bytes(kHazardGridBytes + 1);
     size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
     if (got != kHazardGridBytes) return HazardGridState::kDamaged;
+    if (Sha256(std::span<const uint8_t>(bytes.data(), got)) != AcceptedGridDigest())
+        return HazardGridState::kDamaged;
     binio::ByteReader reader(std::span<const uint8_t>(bytes.data(), got));
     records.resize(kHazardGridRecords);
-    for (HazardRec& r : records) reader.record(r);
+    for (HazardRec& r : records)
+        reader.record(r);
     if (!reader.ok() || !HazardGridSound(records)) {
         records.clear();
         return HazardGridState::kDamaged;
@@ -222,6 +233,15 @@ HazardGridState ReadHazardGridState(std::vector<HazardRec>& records) {
 
 bool ReadHazardGrid(std::vector<HazardRec>& records) {
     return ReadHazardGridState(records) == HazardGridState::kRead;
+}
+
+AcceptedHazardGrid::AcceptedHazardGrid(std::span<const uint8_t> content)
+    : m_previous(acceptedGridDigest) {
+    acceptedGridDigest = Sha256(content);
+}
+
+AcceptedHazardGrid::~AcceptedHazardGrid() {
+    acceptedGridDigest = m_previous;
 }
 
 bool HazardGridSound(std::span<const HazardRec> records) {
@@ -247,8 +267,12 @@ bool LoadHazardTable() {
     SiteHazardSource src;
     switch (ReadHazardGridState(src.grid)) {
     case HazardGridState::kRead: break;
-    case HazardGridState::kMissing: ShowGridError(kGridMissingCaption, kGridMissingText); return false;
-    case HazardGridState::kDamaged: ShowGridError(kGridDamagedCaption, kGridMissingText); return false;
+    case HazardGridState::kMissing:
+        ShowGridError(kGridMissingCaption, kGridMissingText);
+        return false;
+    case HazardGridState::kDamaged:
+        ShowGridError(kGridDamagedCaption, kGridDamagedText);
+        return false;
     }
     // The island areas lie outside the grid but are looked at only once the file is read.
     if (!UseIslandRecord(src) && !UseGridPoints(src)) {

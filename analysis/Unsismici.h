@@ -6,9 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "model/Usha256.h"
 
 // One point of the hazard grid file: 30 unsigned little-endian words.
 struct HazardRec {
@@ -70,7 +73,8 @@ void InterpolateHazard(std::span<const HazardRec> records, int returnPeriod,
                        int16_t& f0, int16_t& ag);
 
 // The grid file path, and the whole file decoded; false when it is missing, not exactly
-// kHazardGridBytes long or not a sound grid (records then empty).
+// kHazardGridBytes long, not the content the program takes or not a sound grid (records then
+// empty).
 std::string HazardGridPath();
 bool ReadHazardGrid(std::vector<HazardRec>& records);
 enum class HazardGridState { kRead, kMissing, kDamaged };
@@ -79,6 +83,23 @@ HazardGridState ReadHazardGridState(std::vector<HazardRec>& records);
 // longitude, every point in Italy and every value within the grid's ranges, ag growing with the
 // return period.
 bool HazardGridSound(std::span<const HazardRec> records);
+
+// The SHA-256 of the grid file the build wrote beside the program, compiled in from the same
+// build: damage that keeps every value in range (a flipped bit, records swapped, values scaled)
+// would otherwise pass for the grid.
+extern const Sha256Digest builtHazardGridDigest;
+// While one lives, the grid reader takes the given content in place of the build's own: for a
+// grid written by a test.
+class AcceptedHazardGrid {
+public:
+    explicit AcceptedHazardGrid(std::span<const uint8_t> content);
+    ~AcceptedHazardGrid();
+    AcceptedHazardGrid(const AcceptedHazardGrid&) = delete;
+    AcceptedHazardGrid& operator=(const AcceptedHazardGrid&) = delete;
+
+private:
+    std::optional<Sha256Digest> m_previous;
+};
 
 // Subsoil (0..4 = A..E) and topographic factors of NTC 2008 Tables 3.2.V and 3.2.VI.
 // agG in g, f0 plain, tcStar in seconds.

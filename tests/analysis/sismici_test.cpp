@@ -16,6 +16,7 @@
 #include "analysis/Unsismici.h"
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
+#include "model/Usha256.h"
 #include "resources/Ustrings.h"
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
@@ -469,8 +470,8 @@ TEST_F(SiteTest, SiteInAnIslandAreaTakesTheIslandRecord) {
     EXPECT_EQ(site.hazardAg[2], 7);
 }
 
-// A grid that is not there, or not the public one (cut, padded, reordered, out of range),
-// gives the grid error and no values.
+// A grid that is not there, or not a sound one (cut, padded, reordered, out of range), gives
+// the grid error and no values, even when its content is the one the program takes.
 TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
     const auto real = ReadFileBytes(HazardGridPath());
     ASSERT_EQ(real.size(), 645060u);
@@ -478,7 +479,7 @@ TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
     programFolder = scratch.folder();
     UseCoordinates(13400, 42350);
     const std::string missing = LoadStr(40501) + "|" + LoadStr(40500);
-    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40500);
+    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40504);
     EXPECT_NE(LoadStr(40500).find('\n'), std::string::npos);
     // A 16-bit word of record i at byte off of the record.
     auto put = [](std::vector<uint8_t>& b, size_t i, size_t off, int v) {
@@ -517,6 +518,9 @@ TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
         SCOPED_TRACE(c.name);
         fs::remove(scratch.folder() + "TabellaSismica08.res");
         if (c.write) scratch.WriteGrid(c.bytes);
+        // Taken as the program's own grid, so that the checks behind the digest are the ones
+        // that refuse it.
+        const AcceptedHazardGrid accepted(c.bytes);
         box.messages.clear();
         SetHazard(2, 123, 234, 45);
         EXPECT_FALSE(LoadHazardTable());
@@ -532,6 +536,85 @@ TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
     box.messages.clear();
     EXPECT_TRUE(LoadHazardTable());
     EXPECT_TRUE(box.messages.empty());
+}
+
+// Damage that keeps every value within the grid's ranges, and so passes for a sound grid, still
+// changes the hazard of a site: the digest the build fixed refuses it with the damaged-file box.
+TEST_F(SiteTest, GridDamagedWithinItsRangesIsRefusedByItsDigest) {
+    const auto real = ReadFileBytes(HazardGridPath());
+    ASSERT_EQ(real.size(), 645060u);
+    std::vector<HazardRec> grid;
+    ASSERT_TRUE(ReadHazardGrid(grid));
+    // L'Aquila: SLV ag of the built grid.
+    UseCoordinates(13400, 42350);
+    ASSERT_TRUE(LoadHazardTable());
+    const int16_t slvAg = site.hazardAg[2];
+    HazardIndices idx{};
+    ASSERT_TRUE(FindHazardGridPoints(grid, 13400, 42350, idx));
+    const size_t near = static_cast<size_t>(idx[0]);
+
+    std::vector<uint8_t> flipped = real, swapped = real, scaled = real;
+    // One bit of the 475-year ag of the nearest grid point (byte 6 + 2 x 6, high byte).
+    flipped[60 * near + 6 + 12 + 1] ^= 0x01;
+    // The hazard of that point and of the next record exchanged, each record keeping its
+    // identifier and place, so that the file stays sorted.
+    const size_t other = near + 1 < grid.size() ? near + 1 : near - 1;
+    ASSERT_NE(grid[other].ag[6], grid[near].ag[6]);
+    std::swap_ranges(swapped.begin() + static_cast<std::ptrdiff_t>(60 * near + 6),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(60 * near + 60),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(60 * other + 6));
+    // Every ag of the grid times 1.5 (the largest, 0.63 g, stays within range).
+    for (size_t i = 0; i < grid.size(); ++i)
+        for (size_t t = 0; t < 9; ++t) {
+            const size_t at = 60 * i + 6 + 2 * t;
+            const int v = (scaled[at] | scaled[at + 1] << 8) * 3 / 2;
+            scaled[at] = static_cast<uint8_t>(v & 0xFF);
+            scaled[at + 1] = static_cast<uint8_t>(v >> 8);
+        }
+
+    ScratchFolder scratch;
+    programFolder = scratch.folder();
+    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40504);
+    const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {
+        {"one bit flipped", &flipped},
+        {"two records swapped", &swapped},
+        {"values scaled", &scaled}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<HazardRec> decoded(kHazardGridRecords);
+        binio::ByteReader reader(*bytes);
+        for (HazardRec& r : decoded)
+            reader.record(r);
+        ASSERT_TRUE(reader.ok());
+        ASSERT_TRUE(HazardGridSound(decoded));
+        scratch.WriteGrid(*bytes);
+        {
+            // What the damage would do: another ag for the site.
+            const AcceptedHazardGrid accepted(*bytes);
+            ASSERT_TRUE(LoadHazardTable());
+            EXPECT_NE(site.hazardAg[2], slvAg);
+        }
+        site.hazardAg[2] = slvAg;
+        box.messages.clear();
+        EXPECT_FALSE(LoadHazardTable());
+        EXPECT_EQ(box.messages, std::vector<std::string>{damaged});
+        EXPECT_EQ(site.hazardAg[2], slvAg);
+        std::vector<HazardRec> records;
+        EXPECT_EQ(ReadHazardGridState(records), HazardGridState::kDamaged);
+        EXPECT_TRUE(records.empty());
+    }
+    // The damaged-file box speaks of a damaged file, not of a missing one.
+    EXPECT_NE(LoadStr(40504), LoadStr(40500));
+    EXPECT_NE(LoadStr(40504).find("danneggiato"), std::string::npos);
+}
+
+// The build compiles in the digest of the very grid it writes beside the program.
+TEST(HazardGrid, BuiltDigestIsThatOfTheBuiltFile) {
+    programFolder = BuiltProgramFolder();
+    const auto bytes = ReadFileBytes(HazardGridPath());
+    ASSERT_EQ(bytes.size(), 645060u);
+    EXPECT_EQ(Sha256(bytes), builtHazardGridDigest);
+    programFolder.clear();
 }
 
 TEST_F(SiteTest, SiteOutsideTheGrid) {
