@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -124,11 +125,50 @@ int16_t DmZoneIntensity(int zone);
 // Additional eccentricity of the storey masses, cm.
 double AccidentalEccentricity();
 
-// Return period (years) whose site ag equals a ground acceleration (fraction of g); 0 when the
-// grid file or the site hazard is not available.
-int ReturnPeriodForPga(double pga);
+// Why the site hazard could not give a value.
+enum class HazardFault { kNone, kGridMissing, kGridDamaged, kOutsideGrid };
+
+// The hazard of the site as the two return-period searches read it: the record of a zone chosen
+// by hand, the record of an island area, else the four grid points around the site, from the
+// grid file read once here. Without it the searches give no value and Fault() tells why.
+struct SiteHazardSource;
+class SiteHazardCurve {
+public:
+    SiteHazardCurve();
+    ~SiteHazardCurve();
+    SiteHazardCurve(const SiteHazardCurve&) = delete;
+    SiteHazardCurve& operator=(const SiteHazardCurve&) = delete;
+
+    HazardFault Fault() const { return m_fault; }
+    // Return period (years, at most 3000) whose site ag equals a ground acceleration (fraction
+    // of g); 0 below a thousandth of g.
+    std::optional<int> ReturnPeriodForPga(double pga) const;
+    // Return period (years, 30..2475) at which the spectrum at a period reaches a target
+    // acceleration, and the site ag there (thousandths of g).
+    struct SpectrumReturn {
+        double years = 0;
+        float ag = 0;
+    };
+    std::optional<SpectrumReturn> ReturnPeriodForSpectrum(double period, double target) const;
+
+private:
+    std::unique_ptr<SiteHazardSource> m_source;
+    HazardFault m_fault = HazardFault::kNone;
+};
+
 // Horizontal elastic spectrum for given hazard values with the stored SLV soil and topography.
 double SpectrumForHazard(int16_t ag, int16_t f0, int16_t tcStar, double eta, double period);
-// Return period (years) at which the spectrum at a period reaches a target acceleration, and
-// the site ag there (thousandths of g); 0 when the site hazard is not available.
-double ReturnPeriodForSpectrum(float& agOut, double period, double target);
+
+// The values derived from the site hazard after the analysis (return periods and accelerations
+// of the capacity) are left without a number when the hazard fails them; the user is told why
+// once for all the values one command computes: the outermost notice alive tells the first
+// fault noted while it lived, when it ends.
+class HazardNotice {
+public:
+    HazardNotice();
+    ~HazardNotice();
+    HazardNotice(const HazardNotice&) = delete;
+    HazardNotice& operator=(const HazardNotice&) = delete;
+};
+// Notes a fault for the notice alive; with none, tells the user at once.
+void NoteHazardFault(HazardFault fault);

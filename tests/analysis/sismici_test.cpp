@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -529,7 +530,10 @@ TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
         EXPECT_EQ(site.hazardF0[2], 234);
         EXPECT_EQ(site.hazardTcStar[2], 45);
         site.returnPeriod[2] = 475;
-        EXPECT_EQ(ReturnPeriodForPga(0.2), 0);
+        const SiteHazardCurve curve;
+        EXPECT_EQ(curve.Fault(), c.write ? HazardFault::kGridDamaged : HazardFault::kGridMissing);
+        EXPECT_EQ(curve.ReturnPeriodForPga(0.2), std::nullopt);
+        EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 0.3), std::nullopt);
     }
     // The real grid passes the same checks.
     scratch.WriteGrid(real);
@@ -602,6 +606,7 @@ TEST_F(SiteTest, GridDamagedWithinItsRangesIsRefusedByItsDigest) {
         std::vector<HazardRec> records;
         EXPECT_EQ(ReadHazardGridState(records), HazardGridState::kDamaged);
         EXPECT_TRUE(records.empty());
+        EXPECT_EQ(SiteHazardCurve().Fault(), HazardFault::kGridDamaged);
     }
     // The damaged-file box speaks of a damaged file, not of a missing one.
     EXPECT_NE(LoadStr(40504), LoadStr(40500));
@@ -624,10 +629,10 @@ TEST_F(SiteTest, SiteOutsideTheGrid) {
     EXPECT_EQ(box.messages, std::vector<std::string>{LoadStr(40503) + "|" + LoadStr(40502)});
     EXPECT_EQ(site.hazardAg[2], 123);
     EXPECT_EQ(site.siteLongitude, 5000);
-    EXPECT_EQ(ReturnPeriodForPga(0.2), 0);
-    float ag = -1;
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 0.3), 0.0);
-    EXPECT_EQ(ag, 0.0f);
+    const SiteHazardCurve curve;
+    EXPECT_EQ(curve.Fault(), HazardFault::kOutsideGrid);
+    EXPECT_EQ(curve.ReturnPeriodForPga(0.2), std::nullopt);
+    EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 0.3), std::nullopt);
 }
 
 // A stored site anywhere in 32 bits is outside the grid, not an overflow.
@@ -823,25 +828,34 @@ TEST_F(SiteTest, AccidentalEccentricity) {
 
 TEST_F(SiteTest, ReturnPeriodOfAGroundAcceleration) {
     UseZone(2);
-    EXPECT_EQ(ReturnPeriodForPga(0.0), 0);
-    EXPECT_EQ(ReturnPeriodForPga(0.0009), 0);
-    EXPECT_EQ(ReturnPeriodForPga(-0.2), 0);
-    EXPECT_EQ(ReturnPeriodForPga(std::numeric_limits<double>::quiet_NaN()), 0);
+    const SiteHazardCurve curve;
+    EXPECT_EQ(curve.Fault(), HazardFault::kNone);
+    auto years = [&curve](double pga) { return curve.ReturnPeriodForPga(pga).value_or(-1); };
+    EXPECT_EQ(years(0.0), 0);
+    EXPECT_EQ(years(0.0009), 0);
+    EXPECT_EQ(years(-0.2), 0);
+    EXPECT_EQ(years(std::numeric_limits<double>::quiet_NaN()), 0);
     // Zone 2 gives 0.250 g at 475 years exactly.
-    EXPECT_EQ(ReturnPeriodForPga(0.250), 475);
+    EXPECT_EQ(years(0.250), 475);
     // Between 201 years (0.175 g) and 475 years (0.250 g) on the log-log line; the search
     // stops within a thousandth of g, about 2 % of the period here.
     const double tr = 201 * std::pow(475.0 / 201, std::log(200.0 / 175) / std::log(250.0 / 175));
-    EXPECT_NEAR(ReturnPeriodForPga(0.200), tr, 0.02 * tr);
+    EXPECT_NEAR(years(0.200), tr, 0.02 * tr);
     // Below the 30-year ag (0.069 g) the curve runs from 1 year at 0.001 g.
     const double low = std::pow(30.0, std::log(10.0) / std::log(69.0));
-    EXPECT_NEAR(ReturnPeriodForPga(0.010), low, 1.0);
+    EXPECT_NEAR(years(0.010), low, 1.0);
     // Beyond the 3000-year extrapolation, 0.461 + 525 (0.461 - 0.330) / 1500 = 0.506 g.
-    EXPECT_EQ(ReturnPeriodForPga(0.6), 3000);
-    EXPECT_EQ(ReturnPeriodForPga(1e300), 3000);
+    EXPECT_EQ(years(0.6), 3000);
+    EXPECT_EQ(years(1e300), 3000);
 
+    // A zone site needs no grid file: its hazard is built in.
     programFolder = "/nonexistent-folder/";
-    EXPECT_EQ(ReturnPeriodForPga(0.250), 0);
+    EXPECT_EQ(SiteHazardCurve().ReturnPeriodForPga(0.250), 475);
+    UseCoordinates(13400, 42350);
+    const SiteHazardCurve noGrid;
+    EXPECT_EQ(noGrid.Fault(), HazardFault::kGridMissing);
+    EXPECT_EQ(noGrid.ReturnPeriodForPga(0.250), std::nullopt);
+    EXPECT_TRUE(box.messages.empty());
 }
 
 TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
@@ -852,13 +866,14 @@ TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
     UpdateSiteSpectra();
     // The SLV spectrum of zone 2 at 975 years: ag 0.330 g, F0 2.42, Tc* 0.36 s.
     const double target = SpectrumForHazard(330, 242, 36, 1.0, 0.5);
-    float ag = 0;
-    double tr = ReturnPeriodForSpectrum(ag, 0.5, target);
-    EXPECT_NEAR(tr, 975, 2);
-    EXPECT_NEAR(ag, 330, 1);
+    const SiteHazardCurve curve;
+    const auto reached = curve.ReturnPeriodForSpectrum(0.5, target);
+    ASSERT_TRUE(reached);
+    EXPECT_NEAR(reached->years, 975, 2);
+    EXPECT_NEAR(reached->ag, 330, 1);
 
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 1e-6), 30.0);
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 10.0), 2475.0);
+    EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 1e-6)->years, 30.0);
+    EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 10.0)->years, 2475.0);
 
     // Beyond TD: agF S eta F0 TC TD / T^2, S = Ss St, TC = Cc Tc*, TD = 4 agF + 1.6.
     const double s = site.soilFactorH[2] * 0.01 * site.topoFactorH[2] * 0.01;
@@ -868,10 +883,42 @@ TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
 
     // A zone site needs no file; a site by coordinates does.
     programFolder = "/nonexistent-folder/";
-    EXPECT_NEAR(ReturnPeriodForSpectrum(ag, 0.5, target), tr, 1e-9);
+    EXPECT_NEAR(SiteHazardCurve().ReturnPeriodForSpectrum(0.5, target)->years, reached->years,
+                1e-9);
     UseCoordinates(13400, 42350);
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, target), 0.0);
-    EXPECT_EQ(ag, 0.0f);
+    const SiteHazardCurve noGrid;
+    EXPECT_EQ(noGrid.Fault(), HazardFault::kGridMissing);
+    EXPECT_EQ(noGrid.ReturnPeriodForSpectrum(0.5, target), std::nullopt);
+}
+
+// The faults met while notices live are told once, by the outermost, with the grid's name and
+// the reason; without a notice a fault is told at once.
+TEST_F(SiteTest, HazardFaultsAreToldOnceByTheOutermostNotice) {
+    const std::string missing = LoadStr(40501) + "|" + LoadStr(40505);
+    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40506);
+    const std::string outside = LoadStr(40503) + "|" + LoadStr(40507);
+    EXPECT_NE(LoadStr(40501).find(LoadStr(9000)), std::string::npos);
+    EXPECT_NE(LoadStr(9462).find(LoadStr(9000)), std::string::npos);
+    {
+        const HazardNotice outer;
+        for (int i = 0; i < 3; ++i) {
+            const HazardNotice inner;
+            NoteHazardFault(HazardFault::kNone);
+            NoteHazardFault(HazardFault::kGridMissing);
+            NoteHazardFault(HazardFault::kGridDamaged);
+        }
+        EXPECT_TRUE(box.messages.empty());
+    }
+    EXPECT_EQ(box.messages, std::vector<std::string>{missing});
+    box.messages.clear();
+    {
+        const HazardNotice quiet;
+        NoteHazardFault(HazardFault::kNone);
+    }
+    EXPECT_TRUE(box.messages.empty());
+    NoteHazardFault(HazardFault::kGridDamaged);
+    NoteHazardFault(HazardFault::kOutsideGrid);
+    EXPECT_EQ(box.messages, (std::vector<std::string>{damaged, outside}));
 }
 
 } // namespace
