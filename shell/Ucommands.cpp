@@ -173,6 +173,8 @@ void Refresh(FormHandle* form) {
 // The menu commands that open windows; false for any other command.
 bool RunWindowCommand(CommandId id) {
     const int code = projectSettings.normativeCode;
+    // The command and the window it opens may both compute from the site hazard: one message.
+    const HazardNotice hazardNotice;
     switch (Command(id).action) {
     case C::E_Pianta: CheckModelForViews(true); break;
     case C::E_Pannello:

@@ -21,6 +21,7 @@
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
+#include "shell/Uprogram.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/LinePrinter.h"
@@ -578,6 +579,51 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     EXPECT_EQ(count(ReportTable::PshVer08), states);
     EXPECT_EQ(count(ReportTable::Qvu08), 1);
     reportTableFactory = MakeReportTable;
+    reportLevels.fill(0);
+    DeleteCheckMessages();
+    FreeModel();
+}
+
+// The safety summary and the LV1 vulnerability both compute from the site hazard; a report
+// written after the grid file is gone says why their values are missing once, at its end.
+TEST(ExampleReport, GridRemovedAfterTheAnalysisIsToldOnceForTheWholeReport) {
+    const char* built = std::getenv("VAK_PROGRAM_FOLDER");
+    if (!built) GTEST_SKIP() << "VAK_PROGRAM_FOLDER is not set";
+    // The boxes and the meter's closing in the order they come.
+    struct OrderHost : ScriptedHost {
+        void ShowMessage(const std::string& caption, const std::string& text, Icon icon) override {
+            ScriptedHost::ShowMessage(caption, text, icon);
+            events.push_back("box");
+        }
+        void ShowMeter(const std::string& caption) override {
+            ScriptedHost::ShowMeter(caption);
+            if (caption.empty()) events.push_back("meter closed");
+        }
+        std::vector<std::string> events;
+    } host;
+    ASSERT_TRUE(LoadAnalysedExample());
+    cRelazione r;
+    std::memset(&r.sections, 1, sizeof r.sections);
+    reportLevels.fill(1);
+    const std::string file = testing::TempDir() + "vak_example_report_nogrid.rtf";
+    for (const std::string& folder :
+         {std::string(built) + "/", std::string("/nonexistent-folder/")}) {
+        SCOPED_TRACE(folder);
+        programFolder = folder;
+        host.messages.clear();
+        host.events.clear();
+        ASSERT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
+        if (folder == "/nonexistent-folder/") {
+            EXPECT_EQ(host.messages,
+                      std::vector<std::string>{LoadStr(40501) + "|" + LoadStr(40505)});
+            // Told after the report, its meter closed.
+            EXPECT_EQ(host.events, (std::vector<std::string>{"meter closed", "box"}));
+        } else {
+            EXPECT_TRUE(host.messages.empty());
+        }
+    }
+    std::remove(file.c_str());
+    programFolder.clear();
     reportLevels.fill(0);
     DeleteCheckMessages();
     FreeModel();
