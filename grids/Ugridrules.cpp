@@ -29,15 +29,28 @@ int WarnInvalidRow(int bad) {
     return bad;
 }
 
+bool ReadTypedNumber(const std::string& text, bool whole, double& number) {
+    const auto separators =
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; });
+    // "1.234,5" is no number: dropping a separator would read it a thousand times smaller.
+    if (separators > (whole ? 0 : 1)) return false;
+    std::string plain = text;
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    double v = 0;
+    if (!TextToReal(plain, v) || (whole && v != std::trunc(v))) return false;
+    number = v;
+    return true;
+}
+
 namespace {
 
 bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-// The value of a number column as the rules are to see it: read, kept whole in an integer
-// column and kept within the column's limits. An empty text passes as it is (the parsers
-// decide what nothing means); false for a value that reads as no number.
+// The value of a number column as the rules are to see it: read whole, kept whole in an
+// integer column and kept within the column's limits. An empty text passes as it is (the
+// parsers decide what nothing means); false for a value that reads as no number.
 bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited) {
     double number = 0;
     if (const std::string* text = std::get_if<std::string>(&value)) {
@@ -45,15 +58,7 @@ bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited
             limited = value;
             return true;
         }
-        std::string plain = *text;
-        if (d.kind == ckInteger) {
-            int32_t whole = 0;
-            if (!TextToInt(plain, whole)) return false;
-            number = whole;
-        } else {
-            NormalizeDecimalText(plain);
-            if (!TextToReal(plain, number)) return false;
-        }
+        if (!ReadTypedNumber(*text, d.kind == ckInteger, number)) return false;
     } else if (!ValueNumber(value, number)) {
         return false;
     }
@@ -88,9 +93,7 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     case ckCheck:
         if (const std::string* text = std::get_if<std::string>(&value)) {
             double number = 0;
-            std::string plain = *text;
-            NormalizeDecimalText(plain);
-            if (!TextToReal(plain, number)) {
+            if (!ReadTypedNumber(*text, false, number)) {
                 result.status = CellCommit::NotANumber;
                 return result;
             }

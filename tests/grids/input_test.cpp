@@ -187,6 +187,16 @@ TEST_F(CellInput, CellsThatDoNotApplyRefuseEveryValue) {
          [] { return int64_t{nodTable[0].x}; }},
         {"no whole number in a diameter", "tiranti", [] { currentLiv = 3; }, 5, 0, "12.5",
          CellCommit::NotANumber, [] { return int64_t{tirTables[3][0].diameter}; }},
+        // Neither 25 nor 37: a whole-number cell takes no separator at all.
+        {"a fraction in a floor eccentricity", "solai", [] {}, 4, 0, "2.5", CellCommit::NotANumber,
+         [] { return int64_t{solTables[1][0].eccLeft}; }},
+        {"a decimal comma in a floor eccentricity", "solai", [] {}, 4, 0, "3,7",
+         CellCommit::NotANumber, [] { return int64_t{solTables[1][0].eccLeft}; }},
+        {"a small exponent in a floor eccentricity", "solai", [] {}, 4, 0, "5e-1",
+         CellCommit::NotANumber, [] { return int64_t{solTables[1][0].eccLeft}; }},
+        // Not 1.2345: a second separator makes no number.
+        {"two separators in a node abscissa", "nodi", [] {}, 1, 0, "1.234,5",
+         CellCommit::NotANumber, [] { return int64_t{nodTable[0].x}; }},
         {"no number in a check box", "livelli", [] {}, 7, 1, "si", CellCommit::NotANumber,
          [] { return int64_t{livTable[1].show3d}; }},
     };
@@ -239,6 +249,16 @@ TEST_F(CellInput, TypedValuesAreStoredWithinTheirLimits) {
         {"friction tangent", "murature", 24, 0, "400",
          [] { return int64_t{murTable[0].tanFriction}; }, 40000},
         {"node abscissa", "nodi", 1, 0, "1e9", [] { return int64_t{nodTable[0].x}; }, 9999000},
+        // An exponent is read in full, then kept within the limits; a whole one in a
+        // whole-number cell too.
+        {"floor eccentricity of 1e9", "solai", 4, 0, "1e9",
+         [] { return int64_t{solTables[1][0].eccLeft}; }, 50},
+        {"floor eccentricity of -1e1", "solai", 4, 0, "-1e1",
+         [] { return int64_t{solTables[1][0].eccLeft}; }, 0},
+        {"floor eccentricity of 12", "solai", 4, 0, "12",
+         [] { return int64_t{solTables[1][0].eccLeft}; }, 12},
+        {"node abscissa with a comma", "nodi", 1, 0, "3,7", [] { return int64_t{nodTable[0].x}; },
+         3700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,22 +1,28 @@
 // Input through the grid windows as a user gives it: pasting into a cell that does not apply,
-// Tab on the last cell while typing, letters with accents from the keyboard, and result tables
-// whose every value is shown whole.
+// Tab on the last cell while typing, numbers typed key by key, letters with accents from the
+// keyboard, and result tables whose every value is shown whole.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxrinpan.h"
+#include "grids/Fgrxsol.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
 #include "tests/grids/ExampleHouse.h"
 #include "tests/grids/GridTestSupport.h"
 #include "tests/grids/GridUiSupport.h"
+#include "tests/support/ItalianLocale.h"
 
 namespace {
 
@@ -125,6 +131,79 @@ TEST_F(GridInput, TypingIntoAnEmptyTableMakesItsFirstRecord) {
     EXPECT_EQ(nodTable[0].x, 6250);
     EXPECT_FALSE(w->noRecords);
     EXPECT_EQ(w->Grid->CellText(1, 0), "6.25");
+}
+
+// Numbers typed key by key reach the cell as typed, and the text is judged whole when it is
+// confirmed: a whole-number cell refuses "2.5" and "3,7" with its warning (never 25 or 37), a
+// real cell reads either separator, and an exponent is read in full and then kept within the
+// column's limits; under the C and the Italian locale alike.
+TEST_F(GridInput, TypedNumbersAreJudgedWhole) {
+    struct Case {
+        const char* text;
+        int64_t stored; // what the field holds afterwards; -1: the value before, refused
+        const char* box;
+    };
+    // The height of level 1 of a new model, in millimetres: 0 .. 99 m.
+    const Case heights[] = {
+        {"2.5", 2500, nullptr},
+        {"3,7", 3700, nullptr},
+        {"1e9", 99000, nullptr},
+        {"1.5e1", 15000, nullptr},
+        {"1.234,5", -1, "Errore|'1.234,5' non è un valore numerico valido"},
+        {"2,5m", -1, "Errore|'2,5m' non è un valore numerico valido"},
+    };
+    // The left eccentricity of the example's first floor, a whole number 0 .. 50.
+    const Case eccentricities[] = {
+        {"12", 12, nullptr},
+        {"2.5", -1, "Errore|'2.5' non è un valore intero valido"},
+        {"3,7", -1, "Errore|'3,7' non è un valore intero valido"},
+        {"1e9", 50, nullptr},
+        {"1e1", 10, nullptr},
+    };
+    const auto run = [](GridFormHandle* g, int column, int row, const Case& c,
+                        const std::function<int64_t()>& field) {
+        SCOPED_TRACE(c.text);
+        TzkGrid* w = Window(g);
+        ASSERT_NE(w, nullptr);
+        const int64_t before = field();
+        const QString shown = w->Grid->CellText(column, row);
+        ScriptedDialogs dialogs;
+        w->Grid->SelectCell(column, row);
+        KeyboardIntoGrid(w->Grid, QString(c.text) + "\n");
+        EXPECT_FALSE(w->Grid->Editing());
+        if (c.stored < 0) {
+            EXPECT_EQ(field(), before);
+            EXPECT_EQ(w->Grid->CellText(column, row), shown);
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{c.box});
+        } else {
+            EXPECT_EQ(field(), c.stored);
+            EXPECT_TRUE(dialogs.boxes.empty());
+        }
+    };
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "it_IT" : "C");
+        std::optional<ItalianLocale> locale;
+        if (italian && !locale.emplace().active()) continue;
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        unitSystem = 0;
+        ShowLivGrid();
+        for (const Case& c : heights)
+            run(grxLiv, 2, 1, c, [] { return int64_t{livTable[1].height}; });
+        CloseForm(grxLiv);
+        SettleGrid();
+
+        LoadExampleHouse();
+        ShowSolGrid();
+        for (const Case& c : eccentricities)
+            run(grxSol, 4, 0, c, [] { return int64_t{solTables[1][0].eccLeft}; });
+        CloseForm(grxSol);
+        SettleGrid();
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 // Letters with accents typed on the keyboard reach the level's name in Windows-1252; a
