@@ -130,6 +130,12 @@ int TzkGrid::SetCellValue(int column, int row, const CellValue& value) {
     return model && rules ? CommitCellValue(*model, *rules, column, row, value).bad : 0;
 }
 
+int TzkGrid::FirstInputColumn(int row) {
+    for (int c = 0; c < Grid->ColumnCount(); ++c)
+        if (GridBeforeEdit(c, row)) return c;
+    return 0;
+}
+
 void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QString& given) {
     if (!model || !rules) return;
     const int rowsBefore = model->rowCount;
@@ -281,7 +287,9 @@ void TzkGrid::PaintRowColours(int row) {
 
 void TzkGrid::SelectRow(int row) {
     m_loading = true;
-    Grid->SelectCell(std::max(Grid->SelectedColumn(), 0), row);
+    // A table opens on the first cell the user can type into.
+    const int column = Grid->SelectedColumn() >= 0 ? Grid->SelectedColumn() : FirstInputColumn(row);
+    Grid->SelectCell(column, row);
     m_loading = false;
 }
 
@@ -302,14 +310,15 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
         }
         for (int r = 0; r < count; ++r)
             LoadRow(r);
+        noRecords = false;
         const int selected = current >= 1 && current <= count ? current - 1 : 0;
         SelectRow(selected);
         rowEdited = false;
         PaintRowColours(selected);
-        noRecords = false;
     } else {
         added = Grid->RowCount() != 1;
         Grid->SetRowCount(1);
+        noRecords = true;
         // A table whose records the user makes takes the first one typed into this row.
         const bool typable = (tag & fcRowEdit) != 0;
         for (int c = 0; c < Grid->ColumnCount(); ++c) {
@@ -321,7 +330,6 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
         }
         SelectRow(0);
         rowEdited = true;
-        noRecords = true;
     }
     for (int c = 0; c < Grid->ColumnCount(); ++c) {
         const ColumnDesc* d = Desc(c);
@@ -590,7 +598,10 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
             ExecuteCommand(rqAppendRow);
             rowEdited = true;
         }
-        Grid->SelectCell(0, std::min(r + 1, Grid->RowCount() - 1));
+        // The next row's first input cell: what is typed next is its first value, not a key
+        // lost on an index.
+        const int next = std::min(r + 1, Grid->RowCount() - 1);
+        Grid->SelectCell(FirstInputColumn(next), next);
         Grid->ScrollToRow(Grid->SelectedRow());
         handled = true;
     } else if (key == Qt::Key_Escape) {

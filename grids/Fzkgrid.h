@@ -81,6 +81,8 @@ private:
     bool GridKeyDown(QKeyEvent* event);
     void GridMouseMove(int column);
     void PasteCell();
+    // The first column of the row that takes a typed value; 0 when none does.
+    int FirstInputColumn(int row);
     // Gives a typed or pasted value (given: as the user gave it) to the table, telling the user
     // when a number column was given no number, and shows the row or the table again.
     void CommitValue(int column, int row, const CellValue& value, const QString& given);

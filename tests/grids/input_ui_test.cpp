@@ -1,6 +1,7 @@
 // Input through the grid windows as a user gives it: pasting into a cell that does not apply,
-// Tab on the last cell while typing, numbers typed key by key, letters with accents from the
-// keyboard, and result tables whose every value is shown whole.
+// Tab on the last cell while typing, numbers typed key by key, the guide's way of entering
+// nodes, letters with accents from the keyboard, and result tables whose every value is shown
+// whole.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -94,7 +95,7 @@ TEST_F(GridInput, TabOnTheLastCellWhileTypingAppendsARow) {
     EXPECT_EQ(nodTable[0].y, 2000);
     EXPECT_EQ(w->Grid->RowCount(), 3);
     EXPECT_EQ(w->Grid->SelectedRow(), 2);
-    EXPECT_EQ(w->Grid->SelectedColumn(), 0);
+    EXPECT_EQ(w->Grid->SelectedColumn(), 1);
     EXPECT_FALSE(w->Grid->Editing());
 
     // Right at the end of the typed text leaves the cell for the next one, applying it.
@@ -204,6 +205,35 @@ TEST_F(GridInput, TypedNumbersAreJudgedWhole) {
         SettleGrid();
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// The guide's way of filling the nodes table of a new model: x, Tab, y, and Tab on the last
+// cell for a new row whose first cell takes the next x. The nodes made are exactly the ones
+// typed; Tab on the last cell of a row that is not the last goes on to the next row's x.
+TEST_F(GridInput, TheGuidesNodeRecipeMakesTheNodesTyped) {
+    ShowNodGrid();
+    TzkGrid* w = Window(grxNod);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->noRecords);
+    ScriptedDialogs dialogs;
+    KeyboardIntoGrid(w->Grid, "8\t0\t8\t6\t0\t6\n");
+    ASSERT_EQ(modelCounts.nodCount, 3);
+    const std::pair<int32_t, int32_t> typed[] = {{8000, 0}, {8000, 6000}, {0, 6000}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nodTable[i].x, typed[i].first);
+        EXPECT_EQ(nodTable[i].y, typed[i].second);
+    }
+    EXPECT_EQ(w->Grid->RowCount(), 3);
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    w->Grid->SelectCell(1, 0);
+    KeyboardIntoGrid(w->Grid, "1\t2,5\t9\n");
+    EXPECT_EQ(modelCounts.nodCount, 3);
+    EXPECT_EQ(nodTable[0].x, 1000);
+    EXPECT_EQ(nodTable[0].y, 2500);
+    EXPECT_EQ(nodTable[1].x, 9000);
+    EXPECT_EQ(nodTable[1].y, 6000);
 }
 
 // Letters with accents typed on the keyboard reach the level's name in Windows-1252; a
