@@ -21,12 +21,17 @@ bool LevelGridRules::PrevLevel() {
 namespace {
 
 constexpr int kWarning = 9014;
+constexpr int kCellLocked = 23995, kNotInList = 23996;
 
 } // namespace
 
 int WarnInvalidRow(int bad) {
     if (bad != 0) statusText = LoadStr(kWarning);
     return bad;
+}
+
+void SayRefused(int textId) {
+    if (statusText.empty()) statusText = LoadStr(textId);
 }
 
 bool ReadTypedNumber(const std::string& text, bool whole, double& number) {
@@ -72,15 +77,29 @@ bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited
 
 } // namespace
 
+bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSource source) {
+    if (column < 0 || column >= static_cast<int>(table.columns.size()) || row < 0) return false;
+    const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
+    const bool input = d.Editable() || (source == CellSource::Pasted && d.kind != ckIndex &&
+                                        d.kind != ckButton && rules.PastesInto(column));
+    if (!input) return false;
+    const bool placeholder = table.rowCount == 0 && row == 0;
+    return placeholder || IsAssigned(table.Cell(column, row));
+}
+
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
-                                 const CellValue& value) {
+                                 const CellValue& value, CellSource source) {
     CellCommitResult result;
+    // What the status bar shows afterwards is this edit's own result.
+    statusText.clear();
     if (column < 0 || column >= static_cast<int>(table.columns.size()) || row < 0) return result;
     // Limits and lists of the unit system and catalogues in force.
     table.PrepareColumns();
     const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
-    const bool placeholder = table.rowCount == 0 && row == 0;
-    if (!d.Editable() || (!placeholder && !IsAssigned(table.Cell(column, row)))) return result;
+    if (!CellTakesValue(table, rules, column, row, source)) {
+        SayRefused(kCellLocked);
+        return result;
+    }
     CellValue given = value;
     switch (d.kind) {
     case ckInteger:
@@ -102,7 +121,10 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     case ckList: {
         const int i = ValueIndex(value);
         const int count = d.list ? static_cast<int>(d.list->items.size()) : 0;
-        if (i < 0 || (d.list && i >= count)) return result;
+        if (i < 0 || (d.list && i >= count)) {
+            SayRefused(kNotInList);
+            return result;
+        }
         given = int32_t{i};
         break;
     }

@@ -530,6 +530,11 @@ void PGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void PGrid::keyboardSearch(const QString& search) {
+    // A letter typed on a cell that opens no editor must not move the selection elsewhere.
+    (void)search;
+}
+
 void PGrid::mouseMoveEvent(QMouseEvent* event) {
     if (hover) hover(columnAt(event->position().toPoint().x()));
     QTableView::mouseMoveEvent(event);

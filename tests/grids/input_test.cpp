@@ -338,6 +338,50 @@ TEST_F(CellInput, EmptyTablesTakeTheirFirstRecordFromThePlaceholderRow) {
               CellCommit::NotApplicable);
 }
 
+// The names of the combinations and their limit states are read-only to typing and change
+// through a paste, cut as the table keeps them, marking the project modified; a column that
+// is read-only to pastes too says why it refused one.
+TEST_F(CellInput, CombinationNamesChangeThroughAPaste) {
+    const Table& comb = Find("combinazioni");
+    auto model = comb.model();
+    auto rules = comb.rules();
+    struct Case {
+        int column;
+        const char* text;
+        std::function<std::string()> stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "SLU con vento e neve come azioni principali",
+         [] { return binio::GetText(combinations[1].name); }, "SLU con vento e neve come azio"},
+        {2, "SLU-STR-GEO-EQU", [] { return binio::GetText(combinations[1].limitStates); },
+         "SLU-STR-GEO-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const std::string before = c.stored();
+        modelState[0] = 1;
+        EXPECT_EQ(CommitCellValue(*model, *rules, c.column, 1, std::string(c.text)).status,
+                  CellCommit::NotApplicable);
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
+        EXPECT_EQ(
+            CommitCellValue(*model, *rules, c.column, 1, std::string(c.text), CellSource::Pasted)
+                .status,
+            CellCommit::Applied);
+        EXPECT_EQ(c.stored(), c.expected);
+        EXPECT_EQ(modelState[0], 0);
+        EXPECT_EQ(statusText, "");
+    }
+    // The fixed psi texts and the index take no paste.
+    for (int column : {0, 10}) {
+        EXPECT_EQ(
+            CommitCellValue(*model, *rules, column, 1, std::string("x"), CellSource::Pasted).status,
+            CellCommit::NotApplicable);
+    }
+}
+
 namespace {
 
 // The depth of the change an edit reported, read from the flags it dropped: 0 none, 1 the saved

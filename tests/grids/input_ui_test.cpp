@@ -1,7 +1,7 @@
 // Input through the grid windows as a user gives it: pasting into a cell that does not apply,
 // Tab on the last cell while typing, numbers typed key by key, the guide's way of entering
-// nodes, letters with accents from the keyboard, and result tables whose every value is shown
-// whole.
+// nodes, pastes into the columns filled by pastes, refusals that say so, letters with accents
+// from the keyboard, and result tables whose every value is shown whole.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,12 +14,14 @@
 #include <QLocale>
 #include <QTest>
 
+#include "grids/Fgrxgen.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxrinpan.h"
 #include "grids/Fgrxsol.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
+#include "resources/Ustrings.h"
 #include "tests/grids/ExampleHouse.h"
 #include "tests/grids/GridTestSupport.h"
 #include "tests/grids/GridUiSupport.h"
@@ -71,6 +73,7 @@ TEST_F(GridInput, PasteIntoAGreyCellChangesNothing) {
     EXPECT_EQ(panTables[1][0].ownF, before.ownF);
     EXPECT_EQ(modelState[0], 1);
     EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
     EXPECT_EQ(w->Grid->Cell(lock, 0).back, QColor(192, 192, 192));
 }
 
@@ -234,6 +237,152 @@ TEST_F(GridInput, TheGuidesNodeRecipeMakesTheNodesTyped) {
     EXPECT_EQ(nodTable[0].y, 2500);
     EXPECT_EQ(nodTable[1].x, 9000);
     EXPECT_EQ(nodTable[1].y, 6000);
+}
+
+// The names of the check combinations and their limit states are shown read-only and change
+// through a paste, cut as the table keeps them, marking the project modified; typing into them
+// is refused with a word.
+TEST_F(GridInput, PastesRenameCombinationsAndTheirLimitStates) {
+    ShowCombGrid();
+    TzkGrid* w = Window(grxComb);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int column;
+        const char* pasted;
+        std::function<std::string()> stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "Combinazione rara per le verifiche in esercizio",
+         [] { return binio::GetText(combinations[2].name); }, "Combinazione rara per le verif"},
+        {2, "SLE rara e frequente", [] { return binio::GetText(combinations[2].limitStates); },
+         "SLE rara e f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        modelState[0] = 1;
+        w->Grid->SelectCell(c.column, 2);
+        QApplication::clipboard()->setText(c.pasted);
+        Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.stored(), c.expected);
+        EXPECT_EQ(modelState[0], 0);
+        EXPECT_EQ(w->Grid->CellText(c.column, 2).toStdString(), c.expected);
+
+        const std::string kept = c.stored();
+        KeyboardIntoGrid(w->Grid, "X");
+        EXPECT_FALSE(w->Grid->Editing());
+        EXPECT_EQ(c.stored(), kept);
+        EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
+    }
+}
+
+// Every table action that is refused says why in the status text: the model's own reason where
+// it gives one, else the table's.
+TEST_F(GridInput, RefusedTableActionsSaySo) {
+    // A wall of level 1 between nodes 1 and 2.
+    const auto wall = [] {
+        AddGridNods({{0, 0}, {4000, 0}});
+        EXPECT_NE(InsertPan(1, 1, 1, 2, panTemplate), PanInsert::Refused);
+    };
+    struct Case {
+        const char* name;
+        std::function<TzkGrid*()> act;
+        std::string status;
+        std::function<void(TzkGrid*)> unchanged;
+    };
+    const Case cases[] = {
+        {"deleting the foundation level",
+         [] {
+             ShowLivGrid();
+             TzkGrid* w = Window(grxLiv);
+             w->Grid->SelectCell(1, 0);
+             Key(w->Grid, Qt::Key_Delete);
+             return w;
+         },
+         LoadStr(20143), [](TzkGrid*) { EXPECT_EQ(modelCounts.livCount, 2); }},
+        {"a thirteenth level",
+         [] {
+             ShowLivGrid();
+             TzkGrid* w = Window(grxLiv);
+             while (modelCounts.livCount < 12) {
+                 w->Grid->SelectCell(1, 1);
+                 Key(w->Grid, Qt::Key_Insert);
+             }
+             w->Grid->SelectCell(1, 1);
+             Key(w->Grid, Qt::Key_Insert);
+             return w;
+         },
+         " Operazione annullata [Raggiunto il numero massimo di livelli]",
+         [](TzkGrid* w) {
+             EXPECT_EQ(modelCounts.livCount, 12);
+             EXPECT_EQ(w->Grid->RowCount(), 12);
+         }},
+        {"pasting into the node numbers",
+         [] {
+             AddGridNods({{0, 0}, {4000, 0}});
+             ShowNodGrid();
+             TzkGrid* w = Window(grxNod);
+             w->Grid->SelectCell(0, 1);
+             QApplication::clipboard()->setText("5");
+             Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+             return w;
+         },
+         " Operazione annullata [Cella non modificabile]",
+         [](TzkGrid* w) {
+             EXPECT_EQ(w->Grid->CellText(0, 1), "2");
+             EXPECT_EQ(nodTable[1].x, 4000);
+         }},
+        {"typing on a node number",
+         [] {
+             AddGridNods({{0, 0}, {4000, 0}, {4000, 3000}});
+             ShowNodGrid();
+             TzkGrid* w = Window(grxNod);
+             w->Grid->SelectCell(0, 0);
+             KeyboardIntoGrid(w->Grid, "3");
+             return w;
+         },
+         " Operazione annullata [Cella non modificabile]",
+         [](TzkGrid* w) {
+             // The selection stays where it was, on no row that begins with the key.
+             EXPECT_EQ(w->Grid->SelectedRow(), 0);
+             EXPECT_EQ(w->Grid->SelectedColumn(), 0);
+             EXPECT_FALSE(w->Grid->Editing());
+         }},
+        {"a digit past a list",
+         [&] {
+             wall();
+             SelectCurrent(ikLiv, 1);
+             ShowPanGrid();
+             TzkGrid* w = Window(grxPan);
+             w->Grid->SelectCell(11, 0);
+             Key(w->Grid, Qt::Key_7);
+             return w;
+         },
+         " Operazione annullata [Voce non presente nell'elenco]",
+         [](TzkGrid*) { EXPECT_EQ(panTables[1][0].corAlign, panTemplate.corAlign); }},
+        {"deleting a node that ends a panel",
+         [&] {
+             wall();
+             ShowNodGrid();
+             TzkGrid* w = Window(grxNod);
+             w->Grid->SelectCell(1, 0);
+             Key(w->Grid, Qt::Key_Delete);
+             return w;
+         },
+         LoadStr(40723), [](TzkGrid*) { EXPECT_EQ(modelCounts.nodCount, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        statusText.clear();
+        ScriptedDialogs dialogs;
+        TzkGrid* w = c.act();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(statusText, c.status);
+        c.unchanged(w);
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
 }
 
 // Letters with accents typed on the keyboard reach the level's name in Windows-1252; a
