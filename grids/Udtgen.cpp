@@ -312,6 +312,10 @@ int CombGridRules::SetCellValue(int column, int row, const CellValue& value) {
     return 0;
 }
 
+bool CombGridRules::PastesInto(int column) const {
+    return column == ccName || column == ccLimitStates;
+}
+
 int CombGridRules::RowCount() const {
     return kCombinationCount;
 }

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -223,13 +223,9 @@ public:
             });
             editor = box;
         } else {
+            // Every key typed stays in the text: the owner judges the text as a whole when it
+            // is confirmed, rather than the editor dropping a key and changing the number.
             auto* line = new QLineEdit(parent);
-            if (col.kind == PGridColumnKind::Number) {
-                // Either separator: the model reads "," and "." alike.
-                const QString pattern = col.integer ? "[+-]?[0-9]*" : "[+-]?[0-9]*([.,][0-9]*)?";
-                line->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(pattern), line));
-            }
             connect(line, &QLineEdit::textEdited, line, [this, c, row](const QString& text) {
                 if (m_grid->edited) m_grid->edited(c, text, row);
             });
@@ -532,6 +528,11 @@ void PGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void PGrid::keyboardSearch(const QString& search) {
+    // A letter typed on a cell that opens no editor must not move the selection elsewhere.
+    (void)search;
 }
 
 void PGrid::mouseMoveEvent(QMouseEvent* event) {

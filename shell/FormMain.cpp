@@ -642,6 +642,8 @@ void TfrmMain::SetLanguage(int item) {
 }
 
 void TfrmMain::Timer1Timer() {
+    // The result of the last model operation or table edit, a refusal's reason included.
+    SetStatusPanel(1, FromCp1252(statusText));
     SetStatusPanel(3, Str(unitSystem != 0 ? sTechnicalUnits : sSiUnits));
     // While the meter is open a command is still running over the model.
     if (frmMeter) return;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +25,9 @@
 #include "analysis/Uncheck.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Ucanvas.h"
+#include "grids/Fgrxliv.h"
+#include "grids/Fzkgrid.h"
+#include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
@@ -113,6 +117,23 @@ TEST_F(MainWindow, StartsWithoutAFile) {
     unitSystem = 1;
     frmMain->Timer1Timer();
     EXPECT_EQ(frmMain->StatusPanelText(3).toStdString(), "[ST]");
+}
+
+// The status bar shows the result of the last model operation or table edit: a refusal says
+// why there, the foundation level kept by the levels table.
+TEST_F(MainWindow, StatusBarSaysWhyATableRefusedAnAction) {
+    Start();
+    ShowLivGrid();
+    auto* levels = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
+    ASSERT_NE(levels, nullptr);
+    levels->Grid->SelectCell(1, 0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(levels->Grid, &del);
+    Flush();
+    frmMain->Timer1Timer();
+    EXPECT_EQ(modelCounts.livCount, modelCountsDefaults.livCount);
+    EXPECT_EQ(frmMain->StatusPanelText(1), QString::fromUtf8(" Operazione annullata [Livello "
+                                                              "di fondazione]"));
 }
 
 TEST_F(MainWindow, SplashComesFirst) {
