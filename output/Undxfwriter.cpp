@@ -570,6 +570,8 @@ $MEASUREMENT 70=1
 0=SECTION
 2=ENTITIES)";
 
+// Every object names its owner in a group 330 after its reactors: readers that audit the file
+// repair an object without one.
 constexpr const char* kObjectsAndEof = R"(0=ENDSEC
 0=SECTION
 2=OBJECTS
@@ -585,12 +587,14 @@ constexpr const char* kObjectsAndEof = R"(0=ENDSEC
 102={ACAD_REACTORS
 330=C
 102=}
+330=C
 100=AcDbDictionary
 0=DICTIONARY
 5=1B
 102={ACAD_REACTORS
 330=C
 102=}
+330=C
 100=AcDbDictionary
 3=STANDARD
 350=1C
@@ -599,6 +603,7 @@ constexpr const char* kObjectsAndEof = R"(0=ENDSEC
 102={ACAD_REACTORS
 330=1B
 102=}
+330=1B
 100=AcDbMlineStyle
 2=STANDARD
 70=0

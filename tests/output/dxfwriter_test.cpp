@@ -10,10 +10,12 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
+#include "tests/support/EzdxfCheck.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ItalianLocale.h"
 
@@ -168,8 +170,8 @@ TEST_F(DxfWriterTest, EmptyFileHoldsTheSectionsTablesAndHandlesOfAnR14Drawing) {
     EXPECT_EQ(lines.front(), "  0");
     EXPECT_EQ(lines.back(), "EOF");
 
-    // The listing's 713 groups and twelve layer records of 8 groups, two lines each.
-    EXPECT_EQ(lines.size(), 2u * (713 + 12 * 8));
+    // The listing's 716 groups and twelve layer records of 8 groups, two lines each.
+    EXPECT_EQ(lines.size(), 2u * (716 + 12 * 8));
 
     // Group code lines are right-aligned in three characters.
     for (size_t i = 0; i < lines.size(); i += 2)
@@ -235,6 +237,45 @@ TEST_F(DxfWriterTest, EmptyFileHoldsTheSectionsTablesAndHandlesOfAnR14Drawing) {
     for (size_t i = 0; i + 1 < g.size(); ++i)
         if (g[i].code == 3 && g[i].value == "*MODEL_SPACE") blank = g[i + 1].value == " ";
     EXPECT_TRUE(blank);
+
+    // Each object but the root dictionary names its owner after its reactors: the group
+    // dictionary and the multiline style dictionary belong to the root, the style to the latter.
+    std::vector<std::pair<std::string, std::string>> owners;
+    for (size_t i = 0; i + 1 < g.size(); ++i) {
+        if (g[i].code != 0 || (g[i].value != "DICTIONARY" && g[i].value != "MLINESTYLE")) continue;
+        std::string handle, owner;
+        bool inReactors = false;
+        for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j) {
+            if (g[j].code == 5) handle = g[j].value;
+            if (g[j].code == 102) inReactors = g[j].value != "}";
+            if (g[j].code == 330 && !inReactors) owner = g[j].value;
+        }
+        owners.emplace_back(handle, owner);
+    }
+    EXPECT_EQ(owners, (std::vector<std::pair<std::string, std::string>>{
+                          {"C", ""}, {"D", "C"}, {"1B", "C"}, {"1C", "1B"}}));
+}
+
+TEST_F(DxfWriterTest, AnOutsideReaderTakesTheFileAsItIs) {
+    // ezdxf's recover repairs what a file gets wrong and its audit finds what is left: neither
+    // may have anything to say, with an entity of every kind and a hatch of every brush.
+    if (!ezdxfcheck::Available()) GTEST_SKIP() << "no python3-ezdxf to read the file back";
+    cDxfWriter w("", "", {-100, -100, 0}, {2000, 600, 0});
+    const std::string name = TempName("f");
+    ASSERT_TRUE(w.Open(name, dkDemandCheck));
+    const IntPoint square[] = {{0, 0}, {300, 0}, {300, 300}, {0, 300}};
+    for (int style = dbsSolid; style <= dbsDiagCross; ++style) {
+        w.SetBrushStyle(style);
+        w.SetBrushColor(0x0000FF);
+        w.WritePolygon(square, 4, true, 2, 1);
+    }
+    w.SetPenColor(0xFF0000);
+    w.WriteLine(1, {0, 0}, {1000, 500});
+    w.WriteCircle(1, {500, 200}, 75.5);
+    w.SetTextColor(0x008000);
+    w.WriteMText("Verifica a taglio \xe8 soddisfatta", "Arial", {10, 400}, 1, 0, 0, 1, 150, 3);
+    ASSERT_TRUE(w.Close());
+    EXPECT_EQ(ezdxfcheck::AuditErrors({name}), "");
 }
 
 TEST_F(DxfWriterTest, LayerTableHoldsTheTwelveLayersOfTheDrawingKind) {
