@@ -793,6 +793,16 @@ std::string OneLine(const std::string& text) {
 // The longest value of one MTEXT text group; longer texts go ahead in groups 3.
 constexpr size_t kMTextChunk = 250;
 
+// The width over the height of the first view (group 41 of the active viewport).
+constexpr double kViewAspect = 1.617133;
+
+// The height of the first view, in whole drawing units: the extents' own, or more when they are
+// wider than the view, so that the file opens on all of its page, with 5 % to spare.
+double ViewHeight(const Vector3& lo, const Vector3& hi) {
+    const double need = std::max(hi.y - lo.y, (hi.x - lo.x) / kViewAspect);
+    return std::isfinite(need) ? std::ceil(std::max(need, 0.0) * 1.05) : 0;
+}
+
 } // namespace
 
 std::array<std::array<DxfLayerRec, kDxfLayerCount>, dkCount> dxfLayerTable = MakeLayerTable();
@@ -900,7 +910,7 @@ void cDxfWriter::WriteTablesAndBlocks() {
         if (name == "view handle") return HexText(m_handle);
         if (name == "view centre x") return FormatGeneral((m_extMin.x + m_extMax.x) * 0.5);
         if (name == "view centre y") return FormatGeneral((m_extMin.y + m_extMax.y) * 0.5);
-        if (name == "view height") return FormatGeneral(m_extMax.y - m_extMin.y);
+        if (name == "view height") return FormatGeneral(ViewHeight(m_extMin, m_extMax));
         if (name == "layer count") return Blanks5(m_layerCount);
         // font file
         const int i = m_fontIndex >= 0 && m_fontIndex < 6 ? m_fontIndex : 0;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -464,8 +465,10 @@ TEST_F(DxfWriterTest, NumbersUseThePointWhateverTheLocale) {
     };
     EXPECT_EQ(vportValue(12), "2250");   // (-1.5 + 4501.5) / 2
     EXPECT_EQ(vportValue(22), "617.25"); // 1234.5 / 2
-    EXPECT_EQ(vportValue(40), "1234.5"); // the height of the extents
-    EXPECT_EQ(vportValue(5), "42");      // after two entities
+    // The page is wider than the view (41 = 1.617133): the height that shows its width, 4503 /
+    // 1.617133 = 2784.5, with 5 % to spare, in whole units.
+    EXPECT_EQ(vportValue(40), "2924");
+    EXPECT_EQ(vportValue(5), "42"); // after two entities
     EXPECT_EQ(HeaderValue(g, "$HANDSEED", 5), "43");
 
     const std::vector<Lines> records = Records(EntityLines(lines));
@@ -475,6 +478,45 @@ TEST_F(DxfWriterTest, NumbersUseThePointWhateverTheLocale) {
     EXPECT_EQ(Values(records[1], " 41"), Lines{"1234.570000"});
     EXPECT_EQ(Values(records[1], " 11"), Lines{"0.866025"});
     EXPECT_EQ(Values(records[1], " 21"), Lines{"0.500000"});
+}
+
+TEST_F(DxfWriterTest, FirstViewShowsTheWholePage) {
+    // The active viewport's centre, height and width-to-height ratio frame the window a CAD
+    // program opens the file on: every page, wide or tall, lies within it, with little to spare.
+    const struct {
+        const char* name;
+        Vector3 lo, hi;
+    } pages[] = {
+        {"a plan as tall as wide", {0, 0, 0}, {12000, 12000, 0}},
+        {"a tall wall", {-500, -2000, 0}, {9000, 30000, 0}},
+        {"a page of the view's shape", {0, 0, 0}, {16171.33, 10000, 0}},
+        {"two domains side by side", {-4562, -121001, 0}, {89004, -45384, 0}},
+        {"nine houses in a row at 1:500", {-2496, -108858, 0}, {594916, -52002, 0}},
+        {"a strip of one line", {0, 0, 0}, {5000, 0, 0}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        cDxfWriter w("", "", p.lo, p.hi);
+        const std::vector<Group> g = Groups(WriteFile(w, dkPlan, [](cDxfWriter&) {}));
+        std::map<int, double> vport;
+        for (size_t i = 0; i < g.size(); ++i)
+            if (g[i].code == 0 && g[i].value == "VPORT")
+                for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j)
+                    if (g[j].code >= 10 && g[j].code <= 51)
+                        vport[g[j].code] = std::stod(g[j].value);
+        const double height = vport[40], width = height * vport[41];
+        const double cx = vport[12], cy = vport[22];
+        EXPECT_LE(cx - width / 2, p.lo.x);
+        EXPECT_GE(cx + width / 2, p.hi.x);
+        EXPECT_LE(cy - height / 2, p.lo.y);
+        EXPECT_GE(cy + height / 2, p.hi.y);
+        // The page fills the view in one direction, to within the margin.
+        const double fill = std::max((p.hi.x - p.lo.x) / width, (p.hi.y - p.lo.y) / height);
+        EXPECT_GT(fill, 0.9);
+        // The header extents are the page's.
+        EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMIN", 10)), p.lo.x);
+        EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMAX", 20)), p.hi.y);
+    }
 }
 
 TEST_F(DxfWriterTest, EntityRecordsCarryTheirGroupsInOrder) {
