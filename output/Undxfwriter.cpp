@@ -762,7 +762,8 @@ struct Pattern {
     int lines[2][3]; // angle, x offset, y offset
 };
 
-// By brush style 0..7.
+// By brush style 0..7; the lengths (scale and line offsets) are those of a 1:100 sheet, on which
+// the lines lie about a millimetre apart.
 constexpr Pattern kPatterns[8] = {
     {"SOLID", "  1", nullptr, nullptr, 0, {}},
     {"", "  1", nullptr, nullptr, 0, {}},
@@ -1024,16 +1025,21 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
     Put(" 75", "  0");
     Put(" 76", "  1");
     if (pattern.angle) {
+        // The pattern's scale and the offsets between its lines are lengths of the 1:100 sheet.
+        const double k = m_paperScale / 100;
+        const auto length = [k](double v) {
+            return FormatGeneral(std::round(v * k * 1000) / 1000);
+        };
         Put(" 52", pattern.angle);
-        Put(" 41", pattern.scale);
+        Put(" 41", k == 1 ? pattern.scale : length(std::strtod(pattern.scale, nullptr)));
         Put(" 77", "  0");
         Put(" 78", IntText(pattern.lineCount));
         for (int i = 0; i < pattern.lineCount; ++i) {
             Put(" 53", IntText(pattern.lines[i][0]));
             Put(" 43", " 0.0");
             Put("  44", " 0.0");
-            Put("  45", IntText(pattern.lines[i][1]));
-            Put("  46", IntText(pattern.lines[i][2]));
+            Put("  45", length(pattern.lines[i][1]));
+            Put("  46", length(pattern.lines[i][2]));
             Put("  79", "   0");
         }
     }

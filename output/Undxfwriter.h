@@ -3,6 +3,7 @@
 // file per sheet page, entities kept in memory until the close because the header values
 // written before them ($HANDSEED, the view handle) depend on the last handle.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -93,6 +94,13 @@ public:
     void SetBrushColor(uint32_t colour) { m_brushColor = ColorToAci(colour); }
     void SetTextColor(uint32_t colour) { m_textColor = ColorToAci(colour); }
     void SetBrushStyle(int32_t style) { m_brushStyle = style; }
+    // Drawing units per millimetre of paper (the sheet's scale denominator for drawings in world
+    // millimetres), 100 until set: the hatch patterns are listed for 1:100 and scale with it, so
+    // that their lines lie as far apart on paper at every scale.
+    void SetPaperScale(double unitsPerMm) {
+        if (std::isfinite(unitsPerMm) && unitsPerMm > 0) m_paperScale = unitsPerMm;
+    }
+    double PaperScale() const { return m_paperScale; }
     // Recorded only: every entity uses the CONTINUOUS line type of its layer and zero width.
     void SetPenWidth(int32_t width) { m_penWidth = width; }
     void SetPenStyle(int32_t style) { m_penStyle = style; }
@@ -138,6 +146,7 @@ private:
     int32_t m_brushColor = 0, m_penColor = 0, m_textColor = 0;
     int32_t m_penWidth = 0, m_penStyle = 0, m_brushStyle = 0;
     int32_t m_fontIndex = 0;
+    double m_paperScale = 100;
     std::array<int32_t, kDxfLayerCount> m_layerColors{};
     std::string m_folder, m_baseName;
     std::array<std::string, kDxfLayerCount> m_layerNames;

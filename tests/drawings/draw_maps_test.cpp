@@ -286,6 +286,41 @@ TEST_F(HouseMaps, VerificationMapHatchesOnlyWhatExceedsTheCapacity) {
     std::remove(path.c_str());
 }
 
+TEST_F(HouseMaps, OverCapacityHatchLiesAsFarApartOnPaperAtEveryScale) {
+    // The map of a sheet at 1:N writes world millimetres, N to a millimetre of paper: the
+    // diagonal cross over what exceeds its capacity keeps its lines 70 x sqrt(2) / 100 = 0.99 mm
+    // apart on paper, neither a solid fill at 1:500 nor sparse at 1:20.
+    const auto drawn = DrawnChecks();
+    ASSERT_FALSE(drawn.empty());
+    SetShearRatio(drawn[0], 1.5);
+    const std::string path = testing::TempDir() + "vak_verification_scales.dxf";
+    for (double n : {500.0, 200.0, 100.0, 50.0, 20.0}) {
+        SCOPED_TRACE(n);
+        int height = 0, width = 0;
+        IntPoint corner{};
+        cDisPia d(dkDemandCheck, height, width, corner, n, 600 / 25.4, false);
+        {
+            cDxfWriter writer("", "", {0, 0, 0}, {1, 1, 0});
+            ASSERT_TRUE(writer.Open(path, dkDemandCheck));
+            d.DrawOn(d.Canvas(), &writer, 0, 0);
+            ASSERT_TRUE(writer.Close());
+        }
+        int crosses = 0;
+        for (const auto& hatch : DxfEntities(path, "HATCH")) {
+            if (hatch.at("2") != "ANSI37") continue;
+            ++crosses;
+            // The first of the two lines, at 45 degrees.
+            ASSERT_EQ(hatch.at("53"), "45");
+            const double across =
+                (-std::stod(hatch.at("45")) + std::stod(hatch.at("46"))) / std::sqrt(2.0);
+            EXPECT_NEAR(across / n, 0.99, 0.005);
+        }
+        // The segment over its capacity and the legend's six boxes past 1.0.
+        EXPECT_EQ(crosses, 7);
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(HouseMaps, SeismicOutOfPlaneFailureIsMarkedUnlessTheSchemeSaysOtherwise) {
     currentCheck = ckSeismicOutOfPlane;
     auto drawn = DrawnChecks(1, [](const ElementCheckRec& r) { return r.ntcMr > 0; });

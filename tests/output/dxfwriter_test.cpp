@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -617,6 +618,51 @@ TEST_F(DxfWriterTest, HatchPatternFollowsTheBrushStyle) {
         EXPECT_EQ(got, c.lines);
         EXPECT_EQ(Lines(seeds, r.end()), (Lines{" 98", "  1", " 10", "0.0", " 20", "0.0"}));
     }
+}
+
+TEST_F(DxfWriterTest, HatchLinesLieAsFarApartOnPaperAtEveryScale) {
+    // A pattern line's offset, across the line, is the distance to the next one in drawing
+    // units; over the units a paper millimetre holds it is the distance on paper, which is the
+    // listed one of the 1:100 sheet (100 units a millimetre) whatever the scale.
+    const IntPoint square[] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    auto onPaper = [&](double unitsPerMm, int32_t style) {
+        cDxfWriter w("", "", {0, 0, 0}, {1000, 1000, 0});
+        w.SetBrushStyle(style);
+        w.SetPaperScale(unitsPerMm);
+        const Lines r = Records(Entities(w, [&](cDxfWriter& d) { d.WriteHatch(square, 4, 2); }))[0];
+        std::vector<double> out{std::stod(Values(r, " 41")[0]) / unitsPerMm};
+        const Lines angles = Values(r, " 53"), dx = Values(r, "  45"), dy = Values(r, "  46");
+        for (size_t i = 0; i < angles.size(); ++i) {
+            const double a = std::stod(angles[i]) * std::acos(-1.0) / 180;
+            out.push_back(
+                std::fabs(-std::sin(a) * std::stod(dx[i]) + std::cos(a) * std::stod(dy[i])) /
+                unitsPerMm);
+        }
+        return out;
+    };
+    for (int32_t style = dbsHorizontal; style <= dbsDiagCross; ++style) {
+        const std::vector<double> listed = onPaper(100, style);
+        // The lines of the 1:100 sheet lie about a millimetre apart: 100 units, or 70 across
+        // and 70 along for the diagonals (98.99 units).
+        for (size_t i = 1; i < listed.size(); ++i)
+            EXPECT_NEAR(listed[i], 0.99, 0.011) << style;
+        for (double n : {10.0, 25.0, 125.0, 500.0, 2000.0}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " at 1:" << n);
+            const std::vector<double> got = onPaper(n, style);
+            ASSERT_EQ(got.size(), listed.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_NEAR(got[i], listed[i], 1e-9);
+        }
+    }
+
+    // At 1:125 the offsets of the diagonal cross are 87.5 units, its scale 12.5.
+    cDxfWriter w("", "", {0, 0, 0}, {1000, 1000, 0});
+    w.SetBrushStyle(dbsDiagCross);
+    w.SetPaperScale(125);
+    const Lines r = Records(Entities(w, [&](cDxfWriter& d) { d.WriteHatch(square, 4, 2); }))[0];
+    EXPECT_EQ(Values(r, " 41"), Lines{"12.5"});
+    EXPECT_EQ(Values(r, "  45"), (Lines{"-87.5", "-87.5"}));
+    EXPECT_EQ(Values(r, "  46"), (Lines{"87.5", "-87.5"}));
 }
 
 TEST_F(DxfWriterTest, PolygonWritesOutlineAndHatchAsTheLayersAndBrushAllow) {
