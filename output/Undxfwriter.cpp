@@ -849,8 +849,8 @@ bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
     if (kind < 0 || kind >= dkCount) kind = dkPlan;
     m_fontIndex = drawOptTable[static_cast<size_t>(kind)].fontIndex;
     LoadLayerTable(kind);
-    WriteHeaderStart();
-    FlushLines(m_header);
+    m_fileMin = m_extMin;
+    m_fileMax = m_extMax;
     m_handle = 64;
     return m_file != nullptr;
 }
@@ -878,6 +878,8 @@ bool cDxfWriter::Close() {
 }
 
 void cDxfWriter::WriteTail() {
+    // The header goes out with the rest: its extents take in everything the file holds.
+    WriteHeaderStart();
     WriteTablesAndBlocks();
     FlushLines(m_header);
     FlushLines(m_entities);
@@ -898,7 +900,7 @@ void cDxfWriter::FlushLines(std::vector<std::string>& lines) {
 
 void cDxfWriter::WriteHeaderStart() {
     const auto slot = [this](std::string_view name) {
-        const Vector3& v = name.substr(0, 3) == "min" ? m_extMin : m_extMax;
+        const Vector3& v = name.substr(0, 3) == "min" ? m_fileMin : m_fileMax;
         const char axis = name.back();
         return FormatFixed6(axis == 'x' ? v.x : axis == 'y' ? v.y : v.z);
     };
@@ -909,9 +911,9 @@ void cDxfWriter::WriteTablesAndBlocks() {
     const auto slot = [this](std::string_view name) -> std::string {
         if (name == "handle seed") return HexText(m_handle + 1);
         if (name == "view handle") return HexText(m_handle);
-        if (name == "view centre x") return FormatGeneral((m_extMin.x + m_extMax.x) * 0.5);
-        if (name == "view centre y") return FormatGeneral((m_extMin.y + m_extMax.y) * 0.5);
-        if (name == "view height") return FormatGeneral(ViewHeight(m_extMin, m_extMax));
+        if (name == "view centre x") return FormatGeneral((m_fileMin.x + m_fileMax.x) * 0.5);
+        if (name == "view centre y") return FormatGeneral((m_fileMin.y + m_fileMax.y) * 0.5);
+        if (name == "view height") return FormatGeneral(ViewHeight(m_fileMin, m_fileMax));
         if (name == "layer count") return Blanks5(m_layerCount);
         // font file
         const int i = m_fontIndex >= 0 && m_fontIndex < 6 ? m_fontIndex : 0;
@@ -971,6 +973,7 @@ void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontNa
     Put(" 71", Blanks5(attachment));
     Put(" 72", "     5");
     const std::string line = OneLine(text);
+    IncludeText(insertion, dirX, dirY, attachment, height, line);
     size_t at = 0;
     for (; line.size() - at > kMTextChunk; at += kMTextChunk)
         Put("  3", line.substr(at, kMTextChunk));
@@ -995,6 +998,7 @@ void cDxfWriter::WritePolyline(const IntPoint* points, int32_t count, int32_t la
     for (int32_t i = 0; i < count; ++i) {
         Put(" 10", IntText(points[i].x));
         Put(" 20", IntText(points[i].y));
+        Include(points[i].x, points[i].y);
     }
 }
 
@@ -1015,6 +1019,7 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
     Put(" 93", IntText(count));
     for (int32_t i = 0; i < count; ++i) {
         const IntPoint a = points[i], b = points[(i + 1) % count];
+        Include(a.x, a.y);
         Put(" 72", "  1");
         Put(" 10", IntText(a.x));
         Put(" 20", IntText(a.y));
@@ -1071,6 +1076,46 @@ void cDxfWriter::WriteCircle(int32_t layer, IntPoint centre, double radius) {
     Put(" 20", IntText(centre.y));
     Put(" 30", "0.0");
     Put(" 40", FormatFixed6(radius));
+    const double r = std::isfinite(radius) ? std::fabs(radius) : 0;
+    Include(centre.x - r, centre.y - r);
+    Include(centre.x + r, centre.y + r);
+}
+
+void cDxfWriter::Include(double x, double y) {
+    m_fileMin.x = std::min(m_fileMin.x, x);
+    m_fileMin.y = std::min(m_fileMin.y, y);
+    m_fileMax.x = std::max(m_fileMax.x, x);
+    m_fileMax.y = std::max(m_fileMax.y, y);
+}
+
+void cDxfWriter::IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment,
+                             int32_t height, const std::string& line) {
+    // The box a CAD program draws the text in, as near as the file can tell: lines \P apart at
+    // 5/3 of the height, characters at 0.7 of it (an average Arial letter), placed around the
+    // anchor by the attachment point (1 top left .. 9 bottom right).
+    size_t lines = 1, longest = 0, run = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 2, "\\P") == 0) {
+            ++lines;
+            longest = std::max(longest, run);
+            run = 0;
+            ++i;
+        } else {
+            ++run;
+        }
+    }
+    longest = std::max(longest, run);
+    const double h = std::fabs(static_cast<double>(height));
+    const double w = static_cast<double>(longest) * 0.7 * h;
+    const double tall = h * (1 + (static_cast<double>(lines) - 1) * 5 / 3);
+    const double len = std::hypot(dirX, dirY);
+    const double ux = len > 0 && std::isfinite(len) ? dirX / len : 1;
+    const double uy = len > 0 && std::isfinite(len) ? dirY / len : 0;
+    const int a = attachment >= 1 && attachment <= 9 ? attachment - 1 : 0;
+    const double left = -w * (a % 3) / 2, top = tall * (a / 3) / 2;
+    for (const double along : {left, left + w})
+        for (const double up : {top, top - tall})
+            Include(at.x + along * ux - up * uy, at.y + along * uy + up * ux);
 }
 
 int32_t cDxfWriter::ColorToAci(uint32_t colour) {

@@ -65,7 +65,8 @@ public:
     // words (empty while nothing failed).
     const std::string& FileName() const { return m_fileName; }
     const std::string& Error() const { return m_error; }
-    // The extents of the files opened from now on, for a page whose drawings lie elsewhere.
+    // The extents of the files opened from now on, for a page whose drawings lie elsewhere. A
+    // file's header extents and first view take in whatever it holds beyond them as well.
     void SetExtents(const Vector3& extMin, const Vector3& extMax) {
         m_extMin = extMin;
         m_extMax = extMax;
@@ -134,9 +135,15 @@ private:
     void FlushLines(std::vector<std::string>& lines);
     // The common head of an entity record: name, handle, layer and (when set) colour.
     void EntityHead(const char* name, int32_t layer, int32_t colour);
+    // Widen the extents of the open file by a point, or by the box of a text of one or more
+    // lines (split by \P).
+    void Include(double x, double y);
+    void IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment, int32_t height,
+                     const std::string& line);
     void Put(const char* code, std::string value);
 
     Vector3 m_extMin, m_extMax;
+    Vector3 m_fileMin, m_fileMax; // of the open file
     cReplacingFile m_out;
     std::FILE* m_file = nullptr; // the open file of m_out
     std::string m_fileName, m_error;

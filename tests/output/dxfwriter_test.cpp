@@ -443,13 +443,13 @@ TEST_F(DxfWriterTest, NumbersUseThePointWhateverTheLocale) {
     }
 
     // The extents, the view and the entity numbers of a file.
-    cDxfWriter w("", "", {-1.5, 0, 0}, {4501.5, 1234.5, 0.1234567});
+    cDxfWriter w("", "", {-40.5, 0, 0}, {4501.5, 1234.5, 0.1234567});
     const Lines lines = WriteFile(w, dkPlan, [](cDxfWriter& d) {
         d.WriteCircle(1, {-20, 30}, 12.25);
-        d.WriteMText("x", "Arial", {5, -7}, 0.8660254, 0.5, 1234.5678, 1, 15, 3);
+        d.WriteMText("x", "Arial", {5, 700}, 0.8660254, 0.5, 1234.5678, 1, 15, 3);
     });
     const std::vector<Group> g = Groups(lines);
-    EXPECT_EQ(HeaderValue(g, "$EXTMIN", 10), "-1.500000");
+    EXPECT_EQ(HeaderValue(g, "$EXTMIN", 10), "-40.500000");
     EXPECT_EQ(HeaderValue(g, "$EXTMIN", 20), "0.000000");
     EXPECT_EQ(HeaderValue(g, "$EXTMAX", 10), "4501.500000");
     EXPECT_EQ(HeaderValue(g, "$EXTMAX", 20), "1234.500000");
@@ -464,11 +464,11 @@ TEST_F(DxfWriterTest, NumbersUseThePointWhateverTheLocale) {
             if (x.code == code) return x.value;
         return std::string("<missing>");
     };
-    EXPECT_EQ(vportValue(12), "2250");   // (-1.5 + 4501.5) / 2
+    EXPECT_EQ(vportValue(12), "2230.5"); // (-40.5 + 4501.5) / 2
     EXPECT_EQ(vportValue(22), "617.25"); // 1234.5 / 2
-    // The page is wider than the view (41 = 1.617133): the height that shows its width, 4503 /
-    // 1.617133 = 2784.5, with 5 % to spare, in whole units.
-    EXPECT_EQ(vportValue(40), "2924");
+    // The page is wider than the view (41 = 1.617133): the height that shows its width, 4542 /
+    // 1.617133 = 2808.7, with 5 % to spare, in whole units.
+    EXPECT_EQ(vportValue(40), "2950");
     EXPECT_EQ(vportValue(5), "42"); // after two entities
     EXPECT_EQ(HeaderValue(g, "$HANDSEED", 5), "43");
 
@@ -518,6 +518,84 @@ TEST_F(DxfWriterTest, FirstViewShowsTheWholePage) {
         EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMIN", 10)), p.lo.x);
         EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMAX", 20)), p.hi.y);
     }
+}
+
+TEST_F(DxfWriterTest, HeaderExtentsTakeInWhatTheDrawingsWriteBeyondTheirOwn) {
+    // A drawing's extents come from its layout; whatever it writes past them (a label set
+    // outside its frame) widens the file's extents and view, so that nothing lies outside.
+    const struct {
+        const char* name;
+        std::function<void(cDxfWriter&)> draw;
+        double minX, minY, maxX, maxY;
+    } cases[] = {
+        {"everything inside",
+         [](cDxfWriter& d) {
+             d.WriteLine(1, {10, 10}, {90, 90});
+         },
+         0, 0, 100, 100},
+        {"a line beyond the right edge",
+         [](cDxfWriter& d) {
+             d.WriteLine(1, {10, 10}, {250, 50});
+         },
+         0, 0, 250, 100},
+        {"a circle across the bottom left corner",
+         [](cDxfWriter& d) {
+             d.WriteCircle(1, {0, 0}, 30);
+         },
+         -30, -30, 100, 100},
+        {"a hatch below",
+         [](cDxfWriter& d) {
+             const IntPoint tri[] = {{10, -50}, {60, -50}, {10, 5}};
+             d.WriteHatch(tri, 3, 9);
+         },
+         0, -50, 100, 100},
+        // Six characters 10 high at 0.7 of the height, from its top left corner.
+        {"a text running out on the right",
+         [](cDxfWriter& d) {
+             d.WriteMText("Parete", "Arial", {90, 50}, 1, 0, 0, 1, 10, 3);
+         },
+         0, 0, 132, 100},
+        // Upright (direction 0, 1) from its bottom left corner: the letters stand left of it.
+        {"an upright text left of the edge",
+         [](cDxfWriter& d) {
+             d.WriteMText("Pga", "Arial", {5, 20}, 0, 1, 0, 7, 10, 3);
+         },
+         -5, 0, 100, 100},
+        // Two lines 5/3 of the height apart, hanging from its bottom centre: 1 + 5/3 heights.
+        {"two lines of text over the top",
+         [](cDxfWriter& d) {
+             d.WriteMText("ab\ncd", "Arial", {50, 95}, 1, 0, 0, 8, 12, 3);
+         },
+         0, 0, 100, 127},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cDxfWriter w("", "", {0, 0, 0}, {100, 100, 0});
+        const std::vector<Group> g = Groups(WriteFile(w, dkPlan, c.draw));
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMIN", 10)), c.minX, 1e-6);
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMIN", 20)), c.minY, 1e-6);
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMAX", 10)), c.maxX, 1e-6);
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMAX", 20)), c.maxY, 1e-6);
+        std::map<int, double> vport;
+        for (size_t i = 0; i < g.size(); ++i)
+            if (g[i].code == 0 && g[i].value == "VPORT")
+                for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j)
+                    if (g[j].code == 12 || g[j].code == 22)
+                        vport[g[j].code] = std::stod(g[j].value);
+        EXPECT_DOUBLE_EQ(vport[12], (c.minX + c.maxX) / 2);
+        EXPECT_DOUBLE_EQ(vport[22], (c.minY + c.maxY) / 2);
+    }
+    // The next file starts again from the extents the writer was given.
+    cDxfWriter w("", "", {0, 0, 0}, {100, 100, 0});
+    WriteFile(
+        w, dkPlan,
+        [](cDxfWriter& d) {
+            d.WriteLine(1, {0, 0}, {500, 500});
+        },
+        "a");
+    const std::vector<Group> g = Groups(WriteFile(
+        w, dkPlan, [](cDxfWriter&) {}, "b"));
+    EXPECT_EQ(HeaderValue(g, "$EXTMAX", 10), "100.000000");
 }
 
 TEST_F(DxfWriterTest, EntityRecordsCarryTheirGroupsInOrder) {
