@@ -47,6 +47,7 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/LargeBuilding.h"
+#include "tests/support/NoCommandWindows.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
@@ -578,11 +579,7 @@ TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported
     ScriptedHost host;
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
     ASSERT_NE(SeismicZone(), 0);
-    struct : CommandWindows {
-        void ShowCheckWindow() override {}
-        void ShowStaticSummary() override {}
-        void ShowSeismicSummary() override {}
-    } windows;
+    NoCommandWindows windows;
     modelState[6] = 0;
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);
@@ -652,11 +649,7 @@ TEST_F(PrintWindows, EveryFamilyOfAnotherBuildingIsExportedAsSoundDxf) {
         BuildExampleRow(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak", 3, 5));
     projectSettings.normativeCode = 1;
     projectSettings.seismicSite.dmZone = 2;
-    struct : CommandWindows {
-        void ShowCheckWindow() override {}
-        void ShowStaticSummary() override {}
-        void ShowSeismicSummary() override {}
-    } windows;
+    NoCommandWindows windows;
     modelState[6] = 0;
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);
