@@ -168,13 +168,14 @@ TEST_F(ReportTables, CellTextsFollowTheCellConvention) {
               std::string::npos);
     EXPECT_NE(text.find(" -\\ql\\cell -\\qr\\cell  -\\ql\\cell -\\qr\\cell -\\qr\\cell\\row\r\n"),
               std::string::npos);
-    // Two body rows, one table row definition, and no continuation heading in RTF.
-    size_t rows = 0;
-    for (size_t p = text.find("\\row\r\n"); p != std::string::npos;
-         p = text.find("\\row\r\n", p + 1))
-        ++rows;
-    EXPECT_EQ(rows, 2u);
-    EXPECT_EQ(text.find("\\trowd"), text.rfind("\\trowd"));
+    // Two body rows, each with its row definition, and no continuation heading in RTF.
+    auto count = [&text](const std::string& word) {
+        size_t n = 0;
+        for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\\row\r\n"), 2u);
+    EXPECT_EQ(count("\\trowd"), 2u);
     EXPECT_EQ(text.find("continua"), std::string::npos);
     // The unit line in the units of the system in use: code 4 is a force, kN in SI.
     EXPECT_NE(text.find(" \tkN\t  \t \t \\brdrb"), std::string::npos);

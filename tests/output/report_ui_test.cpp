@@ -402,23 +402,24 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
         EXPECT_TRUE(rule);
         EXPECT_EQ(footer, QString::number(k + 1));
     }
-    // They are painted with the page, on the screen and on paper.
-    QImage image(page.pageWidthPx / 4, page.pageHeightPx / 4, QImage::Format_RGB32);
+    // They are painted with the page, on the screen and on paper (at half the page's size,
+    // where a thin page number such as "77" still leaves some ink).
+    QImage image(page.pageWidthPx / 2, page.pageHeightPx / 2, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.scale(0.25, 0.25);
+        painter.scale(0.5, 0.5);
         p->PgPrn.PaintPage(pages - 1, painter);
     }
     int headerInk = 0, footerInk = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
-            if (y < p->PgPrn.TopMarginY() / 4) ++headerInk;
-            if (y > bottomMargin / 4) ++footerInk;
+            if (y < p->PgPrn.TopMarginY() / 2) ++headerInk;
+            if (y > bottomMargin / 2) ++footerInk;
         }
     EXPECT_GT(headerInk, 100);
-    EXPECT_GT(footerInk, 10);
+    EXPECT_GT(footerInk, 10) << "page " << pages;
 }
 
 TEST_F(ReportWindows, PreviewLaysTheReportOutAgainWhenTheModelChanges) {
