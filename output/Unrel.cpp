@@ -297,6 +297,7 @@ void cRelazione::NewPageUnlessAtTop() {
 }
 
 void cRelazione::RecordHeading(int level, const std::string& text) {
+    if (m_continuing) return;
     summaryTitles.push_back(text);
     summaryPages.push_back(Num(pagePrinter->PageCount()));
     summaryLevels.push_back(Num(level));
@@ -518,16 +519,29 @@ void cRelazione::BeginTable(const std::string& title) {
     WriteTableHeader();
 }
 
+void cRelazione::ContinueTable() {
+    // The contents lists a table once, at the page where it starts.
+    m_continuing = true;
+    BeginTable(LoadStr(50310));
+    m_continuing = false;
+}
+
 void cRelazione::WriteTableHeader() {
     if (!tableTitle.empty()) WriteHeading2(tableTitle);
     const int base = BaseSize();
     if (!headerLines.empty() && (Rtf() || pagePrinter)) {
         const size_t last = headerLines.size() - 1;
         const int left = marginPx[mLeft], right = marginPx[mLeft] + printablePx[0];
-        if (!Rtf()) {
-            int y = pagePrinter->CurrentY() - 3;
+        // The rules over and under the labels stand in gaps of their own, clear of the title's
+        // descenders and of the first row's capitals at any zoom of the preview.
+        const int gap = std::max(3, lineHeight / 4);
+        auto rule = [&] {
+            pagePrinter->Skip(gap);
+            const int y = pagePrinter->CurrentY();
             pagePrinter->DrawLine(left, y, right, y);
-        }
+            pagePrinter->Skip(gap);
+        };
+        if (!Rtf()) rule();
         for (size_t i = 0; i <= last; ++i) {
             SetParagraphStyle(raLeft, rsSingle, i == 0 ? base : base - 2, false, i != 0, true);
             // A header line without its own format keeps the one parsed before.
@@ -538,13 +552,11 @@ void cRelazione::WriteTableHeader() {
                 WriteTabbedRow(i == 0, i == last);
                 cellBuffer.clear();
             } else if (!headerLines[i].empty()) {
-                pagePrinter->WriteTableLine(headerLines[i]);
+                // Laid out as the rows below, so that a label keeps off the one before it.
+                pagePrinter->WriteTableLine(Join(LaidOut(SplitCells(headerLines[i])), "|"));
             }
         }
-        if (!Rtf()) {
-            int y = pagePrinter->CurrentY() + 3;
-            pagePrinter->DrawLine(left, y, right, y);
-        }
+        if (!Rtf()) rule();
     }
     SetParagraphStyle(raLeft, rsSingle, base, false, false);
     if (columnFormats.empty()) return;
@@ -671,7 +683,7 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
     for (std::vector<std::string>& cells : rows) {
         cellBuffer = std::move(cells);
         WriteTableRow();
-        if (NeedPageBreak(1)) BeginTable(LoadStr(50310));
+        if (NeedPageBreak(1)) ContinueTable();
     }
     StepMeter(1);
     headerLines.clear();

@@ -156,7 +156,11 @@ private:
     // A new printed page, unless the current one is still empty.
     void NewPageUnlessAtTop();
     void WriteHeading(int level, const std::string& rtfParagraph, const std::string& text);
+    // Lists a heading for the summary, unless it is a table's continuation.
     void RecordHeading(int level, const std::string& text);
+    // The header of a table again on the next printed page, under "... continua".
+    void ContinueTable();
+    bool m_continuing = false;
 };
 
 // Every table model the report prints, by the section that asks for it.

@@ -126,8 +126,9 @@ std::string cRelazione::FittedFormat(const std::string& format,
     const size_t columns = size_t(formatColumnCount);
     const double printable = printableMm[0] * kTwipsPerMm;
     if (columns == 0 || printable <= 0) return format;
-    // Body texts wrap inside their cells only in the rows of an RTF table.
-    const bool wrapping = Rtf() && reportPageSetup.rtfTables;
+    // Body texts wrap inside their cells on the printed page and in the rows of an RTF table,
+    // not under tab stops.
+    const bool wrapping = !Rtf() || reportPageSetup.rtfTables;
     std::vector<int32_t> share(columns), whole(columns), least(columns);
     std::vector<int> wholeTwips(columns, 0), leastTwips(columns, 0);
     for (const FitLine& line : lines) {

@@ -122,8 +122,9 @@ TEST_F(ReportTables, ColumnFormatHeaderAndUnitLines) {
         std::vector<ColumnDesc>{Column(ckText, 10, 0, -1), Column(ckReal, 20, 2, ucSquareMetre),
                                 Column(ckInteger, 10, 0, 22)},
         0, [](int, int) { return CellValue{}; }));
-    // An empty table prints its title and its two header lines only.
-    EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Tabella", "m|cm|mq", " |mq|%"}));
+    // An empty table prints its title and its two header lines only, a label of a left column
+    // after the first a blank off the one before it, as in the rows.
+    EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Tabella", "m|cm| mq", " |mq| %"}));
     EXPECT_TRUE(r.headerLines.empty());
     EXPECT_TRUE(r.columnFormats.empty());
     EXPECT_EQ(r.formatColumnCount, 3);
@@ -209,9 +210,10 @@ TEST_F(ReportTables, LongTableContinuesOnTheNextPrintedPage) {
         std::make_unique<SampleTable>(std::vector<ColumnDesc>{Column(ckInteger, 10, 1, -1)}, 40,
                                       [](int, int row) { return CellValue{int32_t(row)}; }));
     // Pages hold 30 lines of 10 px; a row is followed by a new page when the two header lines
-    // (3 line heights) and one more row no longer fit.
+    // (3 line heights) and one more row no longer fit. The two rules of the labels take a gap
+    // of 3 px above and below each.
     std::vector<std::string> expected = {" ", "Tabella", "m", " "};
-    int y = 100 + 4 * 10;
+    int y = 100 + 4 * 10 + 4 * 3;
     int row = 0;
     for (; y + 10 + 40 <= 400; y += 10)
         expected.push_back(std::to_string(row++));
@@ -223,6 +225,9 @@ TEST_F(ReportTables, LongTableContinuesOnTheNextPrintedPage) {
     EXPECT_EQ(printer.pages, 2);
     // Two meter steps per table.
     EXPECT_EQ(host.steps, (std::vector<int>{1, 1}));
+    // The contents lists the table once, at its first page, not its continuation.
+    EXPECT_EQ(r.summaryTitles, std::vector<std::string>{"Tabella"});
+    EXPECT_EQ(r.summaryPages, std::vector<std::string>{"1"});
 }
 
 TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {
@@ -237,7 +242,7 @@ TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {
         [](int, int) { return CellValue{}; }, &deleted));
     EXPECT_TRUE(deleted);
     EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Legenda - Tabella",
-                                                     "Simbolo|Descrizione|Unit\xE0 di misura",
+                                                     "Simbolo| Descrizione| Unit\xE0 di misura",
                                                      "m| kN m|  ", "cm| kN/m| kN"}));
 }
 

@@ -63,6 +63,10 @@ public:
         log.push_back("rule " + std::to_string(x1) + "," + std::to_string(y1) + " " +
                       std::to_string(x2) + "," + std::to_string(y2));
     }
+    void Skip(int pixels) override {
+        y += pixels;
+        log.push_back("skip " + std::to_string(pixels));
+    }
     int CurrentY() const override { return y; }
     int TopMarginY() const override { return kTop; }
 
@@ -531,7 +535,8 @@ TEST_F(ReportWriter, PagePrinterWritesTheSameSequence) {
     WriteSampleTable(r);
     r.PageBreak();
     // Base size 9: heading 1 at 13 points, heading 2 at 11, heading 3 at 10; 500 thousandths of
-    // 180 mm are 90 mm; the rules span the printable width from the left margin (50 + 900 px).
+    // 180 mm are 90 mm; the rules span the printable width from the left margin (50 + 900 px),
+    // each in a gap of a quarter line (18 / 4 px) above and below it.
     const std::vector<std::string> expected = {
         "line [Arial 13b s2 L] Relazione",
         "line [Arial 11b s2 L]  ",
@@ -541,10 +546,14 @@ TEST_F(ReportWriter, PagePrinterWritesTheSameSequence) {
         "line [Arial 9 s2 L] Testo",
         "line [Arial 11b s2 L]  ",
         "line [Arial 11b s2 L] Tipi",
-        "rule 50,335 950,335",
-        "table <90|>90| [Arial 9 s1 L] Nome|Area|",
-        "table <90|>90| [Arial 7i s1 L] |mq|",
-        "rule 50,373 950,373",
+        "skip 4",
+        "rule 50,342 950,342",
+        "skip 4",
+        "table <90|>90| [Arial 9 s1 L] Nome|Area",
+        "table <90|>90| [Arial 7i s1 L] |mq",
+        "skip 4",
+        "rule 50,382 950,382",
+        "skip 4",
         "table <90|>90| [Arial 9 s1 L] A|1.50",
         "table <90|>90| [Arial 9 s1 L] B|2.00",
         "page 2",
