@@ -87,6 +87,22 @@ protected:
         return dynamic_cast<TtbTprw*>(tbTprw);
     }
 
+    // The preview of the report with only the given sections, as the composer's "Azzera", the
+    // boxes and "Preview" make it; null (with a failure) when either window is missing.
+    static TtbTprw* PreviewOf(std::initializer_list<QCheckBox* TtbStampaTab::*> boxes) {
+        ShowReportComposer();
+        auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        EXPECT_NE(w, nullptr);
+        if (!w) return nullptr;
+        w->BtnAzzeraClick();
+        for (QCheckBox* TtbStampaTab::*box : boxes) (w->*box)->setChecked(true);
+        w->BtnPrwClick();
+        Settle(30);
+        auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+
     ScriptedDialogs dialogs;
 
 private:
@@ -161,14 +177,7 @@ TEST_F(ReportWindows, PreviewOpensAtAUsableSizeInTheFrame) {
     // The main window's frame at 1366 x 768 leaves about 1366 x 600 pixels to child windows.
     MdiTestFrame frame;
     frame.Resize(1366, 600);
-    ShowReportComposer();
-    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    ASSERT_NE(w, nullptr);
-    w->BtnAzzeraClick();
-    w->ChkRel->setChecked(true);
-    w->BtnPrwClick();
-    Settle(30);
-    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    TtbTprw* p = PreviewOf({&TtbStampaTab::ChkRel});
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->Frame(), p);
     const QSize size = p->Frame()->size();
@@ -281,16 +290,7 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
 
 TEST_F(ReportWindows, PreviewPagesZoomPagingPrintRangesAndOrientation) {
     ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
-    ShowReportComposer();
-    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    ASSERT_NE(w, nullptr);
-    w->BtnAzzeraClick();
-    w->ChkRel->setChecked(true);
-    w->ChkLeg->setChecked(true);
-    w->ChkGen->setChecked(true);
-    w->BtnPrwClick();
-    Settle(30);
-    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    TtbTprw* p = PreviewOf({&TtbStampaTab::ChkRel, &TtbStampaTab::ChkLeg, &TtbStampaTab::ChkGen});
     ASSERT_NE(p, nullptr);
     const int pages = p->PgPrn.PageCount();
     ASSERT_GE(pages, 2);
@@ -350,15 +350,7 @@ TEST_F(ReportWindows, PreviewPagesZoomPagingPrintRangesAndOrientation) {
 }
 
 TEST_F(ReportWindows, TableRulesClearTheTextsAtEveryZoom) {
-    ShowReportComposer();
-    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    ASSERT_NE(w, nullptr);
-    w->BtnAzzeraClick();
-    w->ChkGen->setChecked(true);
-    w->ChkMur->setChecked(true);
-    w->BtnPrwClick();
-    Settle(30);
-    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    TtbTprw* p = PreviewOf({&TtbStampaTab::ChkGen, &TtbStampaTab::ChkMur});
     ASSERT_NE(p, nullptr);
     const PrinterMetrics& page = p->PgPrn.Page();
     for (int zoom : {TtbTprw::z150, TtbTprw::z125, TtbTprw::z100, TtbTprw::z75, TtbTprw::z50}) {
