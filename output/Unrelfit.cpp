@@ -37,7 +37,7 @@ constexpr double kOtherFaceFactor = 1.15;
 
 // Room a cell keeps beyond its text: what one reader's line layout may add to another's, and
 // the whole millimetres the page printer rounds its columns to.
-constexpr int kCellSlackTwips = 60;
+constexpr int kCellSlackTwips = 80;
 
 // The widest blank-separated word of a text.
 int WidestWordTwips(const std::string& text, int points) {

@@ -19,6 +19,9 @@ PrinterMetrics ReadPrinterMetrics(const QPrinter& printer) {
 }
 
 PPagePrinter::PPagePrinter() : m_font("Arial") {
+    // The font's own widths at every resolution: hinted to the pixels of a 96 dpi printer, a
+    // 9 point digit is a third wider, and the columns laid out for the text would not hold it.
+    m_font.setHintingPreference(QFont::PreferNoHinting);
     SetPage({600, 600, 4961, 7016});
     SetFontSize(m_points);
 }
