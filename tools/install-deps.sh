@@ -15,6 +15,8 @@ packages=(
   xvfb xauth locales
   clang libclang-rt-dev
   python3-ezdxf
+  # the report's RTF read back by readers that are not word processors
+  unrtf pandoc
 )
 
 missing=()
