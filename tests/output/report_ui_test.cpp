@@ -418,7 +418,9 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
             if (y > bottomMargin / 4) ++footerInk;
         }
     EXPECT_GT(headerInk, 100);
-    EXPECT_GT(footerInk, 10);
+    // Nothing but the page number stands below the bottom margin; its ink depends on its digits
+    // (two narrow ones such as "77" leave a few pixels at this scale).
+    EXPECT_GT(footerInk, 0) << "pages " << pages;
 }
 
 TEST_F(ReportWindows, PreviewLaysTheReportOutAgainWhenTheModelChanges) {
