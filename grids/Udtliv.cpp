@@ -16,7 +16,7 @@ constexpr int kRaisesQuestion = 20141;
 constexpr int kOpeningsQuestion = 20142;
 constexpr int kFoundationRefused = 20143;
 constexpr int kTooManyLevels = 23999;
-constexpr int32_t kMinHeight = 20;   // mm; a lower storey is flagged
+constexpr int32_t kMinHeight = kMinLivHeight;
 constexpr double kDefaultStorey = 3; // m
 
 enum LivColumn { lcIndex, lcName, lcHeight, lcWindX, lcWindY, lcPointX, lcPointY, lcPans, lcSols };

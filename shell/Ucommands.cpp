@@ -70,12 +70,12 @@ bool RunAnalysis() {
     BuildElementChecks();
     SetupElasticStoreys();
     RunStaticLocalChecks();
-    bool sound = AnalysisResultsFinite();
+    bool sound = AnalysisResultsFinite() && StoreyWeightsFound();
     if (sound && SeismicZone() != 0) {
         // A saved project records how many incidence angles its stored results hold.
         modelCounts.wallModelSizes.incidenceAngleCount = projectSettings.incidenceAngleCount;
         RunPushover();
-        sound = AnalysisResultsFinite();
+        sound = AnalysisResultsFinite() && CapacityCurvesFound();
         if (sound) {
             RunSeismicLocalChecks();
             sound = AnalysisResultsFinite();

@@ -23,6 +23,7 @@
 #include <iterator>
 
 #include "analysis/Uncheck.h"
+#include "analysis/Unmdl.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Ucanvas.h"
 #include "grids/Fgrxliv.h"
@@ -330,6 +331,10 @@ TEST_F(MainWindow, AnalysisStopsWhenNoModelCanBeGenerated) {
 
 TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     Start();
+    // The example house on a site that is not seismic, its analysis model generated.
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    projectSettings.seismicSite.zoneChoice = 0;
+    ASSERT_TRUE(GenerateModel());
     modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
     frmMain->A_AnalisiClick();
     Flush();
@@ -340,7 +345,8 @@ TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     // The static summary shows the results; a non-seismic site has no seismic one.
     auto* summary = dynamic_cast<TtbQst*>(FormWidget(tbQst));
     ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->Fsnl->text(), "0.00");
+    EXPECT_FALSE(summary->Fsnl->text().isEmpty());
+    EXPECT_NE(summary->Fsnl->text(), "0.00");
     EXPECT_EQ(tbQph, nullptr);
 }
 
