@@ -6,8 +6,10 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 #include "platform/Papp.h"
+#include "platform/Pbusy.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -165,6 +167,11 @@ void PFormBase::KeepInView() {
 void PFormBase::ServiceRequest() {
     int request = FormRequestCode(Form().tag);
     if (request == rqNone) return;
+    // A window reloads from the model once the command's work no longer changes it.
+    if (UiBusy()) {
+        WhenIdle(this, [this] { ServiceRequest(); });
+        return;
+    }
     OnRequest(request);
     PostFormRequest(&Form(), rqNone);
 }
@@ -232,4 +239,35 @@ void ServiceChildRequests() {
 
 void CloseChildForms() {
     ForChildrenFromLast([](QMdiSubWindow* sub) { sub->close(); });
+}
+
+std::vector<QWidget*> ShownChildFrames() {
+    std::vector<QWidget*> shown;
+    if (QMdiArea* frame = MdiFrame())
+        for (QMdiSubWindow* sub : frame->subWindowList(QMdiArea::CreationOrder))
+            if (sub->isVisible()) shown.push_back(sub);
+    return shown;
+}
+
+void PlaceNewChildrenApart(const std::vector<QWidget*>& before) {
+    QMdiArea* frame = MdiFrame();
+    if (!frame) return;
+    const QRect area = frame->viewport()->rect();
+    std::vector<QRect> placed;
+    for (QMdiSubWindow* sub : frame->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible() || std::find(before.begin(), before.end(), sub) != before.end())
+            continue;
+        if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) continue;
+        std::optional<QPoint> at;
+        if (placed.empty()) at = sub->pos();
+        else at = FreePlace(sub->size(), placed, area);
+        if (!at) {
+            // Cascaded: each one's title bar shows below the one before.
+            const int step = sub->widget() ? sub->height() - sub->widget()->height() : 24;
+            at = ClampToArea(QRect(placed.back().topLeft() + QPoint(step, step), sub->size()), area)
+                     .topLeft();
+        }
+        sub->move(*at);
+        placed.push_back(sub->geometry());
+    }
 }

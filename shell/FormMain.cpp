@@ -220,6 +220,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shown) return;
     m_shown = true;
+    // The window manager frames the window some time after it shows: its real frame is then
+    // fitted to the screen.
+    for (int ms : {0, 250, 1000})
+        QTimer::singleShot(ms, this, [this] { FitFrameToScreen(); });
     FormShow();
 }
 
@@ -381,7 +385,10 @@ void TfrmMain::M_GeneraClick() {
 
 void TfrmMain::A_AnalisiClick() {
     PWaitCursor wait;
+    const std::vector<QWidget*> shown = ShownChildFrames();
     AnalysisCommand(*this);
+    // The summaries and the check window it opens are all seen at once.
+    PlaceNewChildrenApart(shown);
 }
 
 void TfrmMain::D_GeneraliClick() { Execute(C::D_Generali); }
@@ -701,13 +708,15 @@ void TfrmMain::LoadIniSettings() {
         int left = ini->ReadInteger(section, "Left", x());
         int w = ini->ReadInteger(section, "Width", width());
         int h = ini->ReadInteger(section, "Height", height());
-        // A placement written on a larger or another screen must still show the window.
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect placed = ClampToArea(QRect(left, top, w, h), s->availableGeometry());
-            move(placed.topLeft());
-            resize(placed.size());
-        }
-        bool maximised = ini->ReadBool(section, "InitMax", isMaximized());
+        move(left, top);
+        resize(w, h);
+        // A placement written on a larger or another screen, or the first one on a small
+        // screen, must still show the whole window.
+        const bool shrunk = FitFrameToScreen();
+        // The first start on a laptop's screen, too small for the window's own size, gives the
+        // windows the whole of it.
+        const bool firstStart = !ini->ValueExists(section, "Height");
+        bool maximised = ini->ReadBool(section, "InitMax", isMaximized() || (firstStart && shrunk));
         setWindowState(maximised ? (windowState() | Qt::WindowMaximized)
                                  : (windowState() & ~Qt::WindowMaximized));
         // The last file is remembered but never opened: the program starts with a new model.
@@ -715,6 +724,23 @@ void TfrmMain::LoadIniSettings() {
         fileName.clear();
     } catch (...) {
     }
+}
+
+bool TfrmMain::FitFrameToScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return false;
+    // Before the window manager has framed the window its title bar and borders are not known:
+    // room is kept for them as most window managers draw them.
+    QSize decoration = frameGeometry().size() - size();
+    if (!isVisible() || decoration.isEmpty()) decoration = decoration.expandedTo(QSize(10, 40));
+    const QRect outer(pos(), size() + decoration);
+    const QRect area = s->availableGeometry();
+    if (area.contains(outer)) return false;
+    const QRect placed = ClampToArea(outer, area);
+    resize(placed.size() - decoration);
+    move(placed.topLeft());
+    return true;
 }
 
 void TfrmMain::SaveIniSettings() {

@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils dpkg-dev x11-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
+  # a window manager for the window tests on the X server
+  openbox
   clang libclang-rt-dev
   python3-ezdxf
 )
