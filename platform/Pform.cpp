@@ -1,6 +1,7 @@
 #include "platform/Pform.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,8 +33,15 @@ protected:
             // The MDI area and the window system may still place the window after it shows.
             QMetaObject::invokeMethod(
                 this, [form = m_form] { form->KeepInView(); }, Qt::QueuedConnection);
+            m_shown.start();
             break;
         case QEvent::Resize: m_form->KeepInView(); break;
+        case QEvent::Move:
+            // A window manager frames a window of its own after it shows, and its title bar may
+            // then stand outside the area; later moves are the user's own.
+            if (m_frame->isWindow() && m_shown.isValid() && m_shown.elapsed() < kFramingTime)
+                m_form->KeepInView();
+            break;
         case QEvent::WindowStateChange:
             if (!m_frame->isWindow()) FollowMaximised();
             break;
@@ -66,8 +74,11 @@ private:
         m_frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 
+    static constexpr int kFramingTime = 1500; // ms
+
     PFormBase* m_form;
     QWidget* m_frame;
+    QElapsedTimer m_shown;
     bool m_limitsLifted = false;
     QSize m_min, m_max;
 };
@@ -151,8 +162,16 @@ void PFormBase::KeepInView() {
         return;
     const QRect area = VisibleArea();
     if (area.isEmpty()) return;
-    // A window of its own is placed by its outer frame, title bar included.
-    const QRect outer = frame->isWindow() ? frame->frameGeometry() : frame->geometry();
+    // A window of its own is placed by its outer frame, title bar included. Until the window
+    // manager has framed it the frame is not known, and room is kept for a title bar and
+    // borders where the area has it: the manager then puts them around the window.
+    QRect outer = frame->isWindow() ? frame->frameGeometry() : frame->geometry();
+    QMargins assumed;
+    if (frame->isWindow() && outer == frame->geometry()) {
+        assumed = QMargins(4, 30, 4, 4);
+        if (outer.height() + assumed.top() + assumed.bottom() > area.height()) assumed = {};
+        outer = outer.marginsAdded(assumed);
+    }
     if (area.contains(outer)) return;
     m_placing = true;
     const QSize decoration = outer.size() - frame->size();
@@ -160,7 +179,7 @@ void PFormBase::KeepInView() {
     if (fitted.size() != outer.size()) frame->resize(fitted.size() - decoration);
     // A window that cannot shrink enough shows its top left corner, title bar and all.
     const QRect placed = ClampToArea(QRect(fitted.topLeft(), frame->size() + decoration), area);
-    frame->move(placed.topLeft());
+    frame->move(placed.topLeft() + QPoint(assumed.left(), assumed.top()));
     m_placing = false;
 }
 
