@@ -38,6 +38,8 @@ bool IsUserAction(QEvent::Type type) {
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::WhatsThis:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -71,12 +73,15 @@ class InputBlocker : public QObject {
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (!IsUserAction(event->type())) return false;
+        QWidget* modal = QApplication::activeModalWidget();
         QWidget* window = WindowOf(target);
-        if (!window) return false;
+        if (!window) {
+            // A key shortcut goes to its action, which no window owns here.
+            return event->type() == QEvent::Shortcut && !modal;
+        }
         if (window->property(kLive).toBool()) return false;
         // A box the work asks a question in answers as ever.
-        if (QWidget* modal = QApplication::activeModalWidget())
-            if (window == modal || modal->isAncestorOf(window)) return false;
+        if (modal && (window == modal || modal->isAncestorOf(window))) return false;
         return true;
     }
 };

@@ -475,7 +475,13 @@ void TfrmMain::Execute(CommandId id) {
     case C::Spanish1: Spanish1Click(); break;
     case C::BtnPrinter: BtnPrinterClick(); break;
     case C::BtnExcel: BtnExcelClick(); break;
-    default: RunCommand(id, ActiveChild()); break;
+    default: {
+        const std::vector<QWidget*> shown = ShownChildFrames();
+        RunCommand(id, ActiveChild());
+        // The tables a command opens together are all seen at once.
+        PlaceNewChildrenApart(shown);
+        break;
+    }
     }
     commandsDirty = true;
 }

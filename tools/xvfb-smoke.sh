@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program under a real X server (Xvfb) with the window manager openbox, on a desktop's
+# The program under a real X server (Xvfb) with a window manager (twm; VAK_WM=openbox or none
+# for another), on a desktop's
 # 1600x1000 screen and on a laptop's 1366x768:
 # - the main window opens the example project from the command line, runs the analysis, shows
 #   the summaries and closes (the window test ExampleInTheProgram on the xcb platform), saving a
@@ -42,7 +43,7 @@ for size in 1600x1000 1366x768; do
   rm -f "$size_shot"
   rm -rf "$size_tour"
   mkdir -p "$size_tour"
-  VAK_SCREENSHOT="$size_shot" VAK_TOUR_DIR="$size_tour" tools/xvfb-wm.sh openbox "$size" \
+  VAK_SCREENSHOT="$size_shot" VAK_TOUR_DIR="$size_tour" tools/xvfb-wm.sh "${VAK_WM:-twm}" "$size" \
     "$build/test_shell_ui" --gtest_filter='ExampleInTheProgram.*:MenuTour.*'
   [ -s "$size_shot" ] || { echo "xvfb-smoke: no screenshot in $size_shot" >&2; exit 1; }
   shots=$(find "$size_tour" -name '*.png' | wc -l)

@@ -110,7 +110,13 @@ private:
     void Look() {
         auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
         if (!meter || !meter->isVisible()) return;
+        // A window manager may still move the meter as it frames it: a look counts once the
+        // meter stands where the look before found it.
         const QPoint at = meter->mapToGlobal(QPoint(0, 0));
+        if (at != m_lastAt) {
+            m_lastAt = at;
+            return;
+        }
         const QImage shot = QGuiApplication::primaryScreen()
                                 ->grabWindow(0, at.x(), at.y(), meter->width(), meter->height())
                                 .toImage()
@@ -139,6 +145,7 @@ private:
         shots.push_back(s);
     }
     QTimer m_timer;
+    QPoint m_lastAt{-1, -1};
 };
 
 TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {

@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAction>
+#include <QShortcutEvent>
 #include <QPushButton>
 #include <chrono>
 #include <fstream>
@@ -507,8 +509,12 @@ TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
     Host* previous = SetHost(&programHost);
     auto* form = new RecordingForm(nullptr);
     auto* button = new QPushButton("OK", form);
-    int clicks = 0;
+    int clicks = 0, saves = 0;
     QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    auto* save = new QAction(form);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    form->addAction(save);
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
     form->ShowForm();
     Flush();
     int ticks = 0;
@@ -526,6 +532,8 @@ TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
             busyDuringWork = UiBusy();
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::keyClick(button, Qt::Key_Space);
+            QShortcutEvent shortcut(save->shortcut(), 0);
+            QCoreApplication::sendEvent(save, &shortcut);
             PostFormRequest(form, rqRefresh);
             QCoreApplication::processEvents();
             requestsDuringWork = form->requests;
@@ -541,12 +549,16 @@ TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
     EXPECT_GT(ticks, 3);
     EXPECT_EQ(position, 4);
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(saves, 0);
     EXPECT_TRUE(requestsDuringWork.empty());
     EXPECT_EQ(form->requests, std::vector<int>{rqRefresh});
     Flush();
     EXPECT_EQ(frmMeter, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+    QShortcutEvent shortcut(save->shortcut(), 0);
+    QCoreApplication::sendEvent(save, &shortcut);
+    EXPECT_EQ(saves, 1);
     SetHost(previous);
     form->close();
     Flush();
