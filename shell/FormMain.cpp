@@ -70,6 +70,9 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
+// The title bar and borders most window managers draw, for a window not framed yet.
+const QMargins kAssumedFrame(5, 30, 5, 5);
+
 enum : int {
     sProgramTitle = 10000,
     sAskSaveOnClose = 10001,
@@ -722,6 +725,8 @@ void TfrmMain::LoadIniSettings() {
         // The first start on a laptop's screen, too small for the window's own size, gives the
         // windows the whole of it.
         const bool firstStart = !ini->ValueExists(section, "Height");
+        // A window manager that does not maximise finds the window as large all the same.
+        if (firstStart && shrunk) FillScreen();
         bool maximised = ini->ReadBool(section, "InitMax", isMaximized() || (firstStart && shrunk));
         setWindowState(maximised ? (windowState() | Qt::WindowMaximized)
                                  : (windowState() & ~Qt::WindowMaximized));
@@ -736,17 +741,29 @@ bool TfrmMain::FitFrameToScreen() {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return false;
-    // Before the window manager has framed the window its title bar and borders are not known:
-    // room is kept for them as most window managers draw them.
-    QSize decoration = frameGeometry().size() - size();
-    if (!isVisible() || decoration.isEmpty()) decoration = decoration.expandedTo(QSize(10, 40));
-    const QRect outer(pos(), size() + decoration);
+    // Until the window manager has framed the window (or where it does not say how) its title
+    // bar and borders are not known: room is kept for them around the window.
+    QRect outer = frameGeometry();
+    QMargins assumed;
+    if (outer == geometry()) {
+        assumed = kAssumedFrame;
+        outer = outer.marginsAdded(assumed);
+    }
     const QRect area = s->availableGeometry();
     if (area.contains(outer)) return false;
+    const QSize decoration = outer.size() - size();
     const QRect placed = ClampToArea(outer, area);
     resize(placed.size() - decoration);
-    move(placed.topLeft());
+    move(placed.topLeft() + QPoint(assumed.left(), assumed.top()));
     return true;
+}
+
+void TfrmMain::FillScreen() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->availableGeometry().marginsRemoved(kAssumedFrame);
+    move(area.topLeft());
+    resize(area.size());
 }
 
 void TfrmMain::SaveIniSettings() {
