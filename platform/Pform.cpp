@@ -1,7 +1,6 @@
 #include "platform/Pform.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,15 +32,8 @@ protected:
             // The MDI area and the window system may still place the window after it shows.
             QMetaObject::invokeMethod(
                 this, [form = m_form] { form->KeepInView(); }, Qt::QueuedConnection);
-            m_shown.start();
             break;
         case QEvent::Resize: m_form->KeepInView(); break;
-        case QEvent::Move:
-            // A window manager frames a window of its own after it shows, and its title bar may
-            // then stand outside the area; later moves are the user's own.
-            if (m_frame->isWindow() && m_shown.isValid() && m_shown.elapsed() < kFramingTime)
-                m_form->KeepInView();
-            break;
         case QEvent::WindowStateChange:
             if (!m_frame->isWindow()) FollowMaximised();
             break;
@@ -74,11 +66,8 @@ private:
         m_frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 
-    static constexpr int kFramingTime = 1500; // ms
-
     PFormBase* m_form;
     QWidget* m_frame;
-    QElapsedTimer m_shown;
     bool m_limitsLifted = false;
     QSize m_min, m_max;
 };
