@@ -71,7 +71,10 @@ QComboBox* TtbSettingsForm::NewList(const std::vector<int>& itemIds) {
 
 QGroupBox* TtbSettingsForm::NewBox(int titleId) {
     auto* box = new QGroupBox(Str(titleId));
-    new QGridLayout(box);
+    auto* grid = new QGridLayout(box);
+    // Rows close together, so that the longest settings windows fit a laptop's screen.
+    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(9, 6, 9, 6);
     return box;
 }
 

@@ -54,13 +54,10 @@ void ShowWhyNoModel(CommandWindows& windows) {
     PostFormRequest(frmCheck, rqRefresh);
 }
 
-// The analysis of the generated model; false, with the results dropped and the reason in the
-// check messages, when a step leaves a value that is not a finite number.
-bool RunAnalysis() {
-    // An analysis model kept from a file has not been through the check: masonry without
-    // strength would give empty curves and failed checks with no word of why.
-    if (!CheckMasonryStrengths()) return false;
-    ShowMeter(LoadStr(kAnalysisCaption));
+// The analysis chain on the generated model, from the panels' values to the check summary;
+// false, with the results dropped, when a step leaves a value that is not a finite number. It
+// touches the model and the results alone: no window.
+bool AnalyseModel() {
     RecomputeAllPans();
     ComputeStoreyMasses();
     DeleteRisAnalisi();
@@ -92,6 +89,23 @@ bool RunAnalysis() {
     } else {
         DeleteAnalysisObjects();
         modelState[6] = 0;
+    }
+    return sound;
+}
+
+// The analysis of the generated model under the meter; false, with the reason in the check
+// messages, when it gave no sound results.
+bool RunAnalysis() {
+    // An analysis model kept from a file has not been through the check: masonry without
+    // strength would give empty curves and failed checks with no word of why.
+    if (!CheckMasonryStrengths()) return false;
+    ShowMeter(LoadStr(kAnalysisCaption));
+    bool sound = false;
+    try {
+        host().RunLongWork([&sound] { sound = AnalyseModel(); });
+    } catch (...) {
+        ShowMeter("");
+        throw;
     }
     ShowMeter("");
     RefreshGridWindows();

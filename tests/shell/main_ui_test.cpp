@@ -19,12 +19,16 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unmdl.h"
+#include "drawings/Ftbcur.h"
 #include "drawings/U2dpianta.h"
+#include "drawings/Udrawings.h"
 #include "drawings/Ucanvas.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fzkgrid.h"
@@ -34,6 +38,7 @@
 #include "model/Uninout.h"
 #include "platform/Papp.h"
 #include "platform/Pcanvas.h"
+#include "platform/Pform.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "platform/Pcursor.h"
@@ -461,4 +466,82 @@ TEST_F(MainWindow, PrintLayoutMeasuresTextsBeforeAnyDrawingWindow) {
     InstallQtBitmaps();
     EXPECT_EQ(atStart, planWidth());
     EXPECT_GT(atStart, 0);
+}
+
+namespace {
+
+std::string ExamplePath() {
+    return std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
+                                             "/../../examples/casa-tre-piani.vak")
+        .string();
+}
+
+std::string Where(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+           std::to_string(r.width()) + "x" + std::to_string(r.height());
+}
+
+} // namespace
+
+// The static and seismic summaries open together after the analysis: side by side, both in
+// the area, neither over the other.
+TEST_F(MainWindow, SummariesAfterTheAnalysisAreSeenTogether) {
+    options.projectPath = ExamplePath();
+    Start();
+    frmMain->A_AnalisiClick();
+    Flush();
+    ASSERT_NE(tbQst, nullptr);
+    ASSERT_NE(tbQph, nullptr);
+    const QRect area = frmMain->MdiArea()->viewport()->rect();
+    std::vector<QRect> frames;
+    for (QWidget* frame : ShownChildFrames()) {
+        SCOPED_TRACE(frame->windowTitle().toStdString());
+        EXPECT_TRUE(area.contains(frame->geometry())) << Where(frame->geometry());
+        for (const QRect& other : frames)
+            EXPECT_FALSE(other.intersects(frame->geometry()))
+                << Where(frame->geometry()) << " over " << Where(other);
+        frames.push_back(frame->geometry());
+    }
+    EXPECT_GE(frames.size(), 2u);
+    // Run again, the command brings them to the front where the user left them.
+    const QPoint moved = FormWidget(tbQph)->Frame()->pos() + QPoint(5, 5);
+    FormWidget(tbQph)->Frame()->move(moved);
+    frmMain->A_AnalisiClick();
+    Flush();
+    EXPECT_EQ(FormWidget(tbQph)->Frame()->pos(), moved);
+}
+
+// The plan editor's property panel opens beside the plan where the frame has room for it, so
+// that the walls to click stay in view; where there is none, in the area's top right corner.
+TEST_F(MainWindow, PropertyPanelOpensBesideThePlan) {
+    options.projectPath = ExamplePath();
+    Start();
+    // A window as large as the screen lets: room beside the plan at its first size.
+    frmMain->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    frmMain->EliminatutteClick();
+    frmMain->Execute(CommandId::E_Pianta);
+    Flush();
+    QMdiSubWindow* plan = frmMain->MdiArea()->currentSubWindow();
+    ASSERT_NE(plan, nullptr);
+    for (bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "room beside the plan" : "the plan fills the area");
+        if (!roomy) plan->showMaximized();
+        Flush();
+        frmMain->Execute(CommandId::BtnPan);
+        frmMain->Execute(CommandId::BtnIns);
+        Flush();
+        ASSERT_NE(tbCurPan, nullptr);
+        const QRect panel = tbCurPan->frameGeometry();
+        QWidget* viewport = frmMain->MdiArea()->viewport();
+        const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+        const QRect drawing(plan->mapToGlobal(QPoint(0, 0)), plan->size());
+        EXPECT_TRUE(area.contains(panel)) << Where(panel) << " in " << Where(area);
+        if (roomy) EXPECT_FALSE(panel.intersects(drawing)) << Where(panel) << " " << Where(drawing);
+        // Room is kept for the window manager's borders.
+        else EXPECT_GE(panel.right(), area.right() - 10) << Where(panel) << " " << Where(area);
+        tbCurPan->close();
+        Flush();
+        // The next one opens where the user left the last.
+        panelWindowLeft = panelWindowTop = 0;
+    }
 }
