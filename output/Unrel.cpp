@@ -144,16 +144,6 @@ std::string RtfText(const std::string& text) {
     return out;
 }
 
-std::string LocaliseNumbers(std::string text, char separator, bool inWords) {
-    auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0xC0; };
-    if (!inWords && std::any_of(text.begin(), text.end(), letter)) return text;
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (size_t i = 1; i + 1 < text.size(); ++i)
-        if ((text[i] == '.' || text[i] == ',') && digit(text[i - 1]) && digit(text[i + 1]))
-            text[i] = separator;
-    return text;
-}
-
 char ReportDecimalSeparator() {
     return host().DecimalSeparator();
 }
