@@ -35,24 +35,24 @@ struct GridWindow {
 
 // Every table window, in the order of the window ids.
 const GridWindow kTables[] = {
-    {WindowId::grxGen, &grxGen},         {WindowId::grxLiv, &grxLiv},
-    {WindowId::grxNod, &grxNod},         {WindowId::grxLod, &grxLod},
-    {WindowId::grxPan, &grxPan},         {WindowId::grxRinPan, &grxRinPan},
-    {WindowId::grxAprPan, &grxAprPan},   {WindowId::grxSol, &grxSol},
-    {WindowId::grxQuoSol, &grxQuoSol},   {WindowId::grxTir, &grxTir},
-    {WindowId::grxMur, &grxMur},         {WindowId::grxFnd, &grxFnd},
-    {WindowId::grxImp, &grxImp},         {WindowId::grxApr, &grxApr},
-    {WindowId::grxCor, &grxCor},         {WindowId::grxTrv, &grxTrv},
-    {WindowId::grxRip, &grxRip},         {WindowId::grxArm, &grxArm},
-    {WindowId::grxPar, &grxPar},         {WindowId::grxTrt, &grxTrt},
-    {WindowId::grxMcp, &grxMcp},         {WindowId::grxComb, &grxComb},
-    {WindowId::grxDin, &grxDin},         {WindowId::grxPshMecc, &grxPshMecc},
-    {WindowId::grxCar, &grxCar},         {WindowId::grxVptSt, &grxVptSt},
-    {WindowId::grxVplSt, &grxVplSt},     {WindowId::grxVptSi81, &grxVptSi81},
-    {WindowId::grxVptSi08, &grxVptSi08}, {WindowId::grxRib, &grxRib},
-    {WindowId::grxVerFnd, &grxVerFnd},   {WindowId::grxPshVer96, &grxPshVer96},
+    {WindowId::grxGen, &grxGen},           {WindowId::grxLiv, &grxLiv},
+    {WindowId::grxNod, &grxNod},           {WindowId::grxLod, &grxLod},
+    {WindowId::grxPan, &grxPan},           {WindowId::grxRinPan, &grxRinPan},
+    {WindowId::grxAprPan, &grxAprPan},     {WindowId::grxSol, &grxSol},
+    {WindowId::grxQuoSol, &grxQuoSol},     {WindowId::grxTir, &grxTir},
+    {WindowId::grxMur, &grxMur},           {WindowId::grxFnd, &grxFnd},
+    {WindowId::grxImp, &grxImp},           {WindowId::grxApr, &grxApr},
+    {WindowId::grxCor, &grxCor},           {WindowId::grxTrv, &grxTrv},
+    {WindowId::grxRip, &grxRip},           {WindowId::grxArm, &grxArm},
+    {WindowId::grxPar, &grxPar},           {WindowId::grxTrt, &grxTrt},
+    {WindowId::grxMcp, &grxMcp},           {WindowId::grxComb, &grxComb},
+    {WindowId::grxDin, &grxDin},           {WindowId::grxPshMecc, &grxPshMecc},
+    {WindowId::grxCar, &grxCar},           {WindowId::grxVptSt, &grxVptSt},
+    {WindowId::grxVplSt, &grxVplSt},       {WindowId::grxVptSi81, &grxVptSi81},
+    {WindowId::grxVptSi08, &grxVptSi08},   {WindowId::grxRib, &grxRib},
+    {WindowId::grxVerFnd, &grxVerFnd},     {WindowId::grxPshVer96, &grxPshVer96},
     {WindowId::grxPshAna08, &grxPshAna08}, {WindowId::grxPshVer08, &grxPshVer08},
-    {WindowId::grxQvu96, &grxQvu96},     {WindowId::grxQvu08, &grxQvu08},
+    {WindowId::grxQvu96, &grxQvu96},       {WindowId::grxQvu08, &grxQvu08},
     {WindowId::grxQms, &grxQms},
 };
 
@@ -86,7 +86,8 @@ Shown TakeShown(const PGrid& grid, const std::string& title) {
 // A number read back within half a unit of its last decimal of the value held.
 void ExpectValue(const calccheck::Cell& read, double value, int decimals) {
     ASSERT_TRUE(read.number) << "read as text: \"" << read.text << "\" for " << value;
-    EXPECT_LE(std::abs(read.value - value), 0.5 * std::pow(10.0, -decimals) + 1e-9 * std::abs(value))
+    EXPECT_LE(std::abs(read.value - value),
+              0.5 * std::pow(10.0, -decimals) + 1e-9 * std::abs(value))
         << read.text;
 }
 
@@ -149,9 +150,8 @@ TEST_P(LocaleExports, CalcOfTheLocaleReadsEveryNumberOfTheTablesAndTheCurves) {
         std::vector<const PushoverBlock*> curves;
         for (const std::vector<PushoverBlock>& distribution : risAnalisi->blocks)
             for (const PushoverBlock& block : distribution) {
-                curveFiles.push_back((dir / (tag + "curva" + std::to_string(curves.size()) +
-                                             ".txt"))
-                                         .string());
+                curveFiles.push_back(
+                    (dir / (tag + "curva" + std::to_string(curves.size()) + ".txt")).string());
                 const ProgramHost programHost;
                 ASSERT_TRUE(WritePushoverCurve(curveFiles.back(), block));
                 curves.push_back(&block);

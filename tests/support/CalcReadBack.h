@@ -37,9 +37,12 @@ inline std::vector<Cell> CsvCells(const std::string& line) {
         Cell cell;
         if (i < line.size() && line[i] == '"') {
             for (++i; i < line.size(); ++i) {
-                if (line[i] != '"') cell.text += line[i];
-                else if (i + 1 < line.size() && line[i + 1] == '"') cell.text += line[++i];
-                else break;
+                if (line[i] != '"')
+                    cell.text += line[i];
+                else if (i + 1 < line.size() && line[i + 1] == '"')
+                    cell.text += line[++i];
+                else
+                    break;
             }
             ++i;
         } else {
@@ -51,7 +54,8 @@ inline std::vector<Cell> CsvCells(const std::string& line) {
             for (char& c : bare)
                 if (c == ',') c = '.';
             const auto r = std::from_chars(bare.data(), bare.data() + bare.size(), cell.value);
-            cell.number = !bare.empty() && r.ec == std::errc() && r.ptr == bare.data() + bare.size();
+            cell.number =
+                !bare.empty() && r.ec == std::errc() && r.ptr == bare.data() + bare.size();
         }
         cells.push_back(cell);
         if (i >= line.size() || line[i] != ';') break;
@@ -75,8 +79,8 @@ inline std::vector<Sheet> ReadTabbed(const std::vector<std::string>& files, bool
                            std::string(charset == Charset::Utf16 ? "65535" : "76") + ",1,," +
                            language;
     // Out: ';' between fields, every text quoted, values as they are held, not as shown.
-    const std::string out = "csv:Text - txt - csv (StarCalc):59,34,76,1,," + language +
-                            ",true,true,false";
+    const std::string out =
+        "csv:Text - txt - csv (StarCalc):59,34,76,1,," + language + ",true,true,false";
     std::string command = "LC_ALL=" + locale + " LANG=" + locale +
                           " soffice -env:UserInstallation=file://" + (dir / "profile").string() +
                           " --headless --infilter='" + in + "' --convert-to '" + out +
@@ -92,9 +96,8 @@ inline std::vector<Sheet> ReadTabbed(const std::vector<std::string>& files, bool
     const bool ran = std::system(command.c_str()) == 0;
     std::vector<Sheet> sheets(files.size());
     for (size_t k = 0; ran && k < files.size(); ++k) {
-        std::istringstream lines(
-            rtfcheck::ReadWhole((dir / "out" / copies[k].filename().replace_extension(".csv"))
-                                    .string()));
+        std::istringstream lines(rtfcheck::ReadWhole(
+            (dir / "out" / copies[k].filename().replace_extension(".csv")).string()));
         for (std::string line; std::getline(lines, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             sheets[k].push_back(CsvCells(line));
