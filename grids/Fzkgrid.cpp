@@ -654,7 +654,12 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
         CommitValue(c, r, int32_t{n - 1}, QString::number(n));
         handled = true;
     } else if (ctrl && key == Qt::Key_C && !Grid->Editing() && model) {
-        QApplication::clipboard()->setText(FromCp1252(PlainCellText(model->Cell(c, r))));
+        const CellValue value = model->Cell(c, r);
+        // A real goes out with the user's decimal separator, as the cell shows it.
+        const std::string text = PlainCellText(value);
+        QApplication::clipboard()->setText(std::holds_alternative<double>(value)
+                                               ? ShownNumbers(text)
+                                               : FromCp1252(text));
         rowEdited = true;
         handled = true;
     } else if (ctrl && key == Qt::Key_V && !Grid->Editing() && model) {
@@ -690,7 +695,7 @@ void TzkGrid::PasteCell() {
 
 void TzkGrid::GridMouseMove(int column) {
     const std::string hint = Desc(column) ? model->HintText(column) : m_hint;
-    Grid->setToolTip(FromCp1252(hint));
+    Grid->setToolTip(ShownNumbers(hint));
 }
 
 void TzkGrid::puSalvaClick() {

@@ -144,16 +144,6 @@ std::string RtfText(const std::string& text) {
     return out;
 }
 
-std::string LocaliseNumbers(std::string text, char separator, bool inWords) {
-    auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0xC0; };
-    if (!inWords && std::any_of(text.begin(), text.end(), letter)) return text;
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (size_t i = 1; i + 1 < text.size(); ++i)
-        if ((text[i] == '.' || text[i] == ',') && digit(text[i - 1]) && digit(text[i + 1]))
-            text[i] = separator;
-    return text;
-}
-
 char ReportDecimalSeparator() {
     return host().DecimalSeparator();
 }
@@ -698,9 +688,13 @@ void cRelazione::WriteLegendTable(std::unique_ptr<zkData> table) {
     cellBuffer.clear();
     const int count = std::min<int>(table->columnCount, int(table->columns.size()));
     std::vector<std::vector<std::string>> rows;
-    for (int c = 0; c < count; ++c)
-        rows.push_back({LoadStr(table->headerBase + c), LoadStr(table->hintBase + c),
+    for (int c = 0; c < count; ++c) {
+        // A description may hold bounds, "[0.0 ... 1.0]": numbers with the report's separator.
+        const std::string description =
+            LocaliseNumbers(LoadStr(table->hintBase + c), ReportDecimalSeparator(), true);
+        rows.push_back({LoadStr(table->headerBase + c), description,
                         ReportUnitLabel(table->columns[size_t(c)].unit)});
+    }
     // The chapter's one format, fitted to this legend's symbols, descriptions and units.
     const std::vector<std::string> chapterFormats = columnFormats;
     if (!columnFormats.empty()) {

@@ -194,10 +194,6 @@ void UnrelStaticFinal();
 // \'hh, so that the file is plain ASCII.
 std::string RtfText(const std::string& text);
 
-// A text of numbers with the given decimal separator: every point or comma between two digits
-// becomes it. A text with letters (a name the user typed) is returned as it is unless the
-// numbers in words are asked for too.
-std::string LocaliseNumbers(std::string text, char separator, bool inWords = false);
 // The decimal separator of the report: the user's, whatever locale the process runs in.
 char ReportDecimalSeparator();
 // A number rounded to the decimals, with the report's decimal separator.

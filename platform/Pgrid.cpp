@@ -35,7 +35,9 @@ QString NumberText(const PGridColumn& col, const QVariant& v) {
     QString s = QString::number(d, 'f', std::clamp(col.decimals, 0, 4));
     // A value rounding to zero shows without its sign.
     if (s.startsWith('-') && !s.contains(QRegularExpression("[1-9]"))) s.remove(0, 1);
-    return s;
+    // The user's decimal separator, on screen and in every export, with no thousands marks: a
+    // spreadsheet of the same locale reads the number whole.
+    return s.replace(QLatin1Char('.'), QLatin1Char(LocaleDecimalSeparator()));
 }
 
 // The room a cell's text leaves on either side: the item view's text margin and its frame.

@@ -1,6 +1,5 @@
 #include "shell/Ucommands.h"
 
-#include <charconv>
 #include <span>
 
 #include "analysis/Unana.h"
@@ -16,6 +15,7 @@
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
 #include "model/Uewall.h"
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "model/Usafefile.h"
 #include "resources/Ustrings.h"
@@ -420,25 +420,31 @@ const PushoverBlock* CurrentPushoverBlock() {
 
 namespace {
 
-// A number with a fixed count of decimals, right-aligned in a field, whatever the locale.
-std::string FixedField(double v, int decimals, int width) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string text = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+// A text right-aligned in a field of the curve file.
+std::string Field(std::string text, int width) {
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
     return text;
+}
+
+// A number with a fixed count of decimals and the user's decimal separator, right-aligned in
+// a field, whatever the process locale.
+std::string FixedField(double v, int decimals, int width) {
+    return Field(LocaliseNumbers(FormatFixed(v, decimals), host().DecimalSeparator()), width);
 }
 
 } // namespace
 
 std::string PushoverCurveText(const PushoverBlock& block) {
-    std::string text = "\t u [mm] \t f [kg] \n";
+    // The header's fields stand over the values' own, so that a spreadsheet puts each label
+    // over its column.
+    constexpr int kWidth = 7;
+    std::string text = Field("u [mm]", kWidth) + " \t " + Field("f [kg]", kWidth) + " \n";
     int n = std::clamp<int>(block.pointCount, 0, kMaxCurvePoints);
     for (int i = 0; i < n; ++i) {
         const CurvePoint& p = block.curve[i];
         // The curve is kept in centimetres.
-        text += FixedField(p.displacement * 10, 3, 7) + " \t " + FixedField(p.baseShear, 0, 7) +
-                " \n";
+        text += FixedField(p.displacement * 10, 3, kWidth) + " \t " +
+                FixedField(p.baseShear, 0, kWidth) + " \n";
     }
     return text;
 }

@@ -20,6 +20,8 @@ packages=(
   python3-ezdxf
   # the report's RTF read back by readers that are not word processors
   unrtf pandoc
+  # the report, the table exports and the pushover curve read back by LibreOffice, headless
+  libreoffice-writer-nogui libreoffice-calc-nogui
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "analysis/Unsismici.h"
@@ -46,6 +48,7 @@
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/ItalianLocale.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/NoCommandWindows.h"
 #include "tests/support/PlanBuild.h"
@@ -573,6 +576,102 @@ TEST_F(PrintWindows, PrinterThatDoesNotStartIsToldAndTheNextPrintWorks) {
     EXPECT_TRUE(w->PrintPages(1, 1));
     EXPECT_EQ(Head(pdf, 4), "%PDF");
     EXPECT_EQ(host.messages.size(), 1u);
+}
+
+// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
+int PdfPages(const fs::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string page = "/Type /Page";
+    int pages = 0;
+    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
+        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
+    return pages;
+}
+
+// "Default" writes the level and wall ranges as "0 .. 3" and "1 .. 6" whatever the locale, and
+// every level and wall is drawn: under an Italian locale as under C the example gives every
+// sheet at 1:100 (43 on the A4 page of these tests) in the preview, on the printer and as DXF
+// files. A range typed with two commas, as the decimal comma invites, reads as one typed with
+// two points.
+TEST_F(PrintWindows, DefaultRangesComposeEverySheetUnderEveryLocale) {
+    ScriptedHost host;
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    NoCommandWindows windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    const std::string levels = "0 .. " + std::to_string(modelCounts.livCount - 1);
+    const std::string walls = "1 .. " + std::to_string(modelCounts.parCount);
+    struct RestoreLocale {
+        ~RestoreLocale() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    // Every sheet: every family, level, wall, check and the limit states "Default" ticks.
+    drawFamilyFlags.fill(1);
+    for (int f = 0; f < dfCount; ++f)
+        drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(f))] = 4; // 1/100
+    SheetSelection every;
+    for (int l = 0; l < modelCounts.livCount; ++l)
+        every.planLevels[static_cast<size_t>(l)] = every.seismicLevels[static_cast<size_t>(l)] =
+            every.checkLevels[static_cast<size_t>(l)] = 1;
+    every.walls.assign(static_cast<size_t>(modelCounts.parCount) + 1, 1);
+    every.walls[0] = 0;
+    every.checks.fill(1);
+    every.limitStates = {1, 1, 1, 0};
+    auto* all = new TtbDprw(every);
+    const int sheets = all->PageCount();
+    all->CloseForm();
+    Settle(20);
+    EXPECT_EQ(sheets, 43);
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "it_IT" : "C");
+        // The C library's locale where the machine has it, Qt's own always.
+        std::optional<ItalianLocale> cLocale;
+        if (italian) cLocale.emplace();
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+        ASSERT_EQ(LocaleDecimalSeparator(), italian ? ',' : '.');
+
+        auto* w = new TtbStampaDis;
+        w->BtnSelezioneClick();
+        for (QLineEdit* e : {w->EditLivPia, w->EditLivImpS, w->EditLivImpV})
+            EXPECT_EQ(e->text().toStdString(), levels);
+        EXPECT_EQ(w->EditPar->text().toStdString(), walls);
+        EXPECT_EQ(w->selection.limitStates, every.limitStates);
+        w->StoreControls();
+        // Leaving the edits keeps the ranges; the normalised text has a blank before it.
+        EXPECT_EQ(w->EditLivPia->text().toStdString(), " " + levels);
+        for (int l = 0; l < modelCounts.livCount; ++l)
+            EXPECT_EQ(w->selection.planLevels[static_cast<size_t>(l)], 1) << l;
+        for (int p = 1; p <= modelCounts.parCount; ++p)
+            EXPECT_EQ(w->selection.walls[static_cast<size_t>(p)], 1) << p;
+        const SheetSelection chosen = w->selection;
+        w->EditPar->setText(QString::fromStdString("1 ,, " + std::to_string(modelCounts.parCount)));
+        w->EditParExit();
+        EXPECT_EQ(w->EditPar->text().toStdString(), " " + walls);
+        w->StoreControls();
+        EXPECT_EQ(w->selection.walls, chosen.walls);
+
+        w->btnPreviewClick();
+        auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->PageCount(), sheets);
+        preview->CloseForm();
+        Settle(20);
+
+        const fs::path pdf = dir / (italian ? "it.pdf" : "c.pdf");
+        ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+        w->btnPrintClick();
+        Settle(20);
+        EXPECT_EQ(PdfPages(pdf), sheets);
+
+        const std::string base = italian ? "Italiano" : "C";
+        dialogs.files.push_back({(dir / (base + ".dxf")).string(), 1});
+        w->BtnEsportaDxfClick();
+        Settle(20);
+        ExportedPages(dir, base, sheets);
+        w->CloseForm();
+        Settle(20);
+    }
 }
 
 TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported) {

@@ -16,6 +16,7 @@
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
 #include "grids/Undatatab.h"
+#include "grids/Udtpar.h"
 #include "model/Ubinio.h"
 #include "model/Ucheck.h"
 #include "model/Uoptions.h"
@@ -271,6 +272,36 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     // C x m x r = 0.07 x 1.2 x 0.8 = 0.0672; C x r = 0.056.
     EXPECT_TRUE(Contains(text, "0.0672"));
     EXPECT_TRUE(Contains(text, "0.0560"));
+}
+
+// Numbers written in the texts themselves (the structure factor's limit, the bounds in a
+// legend) take the user's decimal separator as the formatted ones do; the code's clause
+// numbers keep their points.
+TEST_F(ReportChapters, FixedNumbersTakeTheUsersSeparator) {
+    modelState[6] = 1;
+    Seismic(kNtc);
+    projectSettings.limitStateMask = 0x04;
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        m_host.decimalSeparator = separator;
+        const std::string limit = std::string("valore limite 3") + separator + "0";
+        const std::string model = Printed(&cRelazione::WriteSeismicModelChapter);
+        EXPECT_TRUE(Contains(model, limit + " (par. 7.8.1.6 delle Ntc08)")) << model;
+        const std::string conclusions = Printed(&cRelazione::WriteConclusionsChapter);
+        EXPECT_TRUE(Contains(conclusions, limit + ". Tale verifica risulta pertanto soddisfatta"))
+            << conclusions;
+
+        cRelazione r;
+        LinePrinter printer;
+        OnPrinter(r, printer);
+        r.headerLines = {LoadStr(50254)};
+        r.columnFormats = {"<170   |<660   |<170"};
+        r.WriteLegendTable(std::make_unique<TdtMcp>(false));
+        std::string legend;
+        for (const std::string& line : printer.log) legend += line + "\n";
+        const std::string bounds = std::string("[0") + separator + "0 ... 1" + separator + "0]";
+        EXPECT_TRUE(Contains(legend, bounds)) << legend;
+    }
 }
 
 TEST_F(ReportChapters, ReportTextLeavesOutSeismicChaptersOnAStaticProject) {
