@@ -155,7 +155,7 @@ void DeleteAnalisi() {
 
 namespace {
 
-void ReportNonFinite(int id, std::initializer_list<std::string> args) {
+void ReportStop(int id, std::initializer_list<std::string> args) {
     if (!checkMessages) checkMessages = new std::vector<std::string>;
     checkMessages->push_back(FillText(LoadStr(id), args));
     modelState[2] = 1;
@@ -165,45 +165,74 @@ std::string N(int v) { return std::to_string(v); }
 
 } // namespace
 
+bool StoreyWeightsFound() {
+    // Level 0 stands on the ground; every storey above it carries its weight.
+    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    for (int l = 1; l < n; ++l) {
+        if (livTable[static_cast<size_t>(l)].storeyMass > 0) continue;
+        ReportStop(40127, {N(l)});
+        return false;
+    }
+    return true;
+}
+
+bool CapacityCurvesFound() {
+    if (!risAnalisi) return true;
+    for (size_t d = 0; d < risAnalisi->blocks.size(); ++d) {
+        for (const PushoverBlock& b : risAnalisi->blocks[d]) {
+            const int n = std::clamp<int>(b.pointCount, 0, kMaxCurvePoints);
+            double peak = 0;
+            for (int i = 0; i < n; ++i)
+                peak = std::max(peak, b.curve[static_cast<size_t>(i)].baseShear);
+            if (n >= 2 && peak > 0) continue;
+            ReportStop(40128, {N(static_cast<int>(d) + 1), N(b.angleDegrees)});
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AnalysisResultsFinite() {
     const NonFiniteResult at = FindNonFiniteResult(&parModelTable, analisi, risAnalisi);
     switch (at.kind) {
     case NonFiniteResult::kNone: break;
     case NonFiniteResult::kSegment: {
         const auto& w = parModelTable[static_cast<size_t>(at.level)][static_cast<size_t>(at.wall)];
-        ReportNonFinite(9456, {N(w.segments[static_cast<size_t>(at.index)].number),
-                               N(at.wall + 1), N(at.level)});
+        ReportStop(9456, {N(w.segments[static_cast<size_t>(at.index)].number), N(at.wall + 1),
+                          N(at.level)});
         return false;
     }
     case NonFiniteResult::kSpandrel:
-        ReportNonFinite(9457, {N(at.index + 1), N(at.wall + 1), N(at.level)});
+        ReportStop(9457, {N(at.index + 1), N(at.wall + 1), N(at.level)});
         return false;
     case NonFiniteResult::kElement:
     case NonFiniteResult::kElementResult: {
         const ElementCheckRec& e =
             analisi->elementChecks[static_cast<size_t>(at.level)][static_cast<size_t>(at.index)];
         if (e.segment)
-            ReportNonFinite(9456, {N(e.segment->number), N(e.par + 1), N(at.level)});
+            ReportStop(9456, {N(e.segment->number), N(e.par + 1), N(at.level)});
         else
-            ReportNonFinite(9457, {N(e.index + 1), N(e.par + 1), N(at.level)});
+            ReportStop(9457, {N(e.index + 1), N(e.par + 1), N(at.level)});
         return false;
     }
     case NonFiniteResult::kCase:
-        ReportNonFinite(9458, {N(at.distribution + 1),
-                               N(risAnalisi->blocks[static_cast<size_t>(at.distribution)]
-                                                   [static_cast<size_t>(at.angle)]
-                                                       .angleDegrees)});
+        ReportStop(
+            9458,
+            {N(at.distribution + 1),
+             N(risAnalisi
+                   ->blocks[static_cast<size_t>(at.distribution)][static_cast<size_t>(at.angle)]
+                   .angleDegrees)});
         return false;
     case NonFiniteResult::kMode:
-        ReportNonFinite(9459, {N(at.index + 1)});
+        ReportStop(9459, {N(at.index + 1)});
         return false;
     case NonFiniteResult::kState:
-        ReportNonFinite(9460, {});
+        ReportStop(9460, {});
         return false;
     }
     for (int i = 0; i < ribTable.count(); ++i) {
         if (binio::AllFieldsFinite(ribTable[i])) continue;
-        ReportNonFinite(9461, {N(i + 1)});
+        ReportStop(9461, {N(i + 1)});
         return false;
     }
     return true;

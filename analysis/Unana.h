@@ -467,5 +467,11 @@ void RunPushover();
 // mode or pushover case, when the analysis model, the analysis objects or the overturning
 // sections hold a value that is not a finite number.
 bool AnalysisResultsFinite();
+// After the storey masses: false, with an error naming the level, when a storey above the
+// foundation level weighs nothing (no load, no own weight), which leaves nothing to analyse.
+bool StoreyWeightsFound();
+// After the pushover: false, with an error naming the distribution and the incidence angle,
+// when a capacity curve is empty or never takes a base shear.
+bool CapacityCurvesFound();
 // Distributes the wind forces of every storey to the wall segments of the element checks.
 void SetupElasticStoreys();

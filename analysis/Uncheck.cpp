@@ -374,6 +374,9 @@ void CheckLevels() {
     }
     for (int l = 0; l < livs; ++l)
         if (Pans(l).count() == 0) Report(40100, {l});
+    // A storey without height has no stiffness, strength or slenderness to speak of.
+    for (int l = 1; l < livs; ++l)
+        if (livTable[static_cast<size_t>(l)].height < kMinLivHeight) Report(40121, {l});
     for (int l = 0; l < livs; ++l) {
         LivRec& liv = livTable[static_cast<size_t>(l)];
         if (liv.tauRef == 0 && liv.vulnMurType >= 0 && liv.vulnMurType < 7)
@@ -576,6 +579,32 @@ void CheckFloorLoadCategories() {
     }
 }
 
+void CheckNegativeLoads() {
+    const int murs = std::max<int>(murTable.count(), 0), imps = std::max<int>(impTable.count(), 0);
+    std::vector<uint8_t> murUsed(static_cast<size_t>(murs), 0),
+        impUsed(static_cast<size_t>(imps), 0);
+    for (int l = 0; l < LivCount(); ++l) {
+        const auto& sols = Sols(l);
+        for (int j = 0; j < sols.count(); ++j) {
+            const SolRec& s = sols[j];
+            if (s.permLoad < 0) Report(40122, {j + 1, l});
+            if (s.varLoad < 0) Report(40123, {j + 1, l});
+            if (s.impType >= 0 && s.impType < imps) impUsed[static_cast<size_t>(s.impType)] = 1;
+        }
+        for (int k = 0; k < Pans(l).count(); ++k) {
+            const PanRec& p = Pans(l)[k];
+            if (p.lineLoad < 0) Report(40124, {k + 1, l});
+            if (p.kind != pkWall && p.kind != pkFoundation) continue;
+            const int m = PanMurIndex(&p);
+            if (m >= 0 && m < murs) murUsed[static_cast<size_t>(m)] = 1;
+        }
+    }
+    for (int m = 0; m < murs; ++m)
+        if (murUsed[static_cast<size_t>(m)] && murTable[m].unitWeight < 0) Report(40125, {m + 1});
+    for (int i = 0; i < imps; ++i)
+        if (impUsed[static_cast<size_t>(i)] && impTable[i].selfWeight < 0) Report(40126, {i + 1});
+}
+
 void CheckTies() {
     for (int l = 0; l < LivCount(); ++l) {
         const auto& t = tirTables[static_cast<size_t>(l)];
@@ -727,6 +756,7 @@ bool CheckModel() {
     CheckWallContinuity();
     CheckFloorSupports();
     CheckFloorLoadCategories();
+    CheckNegativeLoads();
     CheckTies();
     CheckWallBracing();
     LinkFloorsToPans();

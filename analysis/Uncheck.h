@@ -33,6 +33,9 @@ void CheckWallContinuity();
 void CheckFloorSupports();
 // A variable load whose category number lies outside 1..9 is left out of the storey loads.
 void CheckFloorLoadCategories();
+// Errors naming the floor, panel or catalogue type whose load or weight is negative, which would
+// make the analysis meaningless (a panel without thickness is the wall builder's error).
+void CheckNegativeLoads();
 void CheckTies();
 void CheckWallBracing();
 void LinkFloorsToPans();

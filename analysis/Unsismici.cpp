@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
@@ -19,6 +20,11 @@ constexpr int kGridMissingCaption = 40501;
 constexpr int kOutsideGridText = 40502;
 constexpr int kOutsideGridCaption = 40503;
 constexpr int kGridDamagedCaption = 9462;
+constexpr int kGridDamagedText = 40504;
+// The same faults met by the values computed after the analysis.
+constexpr int kResultsGridMissingText = 40505;
+constexpr int kResultsGridDamagedText = 40506;
+constexpr int kResultsOutsideGridText = 40507;
 
 // The return-period searches stop after this many rounds even if they have not converged.
 constexpr int kPgaSearchRounds = 100;
@@ -65,6 +71,8 @@ double CornerTc100(int soilCategory, int tcStar100) {
     return SoilFactorCc(soilCategory, tcStar100 * 0.01) * tcStar100;
 }
 
+} // namespace
+
 // Where the hazard of a site comes from: the records to average, four indices into them and
 // the weights passed to InterpolateHazard.
 struct SiteHazardSource {
@@ -73,6 +81,8 @@ struct SiteHazardSource {
     HazardIndices indices{};
     HazardWeights weights{1.0, 1.0, 1.0, 1.0};
 };
+
+namespace {
 
 // The record of the chosen zone; only zones 1..4 have one.
 bool UseZoneRecord(SiteHazardSource& src) {
@@ -130,6 +140,32 @@ void StoreSiteHazard(const SiteHazardSource& src) {
 
 void ShowGridError(int caption, int text) {
     host().ShowMessage(LoadStr(caption), LoadStr(text), Host::Icon::Error);
+}
+
+// The content the grid reader takes in place of the build's own, while a test sets one.
+std::optional<Sha256Digest> acceptedGridDigest;
+
+const Sha256Digest& AcceptedGridDigest() {
+    return acceptedGridDigest ? *acceptedGridDigest : builtHazardGridDigest;
+}
+
+int hazardNoticeDepth = 0;
+HazardFault noticedHazardFault = HazardFault::kNone;
+
+void TellHazardFault(HazardFault fault) {
+    switch (fault) {
+    case HazardFault::kNone:
+        break;
+    case HazardFault::kGridMissing:
+        ShowGridError(kGridMissingCaption, kResultsGridMissingText);
+        break;
+    case HazardFault::kGridDamaged:
+        ShowGridError(kGridDamagedCaption, kResultsGridDamagedText);
+        break;
+    case HazardFault::kOutsideGrid:
+        ShowGridError(kOutsideGridCaption, kResultsOutsideGridText);
+        break;
+    }
 }
 
 } // namespace
@@ -210,9 +246,12 @@ HazardGridState ReadHazardGridState(std::vector<HazardRec>& records) {
     std::vector<uint8_t> bytes(kHazardGridBytes + 1);
     size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
     if (got != kHazardGridBytes) return HazardGridState::kDamaged;
+    if (Sha256(std::span<const uint8_t>(bytes.data(), got)) != AcceptedGridDigest())
+        return HazardGridState::kDamaged;
     binio::ByteReader reader(std::span<const uint8_t>(bytes.data(), got));
     records.resize(kHazardGridRecords);
-    for (HazardRec& r : records) reader.record(r);
+    for (HazardRec& r : records)
+        reader.record(r);
     if (!reader.ok() || !HazardGridSound(records)) {
         records.clear();
         return HazardGridState::kDamaged;
@@ -222,6 +261,15 @@ HazardGridState ReadHazardGridState(std::vector<HazardRec>& records) {
 
 bool ReadHazardGrid(std::vector<HazardRec>& records) {
     return ReadHazardGridState(records) == HazardGridState::kRead;
+}
+
+AcceptedHazardGrid::AcceptedHazardGrid(std::span<const uint8_t> content)
+    : m_previous(acceptedGridDigest) {
+    acceptedGridDigest = Sha256(content);
+}
+
+AcceptedHazardGrid::~AcceptedHazardGrid() {
+    acceptedGridDigest = m_previous;
 }
 
 bool HazardGridSound(std::span<const HazardRec> records) {
@@ -247,8 +295,12 @@ bool LoadHazardTable() {
     SiteHazardSource src;
     switch (ReadHazardGridState(src.grid)) {
     case HazardGridState::kRead: break;
-    case HazardGridState::kMissing: ShowGridError(kGridMissingCaption, kGridMissingText); return false;
-    case HazardGridState::kDamaged: ShowGridError(kGridDamagedCaption, kGridMissingText); return false;
+    case HazardGridState::kMissing:
+        ShowGridError(kGridMissingCaption, kGridMissingText);
+        return false;
+    case HazardGridState::kDamaged:
+        ShowGridError(kGridDamagedCaption, kGridDamagedText);
+        return false;
     }
     // The island areas lie outside the grid but are looked at only once the file is read.
     if (!UseIslandRecord(src) && !UseGridPoints(src)) {
@@ -576,11 +628,28 @@ double AccidentalEccentricity() {
     return s.planDimMax * 0.1 * factor;
 }
 
-int ReturnPeriodForPga(double pga) {
-    SiteHazardSource src;
-    if (!ReadHazardGrid(src.grid)) return 0;
-    if (!UseHandZoneRecord(src) && !UseIslandRecord(src) && !UseGridPoints(src)) return 0;
+SiteHazardCurve::SiteHazardCurve() : m_source(std::make_unique<SiteHazardSource>()) {
+    SiteHazardSource& src = *m_source;
+    // Zone and island records are built in: the grid file is read only for a site that needs it.
+    if (UseHandZoneRecord(src) || UseIslandRecord(src)) return;
+    switch (ReadHazardGridState(src.grid)) {
+    case HazardGridState::kRead:
+        if (!UseGridPoints(src)) m_fault = HazardFault::kOutsideGrid;
+        break;
+    case HazardGridState::kMissing:
+        m_fault = HazardFault::kGridMissing;
+        break;
+    case HazardGridState::kDamaged:
+        m_fault = HazardFault::kGridDamaged;
+        break;
+    }
+}
 
+SiteHazardCurve::~SiteHazardCurve() = default;
+
+std::optional<int> SiteHazardCurve::ReturnPeriodForPga(double pga) const {
+    if (m_fault != HazardFault::kNone) return std::nullopt;
+    const SiteHazardSource& src = *m_source;
     std::array<double, 11> t{};
     std::array<int, 11> ag{};
     t[0] = 1;
@@ -634,13 +703,10 @@ double SpectrumForHazard(int16_t ag, int16_t f0, int16_t tcStar, double eta, dou
     return SpectrumShape(period, tb, tc, td, eta * f0F) * agF * factor;
 }
 
-double ReturnPeriodForSpectrum(float& agOut, double period, double target) {
-    agOut = 0;
-    SiteHazardSource src;
-    if (!UseHandZoneRecord(src) && !UseIslandRecord(src)) {
-        if (!ReadHazardGrid(src.grid) || !UseGridPoints(src)) return 0.0;
-    }
-
+std::optional<SiteHazardCurve::SpectrumReturn>
+SiteHazardCurve::ReturnPeriodForSpectrum(double period, double target) const {
+    if (m_fault != HazardFault::kNone) return std::nullopt;
+    const SiteHazardSource& src = *m_source;
     auto hazard = [&](double x) { return HazardAt(src, static_cast<int>(std::trunc(x))); };
     auto f = [&](double x) {
         SiteHazard h = hazard(x);
@@ -661,6 +727,21 @@ double ReturnPeriodForSpectrum(float& agOut, double period, double target) {
         if (!(x1 < 2475.0)) x1 = 2475.0;
         if (std::fabs(f1) <= 0.0001 || std::fabs(x1 - x0) <= 0.001) break;
     }
-    agOut = static_cast<float>(hazard(x1).ag);
-    return x1;
+    return SpectrumReturn{x1, static_cast<float>(hazard(x1).ag)};
+}
+
+HazardNotice::HazardNotice() {
+    ++hazardNoticeDepth;
+}
+
+HazardNotice::~HazardNotice() {
+    if (--hazardNoticeDepth > 0) return;
+    TellHazardFault(std::exchange(noticedHazardFault, HazardFault::kNone));
+}
+
+void NoteHazardFault(HazardFault fault) {
+    if (hazardNoticeDepth == 0)
+        TellHazardFault(fault);
+    else if (noticedHazardFault == HazardFault::kNone)
+        noticedHazardFault = fault;
 }

@@ -6,9 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "model/Usha256.h"
 
 // One point of the hazard grid file: 30 unsigned little-endian words.
 struct HazardRec {
@@ -70,7 +74,8 @@ void InterpolateHazard(std::span<const HazardRec> records, int returnPeriod,
                        int16_t& f0, int16_t& ag);
 
 // The grid file path, and the whole file decoded; false when it is missing, not exactly
-// kHazardGridBytes long or not a sound grid (records then empty).
+// kHazardGridBytes long, not the content the program takes or not a sound grid (records then
+// empty).
 std::string HazardGridPath();
 bool ReadHazardGrid(std::vector<HazardRec>& records);
 enum class HazardGridState { kRead, kMissing, kDamaged };
@@ -79,6 +84,23 @@ HazardGridState ReadHazardGridState(std::vector<HazardRec>& records);
 // longitude, every point in Italy and every value within the grid's ranges, ag growing with the
 // return period.
 bool HazardGridSound(std::span<const HazardRec> records);
+
+// The SHA-256 of the grid file the build wrote beside the program, compiled in from the same
+// build: damage that keeps every value in range (a flipped bit, records swapped, values scaled)
+// would otherwise pass for the grid.
+extern const Sha256Digest builtHazardGridDigest;
+// While one lives, the grid reader takes the given content in place of the build's own: for a
+// grid written by a test.
+class AcceptedHazardGrid {
+public:
+    explicit AcceptedHazardGrid(std::span<const uint8_t> content);
+    ~AcceptedHazardGrid();
+    AcceptedHazardGrid(const AcceptedHazardGrid&) = delete;
+    AcceptedHazardGrid& operator=(const AcceptedHazardGrid&) = delete;
+
+private:
+    std::optional<Sha256Digest> m_previous;
+};
 
 // Subsoil (0..4 = A..E) and topographic factors of NTC 2008 Tables 3.2.V and 3.2.VI.
 // agG in g, f0 plain, tcStar in seconds.
@@ -103,11 +125,50 @@ int16_t DmZoneIntensity(int zone);
 // Additional eccentricity of the storey masses, cm.
 double AccidentalEccentricity();
 
-// Return period (years) whose site ag equals a ground acceleration (fraction of g); 0 when the
-// grid file or the site hazard is not available.
-int ReturnPeriodForPga(double pga);
+// Why the site hazard could not give a value.
+enum class HazardFault { kNone, kGridMissing, kGridDamaged, kOutsideGrid };
+
+// The hazard of the site as the two return-period searches read it: the record of a zone chosen
+// by hand, the record of an island area, else the four grid points around the site, from the
+// grid file read once here. Without it the searches give no value and Fault() tells why.
+struct SiteHazardSource;
+class SiteHazardCurve {
+public:
+    SiteHazardCurve();
+    ~SiteHazardCurve();
+    SiteHazardCurve(const SiteHazardCurve&) = delete;
+    SiteHazardCurve& operator=(const SiteHazardCurve&) = delete;
+
+    HazardFault Fault() const { return m_fault; }
+    // Return period (years, at most 3000) whose site ag equals a ground acceleration (fraction
+    // of g); 0 below a thousandth of g.
+    std::optional<int> ReturnPeriodForPga(double pga) const;
+    // Return period (years, 30..2475) at which the spectrum at a period reaches a target
+    // acceleration, and the site ag there (thousandths of g).
+    struct SpectrumReturn {
+        double years = 0;
+        float ag = 0;
+    };
+    std::optional<SpectrumReturn> ReturnPeriodForSpectrum(double period, double target) const;
+
+private:
+    std::unique_ptr<SiteHazardSource> m_source;
+    HazardFault m_fault = HazardFault::kNone;
+};
+
 // Horizontal elastic spectrum for given hazard values with the stored SLV soil and topography.
 double SpectrumForHazard(int16_t ag, int16_t f0, int16_t tcStar, double eta, double period);
-// Return period (years) at which the spectrum at a period reaches a target acceleration, and
-// the site ag there (thousandths of g); 0 when the site hazard is not available.
-double ReturnPeriodForSpectrum(float& agOut, double period, double target);
+
+// The values derived from the site hazard after the analysis (return periods and accelerations
+// of the capacity) are left without a number when the hazard fails them; the user is told why
+// once for all the values one command computes: the outermost notice alive tells the first
+// fault noted while it lived, when it ends.
+class HazardNotice {
+public:
+    HazardNotice();
+    ~HazardNotice();
+    HazardNotice(const HazardNotice&) = delete;
+    HazardNotice& operator=(const HazardNotice&) = delete;
+};
+// Notes a fault for the notice alive; with none, tells the user at once.
+void NoteHazardFault(HazardFault fault);

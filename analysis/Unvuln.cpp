@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "analysis/Unmdl.h"
 #include "analysis/Unsismici.h"
@@ -189,6 +190,9 @@ void RunVulnerabilityNtc08() {
     const StoreyDirections walls = StoreyVulnerability();
     const double f0 = livTable[0].storeyForce[0];
     const double qo = projectSettings.seismicSite.spectrumFactor[2][0] * 0.01;
+    // The site hazard is read once, when a storey first needs it; a fault is told once a run.
+    const HazardNotice notice;
+    std::optional<SiteHazardCurve> hazard;
     for (int l = 0; l < n; ++l) {
         LivRec& liv = livTable[static_cast<size_t>(l)];
         const double sigma0 = liv.storeyForce[1] / (Value(liv, vvArea) + Value(liv, vvArea + 1));
@@ -197,20 +201,27 @@ void RunVulnerabilityNtc08() {
             const double kf = liv.failureMode[static_cast<size_t>(j)] != 0 ? 0.8 : 1.0;
             const double ks = liv.spandrelMode[static_cast<size_t>(j)] != 0 ? 0.8 : 1.0;
             const double beta = Value(liv, vvTorsion + j);
-            double fr = 0, sa = 0, tr = 0;
-            float ag = 0;
+            double fr = 0, sa = 0;
+            SiteHazardCurve::SpectrumReturn reached;
             if (walls[static_cast<size_t>(l)][static_cast<size_t>(j)] && beta * k > 0) {
                 const double td = ShearResistance(1.0, Value(liv, vvTau + j), sigma0);
                 fr = Value(liv, vvRegularity + j) * kf * ks * Value(liv, vvArea + j) * td /
                      (beta * k);
                 // Without a base shear there is no demand to scale the resistance by.
                 if (eStar * f0 > 0) sa = qo * fr / (eStar * f0);
-                if (sa > 0) tr = ReturnPeriodForSpectrum(ag, t1, sa);
+            }
+            if (sa > 0) {
+                if (!hazard) {
+                    hazard.emplace();
+                    NoteHazardFault(hazard->Fault());
+                }
+                reached = hazard->ReturnPeriodForSpectrum(t1, sa).value_or(
+                    SiteHazardCurve::SpectrumReturn{kNoHazardValue, kNoHazardValue});
             }
             Value(liv, vvResistance + j) = static_cast<float>(fr);
             Value(liv, vvSpectral + j) = static_cast<float>(sa);
-            Value(liv, vvSiteAg + j) = ag;
-            Value(liv, vvReturnPeriod + j) = static_cast<float>(tr);
+            Value(liv, vvSiteAg + j) = reached.ag;
+            Value(liv, vvReturnPeriod + j) = static_cast<float>(reached.years);
         }
     }
 }

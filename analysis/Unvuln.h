@@ -18,6 +18,10 @@ enum VulnValue : int {
     vvWeight = 23        // W: weight of the storey and of all storeys above
 };
 
+// Values 16..19 when the site hazard could not give them (the grid missing or damaged, the
+// site outside it): no return period or acceleration is negative.
+inline constexpr float kNoHazardValue = -1.0f;
+
 // Per level and direction, whether some segment has a resisting area in that direction.
 using StoreyDirections = std::array<std::array<bool, 2>, 12>;
 

@@ -16,6 +16,7 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Undxfreader.h"
+#include "platform/Pbusy.h"
 #include "platform/Pcanvas.h"
 #include "platform/Pcursor.h"
 #include "platform/Pqt.h"
@@ -337,6 +338,17 @@ void Tfrm2d::PlaceEditL() {
 void Tfrm2d::resizeEvent(QResizeEvent* e) {
     m_status->setGeometry(0, height() - m_status->sizeHint().height(), width(),
                           m_status->sizeHint().height());
+    FitToSize();
+    PFormT::resizeEvent(e);
+}
+
+void Tfrm2d::FitToSize() {
+    // The drawing reads the model: while a command's work changes it, the window shows what it
+    // had and fits once the work is over.
+    if (UiBusy()) {
+        WhenIdle(this, [this] { FitToSize(); });
+        return;
+    }
     if (drawing) {
         drawing->ResizeBitmap(height(), width());
         // A window made larger or smaller, maximised or restored shows the whole drawing, as
@@ -346,7 +358,6 @@ void Tfrm2d::resizeEvent(QResizeEvent* e) {
         Redraw();
         PlaceEditL();
     }
-    PFormT::resizeEvent(e);
 }
 
 bool Tfrm2d::NavigationMode() const {

@@ -93,6 +93,8 @@ protected:
     void OnClose() override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // Lays the drawing out again for the window's size and redraws it.
+    void FitToSize();
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

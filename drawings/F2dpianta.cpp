@@ -22,6 +22,7 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Undxfreader.h"
+#include "platform/Pbusy.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
@@ -161,7 +162,8 @@ void TfrmDisPia::FlashCross(IntPoint node) {
 }
 
 void TfrmDisPia::TimerTimer() {
-    if (!drawing) return;
+    // The blink reads the model, which a command's work may be changing.
+    if (!drawing || UiBusy()) return;
     const size_t l = static_cast<size_t>(Level());
     cCanvas& c = ClientCanvas();
     c.SetPen(PenMode::NotXor, PenStyle::Solid, 1, clBlack);

@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
 #include "model/Uninout.h"
+#include "platform/Papp.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/FormTools.h"
@@ -126,7 +129,6 @@ void TtbCur::Build() {
     m_grid = new QGridLayout;
     layout->addLayout(m_grid);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    if (panelWindowLeft || panelWindowTop) move(panelWindowLeft, panelWindowTop);
     WatchActivation(this, [this](bool active) {
         if (active)
             FormActivate();
@@ -137,6 +139,22 @@ void TtbCur::Build() {
 
 void TtbCur::Finish() {
     ResetApplyBoxes();
+    if (panelWindowLeft || panelWindowTop) move(panelWindowLeft, panelWindowTop);
+    else PlaceBesideDrawing();
+}
+
+void TtbCur::PlaceBesideDrawing() {
+    QMdiArea* frame = MdiFrame();
+    QMdiSubWindow* drawing = frame ? frame->currentSubWindow() : nullptr;
+    if (!drawing || !drawing->isVisible()) return;
+    adjustSize();
+    // The title bar and borders that the window manager will add.
+    const QSize outer = size() + QSize(8, 32);
+    const QRect area = VisibleArea();
+    const QRect taken(drawing->mapToGlobal(QPoint(0, 0)), drawing->size());
+    // Without room beside the drawing, the area's top right corner hides the least of it.
+    const QPoint corner(area.right() + 1 - outer.width(), area.top());
+    move(FreePlace(outer, {taken}, area).value_or(corner));
 }
 
 void TtbCur::FormActivate() {

@@ -41,6 +41,9 @@ protected:
             if (*global == self) *global = nullptr;
         });
     }
+    // Opens beside the drawing window it serves, where the frame has room, so that the
+    // elements to click stay in view.
+    void PlaceBesideDrawing();
     // The controls of the window go into this layout's grid, below the mode button.
     class QGridLayout* Grid() const {
         return m_grid;

@@ -73,6 +73,8 @@ bool cDisegno::DrawOnTarget(cCanvas* target, cDxfWriter* writer, int x, int y) {
         dxf = writer;
         textFactor = scaleDenominator * 0.1;
         lineFactor = 0.1;
+        // The file's units per paper millimetre, which the hatch patterns follow.
+        if (scaleDenominator > 0) writer->SetPaperScale(scaleDenominator * dxfScale);
     }
     return Draw();
 }

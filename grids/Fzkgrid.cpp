@@ -27,6 +27,7 @@ namespace {
 constexpr int kSave = 23990, kCopy = 23991, kSaveTitle = 23992;
 constexpr int kNotANumber = 23993, kNotAWholeNumber = 26476, kErrorCaption = 26477;
 constexpr int kNotWindows1252 = 23994;
+constexpr int kCellLocked = 23995, kRowNotInserted = 23997, kRowNotDeleted = 23998;
 const QColor kSilver(192, 192, 192);
 const QColor kInfoBk(255, 255, 225);
 const QColor kWindow(Qt::white);
@@ -58,6 +59,13 @@ QVariant CellToVariant(int kind, const CellValue& v) {
     default:
         return {};
     }
+}
+
+// A key that types a character into a cell, rather than a command or a move.
+bool IsTypedKey(const QKeyEvent& event) {
+    const auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !(event.modifiers() & commands) && !event.text().isEmpty() &&
+           event.text().at(0).isPrint();
 }
 
 Qt::Alignment AlignmentOf(int alignment) {
@@ -130,10 +138,28 @@ int TzkGrid::SetCellValue(int column, int row, const CellValue& value) {
     return model && rules ? CommitCellValue(*model, *rules, column, row, value).bad : 0;
 }
 
-void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QString& given) {
+bool TzkGrid::TakesValue(int column, int row, CellSource source) {
+    if (!model || !rules) return false;
+    if (noRecords && ((tag & fcRowEdit) == 0 || row != 0)) return false;
+    return CellTakesValue(*model, *rules, column, row, source);
+}
+
+int TzkGrid::FirstInputColumn(int row) {
+    for (int c = 0; c < Grid->ColumnCount(); ++c)
+        if (TakesValue(c, row, CellSource::Typed)) return c;
+    return 0;
+}
+
+void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QString& given,
+                          CellSource source) {
     if (!model || !rules) return;
+    if (!TakesValue(column, row, source)) {
+        statusText = LoadStr(kCellLocked);
+        LoadRow(row);
+        return;
+    }
     const int rowsBefore = model->rowCount;
-    const CellCommitResult result = CommitCellValue(*model, *rules, column, row, value);
+    const CellCommitResult result = CommitCellValue(*model, *rules, column, row, value, source);
     if (result.status == CellCommit::NotANumber) {
         const ColumnDesc* d = Desc(column);
         const int text = d && d->kind == ckInteger ? kNotAWholeNumber : kNotANumber;
@@ -281,7 +307,9 @@ void TzkGrid::PaintRowColours(int row) {
 
 void TzkGrid::SelectRow(int row) {
     m_loading = true;
-    Grid->SelectCell(std::max(Grid->SelectedColumn(), 0), row);
+    // A table opens on the first cell the user can type into.
+    const int column = Grid->SelectedColumn() >= 0 ? Grid->SelectedColumn() : FirstInputColumn(row);
+    Grid->SelectCell(column, row);
     m_loading = false;
 }
 
@@ -302,14 +330,15 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
         }
         for (int r = 0; r < count; ++r)
             LoadRow(r);
+        noRecords = false;
         const int selected = current >= 1 && current <= count ? current - 1 : 0;
         SelectRow(selected);
         rowEdited = false;
         PaintRowColours(selected);
-        noRecords = false;
     } else {
         added = Grid->RowCount() != 1;
         Grid->SetRowCount(1);
+        noRecords = true;
         // A table whose records the user makes takes the first one typed into this row.
         const bool typable = (tag & fcRowEdit) != 0;
         for (int c = 0; c < Grid->ColumnCount(); ++c) {
@@ -321,7 +350,6 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
         }
         SelectRow(0);
         rowEdited = true;
-        noRecords = true;
     }
     for (int c = 0; c < Grid->ColumnCount(); ++c) {
         const ColumnDesc* d = Desc(c);
@@ -354,32 +382,41 @@ int TzkGrid::ExecuteCommand(int code) {
     case rqPrevious:
         return PrevItem() ? 1 : 0;
     case rqInsertRow:
+        statusText.clear();
         if (InsertRecord(s + 1)) {
             Grid->InsertRow(s);
             Reload();
             SelectRow(s);
             Grid->ScrollToRow(s);
             FitHeightToRows();
+        } else {
+            SayRefused(kRowNotInserted);
         }
         return 0;
     case rqDeleteRow:
+        statusText.clear();
         if (DeleteRecord(s + 1)) {
             Grid->DeleteRow(s);
             Reload();
             SelectRow(std::min(s, Grid->RowCount() - 1));
             FitHeightToRows();
+        } else {
+            SayRefused(kRowNotDeleted);
         }
         return 0;
     case rqReloadRow:
         LoadRow(s);
         return 0;
     case rqAppendRow:
+        statusText.clear();
         if (InsertRecord(noRecords ? 1 : Grid->RowCount() + 1)) {
             Grid->InsertRow(Grid->RowCount());
             Reload();
             SelectRow(Grid->RowCount() - 1);
             Grid->ScrollToRow(Grid->RowCount() - 1);
             FitHeightToRows();
+        } else {
+            SayRefused(kRowNotInserted);
         }
         return 0;
     case 9:
@@ -521,10 +558,7 @@ void TzkGrid::FormDeactivate() {
 }
 
 bool TzkGrid::GridBeforeEdit(int column, int row) {
-    const ColumnDesc* d = Desc(column);
-    if (!model || !d || !d->Editable()) return false;
-    if (noRecords) return (tag & fcRowEdit) != 0 && row == 0;
-    return IsAssigned(model->Cell(column, row));
+    return TakesValue(column, row, CellSource::Typed);
 }
 
 void TzkGrid::GridEdit(int column, const QString& text, int row) {
@@ -590,7 +624,10 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
             ExecuteCommand(rqAppendRow);
             rowEdited = true;
         }
-        Grid->SelectCell(0, std::min(r + 1, Grid->RowCount() - 1));
+        // The next row's first input cell: what is typed next is its first value, not a key
+        // lost on an index.
+        const int next = std::min(r + 1, Grid->RowCount() - 1);
+        Grid->SelectCell(FirstInputColumn(next), next);
         Grid->ScrollToRow(Grid->SelectedRow());
         handled = true;
     } else if (key == Qt::Key_Escape) {
@@ -612,16 +649,26 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
         handled = true;
     } else if (key >= Qt::Key_1 && key <= Qt::Key_9 && !ctrl && d && d->kind == ckList &&
                !Grid->Editing()) {
+        // A digit picks that item of the list; one past the list is refused with a word.
         const int n = key - Qt::Key_0;
-        if (d->list && d->list->itemCount >= n && GridBeforeEdit(c, r))
-            CommitValue(c, r, int32_t{n - 1}, QString::number(n));
+        CommitValue(c, r, int32_t{n - 1}, QString::number(n));
         handled = true;
     } else if (ctrl && key == Qt::Key_C && !Grid->Editing() && model) {
-        QApplication::clipboard()->setText(FromCp1252(PlainCellText(model->Cell(c, r))));
+        const CellValue value = model->Cell(c, r);
+        // A real goes out with the user's decimal separator, as the cell shows it.
+        const std::string text = PlainCellText(value);
+        QApplication::clipboard()->setText(std::holds_alternative<double>(value)
+                                               ? ShownNumbers(text)
+                                               : FromCp1252(text));
         rowEdited = true;
         handled = true;
     } else if (ctrl && key == Qt::Key_V && !Grid->Editing() && model) {
         PasteCell();
+        handled = true;
+    } else if (!Grid->Editing() && IsTypedKey(*event) && r >= 0 && !GridBeforeEdit(c, r)) {
+        // A key typed on a cell that takes nothing is refused with a word, and does not move
+        // the selection to a row it happens to begin.
+        statusText = LoadStr(kCellLocked);
         handled = true;
     }
     Grid->EndUpdate();
@@ -631,19 +678,24 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
 
 void TzkGrid::PasteCell() {
     const int c = Grid->SelectedColumn(), r = Grid->SelectedRow();
-    // A paste goes where typing may go, and through the same rules.
-    if (r < 0 || !GridBeforeEdit(c, r)) return;
+    if (r < 0) return;
+    // A paste goes where typing may go, and into the columns the table fills by pastes, through
+    // the same rules; anywhere else it is refused with a word.
+    if (!TakesValue(c, r, CellSource::Pasted)) {
+        statusText = LoadStr(kCellLocked);
+        return;
+    }
     const QString clip = QApplication::clipboard()->text().trimmed();
     std::string text;
     if (!TextForTable(clip, text)) return;
     Grid->EndEdit();
-    CommitValue(c, r, text, clip);
+    CommitValue(c, r, text, clip, CellSource::Pasted);
     rowEdited = true;
 }
 
 void TzkGrid::GridMouseMove(int column) {
     const std::string hint = Desc(column) ? model->HintText(column) : m_hint;
-    Grid->setToolTip(FromCp1252(hint));
+    Grid->setToolTip(ShownNumbers(hint));
 }
 
 void TzkGrid::puSalvaClick() {

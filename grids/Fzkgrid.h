@@ -81,9 +81,16 @@ private:
     bool GridKeyDown(QKeyEvent* event);
     void GridMouseMove(int column);
     void PasteCell();
+    // Whether a value from that source may reach the cell; the placeholder row of an empty
+    // table takes one only in a table whose records the user makes.
+    bool TakesValue(int column, int row, CellSource source);
+    // The first column of the row that takes a typed value; 0 when none does.
+    int FirstInputColumn(int row);
     // Gives a typed or pasted value (given: as the user gave it) to the table, telling the user
-    // when a number column was given no number, and shows the row or the table again.
-    void CommitValue(int column, int row, const CellValue& value, const QString& given);
+    // when a number column was given no number or the cell takes nothing, and shows the row or
+    // the table again.
+    void CommitValue(int column, int row, const CellValue& value, const QString& given,
+                     CellSource source = CellSource::Typed);
     // The user's text as the table keeps it; a character the project's code page cannot hold
     // is refused with a message.
     bool TextForTable(const QString& text, std::string& out);

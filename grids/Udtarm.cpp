@@ -193,7 +193,8 @@ int ArmGridRules::Edit(int column, int row, ArmRec& p, const CellValue& value) {
         return ParseBarGroup(p.*bars, ValueText(value)) ? cdModel : 0;
     switch (column) {
     case amSteel:
-        return PickListIndex(value, p.steelType, 5) ? cdEdit : 0;
+        // The steel's design strength enters the strengths of reinforced masonry.
+        return PickListIndex(value, p.steelType, 5) ? cdModel : 0;
     case amMinV:
     case amMinH:
         return ParseCodedToShort(column == amMinV ? p.minVerticalPct : p.minHorizontalPct,
@@ -376,10 +377,11 @@ int TrvGridRules::Edit(int column, int row, TrvRec& p, const CellValue& value) {
     switch (column) {
     case tvName:
         return SetCatalogName(p.name, value);
+    // Material and section give the beam's own weight, which the storey loads carry.
     case tvMaterial:
-        return PickListIndex(value, p.material, 9) ? cdEdit : 0;
+        return PickListIndex(value, p.material, 9) ? cdModel : 0;
     case tvSection:
-        return PickListIndex(value, p.sectionKind, 4) ? cdEdit : 0;
+        return PickListIndex(value, p.sectionKind, 4) ? cdModel : 0;
     default:
         break;
     }

@@ -72,9 +72,13 @@ double StoreyStiffness(int level, int i) {
     return analisi->storeyStiffnessCopy[static_cast<size_t>(level)][static_cast<size_t>(4 * i)];
 }
 
-// The peak base shear of the capacity curve of distribution 0 at incidence angle k.
+// The load distribution whose capacity curves give the storeys' ultimate shears: the linear one,
+// which both codes analyse.
+constexpr int kRegularityDistribution = 0;
+
+// The peak base shear of the capacity curve of that distribution at incidence angle k.
 double PeakBaseShear(int k) {
-    const PushoverBlock* b = risAnalisi ? risAnalisi->Block(0, k) : nullptr;
+    const PushoverBlock* b = risAnalisi ? risAnalisi->Block(kRegularityDistribution, k) : nullptr;
     if (!b) return 0.0;
     double peak = 0.0;
     const int n = std::clamp<int>(b->pointCount, 0, kMaxCurvePoints);
@@ -98,9 +102,13 @@ struct StoreyFigures {
         m = 0.001 * livTable[l].vulnValues[23];
         kx = 0.001 * StoreyStiffness(level, 0);
         ky = 0.001 * StoreyStiffness(level, 1);
-        const double factor = ResultsShown() ? analisi->storeyShear[l] : 0.0;
-        tux = 0.001 * factor * PeakBaseShear(0);
-        tuy = 0.001 * factor * PeakBaseShear(projectSettings.incidenceAngleCount / 4);
+        // The storey's share of the base shear: its storey force over that of level 1, both of
+        // the distribution whose curve gives the peak (the forces are cumulative, in kgf).
+        const double base = livTable[1].storeyForce[kRegularityDistribution];
+        const double share =
+            ResultsShown() ? Ratio(livTable[l].storeyForce[kRegularityDistribution], base) : 0.0;
+        tux = 0.001 * share * PeakBaseShear(0);
+        tuy = 0.001 * share * PeakBaseShear(projectSettings.incidenceAngleCount / 4);
         ratios = {Ratio(m, kx), Ratio(m, ky), Ratio(m, tux), Ratio(m, tuy)};
     }
 };

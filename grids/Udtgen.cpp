@@ -24,6 +24,7 @@ constexpr size_t kCombNameLength = 30, kLimitStatesLength = 12;
 // Load types and factors change the storey loads and masses: the results go with them.
 constexpr int kLoadsDepth = cdModel;
 constexpr double kMaxCombFactor = 99;
+constexpr int kStaticFoundationCombination = 1;
 
 enum GenColumn { gcLabel, gcText };
 
@@ -299,10 +300,16 @@ int CombGridRules::SetCellValue(int column, int row, const CellValue& value) {
         }
     }
     if (!changed) return 0;
-    // Saved with the project; new factors change the static checks only, so the rest of the
-    // analysis stays valid.
+    // The factors of every combination but the static foundation one also enter the
+    // overturning, seismic or pushover results: those go with the analysis. The static
+    // foundation checks, their only reader, are run again in place; names are shown only.
+    const bool factor = CombFactor(*c, column) != nullptr;
+    if (factor && row != kStaticFoundationCombination) {
+        NotifyDataChanged(ccAnalysisSettings, cdModel);
+        return 0;
+    }
     NotifyDataChanged(ccAnalysisSettings, cdEdit);
-    if (modelState[6] && CombFactor(*c, column)) {
+    if (modelState[6] && factor) {
         RunStaticLocalChecks();
         ShowMeter("");
         ComputeCheckSummary();
@@ -310,6 +317,10 @@ int CombGridRules::SetCellValue(int column, int row, const CellValue& value) {
         RefreshDrawingWindows();
     }
     return 0;
+}
+
+bool CombGridRules::PastesInto(int column) const {
+    return column == ccName || column == ccLimitStates;
 }
 
 int CombGridRules::RowCount() const {

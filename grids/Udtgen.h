@@ -45,6 +45,8 @@ public:
 class CombGridRules : public GridRules {
 public:
     int SetCellValue(int column, int row, const CellValue& value) override;
+    // The names and the limit states, shown read-only, change through a paste.
+    bool PastesInto(int column) const override;
     int CurrentRow() const override { return 1; }
     int RowCount() const override;
     std::string Title() const override;

@@ -15,7 +15,8 @@ constexpr int kQuestionCaption = 20140;
 constexpr int kRaisesQuestion = 20141;
 constexpr int kOpeningsQuestion = 20142;
 constexpr int kFoundationRefused = 20143;
-constexpr int32_t kMinHeight = 20;   // mm; a lower storey is flagged
+constexpr int kTooManyLevels = 23999;
+constexpr int32_t kMinHeight = kMinLivHeight;
 constexpr double kDefaultStorey = 3; // m
 
 enum LivColumn { lcIndex, lcName, lcHeight, lcWindX, lcWindY, lcPointX, lcPointY, lcPans, lcSols };
@@ -45,6 +46,11 @@ bool InsertLevelRow(int position) {
     // Nothing goes below the foundation level.
     if (position <= 1) {
         statusText = LoadStr(kFoundationRefused);
+        return false;
+    }
+    // The model refuses a thirteenth level without a word.
+    if (modelCounts.livCount >= kMaxLiv) {
+        statusText = LoadStr(kTooManyLevels);
         return false;
     }
     // A level deleted before comes back as it was; a new one gets a storey the model check

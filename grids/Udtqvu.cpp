@@ -121,6 +121,12 @@ double Vuln(const LivRec& l, int index) {
     return l.vulnValues[static_cast<size_t>(index)];
 }
 
+// A return period or acceleration of the capacity, which the site hazard may have failed to
+// give (a negative mark): the cell then shows no number.
+bool HazardGave(const LivRec& l, int index) {
+    return Vuln(l, index) >= 0;
+}
+
 std::string YesNo(bool yes) {
     return LoadStr(yes ? kYes : kNo);
 }
@@ -293,16 +299,18 @@ void TdtQvu08::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (storey) value = Vuln(*l, vvSpectral + j);
         break;
     case q8Prr:
-        if (storey) value = Vuln(*l, vvReturnPeriod + j);
+        if (storey && HazardGave(*l, vvReturnPeriod + j)) value = Vuln(*l, vvReturnPeriod + j);
         break;
     case q8Agr:
-        if (storey) value = Vuln(*l, vvSiteAg + j) * 0.001;
+        if (storey && HazardGave(*l, vvSiteAg + j)) value = Vuln(*l, vvSiteAg + j) * 0.001;
         break;
     case q8IsSlv:
-        if (storey) value = SafeRatio(Vuln(*l, vvReturnPeriod + j), Site().returnPeriod[2]);
+        if (storey && HazardGave(*l, vvReturnPeriod + j))
+            value = SafeRatio(Vuln(*l, vvReturnPeriod + j), Site().returnPeriod[2]);
         break;
     case q8FaSlv:
-        if (storey) value = SafeRatio(Vuln(*l, vvSiteAg + j), Site().spectrumAg[2][0]);
+        if (storey && HazardGave(*l, vvSiteAg + j))
+            value = SafeRatio(Vuln(*l, vvSiteAg + j), Site().spectrumAg[2][0]);
         break;
     default:
         break;

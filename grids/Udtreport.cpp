@@ -346,25 +346,53 @@ TdtQvas::TdtQvas() {
         SetTable(kQvasColumns, rows, LoadStr(60400), 60411, 60421);
 }
 
+TdtQvas::Safety TdtQvas::RowSafety(int row) const {
+    const int slot = checkSlots[static_cast<size_t>(row)];
+    const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
+    Safety s;
+    s.found = HasMinimum(r);
+    s.minimum = r.minimum;
+    // The limit state of a pushover slot, SLV for the local checks.
+    s.limitState = slot >= 12 ? slot - 12 : 2;
+    s.dmDemand = Dm96() || (slot == 15 && !IsLimitStateSelected(3));
+    s.demand = s.dmDemand ? Site().dmIntensity * 0.01
+                          : Site().spectrumAg[static_cast<size_t>(s.limitState)][0] * 0.001;
+    return s;
+}
+
+std::optional<int> TdtQvas::CapacityReturnPeriod(int row) {
+    if (!m_capacityReturnsLooked) {
+        m_capacityReturnsLooked = true;
+        m_capacityReturns.assign(checkSlots.size(), std::nullopt);
+        const HazardNotice notice;
+        std::optional<SiteHazardCurve> curve;
+        for (size_t i = 0; i < checkSlots.size(); ++i) {
+            const Safety s = RowSafety(static_cast<int>(i));
+            if (!s.found || s.dmDemand) continue;
+            if (!curve) {
+                curve.emplace();
+                NoteHazardFault(curve->Fault());
+            }
+            m_capacityReturns[i] = curve->ReturnPeriodForPga(s.minimum * s.demand);
+        }
+    }
+    return m_capacityReturns[static_cast<size_t>(row)];
+}
+
 void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
     (void)alert;
     if (row < 0 || row >= static_cast<int>(checkSlots.size())) return;
     const int slot = checkSlots[static_cast<size_t>(row)];
     const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
-    const double m = r.minimum;
-    const bool found = HasMinimum(r);
-    // The limit state of a pushover slot, SLV for the local checks.
-    const int ls = slot >= 12 ? slot - 12 : 2;
-    const bool dmDemand = Dm96() || (slot == 15 && !IsLimitStateSelected(3));
-    const double d = dmDemand ? Site().dmIntensity * 0.01
-                              : Site().spectrumAg[static_cast<size_t>(ls)][0] * 0.001;
+    const Safety s = RowSafety(row);
+    const double m = s.minimum, d = s.demand;
     double qStar = 0;
-    if (!dmDemand && slot >= 12) {
+    if (!s.dmDemand && slot >= 12) {
         std::array<double, 4> q{};
         PushoverQStarMaxima(q);
-        qStar = q[static_cast<size_t>(ls)];
+        qStar = q[static_cast<size_t>(s.limitState)];
     }
-    const bool passed = found && m >= 1 && qStar <= kQStarLimit;
+    const bool passed = s.found && m >= 1 && qStar <= kQStarLimit;
     // The D.M. 1996 table has no q* and no return periods.
     const int c = Dm96() ? (column <= 1 ? column : column == 5 ? 8 : column + 1) : column;
     switch (c) {
@@ -378,25 +406,26 @@ void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (qStar != 0) value = qStar;
         break;
     case 3:
-        if (found) value = m;
+        if (s.found) value = m;
         break;
     case 4:
-        if (found) value = m * d;
+        if (s.found) value = m * d;
         break;
     case 5:
         value = d;
         break;
     case 6: {
-        if (!found || dmDemand) break;
-        const int tr = ReturnPeriodForPga(m * d);
-        value = tr > kMaxReturnPeriod ? LoadStr(kLongReturn) : std::to_string(tr);
+        if (!s.found || s.dmDemand) break;
+        // Without the site hazard the cell stays empty: a 0 would read as a result.
+        if (const std::optional<int> tr = CapacityReturnPeriod(row))
+            value = *tr > kMaxReturnPeriod ? LoadStr(kLongReturn) : std::to_string(*tr);
         break;
     }
     case 7:
-        if (!dmDemand) value = int32_t{Site().returnPeriod[static_cast<size_t>(ls)]};
+        if (!s.dmDemand) value = int32_t{Site().returnPeriod[static_cast<size_t>(s.limitState)]};
         break;
     case 8:
-        if (found) value = YesNo(passed);
+        if (s.found) value = YesNo(passed);
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grids/Undatatab.h"
@@ -59,6 +60,21 @@ public:
     TdtQvas();
     void GetCell(int column, int row, bool& alert, CellValue& value) override;
     std::vector<int> checkSlots; // the check slot of each row
+
+private:
+    // What row r compares: the slot's minimum safety factor against the demand (g).
+    struct Safety {
+        bool found = false;    // the check found a worst element
+        bool dmDemand = false; // the D.M. 1996 demand: no q* and no return periods
+        int limitState = 2;
+        double minimum = 0, demand = 0;
+    };
+    Safety RowSafety(int row) const;
+    // The return period of row r's capacity, none when the site hazard cannot give it. All rows
+    // are looked up together at the first cell that shows one, on one reading of the hazard.
+    std::optional<int> CapacityReturnPeriod(int row);
+    std::vector<std::optional<int>> m_capacityReturns;
+    bool m_capacityReturnsLooked = false;
 };
 
 class TdtMur;

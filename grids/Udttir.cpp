@@ -183,7 +183,8 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
         if (ParseIntClamped(t->diameter, text, 6, 32)) depth = cdTopology;
         break;
     case tcSteel:
-        if (SetListIndex(t->steelType, ValueIndex(value), kSteelGrades)) depth = cdEdit;
+        // The steel grade bounds the tie's pull, which the storey loads spread on the walls.
+        if (SetListIndex(t->steelType, ValueIndex(value), kSteelGrades)) depth = cdModel;
         break;
     case tcPull:
         if (ParseCodedToInt(t->maxPull, text, kForce, 0, KgfToUserForce(kMaxPull)))

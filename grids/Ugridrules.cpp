@@ -21,6 +21,7 @@ bool LevelGridRules::PrevLevel() {
 namespace {
 
 constexpr int kWarning = 9014;
+constexpr int kCellLocked = 23995, kNotInList = 23996;
 
 } // namespace
 
@@ -29,15 +30,32 @@ int WarnInvalidRow(int bad) {
     return bad;
 }
 
+void SayRefused(int textId) {
+    if (statusText.empty()) statusText = LoadStr(textId);
+}
+
+bool ReadTypedNumber(const std::string& text, bool whole, double& number) {
+    const auto separators =
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; });
+    // "1.234,5" is no number: dropping a separator would read it a thousand times smaller.
+    if (separators > (whole ? 0 : 1)) return false;
+    std::string plain = text;
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    double v = 0;
+    if (!TextToReal(plain, v) || (whole && v != std::trunc(v))) return false;
+    number = v;
+    return true;
+}
+
 namespace {
 
 bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-// The value of a number column as the rules are to see it: read, kept whole in an integer
-// column and kept within the column's limits. An empty text passes as it is (the parsers
-// decide what nothing means); false for a value that reads as no number.
+// The value of a number column as the rules are to see it: read whole, kept whole in an
+// integer column and kept within the column's limits. An empty text passes as it is (the
+// parsers decide what nothing means); false for a value that reads as no number.
 bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited) {
     double number = 0;
     if (const std::string* text = std::get_if<std::string>(&value)) {
@@ -45,15 +63,7 @@ bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited
             limited = value;
             return true;
         }
-        std::string plain = *text;
-        if (d.kind == ckInteger) {
-            int32_t whole = 0;
-            if (!TextToInt(plain, whole)) return false;
-            number = whole;
-        } else {
-            NormalizeDecimalText(plain);
-            if (!TextToReal(plain, number)) return false;
-        }
+        if (!ReadTypedNumber(*text, d.kind == ckInteger, number)) return false;
     } else if (!ValueNumber(value, number)) {
         return false;
     }
@@ -67,15 +77,29 @@ bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited
 
 } // namespace
 
+bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSource source) {
+    if (column < 0 || column >= static_cast<int>(table.columns.size()) || row < 0) return false;
+    const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
+    const bool input = d.Editable() || (source == CellSource::Pasted && d.kind != ckIndex &&
+                                        d.kind != ckButton && rules.PastesInto(column));
+    if (!input) return false;
+    const bool placeholder = table.rowCount == 0 && row == 0;
+    return placeholder || IsAssigned(table.Cell(column, row));
+}
+
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
-                                 const CellValue& value) {
+                                 const CellValue& value, CellSource source) {
     CellCommitResult result;
+    // What the status bar shows afterwards is this edit's own result.
+    statusText.clear();
     if (column < 0 || column >= static_cast<int>(table.columns.size()) || row < 0) return result;
     // Limits and lists of the unit system and catalogues in force.
     table.PrepareColumns();
     const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
-    const bool placeholder = table.rowCount == 0 && row == 0;
-    if (!d.Editable() || (!placeholder && !IsAssigned(table.Cell(column, row)))) return result;
+    if (!CellTakesValue(table, rules, column, row, source)) {
+        SayRefused(kCellLocked);
+        return result;
+    }
     CellValue given = value;
     switch (d.kind) {
     case ckInteger:
@@ -88,9 +112,7 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     case ckCheck:
         if (const std::string* text = std::get_if<std::string>(&value)) {
             double number = 0;
-            std::string plain = *text;
-            NormalizeDecimalText(plain);
-            if (!TextToReal(plain, number)) {
+            if (!ReadTypedNumber(*text, false, number)) {
                 result.status = CellCommit::NotANumber;
                 return result;
             }
@@ -99,7 +121,10 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     case ckList: {
         const int i = ValueIndex(value);
         const int count = d.list ? static_cast<int>(d.list->items.size()) : 0;
-        if (i < 0 || (d.list && i >= count)) return result;
+        if (i < 0 || (d.list && i >= count)) {
+            SayRefused(kNotInList);
+            return result;
+        }
         given = int32_t{i};
         break;
     }

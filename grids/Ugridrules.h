@@ -45,6 +45,11 @@ public:
     virtual std::string Title() const = 0;
     // Tables whose columns never change build them once, when the window is created.
     virtual bool BuildsColumnsOnce() const { return false; }
+    // A column shown read-only that the table changes only through a paste.
+    virtual bool PastesInto(int column) const {
+        (void)column;
+        return false;
+    }
 };
 
 // A table whose level buttons move the current level up and down (wrapping).
@@ -92,19 +97,35 @@ enum class CellCommit {
     NotANumber,    // a number column was given a text that reads as no number
 };
 
+// How a value reaches a cell: typed into its editor or picked from its list, or pasted.
+enum class CellSource { Typed, Pasted };
+
 struct CellCommitResult {
     CellCommit status = CellCommit::NotApplicable;
     int bad = 0; // CheckRow of the row after the edit
 };
 
-// The one path of a typed or pasted value into a table. A cell that does not apply to its row
-// or cannot be edited refuses it, as does a list index outside the list. A number column reads
-// the value as a number (integer columns as a whole number) and keeps it within the column's
-// limits before the rules see it, so no value is stored outside them whatever its source. The
-// placeholder row of an empty table takes the value too: the rules then create the first
-// record. A row left invalid sets the status text "Attenzione" (the user is warned, never
-// blocked).
+// Whether a value from that source may reach the cell: an input column, or a paste into a
+// column the table changes only through pastes, on a row the cell applies to (or the
+// placeholder row of an empty table).
+bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSource source);
+
+// A typed number read whole or not at all: a real takes one decimal separator ('.' or ','),
+// a whole number none; both take an exponent ("1e9"), a whole number only when the value it
+// gives is whole. False for any other text.
+bool ReadTypedNumber(const std::string& text, bool whole, double& number);
+
+// The one path of a typed or pasted value into a table. A cell that does not take the value
+// refuses it, as does a list index outside the list, and the status text says so. A number
+// column reads the value as a number (integer columns as a whole number) and keeps it within
+// the column's limits before the rules see it, so no value is stored outside them whatever its
+// source. The placeholder row of an empty table takes the value too: the rules then create the
+// first record. A row left invalid sets the status text "Attenzione" (the user is warned,
+// never blocked).
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
-                                 const CellValue& value);
+                                 const CellValue& value, CellSource source = CellSource::Typed);
+// Writes the status text of a table action that was refused: the reason the model gave, or
+// else the text id given.
+void SayRefused(int textId);
 // An edited row being left: CheckRow, with the same warning.
 int CheckEditedRow(GridRules& rules, int row);

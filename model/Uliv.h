@@ -9,6 +9,8 @@
 #include "model/Urecimg.h"
 
 constexpr int kMaxLiv = 12;
+// The lowest storey height, mm: the levels table flags a lower one and the model check refuses it.
+constexpr int32_t kMinLivHeight = 20;
 
 struct LivRec {
     std::array<char, 32> name;

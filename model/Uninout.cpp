@@ -250,6 +250,19 @@ std::string FormatFixed(double value, int decimals) {
     return std::string(buf, r.ptr);
 }
 
+std::string LocaliseNumbers(std::string text, char separator, bool inWords) {
+    // ASCII and Windows-1252 letters, whatever the process locale says.
+    auto letter = [](unsigned char c) {
+        return ((c | 32) >= 'a' && (c | 32) <= 'z') || c >= 0xC0;
+    };
+    if (!inWords && std::any_of(text.begin(), text.end(), letter)) return text;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+        if ((text[i] == '.' || text[i] == ',') && digit(text[i - 1]) && digit(text[i + 1]))
+            text[i] = separator;
+    return text;
+}
+
 void KeepDigitsText(std::string& text) {
     if (text.empty()) {
         text = "0";
@@ -465,9 +478,10 @@ std::string ParseRangeList(RangeList& list, const std::string& text, int min, in
             pending = false;
             runStart = std::string::npos;
         }
-        if (c == '.' && i + 1 < s.size() && s[i + 1] == '.') {
-            // ".." re-opens the last range so that the next number becomes its hi. With no
-            // range yet, or one already open, there is nothing to re-open.
+        if ((c == '.' || c == ',') && i + 1 < s.size() && s[i + 1] == c) {
+            // ".." re-opens the last range so that the next number becomes its hi; ",," too,
+            // as typed where the comma is the decimal separator. With no range yet, or one
+            // already open, there is nothing to re-open.
             if (!pending && list.count > 0) {
                 --list.count;
                 pending = true;

@@ -162,6 +162,10 @@ bool TextToInt(std::string_view text, int32_t& out);
 bool TextToReal(std::string_view text, double& out);
 // A number with a fixed number of decimals and '.' as separator.
 std::string FormatFixed(double value, int decimals);
+// A text of numbers with the given decimal separator: every point or comma between two digits
+// becomes it. A text with letters (a name the user typed) is returned as it is unless the
+// numbers in words are asked for too.
+std::string LocaliseNumbers(std::string text, char separator, bool inWords = false);
 
 // Cell text cleaners; both keep the length of the text.
 void KeepDigitsText(std::string& text);

@@ -39,7 +39,7 @@ constexpr int kImagePercents[9] = {25, 50, 75, 100, 125, 150, 200, 250, 500};
 
 } // namespace
 
-TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image)
+TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image, QSize imageSize)
     : TDrawPreview(&tbDSprw, sCaption), kind(std::clamp(k, 0, dkCount - 1)), param1(p1),
       param2(p2) {
     BrnStampaSingola = new QPushButton(Str(sPrint));
@@ -86,7 +86,7 @@ TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image)
     m_controls->addStretch(1);
 
     if (kind == dk3dImage) {
-        m_image = std::make_unique<PSheetImage>(image);
+        m_image = std::make_unique<PSheetImage>(image, imageSize);
         sheetImage = m_image.get();
     }
     NewSheet();
@@ -170,10 +170,12 @@ void TtbDSprw::BrnStampaSingolaClick() {
 void ShowSingleDrawingPreview(FormHandle* owner) {
     int kind = -1, p1 = 0, p2 = 0;
     QImage image;
+    QSize imageSize;
     if (auto* view = dynamic_cast<Td3Mdl*>(owner)) {
         view->PaintToBitmap();
         kind = dk3dImage;
         image = view->printBitmap;
+        imageSize = view->printSize;
     } else if (auto* d = dynamic_cast<DrawFormHandle*>(owner)) {
         kind = d->GetDrawKind();
         switch (kind) {
@@ -203,7 +205,7 @@ void ShowSingleDrawingPreview(FormHandle* owner) {
         }
     }
     if (kind < 0 || tbDSprw) return;
-    auto* w = new TtbDSprw(kind, p1, p2, image);
+    auto* w = new TtbDSprw(kind, p1, p2, image, imageSize);
     w->setWindowModality(Qt::ApplicationModal);
     w->ShowForm();
 }

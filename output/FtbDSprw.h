@@ -8,8 +8,9 @@ class QToolButton;
 
 class TtbDSprw : public TDrawPreview {
 public:
-    // kind 9 takes image as the 3D view's print image.
-    TtbDSprw(int kind, int param1, int param2, const QImage& image = {});
+    // kind 9 takes image as the 3D view's print image, standing on the sheet for one of
+    // imageSize (its own size when empty).
+    TtbDSprw(int kind, int param1, int param2, const QImage& image = {}, QSize imageSize = {});
 
     int kind, param1, param2;
     int scale = 0;

@@ -21,14 +21,18 @@ class QVBoxLayout;
 // The 3D view's print image for the sheets.
 class PSheetImage : public cSheetImage {
 public:
-    explicit PSheetImage(QImage image) : m_image(std::move(image)) {}
-    int Width() const override { return m_image.width(); }
-    int Height() const override { return m_image.height(); }
+    // printSize is the size the image stands for on the sheet, its own when empty: an image
+    // drawn finer than that keeps its size on paper and prints with all of its pixels.
+    explicit PSheetImage(QImage image, QSize printSize = {})
+        : m_image(std::move(image)), m_size(printSize.isEmpty() ? m_image.size() : printSize) {}
+    int Width() const override { return m_size.width(); }
+    int Height() const override { return m_size.height(); }
     void StretchDraw(cCanvas& canvas, IntPoint topLeft, int w, int h) const override;
     const QImage& Image() const { return m_image; }
 
 private:
     QImage m_image;
+    QSize m_size;
 };
 
 class TDrawPreview : public PForm {

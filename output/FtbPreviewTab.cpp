@@ -30,6 +30,9 @@
 namespace {
 
 constexpr int kHelp = 931;
+// The size the preview opens at where the frame or the screen has room for it: a page at the
+// width zoom legible, most of it in view.
+constexpr int kPreferredWidth = 820, kPreferredHeight = 1000;
 constexpr int kProgramName = 10000, kReportSubtitle = 50001;
 
 void SetPrinterOrientation(bool portrait) {
@@ -94,7 +97,7 @@ TtbTprw::TtbTprw()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addWidget(Scroll, 1);
-    resize(800, 900);
+    OpenAtUsableSize();
 
     connect(CmbZoom, &QComboBox::activated, this, [this] { CmbZoomChange(); });
     connect(BtnLeft, &QToolButton::clicked, this, [this] { BtnLeftClick(); });
@@ -111,6 +114,19 @@ TtbTprw::TtbTprw()
     RGPrn->button(prAll)->setChecked(true);
     CmbZoomChange();
     ShowPageIndicator();
+}
+
+void TtbTprw::OpenAtUsableSize() {
+    // Inside the main window's frame the window would otherwise keep the size its frame had
+    // before the controls were added, a title bar: it takes the height the frame offers and
+    // the width of a page, never less than its tool panel.
+    QWidget* frame = Frame();
+    const QSize decoration = frame->size() - frame->contentsRect().size();
+    const QSize wanted(std::max(minimumSizeHint().width(), kPreferredWidth), kPreferredHeight);
+    const QRect area = VisibleArea();
+    QSize outer = wanted + decoration;
+    if (!area.isEmpty()) outer = outer.boundedTo(area.size());
+    frame->resize(outer);
 }
 
 void TtbTprw::ShowPageIndicator() {

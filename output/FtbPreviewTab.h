@@ -46,6 +46,8 @@ public:
     int CurrentPage() const { return View->page + 1; }
     void GoToPage(int page); // 1-based
     void ShowPageIndicator();
+    // The size the window opens at: the frame's height and a page's width, as far as they go.
+    void OpenAtUsableSize();
     void CmbZoomChange();
     void PgPrnResize();
     void BtnLeftClick();

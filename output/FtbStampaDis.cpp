@@ -164,7 +164,7 @@ void TtbStampaDis::LoadControls() {
 }
 
 void TtbStampaDis::ParseLevels(QLineEdit* edit, RangeList& list) {
-    SetText(edit, ParseRangeList(list, Text(edit), 0, LevelCount() - 1));
+    SetPlainText(edit, ParseRangeList(list, Text(edit), 0, LevelCount() - 1));
 }
 
 void TtbStampaDis::EditLivPiaExit() {
@@ -177,7 +177,7 @@ void TtbStampaDis::EditLivImpVExit() {
     ParseLevels(EditLivImpV, checkList);
 }
 void TtbStampaDis::EditParExit() {
-    SetText(EditPar, ParseRangeList(wallList, Text(EditPar), 1, WallCount()));
+    SetPlainText(EditPar, ParseRangeList(wallList, Text(EditPar), 1, WallCount()));
 }
 
 void TtbStampaDis::StoreControls() {
@@ -210,8 +210,8 @@ void TtbStampaDis::StoreControls() {
 void TtbStampaDis::BtnSelezioneClick() {
     const std::string levels = "0 .. " + std::to_string(LevelCount() - 1);
     for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV})
-        SetText(e, levels);
-    SetText(EditPar, "1 .. " + std::to_string(WallCount()));
+        SetPlainText(e, levels);
+    SetPlainText(EditPar, "1 .. " + std::to_string(WallCount()));
     selection.checks.fill(1);
     const uint8_t ntc = projectSettings.normativeCode == 0 ? 1 : 0;
     selection.limitStates[0] = ntc;
@@ -223,7 +223,7 @@ void TtbStampaDis::BtnSelezioneClick() {
 
 void TtbStampaDis::BtnAzzeraClick() {
     for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV, EditPar})
-        SetText(e, "");
+        SetPlainText(e, "");
     planList = seismicList = checkList = wallList = RangeList{};
     selection = SheetSelection{};
     drawFamilyFlags.fill(0);

@@ -570,6 +570,8 @@ $MEASUREMENT 70=1
 0=SECTION
 2=ENTITIES)";
 
+// Every object names its owner in a group 330 after its reactors: readers that audit the file
+// repair an object without one.
 constexpr const char* kObjectsAndEof = R"(0=ENDSEC
 0=SECTION
 2=OBJECTS
@@ -585,12 +587,14 @@ constexpr const char* kObjectsAndEof = R"(0=ENDSEC
 102={ACAD_REACTORS
 330=C
 102=}
+330=C
 100=AcDbDictionary
 0=DICTIONARY
 5=1B
 102={ACAD_REACTORS
 330=C
 102=}
+330=C
 100=AcDbDictionary
 3=STANDARD
 350=1C
@@ -599,6 +603,7 @@ constexpr const char* kObjectsAndEof = R"(0=ENDSEC
 102={ACAD_REACTORS
 330=1B
 102=}
+330=1B
 100=AcDbMlineStyle
 2=STANDARD
 70=0
@@ -757,7 +762,8 @@ struct Pattern {
     int lines[2][3]; // angle, x offset, y offset
 };
 
-// By brush style 0..7.
+// By brush style 0..7; the lengths (scale and line offsets) are those of a 1:100 sheet, on which
+// the lines lie about a millimetre apart.
 constexpr Pattern kPatterns[8] = {
     {"SOLID", "  1", nullptr, nullptr, 0, {}},
     {"", "  1", nullptr, nullptr, 0, {}},
@@ -787,6 +793,16 @@ std::string OneLine(const std::string& text) {
 
 // The longest value of one MTEXT text group; longer texts go ahead in groups 3.
 constexpr size_t kMTextChunk = 250;
+
+// The width over the height of the first view (group 41 of the active viewport).
+constexpr double kViewAspect = 1.617133;
+
+// The height of the first view, in whole drawing units: the extents' own, or more when they are
+// wider than the view, so that the file opens on all of its page, with 5 % to spare.
+double ViewHeight(const Vector3& lo, const Vector3& hi) {
+    const double need = std::max(hi.y - lo.y, (hi.x - lo.x) / kViewAspect);
+    return std::isfinite(need) ? std::ceil(std::max(need, 0.0) * 1.05) : 0;
+}
 
 } // namespace
 
@@ -833,8 +849,8 @@ bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
     if (kind < 0 || kind >= dkCount) kind = dkPlan;
     m_fontIndex = drawOptTable[static_cast<size_t>(kind)].fontIndex;
     LoadLayerTable(kind);
-    WriteHeaderStart();
-    FlushLines(m_header);
+    m_fileMin = m_extMin;
+    m_fileMax = m_extMax;
     m_handle = 64;
     return m_file != nullptr;
 }
@@ -862,6 +878,8 @@ bool cDxfWriter::Close() {
 }
 
 void cDxfWriter::WriteTail() {
+    // The header goes out with the rest: its extents take in everything the file holds.
+    WriteHeaderStart();
     WriteTablesAndBlocks();
     FlushLines(m_header);
     FlushLines(m_entities);
@@ -882,7 +900,7 @@ void cDxfWriter::FlushLines(std::vector<std::string>& lines) {
 
 void cDxfWriter::WriteHeaderStart() {
     const auto slot = [this](std::string_view name) {
-        const Vector3& v = name.substr(0, 3) == "min" ? m_extMin : m_extMax;
+        const Vector3& v = name.substr(0, 3) == "min" ? m_fileMin : m_fileMax;
         const char axis = name.back();
         return FormatFixed6(axis == 'x' ? v.x : axis == 'y' ? v.y : v.z);
     };
@@ -893,9 +911,9 @@ void cDxfWriter::WriteTablesAndBlocks() {
     const auto slot = [this](std::string_view name) -> std::string {
         if (name == "handle seed") return HexText(m_handle + 1);
         if (name == "view handle") return HexText(m_handle);
-        if (name == "view centre x") return FormatGeneral((m_extMin.x + m_extMax.x) * 0.5);
-        if (name == "view centre y") return FormatGeneral((m_extMin.y + m_extMax.y) * 0.5);
-        if (name == "view height") return FormatGeneral(m_extMax.y - m_extMin.y);
+        if (name == "view centre x") return FormatGeneral((m_fileMin.x + m_fileMax.x) * 0.5);
+        if (name == "view centre y") return FormatGeneral((m_fileMin.y + m_fileMax.y) * 0.5);
+        if (name == "view height") return FormatGeneral(ViewHeight(m_fileMin, m_fileMax));
         if (name == "layer count") return Blanks5(m_layerCount);
         // font file
         const int i = m_fontIndex >= 0 && m_fontIndex < 6 ? m_fontIndex : 0;
@@ -955,6 +973,7 @@ void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontNa
     Put(" 71", Blanks5(attachment));
     Put(" 72", "     5");
     const std::string line = OneLine(text);
+    IncludeText(insertion, dirX, dirY, attachment, height, line);
     size_t at = 0;
     for (; line.size() - at > kMTextChunk; at += kMTextChunk)
         Put("  3", line.substr(at, kMTextChunk));
@@ -979,6 +998,7 @@ void cDxfWriter::WritePolyline(const IntPoint* points, int32_t count, int32_t la
     for (int32_t i = 0; i < count; ++i) {
         Put(" 10", IntText(points[i].x));
         Put(" 20", IntText(points[i].y));
+        Include(points[i].x, points[i].y);
     }
 }
 
@@ -999,6 +1019,7 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
     Put(" 93", IntText(count));
     for (int32_t i = 0; i < count; ++i) {
         const IntPoint a = points[i], b = points[(i + 1) % count];
+        Include(a.x, a.y);
         Put(" 72", "  1");
         Put(" 10", IntText(a.x));
         Put(" 20", IntText(a.y));
@@ -1009,16 +1030,21 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
     Put(" 75", "  0");
     Put(" 76", "  1");
     if (pattern.angle) {
+        // The pattern's scale and the offsets between its lines are lengths of the 1:100 sheet.
+        const double k = m_paperScale / 100;
+        const auto length = [k](double v) {
+            return FormatGeneral(std::round(v * k * 1000) / 1000);
+        };
         Put(" 52", pattern.angle);
-        Put(" 41", pattern.scale);
+        Put(" 41", k == 1 ? pattern.scale : length(std::strtod(pattern.scale, nullptr)));
         Put(" 77", "  0");
         Put(" 78", IntText(pattern.lineCount));
         for (int i = 0; i < pattern.lineCount; ++i) {
             Put(" 53", IntText(pattern.lines[i][0]));
             Put(" 43", " 0.0");
             Put("  44", " 0.0");
-            Put("  45", IntText(pattern.lines[i][1]));
-            Put("  46", IntText(pattern.lines[i][2]));
+            Put("  45", length(pattern.lines[i][1]));
+            Put("  46", length(pattern.lines[i][2]));
             Put("  79", "   0");
         }
     }
@@ -1050,6 +1076,46 @@ void cDxfWriter::WriteCircle(int32_t layer, IntPoint centre, double radius) {
     Put(" 20", IntText(centre.y));
     Put(" 30", "0.0");
     Put(" 40", FormatFixed6(radius));
+    const double r = std::isfinite(radius) ? std::fabs(radius) : 0;
+    Include(centre.x - r, centre.y - r);
+    Include(centre.x + r, centre.y + r);
+}
+
+void cDxfWriter::Include(double x, double y) {
+    m_fileMin.x = std::min(m_fileMin.x, x);
+    m_fileMin.y = std::min(m_fileMin.y, y);
+    m_fileMax.x = std::max(m_fileMax.x, x);
+    m_fileMax.y = std::max(m_fileMax.y, y);
+}
+
+void cDxfWriter::IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment,
+                             int32_t height, const std::string& line) {
+    // The box a CAD program draws the text in, as near as the file can tell: lines \P apart at
+    // 5/3 of the height, characters at 0.7 of it (an average Arial letter), placed around the
+    // anchor by the attachment point (1 top left .. 9 bottom right).
+    size_t lines = 1, longest = 0, run = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 2, "\\P") == 0) {
+            ++lines;
+            longest = std::max(longest, run);
+            run = 0;
+            ++i;
+        } else {
+            ++run;
+        }
+    }
+    longest = std::max(longest, run);
+    const double h = std::fabs(static_cast<double>(height));
+    const double w = static_cast<double>(longest) * 0.7 * h;
+    const double tall = h * (1 + (static_cast<double>(lines) - 1) * 5 / 3);
+    const double len = std::hypot(dirX, dirY);
+    const double ux = len > 0 && std::isfinite(len) ? dirX / len : 1;
+    const double uy = len > 0 && std::isfinite(len) ? dirY / len : 0;
+    const int a = attachment >= 1 && attachment <= 9 ? attachment - 1 : 0;
+    const double left = -w * (a % 3) / 2, top = tall * (a / 3) / 2;
+    for (const double along : {left, left + w})
+        for (const double up : {top, top - tall})
+            Include(at.x + along * ux - up * uy, at.y + along * uy + up * ux);
 }
 
 int32_t cDxfWriter::ColorToAci(uint32_t colour) {

@@ -3,6 +3,7 @@
 // file per sheet page, entities kept in memory until the close because the header values
 // written before them ($HANDSEED, the view handle) depend on the last handle.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -64,7 +65,8 @@ public:
     // words (empty while nothing failed).
     const std::string& FileName() const { return m_fileName; }
     const std::string& Error() const { return m_error; }
-    // The extents of the files opened from now on, for a page whose drawings lie elsewhere.
+    // The extents of the files opened from now on, for a page whose drawings lie elsewhere. A
+    // file's header extents and first view take in whatever it holds beyond them as well.
     void SetExtents(const Vector3& extMin, const Vector3& extMax) {
         m_extMin = extMin;
         m_extMax = extMax;
@@ -93,6 +95,13 @@ public:
     void SetBrushColor(uint32_t colour) { m_brushColor = ColorToAci(colour); }
     void SetTextColor(uint32_t colour) { m_textColor = ColorToAci(colour); }
     void SetBrushStyle(int32_t style) { m_brushStyle = style; }
+    // Drawing units per millimetre of paper (the sheet's scale denominator for drawings in world
+    // millimetres), 100 until set: the hatch patterns are listed for 1:100 and scale with it, so
+    // that their lines lie as far apart on paper at every scale.
+    void SetPaperScale(double unitsPerMm) {
+        if (std::isfinite(unitsPerMm) && unitsPerMm > 0) m_paperScale = unitsPerMm;
+    }
+    double PaperScale() const { return m_paperScale; }
     // Recorded only: every entity uses the CONTINUOUS line type of its layer and zero width.
     void SetPenWidth(int32_t width) { m_penWidth = width; }
     void SetPenStyle(int32_t style) { m_penStyle = style; }
@@ -126,9 +135,15 @@ private:
     void FlushLines(std::vector<std::string>& lines);
     // The common head of an entity record: name, handle, layer and (when set) colour.
     void EntityHead(const char* name, int32_t layer, int32_t colour);
+    // Widen the extents of the open file by a point, or by the box of a text of one or more
+    // lines (split by \P).
+    void Include(double x, double y);
+    void IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment, int32_t height,
+                     const std::string& line);
     void Put(const char* code, std::string value);
 
     Vector3 m_extMin, m_extMax;
+    Vector3 m_fileMin, m_fileMax; // of the open file
     cReplacingFile m_out;
     std::FILE* m_file = nullptr; // the open file of m_out
     std::string m_fileName, m_error;
@@ -138,6 +153,7 @@ private:
     int32_t m_brushColor = 0, m_penColor = 0, m_textColor = 0;
     int32_t m_penWidth = 0, m_penStyle = 0, m_brushStyle = 0;
     int32_t m_fontIndex = 0;
+    double m_paperScale = 100;
     std::array<int32_t, kDxfLayerCount> m_layerColors{};
     std::string m_folder, m_baseName;
     std::array<std::string, kDxfLayerCount> m_layerNames;

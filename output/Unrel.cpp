@@ -42,6 +42,8 @@ constexpr const char* kCrLf = "\r\n";
 // A right tab stop stands this much before its column's end, so that the left stop of the
 // next column, at that end, is still a stop of its own.
 constexpr int kRightStopInset = 10;
+// The narrowest cell a row definition gives a cell past its column format.
+constexpr int kMinCellTwips = 200;
 
 // Truncation toward zero that saturates instead of overflowing on absurd page data.
 int32_t Trunc(double v) {
@@ -124,23 +126,22 @@ int MmToTwips(int32_t mm) {
 } // namespace
 
 std::string RtfText(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 127) {
+            // Readers that take the file as 7-bit text (unrtf, pandoc) lose raw code page bytes.
+            out += "\\'";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+            continue;
+        }
         if (c == '\\' || c == '{' || c == '}') out += '\\';
         out += c;
     }
     return out;
-}
-
-std::string LocaliseNumbers(std::string text, char separator, bool inWords) {
-    auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0xC0; };
-    if (!inWords && std::any_of(text.begin(), text.end(), letter)) return text;
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (size_t i = 1; i + 1 < text.size(); ++i)
-        if ((text[i] == '.' || text[i] == ',') && digit(text[i - 1]) && digit(text[i + 1]))
-            text[i] = separator;
-    return text;
 }
 
 char ReportDecimalSeparator() {
@@ -260,10 +261,12 @@ void cRelazione::WriteRtfHeader() {
             "\t{\\field{\\*\\fldinst{  PAGE }}{\\fldrslt {" + Num(firstPage) + "}}}\\par }");
 }
 
-void cRelazione::SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic) {
+void cRelazione::SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic,
+                                   bool keepWithNext) {
     if (Rtf()) {
         const char* word = alignment == raRight ? "qr" : alignment == raCentre ? "qc" : "ql";
-        PutLine(std::string("\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\") + word +
+        PutLine(std::string("\\pard\\plain\\s16\\sb0\\sa0 \\keep") +
+                (keepWithNext ? "\\keepn" : "") + "\\widctlpar\\" + word +
                 " \\f5\\fs" + Num(2 * size) + " " + SpacingText(spacing, size) +
                 (bold ? "\\b" : "") + (italic ? "\\i" : ""));
         return;
@@ -284,6 +287,7 @@ void cRelazione::NewPageUnlessAtTop() {
 }
 
 void cRelazione::RecordHeading(int level, const std::string& text) {
+    if (m_continuing) return;
     summaryTitles.push_back(text);
     summaryPages.push_back(Num(pagePrinter->PageCount()));
     summaryLevels.push_back(Num(level));
@@ -421,23 +425,29 @@ void cRelazione::ApplyTabStops() {
 
 void cRelazione::BeginTableRows() {
     if (formatColumnCount == 0) return;
-    if (!Rtf()) {
-        if (pagePrinter) pagePrinter->SetTableFormat(PrinterTableFormat());
-        return;
-    }
-    if (!reportPageSetup.rtfTables) return;
+    // In RTF every row carries its own definition (WriteCellRow): readers that build a table
+    // from the definitions (pandoc) take rows without one for a single long row.
+    if (!Rtf() && pagePrinter) pagePrinter->SetTableFormat(PrinterTableFormat());
+}
+
+std::string cRelazione::RowDefinition(size_t cells) const {
     // Cells without padding: a value no wider than its column never wraps, and a header's
     // right tab stop is where its column's values end (LaidOutCells keeps texts apart).
-    PutLine("\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
-            "\\trpaddfl3\\trpaddfr3");
+    std::string text = "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
+                       "\\trpaddfl3\\trpaddfr3\r\n";
+    const size_t formatted = std::min(cells, size_t(std::max(formatColumnCount, 0)));
     int s = 0;
-    for (int i = 0; i < formatColumnCount; ++i) {
-        int w = ColumnTwips(i);
+    for (size_t i = 0; i < cells; ++i) {
+        // Cells past the format share what the format leaves of the printable width.
+        const int rest = Trunc(printableMm[0] * kTwipsPerMm) - s;
+        const int w = i < formatted ? ColumnTwips(int(i))
+                                    : std::max(rest / int(cells - i), kMinCellTwips);
         s += w;
-        PutLine("\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb\\brdrnone"
+        text += "\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb\\brdrnone"
                 "\\clbrdrr\\brdrnone \\cltxlrtb\\clftsWidth3\\clwWidth" +
-                Num(w) + "\\cellx" + Num(s));
+                Num(w) + "\\cellx" + Num(s) + "\r\n";
     }
+    return text;
 }
 
 void cRelazione::SetColumnFormat(const std::string& format) {
@@ -448,9 +458,9 @@ void cRelazione::SetColumnFormat(const std::string& format) {
 void cRelazione::WriteCellRow(int size, bool bold, bool italic) {
     if (cellBuffer.empty()) return;
     if (Rtf()) {
-        std::string row = "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs" + Num(2 * size) +
-                          (bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0");
         const std::vector<std::string> cells = LaidOutCells();
+        std::string row = RowDefinition(cells.size()) + "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs" +
+                          Num(2 * size) + (bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0");
         for (size_t i = 0; i < cells.size(); ++i) {
             char a = int(i) < formatColumnCount ? columnAlign[i] : '<';
             row += " " + RtfText(cells[i]) + "\\" + AlignWord(a) + "\\cell";
@@ -463,8 +473,7 @@ void cRelazione::WriteCellRow(int size, bool bold, bool italic) {
     cellBuffer.clear();
 }
 
-std::vector<std::string> cRelazione::LaidOutCells() const {
-    std::vector<std::string> cells = cellBuffer;
+std::vector<std::string> cRelazione::LaidOut(std::vector<std::string> cells) const {
     for (size_t i = 1; i < cells.size() && int(i) < formatColumnCount; ++i)
         if (columnAlign[i] == '<') cells[i].insert(0, " ");
     return cells;
@@ -500,18 +509,31 @@ void cRelazione::BeginTable(const std::string& title) {
     WriteTableHeader();
 }
 
+void cRelazione::ContinueTable() {
+    // The contents lists a table once, at the page where it starts.
+    m_continuing = true;
+    BeginTable(LoadStr(50310));
+    m_continuing = false;
+}
+
 void cRelazione::WriteTableHeader() {
     if (!tableTitle.empty()) WriteHeading2(tableTitle);
     const int base = BaseSize();
     if (!headerLines.empty() && (Rtf() || pagePrinter)) {
         const size_t last = headerLines.size() - 1;
         const int left = marginPx[mLeft], right = marginPx[mLeft] + printablePx[0];
-        if (!Rtf()) {
-            int y = pagePrinter->CurrentY() - 3;
+        // The rules over and under the labels stand in gaps of their own, clear of the title's
+        // descenders and of the first row's capitals at any zoom of the preview.
+        const int gap = std::max(3, lineHeight / 4);
+        auto rule = [&] {
+            pagePrinter->Skip(gap);
+            const int y = pagePrinter->CurrentY();
             pagePrinter->DrawLine(left, y, right, y);
-        }
+            pagePrinter->Skip(gap);
+        };
+        if (!Rtf()) rule();
         for (size_t i = 0; i <= last; ++i) {
-            SetParagraphStyle(raLeft, rsSingle, i == 0 ? base : base - 2, false, i != 0);
+            SetParagraphStyle(raLeft, rsSingle, i == 0 ? base : base - 2, false, i != 0, true);
             // A header line without its own format keeps the one parsed before.
             if (i < columnFormats.size()) ParseColumnFormat(columnFormats[i]);
             ApplyTabStops();
@@ -520,13 +542,11 @@ void cRelazione::WriteTableHeader() {
                 WriteTabbedRow(i == 0, i == last);
                 cellBuffer.clear();
             } else if (!headerLines[i].empty()) {
-                pagePrinter->WriteTableLine(headerLines[i]);
+                // Laid out as the rows below, so that a label keeps off the one before it.
+                pagePrinter->WriteTableLine(Join(LaidOut(SplitCells(headerLines[i])), "|"));
             }
         }
-        if (!Rtf()) {
-            int y = pagePrinter->CurrentY() + 3;
-            pagePrinter->DrawLine(left, y, right, y);
-        }
+        if (!Rtf()) rule();
     }
     SetParagraphStyle(raLeft, rsSingle, base, false, false);
     if (columnFormats.empty()) return;
@@ -624,15 +644,12 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
         header += LoadStr(table->headerBase + c);
         units += ReportUnitLabel(column.unit);
     }
-    columnFormats = {format, format};
-    headerLines = {header, units};
-
-    NeedPageBreak(4);
-    BeginTable(table->title);
+    // The cells first: the columns are fitted to them before the table is written.
+    std::vector<std::vector<std::string>> rows;
     const char separator = ReportDecimalSeparator();
     for (int r = 0; r < table->rowCount; ++r) {
-        cellBuffer.clear();
         if (table->SkipRow(r)) continue;
+        std::vector<std::string>& cells = rows.emplace_back();
         for (int c = 0; c < count; ++c) {
             bool alert = false;
             CellValue value;
@@ -640,11 +657,23 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
             const ColumnDesc& column = table->columns[size_t(c)];
             // Names typed by the user or picked from a catalogue keep their points.
             const bool names = (column.kind == ckText && !column.readOnly) || column.kind == ckList;
-            cellBuffer.push_back(
-                LocaliseNumbers(ReportCellText(column, value), separator, !names));
+            cells.push_back(LocaliseNumbers(ReportCellText(column, value), separator, !names));
         }
+    }
+    const std::vector<std::string> headerCells = SplitCells(header), unitCells = SplitCells(units);
+    std::vector<FitLine> lines = {{&headerCells, BaseSize(), false},
+                                  {&unitCells, BaseSize() - 2, false}};
+    for (const std::vector<std::string>& cells : rows) lines.push_back({&cells, BaseSize(), true});
+    format = FittedFormat(format, lines);
+    columnFormats = {format, format};
+    headerLines = {header, units};
+
+    NeedPageBreak(4);
+    BeginTable(table->title);
+    for (std::vector<std::string>& cells : rows) {
+        cellBuffer = std::move(cells);
         WriteTableRow();
-        if (NeedPageBreak(1)) BeginTable(LoadStr(50310));
+        if (NeedPageBreak(1)) ContinueTable();
     }
     StepMeter(1);
     headerLines.clear();
@@ -657,12 +686,29 @@ void cRelazione::WriteLegendTable(std::unique_ptr<zkData> table) {
     if (!table) return;
     table->PrepareColumns();
     cellBuffer.clear();
-    BeginTable(LoadStr(50255) + table->title);
     const int count = std::min<int>(table->columnCount, int(table->columns.size()));
+    std::vector<std::vector<std::string>> rows;
     for (int c = 0; c < count; ++c) {
-        cellBuffer.push_back(LoadStr(table->headerBase + c));
-        cellBuffer.push_back(LoadStr(table->hintBase + c));
-        cellBuffer.push_back(ReportUnitLabel(table->columns[size_t(c)].unit));
+        // A description may hold bounds, "[0.0 ... 1.0]": numbers with the report's separator.
+        const std::string description =
+            LocaliseNumbers(LoadStr(table->hintBase + c), ReportDecimalSeparator(), true);
+        rows.push_back({LoadStr(table->headerBase + c), description,
+                        ReportUnitLabel(table->columns[size_t(c)].unit)});
     }
+    // The chapter's one format, fitted to this legend's symbols, descriptions and units.
+    const std::vector<std::string> chapterFormats = columnFormats;
+    if (!columnFormats.empty()) {
+        std::vector<std::vector<std::string>> header;
+        for (const std::string& line : headerLines) header.push_back(SplitCells(line));
+        std::vector<FitLine> lines;
+        for (const std::vector<std::string>& cells : header) lines.push_back({&cells, BaseSize(), false});
+        for (const std::vector<std::string>& cells : rows) lines.push_back({&cells, BaseSize(), true});
+        const std::string fitted = FittedFormat(columnFormats.front(), lines);
+        for (std::string& format : columnFormats) format = fitted;
+    }
+    BeginTable(LoadStr(50255) + table->title);
+    for (std::vector<std::string>& cells : rows)
+        cellBuffer.insert(cellBuffer.end(), cells.begin(), cells.end());
     WriteCellGrid();
+    columnFormats = chapterFormats;
 }

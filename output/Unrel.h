@@ -57,7 +57,10 @@ public:
                       const std::function<void()>& body, std::string* reason = nullptr);
 
     void WriteRtfHeader();
-    void SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic);
+    // keepWithNext holds the paragraph on the page of the one after it (a table's title and
+    // column labels go with its first row).
+    void SetParagraphStyle(int alignment, int spacing, int size, bool bold, bool italic,
+                           bool keepWithNext = false);
     void WriteHeading1(const std::string& text);
     void WriteHeading2(const std::string& text);
     void WriteHeading3(const std::string& text);
@@ -134,13 +137,30 @@ private:
     // Width of parsed column i in twips.
     int ColumnTwips(int i) const;
     std::string PrinterTableFormat() const;
-    // The cells of cellBuffer as a row shows them: left-aligned ones after the first begin with
-    // a blank, which keeps them off the value of the column before (cells have no padding).
-    std::vector<std::string> LaidOutCells() const;
+    // The RTF row definition of a row of the given number of cells in the parsed format.
+    std::string RowDefinition(size_t cells) const;
+    // Cells as a row of the parsed format shows them: left-aligned ones after the first begin
+    // with a blank, which keeps them off the value of the column before (cells have no padding).
+    std::vector<std::string> LaidOut(std::vector<std::string> cells) const;
+    std::vector<std::string> LaidOutCells() const { return LaidOut(cellBuffer); }
+    // A line of a table as the column fitting measures it: its cells, their size in points and
+    // whether they may wrap inside their cells (body rows) or not (header lines).
+    struct FitLine {
+        const std::vector<std::string>* cells;
+        int points;
+        bool wraps;
+    };
+    // The column format with its widths fitted to the lines (Unrelfit.cpp); the format itself
+    // when every text fits the widths it gives. Leaves the fitted format parsed.
+    std::string FittedFormat(const std::string& format, const std::vector<FitLine>& lines);
     // A new printed page, unless the current one is still empty.
     void NewPageUnlessAtTop();
     void WriteHeading(int level, const std::string& rtfParagraph, const std::string& text);
+    // Lists a heading for the summary, unless it is a table's continuation.
     void RecordHeading(int level, const std::string& text);
+    // The header of a table again on the next printed page, under "... continua".
+    void ContinueTable();
+    bool m_continuing = false;
 };
 
 // Every table model the report prints, by the section that asks for it.
@@ -170,17 +190,25 @@ extern cRelazione* calcReport;
 void UnrelStaticInit();
 void UnrelStaticFinal();
 
-// A text as RTF body text: backslashes and braces escaped, everything else as it stands.
+// A Windows-1252 text as RTF body text: backslashes and braces escaped, every byte above 127 as
+// \'hh, so that the file is plain ASCII.
 std::string RtfText(const std::string& text);
 
-// A text of numbers with the given decimal separator: every point or comma between two digits
-// becomes it. A text with letters (a name the user typed) is returned as it is unless the
-// numbers in words are asked for too.
-std::string LocaliseNumbers(std::string text, char separator, bool inWords = false);
 // The decimal separator of the report: the user's, whatever locale the process runs in.
 char ReportDecimalSeparator();
 // A number rounded to the decimals, with the report's decimal separator.
 std::string ReportNumber(double value, int decimals);
+
+// Width of a Windows-1252 text in twips in the report's font at a size in points: Arial's
+// metrics, widened a little for the other faces.
+int ReportTextTwips(const std::string& text, int points);
+// Column widths (thousandths of the table) from the table's own shares and what each column
+// needs for its texts whole and, wrapping between words, at least: the shares where every
+// whole text fits them; else the needs, taken from the columns with room to spare, as far
+// toward the whole texts as the room allows; else every column in proportion to its least.
+std::vector<int32_t> FitColumnWidths(const std::vector<int32_t>& share,
+                                     const std::vector<int32_t>& whole,
+                                     const std::vector<int32_t>& least);
 
 // The unit of a column as the report prints it: the labels of the current unit system, "%" and
 // "kg" for the two fixed codes, a blank for a column without unit.

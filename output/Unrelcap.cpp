@@ -29,6 +29,10 @@ bool Analysed() { return modelState[6] != 0; }
 bool Seismic() { return SeismicZone() != 0; }
 const SeismicSite& Site() { return projectSettings.seismicSite; }
 
+// The largest structure factor q = fe/fy of the equivalent bilinear system that passes.
+constexpr double kStructureFactorLimit = 3.0;
+std::string StructureFactorLimit() { return Num(kStructureFactorLimit, 1); }
+
 bool StateSelected(int k) { return (projectSettings.limitStateMask >> k) & 1; }
 
 const CheckSummaryRec& Slot(int k) { return checkSummary[size_t(k)]; }
@@ -268,7 +272,8 @@ void cRelazione::WriteSeismicModelChapter() {
                                         : F(50177, {Num(100 - ps.residualForceSlv, 0)})));
         if (StateSelected(3)) b.push_back(F(50178, {Num(100 - ps.residualForceSlc, 0)}));
         b.push_back(F(50179, {states}));
-        for (int id : {50180, 50181, 50182}) b.push_back(S(id));
+        b.push_back(F(50180, {StructureFactorLimit()}));
+        for (int id : {50181, 50182}) b.push_back(S(id));
     } else {
         for (int id : {50183, 50184, 50185}) b.push_back(S(id));
     }
@@ -313,15 +318,16 @@ void cRelazione::WriteConclusionsChapter() {
         std::string exceeding;
         int exceedCount = 0;
         for (int k = 0; k < 4; ++k) {
-            if (!StateSelected(k) || !(q[size_t(k)] > 3.0)) continue;
+            if (!StateSelected(k) || !(q[size_t(k)] > kStructureFactorLimit)) continue;
             exceeding += (exceedCount ? ", " : "") + S(50150 + k);
             ++exceedCount;
         }
         const std::string all = StateList(50150, ",", true);
         if (exceedCount == 0)
-            b.push_back(F(50223, {all}));
+            b.push_back(F(50223, {all, StructureFactorLimit()}));
         else
-            b.push_back(F(50224, {all, S(exceedCount == 1 ? 50225 : 50226), exceeding}));
+            b.push_back(F(50224, {all, StructureFactorLimit(), S(exceedCount == 1 ? 50225 : 50226),
+                                  exceeding}));
         for (int k = 0; k < 4; ++k) {
             if (!StateSelected(k)) continue;
             const double m = Slot(12 + k).minimum;

@@ -264,6 +264,8 @@ void cRelazione::WriteReport() {
     const ReportSections& s = sections;
     // The tables are printed item by item; the windows' current items come back afterwards.
     const CurrentItemsKeeper kept;
+    // A site hazard that fails the values of several tables is told once, after the report.
+    const HazardNotice hazardNotice;
     auto table = [&](T t) {
         Emit(t, true, [&](std::unique_ptr<zkData> m) { WriteDataTable(std::move(m)); });
     };

@@ -47,6 +47,8 @@ public:
     virtual void WriteTableLine(const std::string& text) = 0;
     // A straight line on the current page, pixels from the page's top left corner.
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+    // Moves the place of the next line down by pixels on the current page.
+    virtual void Skip(int pixels) = 0;
 
     // Where the next line goes, pixels from the top of the page, and where the first line of a
     // page goes (the top margin).

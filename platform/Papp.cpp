@@ -80,6 +80,28 @@ bool InstallQtTranslations() {
     return true;
 }
 
+std::optional<QPoint> FreePlace(const QSize& size, const std::vector<QRect>& taken,
+                                const QRect& area) {
+    constexpr int kGap = 4;
+    std::vector<QPoint> tries;
+    for (const QRect& r : taken) {
+        tries.emplace_back(r.right() + 1 + kGap, r.top());
+        tries.emplace_back(r.left(), r.bottom() + 1 + kGap);
+        tries.emplace_back(r.left() - kGap - size.width(), r.top());
+        tries.emplace_back(r.left(), r.top() - kGap - size.height());
+    }
+    tries.push_back(area.topLeft());
+    for (const QPoint& at : tries) {
+        // Against the area's edge where the taken rectangle is not.
+        const QRect place = ClampToArea(QRect(at, size), area);
+        if (place.size() != size) return std::nullopt;
+        const bool free = std::none_of(taken.begin(), taken.end(),
+                                       [&](const QRect& r) { return r.intersects(place); });
+        if (free) return place.topLeft();
+    }
+    return std::nullopt;
+}
+
 QRect ClampToArea(const QRect& window, const QRect& area) {
     int w = std::clamp(window.width(), 1, std::max(1, area.width()));
     int h = std::clamp(window.height(), 1, std::max(1, area.height()));

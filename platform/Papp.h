@@ -4,7 +4,9 @@
 // of a window placement to the screen. Paths are the file system's own names.
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The full path of the program file.
 std::string ProgramFilePath();
@@ -30,3 +32,9 @@ bool InstallQtTranslations();
 
 // The window rectangle shrunk to the area and moved inside it.
 QRect ClampToArea(const QRect& window, const QRect& area);
+
+// The top left corner of a free place for a window of that outer size inside the area, beside
+// the first of the taken rectangles where there is room (right of it, then below, left, above),
+// else in the area's top left corner; none when every such place overlaps a taken one.
+std::optional<QPoint> FreePlace(const QSize& size, const std::vector<QRect>& taken,
+                                const QRect& area);

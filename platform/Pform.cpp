@@ -6,8 +6,10 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 #include "platform/Papp.h"
+#include "platform/Pbusy.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -149,8 +151,16 @@ void PFormBase::KeepInView() {
         return;
     const QRect area = VisibleArea();
     if (area.isEmpty()) return;
-    // A window of its own is placed by its outer frame, title bar included.
-    const QRect outer = frame->isWindow() ? frame->frameGeometry() : frame->geometry();
+    // A window of its own is placed by its outer frame, title bar included. Until the window
+    // manager has framed it the frame is not known, and room is kept for a title bar and
+    // borders where the area has it: the manager then puts them around the window.
+    QRect outer = frame->isWindow() ? frame->frameGeometry() : frame->geometry();
+    QMargins assumed;
+    if (frame->isWindow() && outer == frame->geometry()) {
+        assumed = QMargins(4, 30, 4, 4);
+        if (outer.height() + assumed.top() + assumed.bottom() > area.height()) assumed = {};
+        outer = outer.marginsAdded(assumed);
+    }
     if (area.contains(outer)) return;
     m_placing = true;
     const QSize decoration = outer.size() - frame->size();
@@ -158,13 +168,18 @@ void PFormBase::KeepInView() {
     if (fitted.size() != outer.size()) frame->resize(fitted.size() - decoration);
     // A window that cannot shrink enough shows its top left corner, title bar and all.
     const QRect placed = ClampToArea(QRect(fitted.topLeft(), frame->size() + decoration), area);
-    frame->move(placed.topLeft());
+    frame->move(placed.topLeft() + QPoint(assumed.left(), assumed.top()));
     m_placing = false;
 }
 
 void PFormBase::ServiceRequest() {
     int request = FormRequestCode(Form().tag);
     if (request == rqNone) return;
+    // A window reloads from the model once the command's work no longer changes it.
+    if (UiBusy()) {
+        WhenIdle(this, [this] { ServiceRequest(); });
+        return;
+    }
     OnRequest(request);
     PostFormRequest(&Form(), rqNone);
 }
@@ -232,4 +247,35 @@ void ServiceChildRequests() {
 
 void CloseChildForms() {
     ForChildrenFromLast([](QMdiSubWindow* sub) { sub->close(); });
+}
+
+std::vector<QWidget*> ShownChildFrames() {
+    std::vector<QWidget*> shown;
+    if (QMdiArea* frame = MdiFrame())
+        for (QMdiSubWindow* sub : frame->subWindowList(QMdiArea::CreationOrder))
+            if (sub->isVisible()) shown.push_back(sub);
+    return shown;
+}
+
+void PlaceNewChildrenApart(const std::vector<QWidget*>& before) {
+    QMdiArea* frame = MdiFrame();
+    if (!frame) return;
+    const QRect area = frame->viewport()->rect();
+    std::vector<QRect> placed;
+    for (QMdiSubWindow* sub : frame->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible() || std::find(before.begin(), before.end(), sub) != before.end())
+            continue;
+        if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) continue;
+        std::optional<QPoint> at;
+        if (placed.empty()) at = sub->pos();
+        else at = FreePlace(sub->size(), placed, area);
+        if (!at) {
+            // Cascaded: each one's title bar shows below the one before.
+            const int step = sub->widget() ? sub->height() - sub->widget()->height() : 24;
+            at = ClampToArea(QRect(placed.back().topLeft() + QPoint(step, step), sub->size()), area)
+                     .topLeft();
+        }
+        sub->move(*at);
+        placed.push_back(sub->geometry());
+    }
 }

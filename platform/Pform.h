@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "shell/Uform.h"
 
@@ -104,3 +105,8 @@ void BringToFront(FormHandle* form);
 void ServiceChildRequests();
 // Closes every child window of the frame, from the last to the first.
 void CloseChildForms();
+// The frames of the child windows shown now.
+std::vector<QWidget*> ShownChildFrames();
+// Places the child windows shown now and not in `before`, which a command opened together,
+// so that none covers another: side by side where the area has room, else cascaded.
+void PlaceNewChildrenApart(const std::vector<QWidget*>& before);

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -35,7 +35,9 @@ QString NumberText(const PGridColumn& col, const QVariant& v) {
     QString s = QString::number(d, 'f', std::clamp(col.decimals, 0, 4));
     // A value rounding to zero shows without its sign.
     if (s.startsWith('-') && !s.contains(QRegularExpression("[1-9]"))) s.remove(0, 1);
-    return s;
+    // The user's decimal separator, on screen and in every export, with no thousands marks: a
+    // spreadsheet of the same locale reads the number whole.
+    return s.replace(QLatin1Char('.'), QLatin1Char(LocaleDecimalSeparator()));
 }
 
 // The room a cell's text leaves on either side: the item view's text margin and its frame.
@@ -223,13 +225,9 @@ public:
             });
             editor = box;
         } else {
+            // Every key typed stays in the text: the owner judges the text as a whole when it
+            // is confirmed, rather than the editor dropping a key and changing the number.
             auto* line = new QLineEdit(parent);
-            if (col.kind == PGridColumnKind::Number) {
-                // Either separator: the model reads "," and "." alike.
-                const QString pattern = col.integer ? "[+-]?[0-9]*" : "[+-]?[0-9]*([.,][0-9]*)?";
-                line->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(pattern), line));
-            }
             connect(line, &QLineEdit::textEdited, line, [this, c, row](const QString& text) {
                 if (m_grid->edited) m_grid->edited(c, text, row);
             });
@@ -532,6 +530,11 @@ void PGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void PGrid::keyboardSearch(const QString& search) {
+    // A letter typed on a cell that opens no editor must not move the selection elsewhere.
+    (void)search;
 }
 
 void PGrid::mouseMoveEvent(QMouseEvent* event) {

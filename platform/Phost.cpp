@@ -1,8 +1,7 @@
 #include "platform/Phost.h"
 
-#include <QLocale>
-
 #include "platform/Pdialogs.h"
+#include "platform/Pqt.h"
 
 bool PHost::AskYesNo(const std::string& caption, const std::string& text) {
     return MessageYesNo(caption, text);
@@ -12,8 +11,4 @@ void PHost::ShowMessage(const std::string& caption, const std::string& text, Ico
     MessageOk(caption, text, icon);
 }
 
-char PHost::DecimalSeparator() {
-    // The report writes Windows-1252: a separator outside it reads as the point.
-    const QString point = QLocale().decimalPoint();
-    return point == QStringLiteral(",") ? ',' : '.';
-}
+char PHost::DecimalSeparator() { return LocaleDecimalSeparator(); }

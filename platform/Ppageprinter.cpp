@@ -19,6 +19,9 @@ PrinterMetrics ReadPrinterMetrics(const QPrinter& printer) {
 }
 
 PPagePrinter::PPagePrinter() : m_font("Arial") {
+    // The font's own widths at every resolution: hinted to the pixels of a 96 dpi printer, a
+    // 9 point digit is a third wider, and the columns laid out for the text would not hold it.
+    m_font.setHintingPreference(QFont::PreferNoHinting);
     SetPage({600, 600, 4961, 7016});
     SetFontSize(m_points);
 }
@@ -86,11 +89,11 @@ int PPagePrinter::FontHeight() const {
     return QFontMetrics(m_font).height();
 }
 
-int PPagePrinter::TakeLine() {
+int PPagePrinter::TakeLine(int lines) {
     static const int kHalfLines[] = {1, 2, 3, 4};
     const int height = std::max(1, FontHeight() * kHalfLines[int(m_spacing)] / 2);
     if (m_pages.empty()) m_pages.emplace_back();
-    if (m_y + height > PageBottomY() && m_y > TopMarginY()) NewPage();
+    if (m_y + lines * height > PageBottomY() && m_y > TopMarginY()) NewPage();
     return height;
 }
 
@@ -113,15 +116,10 @@ int AlignFlags(char align) {
 
 } // namespace
 
-void PPagePrinter::WriteLine(const std::string& text) {
-    const char align = m_alignment == PpAlignment::Right    ? '>'
-                       : m_alignment == PpAlignment::Centre ? '^'
-                                                            : '<';
-    // A paragraph wider than the page goes on over as many lines as it needs, broken between
-    // words; a single word wider than the page keeps a line of its own.
+QStringList PPagePrinter::WrapWords(const QString& text, double width) const {
+    // Broken between words; a single word wider than the room keeps a line of its own.
     const QFontMetricsF metrics(m_font);
-    const double width = PrintableWidthPx();
-    const QStringList words = FromCp1252(text).split(' ');
+    const QStringList words = text.split(' ');
     QStringList lines;
     QString line = words.front();
     for (qsizetype i = 1; i < words.size(); ++i) {
@@ -134,7 +132,16 @@ void PPagePrinter::WriteLine(const std::string& text) {
         }
     }
     lines << line;
-    for (const QString& part : lines) {
+    return lines;
+}
+
+void PPagePrinter::WriteLine(const std::string& text) {
+    const char align = m_alignment == PpAlignment::Right    ? '>'
+                       : m_alignment == PpAlignment::Centre ? '^'
+                                                            : '<';
+    // A paragraph wider than the page goes on over as many lines as it needs.
+    const double width = PrintableWidthPx();
+    for (const QString& part : WrapWords(FromCp1252(text), width)) {
         const int height = TakeLine();
         AddText(QRectF(LeftX(), m_y, width, height), part,
                 AlignFlags(align) | Qt::AlignBottom | Qt::TextSingleLine);
@@ -158,20 +165,29 @@ void PPagePrinter::SetTableFormat(const std::string& format) {
 }
 
 void PPagePrinter::WriteTableLine(const std::string& text) {
-    const int height = TakeLine();
-    int x = LeftX();
-    size_t start = 0;
+    // A text wider than its column wraps inside it, and the row grows to its longest cell.
     // Cells past the last column have nowhere to go and are left out.
+    std::vector<QStringList> cells;
+    size_t start = 0;
     for (const Column& column : m_columns) {
         if (start > text.size()) break;
         size_t bar = text.find('|', start);
         if (bar == std::string::npos) bar = text.size();
-        AddText(QRectF(x, m_y, column.widthPx, height), FromCp1252(text.substr(start, bar - start)),
-                AlignFlags(column.align) | Qt::AlignBottom | Qt::TextSingleLine);
-        x += column.widthPx;
+        cells.push_back(WrapWords(FromCp1252(text.substr(start, bar - start)), column.widthPx));
         start = bar + 1;
     }
-    m_y += height;
+    int lines = 1;
+    for (const QStringList& cell : cells) lines = std::max(lines, int(cell.size()));
+    const int height = TakeLine(lines);
+    int x = LeftX();
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const Column& column = m_columns[c];
+        for (qsizetype k = 0; k < cells[c].size(); ++k)
+            AddText(QRectF(x, m_y + k * height, column.widthPx, height), cells[c][k],
+                    AlignFlags(column.align) | Qt::AlignBottom | Qt::TextSingleLine);
+        x += column.widthPx;
+    }
+    m_y += lines * height;
 }
 
 void PPagePrinter::DrawLine(int x1, int y1, int x2, int y2) {

@@ -6,6 +6,8 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -86,6 +88,7 @@ public:
     void SetTableFormat(const std::string& format) override;
     void WriteTableLine(const std::string& text) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
+    void Skip(int pixels) override { m_y += std::max(pixels, 0); }
 
     int CurrentY() const override { return m_y; }
     int TopMarginY() const override { return m_marginPx[2]; }
@@ -111,8 +114,10 @@ private:
     int PageBottomY() const { return m_page.pageHeightPx - m_marginPx[3]; }
     int LeftX() const { return m_marginPx[0]; }
     int PrintableWidthPx() const { return m_page.pageWidthPx - m_marginPx[0] - m_marginPx[1]; }
-    // The height the next line takes; starts a page first when it does not fit.
-    int TakeLine();
+    // The height of a line; starts a page first when the next lines do not fit.
+    int TakeLine(int lines = 1);
+    // A text as the lines that fit a width in the current font.
+    QStringList WrapWords(const QString& text, double width) const;
     void AddText(const QRectF& box, const QString& text, int flags);
     // The steps of one header or footer line whose box starts at y.
     void AddPageLine(std::vector<Step>& steps, const PageLine& line, int index, int y,

@@ -1,12 +1,22 @@
 #include "platform/Pqt.h"
 
 #include <QFile>
+#include <QLocale>
 
+#include "model/Uninout.h"
 #include "resources/Cp1252.h"
 
 QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+char LocaleDecimalSeparator() {
+    return QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+QString ShownNumbers(const std::string& text) {
+    return FromCp1252(LocaliseNumbers(text, LocaleDecimalSeparator(), true));
+}
 
 bool ToCp1252Exact(const QString& text, std::string& out, QString& refused) {
     const QString composed = text.normalized(QString::NormalizationForm_C);

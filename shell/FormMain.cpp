@@ -70,6 +70,9 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
+// The title bar and borders most window managers draw, for a window not framed yet.
+const QMargins kAssumedFrame(5, 30, 5, 5);
+
 enum : int {
     sProgramTitle = 10000,
     sAskSaveOnClose = 10001,
@@ -220,6 +223,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shown) return;
     m_shown = true;
+    // The window manager frames the window some time after it shows: its real frame is then
+    // fitted to the screen.
+    for (int ms : {0, 250, 1000})
+        QTimer::singleShot(ms, this, [this] { FitFrameToScreen(); });
     FormShow();
 }
 
@@ -381,7 +388,10 @@ void TfrmMain::M_GeneraClick() {
 
 void TfrmMain::A_AnalisiClick() {
     PWaitCursor wait;
+    const std::vector<QWidget*> shown = ShownChildFrames();
     AnalysisCommand(*this);
+    // The summaries and the check window it opens are all seen at once.
+    PlaceNewChildrenApart(shown);
 }
 
 void TfrmMain::D_GeneraliClick() { Execute(C::D_Generali); }
@@ -468,7 +478,13 @@ void TfrmMain::Execute(CommandId id) {
     case C::Spanish1: Spanish1Click(); break;
     case C::BtnPrinter: BtnPrinterClick(); break;
     case C::BtnExcel: BtnExcelClick(); break;
-    default: RunCommand(id, ActiveChild()); break;
+    default: {
+        const std::vector<QWidget*> shown = ShownChildFrames();
+        RunCommand(id, ActiveChild());
+        // The tables a command opens together are all seen at once.
+        PlaceNewChildrenApart(shown);
+        break;
+    }
     }
     commandsDirty = true;
 }
@@ -642,6 +658,8 @@ void TfrmMain::SetLanguage(int item) {
 }
 
 void TfrmMain::Timer1Timer() {
+    // The result of the last model operation or table edit, a refusal's reason included.
+    SetStatusPanel(1, FromCp1252(statusText));
     SetStatusPanel(3, Str(unitSystem != 0 ? sTechnicalUnits : sSiUnits));
     // While the meter is open a command is still running over the model.
     if (frmMeter) return;
@@ -701,13 +719,17 @@ void TfrmMain::LoadIniSettings() {
         int left = ini->ReadInteger(section, "Left", x());
         int w = ini->ReadInteger(section, "Width", width());
         int h = ini->ReadInteger(section, "Height", height());
-        // A placement written on a larger or another screen must still show the window.
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect placed = ClampToArea(QRect(left, top, w, h), s->availableGeometry());
-            move(placed.topLeft());
-            resize(placed.size());
-        }
-        bool maximised = ini->ReadBool(section, "InitMax", isMaximized());
+        move(left, top);
+        resize(w, h);
+        // A placement written on a larger or another screen, or the first one on a small
+        // screen, must still show the whole window.
+        const bool shrunk = FitFrameToScreen();
+        // The first start on a laptop's screen, too small for the window's own size, gives the
+        // windows the whole of it.
+        const bool firstStart = !ini->ValueExists(section, "Height");
+        // A window manager that does not maximise finds the window as large all the same.
+        if (firstStart && shrunk) FillScreen();
+        bool maximised = ini->ReadBool(section, "InitMax", isMaximized() || (firstStart && shrunk));
         setWindowState(maximised ? (windowState() | Qt::WindowMaximized)
                                  : (windowState() & ~Qt::WindowMaximized));
         // The last file is remembered but never opened: the program starts with a new model.
@@ -715,6 +737,35 @@ void TfrmMain::LoadIniSettings() {
         fileName.clear();
     } catch (...) {
     }
+}
+
+bool TfrmMain::FitFrameToScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return false;
+    // Until the window manager has framed the window (or where it does not say how) its title
+    // bar and borders are not known: room is kept for them around the window.
+    QRect outer = frameGeometry();
+    QMargins assumed;
+    if (outer == geometry()) {
+        assumed = kAssumedFrame;
+        outer = outer.marginsAdded(assumed);
+    }
+    const QRect area = s->availableGeometry();
+    if (area.contains(outer)) return false;
+    const QSize decoration = outer.size() - size();
+    const QRect placed = ClampToArea(outer, area);
+    resize(placed.size() - decoration);
+    move(placed.topLeft() + QPoint(assumed.left(), assumed.top()));
+    return true;
+}
+
+void TfrmMain::FillScreen() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->availableGeometry().marginsRemoved(kAssumedFrame);
+    move(area.topLeft());
+    resize(area.size());
 }
 
 void TfrmMain::SaveIniSettings() {

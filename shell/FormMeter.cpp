@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Pbusy.h"
 #include "platform/Pcursor.h"
 #include "platform/Pqt.h"
 #include "shell/Unflux.h"
@@ -29,6 +30,9 @@ TfrmMeter::TfrmMeter()
     : PForm(PFormStyle::ToolWindow, &frmMeter), Caption(new QLabel), ProgressBar1(new QProgressBar) {
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // It takes the focus from no window: the one the user worked in stays active.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    StayLiveWhileBusy(this);
     // Painted in full at once, never left to show what lay under it.
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -49,15 +53,27 @@ TfrmMeter::TfrmMeter()
 void TfrmMeter::SetCaption(const QString& text) {
     setWindowTitle(text);
     Caption->setText(text);
+    const QRect before = frameGeometry();
+    const QSize decoration = before.size() - size();
     // The meter only widens while it is open, so that it does not jump at every step.
     const int title = fontMetrics().horizontalAdvance(text) + kTitleAllowance;
     ProgressBar1->setMinimumWidth(std::max(ProgressBar1->minimumWidth(), title - 16));
     adjustSize();
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+    const QSize outer = size() + decoration;
+    QPoint centre = before.center();
+    if (!isVisible()) {
+        QWidget* owner = parentWidget();
+        if (!owner) return;
+        centre = owner->frameGeometry().center();
+    } else if (outer == before.size()) {
+        return;
+    }
+    move(centre - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void TfrmMeter::PaintNow() {
+    // While a command's work runs elsewhere the event loop paints the meter as it changes.
+    if (UiBusy()) return;
     // A window just shown is painted once the window system has put it on the screen.
     QElapsedTimer waited;
     waited.start();
@@ -81,9 +97,11 @@ void TfrmMeter::ShowMeter(const std::string& caption) {
     if (!meter) {
         meter = new TfrmMeter;
         meter->SetCaption(FromCp1252(caption));
-        meter->ShowForm();
-        // The long step that follows runs without the event loop: let the meter appear first.
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        meter->show();
+        meter->raise();
+        // A long step that follows on this thread keeps the event loop waiting: the meter
+        // appears first.
+        if (!UiBusy()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else {
         meter->SetCaption(FromCp1252(caption));
     }
@@ -101,6 +119,26 @@ void TfrmMeter::StepMeter(int n) {
         bar->setValue(static_cast<int>(std::min<long long>(bar->maximum(),
                                                            static_cast<long long>(bar->value()) + n)));
     }
-    // Painted at once: the work goes on without returning to the event loop.
-    bar->repaint();
+    // Painted at once when the work goes on without returning to the event loop.
+    if (!UiBusy()) bar->repaint();
 }
+
+bool TProgramHost::AskYesNo(const std::string& caption, const std::string& text) {
+    bool yes = false;
+    OnUiThreadAndWait([&] { yes = PHost::AskYesNo(caption, text); });
+    return yes;
+}
+
+void TProgramHost::ShowMessage(const std::string& caption, const std::string& text, Icon icon) {
+    OnUiThreadAndWait([&] { PHost::ShowMessage(caption, text, icon); });
+}
+
+void TProgramHost::ShowMeter(const std::string& caption) {
+    OnUiThread([caption] { TfrmMeter::ShowMeter(caption); });
+}
+
+void TProgramHost::StepMeter(int n) {
+    OnUiThread([n] { TfrmMeter::StepMeter(n); });
+}
+
+void TProgramHost::RunLongWork(const std::function<void()>& work) { RunWhileUiPaints(work); }

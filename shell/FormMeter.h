@@ -32,9 +32,11 @@ protected:
     void OnClose() override;
 
 private:
-    // Sets the caption, widens the window to show it whole and centres it on its owner.
+    // Sets the caption and widens the window to show it whole, about the same centre: a
+    // window that moved would leave its old frame on the screen until something repaints it.
+    // The first caption centres it on its owner.
     void SetCaption(const QString& text);
-    // Paints the whole window now: the work that follows keeps the event loop waiting.
+    // Paints the whole window now, for work that keeps the event loop waiting.
     void PaintNow();
 };
 
@@ -43,11 +45,16 @@ extern FormHandle* frmMeter;
 // The screen cursor saved when the meter opened (the default cursor until then).
 extern int16_t meterSavedCursor;
 
+// Called from a command's long work, which runs on a thread of its own, the boxes and the meter
+// are shown on the user-interface thread.
 class TProgramHost : public PHost {
 public:
-    void ShowMeter(const std::string& caption) override { TfrmMeter::ShowMeter(caption); }
-    void StepMeter(int n) override { TfrmMeter::StepMeter(n); }
+    bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void ShowMessage(const std::string& caption, const std::string& text, Icon icon) override;
+    void ShowMeter(const std::string& caption) override;
+    void StepMeter(int n) override;
     bool MeterRepaints() const override { return true; }
     // The current-panel property panel comes with the plan editor, which reloads it here.
     void RefreshPanelProperties() override {}
+    void RunLongWork(const std::function<void()>& work) override;
 };

@@ -71,7 +71,7 @@ QGroupBox* Row(const QString& caption, std::initializer_list<QGroupBox*> columns
 }
 
 void Show(QLabel* label, const SummaryCell& cell) {
-    label->setText(FromCp1252(cell.text));
+    label->setText(ShownNumbers(cell.text));
     QColor colour = Qt::black;
     if (cell.colour == SummaryColour::Red) colour = Qt::red;
     else if (cell.colour == SummaryColour::Gray) colour = Qt::gray;
@@ -206,7 +206,8 @@ void TtbQph::FormCreate() {
     FitAround(*this, Panel1);
     BoxLocali->setToolTip(WindowStr(kLocalHint));
     BoxFsPushover->setToolTip(WindowStr(kPushoverHint));
-    BoxQePushover->setToolTip(WindowStr(kStructureHint));
+    // "... minore o uguale 3.0": the limit with the user's decimal separator.
+    BoxQePushover->setToolTip(ShownNumbers(LoadStr(kStructureHint)));
     PostFormRequest(this, rqRefresh);
 }
 

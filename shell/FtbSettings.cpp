@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
@@ -71,7 +70,10 @@ QComboBox* TtbSettingsForm::NewList(const std::vector<int>& itemIds) {
 
 QGroupBox* TtbSettingsForm::NewBox(int titleId) {
     auto* box = new QGroupBox(Str(titleId));
-    new QGridLayout(box);
+    auto* grid = new QGridLayout(box);
+    // Rows close together, so that the longest settings windows fit a laptop's screen.
+    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(9, 6, 9, 6);
     return box;
 }
 
@@ -106,12 +108,14 @@ std::vector<int> TtbSettingsForm::IdRange(int first, int count) {
     return ids;
 }
 
-QString TtbSettingsForm::Shown(const std::string& text) {
-    return FromCp1252(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
+QString TtbSettingsForm::Shown(const std::string& text) { return ShownNumbers(text); }
 
 void TtbSettingsForm::SetText(QLineEdit* edit, const std::string& text) {
     edit->setText(Shown(text));
+}
+
+void TtbSettingsForm::SetPlainText(QLineEdit* edit, const std::string& text) {
+    edit->setText(FromCp1252(text));
 }
 
 std::string TtbSettingsForm::Text(QLineEdit* edit) { return ToCp1252(edit->text()); }

@@ -62,7 +62,9 @@ protected:
     // clears its modified mark; an exit commits only what the user changed since, so that a
     // value shown rounded is never stored back rounded.
     static void SetText(QLineEdit* edit, const std::string& text);
-    // A core text as shown: the locale's decimal separator in place of '.'.
+    // A text that holds no decimal number (a list of levels, "0 .. 3"), shown as it is.
+    static void SetPlainText(QLineEdit* edit, const std::string& text);
+    // A core text as shown: the locale's decimal separator in the numbers, and only there.
     static QString Shown(const std::string& text);
     static std::string Text(QLineEdit* edit);
     static bool Modified(QLineEdit* edit);

@@ -222,17 +222,21 @@ void TtbSismici::BuildNtc08() {
     AddRow(horizontal, sF0, Fo1);
     AddRow(vertical, sFv, Fv1);
 
-    grid->addWidget(BoxSito, 0, 0);
-    grid->addWidget(BoxTipi, 0, 1);
-    grid->addWidget(BoxSuolo, 1, 0);
-    grid->addWidget(BoxRitorno, 1, 1);
+    // The site over its soil, beside the building types and the return periods: short enough
+    // for a laptop's screen.
+    auto* site = new QVBoxLayout;
+    site->addWidget(BoxSito);
+    site->addWidget(BoxSuolo);
+    grid->addLayout(site, 0, 0, 2, 1);
+    grid->addWidget(BoxTipi, 0, 1, 2, 1, Qt::AlignTop);
+    grid->addWidget(BoxRitorno, 0, 2, 2, 1, Qt::AlignTop);
     auto* page = new QWidget;
     auto* pageLayout = new QGridLayout(page);
     pageLayout->addWidget(hazard, 0, 0, Qt::AlignTop);
     pageLayout->addWidget(horizontal, 0, 1, Qt::AlignTop);
     pageLayout->addWidget(vertical, 0, 2, Qt::AlignTop);
-    grid->addWidget(TabControl, 2, 0, 1, 2);
-    grid->addWidget(page, 3, 0, 1, 2);
+    grid->addWidget(TabControl, 2, 0, 1, 3);
+    grid->addWidget(page, 3, 0, 1, 3);
 
     connect(CmbZona08, &QComboBox::activated, this, [this] { CmbZona08Change(); });
     connect(CmbTipo, &QComboBox::activated, this, [this] { CmbTipoChange(); });

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "model/Ueedf.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -80,7 +81,8 @@ TtbSpettrali::TtbSpettrali() : TtbSettingsForm(&tbSpettrali) {
                                              {sOverstrength, Rs}, {sQo, qo}, {sQv, qv}};
     for (const auto& [label, field] : rows) {
         int row = grid->rowCount();
-        grid->addWidget(new QLabel(Str(label)), row, 0);
+        // "qv = 1.5": a number in the label too.
+        grid->addWidget(new QLabel(Shown(LoadStr(label))), row, 0);
         grid->addWidget(field, row, 1);
     }
     panel->addWidget(damping);

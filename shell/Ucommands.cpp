@@ -1,6 +1,5 @@
 #include "shell/Ucommands.h"
 
-#include <charconv>
 #include <span>
 
 #include "analysis/Unana.h"
@@ -16,6 +15,7 @@
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
 #include "model/Uewall.h"
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "model/Usafefile.h"
 #include "resources/Ustrings.h"
@@ -54,13 +54,10 @@ void ShowWhyNoModel(CommandWindows& windows) {
     PostFormRequest(frmCheck, rqRefresh);
 }
 
-// The analysis of the generated model; false, with the results dropped and the reason in the
-// check messages, when a step leaves a value that is not a finite number.
-bool RunAnalysis() {
-    // An analysis model kept from a file has not been through the check: masonry without
-    // strength would give empty curves and failed checks with no word of why.
-    if (!CheckMasonryStrengths()) return false;
-    ShowMeter(LoadStr(kAnalysisCaption));
+// The analysis chain on the generated model, from the panels' values to the check summary;
+// false, with the results dropped, when a step leaves a value that is not a finite number. It
+// touches the model and the results alone: no window.
+bool AnalyseModel() {
     RecomputeAllPans();
     ComputeStoreyMasses();
     DeleteRisAnalisi();
@@ -70,12 +67,12 @@ bool RunAnalysis() {
     BuildElementChecks();
     SetupElasticStoreys();
     RunStaticLocalChecks();
-    bool sound = AnalysisResultsFinite();
+    bool sound = AnalysisResultsFinite() && StoreyWeightsFound();
     if (sound && SeismicZone() != 0) {
         // A saved project records how many incidence angles its stored results hold.
         modelCounts.wallModelSizes.incidenceAngleCount = projectSettings.incidenceAngleCount;
         RunPushover();
-        sound = AnalysisResultsFinite();
+        sound = AnalysisResultsFinite() && CapacityCurvesFound();
         if (sound) {
             RunSeismicLocalChecks();
             sound = AnalysisResultsFinite();
@@ -92,6 +89,23 @@ bool RunAnalysis() {
     } else {
         DeleteAnalysisObjects();
         modelState[6] = 0;
+    }
+    return sound;
+}
+
+// The analysis of the generated model under the meter; false, with the reason in the check
+// messages, when it gave no sound results.
+bool RunAnalysis() {
+    // An analysis model kept from a file has not been through the check: masonry without
+    // strength would give empty curves and failed checks with no word of why.
+    if (!CheckMasonryStrengths()) return false;
+    ShowMeter(LoadStr(kAnalysisCaption));
+    bool sound = false;
+    try {
+        host().RunLongWork([&sound] { sound = AnalyseModel(); });
+    } catch (...) {
+        ShowMeter("");
+        throw;
     }
     ShowMeter("");
     RefreshGridWindows();
@@ -173,6 +187,8 @@ void Refresh(FormHandle* form) {
 // The menu commands that open windows; false for any other command.
 bool RunWindowCommand(CommandId id) {
     const int code = projectSettings.normativeCode;
+    // The command and the window it opens may both compute from the site hazard: one message.
+    const HazardNotice hazardNotice;
     switch (Command(id).action) {
     case C::E_Pianta: CheckModelForViews(true); break;
     case C::E_Pannello:
@@ -404,25 +420,31 @@ const PushoverBlock* CurrentPushoverBlock() {
 
 namespace {
 
-// A number with a fixed count of decimals, right-aligned in a field, whatever the locale.
-std::string FixedField(double v, int decimals, int width) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string text = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+// A text right-aligned in a field of the curve file.
+std::string Field(std::string text, int width) {
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
     return text;
+}
+
+// A number with a fixed count of decimals and the user's decimal separator, right-aligned in
+// a field, whatever the process locale.
+std::string FixedField(double v, int decimals, int width) {
+    return Field(LocaliseNumbers(FormatFixed(v, decimals), host().DecimalSeparator()), width);
 }
 
 } // namespace
 
 std::string PushoverCurveText(const PushoverBlock& block) {
-    std::string text = "\t u [mm] \t f [kg] \n";
+    // The header's fields stand over the values' own, so that a spreadsheet puts each label
+    // over its column.
+    constexpr int kWidth = 7;
+    std::string text = Field("u [mm]", kWidth) + " \t " + Field("f [kg]", kWidth) + " \n";
     int n = std::clamp<int>(block.pointCount, 0, kMaxCurvePoints);
     for (int i = 0; i < n; ++i) {
         const CurvePoint& p = block.curve[i];
         // The curve is kept in centimetres.
-        text += FixedField(p.displacement * 10, 3, 7) + " \t " + FixedField(p.baseShear, 0, 7) +
-                " \n";
+        text += FixedField(p.displacement * 10, 3, kWidth) + " \t " +
+                FixedField(p.baseShear, 0, kWidth) + " \n";
     }
     return text;
 }

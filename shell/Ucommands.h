@@ -51,7 +51,8 @@ bool RunCommand(CommandId id, FormHandle* activeChild);
 // null when there are no results for it.
 const PushoverBlock* CurrentPushoverBlock();
 // The export text of a capacity curve: a header, then one line per point with the control
-// displacement in millimetres and the base shear in kgf, tab-separated.
+// displacement in millimetres and the base shear in kgf, tab-separated, the header's labels
+// over their columns and the numbers with the user's decimal separator (the host's).
 std::string PushoverCurveText(const PushoverBlock& block);
 // Writes that text in place of the file, whole or not at all; false, with the system's reason
 // in *reason when given, when the file cannot be written.

@@ -3,6 +3,7 @@
 // of the current-panel property panel. Texts are Windows-1252. The program installs a host
 // over its windows; tests install a scripted one.
 #include <chrono>
+#include <functional>
 #include <string>
 
 class Host {
@@ -26,6 +27,9 @@ public:
     // Whether the meter repaints the screen at every call: its steps then reach it gathered,
     // at most once every MeterThrottle::kInterval.
     virtual bool MeterRepaints() const { return false; }
+    // Runs the long work of a command, which steps the meter; the program runs it away from the
+    // user-interface thread, which keeps painting meanwhile and takes no user input.
+    virtual void RunLongWork(const std::function<void()>& work) { work(); }
 };
 
 // The steps of a meter that repaints at every call, gathered so that it repaints at most once

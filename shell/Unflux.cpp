@@ -337,6 +337,10 @@ void DispatchCurrentChange() {
             RunOverturningCheck(currentRib - 1);
             currentPar = ribTable[currentRib - 1].wall + 1;
         }
+        // The seismic summary holds the worst section: a section placed, moved or deleted
+        // after the analysis changes it.
+        if (pendingChangeCode == ccRib && modelState[6] && ComputeCheckSummary())
+            PostAll({tbQph, tbQst});
         PostAll({grxRib, grxPar, grxVptSt, grxVplSt, grxVptSi81, grxVptSi08,
                             grxVerFnd, frmDisPar});
         break;

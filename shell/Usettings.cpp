@@ -30,7 +30,6 @@ std::string WholeText(int v) { return std::to_string(v); }
 enum class Parse { Coded, Scaled, Whole };
 enum class After {
     NotifyReload, // report, reload
-    MarkReload,   // mark the data modified (no result reads it), reload
     NotifyOnly,   // report, the window keeps its texts
     Hazard,       // a return period: the hazard again, then that state's spectrum
     HazardValue,  // a hazard value of the tab's state: its spectrum
@@ -142,15 +141,15 @@ SiteRule RuleOf(SiteEdit e, int s) {
     case SiteEdit::Be296: return coded(1.0, 3.0, After::NotifyReload);
     case SiteEdit::Ff96:
     case SiteEdit::Fp96: return coded(1.0, 9.0, After::NotifyReload);
-    // The elastic and cracking limits are saved and shown only; the collapse limit divides the
-    // seismic summary of the analysis, which it therefore drops.
-    case SiteEdit::Vke96: return coded(0.7, 1.0, After::MarkReload);
-    case SiteEdit::Vkf96: return coded(0.8, 1.1, After::MarkReload);
+    // The three limits enter the stored safety values of the pushover (and the collapse limit
+    // the seismic summary too), which they therefore drop.
+    case SiteEdit::Vke96: return coded(0.7, 1.0, After::NotifyReload);
+    case SiteEdit::Vkf96: return coded(0.8, 1.1, After::NotifyReload);
     case SiteEdit::Vku96: return coded(0.9, 1.2, After::NotifyReload);
     case SiteEdit::Lat:
     case SiteEdit::Lng: break;
     }
-    return {Parse::Whole, 1, 0, 0, 0, After::MarkReload, false};
+    return {Parse::Whole, 1, 0, 0, 0, After::NotifyOnly, false};
 }
 
 bool ValidState(int s) { return s >= 0 && s <= 3; }
@@ -225,7 +224,6 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
     if (!changed) return false;
     switch (r.after) {
     case After::NotifyReload: Notify(); return true;
-    case After::MarkReload: MarkModified(); return true;
     case After::NotifyOnly: Notify(); return false;
     case After::Hazard:
         // A failed hazard step keeps the typed period, to be saved, and the previous hazard

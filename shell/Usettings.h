@@ -26,9 +26,8 @@ enum class SiteEdit {
 // latitude and longitude.
 std::string SiteEditText(SiteEdit edit, int s);
 // Commits a typed text (the coordinates go through CommitSiteCoordinates); true when the window
-// must reload. Every stored change is reported with NotifyDataChanged(51, 2), except the D.M.
-// 1996 elastic and cracking limits and a return period whose hazard cannot be read, which only
-// mark the data modified (depth 1).
+// must reload. Every stored change is reported with NotifyDataChanged(51, 2), except a return
+// period whose hazard cannot be read, which only marks the data modified (depth 1).
 bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text);
 // Commits the two coordinates together, a null text standing for an edit left untouched: the
 // hazard grid is read once, for the final point. True when the window must reload; coordinates

@@ -1,16 +1,20 @@
 // Builds the hazard grid file TabellaSismica08.res from the published NTC 2008 grid (CSV):
 // one 60-byte HazardRec per grid point, in the order of the CSV (ascending longitude).
 // Decimal values are scaled exactly (no binary floating point) and rounded half up.
+// Beside it, a C++ source with the SHA-256 of the file, compiled into the program: the grid
+// reader takes no other content.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/Unsismici.h"
 #include "model/Ubinio.h"
+#include "model/Usha256.h"
 
 namespace {
 
@@ -56,11 +60,42 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     return out;
 }
 
+std::string DigestSource(const Sha256Digest& digest) {
+    std::string text =
+        "// Written by tools/hazgen with the hazard grid file: the SHA-256 of its content.\n"
+        "#include \"analysis/Unsismici.h\"\n\n"
+        "const Sha256Digest builtHazardGridDigest = {";
+    char hex[8];
+    for (size_t i = 0; i < digest.size(); ++i) {
+        std::snprintf(hex, sizeof hex, "%s0x%02x", i == 0 ? "" : ", ", digest[i]);
+        text += hex;
+    }
+    return text + "};\n";
+}
+
+// Writes a new file beside the target and renames it over the target once it is complete.
+bool WriteWhole(const std::string& path, std::span<const uint8_t> bytes) {
+    const std::string tmp = path + ".tmp";
+    FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        std::cerr << tmp << ": cannot create\n";
+        return false;
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    written = std::fclose(out) == 0 && written;
+    if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        std::cerr << path << ": cannot write\n";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: hazgen GRID.csv OUTPUT.res\n";
+    if (argc != 4) {
+        std::cerr << "usage: hazgen GRID.csv OUTPUT.res DIGEST.cpp\n";
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -109,18 +144,8 @@ int main(int argc, char** argv) {
     for (const HazardRec& r : records)
         w.record(r);
 
-    std::string tmp = std::string(argv[2]) + ".tmp";
-    FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        std::cerr << tmp << ": cannot create\n";
-        return 1;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    written = std::fclose(out) == 0 && written;
-    if (!written || std::rename(tmp.c_str(), argv[2]) != 0) {
-        std::remove(tmp.c_str());
-        std::cerr << argv[2] << ": cannot write\n";
-        return 1;
-    }
-    return 0;
+    const std::string source = DigestSource(Sha256(bytes));
+    const auto sourceBytes =
+        std::span(reinterpret_cast<const uint8_t*>(source.data()), source.size());
+    return WriteWhole(argv[2], bytes) && WriteWhole(argv[3], sourceBytes) ? 0 : 1;
 }

@@ -13,8 +13,15 @@ packages=(
   desktop-file-utils dpkg-dev x11-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
+  # a window manager for the window tests on the X server (openbox would bring Ghostscript's
+  # fonts, which change the fonts the program draws its texts with)
+  twm
   clang libclang-rt-dev
   python3-ezdxf
+  # the report's RTF read back by readers that are not word processors
+  unrtf pandoc
+  # the report, the table exports and the pushover curve read back by LibreOffice, headless
+  libreoffice-writer-nogui libreoffice-calc-nogui
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The program under a real X server (Xvfb) on a 1600x1000 screen:
+# The program under a real X server (Xvfb) with a window manager (twm; VAK_WM=openbox or none
+# for another), on a desktop's
+# 1600x1000 screen and on a laptop's 1366x768:
 # - the main window opens the example project from the command line, runs the analysis, shows
 #   the summaries and closes (the window test ExampleInTheProgram on the xcb platform), saving a
 #   screenshot of the whole screen with the summaries open;
@@ -7,7 +9,8 @@
 #   after each item into a folder, to look at every window the menus open.
 #
 #     tools/xvfb-smoke.sh [SCREENSHOT.png [TOUR_FOLDER]]
-#         (defaults: build/xvfb-smoke.png and build/xvfb-tour)
+#         (defaults: build/xvfb-smoke.png and build/xvfb-tour; each size adds its own suffix,
+#         as build/xvfb-smoke-1366x768.png and build/xvfb-tour-1366x768)
 #
 # BUILD names the build folder (default: build, configured as `make test` does when missing).
 set -euo pipefail
@@ -23,26 +26,30 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"${JOBS:-4}" --target test_shell_ui
 
-rm -f "$shot"
-rm -rf "$tour"
-mkdir -p "$tour"
 export QT_QPA_PLATFORM=xcb
 # The 3D view of the tour draws with Mesa's software renderer.
 export LIBGL_ALWAYS_SOFTWARE=1
 export VAK_PROGRAM_FOLDER="$root/$build/bin"
-export VAK_SCREENSHOT="$shot"
-export VAK_TOUR_DIR="$tour"
 # The xcb platform also talks to D-Bus, whose library keeps a buffer to the end; the OpenGL
 # drivers keep theirs.
 supp=$(mktemp)
 trap 'rm -f "$supp"' EXIT
 { cat tests/support/lsan-qt.supp tests/view3d/lsan-gl.supp; echo "leak:libdbus-1.so"; } >"$supp"
 export LSAN_OPTIONS="suppressions=$supp"
-xvfb-run -a -s "-screen 0 1600x1000x24" \
-  "$build/test_shell_ui" --gtest_filter='ExampleInTheProgram.*:MenuTour.*'
-[ -s "$shot" ] || { echo "xvfb-smoke: no screenshot in $shot" >&2; exit 1; }
-shots=$(find "$tour" -name '*.png' | wc -l)
-[ "$shots" -gt 0 ] || { echo "xvfb-smoke: no tour screenshots in $tour" >&2; exit 1; }
-echo "xvfb-smoke screenshot: $shot"
-echo "xvfb-smoke tour: $shots screenshots in $tour"
-echo "xvfb-smoke: 2 passed, 0 failed"
+passed=0
+for size in 1600x1000 1366x768; do
+  size_shot="${shot%.png}-$size.png"
+  size_tour="$tour-$size"
+  rm -f "$size_shot"
+  rm -rf "$size_tour"
+  mkdir -p "$size_tour"
+  VAK_SCREENSHOT="$size_shot" VAK_TOUR_DIR="$size_tour" tools/xvfb-wm.sh "${VAK_WM:-twm}" "$size" \
+    "$build/test_shell_ui" --gtest_filter='ExampleInTheProgram.*:MenuTour.*'
+  [ -s "$size_shot" ] || { echo "xvfb-smoke: no screenshot in $size_shot" >&2; exit 1; }
+  shots=$(find "$size_tour" -name '*.png' | wc -l)
+  [ "$shots" -gt 0 ] || { echo "xvfb-smoke: no tour screenshots in $size_tour" >&2; exit 1; }
+  echo "xvfb-smoke screenshot: $size_shot"
+  echo "xvfb-smoke tour: $shots screenshots in $size_tour"
+  passed=$((passed + 2))
+done
+echo "xvfb-smoke: $passed passed, 0 failed"

@@ -407,6 +407,7 @@ void Td3Mdl::OnClose() {
         OpenGLCanvas->doneCurrent();
     }
     printBitmap = QImage();
+    printSize = QSize();
     DeleteModel3d();
     animationMode = 0;
     commandsDirty = true;
@@ -440,8 +441,16 @@ QImage ScreenColours(QImage image) {
 void Td3Mdl::PaintToBitmap() {
     QPrinter& printer = ProgramPrinter();
     const int dpi = std::max(1, printer.resolution());
-    const int w = std::max(1, static_cast<int>(OpenGLCanvas->width() * dpi / 96.0 * 0.5));
-    const int h = std::max(1, static_cast<int>(OpenGLCanvas->height() * dpi / 96.0 * 0.5));
+    const double onPaper = dpi / 96.0 * 0.5;
+    // A printer of less than twice the screen's resolution would give fewer pixels than the
+    // window shows: the image is then drawn at the screen's own.
+    const double drawn = std::max(onPaper, OpenGLCanvas->devicePixelRatioF());
+    auto pixels = [](int size, double factor) {
+        return std::max(1, static_cast<int>(size * factor));
+    };
+    printSize = {pixels(OpenGLCanvas->width(), onPaper), pixels(OpenGLCanvas->height(), onPaper)};
+    const int w = pixels(OpenGLCanvas->width(), drawn);
+    const int h = pixels(OpenGLCanvas->height(), drawn);
     if (!OpenGLCanvas->HasContext()) {
         MessageOk("", LoadStr(kGlInitError), Host::Icon::Error);
         return;

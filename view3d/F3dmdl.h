@@ -22,7 +22,9 @@ public:
 
     // The default view point, with a refresh.
     void ResetView() override;
-    // Draws the current view into printBitmap, at half the printer's resolution.
+    // Draws the current view into printBitmap: at half the printer's resolution, so that the
+    // sheet's 100 % (twice its pixels) prints it as large as the screen shows it, and never
+    // with fewer pixels than the view has on the screen.
     void PaintToBitmap();
     // printBitmap as a JPEG file; false when there is no image or the file cannot be written.
     bool SavePrintBitmapAsJpeg(const std::string& path, int quality = 90) const;
@@ -30,6 +32,9 @@ public:
     TOpenGLCanvas* OpenGLCanvas;
     QTimer* Timer1;
     QImage printBitmap;
+    // The size printBitmap stands for on the sheet, at half the printer's resolution; the
+    // image itself may be finer.
+    QSize printSize;
 
     // The view: rotations (degrees), pan and eye distance (mm, negative), width over height.
     double rotX = -60, rotY = 0, rotZ = 30, panX = 0, panY = 0, distance = -1, aspect = 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -78,7 +79,7 @@ protected:
 };
 
 TEST_F(CheckTest, MessageTextsKeepTheirMarks) {
-    for (int id = 40100; id <= 40119; ++id) {
+    for (int id = 40100; id <= 40128; ++id) {
         SCOPED_TRACE(id);
         const std::string& s = LoadStr(id);
         ASSERT_FALSE(s.empty());
@@ -365,6 +366,73 @@ TEST_F(CheckTest, TwelveLevelBuildingChecksWithEveryMessageOnce) {
     }
     FreeAnalysisModel();
 }
+
+// A value that would make the analysis meaningless, set on the box with a floor on level 1: the
+// check refuses the model with one error that names the level, floor, panel or type.
+struct MeaninglessValue {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<std::string()> message;
+};
+
+class MeaninglessValueTest : public CheckTest,
+                             public ::testing::WithParamInterface<MeaninglessValue> {};
+
+TEST_P(MeaninglessValueTest, IsAnErrorNamingTheElement) {
+    AddFloor(1, {n[0], n[1], n[2], n[3]});
+    ASSERT_TRUE(CheckModel()) << "the box itself checks";
+    GetParam().spoil();
+    EXPECT_FALSE(CheckModel());
+    EXPECT_EQ(modelState[2], 1);
+    ASSERT_TRUE(checkMessages);
+    const std::vector<std::string> errors = [] {
+        std::vector<std::string> out;
+        for (const std::string& line : *checkMessages)
+            if (!line.empty() && line[0] == '!') out.push_back(line);
+        return out;
+    }();
+    EXPECT_EQ(errors, std::vector<std::string>{GetParam().message()});
+}
+
+std::string LevelHeightText() {
+    return FillText(LoadStr(40121), {"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckTest, MeaninglessValueTest,
+    ::testing::Values(
+        MeaninglessValue{"storey of no height", [] { livTable[1].height = 0; }, LevelHeightText},
+        MeaninglessValue{"negative storey height", [] { livTable[1].height = -3000; },
+                         LevelHeightText},
+        MeaninglessValue{"storey below the table's 2 cm", [] { livTable[1].height = 10; },
+                         LevelHeightText},
+        MeaninglessValue{"negative permanent floor load", [] { solTables[1][0].permLoad = -50; },
+                         [] { return FillText(LoadStr(40122), {"1", "1"}); }},
+        MeaninglessValue{"negative variable floor load", [] { solTables[1][0].varLoad = -200; },
+                         [] { return FillText(LoadStr(40123), {"1", "1"}); }},
+        MeaninglessValue{"negative line load", [] { panTables[1][2].lineLoad = -500; },
+                         [] { return FillText(LoadStr(40124), {"3", "1"}); }},
+        MeaninglessValue{"wall without thickness",
+                         [] { panTables[1][1].coreThick = panTables[1][1].totalThick = 0; },
+                         [] { return FillText(LoadStr(30441), {"2", "1"}); }},
+        MeaninglessValue{"masonry of negative weight",
+                         [] { murTable[PanMurIndex(&panTables[1][0])].unitWeight = -1800; },
+                         [] {
+                             return FillText(LoadStr(40125),
+                                             {std::to_string(PanMurIndex(&panTables[1][0]) + 1)});
+                         }},
+        MeaninglessValue{"floor deck of negative weight",
+                         [] { impTable[solTables[1][0].impType].selfWeight = -300; },
+                         [] {
+                             return FillText(LoadStr(40126),
+                                             {std::to_string(solTables[1][0].impType + 1)});
+                         }}),
+    [](const ::testing::TestParamInfo<MeaninglessValue>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 // A wall model made by hand on the box: walls 0..walls-1 on every level, built.
 class HandWallTest : public CheckTest {

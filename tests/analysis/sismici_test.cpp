@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "analysis/Unsismici.h"
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
+#include "model/Usha256.h"
 #include "resources/Ustrings.h"
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
@@ -469,8 +471,8 @@ TEST_F(SiteTest, SiteInAnIslandAreaTakesTheIslandRecord) {
     EXPECT_EQ(site.hazardAg[2], 7);
 }
 
-// A grid that is not there, or not the public one (cut, padded, reordered, out of range),
-// gives the grid error and no values.
+// A grid that is not there, or not a sound one (cut, padded, reordered, out of range), gives
+// the grid error and no values, even when its content is the one the program takes.
 TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
     const auto real = ReadFileBytes(HazardGridPath());
     ASSERT_EQ(real.size(), 645060u);
@@ -478,7 +480,7 @@ TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
     programFolder = scratch.folder();
     UseCoordinates(13400, 42350);
     const std::string missing = LoadStr(40501) + "|" + LoadStr(40500);
-    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40500);
+    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40504);
     EXPECT_NE(LoadStr(40500).find('\n'), std::string::npos);
     // A 16-bit word of record i at byte off of the record.
     auto put = [](std::vector<uint8_t>& b, size_t i, size_t off, int v) {
@@ -517,6 +519,9 @@ TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
         SCOPED_TRACE(c.name);
         fs::remove(scratch.folder() + "TabellaSismica08.res");
         if (c.write) scratch.WriteGrid(c.bytes);
+        // Taken as the program's own grid, so that the checks behind the digest are the ones
+        // that refuse it.
+        const AcceptedHazardGrid accepted(c.bytes);
         box.messages.clear();
         SetHazard(2, 123, 234, 45);
         EXPECT_FALSE(LoadHazardTable());
@@ -525,13 +530,96 @@ TEST_F(SiteTest, MissingOrDamagedGridFileIsRefused) {
         EXPECT_EQ(site.hazardF0[2], 234);
         EXPECT_EQ(site.hazardTcStar[2], 45);
         site.returnPeriod[2] = 475;
-        EXPECT_EQ(ReturnPeriodForPga(0.2), 0);
+        const SiteHazardCurve curve;
+        EXPECT_EQ(curve.Fault(), c.write ? HazardFault::kGridDamaged : HazardFault::kGridMissing);
+        EXPECT_EQ(curve.ReturnPeriodForPga(0.2), std::nullopt);
+        EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 0.3), std::nullopt);
     }
     // The real grid passes the same checks.
     scratch.WriteGrid(real);
     box.messages.clear();
     EXPECT_TRUE(LoadHazardTable());
     EXPECT_TRUE(box.messages.empty());
+}
+
+// Damage that keeps every value within the grid's ranges, and so passes for a sound grid, still
+// changes the hazard of a site: the digest the build fixed refuses it with the damaged-file box.
+TEST_F(SiteTest, GridDamagedWithinItsRangesIsRefusedByItsDigest) {
+    const auto real = ReadFileBytes(HazardGridPath());
+    ASSERT_EQ(real.size(), 645060u);
+    std::vector<HazardRec> grid;
+    ASSERT_TRUE(ReadHazardGrid(grid));
+    // L'Aquila: SLV ag of the built grid.
+    UseCoordinates(13400, 42350);
+    ASSERT_TRUE(LoadHazardTable());
+    const int16_t slvAg = site.hazardAg[2];
+    HazardIndices idx{};
+    ASSERT_TRUE(FindHazardGridPoints(grid, 13400, 42350, idx));
+    const size_t near = static_cast<size_t>(idx[0]);
+
+    std::vector<uint8_t> flipped = real, swapped = real, scaled = real;
+    // One bit of the 475-year ag of the nearest grid point (byte 6 + 2 x 6, high byte).
+    flipped[60 * near + 6 + 12 + 1] ^= 0x01;
+    // The hazard of that point and of the next record exchanged, each record keeping its
+    // identifier and place, so that the file stays sorted.
+    const size_t other = near + 1 < grid.size() ? near + 1 : near - 1;
+    ASSERT_NE(grid[other].ag[6], grid[near].ag[6]);
+    std::swap_ranges(swapped.begin() + static_cast<std::ptrdiff_t>(60 * near + 6),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(60 * near + 60),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(60 * other + 6));
+    // Every ag of the grid times 1.5 (the largest, 0.63 g, stays within range).
+    for (size_t i = 0; i < grid.size(); ++i)
+        for (size_t t = 0; t < 9; ++t) {
+            const size_t at = 60 * i + 6 + 2 * t;
+            const int v = (scaled[at] | scaled[at + 1] << 8) * 3 / 2;
+            scaled[at] = static_cast<uint8_t>(v & 0xFF);
+            scaled[at + 1] = static_cast<uint8_t>(v >> 8);
+        }
+
+    ScratchFolder scratch;
+    programFolder = scratch.folder();
+    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40504);
+    const std::pair<const char*, const std::vector<uint8_t>*> cases[] = {
+        {"one bit flipped", &flipped},
+        {"two records swapped", &swapped},
+        {"values scaled", &scaled}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<HazardRec> decoded(kHazardGridRecords);
+        binio::ByteReader reader(*bytes);
+        for (HazardRec& r : decoded)
+            reader.record(r);
+        ASSERT_TRUE(reader.ok());
+        ASSERT_TRUE(HazardGridSound(decoded));
+        scratch.WriteGrid(*bytes);
+        {
+            // What the damage would do: another ag for the site.
+            const AcceptedHazardGrid accepted(*bytes);
+            ASSERT_TRUE(LoadHazardTable());
+            EXPECT_NE(site.hazardAg[2], slvAg);
+        }
+        site.hazardAg[2] = slvAg;
+        box.messages.clear();
+        EXPECT_FALSE(LoadHazardTable());
+        EXPECT_EQ(box.messages, std::vector<std::string>{damaged});
+        EXPECT_EQ(site.hazardAg[2], slvAg);
+        std::vector<HazardRec> records;
+        EXPECT_EQ(ReadHazardGridState(records), HazardGridState::kDamaged);
+        EXPECT_TRUE(records.empty());
+        EXPECT_EQ(SiteHazardCurve().Fault(), HazardFault::kGridDamaged);
+    }
+    // The damaged-file box speaks of a damaged file, not of a missing one.
+    EXPECT_NE(LoadStr(40504), LoadStr(40500));
+    EXPECT_NE(LoadStr(40504).find("danneggiato"), std::string::npos);
+}
+
+// The build compiles in the digest of the very grid it writes beside the program.
+TEST(HazardGrid, BuiltDigestIsThatOfTheBuiltFile) {
+    programFolder = BuiltProgramFolder();
+    const auto bytes = ReadFileBytes(HazardGridPath());
+    ASSERT_EQ(bytes.size(), 645060u);
+    EXPECT_EQ(Sha256(bytes), builtHazardGridDigest);
+    programFolder.clear();
 }
 
 TEST_F(SiteTest, SiteOutsideTheGrid) {
@@ -541,10 +629,10 @@ TEST_F(SiteTest, SiteOutsideTheGrid) {
     EXPECT_EQ(box.messages, std::vector<std::string>{LoadStr(40503) + "|" + LoadStr(40502)});
     EXPECT_EQ(site.hazardAg[2], 123);
     EXPECT_EQ(site.siteLongitude, 5000);
-    EXPECT_EQ(ReturnPeriodForPga(0.2), 0);
-    float ag = -1;
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 0.3), 0.0);
-    EXPECT_EQ(ag, 0.0f);
+    const SiteHazardCurve curve;
+    EXPECT_EQ(curve.Fault(), HazardFault::kOutsideGrid);
+    EXPECT_EQ(curve.ReturnPeriodForPga(0.2), std::nullopt);
+    EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 0.3), std::nullopt);
 }
 
 // A stored site anywhere in 32 bits is outside the grid, not an overflow.
@@ -740,25 +828,34 @@ TEST_F(SiteTest, AccidentalEccentricity) {
 
 TEST_F(SiteTest, ReturnPeriodOfAGroundAcceleration) {
     UseZone(2);
-    EXPECT_EQ(ReturnPeriodForPga(0.0), 0);
-    EXPECT_EQ(ReturnPeriodForPga(0.0009), 0);
-    EXPECT_EQ(ReturnPeriodForPga(-0.2), 0);
-    EXPECT_EQ(ReturnPeriodForPga(std::numeric_limits<double>::quiet_NaN()), 0);
+    const SiteHazardCurve curve;
+    EXPECT_EQ(curve.Fault(), HazardFault::kNone);
+    auto years = [&curve](double pga) { return curve.ReturnPeriodForPga(pga).value_or(-1); };
+    EXPECT_EQ(years(0.0), 0);
+    EXPECT_EQ(years(0.0009), 0);
+    EXPECT_EQ(years(-0.2), 0);
+    EXPECT_EQ(years(std::numeric_limits<double>::quiet_NaN()), 0);
     // Zone 2 gives 0.250 g at 475 years exactly.
-    EXPECT_EQ(ReturnPeriodForPga(0.250), 475);
+    EXPECT_EQ(years(0.250), 475);
     // Between 201 years (0.175 g) and 475 years (0.250 g) on the log-log line; the search
     // stops within a thousandth of g, about 2 % of the period here.
     const double tr = 201 * std::pow(475.0 / 201, std::log(200.0 / 175) / std::log(250.0 / 175));
-    EXPECT_NEAR(ReturnPeriodForPga(0.200), tr, 0.02 * tr);
+    EXPECT_NEAR(years(0.200), tr, 0.02 * tr);
     // Below the 30-year ag (0.069 g) the curve runs from 1 year at 0.001 g.
     const double low = std::pow(30.0, std::log(10.0) / std::log(69.0));
-    EXPECT_NEAR(ReturnPeriodForPga(0.010), low, 1.0);
+    EXPECT_NEAR(years(0.010), low, 1.0);
     // Beyond the 3000-year extrapolation, 0.461 + 525 (0.461 - 0.330) / 1500 = 0.506 g.
-    EXPECT_EQ(ReturnPeriodForPga(0.6), 3000);
-    EXPECT_EQ(ReturnPeriodForPga(1e300), 3000);
+    EXPECT_EQ(years(0.6), 3000);
+    EXPECT_EQ(years(1e300), 3000);
 
+    // A zone site needs no grid file: its hazard is built in.
     programFolder = "/nonexistent-folder/";
-    EXPECT_EQ(ReturnPeriodForPga(0.250), 0);
+    EXPECT_EQ(SiteHazardCurve().ReturnPeriodForPga(0.250), 475);
+    UseCoordinates(13400, 42350);
+    const SiteHazardCurve noGrid;
+    EXPECT_EQ(noGrid.Fault(), HazardFault::kGridMissing);
+    EXPECT_EQ(noGrid.ReturnPeriodForPga(0.250), std::nullopt);
+    EXPECT_TRUE(box.messages.empty());
 }
 
 TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
@@ -769,13 +866,14 @@ TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
     UpdateSiteSpectra();
     // The SLV spectrum of zone 2 at 975 years: ag 0.330 g, F0 2.42, Tc* 0.36 s.
     const double target = SpectrumForHazard(330, 242, 36, 1.0, 0.5);
-    float ag = 0;
-    double tr = ReturnPeriodForSpectrum(ag, 0.5, target);
-    EXPECT_NEAR(tr, 975, 2);
-    EXPECT_NEAR(ag, 330, 1);
+    const SiteHazardCurve curve;
+    const auto reached = curve.ReturnPeriodForSpectrum(0.5, target);
+    ASSERT_TRUE(reached);
+    EXPECT_NEAR(reached->years, 975, 2);
+    EXPECT_NEAR(reached->ag, 330, 1);
 
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 1e-6), 30.0);
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, 10.0), 2475.0);
+    EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 1e-6)->years, 30.0);
+    EXPECT_EQ(curve.ReturnPeriodForSpectrum(0.5, 10.0)->years, 2475.0);
 
     // Beyond TD: agF S eta F0 TC TD / T^2, S = Ss St, TC = Cc Tc*, TD = 4 agF + 1.6.
     const double s = site.soilFactorH[2] * 0.01 * site.topoFactorH[2] * 0.01;
@@ -785,10 +883,42 @@ TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
 
     // A zone site needs no file; a site by coordinates does.
     programFolder = "/nonexistent-folder/";
-    EXPECT_NEAR(ReturnPeriodForSpectrum(ag, 0.5, target), tr, 1e-9);
+    EXPECT_NEAR(SiteHazardCurve().ReturnPeriodForSpectrum(0.5, target)->years, reached->years,
+                1e-9);
     UseCoordinates(13400, 42350);
-    EXPECT_EQ(ReturnPeriodForSpectrum(ag, 0.5, target), 0.0);
-    EXPECT_EQ(ag, 0.0f);
+    const SiteHazardCurve noGrid;
+    EXPECT_EQ(noGrid.Fault(), HazardFault::kGridMissing);
+    EXPECT_EQ(noGrid.ReturnPeriodForSpectrum(0.5, target), std::nullopt);
+}
+
+// The faults met while notices live are told once, by the outermost, with the grid's name and
+// the reason; without a notice a fault is told at once.
+TEST_F(SiteTest, HazardFaultsAreToldOnceByTheOutermostNotice) {
+    const std::string missing = LoadStr(40501) + "|" + LoadStr(40505);
+    const std::string damaged = LoadStr(9462) + "|" + LoadStr(40506);
+    const std::string outside = LoadStr(40503) + "|" + LoadStr(40507);
+    EXPECT_NE(LoadStr(40501).find(LoadStr(9000)), std::string::npos);
+    EXPECT_NE(LoadStr(9462).find(LoadStr(9000)), std::string::npos);
+    {
+        const HazardNotice outer;
+        for (int i = 0; i < 3; ++i) {
+            const HazardNotice inner;
+            NoteHazardFault(HazardFault::kNone);
+            NoteHazardFault(HazardFault::kGridMissing);
+            NoteHazardFault(HazardFault::kGridDamaged);
+        }
+        EXPECT_TRUE(box.messages.empty());
+    }
+    EXPECT_EQ(box.messages, std::vector<std::string>{missing});
+    box.messages.clear();
+    {
+        const HazardNotice quiet;
+        NoteHazardFault(HazardFault::kNone);
+    }
+    EXPECT_TRUE(box.messages.empty());
+    NoteHazardFault(HazardFault::kGridDamaged);
+    NoteHazardFault(HazardFault::kOutsideGrid);
+    EXPECT_EQ(box.messages, (std::vector<std::string>{damaged, outside}));
 }
 
 } // namespace

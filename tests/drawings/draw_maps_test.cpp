@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -225,6 +226,21 @@ protected:
         return out;
     }
     static bool HasShear(const ElementCheckRec& r) { return r.fvd > 0; }
+    // The diagonal-cross hatches of the drawing written as a DXF file.
+    static std::vector<std::map<std::string, std::string>> CrossHatches(cDisegno& d) {
+        const std::string path = testing::TempDir() + "vak_verification_map.dxf";
+        {
+            cDxfWriter writer("", "", {0, 0, 0}, {1, 1, 0});
+            EXPECT_TRUE(writer.Open(path, dkDemandCheck));
+            d.DrawOn(d.Canvas(), &writer, 0, 0);
+            EXPECT_TRUE(writer.Close());
+        }
+        std::vector<std::map<std::string, std::string>> crosses;
+        for (const auto& hatch : DxfEntities(path, "HATCH"))
+            if (hatch.at("2") == "ANSI37") crosses.push_back(hatch);
+        std::remove(path.c_str());
+        return crosses;
+    }
     static ElementCheckRec& Check(int e) { return analisi->elementChecks[1][size_t(e - 1)]; }
     static void SetShearRatio(int e, double r) { Check(e).tau = r * Check(e).fvd; }
 
@@ -267,23 +283,38 @@ TEST_F(HouseMaps, VerificationMapHatchesOnlyWhatExceedsTheCapacity) {
     EXPECT_EQ(legendHatch.size(), 6u);
 
     // In the DXF file the same eight hatches are the diagonal cross, as on the screen.
-    const std::string path = testing::TempDir() + "vak_verification_map.dxf";
-    {
-        cDxfWriter writer("", "", {0, 0, 0}, {1, 1, 0});
-        ASSERT_TRUE(writer.Open(path, dkDemandCheck));
-        d.DrawOn(d.Canvas(), &writer, 0, 0);
-        ASSERT_TRUE(writer.Close());
-    }
-    int crosses = 0;
-    for (const auto& hatch : DxfEntities(path, "HATCH")) {
-        if (hatch.at("2") != "ANSI37") continue;
-        ++crosses;
+    const auto crosses = CrossHatches(d);
+    for (const auto& hatch : crosses) {
         EXPECT_EQ(hatch.at("52"), "0.0");
         EXPECT_EQ(hatch.at("41"), "10.0");
         EXPECT_EQ(hatch.at("53"), "45"); // the first of the two lines; the other is at 135
     }
-    EXPECT_EQ(crosses, 8);
-    std::remove(path.c_str());
+    EXPECT_EQ(crosses.size(), 8u);
+}
+
+TEST_F(HouseMaps, OverCapacityHatchLiesAsFarApartOnPaperAtEveryScale) {
+    // The map of a sheet at 1:N writes world millimetres, N to a millimetre of paper: the
+    // diagonal cross over what exceeds its capacity keeps its lines 70 x sqrt(2) / 100 = 0.99 mm
+    // apart on paper, neither a solid fill at 1:500 nor sparse at 1:20.
+    const auto drawn = DrawnChecks();
+    ASSERT_FALSE(drawn.empty());
+    SetShearRatio(drawn[0], 1.5);
+    for (double n : {500.0, 200.0, 100.0, 50.0, 20.0}) {
+        SCOPED_TRACE(n);
+        int height = 0, width = 0;
+        IntPoint corner{};
+        cDisPia d(dkDemandCheck, height, width, corner, n, 600 / 25.4, false);
+        const auto crosses = CrossHatches(d);
+        for (const auto& hatch : crosses) {
+            // The first of the two lines, at 45 degrees.
+            ASSERT_EQ(hatch.at("53"), "45");
+            const double across =
+                (-std::stod(hatch.at("45")) + std::stod(hatch.at("46"))) / std::sqrt(2.0);
+            EXPECT_NEAR(across / n, 0.99, 0.005);
+        }
+        // The segment over its capacity and the legend's six boxes past 1.0.
+        EXPECT_EQ(crosses.size(), 7u);
+    }
 }
 
 TEST_F(HouseMaps, SeismicOutOfPlaneFailureIsMarkedUnlessTheSchemeSaysOtherwise) {

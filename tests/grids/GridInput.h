@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include "platform/Pgrid.h"
 
@@ -29,4 +30,20 @@ inline void KeyIntoGrid(PGrid* grid, int key, Qt::KeyboardModifiers mods = Qt::N
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(grid, &press);
     SettleGrid();
+}
+
+// Types as a keyboard does: one key press a character, each to the widget that has the keys,
+// the grid's open editor or else the grid; '\t' is Tab and '\n' Enter.
+inline void KeyboardIntoGrid(PGrid* grid, const QString& text) {
+    for (QChar c : text) {
+        QWidget* target = grid;
+        for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+            if (e->isVisible()) target = e;
+        const Qt::Key key = c == '\t'   ? Qt::Key_Tab
+                            : c == '\n' ? Qt::Key_Return
+                                        : QTest::asciiToKey(c.toLatin1());
+        QTest::sendKeyEvent(QTest::Click, target, key, c == '\n' ? QString("\r") : QString(c),
+                            Qt::NoModifier);
+        SettleGrid();
+    }
 }

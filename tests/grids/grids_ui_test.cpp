@@ -345,7 +345,8 @@ TEST_F(GridWindows, EmptyNodesTableGrowsByTabOnItsLastColumn) {
     ASSERT_EQ(modelCounts.nodCount, 2);
     EXPECT_EQ(w->Grid->RowCount(), 2);
     EXPECT_EQ(w->Grid->SelectedRow(), 1);
-    EXPECT_EQ(w->Grid->SelectedColumn(), 0);
+    // The new row's first input cell, x: its index takes nothing typed.
+    EXPECT_EQ(w->Grid->SelectedColumn(), 1);
 
     // Two nodes on one point: the open nodes table keeps the analysis model from regenerating.
     EXPECT_FALSE(ValidateOpenGrids());

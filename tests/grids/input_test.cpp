@@ -187,6 +187,16 @@ TEST_F(CellInput, CellsThatDoNotApplyRefuseEveryValue) {
          [] { return int64_t{nodTable[0].x}; }},
         {"no whole number in a diameter", "tiranti", [] { currentLiv = 3; }, 5, 0, "12.5",
          CellCommit::NotANumber, [] { return int64_t{tirTables[3][0].diameter}; }},
+        // Neither 25 nor 37: a whole-number cell takes no separator at all.
+        {"a fraction in a floor eccentricity", "solai", [] {}, 4, 0, "2.5", CellCommit::NotANumber,
+         [] { return int64_t{solTables[1][0].eccLeft}; }},
+        {"a decimal comma in a floor eccentricity", "solai", [] {}, 4, 0, "3,7",
+         CellCommit::NotANumber, [] { return int64_t{solTables[1][0].eccLeft}; }},
+        {"a small exponent in a floor eccentricity", "solai", [] {}, 4, 0, "5e-1",
+         CellCommit::NotANumber, [] { return int64_t{solTables[1][0].eccLeft}; }},
+        // Not 1.2345: a second separator makes no number.
+        {"two separators in a node abscissa", "nodi", [] {}, 1, 0, "1.234,5",
+         CellCommit::NotANumber, [] { return int64_t{nodTable[0].x}; }},
         {"no number in a check box", "livelli", [] {}, 7, 1, "si", CellCommit::NotANumber,
          [] { return int64_t{livTable[1].show3d}; }},
     };
@@ -239,6 +249,16 @@ TEST_F(CellInput, TypedValuesAreStoredWithinTheirLimits) {
         {"friction tangent", "murature", 24, 0, "400",
          [] { return int64_t{murTable[0].tanFriction}; }, 40000},
         {"node abscissa", "nodi", 1, 0, "1e9", [] { return int64_t{nodTable[0].x}; }, 9999000},
+        // An exponent is read in full, then kept within the limits; a whole one in a
+        // whole-number cell too.
+        {"floor eccentricity of 1e9", "solai", 4, 0, "1e9",
+         [] { return int64_t{solTables[1][0].eccLeft}; }, 50},
+        {"floor eccentricity of -1e1", "solai", 4, 0, "-1e1",
+         [] { return int64_t{solTables[1][0].eccLeft}; }, 0},
+        {"floor eccentricity of 12", "solai", 4, 0, "12",
+         [] { return int64_t{solTables[1][0].eccLeft}; }, 12},
+        {"node abscissa with a comma", "nodi", 1, 0, "3,7", [] { return int64_t{nodTable[0].x}; },
+         3700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +336,50 @@ TEST_F(CellInput, EmptyTablesTakeTheirFirstRecordFromThePlaceholderRow) {
     modelCounts.nodCount = 0;
     EXPECT_EQ(CommitCellValue(*again, *rules, 0, 0, std::string("3")).status,
               CellCommit::NotApplicable);
+}
+
+// The names of the combinations and their limit states are read-only to typing and change
+// through a paste, cut as the table keeps them, marking the project modified; a column that
+// is read-only to pastes too says why it refused one.
+TEST_F(CellInput, CombinationNamesChangeThroughAPaste) {
+    const Table& comb = Find("combinazioni");
+    auto model = comb.model();
+    auto rules = comb.rules();
+    struct Case {
+        int column;
+        const char* text;
+        std::function<std::string()> stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "SLU con vento e neve come azioni principali",
+         [] { return binio::GetText(combinations[1].name); }, "SLU con vento e neve come azio"},
+        {2, "SLU-STR-GEO-EQU", [] { return binio::GetText(combinations[1].limitStates); },
+         "SLU-STR-GEO-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const std::string before = c.stored();
+        modelState[0] = 1;
+        EXPECT_EQ(CommitCellValue(*model, *rules, c.column, 1, std::string(c.text)).status,
+                  CellCommit::NotApplicable);
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
+        EXPECT_EQ(
+            CommitCellValue(*model, *rules, c.column, 1, std::string(c.text), CellSource::Pasted)
+                .status,
+            CellCommit::Applied);
+        EXPECT_EQ(c.stored(), c.expected);
+        EXPECT_EQ(modelState[0], 0);
+        EXPECT_EQ(statusText, "");
+    }
+    // The fixed psi texts and the index take no paste.
+    for (int column : {0, 10}) {
+        EXPECT_EQ(
+            CommitCellValue(*model, *rules, column, 1, std::string("x"), CellSource::Pasted).status,
+            CellCommit::NotApplicable);
+    }
 }
 
 namespace {

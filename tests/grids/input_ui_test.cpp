@@ -1,22 +1,31 @@
 // Input through the grid windows as a user gives it: pasting into a cell that does not apply,
-// Tab on the last cell while typing, letters with accents from the keyboard, and result tables
-// whose every value is shown whole.
+// Tab on the last cell while typing, numbers typed key by key, the guide's way of entering
+// nodes, pastes into the columns filled by pastes, refusals that say so, letters with accents
+// from the keyboard, and result tables whose every value is shown whole.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 
+#include "grids/Fgrxgen.h"
 #include "grids/Fgrxliv.h"
 #include "grids/Fgrxpan.h"
 #include "grids/Fgrxrinpan.h"
+#include "grids/Fgrxsol.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
+#include "resources/Ustrings.h"
 #include "tests/grids/ExampleHouse.h"
 #include "tests/grids/GridTestSupport.h"
 #include "tests/grids/GridUiSupport.h"
+#include "tests/support/ItalianLocale.h"
 
 namespace {
 
@@ -64,6 +73,7 @@ TEST_F(GridInput, PasteIntoAGreyCellChangesNothing) {
     EXPECT_EQ(panTables[1][0].ownF, before.ownF);
     EXPECT_EQ(modelState[0], 1);
     EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
     EXPECT_EQ(w->Grid->Cell(lock, 0).back, QColor(192, 192, 192));
 }
 
@@ -88,7 +98,7 @@ TEST_F(GridInput, TabOnTheLastCellWhileTypingAppendsARow) {
     EXPECT_EQ(nodTable[0].y, 2000);
     EXPECT_EQ(w->Grid->RowCount(), 3);
     EXPECT_EQ(w->Grid->SelectedRow(), 2);
-    EXPECT_EQ(w->Grid->SelectedColumn(), 0);
+    EXPECT_EQ(w->Grid->SelectedColumn(), 1);
     EXPECT_FALSE(w->Grid->Editing());
 
     // Right at the end of the typed text leaves the cell for the next one, applying it.
@@ -125,6 +135,254 @@ TEST_F(GridInput, TypingIntoAnEmptyTableMakesItsFirstRecord) {
     EXPECT_EQ(nodTable[0].x, 6250);
     EXPECT_FALSE(w->noRecords);
     EXPECT_EQ(w->Grid->CellText(1, 0), "6.25");
+}
+
+// Numbers typed key by key reach the cell as typed, and the text is judged whole when it is
+// confirmed: a whole-number cell refuses "2.5" and "3,7" with its warning (never 25 or 37), a
+// real cell reads either separator, and an exponent is read in full and then kept within the
+// column's limits; under the C and the Italian locale alike.
+TEST_F(GridInput, TypedNumbersAreJudgedWhole) {
+    struct Case {
+        const char* text;
+        int64_t stored; // what the field holds afterwards; -1: the value before, refused
+        const char* box;
+    };
+    // The height of level 1 of a new model, in millimetres: 0 .. 99 m.
+    const Case heights[] = {
+        {"2.5", 2500, nullptr},
+        {"3,7", 3700, nullptr},
+        {"1e9", 99000, nullptr},
+        {"1.5e1", 15000, nullptr},
+        {"1.234,5", -1, "Errore|'1.234,5' non è un valore numerico valido"},
+        {"2,5m", -1, "Errore|'2,5m' non è un valore numerico valido"},
+    };
+    // The left eccentricity of the example's first floor, a whole number 0 .. 50.
+    const Case eccentricities[] = {
+        {"12", 12, nullptr},
+        {"2.5", -1, "Errore|'2.5' non è un valore intero valido"},
+        {"3,7", -1, "Errore|'3,7' non è un valore intero valido"},
+        {"1e9", 50, nullptr},
+        {"1e1", 10, nullptr},
+    };
+    const auto run = [](GridFormHandle* g, int column, int row, const Case& c,
+                        const std::function<int64_t()>& field) {
+        SCOPED_TRACE(c.text);
+        TzkGrid* w = Window(g);
+        ASSERT_NE(w, nullptr);
+        const int64_t before = field();
+        const QString shown = w->Grid->CellText(column, row);
+        ScriptedDialogs dialogs;
+        w->Grid->SelectCell(column, row);
+        KeyboardIntoGrid(w->Grid, QString(c.text) + "\n");
+        EXPECT_FALSE(w->Grid->Editing());
+        if (c.stored < 0) {
+            EXPECT_EQ(field(), before);
+            EXPECT_EQ(w->Grid->CellText(column, row), shown);
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{c.box});
+        } else {
+            EXPECT_EQ(field(), c.stored);
+            EXPECT_TRUE(dialogs.boxes.empty());
+        }
+    };
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "it_IT" : "C");
+        std::optional<ItalianLocale> locale;
+        if (italian && !locale.emplace().active()) continue;
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        unitSystem = 0;
+        ShowLivGrid();
+        for (const Case& c : heights)
+            run(grxLiv, 2, 1, c, [] { return int64_t{livTable[1].height}; });
+        CloseForm(grxLiv);
+        SettleGrid();
+
+        LoadExampleHouse();
+        ShowSolGrid();
+        for (const Case& c : eccentricities)
+            run(grxSol, 4, 0, c, [] { return int64_t{solTables[1][0].eccLeft}; });
+        CloseForm(grxSol);
+        SettleGrid();
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// The guide's way of filling the nodes table of a new model: x, Tab, y, and Tab on the last
+// cell for a new row whose first cell takes the next x. The nodes made are exactly the ones
+// typed; Tab on the last cell of a row that is not the last goes on to the next row's x.
+TEST_F(GridInput, TheGuidesNodeRecipeMakesTheNodesTyped) {
+    ShowNodGrid();
+    TzkGrid* w = Window(grxNod);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->noRecords);
+    ScriptedDialogs dialogs;
+    KeyboardIntoGrid(w->Grid, "8\t0\t8\t6\t0\t6\n");
+    ASSERT_EQ(modelCounts.nodCount, 3);
+    const std::pair<int32_t, int32_t> typed[] = {{8000, 0}, {8000, 6000}, {0, 6000}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nodTable[i].x, typed[i].first);
+        EXPECT_EQ(nodTable[i].y, typed[i].second);
+    }
+    EXPECT_EQ(w->Grid->RowCount(), 3);
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    w->Grid->SelectCell(1, 0);
+    KeyboardIntoGrid(w->Grid, "1\t2,5\t9\n");
+    EXPECT_EQ(modelCounts.nodCount, 3);
+    EXPECT_EQ(nodTable[0].x, 1000);
+    EXPECT_EQ(nodTable[0].y, 2500);
+    EXPECT_EQ(nodTable[1].x, 9000);
+    EXPECT_EQ(nodTable[1].y, 6000);
+}
+
+// The names of the check combinations and their limit states are shown read-only and change
+// through a paste, cut as the table keeps them, marking the project modified; typing into them
+// is refused with a word.
+TEST_F(GridInput, PastesRenameCombinationsAndTheirLimitStates) {
+    ShowCombGrid();
+    TzkGrid* w = Window(grxComb);
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int column;
+        const char* pasted;
+        std::function<std::string()> stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "Combinazione rara per le verifiche in esercizio",
+         [] { return binio::GetText(combinations[2].name); }, "Combinazione rara per le verif"},
+        {2, "SLE rara e frequente", [] { return binio::GetText(combinations[2].limitStates); },
+         "SLE rara e f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        modelState[0] = 1;
+        w->Grid->SelectCell(c.column, 2);
+        QApplication::clipboard()->setText(c.pasted);
+        Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.stored(), c.expected);
+        EXPECT_EQ(modelState[0], 0);
+        EXPECT_EQ(w->Grid->CellText(c.column, 2).toStdString(), c.expected);
+
+        const std::string kept = c.stored();
+        KeyboardIntoGrid(w->Grid, "X");
+        EXPECT_FALSE(w->Grid->Editing());
+        EXPECT_EQ(c.stored(), kept);
+        EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
+    }
+}
+
+// Every table action that is refused says why in the status text: the model's own reason where
+// it gives one, else the table's.
+TEST_F(GridInput, RefusedTableActionsSaySo) {
+    // A wall of level 1 between nodes 1 and 2.
+    const auto wall = [] {
+        AddGridNods({{0, 0}, {4000, 0}});
+        EXPECT_NE(InsertPan(1, 1, 1, 2, panTemplate), PanInsert::Refused);
+    };
+    struct Case {
+        const char* name;
+        std::function<TzkGrid*()> act;
+        std::string status;
+        std::function<void(TzkGrid*)> unchanged;
+    };
+    const Case cases[] = {
+        {"deleting the foundation level",
+         [] {
+             ShowLivGrid();
+             TzkGrid* w = Window(grxLiv);
+             w->Grid->SelectCell(1, 0);
+             Key(w->Grid, Qt::Key_Delete);
+             return w;
+         },
+         LoadStr(20143), [](TzkGrid*) { EXPECT_EQ(modelCounts.livCount, 2); }},
+        {"a thirteenth level",
+         [] {
+             ShowLivGrid();
+             TzkGrid* w = Window(grxLiv);
+             while (modelCounts.livCount < 12) {
+                 w->Grid->SelectCell(1, 1);
+                 Key(w->Grid, Qt::Key_Insert);
+             }
+             w->Grid->SelectCell(1, 1);
+             Key(w->Grid, Qt::Key_Insert);
+             return w;
+         },
+         " Operazione annullata [Raggiunto il numero massimo di livelli]",
+         [](TzkGrid* w) {
+             EXPECT_EQ(modelCounts.livCount, 12);
+             EXPECT_EQ(w->Grid->RowCount(), 12);
+         }},
+        {"pasting into the node numbers",
+         [] {
+             AddGridNods({{0, 0}, {4000, 0}});
+             ShowNodGrid();
+             TzkGrid* w = Window(grxNod);
+             w->Grid->SelectCell(0, 1);
+             QApplication::clipboard()->setText("5");
+             Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+             return w;
+         },
+         " Operazione annullata [Cella non modificabile]",
+         [](TzkGrid* w) {
+             EXPECT_EQ(w->Grid->CellText(0, 1), "2");
+             EXPECT_EQ(nodTable[1].x, 4000);
+         }},
+        {"typing on a node number",
+         [] {
+             AddGridNods({{0, 0}, {4000, 0}, {4000, 3000}});
+             ShowNodGrid();
+             TzkGrid* w = Window(grxNod);
+             w->Grid->SelectCell(0, 0);
+             KeyboardIntoGrid(w->Grid, "3");
+             return w;
+         },
+         " Operazione annullata [Cella non modificabile]",
+         [](TzkGrid* w) {
+             // The selection stays where it was, on no row that begins with the key.
+             EXPECT_EQ(w->Grid->SelectedRow(), 0);
+             EXPECT_EQ(w->Grid->SelectedColumn(), 0);
+             EXPECT_FALSE(w->Grid->Editing());
+         }},
+        {"a digit past a list",
+         [&] {
+             wall();
+             SelectCurrent(ikLiv, 1);
+             ShowPanGrid();
+             TzkGrid* w = Window(grxPan);
+             w->Grid->SelectCell(11, 0);
+             Key(w->Grid, Qt::Key_7);
+             return w;
+         },
+         " Operazione annullata [Voce non presente nell'elenco]",
+         [](TzkGrid*) { EXPECT_EQ(panTables[1][0].corAlign, panTemplate.corAlign); }},
+        {"deleting a node that ends a panel",
+         [&] {
+             wall();
+             ShowNodGrid();
+             TzkGrid* w = Window(grxNod);
+             w->Grid->SelectCell(1, 0);
+             Key(w->Grid, Qt::Key_Delete);
+             return w;
+         },
+         LoadStr(40723), [](TzkGrid*) { EXPECT_EQ(modelCounts.nodCount, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        statusText.clear();
+        ScriptedDialogs dialogs;
+        TzkGrid* w = c.act();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(statusText, c.status);
+        c.unchanged(w);
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
 }
 
 // Letters with accents typed on the keyboard reach the level's name in Windows-1252; a

@@ -5,6 +5,7 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unset.h"
+#include "analysis/Unverif.h"
 #include "grids/Udtaprpan.h"
 #include "grids/Udtgen.h"
 #include "grids/Udtsol.h"
@@ -745,7 +746,7 @@ namespace {
 
 } // namespace
 
-TEST_F(ProjectTables, CombinationFactorAfterAnAnalysisRerunsTheStaticChecks) {
+TEST_F(ProjectTables, CombinationFactorAfterAnAnalysisRerunsOnlyTheChecksThatReadIt) {
     ScriptedHost host;
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
     NoCommandWindows windows;
@@ -754,20 +755,19 @@ TEST_F(ProjectTables, CombinationFactorAfterAnAnalysisRerunsTheStaticChecks) {
     const auto before = checkSummary;
     FakeGridForm grid(&grxLiv);
     CombGridRules rules;
-    // Twice the permanent and variable loads of the static combination.
-    rules.SetCellValue(4, 0, std::string("2.6"));
-    rules.SetCellValue(8, 0, std::string("3"));
-    EXPECT_EQ(modelState[6], 1); // the rest of the analysis stays
-    bool grew = false;
-    for (size_t i = 0; i < checkSummary.size(); ++i)
-        if (checkSummary[i].active && !checkSummary[i].seismicCheck &&
-            checkSummary[i].worstRatio > before[i].worstRatio)
-            grew = true;
-    EXPECT_TRUE(grew);
+    // Twice the permanent and variable loads of the static foundation combination, which only
+    // the static foundation checks read: they run again, the rest of the analysis stays.
+    rules.SetCellValue(4, 1, std::string("2.6"));
+    rules.SetCellValue(8, 1, std::string("3"));
+    EXPECT_EQ(modelState[6], 1);
+    EXPECT_GT(checkSummary[ckStaticFoundation].worstRatio, before[ckStaticFoundation].worstRatio);
     EXPECT_GT(grid.invalidations, 0);
     // An unchanged factor runs nothing.
     const int refreshes = grid.invalidations;
-    rules.SetCellValue(4, 0, std::string("2.6"));
+    rules.SetCellValue(4, 1, std::string("2.6"));
     EXPECT_EQ(grid.invalidations, refreshes);
+    // The static combination also enters the overturning checks: the results go.
+    rules.SetCellValue(4, 0, std::string("2.6"));
+    EXPECT_EQ(modelState[6], 0);
     DeleteAnalysisObjects();
 }

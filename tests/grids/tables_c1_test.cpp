@@ -520,8 +520,8 @@ TEST_F(ResultTables, RegularityFlagsAVariationAboveThirtyPercent) {
     analisi->storeyStiffnessCopy[1][0] = analisi->storeyStiffnessCopy[2][0] = 1e6;
     analisi->storeyStiffnessCopy[1][4] = 1e6;
     analisi->storeyStiffnessCopy[2][4] = 1.35e6;
-    analisi->storeyShear[1] = 10;
-    analisi->storeyShear[2] = 13.5;
+    livTable[1].storeyForce[0] = 10;
+    livTable[2].storeyForce[0] = 13.5;
     EXPECT_EQ(Text(t, 0, 0), "1");
     EXPECT_NEAR(Real(t, 1, 0), 10.0, 1e-9);
     EXPECT_NEAR(Real(t, 2, 0), 1000.0, 1e-9);
@@ -535,7 +535,7 @@ TEST_F(ResultTables, RegularityFlagsAVariationAboveThirtyPercent) {
     // 30 % is not above the limit.
     livTable[2].vulnValues[23] = 13000;
     analisi->storeyStiffnessCopy[2][4] = 1.3e6;
-    analisi->storeyShear[2] = 13;
+    livTable[2].storeyForce[0] = 13;
     EXPECT_EQ(Text(t, 10, 0), "30.000");
     EXPECT_EQ(Text(t, 12, 0), "");
     // No stiffness: the ratio is 0, and so is its variation.
@@ -544,6 +544,29 @@ TEST_F(ResultTables, RegularityFlagsAVariationAboveThirtyPercent) {
     // The top storey has nothing above it to compare with.
     for (int c = 10; c < 13; ++c)
         EXPECT_EQ(Text(t, c, n - 2), "") << c;
+}
+
+// The ultimate storey shears of the example, by hand from its analysis: the linear distribution's
+// capacity curve at 0 degrees peaks at Vx = 116 667 kgf, at 90 degrees at Vy = 110 109 kgf; its
+// cumulative storey forces are 248 075 kgf on level 1 and 195 111 kgf on level 2. Level 1 takes
+// the whole base shear (Tux = 116.67 t beside M = 277.14 t, M/Tux = 2.376); level 2 its share
+// 195 111 / 248 075 = 0.7865 of it (Tux = 91.76 t).
+TEST_F(ResultTables, RegularityShearsAreTheStoreysShareOfThePeakInTonnes) {
+    Analyse();
+    TdtRgs t;
+    ASSERT_EQ(t.rowCount, 3);
+    EXPECT_EQ(Text(t, 0, 0), "1");
+    EXPECT_NEAR(Real(t, 1, 0), 277.14, 0.01); // M, t
+    EXPECT_NEAR(Real(t, 4, 0), 116.67, 0.01); // Tux, t
+    EXPECT_NEAR(Real(t, 5, 0), 110.11, 0.01); // Tuy, t
+    EXPECT_NEAR(Real(t, 8, 0), 2.376, 0.001); // M/Tux
+    EXPECT_NEAR(Real(t, 9, 0), 2.517, 0.001); // M/Tuy
+    EXPECT_NEAR(Real(t, 4, 1), 91.76, 0.01);  // Tux of level 2
+    EXPECT_NEAR(Real(t, 5, 1), 86.60, 0.01);  // Tuy of level 2
+    // The storey forces the shares come from are those of the linear distribution, whatever
+    // distribution the pushover scanned last.
+    EXPECT_NEAR(livTable[1].storeyForce[0], 248075, 1);
+    EXPECT_NEAR(livTable[2].storeyForce[0], 195111, 1);
 }
 
 TEST(StoreyTables, TwoLevelBuildingHasOneRegularityRowWithoutVariations) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
@@ -708,6 +709,13 @@ TEST_F(AssessmentTables, Lv1RowsPerLevelAndDirection) {
     EXPECT_FALSE(IsAssigned(t.Cell(8, 4)));
     projectSettings.seismicSite.returnPeriod[2] = 0;
     EXPECT_EQ(Real(t, 15, 3), 0.0);
+    // A return period and acceleration the site hazard could not give: no number in their
+    // cells nor in the ratios made of them; the storey's own capacity stays.
+    V(1, vvReturnPeriod + 1) = kNoHazardValue;
+    V(1, vvSiteAg + 1) = kNoHazardValue;
+    for (int c : {13, 14, 15, 16})
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 3))) << t.HeaderText(c);
+    EXPECT_NEAR(Real(t, 12, 3), 0.3, 1e-6);
 }
 
 TEST_F(AssessmentTables, Lv1ChoicesGoToTheirLevelAndDirection) {
@@ -936,6 +944,8 @@ TEST_F(OutOfPlaneTables, LimitValuesOfTheSegmentsForOnePushoverCase) {
 
 TEST_F(AssessmentTables, SummariesOfTheChecks) {
     Analyse();
+    projectSettings.seismicSite.coordinateMode = 0;
+    projectSettings.seismicSite.zoneChoice = 2;
     Activate(0, false, 2.0);
     checkSummary[0].worstRatio = 0.45;
     checkSummary[0].worstElement = 6;
@@ -970,8 +980,13 @@ TEST_F(AssessmentTables, SummariesOfTheChecks) {
     EXPECT_EQ(Text(fs, 8, 0), "si");
     EXPECT_NEAR(Real(fs, 2, 1), 2.4, 1e-12);
     EXPECT_EQ(Text(fs, 8, 1), "no");
-    const int tr = ReturnPeriodForPga(0.3);
-    EXPECT_EQ(Text(fs, 6, 0), tr > 2475 ? ">2475" : std::to_string(tr));
+    // The return period of the capacity: the site's curve that reaches 0.3 g (zone 2: 0.250 g
+    // at 475 years, 0.330 g at 975).
+    const std::optional<int> tr = SiteHazardCurve().ReturnPeriodForPga(0.3);
+    ASSERT_TRUE(tr);
+    EXPECT_GT(*tr, 475);
+    EXPECT_LT(*tr, 975);
+    EXPECT_EQ(Text(fs, 6, 0), std::to_string(*tr));
 
     projectSettings.normativeCode = 1;
     TdtQvas dm;

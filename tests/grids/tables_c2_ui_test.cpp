@@ -22,9 +22,11 @@
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Pgrid.h"
+#include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "shell/Uprogram.h"
 #include "tests/grids/GridUiSupport.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
@@ -192,6 +194,28 @@ TEST_F(ResultWindows, ImprovementOpensOnlyOnAnAnalysedModel) {
     Settle();
     EXPECT_NEAR(PreexistingRatio(slot) * d, 0.123, 1e-12);
     EXPECT_EQ(w->Grid->CellText(3, 0), "0.123");
+}
+
+// The menu command and the window it opens both compute the LV1 vulnerability; without the
+// grid file the user is told once, and the capacity's return periods and accelerations are
+// empty cells, not zeros.
+TEST_F(ResultWindows, VulnerabilityWithoutTheGridIsToldOnceWithEmptyCells) {
+    AnalyseExample();
+    projectSettings.normativeCode = 0;
+    ASSERT_EQ(projectSettings.seismicSite.coordinateMode, 1);
+    programFolder = "/nonexistent-folder/";
+    ScriptedHost host;
+    ASSERT_TRUE(RunCommand(CommandId::R_Vulnerabilita, nullptr));
+    TzkGrid* lv1 = Window(grxQvu08);
+    ASSERT_NE(lv1, nullptr);
+    EXPECT_EQ(host.messages, std::vector<std::string>{LoadStr(40501) + "|" + LoadStr(40505)});
+    for (int r = 2; r < lv1->Grid->RowCount(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_FALSE(lv1->Grid->Cell(12, r).empty); // the spectral capacity needs no grid
+        for (int c : {13, 14, 15, 16})
+            EXPECT_TRUE(lv1->Grid->Cell(c, r).empty) << c;
+    }
+    programFolder.clear();
 }
 
 TEST_F(ResultWindows, VulnerabilityWindowsComputeBeforeOpening) {

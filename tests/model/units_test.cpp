@@ -410,6 +410,13 @@ TEST_F(Units, RangeLists) {
         // A range left open at the end is dropped.
         {"4 1..", 0, 11, " 4", {{4, 4}}},
         {"1..", 0, 11, "", {}},
+        // Two commas mark a range as two points do, as typed where the comma is the decimal
+        // separator; a point and a comma are no range.
+        {"1,,6", 0, 11, " 1 .. 6", {{1, 6}}},
+        {"0 ,, 3", 0, 11, " 0 .. 3", {{0, 3}}},
+        {"1 3,,5 7..9", 0, 11, " 1 3 .. 5 7 .. 9", {{1, 1}, {3, 5}, {7, 9}}},
+        {",,5", 0, 11, " 5", {{5, 5}}},
+        {"1,.6", 0, 11, " 1 6", {{1, 1}, {6, 6}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -419,6 +426,36 @@ TEST_F(Units, RangeLists) {
         for (int i = 0; i < list.count; ++i) got.emplace_back(list.ranges[i][0], list.ranges[i][1]);
         EXPECT_EQ(got, c.ranges);
     }
+}
+
+TEST_F(Units, NumbersWithTheUsersDecimalSeparator) {
+    struct {
+        const char* text;
+        bool inWords;
+        const char* comma;
+        const char* point;
+    } cases[] = {
+        {"0.251", false, "0,251", "0.251"},
+        {"-1234,5", false, "-1234,5", "-1234.5"},
+        {"1500", false, "1500", "1500"},
+        // Only a separator between two digits is a decimal one.
+        {"0 .. 3", false, "0 .. 3", "0 .. 3"},
+        {"1..6", false, "1..6", "1..6"},
+        {".5 5.", false, ".5 5.", ".5 5."},
+        // Texts with letters are names unless their numbers are asked for.
+        {"M2.5", false, "M2.5", "M2.5"},
+        {"[0.0 ... 1.0] in m", true, "[0,0 ... 1,0] in m", "[0.0 ... 1.0] in m"},
+        {"0.4000 g", true, "0,4000 g", "0.4000 g"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LocaliseNumbers(c.text, ',', c.inWords), c.comma);
+        EXPECT_EQ(LocaliseNumbers(c.text, '.', c.inWords), c.point);
+    }
+    // Letters are told from other bytes whatever the process locale.
+    ItalianLocale italian;
+    EXPECT_EQ(LocaliseNumbers("citt\xE0 2.5", ',', false), "citt\xE0 2.5");
+    EXPECT_EQ(LocaliseNumbers("\xB0 2.5", ',', false), "\xB0 2,5");
 }
 
 TEST_F(Units, RangeListLimitsAndContainment) {

@@ -3,17 +3,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
+#include "tests/support/EzdxfCheck.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/FolderEntries.h"
 #include "tests/support/ItalianLocale.h"
@@ -170,8 +174,8 @@ TEST_F(DxfWriterTest, EmptyFileHoldsTheSectionsTablesAndHandlesOfAnR14Drawing) {
     EXPECT_EQ(lines.front(), "  0");
     EXPECT_EQ(lines.back(), "EOF");
 
-    // The listing's 713 groups and twelve layer records of 8 groups, two lines each.
-    EXPECT_EQ(lines.size(), 2u * (713 + 12 * 8));
+    // The listing's 716 groups and twelve layer records of 8 groups, two lines each.
+    EXPECT_EQ(lines.size(), 2u * (716 + 12 * 8));
 
     // Group code lines are right-aligned in three characters.
     for (size_t i = 0; i < lines.size(); i += 2)
@@ -237,6 +241,45 @@ TEST_F(DxfWriterTest, EmptyFileHoldsTheSectionsTablesAndHandlesOfAnR14Drawing) {
     for (size_t i = 0; i + 1 < g.size(); ++i)
         if (g[i].code == 3 && g[i].value == "*MODEL_SPACE") blank = g[i + 1].value == " ";
     EXPECT_TRUE(blank);
+
+    // Each object but the root dictionary names its owner after its reactors: the group
+    // dictionary and the multiline style dictionary belong to the root, the style to the latter.
+    std::vector<std::pair<std::string, std::string>> owners;
+    for (size_t i = 0; i + 1 < g.size(); ++i) {
+        if (g[i].code != 0 || (g[i].value != "DICTIONARY" && g[i].value != "MLINESTYLE")) continue;
+        std::string handle, owner;
+        bool inReactors = false;
+        for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j) {
+            if (g[j].code == 5) handle = g[j].value;
+            if (g[j].code == 102) inReactors = g[j].value != "}";
+            if (g[j].code == 330 && !inReactors) owner = g[j].value;
+        }
+        owners.emplace_back(handle, owner);
+    }
+    EXPECT_EQ(owners, (std::vector<std::pair<std::string, std::string>>{
+                          {"C", ""}, {"D", "C"}, {"1B", "C"}, {"1C", "1B"}}));
+}
+
+TEST_F(DxfWriterTest, AnOutsideReaderTakesTheFileAsItIs) {
+    // ezdxf's recover repairs what a file gets wrong and its audit finds what is left: neither
+    // may have anything to say, with an entity of every kind and a hatch of every brush.
+    if (!ezdxfcheck::Available()) GTEST_SKIP() << "no python3-ezdxf to read the file back";
+    cDxfWriter w("", "", {-100, -100, 0}, {2000, 600, 0});
+    const std::string name = TempName("f");
+    ASSERT_TRUE(w.Open(name, dkDemandCheck));
+    const IntPoint square[] = {{0, 0}, {300, 0}, {300, 300}, {0, 300}};
+    for (int style = dbsSolid; style <= dbsDiagCross; ++style) {
+        w.SetBrushStyle(style);
+        w.SetBrushColor(0x0000FF);
+        w.WritePolygon(square, 4, true, 2, 1);
+    }
+    w.SetPenColor(0xFF0000);
+    w.WriteLine(1, {0, 0}, {1000, 500});
+    w.WriteCircle(1, {500, 200}, 75.5);
+    w.SetTextColor(0x008000);
+    w.WriteMText("Verifica a taglio \xe8 soddisfatta", "Arial", {10, 400}, 1, 0, 0, 1, 150, 3);
+    ASSERT_TRUE(w.Close());
+    EXPECT_EQ(ezdxfcheck::AuditErrors({name}), "");
 }
 
 TEST_F(DxfWriterTest, LayerTableHoldsTheTwelveLayersOfTheDrawingKind) {
@@ -402,13 +445,13 @@ TEST_F(DxfWriterTest, NumbersUseThePointWhateverTheLocale) {
     }
 
     // The extents, the view and the entity numbers of a file.
-    cDxfWriter w("", "", {-1.5, 0, 0}, {4501.5, 1234.5, 0.1234567});
+    cDxfWriter w("", "", {-40.5, 0, 0}, {4501.5, 1234.5, 0.1234567});
     const Lines lines = WriteFile(w, dkPlan, [](cDxfWriter& d) {
         d.WriteCircle(1, {-20, 30}, 12.25);
-        d.WriteMText("x", "Arial", {5, -7}, 0.8660254, 0.5, 1234.5678, 1, 15, 3);
+        d.WriteMText("x", "Arial", {5, 700}, 0.8660254, 0.5, 1234.5678, 1, 15, 3);
     });
     const std::vector<Group> g = Groups(lines);
-    EXPECT_EQ(HeaderValue(g, "$EXTMIN", 10), "-1.500000");
+    EXPECT_EQ(HeaderValue(g, "$EXTMIN", 10), "-40.500000");
     EXPECT_EQ(HeaderValue(g, "$EXTMIN", 20), "0.000000");
     EXPECT_EQ(HeaderValue(g, "$EXTMAX", 10), "4501.500000");
     EXPECT_EQ(HeaderValue(g, "$EXTMAX", 20), "1234.500000");
@@ -423,10 +466,12 @@ TEST_F(DxfWriterTest, NumbersUseThePointWhateverTheLocale) {
             if (x.code == code) return x.value;
         return std::string("<missing>");
     };
-    EXPECT_EQ(vportValue(12), "2250");   // (-1.5 + 4501.5) / 2
+    EXPECT_EQ(vportValue(12), "2230.5"); // (-40.5 + 4501.5) / 2
     EXPECT_EQ(vportValue(22), "617.25"); // 1234.5 / 2
-    EXPECT_EQ(vportValue(40), "1234.5"); // the height of the extents
-    EXPECT_EQ(vportValue(5), "42");      // after two entities
+    // The page is wider than the view (41 = 1.617133): the height that shows its width, 4542 /
+    // 1.617133 = 2808.7, with 5 % to spare, in whole units.
+    EXPECT_EQ(vportValue(40), "2950");
+    EXPECT_EQ(vportValue(5), "42"); // after two entities
     EXPECT_EQ(HeaderValue(g, "$HANDSEED", 5), "43");
 
     const std::vector<Lines> records = Records(EntityLines(lines));
@@ -436,6 +481,123 @@ TEST_F(DxfWriterTest, NumbersUseThePointWhateverTheLocale) {
     EXPECT_EQ(Values(records[1], " 41"), Lines{"1234.570000"});
     EXPECT_EQ(Values(records[1], " 11"), Lines{"0.866025"});
     EXPECT_EQ(Values(records[1], " 21"), Lines{"0.500000"});
+}
+
+TEST_F(DxfWriterTest, FirstViewShowsTheWholePage) {
+    // The active viewport's centre, height and width-to-height ratio frame the window a CAD
+    // program opens the file on: every page, wide or tall, lies within it, with little to spare.
+    const struct {
+        const char* name;
+        Vector3 lo, hi;
+    } pages[] = {
+        {"a plan as tall as wide", {0, 0, 0}, {12000, 12000, 0}},
+        {"a tall wall", {-500, -2000, 0}, {9000, 30000, 0}},
+        {"a page of the view's shape", {0, 0, 0}, {16171.33, 10000, 0}},
+        {"two domains side by side", {-4562, -121001, 0}, {89004, -45384, 0}},
+        {"nine houses in a row at 1:500", {-2496, -108858, 0}, {594916, -52002, 0}},
+        {"a strip of one line", {0, 0, 0}, {5000, 0, 0}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        cDxfWriter w("", "", p.lo, p.hi);
+        const std::vector<Group> g = Groups(WriteFile(w, dkPlan, [](cDxfWriter&) {}));
+        std::map<int, double> vport;
+        for (size_t i = 0; i < g.size(); ++i)
+            if (g[i].code == 0 && g[i].value == "VPORT")
+                for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j)
+                    if (g[j].code >= 10 && g[j].code <= 51)
+                        vport[g[j].code] = std::stod(g[j].value);
+        const double height = vport[40], width = height * vport[41];
+        const double cx = vport[12], cy = vport[22];
+        EXPECT_LE(cx - width / 2, p.lo.x);
+        EXPECT_GE(cx + width / 2, p.hi.x);
+        EXPECT_LE(cy - height / 2, p.lo.y);
+        EXPECT_GE(cy + height / 2, p.hi.y);
+        // The page fills the view in one direction, to within the margin.
+        const double fill = std::max((p.hi.x - p.lo.x) / width, (p.hi.y - p.lo.y) / height);
+        EXPECT_GT(fill, 0.9);
+        // The header extents are the page's.
+        EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMIN", 10)), p.lo.x);
+        EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMAX", 20)), p.hi.y);
+    }
+}
+
+TEST_F(DxfWriterTest, HeaderExtentsTakeInWhatTheDrawingsWriteBeyondTheirOwn) {
+    // A drawing's extents come from its layout; whatever it writes past them (a label set
+    // outside its frame) widens the file's extents and view, so that nothing lies outside.
+    const struct {
+        const char* name;
+        std::function<void(cDxfWriter&)> draw;
+        double minX, minY, maxX, maxY;
+    } cases[] = {
+        {"everything inside",
+         [](cDxfWriter& d) {
+             d.WriteLine(1, {10, 10}, {90, 90});
+         },
+         0, 0, 100, 100},
+        {"a line beyond the right edge",
+         [](cDxfWriter& d) {
+             d.WriteLine(1, {10, 10}, {250, 50});
+         },
+         0, 0, 250, 100},
+        {"a circle across the bottom left corner",
+         [](cDxfWriter& d) {
+             d.WriteCircle(1, {0, 0}, 30);
+         },
+         -30, -30, 100, 100},
+        {"a hatch below",
+         [](cDxfWriter& d) {
+             const IntPoint tri[] = {{10, -50}, {60, -50}, {10, 5}};
+             d.WriteHatch(tri, 3, 9);
+         },
+         0, -50, 100, 100},
+        // Six characters 10 high at 0.7 of the height, from its top left corner.
+        {"a text running out on the right",
+         [](cDxfWriter& d) {
+             d.WriteMText("Parete", "Arial", {90, 50}, 1, 0, 0, 1, 10, 3);
+         },
+         0, 0, 132, 100},
+        // Upright (direction 0, 1) from its bottom left corner: the letters stand left of it.
+        {"an upright text left of the edge",
+         [](cDxfWriter& d) {
+             d.WriteMText("Pga", "Arial", {5, 20}, 0, 1, 0, 7, 10, 3);
+         },
+         -5, 0, 100, 100},
+        // Two lines 5/3 of the height apart, hanging from its bottom centre: 1 + 5/3 heights.
+        {"two lines of text over the top",
+         [](cDxfWriter& d) {
+             d.WriteMText("ab\ncd", "Arial", {50, 95}, 1, 0, 0, 8, 12, 3);
+         },
+         0, 0, 100, 127},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cDxfWriter w("", "", {0, 0, 0}, {100, 100, 0});
+        const std::vector<Group> g = Groups(WriteFile(w, dkPlan, c.draw));
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMIN", 10)), c.minX, 1e-6);
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMIN", 20)), c.minY, 1e-6);
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMAX", 10)), c.maxX, 1e-6);
+        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMAX", 20)), c.maxY, 1e-6);
+        std::map<int, double> vport;
+        for (size_t i = 0; i < g.size(); ++i)
+            if (g[i].code == 0 && g[i].value == "VPORT")
+                for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j)
+                    if (g[j].code == 12 || g[j].code == 22)
+                        vport[g[j].code] = std::stod(g[j].value);
+        EXPECT_DOUBLE_EQ(vport[12], (c.minX + c.maxX) / 2);
+        EXPECT_DOUBLE_EQ(vport[22], (c.minY + c.maxY) / 2);
+    }
+    // The next file starts again from the extents the writer was given.
+    cDxfWriter w("", "", {0, 0, 0}, {100, 100, 0});
+    WriteFile(
+        w, dkPlan,
+        [](cDxfWriter& d) {
+            d.WriteLine(1, {0, 0}, {500, 500});
+        },
+        "a");
+    const std::vector<Group> g = Groups(WriteFile(
+        w, dkPlan, [](cDxfWriter&) {}, "b"));
+    EXPECT_EQ(HeaderValue(g, "$EXTMAX", 10), "100.000000");
 }
 
 TEST_F(DxfWriterTest, EntityRecordsCarryTheirGroupsInOrder) {
@@ -536,6 +698,51 @@ TEST_F(DxfWriterTest, HatchPatternFollowsTheBrushStyle) {
         EXPECT_EQ(got, c.lines);
         EXPECT_EQ(Lines(seeds, r.end()), (Lines{" 98", "  1", " 10", "0.0", " 20", "0.0"}));
     }
+}
+
+TEST_F(DxfWriterTest, HatchLinesLieAsFarApartOnPaperAtEveryScale) {
+    // A pattern line's offset, across the line, is the distance to the next one in drawing
+    // units; over the units a paper millimetre holds it is the distance on paper, which is the
+    // listed one of the 1:100 sheet (100 units a millimetre) whatever the scale.
+    const IntPoint square[] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    auto onPaper = [&](double unitsPerMm, int32_t style) {
+        cDxfWriter w("", "", {0, 0, 0}, {1000, 1000, 0});
+        w.SetBrushStyle(style);
+        w.SetPaperScale(unitsPerMm);
+        const Lines r = Records(Entities(w, [&](cDxfWriter& d) { d.WriteHatch(square, 4, 2); }))[0];
+        std::vector<double> out{std::stod(Values(r, " 41")[0]) / unitsPerMm};
+        const Lines angles = Values(r, " 53"), dx = Values(r, "  45"), dy = Values(r, "  46");
+        for (size_t i = 0; i < angles.size(); ++i) {
+            const double a = std::stod(angles[i]) * std::acos(-1.0) / 180;
+            out.push_back(
+                std::fabs(-std::sin(a) * std::stod(dx[i]) + std::cos(a) * std::stod(dy[i])) /
+                unitsPerMm);
+        }
+        return out;
+    };
+    for (int32_t style = dbsHorizontal; style <= dbsDiagCross; ++style) {
+        const std::vector<double> listed = onPaper(100, style);
+        // The lines of the 1:100 sheet lie about a millimetre apart: 100 units, or 70 across
+        // and 70 along for the diagonals (98.99 units).
+        for (size_t i = 1; i < listed.size(); ++i)
+            EXPECT_NEAR(listed[i], 0.99, 0.011) << style;
+        for (double n : {10.0, 25.0, 125.0, 500.0, 2000.0}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " at 1:" << n);
+            const std::vector<double> got = onPaper(n, style);
+            ASSERT_EQ(got.size(), listed.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_NEAR(got[i], listed[i], 1e-9);
+        }
+    }
+
+    // At 1:125 the offsets of the diagonal cross are 87.5 units, its scale 12.5.
+    cDxfWriter w("", "", {0, 0, 0}, {1000, 1000, 0});
+    w.SetBrushStyle(dbsDiagCross);
+    w.SetPaperScale(125);
+    const Lines r = Records(Entities(w, [&](cDxfWriter& d) { d.WriteHatch(square, 4, 2); }))[0];
+    EXPECT_EQ(Values(r, " 41"), Lines{"12.5"});
+    EXPECT_EQ(Values(r, "  45"), (Lines{"-87.5", "-87.5"}));
+    EXPECT_EQ(Values(r, "  46"), (Lines{"87.5", "-87.5"}));
 }
 
 TEST_F(DxfWriterTest, PolygonWritesOutlineAndHatchAsTheLayersAndBrushAllow) {

@@ -2,19 +2,27 @@
 // preview, offscreen: pages drawn, printed to PDF, exported as DXF and JPEG.
 #include <gtest/gtest.h>
 
+// Before Qt, whose keywords would otherwise rename its fields.
+#include "analysis/Unana.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "analysis/Unsismici.h"
@@ -41,6 +49,9 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/FolderEntries.h"
+#include "tests/support/ItalianLocale.h"
+#include "tests/support/LargeBuilding.h"
+#include "tests/support/NoCommandWindows.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
@@ -81,6 +92,109 @@ std::vector<DxfGroup> ReadDxfGroups(const std::string& path) {
     for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
         groups.push_back({std::stoi(trim(code)), trim(value)});
     return groups;
+}
+
+// Checks the DXF files of sheets drawn at 1:scale (drawing units per paper millimetre) as the
+// outside readers take them: each opens on a view (the active viewport's centre, height and
+// width-to-height ratio) that holds its header extents, which hold every line, hatch boundary,
+// circle and text anchor of the file; the diagonal cross over what exceeds its capacity keeps
+// its lines 0.99 mm apart on paper; ezdxf recovers and audits every file without a repair or an
+// error. With titleMm, the tallest text is a title of that height, written at 6/10 of it.
+// Returns the number of diagonal-cross hatches.
+int ExpectSoundDxfFiles(const std::vector<std::string>& files, double scale, double titleMm = 0) {
+    int crossHatches = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::vector<DxfGroup> groups = ReadDxfGroups(file);
+        double minX = 0, minY = 0, maxX = 0, maxY = 0, tallest = 0;
+        std::map<int, double> view;
+        std::string entity, section, pattern;
+        std::vector<std::pair<double, double>> points;
+        std::vector<std::string> angles;
+        std::vector<double> offsets;
+        bool boundary = false;
+        double x = 0, radius = 0;
+        auto endEntity = [&] {
+            if (entity == "HATCH" && pattern == "ANSI37") {
+                ++crossHatches;
+                EXPECT_EQ(angles, (std::vector<std::string>{"45", "135"}));
+                // Across the first line, at 45 degrees, from its offset.
+                if (offsets.size() >= 2) {
+                    EXPECT_NEAR((offsets[1] - offsets[0]) / std::sqrt(2.0) / scale, 0.99, 0.005);
+                }
+            }
+            if (entity == "CIRCLE" && !points.empty()) {
+                const auto c = points.back();
+                points.back() = {c.first - radius, c.second - radius};
+                points.emplace_back(c.first + radius, c.second + radius);
+            }
+            pattern.clear();
+            angles.clear();
+            offsets.clear();
+            boundary = false;
+        };
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const auto& [code, value] = groups[i];
+            if (code == 9 && (value == "$EXTMIN" || value == "$EXTMAX")) {
+                (value == "$EXTMIN" ? minX : maxX) = std::stod(groups[i + 1].value);
+                (value == "$EXTMIN" ? minY : maxY) = std::stod(groups[i + 2].value);
+            }
+            if (code == 0) {
+                if (section == "ENTITIES") endEntity();
+                entity = value;
+            }
+            if (code == 2 && entity == "SECTION") section = value;
+            if (entity == "VPORT" && code >= 10 && code <= 49) view[code] = std::stod(value);
+            if (section != "ENTITIES") continue;
+            if (entity == "MTEXT" && code == 40) tallest = std::max(tallest, std::stod(value));
+            if (entity == "HATCH") {
+                if (code == 2) pattern = value;
+                if (code == 93) boundary = true;
+                if (code == 97) boundary = false;
+                if (code == 53) angles.push_back(value);
+                if (code == 45 || code == 46) offsets.push_back(std::stod(value));
+            }
+            if (entity == "CIRCLE" && code == 40) radius = std::stod(value);
+            // Points: the vertices, the circles' centres, the texts' anchors (their 11 and 21
+            // are a direction) and the hatches' boundary edges (not their elevation and seed).
+            const bool located = entity == "LWPOLYLINE" || entity == "CIRCLE" ||
+                                 entity == "MTEXT" || (entity == "HATCH" && boundary);
+            const bool ends = entity == "HATCH";
+            if (!located) continue;
+            if (code == 10 || (ends && code == 11)) x = std::stod(value);
+            if (code == 20 || (ends && code == 21)) points.emplace_back(x, std::stod(value));
+        }
+        EXPECT_GT(points.size(), 10u);
+        size_t outside = 0;
+        for (const auto& [px, py] : points)
+            outside += px < minX - 1 || px > maxX + 1 || py < minY - 1 || py > maxY + 1;
+        EXPECT_EQ(outside, 0u);
+        const double height = view[40], width = height * view[41];
+        EXPECT_LE(view[12] - width / 2, minX);
+        EXPECT_GE(view[12] + width / 2, maxX);
+        EXPECT_LE(view[22] - height / 2, minY);
+        EXPECT_GE(view[22] + height / 2, maxY);
+        if (titleMm > 0) {
+            EXPECT_EQ(tallest, titleMm * scale * 0.6);
+        }
+    }
+    if (!ezdxfcheck::Available()) {
+        std::cerr << "no python3-ezdxf to read the DXF files back\n";
+        return crossHatches;
+    }
+    EXPECT_EQ(ezdxfcheck::AuditErrors(files), "");
+    return crossHatches;
+}
+
+// The files a sheet export wrote: base0.dxf, base1.dxf and so on, as many as there are pages.
+std::vector<std::string> ExportedPages(const fs::path& dir, const std::string& base, int pages) {
+    std::vector<std::string> files;
+    for (int p = 0; p < pages; ++p) {
+        files.push_back((dir / (base + std::to_string(p) + ".dxf")).string());
+        EXPECT_TRUE(fs::exists(files.back()));
+    }
+    EXPECT_FALSE(fs::exists(dir / (base + std::to_string(pages) + ".dxf")));
+    return files;
 }
 
 class PrintWindows : public NewModelWindowTest {
@@ -466,15 +580,107 @@ TEST_F(PrintWindows, PrinterThatDoesNotStartIsToldAndTheNextPrintWorks) {
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
+// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
+int PdfPages(const fs::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string page = "/Type /Page";
+    int pages = 0;
+    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
+        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
+    return pages;
+}
+
+// "Default" writes the level and wall ranges as "0 .. 3" and "1 .. 6" whatever the locale, and
+// every level and wall is drawn: under an Italian locale as under C the example gives every
+// sheet at 1:100 (43 on the A4 page of these tests) in the preview, on the printer and as DXF
+// files. A range typed with two commas, as the decimal comma invites, reads as one typed with
+// two points.
+TEST_F(PrintWindows, DefaultRangesComposeEverySheetUnderEveryLocale) {
+    ScriptedHost host;
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    NoCommandWindows windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    const std::string levels = "0 .. " + std::to_string(modelCounts.livCount - 1);
+    const std::string walls = "1 .. " + std::to_string(modelCounts.parCount);
+    struct RestoreLocale {
+        ~RestoreLocale() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    // Every sheet: every family, level, wall, check and the limit states "Default" ticks.
+    drawFamilyFlags.fill(1);
+    for (int f = 0; f < dfCount; ++f)
+        drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(f))] = 4; // 1/100
+    SheetSelection every;
+    for (int l = 0; l < modelCounts.livCount; ++l)
+        every.planLevels[static_cast<size_t>(l)] = every.seismicLevels[static_cast<size_t>(l)] =
+            every.checkLevels[static_cast<size_t>(l)] = 1;
+    every.walls.assign(static_cast<size_t>(modelCounts.parCount) + 1, 1);
+    every.walls[0] = 0;
+    every.checks.fill(1);
+    every.limitStates = {1, 1, 1, 0};
+    auto* all = new TtbDprw(every);
+    const int sheets = all->PageCount();
+    all->CloseForm();
+    Settle(20);
+    EXPECT_EQ(sheets, 43);
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "it_IT" : "C");
+        // The C library's locale where the machine has it, Qt's own always.
+        std::optional<ItalianLocale> cLocale;
+        if (italian) cLocale.emplace();
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+        ASSERT_EQ(LocaleDecimalSeparator(), italian ? ',' : '.');
+
+        auto* w = new TtbStampaDis;
+        w->BtnSelezioneClick();
+        for (QLineEdit* e : {w->EditLivPia, w->EditLivImpS, w->EditLivImpV})
+            EXPECT_EQ(e->text().toStdString(), levels);
+        EXPECT_EQ(w->EditPar->text().toStdString(), walls);
+        EXPECT_EQ(w->selection.limitStates, every.limitStates);
+        w->StoreControls();
+        // Leaving the edits keeps the ranges; the normalised text has a blank before it.
+        EXPECT_EQ(w->EditLivPia->text().toStdString(), " " + levels);
+        for (int l = 0; l < modelCounts.livCount; ++l)
+            EXPECT_EQ(w->selection.planLevels[static_cast<size_t>(l)], 1) << l;
+        for (int p = 1; p <= modelCounts.parCount; ++p)
+            EXPECT_EQ(w->selection.walls[static_cast<size_t>(p)], 1) << p;
+        const SheetSelection chosen = w->selection;
+        w->EditPar->setText(QString::fromStdString("1 ,, " + std::to_string(modelCounts.parCount)));
+        w->EditParExit();
+        EXPECT_EQ(w->EditPar->text().toStdString(), " " + walls);
+        w->StoreControls();
+        EXPECT_EQ(w->selection.walls, chosen.walls);
+
+        w->btnPreviewClick();
+        auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->PageCount(), sheets);
+        preview->CloseForm();
+        Settle(20);
+
+        const fs::path pdf = dir / (italian ? "it.pdf" : "c.pdf");
+        ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+        w->btnPrintClick();
+        Settle(20);
+        EXPECT_EQ(PdfPages(pdf), sheets);
+
+        const std::string base = italian ? "Italiano" : "C";
+        dialogs.files.push_back({(dir / (base + ".dxf")).string(), 1});
+        w->BtnEsportaDxfClick();
+        Settle(20);
+        ExportedPages(dir, base, sheets);
+        w->CloseForm();
+        Settle(20);
+    }
+}
+
 TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported) {
     ScriptedHost host;
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
     ASSERT_NE(SeismicZone(), 0);
-    struct : CommandWindows {
-        void ShowCheckWindow() override {}
-        void ShowStaticSummary() override {}
-        void ShowSeismicSummary() override {}
-    } windows;
+    NoCommandWindows windows;
     modelState[6] = 0;
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);
@@ -508,59 +714,68 @@ TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported
     preview->ChkDxf->click();
     dialogs.files.push_back({(dir / "Casa.dxf").string(), 1});
     preview->BtnStampaTutteClick();
-    std::vector<std::string> files;
-    for (int p = 0; p < pages; ++p) {
-        files.push_back((dir / ("Casa" + std::to_string(p) + ".dxf")).string());
-        EXPECT_TRUE(fs::exists(files.back()));
-    }
-    EXPECT_FALSE(fs::exists(dir / ("Casa" + std::to_string(pages) + ".dxf")));
+    // One scale for every sheet, 1:500: the titles, 6 mm on paper, are 3000 units high and
+    // written as 6/10 of that, the pushover curves' too.
+    EXPECT_GT(ExpectSoundDxfFiles(ExportedPages(dir, "Casa", pages), 500, 6), 0);
+    preview->CloseForm();
+    Settle(20);
 
-    // One scale for every sheet: the titles, 6 mm on paper at 1:500, are 3000 units high and
-    // written as 6/10 of that; the pushover curves' sheets too. Each file's initial view holds
-    // its own drawings, and the over-capacity hatch is the diagonal cross.
-    int crossHatches = 0;
-    for (const std::string& file : files) {
-        SCOPED_TRACE(file);
-        const std::vector<DxfGroup> groups = ReadDxfGroups(file);
-        double minX = 0, minY = 0, maxX = 0, maxY = 0, tallest = 0;
-        std::string entity, pattern;
-        std::vector<std::string> angles;
-        size_t outside = 0, vertices = 0;
-        double x = 0;
-        for (size_t i = 0; i < groups.size(); ++i) {
-            const auto& [code, value] = groups[i];
-            if (code == 9 && (value == "$EXTMIN" || value == "$EXTMAX")) {
-                (value == "$EXTMIN" ? minX : maxX) = std::stod(groups[i + 1].value);
-                (value == "$EXTMIN" ? minY : maxY) = std::stod(groups[i + 2].value);
-            }
-            if (code == 0) {
-                if (entity == "HATCH" && pattern == "ANSI37") {
-                    EXPECT_EQ(angles, (std::vector<std::string>{"45", "135"}));
-                    ++crossHatches;
-                }
-                entity = value;
-                pattern.clear();
-                angles.clear();
-            }
-            if (entity == "MTEXT" && code == 40) tallest = std::max(tallest, std::stod(value));
-            if (entity == "HATCH" && code == 2) pattern = value;
-            if (entity == "HATCH" && code == 53) angles.push_back(value);
-            if (entity == "LWPOLYLINE" && code == 10) x = std::stod(value);
-            if (entity == "LWPOLYLINE" && code == 20) {
-                const double y = std::stod(value);
-                ++vertices;
-                if (x < minX - 1 || x > maxX + 1 || y < minY - 1 || y > maxY + 1) ++outside;
-            }
-        }
-        EXPECT_EQ(tallest, 1800);
-        EXPECT_GT(vertices, 10u);
-        EXPECT_EQ(outside, 0u);
+    // The drawings that only the single preview exports: a panel, the spectra, the histogram.
+    const struct {
+        int kind, param1, param2;
+        double unitsPerMm;
+    } singles[] = {{dkPanel, 1, 1, 100}, {dkSpectra, 0, 0, 100 * 20}, {dkHistogram, 0, 0, 100}};
+    const auto scales = drawScaleIndex;
+    for (const auto& one : singles) {
+        SCOPED_TRACE(one.kind);
+        drawScaleIndex[static_cast<size_t>(one.kind)] = 4; // 1/100
+        auto* single = new TtbDSprw(one.kind, one.param1, one.param2);
+        single->ChkDxf->click();
+        const std::string file = (dir / ("Singola" + std::to_string(one.kind) + ".dxf")).string();
+        dialogs.files.push_back({file, 1});
+        single->BrnStampaSingolaClick();
+        EXPECT_TRUE(fs::exists(file));
+        single->CloseForm();
+        Settle(20);
+        ExpectSoundDxfFiles({file}, one.unitsPerMm);
     }
-    EXPECT_GT(crossHatches, 0);
+    drawScaleIndex = scales;
+}
 
-    // A CAD library that is not ours reads every file back without errors.
-    if (!ezdxfcheck::Available()) GTEST_SKIP() << "no python3-ezdxf to read the files back";
-    EXPECT_EQ(ezdxfcheck::AuditErrors(files), "");
+TEST_F(PrintWindows, EveryFamilyOfAnotherBuildingIsExportedAsSoundDxf) {
+    // Three copies of the example house in a row over five levels, under D.M. 1996: plans
+    // several times wider than deep, and that code's own domain and demand maps.
+    ScriptedHost host;
+    ASSERT_TRUE(
+        BuildExampleRow(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak", 3, 5));
+    projectSettings.normativeCode = 1;
+    projectSettings.seismicSite.dmZone = 2;
+    NoCommandWindows windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_NE(SeismicZone(), 0);
+
+    auto* w = new TtbStampaDis;
+    w->BtnSelezioneClick();
+    for (QComboBox* c : w->scaleBoxes)
+        c->setCurrentIndex(2); // 1/200
+    dialogs.files.push_back({(dir / "Fila.dxf").string(), 1});
+    w->BtnEsportaDxfClick();
+    Settle(20);
+    int pages = 0;
+    while (fs::exists(dir / ("Fila" + std::to_string(pages) + ".dxf")))
+        ++pages;
+    ASSERT_GT(pages, 6);
+    const std::vector<std::string> files = ExportedPages(dir, "Fila", pages);
+    std::set<std::string> layers;
+    for (const std::string& f : files)
+        for (const DxfGroup& g : ReadDxfGroups(f))
+            if (g.code == 8) layers.insert(g.value);
+    // Layers that only the plans, the domain maps and the other families use.
+    for (const char* name : {"Pannelli", "Dom_ultimo", "Retini"})
+        EXPECT_EQ(layers.count(name), 1u) << name;
+    EXPECT_GT(ExpectSoundDxfFiles(files, 200, 6), 0);
 }
 
 } // namespace

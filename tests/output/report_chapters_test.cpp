@@ -16,11 +16,13 @@
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
 #include "grids/Undatatab.h"
+#include "grids/Udtpar.h"
 #include "model/Ubinio.h"
 #include "model/Ucheck.h"
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
+#include "shell/Uprogram.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/LinePrinter.h"
@@ -270,6 +272,36 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     // C x m x r = 0.07 x 1.2 x 0.8 = 0.0672; C x r = 0.056.
     EXPECT_TRUE(Contains(text, "0.0672"));
     EXPECT_TRUE(Contains(text, "0.0560"));
+}
+
+// Numbers written in the texts themselves (the structure factor's limit, the bounds in a
+// legend) take the user's decimal separator as the formatted ones do; the code's clause
+// numbers keep their points.
+TEST_F(ReportChapters, FixedNumbersTakeTheUsersSeparator) {
+    modelState[6] = 1;
+    Seismic(kNtc);
+    projectSettings.limitStateMask = 0x04;
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        m_host.decimalSeparator = separator;
+        const std::string limit = std::string("valore limite 3") + separator + "0";
+        const std::string model = Printed(&cRelazione::WriteSeismicModelChapter);
+        EXPECT_TRUE(Contains(model, limit + " (par. 7.8.1.6 delle Ntc08)")) << model;
+        const std::string conclusions = Printed(&cRelazione::WriteConclusionsChapter);
+        EXPECT_TRUE(Contains(conclusions, limit + ". Tale verifica risulta pertanto soddisfatta"))
+            << conclusions;
+
+        cRelazione r;
+        LinePrinter printer;
+        OnPrinter(r, printer);
+        r.headerLines = {LoadStr(50254)};
+        r.columnFormats = {"<170   |<660   |<170"};
+        r.WriteLegendTable(std::make_unique<TdtMcp>(false));
+        std::string legend;
+        for (const std::string& line : printer.log) legend += line + "\n";
+        const std::string bounds = std::string("[0") + separator + "0 ... 1" + separator + "0]";
+        EXPECT_TRUE(Contains(legend, bounds)) << legend;
+    }
 }
 
 TEST_F(ReportChapters, ReportTextLeavesOutSeismicChaptersOnAStaticProject) {
@@ -578,6 +610,51 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     EXPECT_EQ(count(ReportTable::PshVer08), states);
     EXPECT_EQ(count(ReportTable::Qvu08), 1);
     reportTableFactory = MakeReportTable;
+    reportLevels.fill(0);
+    DeleteCheckMessages();
+    FreeModel();
+}
+
+// The safety summary and the LV1 vulnerability both compute from the site hazard; a report
+// written after the grid file is gone says why their values are missing once, at its end.
+TEST(ExampleReport, GridRemovedAfterTheAnalysisIsToldOnceForTheWholeReport) {
+    const char* built = std::getenv("VAK_PROGRAM_FOLDER");
+    if (!built) GTEST_SKIP() << "VAK_PROGRAM_FOLDER is not set";
+    // The boxes and the meter's closing in the order they come.
+    struct OrderHost : ScriptedHost {
+        void ShowMessage(const std::string& caption, const std::string& text, Icon icon) override {
+            ScriptedHost::ShowMessage(caption, text, icon);
+            events.push_back("box");
+        }
+        void ShowMeter(const std::string& caption) override {
+            ScriptedHost::ShowMeter(caption);
+            if (caption.empty()) events.push_back("meter closed");
+        }
+        std::vector<std::string> events;
+    } host;
+    ASSERT_TRUE(LoadAnalysedExample());
+    cRelazione r;
+    std::memset(&r.sections, 1, sizeof r.sections);
+    reportLevels.fill(1);
+    const std::string file = testing::TempDir() + "vak_example_report_nogrid.rtf";
+    for (const std::string& folder :
+         {std::string(built) + "/", std::string("/nonexistent-folder/")}) {
+        SCOPED_TRACE(folder);
+        programFolder = folder;
+        host.messages.clear();
+        host.events.clear();
+        ASSERT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
+        if (folder == "/nonexistent-folder/") {
+            EXPECT_EQ(host.messages,
+                      std::vector<std::string>{LoadStr(40501) + "|" + LoadStr(40505)});
+            // Told after the report, its meter closed.
+            EXPECT_EQ(host.events, (std::vector<std::string>{"meter closed", "box"}));
+        } else {
+            EXPECT_TRUE(host.messages.empty());
+        }
+    }
+    std::remove(file.c_str());
+    programFolder.clear();
     reportLevels.fill(0);
     DeleteCheckMessages();
     FreeModel();

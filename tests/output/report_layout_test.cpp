@@ -1,6 +1,7 @@
-// The example's report as a word processor lays it out: every heading over its column, no value
-// wrapped inside a cell its column is wide enough for, one decimal separator whatever the
-// process locale. The RTF is read back with a small reader of its header lines and table rows.
+// The whole report of the example and of the L-shaped house as a word processor lays it out:
+// every heading over its column, no value past its column, names wrapped inside their cells only
+// where the table has no room for them, one decimal separator whatever the process locale. The
+// RTF is read back with a small reader of its header lines and table rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,44 +9,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/Uncheck.h"
 #include "output/Unrel.h"
-#include "tests/support/ExampleHouse.h"
-#include "tests/support/FakeForms.h"
 #include "tests/support/ItalianLocale.h"
+#include "tests/support/ReportBuildings.h"
+#include "tests/support/RtfReaders.h"
 
 namespace {
 
-// Advance widths of Arial (the report's default font), thousandths of the em, for the printable
-// ASCII characters 32..126: the widths of the standard Helvetica metrics, which Arial shares.
-constexpr int kArialWidths[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, // ' '../
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, // 0..?
-    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @..O
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P.._
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
-
-// Width of a text in twips at a size in half points (RTF \fs); letters outside ASCII (the
-// accented vowels) as wide as an 'a'.
+// Width of a text in twips at a size in half points (RTF \fs), in the report's own measure
+// (Arial's metrics), which ReportColumnFit.TextWidthsFollowTheStandardMetrics holds to the
+// published ones.
 int TextTwips(const std::string& text, int halfPoints) {
-    long sum = 0;
-    for (unsigned char c : text) sum += c >= 32 && c <= 126 ? kArialWidths[c - 32] : 556;
-    return int(sum * halfPoints / 100); // sum / 1000 em x halfPoints / 2 pt x 20 twips
+    return ReportTextTwips(text, halfPoints / 2);
 }
 
-std::string Unescape(const std::string& rtf) {
-    std::string text;
-    for (size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '\\' && i + 1 < rtf.size()) ++i;
-        text += rtf[i];
-    }
-    return text;
-}
+using rtfcheck::Unescape;
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
     std::vector<std::string> parts;
@@ -77,32 +61,38 @@ struct RowDef {
     int CellLeft(size_t i) const { return i == 0 ? left : rights[i - 1]; }
 };
 
-// Where a word processor puts each part of a tabbed line: the text before the first tab at the
-// margin, each later part at the next stop beyond the end of the text before it. For each part
-// the index of the stop it hangs on: -1 for the margin, -2 when no stop is left.
-std::vector<int> StopsOfParts(const std::vector<TabStop>& stops, const std::string& text,
-                              int halfPoints) {
-    std::vector<int> used;
+// Where a word processor puts a part of a tabbed line: the stop it hangs on (-1 for the margin,
+// -2 when no stop is left) and the span of its text.
+struct PartPlace {
+    int stop = -2;
+    int start = 0, end = 0;
+};
+
+// The text before the first tab stands at the margin, each later part at the next stop beyond
+// the end of the text before it.
+std::vector<PartPlace> PlacesOfParts(const std::vector<TabStop>& stops, const std::string& text,
+                                     int halfPoints) {
+    std::vector<PartPlace> places;
     int x = 0;
     for (const std::string& part : Split(text, "\t")) {
         const int w = TextTwips(part, halfPoints);
-        if (used.empty()) {
-            used.push_back(-1);
+        if (places.empty()) {
+            places.push_back({-1, 0, w});
             x = w;
             continue;
         }
         int k = 0;
         while (k < int(stops.size()) && stops[size_t(k)].pos <= x) ++k;
         if (k == int(stops.size())) {
-            used.push_back(-2);
+            places.push_back({});
             continue;
         }
         const TabStop& stop = stops[size_t(k)];
         const int start = stop.align == '<' ? stop.pos : stop.align == '>' ? stop.pos - w : stop.pos - w / 2;
-        used.push_back(k);
+        places.push_back({k, start, start + w});
         x = start + w;
     }
-    return used;
+    return places;
 }
 
 // Takes a tab stop word ("\\tx N ", "\\tqr\\tx N ", "\\tqc\\tx N ") off the front of the text.
@@ -139,7 +129,9 @@ bool Blank(const std::string& text) {
 struct RtfTables {
     int tables = 0, rightFirstTables = 0;
     std::vector<std::string> misplaced; // header labels not over their column
-    std::vector<std::string> wrapped;   // cells wrapped although their column is wide enough
+    std::vector<std::string> overlaps;  // cells whose text runs past their column
+    std::vector<std::string> wrapped;   // texts wrapped in a table that had room for them
+    std::vector<std::string> wrappedForRoom; // texts wrapped in a table too full to hold them
     std::vector<std::string> cells;     // every table cell's text
 
     explicit RtfTables(const std::string& rtf) {
@@ -152,7 +144,10 @@ struct RtfTables {
             std::string rest = line;
             for (TabStop stop; TakeTabStop(rest, stop);) h.stops.push_back(stop);
             if (rest.rfind("\\pard\\plain\\intbl", 0) == 0) {
-                if (!headers.empty()) CheckHeaders(headers, row);
+                if (!headers.empty()) {
+                    FinishTable();
+                    CheckHeaders(headers, row);
+                }
                 headers.clear();
                 ReadCells(rest, row);
             } else if (rest.rfind("\\pard", 0) == 0) {
@@ -172,6 +167,27 @@ struct RtfTables {
                 row.rights.push_back(std::atoi(rest.c_str() + rest.find("\\cellx") + 6));
             }
         }
+        FinishTable();
+    }
+
+    // The widest text of each column of the table being read, its row's width and the texts
+    // that wrapped in it.
+    std::vector<int> tableWhole;
+    int tableWidth = 0;
+    std::vector<std::string> tableWraps;
+
+    // A text may wrap only where the table cannot give every column its widest text with a
+    // little room to spare.
+    void FinishTable() {
+        constexpr int kRoom = 120;
+        int needed = 0;
+        for (int w : tableWhole) needed += w + kRoom;
+        if (needed <= tableWidth)
+            wrapped.insert(wrapped.end(), tableWraps.begin(), tableWraps.end());
+        else
+            wrappedForRoom.insert(wrappedForRoom.end(), tableWraps.begin(), tableWraps.end());
+        tableWhole.clear();
+        tableWraps.clear();
     }
 
     // Each label of a header line hangs on the stop of its own column, one label a column,
@@ -182,12 +198,13 @@ struct RtfTables {
         for (const HeaderLine& line : lines) {
             if (!line.stops.empty() && line.stops[0].align != '<') ++rightFirstTables;
             const std::vector<std::string> parts = Split(line.text, "\t");
-            const std::vector<int> used = StopsOfParts(line.stops, line.text, line.halfPoints);
-            std::vector<int> columnOf; // the stop of each column's label, -1 for the margin
+            const std::vector<PartPlace> places =
+                PlacesOfParts(line.stops, line.text, line.halfPoints);
+            std::vector<PartPlace> columnOf; // where each column's label stands
             for (size_t p = 0; p < parts.size(); ++p) {
                 // A blank part at the margin that only carries the tab to the first stop.
                 if (p == 0 && Blank(parts[0]) && parts.size() == columns + 1) continue;
-                columnOf.push_back(used[p]);
+                columnOf.push_back(places[p]);
             }
             const auto where = [&](size_t c) {
                 return "'" + parts[std::min(parts.size() - 1, c)] + "' of column " +
@@ -199,7 +216,7 @@ struct RtfTables {
                 continue;
             }
             for (size_t c = 0; c < columns; ++c) {
-                const int k = columnOf[c];
+                const int k = columnOf[c].stop;
                 // The margin serves a first column whose stop is a left one at the margin.
                 const int anchor = k == -1 ? 0 : k >= 0 ? line.stops[size_t(k)].pos : -1000000;
                 const bool ownStop = k == int(c) || (k == -1 && c == 0 && !line.stops.empty() &&
@@ -207,6 +224,10 @@ struct RtfTables {
                                                      line.stops[0].pos == 0);
                 if (!ownStop || anchor < row.CellLeft(c) || anchor > row.rights[c])
                     misplaced.push_back(where(c) + " at " + std::to_string(anchor));
+                // A label wider than its column would run into the next one.
+                else if (columnOf[c].start < row.CellLeft(c) || columnOf[c].end > row.rights[c])
+                    misplaced.push_back(where(c) + " from " + std::to_string(columnOf[c].start) +
+                                        " to " + std::to_string(columnOf[c].end));
             }
         }
     }
@@ -216,67 +237,65 @@ struct RtfTables {
         const size_t italic = line.find("\\i0");
         std::vector<std::string> parts = Split(line.substr(italic + 3), "\\cell");
         parts.pop_back(); // "\row"
+        if (!row.rights.empty()) tableWidth = row.rights.back() - row.left;
+        tableWhole.resize(std::max(tableWhole.size(), std::min(parts.size(), row.rights.size())));
         for (size_t c = 0; c < parts.size() && c < row.rights.size(); ++c) {
             // " text\qX"
             const std::string text = Unescape(parts[c].substr(1, parts[c].size() - 4));
             cells.push_back(text);
-            // The column as the table format gives it, and the room its padding leaves.
-            const int column =
-                row.rights[c] - (c == 0 ? row.left + row.padding : row.CellLeft(c));
+            // The room the cell's padding leaves; a text wider than that wraps between its
+            // words, and a word wider than that runs into the next column.
             const int room = row.rights[c] - row.CellLeft(c) - 2 * row.padding;
             const int width = TextTwips(text, size);
-            if (width <= column && width > room)
-                wrapped.push_back("'" + text + "' " + std::to_string(width) + " in " +
-                                  std::to_string(room) + " of a column of " +
-                                  std::to_string(column));
+            int widest = 0;
+            for (const std::string& word : Split(text, " "))
+                widest = std::max(widest, TextTwips(word, size));
+            const std::string what = "'" + text + "' " + std::to_string(width) + " in " +
+                                     std::to_string(room) + " of column " + std::to_string(c);
+            tableWhole[c] = std::max(tableWhole[c], width);
+            if (widest > room)
+                overlaps.push_back(what);
+            else if (width > room)
+                tableWraps.push_back(what);
         }
     }
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class ExampleReportLayout : public ::testing::Test {
+// A building loaded and analysed once for the tests of its report.
+class ReportLayout : public ::testing::TestWithParam<ReportBuilding> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(LoadAnalysedExample()); }
-    static void TearDownTestSuite() {
-        DeleteCheckMessages();
-        FreeModel();
+    static void TearDownTestSuite() { FreeBuilding(); }
+    void SetUp() override {
+        if (loaded != GetParam()) {
+            loaded.reset();
+            ASSERT_TRUE(LoadAnalysedBuilding(GetParam()));
+            loaded = GetParam();
+        }
     }
-    void SetUp() override { reportLevels.fill(1); }
-    void TearDown() override { reportLevels.fill(0); }
-
-    // The whole report of the analysed example, every section, with the user's separator.
     static std::string Report(char separator) {
-        ScriptedHost host;
-        host.decimalSeparator = separator;
-        const ReportPageSetup saved = reportPageSetup;
-        reportPageSetup = reportPageSetupDefaults;
-        cRelazione r;
-        std::memset(&r.sections, 1, sizeof r.sections);
-        const std::string file = testing::TempDir() + "vak_report_layout.rtf";
-        EXPECT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
-        reportPageSetup = saved;
-        std::string rtf = ReadFile(file);
-        std::remove(file.c_str());
-        return rtf;
+        return WholeReportRtf(testing::TempDir() + "vak_report_layout.rtf", separator);
     }
+    static inline std::optional<ReportBuilding> loaded;
 };
 
-TEST_F(ExampleReportLayout, EveryHeadingStandsOverItsColumnAndNoValueWrapsNeedlessly) {
+TEST_P(ReportLayout, EveryHeadingAndValueStandsInsideItsColumn) {
     const std::string rtf = Report('.');
-    // VAK_KEEP_REPORT=path keeps a copy to open in a word processor.
-    if (const char* keep = std::getenv("VAK_KEEP_REPORT")) std::ofstream(keep, std::ios::binary) << rtf;
+    // VAK_KEEP_REPORT=folder keeps a copy of each report to open in a word processor.
+    if (const char* keep = std::getenv("VAK_KEEP_REPORT"))
+        std::ofstream(std::string(keep) + "/" + BuildingName(GetParam()) + ".rtf",
+                      std::ios::binary)
+            << rtf;
     RtfTables tables(rtf);
     EXPECT_GT(tables.tables, 100);
     // Openings per panel, floor raises, ties and others start with a right-aligned column.
     EXPECT_GE(tables.rightFirstTables, 31);
     for (const std::string& m : tables.misplaced) ADD_FAILURE() << m;
+    for (const std::string& o : tables.overlaps) ADD_FAILURE() << o;
+    // Names wrap inside their cells only in the tables too full for them: the foundation
+    // types with their masonry names, never the ring beams of the panels' tables.
     for (const std::string& w : tables.wrapped) ADD_FAILURE() << w;
+    for (const std::string& w : tables.wrappedForRoom)
+        EXPECT_EQ(w.find("Cordolo"), std::string::npos) << w;
     // Every page carries the header line with the product, the subtitle and the page number.
     const size_t header = rtf.find("{\\header ");
     ASSERT_NE(header, std::string::npos);
@@ -285,6 +304,19 @@ TEST_F(ExampleReportLayout, EveryHeadingStandsOverItsColumnAndNoValueWrapsNeedle
     EXPECT_NE(group.find("{\\field{\\*\\fldinst{  PAGE }}"), std::string::npos);
 }
 
+INSTANTIATE_TEST_SUITE_P(Buildings, ReportLayout,
+                         ::testing::Values(ReportBuilding::Example, ReportBuilding::LShapedNtc08,
+                                           ReportBuilding::LShapedDm96),
+                         [](const auto& info) { return BuildingName(info.param); });
+
+class ExampleReportLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(LoadAnalysedExample()); }
+    static void TearDownTestSuite() { FreeBuilding(); }
+    static std::string Report(char separator) {
+        return WholeReportRtf(testing::TempDir() + "vak_report_layout.rtf", separator);
+    }
+};
 TEST_F(ExampleReportLayout, OneDecimalSeparatorWhateverTheProcessLocale) {
     const std::string point = Report('.'), comma = Report(',');
     {

@@ -122,8 +122,9 @@ TEST_F(ReportTables, ColumnFormatHeaderAndUnitLines) {
         std::vector<ColumnDesc>{Column(ckText, 10, 0, -1), Column(ckReal, 20, 2, ucSquareMetre),
                                 Column(ckInteger, 10, 0, 22)},
         0, [](int, int) { return CellValue{}; }));
-    // An empty table prints its title and its two header lines only.
-    EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Tabella", "m|cm|mq", " |mq|%"}));
+    // An empty table prints its title and its two header lines only, a label of a left column
+    // after the first a blank off the one before it, as in the rows.
+    EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Tabella", "m|cm| mq", " |mq| %"}));
     EXPECT_TRUE(r.headerLines.empty());
     EXPECT_TRUE(r.columnFormats.empty());
     EXPECT_EQ(r.formatColumnCount, 3);
@@ -168,13 +169,14 @@ TEST_F(ReportTables, CellTextsFollowTheCellConvention) {
               std::string::npos);
     EXPECT_NE(text.find(" -\\ql\\cell -\\qr\\cell  -\\ql\\cell -\\qr\\cell -\\qr\\cell\\row\r\n"),
               std::string::npos);
-    // Two body rows, one table row definition, and no continuation heading in RTF.
-    size_t rows = 0;
-    for (size_t p = text.find("\\row\r\n"); p != std::string::npos;
-         p = text.find("\\row\r\n", p + 1))
-        ++rows;
-    EXPECT_EQ(rows, 2u);
-    EXPECT_EQ(text.find("\\trowd"), text.rfind("\\trowd"));
+    // Two body rows, each with its row definition, and no continuation heading in RTF.
+    auto count = [&text](const std::string& word) {
+        size_t n = 0;
+        for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\\row\r\n"), 2u);
+    EXPECT_EQ(count("\\trowd"), 2u);
     EXPECT_EQ(text.find("continua"), std::string::npos);
     // The unit line in the units of the system in use: code 4 is a force, kN in SI.
     EXPECT_NE(text.find(" \tkN\t  \t \t \\brdrb"), std::string::npos);
@@ -208,9 +210,10 @@ TEST_F(ReportTables, LongTableContinuesOnTheNextPrintedPage) {
         std::make_unique<SampleTable>(std::vector<ColumnDesc>{Column(ckInteger, 10, 1, -1)}, 40,
                                       [](int, int row) { return CellValue{int32_t(row)}; }));
     // Pages hold 30 lines of 10 px; a row is followed by a new page when the two header lines
-    // (3 line heights) and one more row no longer fit.
+    // (3 line heights) and one more row no longer fit. The two rules of the labels take a gap
+    // of 3 px above and below each.
     std::vector<std::string> expected = {" ", "Tabella", "m", " "};
-    int y = 100 + 4 * 10;
+    int y = 100 + 4 * 10 + 4 * 3;
     int row = 0;
     for (; y + 10 + 40 <= 400; y += 10)
         expected.push_back(std::to_string(row++));
@@ -222,6 +225,9 @@ TEST_F(ReportTables, LongTableContinuesOnTheNextPrintedPage) {
     EXPECT_EQ(printer.pages, 2);
     // Two meter steps per table.
     EXPECT_EQ(host.steps, (std::vector<int>{1, 1}));
+    // The contents lists the table once, at its first page, not its continuation.
+    EXPECT_EQ(r.summaryTitles, std::vector<std::string>{"Tabella"});
+    EXPECT_EQ(r.summaryPages, std::vector<std::string>{"1"});
 }
 
 TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {
@@ -236,7 +242,7 @@ TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {
         [](int, int) { return CellValue{}; }, &deleted));
     EXPECT_TRUE(deleted);
     EXPECT_EQ(printer.log, (std::vector<std::string>{" ", "Legenda - Tabella",
-                                                     "Simbolo|Descrizione|Unit\xE0 di misura",
+                                                     "Simbolo| Descrizione| Unit\xE0 di misura",
                                                      "m| kN m|  ", "cm| kN/m| kN"}));
 }
 

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,22 @@ protected:
         return dynamic_cast<TtbTprw*>(tbTprw);
     }
 
+    // The preview of the report with only the given sections, as the composer's "Azzera", the
+    // boxes and "Preview" make it; null (with a failure) when either window is missing.
+    static TtbTprw* PreviewOf(std::initializer_list<QCheckBox* TtbStampaTab::*> boxes) {
+        ShowReportComposer();
+        auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        EXPECT_NE(w, nullptr);
+        if (!w) return nullptr;
+        w->BtnAzzeraClick();
+        for (QCheckBox* TtbStampaTab::*box : boxes) (w->*box)->setChecked(true);
+        w->BtnPrwClick();
+        Settle(30);
+        auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+
     ScriptedDialogs dialogs;
 
 private:
@@ -155,6 +172,25 @@ TEST_F(ReportWindows, ComposerOpensAtItsFullSizeInTheFrame) {
     EXPECT_GE(w->width(), w->minimumSizeHint().width());
     // The last row of controls shows whole.
     EXPECT_EQ(w->BtnRtf->visibleRegion().boundingRect().size(), w->BtnRtf->size());
+}
+
+TEST_F(ReportWindows, PreviewOpensAtAUsableSizeInTheFrame) {
+    // The main window's frame at 1366 x 768 leaves about 1366 x 600 pixels to child windows.
+    MdiTestFrame frame;
+    frame.Resize(1366, 600);
+    TtbTprw* p = PreviewOf({&TtbStampaTab::ChkRel});
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->Frame(), p);
+    const QSize size = p->Frame()->size();
+    // Its tool panel shows whole, the page below it fills most of the frame's height and all
+    // of it stays inside the frame.
+    EXPECT_GE(size.width(), p->minimumSizeHint().width());
+    EXPECT_GE(size.width(), 700) << size.width() << " x " << size.height();
+    EXPECT_GE(size.height(), 500) << size.width() << " x " << size.height();
+    EXPECT_TRUE(QRect(QPoint(0, 0), QSize(1366, 600)).contains(p->Frame()->geometry()))
+        << p->Frame()->geometry().x() << "," << p->Frame()->geometry().y();
+    EXPECT_EQ(p->BtnPrn->visibleRegion().boundingRect().size(), p->BtnPrn->size());
+    EXPECT_GT(p->Scroll->viewport()->height(), 350);
 }
 
 TEST_F(ReportWindows, ComposerOffersResultSectionsOnlyWithResults) {
@@ -256,16 +292,7 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
 
 TEST_F(ReportWindows, PreviewPagesZoomPagingPrintRangesAndOrientation) {
     ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
-    ShowReportComposer();
-    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    ASSERT_NE(w, nullptr);
-    w->BtnAzzeraClick();
-    w->ChkRel->setChecked(true);
-    w->ChkLeg->setChecked(true);
-    w->ChkGen->setChecked(true);
-    w->BtnPrwClick();
-    Settle(30);
-    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    TtbTprw* p = PreviewOf({&TtbStampaTab::ChkRel, &TtbStampaTab::ChkLeg, &TtbStampaTab::ChkGen});
     ASSERT_NE(p, nullptr);
     const int pages = p->PgPrn.PageCount();
     ASSERT_GE(pages, 2);
@@ -324,6 +351,45 @@ TEST_F(ReportWindows, PreviewPagesZoomPagingPrintRangesAndOrientation) {
     ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
 }
 
+TEST_F(ReportWindows, TableRulesClearTheTextsAtEveryZoom) {
+    TtbTprw* p = PreviewOf({&TtbStampaTab::ChkGen, &TtbStampaTab::ChkMur});
+    ASSERT_NE(p, nullptr);
+    const PrinterMetrics& page = p->PgPrn.Page();
+    for (int zoom : {TtbTprw::z150, TtbTprw::z125, TtbTprw::z100, TtbTprw::z75, TtbTprw::z50}) {
+        SCOPED_TRACE(p->CmbZoom->itemText(zoom).toStdString());
+        p->CmbZoom->setCurrentIndex(zoom);
+        p->CmbZoomChange();
+        int rules = 0;
+        for (int k = 1; k <= p->PgPrn.PageCount(); ++k) {
+            p->GoToPage(k);
+            const QImage image = p->View->grab().toImage();
+            // VAK_KEEP_PREVIEW_ZOOM=folder keeps a picture of every page at every zoom.
+            if (const char* keep = std::getenv("VAK_KEEP_PREVIEW_ZOOM"))
+                image.save(QString("%1/zoom%2-page%3.png").arg(keep).arg(zoom).arg(k));
+            const double scale = p->View->scale;
+            const int left = int(std::ceil(p->PgPrn.PageLines(0).front().box.left() * scale));
+            const int right = int(image.width() - left);
+            const int top = int(p->PgPrn.TopMarginY() * scale);
+            auto ink = [&](int y) {
+                int n = 0;
+                for (int x = left; x < right; ++x) n += image.pixel(x, y) != qRgb(255, 255, 255);
+                return n;
+            };
+            // A rule is a band of rows inked across the printable width; the rows just above
+            // and below it are blank, or it strikes a text.
+            for (int y = top; y < int(page.pageHeightPx * scale) - 1; ++y) {
+                if (ink(y) < (right - left) * 9 / 10) continue;
+                const int first = y;
+                while (y + 1 < image.height() && ink(y + 1) >= (right - left) * 9 / 10) ++y;
+                ++rules;
+                EXPECT_EQ(ink(first - 1), 0) << "above the rule at " << first << " of page " << k;
+                EXPECT_EQ(ink(y + 1), 0) << "below the rule at " << y << " of page " << k;
+            }
+        }
+        EXPECT_GE(rules, 10);
+    }
+}
+
 TEST_F(ReportWindows, EvenPagesOfAOnePageReportPrintNothing) {
     auto* p = new TtbTprw;
     p->PgPrn.BeginDoc();
@@ -370,14 +436,23 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
     TtbTprw* p = PreviewOfTheExample();
     ASSERT_NE(p, nullptr);
     EXPECT_GT(p->PgPrn.PageCount(), 20);
-    // Every text of every page stands inside the page.
+    // Every text of every page stands inside the page, and inside its own box: no value or
+    // name runs into the next column; a long name wraps inside its cell.
     const PrinterMetrics& page = p->PgPrn.Page();
+    int wrapped = 0;
     for (const auto& steps : p->PgPrn.Pages())
-        for (const PPagePrinter::Step& s : steps)
-            if (!s.isLine) {
-                EXPECT_GE(s.box.top(), 0);
-                EXPECT_LE(s.box.bottom(), page.pageHeightPx);
-            }
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const PPagePrinter::Step& s = steps[i];
+            if (s.isLine) continue;
+            EXPECT_GE(s.box.top(), 0);
+            EXPECT_LE(s.box.bottom(), page.pageHeightPx);
+            EXPECT_LE(QFontMetricsF(s.font).horizontalAdvance(s.text), s.box.width() + 1)
+                << s.text.toStdString();
+            if (i > 0 && !steps[i - 1].isLine && steps[i - 1].box.left() == s.box.left() &&
+                steps[i - 1].box.bottom() == s.box.top() && s.box.width() < page.pageWidthPx / 3)
+                ++wrapped;
+        }
+    EXPECT_GT(wrapped, 0); // the foundation types' names, in a table too full for them
     // The summary of a page-printer run holds the headings with their pages.
     EXPECT_FALSE(calcReport->summaryTitles.empty());
     EXPECT_EQ(calcReport->summaryTitles.size(), calcReport->summaryPages.size());
@@ -404,23 +479,24 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
         EXPECT_TRUE(rule);
         EXPECT_EQ(footer, QString::number(k + 1));
     }
-    // They are painted with the page, on the screen and on paper.
-    QImage image(page.pageWidthPx / 4, page.pageHeightPx / 4, QImage::Format_RGB32);
+    // They are painted with the page, on the screen and on paper (at half the page's size,
+    // where a thin page number such as "77" still leaves some ink).
+    QImage image(page.pageWidthPx / 2, page.pageHeightPx / 2, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.scale(0.25, 0.25);
+        painter.scale(0.5, 0.5);
         p->PgPrn.PaintPage(pages - 1, painter);
     }
     int headerInk = 0, footerInk = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
-            if (y < p->PgPrn.TopMarginY() / 4) ++headerInk;
-            if (y > bottomMargin / 4) ++footerInk;
+            if (y < p->PgPrn.TopMarginY() / 2) ++headerInk;
+            if (y > bottomMargin / 2) ++footerInk;
         }
     EXPECT_GT(headerInk, 100);
-    EXPECT_GT(footerInk, 10);
+    EXPECT_GT(footerInk, 10) << "page " << pages;
 }
 
 TEST_F(ReportWindows, PreviewLaysTheReportOutAgainWhenTheModelChanges) {

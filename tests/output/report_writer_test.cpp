@@ -15,6 +15,13 @@
 
 namespace {
 
+// How many times a text holds a word.
+size_t Occurrences(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
 // A4 on a 600 dpi printer.
 const PrinterMetrics kA4At600 = {600, 600, 4961, 7016};
 
@@ -56,6 +63,10 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2) override {
         log.push_back("rule " + std::to_string(x1) + "," + std::to_string(y1) + " " +
                       std::to_string(x2) + "," + std::to_string(y2));
+    }
+    void Skip(int pixels) override {
+        y += pixels;
+        log.push_back("skip " + std::to_string(pixels));
     }
     int CurrentY() const override { return y; }
     int TopMarginY() const override { return kTop; }
@@ -294,16 +305,25 @@ TEST_F(ReportWriter, HeadingsLinesAndPageBreaksInRtf) {
 
 TEST_F(ReportWriter, UserTextsCannotBreakTheRtfGroups) {
     // A brace or backslash in a model text would otherwise close the document early; code
-    // page 1252 letters pass as they are.
+    // page 1252 letters go as \'hh escapes, so that the whole file is 7-bit text.
     std::string text = RtfBody([](cRelazione& r) {
         r.WriteLine("Muro {A}\\1 \xE0");
         r.printableMm = {180, 250};
         r.SetColumnFormat("<500|<500");
-        r.cellBuffer = {"}", "c:\\x"};
+        r.cellBuffer = {"}", "c:\\x \xF8\xB0"};
         r.WriteCellRow(9, false, false);
     });
-    EXPECT_NE(text.find("Muro \\{A\\}\\\\1 \xE0 \\par "), std::string::npos);
-    EXPECT_NE(text.find(" \\}\\ql\\cell  c:\\\\x\\ql\\cell\\row\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Muro \\{A\\}\\\\1 \\'e0 \\par "), std::string::npos);
+    EXPECT_NE(text.find(" \\}\\ql\\cell  c:\\\\x \\'f8\\'b0\\ql\\cell\\row\r\n"), std::string::npos);
+
+    // Every byte above 127, from 0x80 to 0xFF, in two lower-case hex digits.
+    std::string high;
+    for (int c = 128; c < 256; ++c) high += char(c);
+    const std::string escaped = RtfText(high);
+    ASSERT_EQ(escaped.size(), 128u * 4);
+    EXPECT_EQ(escaped.substr(0, 8), "\\'80\\'81");
+    EXPECT_EQ(escaped.substr(escaped.size() - 8), "\\'fe\\'ff");
+    for (char c : escaped) EXPECT_LT(static_cast<unsigned char>(c), 128);
 }
 
 TEST_F(ReportWriter, ColumnFormatParsing) {
@@ -341,21 +361,26 @@ TEST_F(ReportWriter, ColumnFormatParsing) {
 TEST_F(ReportWriter, ColumnWidthsInTwipsAndMillimetres) {
     // 500, 300 and 200 thousandths of 180 mm: trunc(90 * 56.6929) = 5102, trunc(54 * 56.6929) =
     // 3061, trunc(36 * 56.6929) = 2040 twips; the right stop 10 twips before the end of the
-    // unpadded cell, 5102 + 3061 - 10; centre 5102 + 3061 + 2040 / 2.
+    // unpadded cell, 5102 + 3061 - 10; centre 5102 + 3061 + 2040 / 2. The row definition goes
+    // with the row.
     std::string text = RtfBody([](cRelazione& r) {
         r.printableMm = {180, 250};
         r.SetColumnFormat("<500|>300|^200");
         r.ApplyTabStops();
+        r.cellBuffer = {"a", "b", "c"};
+        r.WriteCellRow(9, false, false);
     });
     const std::string cell =
         "\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb\\brdrnone\\clbrdrr"
         "\\brdrnone \\cltxlrtb\\clftsWidth3";
-    EXPECT_EQ(text, "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
+    EXPECT_EQ(text, "\\tx0 \\tqr\\tx8153 \\tqc\\tx9183 "
+                    "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
                     "\\trpaddfl3\\trpaddfr3\r\n" +
                         cell + "\\clwWidth5102\\cellx5102\r\n" + cell +
                         "\\clwWidth3061\\cellx8163\r\n" + cell +
                         "\\clwWidth2040\\cellx10203\r\n"
-                        "\\tx0 \\tqr\\tx8153 \\tqc\\tx9183 ");
+                        "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 a\\ql\\cell b\\qr\\cell"
+                        " c\\qc\\cell\\row\r\n");
 
     // With tab stops chosen no row definition is written.
     reportPageSetup.rtfTables = 0;
@@ -393,21 +418,25 @@ TEST_F(ReportWriter, TableWithRtfRows) {
     const std::string cell =
         "\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb\\brdrnone\\clbrdrr"
         "\\brdrnone \\cltxlrtb\\clftsWidth3";
+    const std::string definition =
+        "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
+        "\\trpaddfl3\\trpaddfr3\r\n" +
+        cell + "\\clwWidth5130\\cellx5130\r\n" + cell + "\\clwWidth5130\\cellx10260\r\n";
     EXPECT_EQ(text,
               "\\pard\\plain \\s18\\sb360\\sa60\\keep\\keepn\\widctlpar \\b\\f5\\fs22\r\n"
               "Tipi \\par\r\n"
-              // header lines are tabbed paragraphs with a rule above the first and below the last
-              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n"
+              // header lines are tabbed paragraphs with a rule above the first and below the
+              // last, kept with the first row
+              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\keepn\\widctlpar\\ql \\f5\\fs18 \r\n"
               "\\tx0 \\tqr\\tx10250  Nome\tArea\\brdrt\\brdrs\\brdrw10\\brsp20 \\par\r\n"
-              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs14 \\i\r\n"
+              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\keepn\\widctlpar\\ql \\f5\\fs14 \\i\r\n"
               "\\tx0 \\tqr\\tx10250  \tmq\\brdrb\\brdrs\\brdrw10\\brsp20 \\par\r\n"
-              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n"
-              "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
-              "\\trpaddfl3\\trpaddfr3\r\n" +
-                  cell + "\\clwWidth5130\\cellx5130\r\n" + cell +
-                  "\\clwWidth5130\\cellx10260\r\n"
+              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n" +
+                  // every row with its own definition
+                  definition +
                   "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 A\\ql\\cell 1.50\\qr\\cell"
-                  "\\row\r\n"
+                  "\\row\r\n" +
+                  definition +
                   "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 B\\ql\\cell 2.00\\qr\\cell"
                   "\\row\r\n");
 }
@@ -460,13 +489,21 @@ TEST_F(ReportWriter, CellGridWritesRowsOfTheFormatsColumnCount) {
               std::string::npos);
     EXPECT_NE(text.find(" B\\ql\\cell  Base\\ql\\cell  m\\ql\\cell\\row\r\n"), std::string::npos);
     EXPECT_NE(text.find(" x\\ql\\cell\\row\r\n"), std::string::npos);
+    // Each row defines the cells it has: three, three, then one.
+    EXPECT_EQ(Occurrences(text, "\\trowd"), 3u);
+    EXPECT_EQ(Occurrences(text, "\\cellx"), 7u);
 
-    // Without any format the cells make one row instead of never ending.
+    // Without any format the cells make one row instead of never ending, its cells sharing the
+    // printable width of 181 mm (10261 twips).
     std::string single = RtfBody([](cRelazione& r) {
         r.cellBuffer = {"a", "b"};
         r.WriteCellGrid();
     });
-    EXPECT_NE(single.find(" a\\ql\\cell b\\ql\\cell\\row\r\n"), std::string::npos);
+    EXPECT_NE(single.find("\\clwWidth5130\\cellx5130\r\n"), std::string::npos);
+    EXPECT_NE(single.find("\\clwWidth5131\\cellx10261\r\n"
+                          "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 a\\ql\\cell b\\ql\\cell"
+                          "\\row\r\n"),
+              std::string::npos);
 }
 
 TEST_F(ReportWriter, SummaryInRtf) {
@@ -510,7 +547,8 @@ TEST_F(ReportWriter, PagePrinterWritesTheSameSequence) {
     WriteSampleTable(r);
     r.PageBreak();
     // Base size 9: heading 1 at 13 points, heading 2 at 11, heading 3 at 10; 500 thousandths of
-    // 180 mm are 90 mm; the rules span the printable width from the left margin (50 + 900 px).
+    // 180 mm are 90 mm; the rules span the printable width from the left margin (50 + 900 px),
+    // each in a gap of a quarter line (18 / 4 px) above and below it.
     const std::vector<std::string> expected = {
         "line [Arial 13b s2 L] Relazione",
         "line [Arial 11b s2 L]  ",
@@ -520,10 +558,14 @@ TEST_F(ReportWriter, PagePrinterWritesTheSameSequence) {
         "line [Arial 9 s2 L] Testo",
         "line [Arial 11b s2 L]  ",
         "line [Arial 11b s2 L] Tipi",
-        "rule 50,335 950,335",
-        "table <90|>90| [Arial 9 s1 L] Nome|Area|",
-        "table <90|>90| [Arial 7i s1 L] |mq|",
-        "rule 50,373 950,373",
+        "skip 4",
+        "rule 50,342 950,342",
+        "skip 4",
+        "table <90|>90| [Arial 9 s1 L] Nome|Area",
+        "table <90|>90| [Arial 7i s1 L] |mq",
+        "skip 4",
+        "rule 50,382 950,382",
+        "skip 4",
         "table <90|>90| [Arial 9 s1 L] A|1.50",
         "table <90|>90| [Arial 9 s1 L] B|2.00",
         "page 2",
@@ -616,6 +658,53 @@ TEST_F(ReportWriter, PagePrinterSummaryListsTheHeadingsWithTheirPages) {
         "table <162|<18| [Arial 9 s1 L] Murature|2",
     };
     EXPECT_EQ(printer.log, expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportColumnFit, TextWidthsFollowTheStandardMetrics) {
+    const ReportPageSetup saved = reportPageSetup;
+    reportPageSetup = reportPageSetupDefaults; // Arial
+    // Helvetica's widths in thousandths of the em: V 667, a 556, k 500, blank 278, digits 556;
+    // 4225 thousandths at 10 points of 20 twips are 845 twips.
+    EXPECT_EQ(ReportTextTwips("Vak 2000", 10), 845);
+    // The accented letters of code page 1252 as wide as their plain ones, the degree 400.
+    EXPECT_EQ(ReportTextTwips("citt\xE0", 9), ReportTextTwips("citta", 9));
+    EXPECT_EQ(ReportTextTwips("\xB0", 10), 80);
+    reportPageSetup = saved;
+}
+
+TEST(ReportColumnFit, ColumnsGetTheRoomTheirTextsNeed) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> share, whole, least, widths;
+    };
+    const Case cases[] = {
+        // Every text fits: the table's own widths.
+        {"fits", {500, 250, 250}, {100, 200, 250}, {100, 200, 250}, {500, 250, 250}},
+        // A number too wide for its column takes the room the others spare, in proportion to
+        // what they spare: 150 from 400 + 150 spare, ceil(400 * 150 / 550) = 110 and
+        // ceil(150 * 150 / 550) = 41.
+        {"widened", {500, 250, 250}, {100, 400, 100}, {100, 400, 100}, {390, 400, 209}},
+        // A name cannot have its whole width; it wraps with as much of it as the number beside
+        // it leaves: 1000 - 400.
+        {"wraps", {500, 500}, {900, 400}, {300, 400}, {600, 400}},
+        // Not even the least fits: in proportion to the least, 800 : 400.
+        {"squeezed", {500, 500}, {800, 400}, {800, 400}, {666, 333}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> widths = FitColumnWidths(c.share, c.whole, c.least);
+        ASSERT_EQ(widths.size(), c.widths.size());
+        int64_t sum = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_NEAR(widths[i], c.widths[i], 1) << i;
+            sum += widths[i];
+        }
+        EXPECT_LE(sum, 1000);
+    }
 }
 
 } // namespace

@@ -265,20 +265,35 @@ PushoverBlock CurveBlock(std::initializer_list<std::pair<double, double>> points
 } // namespace
 
 // The curve is kept in centimetres: the export writes millimetres with three decimals, one line
-// per point, all of them.
+// per point, all of them, each label over its own column and the user's decimal separator.
 TEST(PushoverCurveExport, Lines) {
     PushoverBlock b = CurveBlock({{0, 0}, {0.5, 1000}, {2.0625, 1500.4}, {-0.125, -20}});
-    const std::string expected = "\t u [mm] \t f [kg] \n"
+    const std::string expected = " u [mm] \t  f [kg] \n"
                                  "  0.000 \t       0 \n"
                                  "  5.000 \t    1000 \n"
                                  " 20.625 \t    1500 \n"
                                  " -1.250 \t     -20 \n";
     EXPECT_EQ(PushoverCurveText(b), expected);
-    ItalianLocale italian;
-    EXPECT_EQ(PushoverCurveText(b), expected);
+    {
+        // The process locale changes nothing; the user's separator, as the host tells it, does.
+        ItalianLocale italian;
+        EXPECT_EQ(PushoverCurveText(b), expected);
+        ScriptedHost host;
+        host.decimalSeparator = ',';
+        std::string comma = expected;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        EXPECT_EQ(PushoverCurveText(b), comma);
+    }
+    // Every line has its two fields, the header's as wide as the values'.
+    std::istringstream lines(expected);
+    for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(std::count(line.begin(), line.end(), '\t'), 1);
+        EXPECT_EQ(line.find('\t'), 8u);
+    }
 
     PushoverBlock empty{};
-    EXPECT_EQ(PushoverCurveText(empty), "\t u [mm] \t f [kg] \n");
+    EXPECT_EQ(PushoverCurveText(empty), " u [mm] \t  f [kg] \n");
     // A count beyond the curve reads no further than its 1024 points.
     PushoverBlock full{};
     full.pointCount = 2000;

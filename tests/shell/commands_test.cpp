@@ -3,8 +3,11 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
+#include "analysis/Unmdl.h"
+#include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
@@ -62,8 +65,27 @@ TEST_F(Commands, FailedGenerationKeepsTheCheckersOwnMessages) {
     EXPECT_EQ(checkMessages->front(), "! Piano 1 privo di elementi murari");
 }
 
-TEST_F(Commands, AnalysisOfAGeneratedModel) {
+// An analysis model that holds nothing to analyse (here none at all behind the flag) ends with
+// the reason in the check window, not with a summary of zeros.
+TEST_F(Commands, AnalysisOfNothingSaysWhy) {
     modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
+    AnalysisCommand(windows);
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_EQ(analisi, nullptr);
+    EXPECT_EQ(windows.calls, std::vector<std::string>{"check"});
+    ASSERT_NE(checkMessages, nullptr);
+    ASSERT_FALSE(checkMessages->empty());
+    EXPECT_EQ(checkMessages->back(), FillText(LoadStr(40127), {"1"}));
+}
+
+TEST_F(Commands, AnalysisOfAGeneratedModel) {
+    // The example house on a site that is not seismic, its analysis model generated.
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    projectSettings.seismicSite.zoneChoice = 0;
+    ASSERT_EQ(SeismicZone(), 0);
+    ASSERT_TRUE(GenerateModel());
+    modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
+    commandsDirty = false;
     AnalysisCommand(windows);
     // The static local checks retitle the meter; a non-seismic site runs no seismic ones.
     EXPECT_EQ(host.meter,

@@ -1,7 +1,10 @@
 // The whole analysis on the example house, from the command to the check summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
@@ -10,6 +13,7 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
@@ -24,7 +28,93 @@ public:
     int checks = 0, statics = 0, seismics = 0;
 };
 
+void LoadExample() {
+    FreeModel();
+    NewModel();
+    ResetCurrentItems();
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+}
+
 } // namespace
+
+// A value that makes the analysis meaningless stops the command before any result, with the
+// check window open on a line that names what to correct.
+TEST(ExampleAnalysis, MeaninglessValuesStopTheCommandWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<std::string()> message;
+    };
+    const Case cases[] = {
+        // Level 2 at 0 m raised the SLV safety factor from 1.52 to 2.00.
+        {"level 2 at 0 m", [] { livTable[2].height = 0; },
+         [] { return FillText(LoadStr(40121), {"2"}); }},
+        {"every storey at 0 m",
+         [] {
+             for (int l = 1; l < modelCounts.livCount; ++l)
+                 livTable[static_cast<size_t>(l)].height = 0;
+         },
+         [] { return FillText(LoadStr(40121), {"1"}); }},
+        {"negative floor load", [] { solTables[1][0].permLoad = -300; },
+         [] {
+             return FillText(LoadStr(40122), {"1", "1"});
+         }},
+        // Nothing the check can name weighs anything: the storey masses say it.
+        {"a building without weight",
+         [] {
+             for (MurRec& m : murTable)
+                 m.unitWeight = 0;
+             for (ImpRec& i : impTable)
+                 i.selfWeight = 0;
+             for (int l = 0; l < modelCounts.livCount; ++l)
+                 for (SolRec& s : solTables[static_cast<size_t>(l)])
+                     s.permLoad = s.varLoad = 0;
+         },
+         [] { return FillText(LoadStr(40127), {"1"}); }},
+    };
+    ScriptedHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadExample();
+        c.spoil();
+        modelState[5] = modelState[6] = 0;
+        SummaryWindows windows;
+        AnalysisCommand(windows);
+        EXPECT_EQ(modelState[6], 0);
+        EXPECT_EQ(windows.statics, 0);
+        EXPECT_EQ(windows.seismics, 0);
+        EXPECT_GE(windows.checks, 1);
+        ASSERT_TRUE(checkMessages);
+        EXPECT_NE(std::find(checkMessages->begin(), checkMessages->end(), c.message()),
+                  checkMessages->end());
+    }
+    DeleteCheckMessages();
+    FreeModel();
+}
+
+// A capacity curve that never took a base shear is no result: the analysis stops and says
+// which case.
+TEST(ExampleAnalysis, AnEmptyCapacityCurveIsNamed) {
+    ScriptedHost host;
+    LoadExample();
+    SummaryWindows windows;
+    modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    DeleteCheckMessages();
+    EXPECT_TRUE(CapacityCurvesFound());
+    EXPECT_EQ(checkMessages, nullptr);
+    PushoverBlock* b = risAnalisi->Block(1, 2);
+    ASSERT_NE(b, nullptr);
+    for (CurvePoint& p : b->curve)
+        p.baseShear = 0;
+    EXPECT_FALSE(CapacityCurvesFound());
+    ASSERT_TRUE(checkMessages);
+    EXPECT_EQ(*checkMessages, std::vector<std::string>{FillText(
+                                  LoadStr(40128), {"2", std::to_string(b->angleDegrees)})});
+    DeleteCheckMessages();
+    FreeModel();
+}
 
 TEST(ExampleAnalysis, RunsFromTheCommandToTheCheckSummary) {
     ScriptedHost host;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,17 +19,26 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "analysis/Uncheck.h"
+#include "analysis/Unmdl.h"
+#include "drawings/Ftbcur.h"
 #include "drawings/U2dpianta.h"
+#include "drawings/Udrawings.h"
 #include "drawings/Ucanvas.h"
+#include "grids/Fgrxliv.h"
+#include "grids/Fzkgrid.h"
+#include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
 #include "platform/Pcanvas.h"
+#include "platform/Pform.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "platform/Pcursor.h"
@@ -113,6 +123,23 @@ TEST_F(MainWindow, StartsWithoutAFile) {
     unitSystem = 1;
     frmMain->Timer1Timer();
     EXPECT_EQ(frmMain->StatusPanelText(3).toStdString(), "[ST]");
+}
+
+// The status bar shows the result of the last model operation or table edit: a refusal says
+// why there, the foundation level kept by the levels table.
+TEST_F(MainWindow, StatusBarSaysWhyATableRefusedAnAction) {
+    Start();
+    ShowLivGrid();
+    auto* levels = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
+    ASSERT_NE(levels, nullptr);
+    levels->Grid->SelectCell(1, 0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(levels->Grid, &del);
+    Flush();
+    frmMain->Timer1Timer();
+    EXPECT_EQ(modelCounts.livCount, modelCountsDefaults.livCount);
+    EXPECT_EQ(frmMain->StatusPanelText(1), QString::fromUtf8(" Operazione annullata [Livello "
+                                                              "di fondazione]"));
 }
 
 TEST_F(MainWindow, SplashComesFirst) {
@@ -309,6 +336,10 @@ TEST_F(MainWindow, AnalysisStopsWhenNoModelCanBeGenerated) {
 
 TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     Start();
+    // The example house on a site that is not seismic, its analysis model generated.
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    projectSettings.seismicSite.zoneChoice = 0;
+    ASSERT_TRUE(GenerateModel());
     modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
     frmMain->A_AnalisiClick();
     Flush();
@@ -319,7 +350,8 @@ TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     // The static summary shows the results; a non-seismic site has no seismic one.
     auto* summary = dynamic_cast<TtbQst*>(FormWidget(tbQst));
     ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->Fsnl->text(), "0.00");
+    EXPECT_FALSE(summary->Fsnl->text().isEmpty());
+    EXPECT_NE(summary->Fsnl->text(), "0.00");
     EXPECT_EQ(tbQph, nullptr);
 }
 
@@ -434,4 +466,82 @@ TEST_F(MainWindow, PrintLayoutMeasuresTextsBeforeAnyDrawingWindow) {
     InstallQtBitmaps();
     EXPECT_EQ(atStart, planWidth());
     EXPECT_GT(atStart, 0);
+}
+
+namespace {
+
+std::string ExamplePath() {
+    return std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
+                                             "/../../examples/casa-tre-piani.vak")
+        .string();
+}
+
+std::string Where(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+           std::to_string(r.width()) + "x" + std::to_string(r.height());
+}
+
+} // namespace
+
+// The static and seismic summaries open together after the analysis: side by side, both in
+// the area, neither over the other.
+TEST_F(MainWindow, SummariesAfterTheAnalysisAreSeenTogether) {
+    options.projectPath = ExamplePath();
+    Start();
+    frmMain->A_AnalisiClick();
+    Flush();
+    ASSERT_NE(tbQst, nullptr);
+    ASSERT_NE(tbQph, nullptr);
+    const QRect area = frmMain->MdiArea()->viewport()->rect();
+    std::vector<QRect> frames;
+    for (QWidget* frame : ShownChildFrames()) {
+        SCOPED_TRACE(frame->windowTitle().toStdString());
+        EXPECT_TRUE(area.contains(frame->geometry())) << Where(frame->geometry());
+        for (const QRect& other : frames)
+            EXPECT_FALSE(other.intersects(frame->geometry()))
+                << Where(frame->geometry()) << " over " << Where(other);
+        frames.push_back(frame->geometry());
+    }
+    EXPECT_GE(frames.size(), 2u);
+    // Run again, the command brings them to the front where the user left them.
+    const QPoint moved = FormWidget(tbQph)->Frame()->pos() + QPoint(5, 5);
+    FormWidget(tbQph)->Frame()->move(moved);
+    frmMain->A_AnalisiClick();
+    Flush();
+    EXPECT_EQ(FormWidget(tbQph)->Frame()->pos(), moved);
+}
+
+// The plan editor's property panel opens beside the plan where the frame has room for it, so
+// that the walls to click stay in view; where there is none, in the area's top right corner.
+TEST_F(MainWindow, PropertyPanelOpensBesideThePlan) {
+    options.projectPath = ExamplePath();
+    Start();
+    // A window as large as the screen lets: room beside the plan at its first size.
+    frmMain->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    frmMain->EliminatutteClick();
+    frmMain->Execute(CommandId::E_Pianta);
+    Flush();
+    QMdiSubWindow* plan = frmMain->MdiArea()->currentSubWindow();
+    ASSERT_NE(plan, nullptr);
+    for (bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "room beside the plan" : "the plan fills the area");
+        if (!roomy) plan->showMaximized();
+        Flush();
+        frmMain->Execute(CommandId::BtnPan);
+        frmMain->Execute(CommandId::BtnIns);
+        Flush();
+        ASSERT_NE(tbCurPan, nullptr);
+        const QRect panel = tbCurPan->frameGeometry();
+        QWidget* viewport = frmMain->MdiArea()->viewport();
+        const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+        const QRect drawing(plan->mapToGlobal(QPoint(0, 0)), plan->size());
+        EXPECT_TRUE(area.contains(panel)) << Where(panel) << " in " << Where(area);
+        if (roomy) EXPECT_FALSE(panel.intersects(drawing)) << Where(panel) << " " << Where(drawing);
+        // Room is kept for the window manager's borders.
+        else EXPECT_GE(panel.right(), area.right() - 10) << Where(panel) << " " << Where(area);
+        tbCurPan->close();
+        Flush();
+        // The next one opens where the user left the last.
+        panelWindowLeft = panelWindowTop = 0;
+    }
 }

@@ -431,7 +431,7 @@ TEST_F(MainCommands, PushoverCurveExport) {
     EXPECT_EQ(dialogs.dialogs[0].defaultExt, "txt");
     ASSERT_EQ(dialogs.dialogs[0].filters.size(), 1u);
     EXPECT_EQ(dialogs.dialogs[0].filters[0].label, "Testo");
-    EXPECT_EQ(ReadFile(Path("curva.txt")), "\t u [mm] \t f [kg] \n"
+    EXPECT_EQ(ReadFile(Path("curva.txt")), " u [mm] \t  f [kg] \n"
                                            "  0.000 \t       0 \n"
                                            "  2.500 \t     800 \n"
                                            " 15.000 \t    1200 \n");

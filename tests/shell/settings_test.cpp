@@ -105,10 +105,11 @@ TEST_F(Settings, SiteEditsClampAndReportAsTheirFieldSays) {
          0, false},
         {"D.M. 1996 intensity", SiteEdit::Cs96, 0, "2", [] { return Site().dmIntensity; }, 100,
          2, true},
-        // Read by no analysis: saved, so the project asks to be saved, and the results stay.
+        // The three limits enter the stored safety values of the pushover, which go with them.
         {"D.M. 1996 elastic limit", SiteEdit::Vke96, 0, "0.5",
-         [] { return Site().dmSafetyElastic; }, 70, 1, true},
-        // It divides the seismic summary of the analysis, which goes with it.
+         [] { return Site().dmSafetyElastic; }, 70, 2, true},
+        {"D.M. 1996 cracking limit", SiteEdit::Vkf96, 0, "1.5",
+         [] { return Site().dmSafetyCracking; }, 110, 2, true},
         {"D.M. 1996 collapse limit", SiteEdit::Vku96, 0, "1.1",
          [] { return Site().dmSafetyUltimate; }, 110, 2, true},
         {"unchanged value", SiteEdit::Be196, 0, "2.00", [] { return Site().dmStructure1; }, 200,

@@ -268,15 +268,15 @@ TEST_F(SettingsWindows, SiteWindowUnderDm96) {
     EXPECT_EQ(w->LbPga96->text(), QStringLiteral("0.4000 g"));
     EXPECT_TRUE(Reported());
 
-    // The elastic limit typed and left with the window: clamped, saved, read by no analysis.
+    // The elastic limit typed and left with the window: clamped, saved, and the stored safety
+    // values it entered go with the analysis.
     Arm();
     Type(w->Vke96, QStringLiteral("2"));
     ActivateOther();
     EXPECT_EQ(site.dmSafetyElastic, 100);
     EXPECT_EQ(w->Vke96->text(), QStringLiteral("1.00"));
-    EXPECT_EQ(modelState[6], 1);
-    EXPECT_EQ(modelState[0], 0);
-    // The collapse limit divides the seismic summary: the analysis goes with it.
+    EXPECT_TRUE(Reported());
+    // So does the collapse limit, which also divides the seismic summary.
     Arm();
     Type(w->Vku96, QStringLiteral("2"));
     ActivateOther();

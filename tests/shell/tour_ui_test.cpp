@@ -1,5 +1,5 @@
 // Every menu item of the main window on the example project, as a new user on a 1600x1000
-// screen meets them: each window a command opens lies inside the visible MDI area (a tool
+// screen, or a laptop's 1366x768, meets them: each window a command opens lies inside the visible MDI area (a tool
 // window inside the area's place on the screen). tools/xvfb-smoke.sh runs the tour under a real
 // X server and keeps a screenshot after every item in the folder VAK_TOUR_DIR.
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
 #include "platform/Papp.h"
+#include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pprinter.h"
 #include "shell/FormMain.h"
@@ -79,17 +80,22 @@ std::vector<std::string> OverlapsInTheWindowsShown() {
     return found;
 }
 
-// The program's host, looking at the meter on the screen at its first step: at that point the
-// analysis has kept the event loop waiting since the meter opened.
+// The program's host, looking at the meter on the screen at its first step, made by the
+// analysis from the thread it runs on; the look is taken on the user-interface thread once the
+// meter has taken the step.
 class MeterWatch : public TProgramHost {
 public:
     MeterWatch() { m_previous = SetHost(this); }
     ~MeterWatch() override { SetHost(m_previous); }
     void StepMeter(int n) override {
         TProgramHost::StepMeter(n);
+        if (n > 0) OnUiThread([this] { Look(); });
+    }
+    void Look() {
         QWidget* meter = FormWidget(frmMeter);
-        if (n <= 0 || looked || !meter) return;
+        if (looked || !meter) return;
         looked = true;
+        meter->repaint();
         const QPoint at = meter->mapToGlobal(QPoint(0, 0));
         shot = QGuiApplication::primaryScreen()
                    ->grabWindow(0, at.x(), at.y(), meter->width(), meter->height())
@@ -185,8 +191,10 @@ protected:
 TEST_F(MenuTour, EveryWindowOpensInsideTheMdiArea) {
     ASSERT_TRUE(StartProgram(options));
     Settle(100);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(screen.size(), QSize(1600, 1000));
+    // A desktop's screen, and a laptop's where the test runs again.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_TRUE(screen == QSize(1600, 1000) || screen == QSize(1366, 768))
+        << screen.width() << "x" << screen.height();
     const QSize mainSize = frmMain->size();
     Shot("start");
     CommandId menu = C::None;

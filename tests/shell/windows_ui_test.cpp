@@ -12,11 +12,20 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAction>
+#include <QShortcutEvent>
+#include <QPushButton>
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "analysis/Uncheck.h"
 #include "platform/Papp.h"
+#include "platform/Pbusy.h"
 #include "platform/Pcursor.h"
 #include "platform/Pform.h"
 #include "platform/Pinifile.h"
@@ -24,6 +33,7 @@
 #include "shell/FormCheck.h"
 #include "shell/FormImage.h"
 #include "shell/FormMeter.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "tests/support/QtTestApp.h"
 
@@ -444,4 +454,133 @@ TEST(Placement, ClampToArea) {
         EXPECT_EQ(ClampToArea(c.window, area), c.expected);
     }
     EXPECT_EQ(ClampToArea({5, 5, 10, 10}, QRect(100, 100, 0, 0)), QRect(100, 100, 1, 1));
+}
+
+TEST(Placement, FreePlaceBesideTheTakenRectangles) {
+    const QRect area(0, 0, 1000, 600);
+    const QSize size(300, 200);
+    struct Case {
+        const char* name;
+        std::vector<QRect> taken;
+        std::optional<QPoint> expected;
+    } cases[] = {
+        {"nothing taken: the top left corner", {}, QPoint(0, 0)},
+        {"room on the right", {{0, 0, 640, 480}}, QPoint(644, 0)},
+        {"no room on the right: below", {{0, 0, 800, 300}}, QPoint(0, 304)},
+        {"none on the right or below: left", {{400, 0, 600, 600}}, QPoint(96, 0)},
+        {"beside the second window when the first leaves no room",
+         {{0, 0, 1000, 100}, {0, 100, 500, 500}},
+         QPoint(504, 100)},
+        {"the whole area taken", {{0, 0, 1000, 600}}, std::nullopt},
+        {"larger than the area", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize s = c.expected || !c.taken.empty() ? size : QSize(1200, 200);
+        const std::optional<QPoint> at = FreePlace(s, c.taken, area);
+        EXPECT_EQ(at, c.expected);
+    }
+}
+
+// A new caption that widens the meter keeps it about the same centre: a meter that moved would
+// leave its old frame on the screen.
+TEST_F(Windows, MeterWidensAboutItsCentre) {
+    TfrmMeter::ShowMeter("Analisi");
+    TfrmMeter* m = Meter();
+    ASSERT_NE(m, nullptr);
+    Flush();
+    const QPoint centre = m->frameGeometry().center();
+    const int width = m->width();
+    TfrmMeter::ShowMeter(std::string(60, 'W'));
+    Flush();
+    EXPECT_GT(m->width(), width);
+    EXPECT_LE((m->frameGeometry().center() - centre).manhattanLength(), 2);
+    TfrmMeter::ShowMeter("Analisi");
+    Flush();
+    EXPECT_LE((m->frameGeometry().center() - centre).manhattanLength(), 2);
+    TfrmMeter::ShowMeter("");
+}
+
+// A command's long work runs on a thread of its own while the user-interface thread goes on:
+// timers tick and the meter takes the work's steps, but clicks and keys are dropped and the
+// windows' requests wait until the work is over.
+TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
+    TProgramHost programHost;
+    Host* previous = SetHost(&programHost);
+    auto* form = new RecordingForm(nullptr);
+    auto* button = new QPushButton("OK", form);
+    int clicks = 0, saves = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    auto* save = new QAction(form);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    form->addAction(save);
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    form->ShowForm();
+    Flush();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(5);
+    int position = -1;
+    std::vector<int> requestsDuringWork;
+    bool busyDuringWork = false;
+    host().RunLongWork([&] {
+        ShowMeter("Analisi");
+        StepMeter(-10);
+        host().StepMeter(4);
+        OnUiThreadAndWait([&] {
+            busyDuringWork = UiBusy();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClick(button, Qt::Key_Space);
+            QShortcutEvent shortcut(save->shortcut(), 0);
+            QCoreApplication::sendEvent(save, &shortcut);
+            PostFormRequest(form, rqRefresh);
+            QCoreApplication::processEvents();
+            requestsDuringWork = form->requests;
+            position = Meter() ? Meter()->Position() : -1;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(150))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ShowMeter("");
+    });
+    EXPECT_TRUE(busyDuringWork);
+    EXPECT_FALSE(UiBusy());
+    EXPECT_GT(ticks, 3);
+    EXPECT_EQ(position, 4);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(requestsDuringWork.empty());
+    EXPECT_EQ(form->requests, std::vector<int>{rqRefresh});
+    Flush();
+    EXPECT_EQ(frmMeter, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    QShortcutEvent shortcut(save->shortcut(), 0);
+    QCoreApplication::sendEvent(save, &shortcut);
+    EXPECT_EQ(saves, 1);
+    SetHost(previous);
+    form->close();
+    Flush();
+}
+
+// A box the work asks for is shown and answered on the user-interface thread; what the work
+// throws comes out of the command.
+TEST_F(Windows, LongWorkAsksItsQuestionsAndReportsItsFailure) {
+    ScriptedDialogs dialogs;
+    dialogs.answers = {PAnswer::Ok, PAnswer::Yes};
+    TProgramHost programHost;
+    Host* previous = SetHost(&programHost);
+    bool yes = false;
+    host().RunLongWork([&] {
+        host().ShowMessage("Analisi", "Griglia sismica mancante", Host::Icon::Error);
+        yes = host().AskYesNo("Analisi", "Proseguire?");
+    });
+    EXPECT_TRUE(yes);
+    EXPECT_EQ(dialogs.boxes,
+              (std::vector<std::string>{"Analisi|Griglia sismica mancante", "Analisi|Proseguire?"}));
+    EXPECT_THROW(host().RunLongWork([] { throw std::runtime_error("memoria esaurita"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(UiBusy());
+    SetHost(previous);
 }

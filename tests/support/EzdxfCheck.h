@@ -20,8 +20,9 @@ inline bool Available() {
     return std::system(command.c_str()) == 0;
 }
 
-// Recovers and audits every file; the text of every error found, one line each, or of a file
-// that could not be read at all. Empty when all files are sound.
+// Recovers and audits every file; the text of every error found and of every repair the reader
+// had to make, one line each, or of a file that could not be read at all. Empty when all files
+// are sound.
 inline std::string AuditErrors(const std::vector<std::string>& files) {
     const auto dir = std::filesystem::temp_directory_path();
     const std::string script = (dir / "vak_ezdxf_audit.py").string();
@@ -34,8 +35,11 @@ for name in sys.argv[1:]:
     except Exception as e:
         print(name + ': not readable: ' + str(e))
         continue
-    for error in auditor.errors + doc.audit().errors:
+    audit = doc.audit()
+    for error in auditor.errors + audit.errors:
         print(name + ': ' + str(error.message))
+    for fix in auditor.fixes + audit.fixes:
+        print(name + ': fixed: ' + str(fix.message))
 )";
     std::string command = std::string(kPython) + " " + script;
     for (const std::string& f : files) command += " '" + f + "'";

@@ -35,6 +35,7 @@ public:
     void SetTableFormat(const std::string&) override {}
     void WriteTableLine(const std::string& text) override { Advance(text); }
     void DrawLine(int, int, int, int) override {}
+    void Skip(int pixels) override { y += pixels; }
     int CurrentY() const override { return y; }
     int TopMarginY() const override { return 100; }
 

@@ -23,6 +23,11 @@ public:
     MdiTestFrame& operator=(const MdiTestFrame&) = delete;
 
     QList<QMdiSubWindow*> subWindowList() const { return m_area.subWindowList(); }
+    // The area child windows open in, as a main window of another size leaves it.
+    void Resize(int width, int height) {
+        m_area.resize(width, height);
+        QCoreApplication::processEvents();
+    }
 
 private:
     QMdiArea m_area;

@@ -3,6 +3,7 @@
 // and file dialogs, which would otherwise wait for a user.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QStandardPaths>
 #include <deque>
 #include <string>
@@ -18,7 +19,11 @@ inline QApplication& TestApp() {
     static QApplication* app = [] {
         // Keeps the tests out of the user's own configuration folder.
         QStandardPaths::setTestModeEnabled(true);
-        return new QApplication(argc, argv);
+        auto* created = new QApplication(argc, argv);
+        // Numbers read the same whatever locale the tests are started under; a test of the
+        // user's locale sets its own.
+        QLocale::setDefault(QLocale::c());
+        return created;
     }();
     return *app;
 }

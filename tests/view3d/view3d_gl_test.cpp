@@ -8,6 +8,7 @@
 #include "analysis/Unana.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -36,6 +37,9 @@
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
 #include "tests/support/NoCommandWindows.h"
+#include "drawings/Unsheet.h"
+#include "output/FtbDSprw.h"
+#include "output/Uoutput.h"
 
 namespace {
 
@@ -112,9 +116,13 @@ TEST_F(View3dWindow, DrawsTheHouseOffScreen) {
 
     view->PaintToBitmap();
     ASSERT_FALSE(view->printBitmap.isNull());
-    // Half the printer's resolution at the screen's 96 dpi.
+    // Half the printer's resolution at the screen's 96 dpi on the sheet, and never fewer pixels
+    // than the window's.
     const int dpi = ProgramPrinter().resolution();
-    EXPECT_EQ(view->printBitmap.width(), static_cast<int>(view->OpenGLCanvas->width() * dpi / 96.0 * 0.5));
+    EXPECT_EQ(view->printSize.width(),
+              static_cast<int>(view->OpenGLCanvas->width() * dpi / 96.0 * 0.5));
+    EXPECT_GE(view->printBitmap.width(), view->OpenGLCanvas->width());
+    EXPECT_GE(view->printBitmap.height(), view->OpenGLCanvas->height());
     const double share = DrawnShare(view->printBitmap);
     EXPECT_GT(share, 0.05);
     EXPECT_LT(share, 0.95);
@@ -160,6 +168,61 @@ TEST_F(View3dWindow, PrintImageHasTheColoursOfTheScreen) {
     EXPECT_LT(differing, image.width() * image.height() / 100);
     EXPECT_EQ(black, 0);
     EXPECT_GT(DrawnShare(image), 0.05);
+}
+
+TEST_F(View3dWindow, PrintImageAndJpegHaveAtLeastThePixelsOfTheView) {
+    // The image stands on the sheet for the view at half the printer's resolution, which the
+    // sheet's 100 % prints at twice its pixels, as large as the screen shows it. Under 192 dpi
+    // that would be fewer pixels than the window has (half of them at 96 dpi): the image is then
+    // drawn at the window's own size, and the print keeps its size on paper all the same.
+    QPrinter& printer = ProgramPrinter();
+    const int kept = printer.resolution();
+    const QWidget* canvas = view->OpenGLCanvas;
+    const double dpr = canvas->devicePixelRatioF();
+    const QSize screen(static_cast<int>(canvas->width() * dpr),
+                       static_cast<int>(canvas->height() * dpr));
+    for (int dpi : {72, 96, 150, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        printer.setResolution(dpi);
+        view->PaintToBitmap();
+        const QImage& image = view->printBitmap;
+        EXPECT_GE(image.width(), screen.width());
+        EXPECT_GE(image.height(), screen.height());
+        const QSize onSheet(static_cast<int>(canvas->width() * dpi / 192.0),
+                            static_cast<int>(canvas->height() * dpi / 192.0));
+        EXPECT_EQ(view->printSize, onSheet);
+        // A printer fine enough gets just its pixels.
+        if (dpi / 192.0 >= dpr) {
+            EXPECT_EQ(image.size(), onSheet);
+        }
+        EXPECT_GT(DrawnShare(image), 0.05);
+    }
+
+    // The user's way, on the printer of 96 dpi: the preview of the 3D window at 100 % and the
+    // image saved from it as a JPEG file.
+    printer.setResolution(96);
+    const int32_t keptScale = drawScaleIndex[dk3dImage];
+    drawScaleIndex[dk3dImage] = 3; // 100 %
+    ShowSingleDrawingPreview(view);
+    auto* preview = dynamic_cast<TtbDSprw*>(tbDSprw);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->Item(), nullptr);
+    EXPECT_EQ(preview->Item()->width, canvas->width());
+    EXPECT_EQ(preview->Item()->height, canvas->height());
+    preview->ChkDxf->click(); // "Jpg"
+    QTemporaryDir dir;
+    const std::string jpeg = dir.path().toStdString() + "/Vista.jpg";
+    dialogs.files.push_back({jpeg, 1});
+    preview->BrnStampaSingolaClick();
+    const QImage back(QString::fromStdString(jpeg));
+    EXPECT_GE(back.width(), screen.width());
+    EXPECT_GE(back.height(), screen.height());
+    EXPECT_EQ(back.size(), view->printBitmap.size());
+    EXPECT_NEAR(DrawnShare(back), DrawnShare(view->printBitmap), 0.05);
+    preview->CloseForm();
+    Settle(20);
+    drawScaleIndex[dk3dImage] = keptScale;
+    printer.setResolution(kept);
 }
 
 TEST_F(View3dWindow, TheMouseTurnsMovesAndZooms) {

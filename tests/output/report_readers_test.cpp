@@ -1,0 +1,123 @@
+// The whole RTF report of the example and of the L-shaped house under both codes, read by
+// programs that are not ours: unrtf, pandoc and LibreOffice find every table row with its cells
+// and every accented letter. The file itself is 7-bit text, defines every row it writes and
+// keeps each table's title and column labels with its first row.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/ReportBuildings.h"
+#include "tests/support/RtfReaders.h"
+
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+class ReportReaders : public ::testing::TestWithParam<ReportBuilding> {
+protected:
+    static void TearDownTestSuite() {
+        for (const auto& [building, path] : files) std::remove(path.c_str());
+        files.clear();
+    }
+
+    // The building's report, written once for every reader.
+    static std::string File(ReportBuilding b) {
+        if (auto it = files.find(b); it != files.end()) return it->second;
+        const std::string path = testing::TempDir() + "vak_" + BuildingName(b) + ".rtf";
+        EXPECT_TRUE(LoadAnalysedBuilding(b));
+        WholeReportRtf(path);
+        FreeBuilding();
+        return files[b] = path;
+    }
+
+    // Every row of the RTF's tables among the reading's rows, in order, and every accented
+    // word in its text.
+    static void ExpectReadWhole(const std::string& rtf, const rtfcheck::Reading& reading) {
+        ASSERT_EQ(reading.failure, "");
+        const std::vector<rtfcheck::Row> rows = rtfcheck::RtfRows(rtf);
+        EXPECT_GT(rows.size(), 1000u);
+        for (const std::string& row : rtfcheck::MissingRows(rows, reading))
+            ADD_FAILURE() << "row not read: " << row;
+        const std::set<std::string> words = rtfcheck::AccentedWords(rtf);
+        EXPECT_GT(words.size(), 20u);
+        for (const std::string& word : words)
+            EXPECT_NE(reading.text.find(word), std::string::npos) << "word not read: " << word;
+    }
+
+    static inline std::map<ReportBuilding, std::string> files;
+};
+
+TEST_P(ReportReaders, FileIsSevenBitAndDefinesEveryRow) {
+    const std::string rtf = rtfcheck::ReadWhole(File(GetParam()));
+    for (size_t i = 0; i < rtf.size(); ++i)
+        ASSERT_LT(static_cast<unsigned char>(rtf[i]), 128) << rtf.substr(i - std::min<size_t>(i, 40), 80);
+    const size_t rows = Occurrences(rtf, "\\row\r\n");
+    EXPECT_GT(rows, 1000u);
+    EXPECT_EQ(Occurrences(rtf, "\\trowd"), rows);
+    // Each row's own definition stands right before it.
+    for (size_t at = rtf.find("\\pard\\plain\\intbl"); at != std::string::npos;
+         at = rtf.find("\\pard\\plain\\intbl", at + 1)) {
+        const size_t definition = rtf.rfind("\\trowd", at), row = rtf.rfind("\\row\r\n", at);
+        ASSERT_NE(definition, std::string::npos);
+        ASSERT_TRUE(row == std::string::npos || row < definition) << rtf.substr(at, 120);
+    }
+}
+
+TEST_P(ReportReaders, TitlesAndLabelsKeepWithTheFirstRow) {
+    // The heading of a table and its two label lines ("\brdrt" over the first, "\brdrb" under
+    // the last) are paragraphs kept with the next one, down to the first row.
+    const std::string rtf = rtfcheck::ReadWhole(File(GetParam()));
+    size_t labels = 0;
+    for (const char* rule : {"\\brdrt\\brdrs\\brdrw10", "\\brdrb\\brdrs\\brdrw10"})
+        for (size_t at = rtf.find(rule); at != std::string::npos; at = rtf.find(rule, at + 1)) {
+            const size_t style = rtf.rfind("\\pard", at);
+            const std::string words = rtf.substr(style, rtf.find("\r\n", style) - style);
+            EXPECT_NE(words.find("\\keepn"), std::string::npos) << words;
+            ++labels;
+        }
+    EXPECT_GT(labels, 200u);
+    for (size_t at = rtf.find("\\s18"); at != std::string::npos; at = rtf.find("\\s18", at + 1)) {
+        const std::string words = rtf.substr(at, rtf.find("\r\n", at) - at);
+        if (words.find("\\keep") != std::string::npos) {
+            EXPECT_NE(words.find("\\keepn"), std::string::npos) << words;
+        }
+    }
+}
+
+TEST_P(ReportReaders, UnrtfReadsEveryRowAndLetter) {
+    if (!rtfcheck::Installed("unrtf")) GTEST_SKIP() << "unrtf is not installed";
+    const std::string path = File(GetParam());
+    ExpectReadWhole(rtfcheck::ReadWhole(path), rtfcheck::ReadWithUnrtf(path));
+}
+
+TEST_P(ReportReaders, PandocReadsEveryRowAndLetter) {
+    if (!rtfcheck::Installed("pandoc")) GTEST_SKIP() << "pandoc is not installed";
+    const std::string path = File(GetParam());
+    const rtfcheck::Reading reading = rtfcheck::ReadWithPandoc(path);
+    ExpectReadWhole(rtfcheck::ReadWhole(path), reading);
+    // A table of pandoc's is a table of the report: as many rows as the file has.
+    EXPECT_EQ(reading.rows.size(), rtfcheck::RtfRows(rtfcheck::ReadWhole(path)).size());
+}
+
+TEST_P(ReportReaders, LibreOfficeReadsEveryRowAndLetter) {
+    if (!rtfcheck::Installed("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    // It takes a good many seconds a report: the example's stands for the others.
+    if (GetParam() != ReportBuilding::Example) GTEST_SKIP() << "LibreOffice reads the example";
+    const std::string path = File(GetParam());
+    ExpectReadWhole(rtfcheck::ReadWhole(path), rtfcheck::ReadWithLibreOffice(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buildings, ReportReaders,
+                         ::testing::Values(ReportBuilding::Example, ReportBuilding::LShapedNtc08,
+                                           ReportBuilding::LShapedDm96),
+                         [](const auto& info) { return BuildingName(info.param); });
+
+} // namespace

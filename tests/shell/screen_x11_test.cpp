@@ -1,0 +1,193 @@
+// The program on a real X server, as tools/xvfb-wm.sh runs it: with openbox and with no window
+// manager, on a laptop's 1366x768 screen and on 1600x1000. What the screen shows is read back
+// from the server: the main window's frame inside the work area, and the progress meter painted
+// with its caption and a growing bar all through the analysis of a large building.
+#include <gtest/gtest.h>
+
+// Before Qt, whose "slots" keyword would clash with a field of the results.
+#include "analysis/Unana.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/Uncheck.h"
+#include "model/Ueedf.h"
+#include "platform/Pform.h"
+#include "shell/FormMain.h"
+#include "shell/FormMeter.h"
+#include "shell/Unflux.h"
+#include "tests/support/LargeBuilding.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+std::string Example() {
+    return std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
+                                             "/../../examples/casa-tre-piani.vak")
+        .string();
+}
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+bool UnderWindowManager() {
+    const char* wm = std::getenv("VAK_WM");
+    return wm && std::string(wm) != "none";
+}
+
+class OnTheScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("bin");
+        // A first start: no INI file from an earlier run.
+        options.programPath = m_dir.path().toStdString() + "/bin/vak";
+        options.showSplash = false;
+    }
+    void TearDown() override {
+        delete frmMain;
+        Settle(0);
+        DeleteCheckMessages();
+        DeleteAnalysisObjects();
+    }
+
+    QTemporaryDir m_dir;
+    StartupOptions options;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
+    ASSERT_TRUE(StartProgram(options));
+    // The window manager frames the window some time after it is shown.
+    Settle(UnderWindowManager() ? 800 : 200);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = frmMain->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << Text(frame) << " in " << Text(area);
+    QStatusBar* status = frmMain->statusBar();
+    const QRect bar(status->mapToGlobal(QPoint(0, 0)), status->size());
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(area.contains(bar)) << "status bar " << Text(bar) << " in " << Text(area);
+}
+
+// What a grab of the meter shows.
+struct MeterShot {
+    QString caption;
+    QPoint centre;  // of the window, on the screen
+    int textPixels; // dark pixels where the caption is written
+    int barFill;    // columns of the bar painted in the highlight colour
+    double black;   // share of black pixels in the whole window
+};
+
+// Grabs the meter from the screen while it is open.
+class MeterCamera : public QObject {
+public:
+    MeterCamera() {
+        m_timer.setInterval(40);
+        connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        m_timer.start();
+    }
+    std::vector<MeterShot> shots;
+
+private:
+    void Look() {
+        auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
+        if (!meter || !meter->isVisible()) return;
+        // A window manager may still move the meter as it frames it: a look counts once the
+        // meter stands where the look before found it.
+        const QPoint at = meter->mapToGlobal(QPoint(0, 0));
+        if (at != m_lastAt) {
+            m_lastAt = at;
+            return;
+        }
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, at.x(), at.y(), meter->width(), meter->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        if (shot.isNull()) return;
+        MeterShot s{meter->windowTitle(), QRect(at, meter->size()).center(), 0, 0, 0.0};
+        const QRect text = meter->Caption->geometry();
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                s.textPixels += qGray(shot.pixel(x, y)) < 96;
+        const QRect bar = meter->ProgressBar1->geometry();
+        const QColor highlight = meter->palette().color(QPalette::Highlight);
+        const int y = bar.center().y();
+        for (int x = bar.left(); x <= bar.right(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            const int d = std::abs(c.red() - highlight.red()) +
+                          std::abs(c.green() - highlight.green()) +
+                          std::abs(c.blue() - highlight.blue());
+            s.barFill += d < 90;
+        }
+        long black = 0;
+        for (int py = 0; py < shot.height(); ++py)
+            for (int px = 0; px < shot.width(); ++px)
+                black += (shot.pixel(px, py) & 0xffffff) == 0;
+        s.black = double(black) / (double(shot.width()) * shot.height());
+        shots.push_back(s);
+    }
+    QTimer m_timer;
+    QPoint m_lastAt{-1, -1};
+};
+
+TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {
+    // One pushover case after the other: the analysis lasts long enough to be watched.
+    setenv("VAK_THREADS", "1", 1);
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    ASSERT_TRUE(BuildExampleRow(Example(), 9, 12));
+    MeterCamera camera;
+    QElapsedTimer took;
+    took.start();
+    frmMain->A_AnalisiClick();
+    const qint64 ms = took.elapsed();
+    unsetenv("VAK_THREADS");
+    ASSERT_EQ(modelState[6], 1);
+    EXPECT_EQ(frmMeter, nullptr);
+    ASSERT_GE(camera.shots.size(), 4u) << "the analysis took " << ms << " ms";
+
+    // Where the meter stands, framed, before its caption first changes.
+    QPoint framed = camera.shots.front().centre;
+    for (const MeterShot& s : camera.shots) {
+        if (s.caption != camera.shots.front().caption) break;
+        framed = s.centre;
+    }
+    int grown = 0;
+    bool captionChanged = false;
+    for (size_t i = 0; i < camera.shots.size(); ++i) {
+        const MeterShot& s = camera.shots[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + s.caption.toStdString());
+        EXPECT_LT(s.black, 0.2);
+        EXPECT_GT(s.textPixels, 40);
+        // A new caption does not move the window: no old title bar is left beside it.
+        captionChanged = captionChanged || s.caption != camera.shots.front().caption;
+        if (captionChanged) {
+            EXPECT_LE((s.centre - framed).manhattanLength(), 2)
+                << s.centre.x() << "," << s.centre.y();
+        }
+        if (i > 0 && s.caption == camera.shots[i - 1].caption &&
+            s.barFill > camera.shots[i - 1].barFill)
+            ++grown;
+    }
+    EXPECT_GE(grown, 2) << "the bar never grew between two looks";
+}
+
+} // namespace
