@@ -269,9 +269,8 @@ bool cReplacingFile::CommitInPlace() {
     // content cannot be kept. A failure after the first byte leaves the file incomplete, and
     // says so.
     size_t done = 0;
-    bool touched = false;
     int err = WriteAll(m_fd, m_image.data(), m_image.size(), done);
-    touched = done > 0;
+    bool touched = done > 0;
     if (!err) {
         if (::ftruncate(m_fd, static_cast<off_t>(m_image.size())) != 0) err = errno;
         else touched = true;
