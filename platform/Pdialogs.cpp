@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/Pform.h"
 #include "platform/Pqt.h"
 
 namespace {
@@ -28,11 +30,15 @@ QString FilterText(const PFileFilter& f) {
 
 } // namespace
 
+QWidget* DialogParent() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return MdiFrame() ? MdiFrame()->window() : nullptr;
+}
+
 PAnswer ShowMessageBox(const PMessage& message) {
     if (messageResponder) return messageResponder(message);
     QMessageBox box(BoxIcon(message.icon), FromCp1252(message.caption),
-                    FromCp1252(message.text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    FromCp1252(message.text), QMessageBox::NoButton, DialogParent());
     switch (message.buttons) {
     case PButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case PButtons::YesNo:
@@ -67,7 +73,7 @@ PAnswer MessageYesNoCancel(const std::string& caption, const std::string& text) 
 
 bool RunFileDialog(PFileDialog& dialog) {
     if (fileDialogResponder) return fileDialogResponder(dialog);
-    QFileDialog fd(QApplication::activeWindow(), FromCp1252(dialog.title),
+    QFileDialog fd(DialogParent(), FromCp1252(dialog.title),
                    FromLocalPath(dialog.initialDir));
     fd.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(dialog.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

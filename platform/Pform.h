@@ -104,3 +104,7 @@ void BringToFront(FormHandle* form);
 void ServiceChildRequests();
 // Closes every child window of the frame, from the last to the first.
 void CloseChildForms();
+
+// Runs fn once the top-level window of the widget is on the screen and painted, or after a few
+// seconds when the window system does not show it; never when the widget goes first.
+void WhenOnScreen(QWidget* widget, std::function<void()> fn);

@@ -75,7 +75,6 @@ enum : int {
     sAskSaveOnClose = 10001,
     sAskSaveExisting = 10002,
     sOpenTitle = 10003,
-    sCannotOpen = 10004,
     sOpenCaption = 10005,
     sCannotSave = 10006,
     sSaveCaption = 10007,
@@ -220,12 +219,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    FormShow();
+    // The project of the command line, and any box about it, wait until the window is on the
+    // screen: a box shown from here would come before the window and away from it.
+    WhenOnScreen(this, [this] { FormShow(); });
 }
 
 void TfrmMain::FormShow() {
-    if (m_commandLineFile.empty()) return;
-    OpenProject(m_commandLineFile);
+    if (!m_commandLineFile.empty()) OpenProject(m_commandLineFile);
+    m_startupDone = true;
 }
 
 bool TfrmMain::OpenProject(const std::string& path) {
@@ -236,7 +237,7 @@ bool TfrmMain::OpenProject(const std::string& path) {
 
 bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
     ProjectFileNotes notes;
-    bool loaded = binary ? LoadProject(path, &notes) : LoadProjectText(path);
+    bool loaded = binary ? LoadProject(path, &notes) : LoadProjectText(path, &notes);
     if (loaded) {
         commandsDirty = true;
         LinkPansToStoreys();
@@ -248,7 +249,9 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         fileName.clear();
     }
     UpdateCaption();
-    if (!loaded) MessageOk(LoadStr(sOpenCaption), LoadStr(sCannotOpen), Host::Icon::Warning);
+    if (!loaded)
+        MessageOk(LoadStr(sOpenCaption), OpenFailureText(path, LoadFailureReason(notes)),
+                  Host::Icon::Warning);
     if (loaded && notes.resultsUnread)
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsUnread), Host::Icon::Warning);
     if (!modelState[5]) {

@@ -41,6 +41,9 @@ public:
     // flag, current items, the general-data table) or reports that it cannot be opened; true
     // when it was loaded.
     bool OpenProject(const std::string& path);
+    // The first show is over: the window is on the screen and the command line's project, if
+    // any, has been opened or refused.
+    bool StartupDone() const { return m_startupDone; }
     // Asks whether to save unsaved data before they are discarded; false keeps them (Cancel,
     // or a save that failed or was cancelled).
     bool ConfirmSave(const std::string& title);
@@ -144,6 +147,7 @@ private:
     std::string m_commandLineFile;
     int m_languageItem = -1;
     bool m_shown = false;
+    bool m_startupDone = false;
     QMdiArea* m_mdiArea;
     QTimer* m_timer;
     std::array<QLabel*, 4> m_panels{};

@@ -35,6 +35,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/Startup.h"
 #include "tests/support/WidgetOverlap.h"
 
 namespace {
@@ -184,6 +185,7 @@ protected:
 
 TEST_F(MenuTour, EveryWindowOpensInsideTheMdiArea) {
     ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(WaitForStartup());
     Settle(100);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(screen.size(), QSize(1600, 1000));
