@@ -81,8 +81,6 @@ enum : int {
     sMessagesPresent = 10014,
     sMessages = 10015,
     sNoModel = 10016,
-    sLanguageChanged = 10017,
-    sAttention = 10018,
     sTechnicalUnits = 9015,
     sSiUnits = 9016,
     sResultsUnread = 9450,
@@ -191,9 +189,6 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     LoadIniSettings();
     connect(m_timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
     m_timer->start(200);
-    m_languageItem = LanguageItemOf(ReadLocaleOverride(m_programPath));
-    const CommandId languages[] = {C::Italian1, C::English1, C::Spanish1};
-    for (int i = 0; i < 3; ++i) CommandAction(languages[i])->setChecked(i == m_languageItem);
     commandsDirty = true;
 }
 
@@ -466,9 +461,10 @@ void TfrmMain::Execute(CommandId id) {
     case C::Eliminatutte: EliminatutteClick(); break;
     case C::H_Guida: H_GuidaClick(); break;
     case C::H_About: H_AboutClick(); break;
-    case C::Italian1: Italian1Click(); break;
-    case C::English1: English1Click(); break;
-    case C::Spanish1: Spanish1Click(); break;
+    // The texts are Italian only: the language items show it and change nothing.
+    case C::Italian1:
+    case C::English1:
+    case C::Spanish1: break;
     case C::BtnPrinter: BtnPrinterClick(); break;
     case C::BtnExcel: BtnExcelClick(); break;
     default: RunCommand(id, ActiveChild()); break;
@@ -630,18 +626,6 @@ void TfrmMain::OpenGuidePage(const std::string& path) {
     // The desktop's viewer for HTML, the user's browser as a rule.
     if (!OpenDocument(path))
         MessageOk(LoadStr(sHelpCaption), LoadStr(sNoBrowser), Host::Icon::Warning);
-}
-
-void TfrmMain::Italian1Click() { SetLanguage(0); }
-void TfrmMain::English1Click() { SetLanguage(1); }
-void TfrmMain::Spanish1Click() { SetLanguage(2); }
-
-void TfrmMain::SetLanguage(int item) {
-    // Takes effect at the next start; the ticks keep showing the language in use until then.
-    WriteLocaleOverride(m_programPath, LanguageValueOf(item));
-    const CommandId languages[] = {C::Italian1, C::English1, C::Spanish1};
-    for (int i = 0; i < 3; ++i) CommandAction(languages[i])->setChecked(i == m_languageItem);
-    MessageOk(LoadStr(sAttention), LoadStr(sLanguageChanged), Host::Icon::Information);
 }
 
 void TfrmMain::Timer1Timer() {

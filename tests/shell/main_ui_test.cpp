@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <QAction>
 #include <fstream>
 #include <iterator>
 
@@ -465,18 +466,27 @@ TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
     std::remove(frmMain->IniPath().c_str());
 }
 
-TEST_F(MainWindow, LanguageChoiceTicksAtTheNextStart) {
+// The program has Italian texts only: the language items show Italian ticked and offer no other
+// language as if it could be chosen.
+TEST_F(MainWindow, LanguageItemsSayTheTextsAreItalianOnly) {
     Start();
-    frmMain->Spanish1Click();
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].rfind("Attenzione!|", 0), 0u);
-    delete frmMain;
-    Start();
-    EXPECT_EQ(frmMain->LanguageItem(), 2);
-    frmMain->Italian1Click();
-    delete frmMain;
-    Start();
-    EXPECT_EQ(frmMain->LanguageItem(), 0);
+    frmMain->UpdateCommands();
+    QAction* italian = frmMain->CommandAction(CommandId::Italian1);
+    EXPECT_TRUE(italian->isChecked());
+    EXPECT_FALSE(italian->isEnabled());
+    for (CommandId id : {CommandId::English1, CommandId::Spanish1}) {
+        QAction* other = frmMain->CommandAction(id);
+        SCOPED_TRACE(other->text().toStdString());
+        EXPECT_FALSE(other->isEnabled());
+        EXPECT_FALSE(other->isChecked());
+        EXPECT_TRUE(other->text().endsWith(QString::fromUtf8("(i testi sono solo in italiano)")));
+        // Run all the same, as a shortcut or a script might, it changes nothing and asks nothing.
+        frmMain->Execute(id);
+        frmMain->UpdateCommands();
+        EXPECT_TRUE(italian->isChecked());
+        EXPECT_FALSE(other->isChecked());
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {
