@@ -24,11 +24,13 @@ QMessageBox::Icon BoxIcon(Host::Icon icon) {
     return QMessageBox::Information;
 }
 
-QString FilterText(const PFileFilter& f) {
-    return FromCp1252(f.label) + " (" + QString::fromStdString(f.pattern) + ")";
-}
-
 } // namespace
+
+QString FileFilterText(const PFileFilter& f) {
+    const QString label = FromCp1252(f.label);
+    const QString pattern = " (" + QString::fromStdString(f.pattern) + ")";
+    return label.endsWith(pattern) ? label : label + pattern;
+}
 
 QWidget* DialogParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
@@ -78,7 +80,7 @@ bool RunFileDialog(PFileDialog& dialog) {
     fd.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(dialog.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
-    for (const PFileFilter& f : dialog.filters) filters << FilterText(f);
+    for (const PFileFilter& f : dialog.filters) filters << FileFilterText(f);
     fd.setNameFilters(filters);
     int index = dialog.filterIndex - 1;
     if (index >= 0 && index < filters.size()) fd.selectNameFilter(filters[index]);

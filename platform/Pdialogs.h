@@ -44,6 +44,11 @@ struct PFileDialog {
     int filterIndex = 1;
 };
 
+class QString;
+// A filter as the dialog lists it, "label (pattern)"; a label that names its pattern already
+// shows it once.
+QString FileFilterText(const PFileFilter& filter);
+
 // Runs an open or save dialog; false when it is cancelled.
 bool RunFileDialog(PFileDialog& dialog);
 

@@ -80,6 +80,8 @@ enum : int {
     sSaveCaption = 10007,
     sMessagesPresent = 10014,
     sMessages = 10015,
+    sMessagePresent = 10196,
+    sMessage = 10197,
     sNoModel = 10016,
     sTechnicalUnits = 9015,
     sSiUnits = 9016,
@@ -641,7 +643,9 @@ void TfrmMain::Timer1Timer() {
 void TfrmMain::UpdateCommands() {
     QString messages;
     if (checkMessages && !checkMessages->empty()) {
-        messages = Str(sMessagesPresent) + QString::number(checkMessages->size()) + Str(sMessages);
+        const size_t n = checkMessages->size();
+        messages = Str(n == 1 ? sMessagePresent : sMessagesPresent) + QString::number(n) +
+                   Str(n == 1 ? sMessage : sMessages);
         if (!modelState[5]) messages += Str(sNoModel);
     }
     SetStatusPanel(2, messages);

@@ -366,14 +366,18 @@ TEST_F(MainWindow, AnalysisStopsWhenNoModelCanBeGenerated) {
     EXPECT_EQ(frmMeter, nullptr);
     ASSERT_NE(frmCheck, nullptr);
     EXPECT_EQ(FormWidget(frmCheck)->windowTitle().toStdString(),
-              "Controllo congruenza dati [1 messaggi]");
+              "Controllo congruenza dati [1 messaggio]");
     EXPECT_EQ(frmAbout, nullptr); // deactivated by the check window
     EXPECT_EQ(ScreenCursor(), crDefault);
     EXPECT_TRUE(dialogs.boxes.empty());
 
     frmMain->UpdateCommands();
     EXPECT_EQ(frmMain->StatusPanelText(2).toStdString(),
-              "Presenti 1 messaggi! Impossibile generale il modello!");
+              "Presente 1 messaggio! Impossibile generare il modello!");
+    checkMessages->push_back("  avviso");
+    frmMain->UpdateCommands();
+    EXPECT_EQ(frmMain->StatusPanelText(2).toStdString(),
+              "Presenti 2 messaggi! Impossibile generare il modello!");
 }
 
 TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
