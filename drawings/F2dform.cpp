@@ -2,7 +2,6 @@
 
 #include "drawings/Ftbcur.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,18 +129,18 @@ void Tfrm2d::SetStatusPanel(int i, const std::string& text) {
 
 void Tfrm2d::PlaceStatusBar() {
     // Each panel as tall as its text needs at its width (the one set last, which the bar's
-    // layout may not have applied yet), the bar as tall as the tallest.
+    // layout may not have applied yet), the bar as tall as the tallest. A label's height for a
+    // width never goes below its minimum, so the height fixed last is released first.
     int height = 0;
     for (QLabel* panel : m_panels) {
-        const QFontMetrics fm = panel->fontMetrics();
-        // A framed label keeps half an "x" free before its text.
-        const int around = 2 * (panel->frameWidth() + panel->margin());
-        const int indent = panel->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
         const int w =
             panel->maximumWidth() < QWIDGETSIZE_MAX ? panel->maximumWidth() : panel->width();
-        const QRect text = fm.boundingRect(QRect(0, 0, std::max(w - around - indent, 1), 1 << 20),
-                                           Qt::TextWordWrap, panel->text());
-        height = std::max(height, std::max(text.height(), fm.height()) + around);
+        panel->setMinimumHeight(0);
+        panel->setMaximumHeight(QWIDGETSIZE_MAX);
+        // An empty panel keeps the height of a line.
+        const int line =
+            panel->fontMetrics().height() + 2 * (panel->frameWidth() + panel->margin());
+        height = std::max({height, line, panel->heightForWidth(w)});
     }
     for (QLabel* panel : m_panels) panel->setFixedHeight(height);
     const int bar = height + m_statusPadding;

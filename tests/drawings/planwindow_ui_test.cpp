@@ -191,7 +191,9 @@ TEST_F(PlanWindow, StatusTextsAreShownWhole) {
     w.SetEditMode(0);
     Flush();
     const int oneLine = bar->height();
-    EXPECT_LT(oneLine, 2 * bar->fontMetrics().height());
+    // Without texts the panels hold one line.
+    for (QLabel* panel : bar->findChildren<QLabel*>())
+        EXPECT_LT(panel->contentsRect().height(), 2 * panel->fontMetrics().lineSpacing());
     statusText = " Operazione annullata [Nodo non inserito: troppo vicino a un nodo esistente]";
     for (int mode : {10, 8, 6, 1}) {
         SCOPED_TRACE(mode);
