@@ -31,6 +31,7 @@
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/ItalianLocale.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
 
@@ -903,4 +904,19 @@ TEST_F(ProjectFile, FailedLoadsNameTheirReason) {
     EXPECT_EQ(notes.failure, LoadFailure::System);
     EXPECT_EQ(LoadFailureReason(notes), SystemErrorText(EACCES));
     EXPECT_EQ(Image(), good);
+}
+
+// The system speaks the user's language in UTF-8 ("È una directory"); the reason reaches the
+// message in the program's own code page, its accents whole.
+TEST_F(ProjectFile, SystemReasonsKeepTheirAccents) {
+    ItalianLocale italian;
+    if (!italian.active()) GTEST_SKIP() << "no Italian locale here";
+    for (int err : {EISDIR, EACCES, ENOENT, ENOSPC}) {
+        SCOPED_TRACE(err);
+        EXPECT_EQ(Cp1252ToUtf8(SystemErrorText(err)), std::strerror(err));
+    }
+    fs::create_directory(m_dir / "cartella.vak");
+    ProjectFileNotes notes;
+    EXPECT_FALSE(LoadProject((m_dir / "cartella.vak").string(), &notes));
+    EXPECT_EQ(Cp1252ToUtf8(LoadFailureReason(notes)), std::strerror(EISDIR));
 }
