@@ -257,7 +257,7 @@ void TtbStampaTab::BtnPrwClick() {
 void TtbStampaTab::BtnRtfClick() {
     PFileDialog dialog;
     dialog.save = true;
-    dialog.filters = {{ToCp1252(WindowStr(51165)) + " (*.rtf)", "*.rtf"}};
+    dialog.filters = {{ToCp1252(WindowStr(51165)), "*.rtf"}};
     dialog.defaultExt = "rtf";
     if (!RunFileDialog(dialog)) return;
     FormDeactivate();

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/Papp.h"
@@ -278,4 +280,51 @@ void PlaceNewChildrenApart(const std::vector<QWidget*>& before) {
         sub->move(*at);
         placed.push_back(sub->geometry());
     }
+}
+
+namespace {
+
+// Waits for the first expose of a window; the call runs after the paint that expose starts.
+class ExposeWatcher : public QObject {
+public:
+    ExposeWatcher(QWidget* widget, std::function<void()> fn)
+        : QObject(widget), m_fn(std::move(fn)) {
+        QWidget* top = widget->window();
+        top->winId();
+        m_window = top->windowHandle();
+        if (m_window && !m_window->isExposed()) {
+            m_window->installEventFilter(this);
+            QTimer::singleShot(kLongestWait, this, [this] { Run(); });
+        } else {
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    static constexpr int kLongestWait = 3000;
+    void Run() {
+        if (m_done) return;
+        m_done = true;
+        if (m_window) m_window->removeEventFilter(this);
+        // The call may close the window and this with it.
+        auto fn = std::move(m_fn);
+        deleteLater();
+        fn();
+    }
+    std::function<void()> m_fn;
+    QPointer<QWindow> m_window;
+    bool m_done = false;
+};
+
+} // namespace
+
+void WhenOnScreen(QWidget* widget, std::function<void()> fn) {
+    if (widget) new ExposeWatcher(widget, std::move(fn));
 }

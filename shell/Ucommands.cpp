@@ -151,21 +151,6 @@ std::string ReplaceExtension(const std::string& path, const std::string& ext) {
     return path.substr(0, dot + 1) + ext;
 }
 
-int LanguageItemOf(const std::string& value) {
-    if (value == "ITA" || value == "it-IT") return 0;
-    if (value == "ENG" || value == "en-EN") return 1;
-    if (value == "ESP" || value == "es-ES") return 2;
-    return -1;
-}
-
-const char* LanguageValueOf(int item) {
-    switch (item) {
-    case 1: return "ENG";
-    case 2: return "ESP";
-    default: return "ITA";
-    }
-}
-
 namespace {
 
 using C = CommandId;

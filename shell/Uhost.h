@@ -66,5 +66,8 @@ std::string WriteFailureText(const std::string& path, const std::string& reason)
 // Tells the user, in a warning box with the command's caption, that the file was not written.
 void ShowWriteFailure(const std::string& caption, const std::string& path,
                       const std::string& reason);
+// "cannot open file X:\nreason", the one text of every file the program fails to open; the path
+// is the file system's own name, the reason Windows-1252.
+std::string OpenFailureText(const std::string& path, const std::string& reason);
 // Tells the user that the printer (named in Windows-1252, or unnamed) did not start printing.
 void ShowPrintFailure(const std::string& caption, const std::string& printer);

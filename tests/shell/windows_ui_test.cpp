@@ -287,6 +287,11 @@ TEST_F(Windows, CheckWindowListsTheMessages) {
     EXPECT_EQ(CheckWindow(), w);
     EXPECT_EQ(w->windowTitle().toStdString(), "Controllo congruenza dati [4 messaggi]");
 
+    checkMessages->resize(1);
+    PostFormRequest(frmCheck, rqRefresh);
+    Flush();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Controllo congruenza dati [1 messaggio]");
+
     DeleteCheckMessages();
     PostFormRequest(frmCheck, rqRefresh);
     Flush();
