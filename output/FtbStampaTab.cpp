@@ -262,10 +262,15 @@ void TtbStampaTab::BtnRtfClick() {
     if (!RunFileDialog(dialog)) return;
     FormDeactivate();
     cRelazione& report = *calcReport;
+    const PrinterMetrics printer = ReadPrinterMetrics(ProgramPrinter());
     std::string reason;
-    if (!report.WriteRtfFile(dialog.fileName, ReadPrinterMetrics(ProgramPrinter()),
-                             [&report] { report.WriteReport(); }, &reason))
-        ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);
+    bool written = false;
+    // Written away from the user-interface thread, which keeps the meter painted.
+    RunLongWork([&] {
+        written = report.WriteRtfFile(
+            dialog.fileName, printer, [&report] { report.WriteReport(); }, &reason);
+    });
+    if (!written) ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);
 }
 
 void ShowReportComposer() {

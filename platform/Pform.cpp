@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -176,13 +177,18 @@ void PFormBase::KeepInView() {
 
 void PFormBase::ServiceRequest() {
     int request = FormRequestCode(Form().tag);
-    if (request == rqNone) return;
+    // The request being carried out is still pending until it is done: serviced again from
+    // the event loop its work runs, it would be carried out twice, one inside the other.
+    if (request == rqNone || m_servicing) return;
     // A window reloads from the model once the command's work no longer changes it.
     if (UiBusy()) {
         WhenIdle(this, [this] { ServiceRequest(); });
         return;
     }
-    OnRequest(request);
+    {
+        const QScopedValueRollback servicing(m_servicing, true);
+        OnRequest(request);
+    }
     PostFormRequest(&Form(), rqNone);
 }
 

@@ -69,6 +69,8 @@ private:
     QPointer<QWidget> m_sub;
     std::function<void()> m_clearGlobal;
     bool m_requestQueued = false;
+    // Set while OnRequest runs, which may let the event loop run (a long command's work).
+    bool m_servicing = false;
     bool m_placing = false;
     bool m_escapeCloses = false;
 };

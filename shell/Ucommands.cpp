@@ -101,12 +101,7 @@ bool RunAnalysis() {
     if (!CheckMasonryStrengths()) return false;
     ShowMeter(LoadStr(kAnalysisCaption));
     bool sound = false;
-    try {
-        host().RunLongWork([&sound] { sound = AnalyseModel(); });
-    } catch (...) {
-        ShowMeter("");
-        throw;
-    }
+    RunLongWork([&sound] { sound = AnalyseModel(); });
     ShowMeter("");
     RefreshGridWindows();
     RefreshDrawingWindows();

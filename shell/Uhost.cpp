@@ -80,6 +80,15 @@ void StepMeter(int n) {
     if (const int m = meterThrottle.Step(n, MeterThrottle::Clock::now())) h.StepMeter(m);
 }
 
+void RunLongWork(const std::function<void()>& work) {
+    try {
+        host().RunLongWork(work);
+    } catch (...) {
+        ShowMeter("");
+        throw;
+    }
+}
+
 std::string WriteFailureText(const std::string& path, const std::string& reason) {
     return FillText(LoadStr(sWriteFailure), {Utf8ToCp1252(path), reason});
 }

@@ -59,6 +59,10 @@ Host* SetHost(Host* h);
 
 void ShowMeter(const std::string& caption);
 void StepMeter(int n);
+// Runs a command's long work through the host (in the program away from the user-interface
+// thread, which keeps the meter painted); should the work fail, the meter it leaves open is
+// closed before the failure goes on.
+void RunLongWork(const std::function<void()>& work);
 
 // "cannot write file X: reason", the one text of every file the program fails to write; the
 // path is the file system's own name, the reason the system's words.
