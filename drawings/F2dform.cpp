@@ -77,8 +77,12 @@ void Tfrm2d::Build() {
     for (QLabel*& panel : m_panels) {
         panel = new QLabel(m_status);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // A text longer than its panel goes on to another line rather than being cut.
+        panel->setWordWrap(true);
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_status->addWidget(panel);
     }
+    m_statusPadding = std::max(0, m_status->sizeHint().height() - m_panels[0]->sizeHint().height());
     LbQuery = new QLabel(this);
     LbQuery->setAutoFillBackground(true);
     QPalette pal = LbQuery->palette();
@@ -117,7 +121,35 @@ std::string Tfrm2d::StatusPanel(int i) const {
 }
 
 void Tfrm2d::SetStatusPanel(int i, const std::string& text) {
-    if (i >= 0 && i < 3) m_panels[i]->setText(Str(text));
+    if (i < 0 || i >= 3) return;
+    const QString shown = Str(text);
+    if (m_panels[i]->text() == shown) return;
+    m_panels[i]->setText(shown);
+    PlaceStatusBar();
+}
+
+void Tfrm2d::PlaceStatusBar() {
+    // Each panel as tall as its text needs at its width (the one set last, which the bar's
+    // layout may not have applied yet), the bar as tall as the tallest. A label's height for a
+    // width never goes below its minimum, so the height fixed last is released first.
+    int height = 0;
+    for (QLabel* panel : m_panels) {
+        const int w =
+            panel->maximumWidth() < QWIDGETSIZE_MAX ? panel->maximumWidth() : panel->width();
+        panel->setMinimumHeight(0);
+        panel->setMaximumHeight(QWIDGETSIZE_MAX);
+        // An empty panel keeps the height of a line.
+        const int line =
+            panel->fontMetrics().height() + 2 * (panel->frameWidth() + panel->margin());
+        height = std::max({height, line, panel->heightForWidth(w)});
+    }
+    for (QLabel* panel : m_panels) panel->setFixedHeight(height);
+    const int bar = height + m_statusPadding;
+    if (m_status->geometry() == QRect(0, this->height() - bar, width(), bar)) return;
+    m_status->setGeometry(0, this->height() - bar, width(), bar);
+    // The frame drawn round the drawing stops above the bar.
+    m_clientStale = true;
+    update();
 }
 
 void Tfrm2d::WriteStatus() {
@@ -228,6 +260,7 @@ void Tfrm2d::Redraw() {
     m_panels[0]->setFixedWidth(int(w * 0.19));
     m_panels[1]->setFixedWidth(int(w * 0.39));
     m_panels[2]->setFixedWidth(int(w * 0.39));
+    PlaceStatusBar();
     UpdateCaption();
     drawing->Draw();
     m_clientStale = true;
@@ -336,8 +369,7 @@ void Tfrm2d::PlaceEditL() {
 }
 
 void Tfrm2d::resizeEvent(QResizeEvent* e) {
-    m_status->setGeometry(0, height() - m_status->sizeHint().height(), width(),
-                          m_status->sizeHint().height());
+    PlaceStatusBar();
     FitToSize();
     PFormT::resizeEvent(e);
 }

@@ -117,11 +117,15 @@ private:
     void SnapPoint(IntPoint& world) const;
     void SnapToGrid(IntPoint& world) const;
     void WriteStatus();
+    // Sizes the status bar to its texts, wrapped at the panels' widths, at the window's foot.
+    void PlaceStatusBar();
     void RebuildClient();
     void PlaceEditL();
 
     QStatusBar* m_status = nullptr;
     QLabel* m_panels[3] = {};
+    // What the bar adds round its panels.
+    int m_statusPadding = 0;
     QImage m_client;
     std::unique_ptr<PCanvas> m_clientCanvas;
     bool m_clientStale = true;

@@ -252,16 +252,27 @@ template <class T> bool FromImage(std::span<const uint8_t> img, T& rec) {
 // remains, and a failed take leaves the reader failed.
 class ByteReader {
 public:
+    // Why the reader stopped first: the data ran out before what was announced (the file is
+    // cut short), or a value read is not sound (at the offset of the record that holds it).
+    enum class Stop { None, Short, Unsound };
+
     explicit ByteReader(std::span<const uint8_t> data) : m_data(data) {}
     bool ok() const { return m_ok; }
     size_t pos() const { return m_pos; }
+    size_t size() const { return m_data.size(); }
     size_t remaining() const { return m_ok ? m_data.size() - m_pos : 0; }
     void fail() { m_ok = false; }
+    Stop stop() const { return m_stop; }
+    // Short: the length of the data; Unsound: the offset given.
+    size_t stopAt() const { return m_stopAt; }
+    // The counts read announce more than the data hold.
+    void Short() { Stopped(Stop::Short, m_data.size()); }
+    void Unsound(size_t at) { Stopped(Stop::Unsound, at); }
 
     // The next n bytes, or an empty span and a failed reader when fewer remain.
     std::span<const uint8_t> take(size_t n) {
         if (!m_ok || n > m_data.size() - m_pos) {
-            m_ok = false;
+            Short();
             return {};
         }
         auto s = m_data.subspan(m_pos, n);
@@ -270,7 +281,10 @@ public:
     }
     bool skip(size_t n) { return !take(n).empty() || n == 0; }
     bool seek(size_t pos) {
-        if (!m_ok || pos > m_data.size()) return m_ok = false;
+        if (!m_ok || pos > m_data.size()) {
+            Short();
+            return false;
+        }
         m_pos = pos;
         return true;
     }
@@ -300,9 +314,18 @@ public:
     }
 
 private:
+    void Stopped(Stop why, size_t at) {
+        if (m_ok && m_stop == Stop::None) {
+            m_stop = why;
+            m_stopAt = at;
+        }
+        m_ok = false;
+    }
     std::span<const uint8_t> m_data;
     size_t m_pos = 0;
     bool m_ok = true;
+    Stop m_stop = Stop::None;
+    size_t m_stopAt = 0;
 };
 
 // A 16- or 32-bit integer field of an image as a writer laid it down, for the tools that set

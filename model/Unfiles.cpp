@@ -14,9 +14,23 @@
 #include "model/Uewall.h"
 #include "model/Unfold.h"
 #include "model/Usafefile.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
 namespace {
+
+enum : int {
+    sBinaryFilter = 9125,
+    sTextFilter = 9126,
+    sFileEmpty = 9361,
+    sNotProject = 9362,
+    sUnknownVersion = 9363,
+    sTooLarge = 9364,
+    sTruncated = 9365,
+    sDamaged = 9366,
+    sTextForm = 9367,
+};
 
 bool ReadV800a(binio::ByteReader& file, ProjectData& into) {
     return ReadProjectCurrent(file, false, into);
@@ -96,79 +110,188 @@ void CommitProject(ProjectData& d) {
     AllocElementIndexList();
 }
 
+// Sets why a load failed; the first reason found stands.
+void Failed(ProjectFileNotes& n, LoadFailure why, size_t at = 0) {
+    if (n.failure != LoadFailure::None) return;
+    n.failure = why;
+    n.failedAt = at;
+}
+void FailedBySystem(ProjectFileNotes& n, int err) {
+    if (n.failure != LoadFailure::None) return;
+    n.failure = LoadFailure::System;
+    n.error = SystemErrorText(err);
+}
+
+// The beginnings of the project files of every version, to tell a project of a version not
+// known (or cut inside its header, even inside that beginning) from a file of another kind.
+bool BeginsAsProject(std::span<const uint8_t> header) {
+    const std::string_view text(reinterpret_cast<const char*>(header.data()), header.size());
+    for (std::string_view start : {"VAK2000/", "VAK2k", "Vak 98"}) {
+        const size_t n = std::min(text.size(), start.size());
+        if (n > 0 && text.substr(0, n) == start.substr(0, n)) return true;
+    }
+    return false;
+}
+
+// The header's mark as the user may read it: its text up to the terminator, printable
+// characters only, cut to a length a message can hold.
+std::string HeaderMark(std::span<const uint8_t> header) {
+    std::string mark;
+    for (uint8_t b : header) {
+        if (b == 0 || mark.size() == 32) break;
+        if (b >= 0x20 && b < 0x7F) mark += static_cast<char>(b);
+    }
+    return mark;
+}
+
+// Why a header that names no version this program reads is refused. n.failure is set.
+void RefuseHeader(std::span<const uint8_t> header, size_t fileSize, ProjectFileNotes& n) {
+    if (fileSize == 0) {
+        Failed(n, LoadFailure::Empty);
+    } else if (!BeginsAsProject(header)) {
+        Failed(n, LoadFailure::NotProject);
+    } else if (header.size() < kProjectHeaderSize) {
+        Failed(n, LoadFailure::Truncated, fileSize);
+    } else {
+        Failed(n, LoadFailure::UnknownVersion);
+        n.version = HeaderMark(header);
+    }
+}
+
+// The version of a whole header this program has a reader for, or -1.
+int ReadableVersion(std::span<const uint8_t> header) {
+    const int v = header.size() >= kProjectHeaderSize ? FindProjectVersion(header) : -1;
+    return v >= 0 && projectVersions[static_cast<size_t>(v)].read ? v : -1;
+}
+
 // The file's bytes, read only when its header names a version this program reads and it is no
 // larger than the largest project can be, so that another kind of file is refused before its
 // body is read.
-bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out, ProjectFileNotes& n) {
+    errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f) {
+        FailedBySystem(n, errno ? errno : ENOENT);
+        return false;
+    }
     bool ok = false;
     try {
         out.resize(kProjectHeaderSize);
-        const int v = std::fread(out.data(), 1, out.size(), f) == out.size()
-                          ? FindProjectVersion(out)
-                          : -1;
+        const size_t got = std::fread(out.data(), 1, out.size(), f);
         const int64_t largest = LargestProjectFileSize();
         long size = -1;
-        if (v >= 0 && projectVersions[static_cast<size_t>(v)].read &&
-            std::fseek(f, 0, SEEK_END) == 0)
-            size = std::ftell(f);
-        if (size >= static_cast<long>(kProjectHeaderSize) && size <= largest &&
-            std::fseek(f, static_cast<long>(kProjectHeaderSize), SEEK_SET) == 0) {
+        if (std::ferror(f)) {
+            // A folder opens, and refuses its first read.
+            FailedBySystem(n, errno);
+        } else if (ReadableVersion(std::span(out).first(got)) < 0) {
+            long whole = got;
+            if (got == kProjectHeaderSize && std::fseek(f, 0, SEEK_END) == 0) whole = std::ftell(f);
+            RefuseHeader(std::span(out).first(got), static_cast<size_t>(std::max(whole, 0L)), n);
+        } else if (std::fseek(f, 0, SEEK_END) != 0 || (size = std::ftell(f)) < 0) {
+            FailedBySystem(n, errno);
+        } else if (size > largest) {
+            Failed(n, LoadFailure::TooLarge, static_cast<size_t>(size));
+        } else if (std::fseek(f, static_cast<long>(kProjectHeaderSize), SEEK_SET) != 0) {
+            FailedBySystem(n, errno);
+        } else {
             // Sized once from the file's length, then read on to the real end in case it grew.
             out.resize(static_cast<size_t>(size));
-            size_t got = kProjectHeaderSize +
-                         std::fread(out.data() + kProjectHeaderSize, 1,
-                                    out.size() - kProjectHeaderSize, f);
-            out.resize(got);
+            size_t read = kProjectHeaderSize + std::fread(out.data() + kProjectHeaderSize, 1,
+                                                          out.size() - kProjectHeaderSize, f);
+            out.resize(read);
             uint8_t chunk[65536];
-            size_t n;
+            size_t k;
             while (static_cast<int64_t>(out.size()) <= largest &&
-                   (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-                out.insert(out.end(), chunk, chunk + n);
-            ok = !std::ferror(f) && static_cast<int64_t>(out.size()) <= largest;
+                   (k = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+                out.insert(out.end(), chunk, chunk + k);
+            if (std::ferror(f))
+                FailedBySystem(n, errno);
+            else if (static_cast<int64_t>(out.size()) > largest)
+                Failed(n, LoadFailure::TooLarge, out.size());
+            else
+                ok = true;
         }
     } catch (const std::bad_alloc&) {
+        FailedBySystem(n, ENOMEM);
         ok = false;
     } catch (const std::length_error&) {
+        FailedBySystem(n, ENOMEM);
         ok = false;
     }
     std::fclose(f);
     return ok;
 }
 
-// The model an image holds, read aside; null when it does not read. v receives its version.
-std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, int& v) {
+// The model an image holds, read aside; null when it does not read, with the reason in the
+// notes. v receives its version.
+std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, int& v,
+                                              ProjectFileNotes* notes = nullptr) {
+    ProjectFileNotes own;
+    ProjectFileNotes& n = notes ? *notes : own;
     binio::ByteReader file(bytes);
-    auto header = file.take(kProjectHeaderSize);
-    v = header.empty() ? -1 : FindProjectVersion(header);
-    if (v < 0 || !projectVersions[static_cast<size_t>(v)].read) return nullptr;
+    auto header = bytes.first(std::min(bytes.size(), kProjectHeaderSize));
+    v = ReadableVersion(header);
+    if (v < 0) {
+        RefuseHeader(header, bytes.size(), n);
+        return nullptr;
+    }
+    file.skip(kProjectHeaderSize);
     auto d = std::make_unique<ProjectData>();
-    if (!projectVersions[static_cast<size_t>(v)].read(file, *d)) return nullptr;
-    return d;
+    if (projectVersions[static_cast<size_t>(v)].read(file, *d)) return d;
+    switch (file.stop()) {
+    case binio::ByteReader::Stop::Short: Failed(n, LoadFailure::Truncated, file.stopAt()); break;
+    case binio::ByteReader::Stop::Unsound: Failed(n, LoadFailure::Damaged, file.stopAt()); break;
+    // A reader that refused a value without naming its record: where it stopped reading.
+    case binio::ByteReader::Stop::None: Failed(n, LoadFailure::Damaged, file.pos()); break;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 bool LoadProjectImage(std::span<const uint8_t> bytes, ProjectFileNotes* notes) {
+    ProjectFileNotes own;
+    ProjectFileNotes& n = notes ? *notes : own;
     try {
         int v;
-        auto d = ReadProjectImage(bytes, v);
+        auto d = ReadProjectImage(bytes, v, &n);
         if (!d) return false;
-        if (notes) notes->resultsUnread = d->resultsUnread;
+        n.resultsUnread = d->resultsUnread;
         CommitProject(*d);
         d.reset();
         ApplyPostLoadUpgrades(v);
         return true;
     } catch (const std::bad_alloc&) {
+        FailedBySystem(n, ENOMEM);
         return false;
     }
 }
 
 bool LoadProject(const std::string& path, ProjectFileNotes* notes) {
+    ProjectFileNotes own;
+    ProjectFileNotes& n = notes ? *notes : own;
+    n = ProjectFileNotes{};
     std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(path, bytes)) return false;
-    return LoadProjectImage(bytes, notes);
+    if (!ReadProjectFile(path, bytes, n)) return false;
+    return LoadProjectImage(bytes, &n);
+}
+
+std::string LoadFailureReason(const ProjectFileNotes& n) {
+    switch (n.failure) {
+    case LoadFailure::None: break;
+    case LoadFailure::System: return n.error;
+    case LoadFailure::Empty: return LoadStr(sFileEmpty);
+    case LoadFailure::NotProject: return LoadStr(sNotProject);
+    case LoadFailure::UnknownVersion: return FillText(LoadStr(sUnknownVersion), {n.version});
+    case LoadFailure::TooLarge:
+        return FillText(LoadStr(sTooLarge), {std::to_string(n.failedAt)});
+    case LoadFailure::Truncated:
+        return FillText(LoadStr(sTruncated), {std::to_string(n.failedAt)});
+    case LoadFailure::Damaged: return FillText(LoadStr(sDamaged), {std::to_string(n.failedAt)});
+    case LoadFailure::TextForm:
+        return FillText(LoadStr(sTextForm), {LoadStr(sTextFilter), LoadStr(sBinaryFilter)});
+    }
+    return {};
 }
 
 void ApplyPostLoadUpgrades(int v) {
@@ -397,7 +520,11 @@ bool SaveProject(const std::string& path, ProjectFileNotes* notes) {
 
 // No text format exists: the text entry points fail without touching the file, so that saving
 // in the text form never empties a file the user chose.
-bool LoadProjectText(const std::string&) {
+bool LoadProjectText(const std::string&, ProjectFileNotes* notes) {
+    if (notes) {
+        *notes = ProjectFileNotes{};
+        Failed(*notes, LoadFailure::TextForm);
+    }
     return false;
 }
 bool SaveProjectText(const std::string&) {

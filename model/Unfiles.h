@@ -24,6 +24,19 @@
 #include "model/Ueedf.h"
 #include "model/Uoptions.h"
 
+// Why a project file did not load.
+enum class LoadFailure {
+    None,
+    System,         // the system did not open or read it: the notes' error says why
+    Empty,          // it holds no byte
+    NotProject,     // it does not begin as a project file does
+    UnknownVersion, // a project file of a version this program does not know
+    TooLarge,       // longer than any project can be
+    Truncated,      // it ends before the data its counts announce
+    Damaged,        // a value read is not sound
+    TextForm,       // the text form, which holds no data
+};
+
 // What a load or a save had to leave out or why it failed, for the message the caller shows.
 struct ProjectFileNotes {
     // The load: the analysis results the file announces did not read (the file is cut or
@@ -34,17 +47,27 @@ struct ProjectFileNotes {
     bool resultsLeftOut = false;
     // Why the file could not be read or written, in the system's words; empty when unknown.
     std::string error;
+    // The load that failed: why, and where. Truncated: the file's length; Damaged: the offset
+    // of the record whose values are not sound; TooLarge: the file's length.
+    LoadFailure failure = LoadFailure::None;
+    size_t failedAt = 0;
+    // UnknownVersion: the mark the file begins with, printable characters only.
+    std::string version;
 };
 
+// The reason of a failed load for the user, in Windows-1252 ("non è un file di progetto").
+std::string LoadFailureReason(const ProjectFileNotes& notes);
+
 // Replaces the current model by the one stored in the file. False, with the open model left as
-// it was, when the file cannot be opened, its magic is unknown or its contents do not read.
+// it was, when the file cannot be opened, its magic is unknown or its contents do not read;
+// the notes then say why.
 bool LoadProject(const std::string& path, ProjectFileNotes* notes = nullptr);
 // Writes the current model in the current version. The file is written aside and then renamed
 // over the target, so a save that fails leaves an existing file as it was; false then.
 bool SaveProject(const std::string& path, ProjectFileNotes* notes = nullptr);
 // The text form offered by the file dialogs, which holds no data: both report failure and
 // neither touches the file.
-bool LoadProjectText(const std::string& path);
+bool LoadProjectText(const std::string& path, ProjectFileNotes* notes = nullptr);
 bool SaveProjectText(const std::string& path);
 
 constexpr size_t kProjectHeaderSize = 128;

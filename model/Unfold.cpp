@@ -91,7 +91,7 @@ int32_t Times(int32_t v, int k) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-bool CheckOldCounts(const binio::ByteReader& file, const OldSizes& z, int maxLiv) {
+bool CheckOldCounts(binio::ByteReader& file, const OldSizes& z, int maxLiv) {
     ModelCounts& c = modelCounts;
     if (c.livCount < 1 || c.livCount > maxLiv) return false;
     for (int n : {c.nodCount, c.alignCount, c.solPolyCount, c.ribCount})
@@ -115,7 +115,9 @@ bool CheckOldCounts(const binio::ByteReader& file, const OldSizes& z, int maxLiv
             c.panCounts[l] = c.solCounts[l] = c.tirCounts[l] = 0;
         }
     }
-    return need <= static_cast<int64_t>(file.remaining());
+    if (need <= static_cast<int64_t>(file.remaining())) return true;
+    file.Short();
+    return false;
 }
 
 bool Discard(binio::ByteReader& file, size_t n) {

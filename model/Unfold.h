@@ -89,7 +89,7 @@ struct OldSizes {
 // The counts an old reader is about to allocate for: a level count of 1..maxLiv, no negative
 // count, catalogues of at least one record, and no more records than the rest of the file can
 // hold. The per-level counts above the level count are set to 0 (in the open count block).
-bool CheckOldCounts(const binio::ByteReader& file, const OldSizes& sizes, int maxLiv);
+bool CheckOldCounts(binio::ByteReader& file, const OldSizes& sizes, int maxLiv);
 
 // Reads n records of an old size one by one and hands each, with its index, to fn.
 template <class Fn> bool ForOldRecords(binio::ByteReader& file, int n, int size, Fn fn) {

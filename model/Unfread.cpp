@@ -10,6 +10,7 @@
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/Unana.h"
@@ -134,6 +135,20 @@ template <class Rec> bool ReadRecords(binio::ByteReader& file, ModelTable<Rec>& 
         if (!file.record(t[i])) return false;
     return true;
 }
+// The same, each record checked as soon as it is read: one that is not sound stops the reader
+// at its offset.
+template <class Rec, class Check>
+bool ReadRecords(binio::ByteReader& file, ModelTable<Rec>& t, Check sound) {
+    for (int i = 0; i < t.count(); ++i) {
+        const size_t at = file.pos();
+        if (!file.record(t[i])) return false;
+        if (!sound(t[i])) {
+            file.Unsound(at);
+            return false;
+        }
+    }
+    return true;
+}
 
 // The catalogues, in file order, each with its record size.
 template <class Fn> void ForEachCatalog(ModelData& m, Fn fn) {
@@ -243,54 +258,73 @@ template <class Rec> bool AllocForRead(ModelTable<Rec>& t) {
     return stored == grown && grown != fresh ? t.Grow() : t.Alloc();
 }
 
-bool CheckCatalogs(ModelData& m) {
-    const ModelCounts& c = m.counts;
-    if (!AllLengthsSound(m.aprTable) || !AllLengthsSound(m.fndTable) ||
-        !AllLengthsSound(m.corTable) || !AllLengthsSound(m.trvTable) ||
-        !AllLengthsSound(m.impTable))
-        return false;
-    for (MurRec& r : m.murTable) {
-        // A reinforcement type a masonry record names by its kind's default may be missing from
-        // the table; such a record reads as unreinforced (any value below 1).
-        if (r.armType >= c.armCount) r.armType = 0;
-    }
-    for (const FndRec& r : m.fndTable)
-        if (!OptRef(r.webMur, c.murCount) || !OptRef(r.flangeMur, c.murCount)) return false;
-    for (const RipRec& r : m.ripTable)
-        if (r.ripKind == 1 && !OptRef(r.material, c.murCount)) return false;
+// Whether a record just read is sound against the counts and the tables read before it; a few
+// display values that may be left dangling are put right on the way.
+bool Sound(const LivRec& r, const ModelData&) {
+    return LengthsSound(r);
+}
+bool Sound(MurRec& r, const ModelData& m) {
+    // A reinforcement type a masonry record names by its kind's default may be missing from the
+    // table; such a record reads as unreinforced (any value below 1).
+    if (r.armType >= m.counts.armCount) r.armType = 0;
     return true;
 }
-
-bool CheckNodes(ModelData& m) {
+bool Sound(const FndRec& r, const ModelData& m) {
+    return LengthsSound(r) && OptRef(r.webMur, m.counts.murCount) &&
+           OptRef(r.flangeMur, m.counts.murCount);
+}
+template <class Rec>
+    requires std::is_same_v<Rec, ImpRec> || std::is_same_v<Rec, AprRec> ||
+             std::is_same_v<Rec, CorRec> || std::is_same_v<Rec, TrvRec>
+bool Sound(const Rec& r, const ModelData&) {
+    return LengthsSound(r);
+}
+bool Sound(const RipRec& r, const ModelData& m) {
+    return r.ripKind != 1 || OptRef(r.material, m.counts.murCount);
+}
+bool Sound(const ArmRec&, const ModelData&) {
+    return true;
+}
+bool Sound(NodRec& n, const ModelData& m) {
     const ModelCounts& c = m.counts;
-    if (!AllLengthsSound(m.nodTable)) return false;
-    for (const AlignRec& a : m.alignTable)
-        if (!Length(a.length)) return false;
-    for (NodRec& n : m.nodTable) {
-        for (size_t l = 0; l < 12; ++l) {
-            if (!Within(n.panCount[l], 0, kMaxNodPans) || !Within(n.solCount[l], 0, kMaxNodSols))
-                return false;
-            // The masonry shown is display state the masonry table may leave dangling; an
-            // index outside the table reads as 0, as the node shows when it has no panel.
-            if (!Ref(n.murShown[l], c.murCount)) n.murShown[l] = 0;
-            if (static_cast<int>(l) >= c.livCount) {
-                // No panels or floors are stored above the last level.
-                n.panCount[l] = n.solCount[l] = 0;
-                continue;
-            }
-            for (int i = 0; i < n.panCount[l]; ++i)
-                if (!Ref(n.pans[l][static_cast<size_t>(i)], c.panCounts[l])) return false;
-            for (int i = 0; i < n.solCount[l]; ++i)
-                if (!Ref(n.sols[l][static_cast<size_t>(i)], c.solCounts[l])) return false;
+    if (!LengthsSound(n)) return false;
+    for (size_t l = 0; l < 12; ++l) {
+        if (!Within(n.panCount[l], 0, kMaxNodPans) || !Within(n.solCount[l], 0, kMaxNodSols))
+            return false;
+        // The masonry shown is display state the masonry table may leave dangling; an index
+        // outside the table reads as 0, as the node shows when it has no panel.
+        if (!Ref(n.murShown[l], c.murCount)) n.murShown[l] = 0;
+        if (static_cast<int>(l) >= c.livCount) {
+            // No panels or floors are stored above the last level.
+            n.panCount[l] = n.solCount[l] = 0;
+            continue;
         }
+        for (int i = 0; i < n.panCount[l]; ++i)
+            if (!Ref(n.pans[l][static_cast<size_t>(i)], c.panCounts[l])) return false;
+        for (int i = 0; i < n.solCount[l]; ++i)
+            if (!Ref(n.sols[l][static_cast<size_t>(i)], c.solCounts[l])) return false;
     }
-    for (const AlignRec& a : m.alignTable)
-        if (!Ref(a.nodA, c.nodCount) || !Ref(a.nodB, c.nodCount) || a.useCount < 0) return false;
-    for (const SolPolyRec& p : m.solPolyTable) {
-        if (!Within(p.count, 3, kMaxSolPolyNods)) return false;
-        for (int i = 0; i < p.count; ++i)
-            if (!Ref(p.nodes[static_cast<size_t>(i)], c.nodCount)) return false;
-    }
+    return true;
+}
+bool Sound(const AlignRec& a, const ModelData& m) {
+    const ModelCounts& c = m.counts;
+    return Length(a.length) && Ref(a.nodA, c.nodCount) && Ref(a.nodB, c.nodCount) &&
+           a.useCount >= 0;
+}
+bool Sound(const SolPolyRec& p, const ModelData& m) {
+    if (!Within(p.count, 3, kMaxSolPolyNods)) return false;
+    for (int i = 0; i < p.count; ++i)
+        if (!Ref(p.nodes[static_cast<size_t>(i)], m.counts.nodCount)) return false;
+    return true;
+}
+// A section names levels by the level count it was set up with; only the bounds of its
+// per-level arrays are fixed.
+bool Sound(const RibRec& r, const ModelData&) {
+    if (!Within(r.firstLevel, -1, kMaxLiv + 1) || !Within(r.lastLevel, -1, kMaxLiv - 1) ||
+        r.wall < -1 || !Length(r.x))
+        return false;
+    for (int16_t s : r.segs)
+        if (s < -1) return false;
     return true;
 }
 
@@ -320,6 +354,7 @@ bool CheckPan(PanRec& p, const ModelCounts& c, size_t l) {
     return true;
 }
 
+// Needs the floor polygons read.
 bool CheckSol(const SolRec& s, const ModelData& m, size_t l) {
     const ModelCounts& c = m.counts;
     if (!LengthsSound(s)) return false;
@@ -336,30 +371,9 @@ bool CheckSol(const SolRec& s, const ModelData& m, size_t l) {
     return true;
 }
 
-bool CheckLevels(ModelData& m) {
-    const ModelCounts& c = m.counts;
-    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l)
-        if (!LengthsSound(m.livTable[l])) return false;
-    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
-        for (PanRec& p : m.panTables[l])
-            if (!CheckPan(p, c, l)) return false;
-        for (const SolRec& s : m.solTables[l])
-            if (!CheckSol(s, m, l)) return false;
-        for (const TirRec& t : m.tirTables[l])
-            if (!OptRef(t.pans[0], c.panCounts[l]) || !OptRef(t.pans[1], c.panCounts[l]) ||
-                !LengthsSound(t))
-                return false;
-    }
-    // A section names levels by the level count it was set up with; only the bounds of its
-    // per-level arrays are fixed.
-    for (const RibRec& r : m.ribTable) {
-        if (!Within(r.firstLevel, -1, kMaxLiv + 1) || !Within(r.lastLevel, -1, kMaxLiv - 1) ||
-            r.wall < -1 || !Length(r.x))
-            return false;
-        for (int16_t s : r.segs)
-            if (s < -1) return false;
-    }
-    return true;
+bool CheckTir(const TirRec& t, const ModelCounts& c, size_t l) {
+    return OptRef(t.pans[0], c.panCounts[l]) && OptRef(t.pans[1], c.panCounts[l]) &&
+           LengthsSound(t);
 }
 
 // The settings counts that size the results.
@@ -367,19 +381,29 @@ bool CheckSettings(const ProjectSettings& s) {
     return Within(s.incidenceAngleCount, 4, 360);
 }
 
-// Rows 1 to 15 of the variable part into tables allocated for the counts.
+// Rows 1 to 15 of the variable part into tables allocated for the counts, every record checked
+// as it is read.
 bool ReadModelRows(binio::ByteReader& file, ModelData& m) {
     const ModelCounts& c = m.counts;
-    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l)
+    for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
+        const size_t at = file.pos();
         if (!file.record(m.livTable[l])) return false;
+        if (!Sound(m.livTable[l], m)) {
+            file.Unsound(at);
+            return false;
+        }
+    }
+    auto sound = [&m](auto& r) { return Sound(r, m); };
     bool ok = true;
-    ForEachCatalog(m, [&](auto& t) { ok = ok && ReadRecords(file, t); });
-    ok = ok && ReadRecords(file, m.nodTable) && ReadRecords(file, m.alignTable) &&
-         ReadRecords(file, m.solPolyTable);
+    ForEachCatalog(m, [&](auto& t) { ok = ok && ReadRecords(file, t, sound); });
+    ok = ok && ReadRecords(file, m.nodTable, sound) && ReadRecords(file, m.alignTable, sound) &&
+         ReadRecords(file, m.solPolyTable, sound);
     for (size_t l = 0; ok && l < static_cast<size_t>(c.livCount); ++l)
-        ok = ReadRecords(file, m.panTables[l]) && ReadRecords(file, m.solTables[l]) &&
-             ReadRecords(file, m.tirTables[l]);
-    return ok && ReadRecords(file, m.ribTable);
+        ok = ReadRecords(file, m.panTables[l], [&](PanRec& p) { return CheckPan(p, c, l); }) &&
+             ReadRecords(file, m.solTables[l],
+                         [&](const SolRec& s) { return CheckSol(s, m, l); }) &&
+             ReadRecords(file, m.tirTables[l], [&](const TirRec& t) { return CheckTir(t, c, l); });
+    return ok && ReadRecords(file, m.ribTable, sound);
 }
 
 // What a wall-model section may allocate beyond what its file holds: the stored capacities
@@ -433,9 +457,11 @@ bool ReadWallRecords(binio::ByteReader& file, ModelData& m) {
                   Bytes(c.mcpCounts[l], McpRec::kImageSize);
         alloc += Bytes(c.panCounts[l], sizeof(PanTrtRec)) + Bytes(c.mcpCounts[l], sizeof(McpRec));
     }
-    if (stored > static_cast<int64_t>(file.remaining()) || !WithinBudget(alloc, file) ||
-        !AllocWallModelForRead(m))
+    if (stored > static_cast<int64_t>(file.remaining())) {
+        file.Short();
         return false;
+    }
+    if (!WithinBudget(alloc, file) || !AllocWallModelForRead(m)) return false;
     if (!ReadRecords(file, w.parLines) || !ReadInto(file, w.parList, c.parListCount)) return false;
     for (size_t l = 0; l < levels; ++l)
         if (!ReadInto(file, w.parTables[l], c.parCount)) return false;
@@ -447,7 +473,8 @@ bool ReadWallRecords(binio::ByteReader& file, ModelData& m) {
 }
 
 // The bytes steps 6 to 9 take in the file and the bytes their arrays take in memory, from the
-// counts and capacities of the records just read; false for a negative one.
+// counts and capacities of the records just read; false for a negative one or a count above
+// its capacity.
 bool WallListSizes(const ModelData& m, int64_t& stored, int64_t& alloc) {
     const ModelCounts& c = m.counts;
     const WallModel& w = m.walls;
@@ -461,8 +488,9 @@ bool WallListSizes(const ModelData& m, int64_t& stored, int64_t& alloc) {
     for (size_t l = 0; l < static_cast<size_t>(c.livCount); ++l) {
         for (int i = 0; i < c.parCount; ++i) {
             const ParRec& r = w.parTables[l][static_cast<size_t>(i)];
-            if (r.entryCount < 0 || r.trtCount < 0 || r.mcpCount < 0 || r.entryCapacity < 0 ||
-                r.trtCapacity < 0 || r.mcpCapacity < 0)
+            // A count above its own capacity is damage, not a file cut short.
+            if (!Within(r.entryCount, 0, r.entryCapacity) ||
+                !Within(r.trtCount, 0, r.trtCapacity) || !Within(r.mcpCount, 0, r.mcpCapacity))
                 return false;
             stored += (r.entryCount > 0 ? Bytes(r.entryCount, ParEntry::kImageSize) +
                                               Bytes(r.entryCount + 1, ParNode::kImageSize)
@@ -491,9 +519,12 @@ bool ReadWallLists(binio::ByteReader& file, ModelData& m) {
     ModelCounts& c = m.counts;
     WallModel& w = m.walls;
     int64_t stored, alloc;
-    if (!WallListSizes(m, stored, alloc) || stored > static_cast<int64_t>(file.remaining()) ||
-        !WithinBudget(alloc, file) || !AllocWallListsForRead(m))
+    if (!WallListSizes(m, stored, alloc)) return false;
+    if (stored > static_cast<int64_t>(file.remaining())) {
+        file.Short();
         return false;
+    }
+    if (!WithinBudget(alloc, file) || !AllocWallListsForRead(m)) return false;
     for (int i = 0; i < c.parListCount; ++i) {
         ParListRec& r = w.parList[static_cast<size_t>(i)];
         if (r.count > 0 &&
@@ -657,8 +688,11 @@ bool WallModelComplete(const ModelData& m) {
 
 // Section 16, with the sizes the wall model will be freed by taken from what was allocated.
 bool ReadWallModel(binio::ByteReader& file, ModelData& m) {
+    const size_t at = file.pos();
     if (!ReadWallRecords(file, m) || !ReadWallLists(file, m) || !CheckWallModel(m)) {
         m.walls.Clear();
+        // Its values are checked as a whole: the point given is where the section starts.
+        file.Unsound(at);
         return false;
     }
     ModelCounts& c = m.counts;
@@ -1007,6 +1041,7 @@ bool ResultsStorable(const ModelData& m, const ProjectSettings& s, const ParMode
 bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
     ModelData& m = d.model;
     ModelCounts& c = m.counts;
+    const size_t countsAt = file.pos();
     if (!file.record(c) || !file.record(d.settings) || !ReadArray(file, d.combinations))
         return false;
     auto state = file.take(d.modelState.size());
@@ -1023,10 +1058,20 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
     d.drawOptTable[dkHistogram] = drawOptDefaults[dkHistogram];
     d.drawOptTable[dk3dImage] = drawOptDefaults[dk3dImage];
 
-    if (!CheckCounts(c) || !CheckSettings(d.settings)) return false;
+    if (!CheckCounts(c)) {
+        file.Unsound(countsAt);
+        return false;
+    }
+    if (!CheckSettings(d.settings)) {
+        file.Unsound(countsAt + ModelCounts::kImageSize);
+        return false;
+    }
     // The counts may not promise more records than the file holds: this also bounds what is
     // allocated by the size of the file.
-    if (ModelRowsSize(c) > static_cast<int64_t>(file.remaining())) return false;
+    if (ModelRowsSize(c) > static_cast<int64_t>(file.remaining())) {
+        file.Short();
+        return false;
+    }
     // Generating the analysis model frees the overturning sections until the checks make them
     // again; a file saved in between keeps them so.
     const bool ribsFreed = c.ribCount == 0 && c.ribCapacity == 0;
@@ -1036,8 +1081,11 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
         m.ribTable.Free();
         c.ribCapacity = 0;
     }
-    if (!allocated || !ReadModelRows(file, m) || !ReadArray(file, d.loadCategories)) return false;
-    if (!CheckCatalogs(m) || !CheckNodes(m) || !CheckLevels(m)) return false;
+    if (!allocated) {
+        file.Unsound(countsAt);
+        return false;
+    }
+    if (!ReadModelRows(file, m) || !ReadArray(file, d.loadCategories)) return false;
 
     if (!d.modelState[3]) {
         // Nothing built on the wall model can exist without it.

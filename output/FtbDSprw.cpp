@@ -160,11 +160,16 @@ void TtbDSprw::BrnStampaSingolaClick() {
     }
     std::string name;
     if (!AskSaveName(sJpegFilter, sJpegName, "jpg", name) || !m_image) return;
-    const QImage rgb = m_image->Image().convertToFormat(QImage::Format_RGB888);
+    const QImage& image = m_image->Image();
     std::string reason;
-    if (!SaveJpegFile(name, rgb.width(), rgb.height(), rgb.constBits(),
-                      static_cast<int>(rgb.bytesPerLine()), 90, &reason))
-        ShowWriteFailure(LoadStr(sCaption), name, reason);
+    bool saved = false;
+    // Encoded away from the user-interface thread, which keeps the windows painted.
+    RunLongWork([&] {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        saved = SaveJpegFile(name, rgb.width(), rgb.height(), rgb.constBits(),
+                             static_cast<int>(rgb.bytesPerLine()), 90, &reason);
+    });
+    if (!saved) ShowWriteFailure(LoadStr(sCaption), name, reason);
 }
 
 void ShowSingleDrawingPreview(FormHandle* owner) {

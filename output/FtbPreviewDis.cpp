@@ -161,11 +161,15 @@ void TDrawPreview::ApplyMargins() {
 QImage TDrawPreview::PageImage(int page) const {
     if (!drawSheet || page < 1 || page > drawSheet->pageCount) return {};
     const SheetPageMetrics m = PrinterPage();
-    QImage image(m.width, m.height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    PCanvas canvas(&image);
-    DrawPageItems(page - 1, canvas, nullptr);
-    canvas.Finish();
+    QImage image;
+    // Drawn away from the user-interface thread, which keeps the meter painted.
+    RunLongWork([&image, &m, page] {
+        image = QImage(m.width, m.height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        PCanvas canvas(&image);
+        DrawPageItems(page - 1, canvas, nullptr);
+        canvas.Finish();
+    });
     return image;
 }
 
@@ -251,20 +255,28 @@ bool TDrawPreview::PrintPages(int from, int to) {
     QPrinter& printer = ProgramPrinter();
     const bool fullPage = printer.fullPage();
     printer.setFullPage(true);
-    PCanvas canvas(&printer);
-    if (!canvas.Begin()) {
+    bool started = false;
+    // Printed away from the user-interface thread, which keeps the meter painted.
+    RunLongWork([&printer, &started, from, to] {
+        PCanvas canvas(&printer);
+        started = canvas.Begin();
+        if (!started) return;
+        StepMeter(-(to - from + 1));
+        for (int p = from; p <= to; ++p) {
+            // A page without items still becomes a page.
+            if (p > from) printer.newPage();
+            canvas.Clear(clWhite);
+            DrawPageItems(p - 1, canvas, nullptr);
+            StepMeter(1);
+        }
+        canvas.Finish();
+    });
+    if (!started) {
         // The printer was made anew: the one above is gone.
         ProgramPrinter().setFullPage(fullPage);
         ShowPrintFailure(LoadStr(m_captionId), ProgramPrinterName());
         return false;
     }
-    for (int p = from; p <= to; ++p) {
-        // A page without items still becomes a page.
-        if (p > from) printer.newPage();
-        canvas.Clear(clWhite);
-        DrawPageItems(p - 1, canvas, nullptr);
-    }
-    canvas.Finish();
     printer.setFullPage(fullPage);
     return true;
 }
@@ -291,7 +303,21 @@ bool TDrawPreview::AskDxfName(std::string& fileName) {
 
 bool TDrawPreview::Export(const std::string& folder, const std::string& base,
                           const std::string& file, int onlyPage) {
+    bool done = false;
+    // Written away from the user-interface thread, which keeps the meter painted.
+    RunLongWork([&] { done = WriteDxfFiles(folder, base, file, onlyPage); });
+    return done;
+}
+
+bool TDrawPreview::WriteDxfFiles(const std::string& folder, const std::string& base,
+                                 const std::string& file, int onlyPage) {
     if (!drawSheet || drawSheet->ItemCount() == 0) return false;
+    // The bar goes from empty to full over the drawings written, not over the composition's
+    // two steps, which fill it before the first file is begun.
+    int drawings = 0;
+    for (int i = 0; i < drawSheet->ItemCount(); ++i)
+        drawings += onlyPage < 0 || drawSheet->Item(i).page == onlyPage;
+    StepMeter(-drawings);
     // Each file's extents and initial view are those of the drawings of its page.
     cDxfWriter writer(folder, base, {0, 0, 0}, {0, 0, 0});
     auto pageExtents = [&writer](int page) {
@@ -374,7 +400,10 @@ TtbDprw::TtbDprw(const SheetSelection& selection) : TDrawPreview(&tbDprw, sCapti
     NewSheet();
     ChkDxf->setChecked(outputMode == 3);
     ApplyMargins();
-    ComposeSheet(*drawSheet, selection, startPoint.x, startPoint.y, [] { StepMeter(1); });
+    // Composed away from the user-interface thread, which keeps the meter painted.
+    RunLongWork([this, &selection] {
+        ComposeSheet(*drawSheet, selection, startPoint.x, startPoint.y, [] { StepMeter(1); });
+    });
     Relayout();
 }
 

@@ -97,6 +97,9 @@ private:
     void ApplyZoom();
     bool Export(const std::string& folder, const std::string& base, const std::string& file,
                 int onlyPage);
+    // Export's files, written on the thread that calls it.
+    bool WriteDxfFiles(const std::string& folder, const std::string& base, const std::string& file,
+                       int onlyPage);
 
     std::vector<QImage> m_pages;
     cDrawSheet* m_sheet = nullptr;

@@ -39,6 +39,19 @@ void SetPrinterOrientation(bool portrait) {
     ProgramPrinter().setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
 }
 
+// The preview's page printer as it stands before the first report.
+void SetUpPagePrinter(PPagePrinter& printer) {
+    printer.SetFontName("Arial");
+    printer.SetMargins(10, 10, 25, 20);
+    // Every page carries the program and the report's subtitle over a rule, and its number.
+    QFont headerFont(QStringLiteral("Times New Roman"));
+    headerFont.setItalic(true);
+    printer.SetHeader({"&l" + WindowStr(kProgramName) + "&r" + WindowStr(kReportSubtitle),
+                       headerFont, 10, QColor(Qt::gray)});
+    printer.SetFooter(
+        {QStringLiteral("&c&p"), QFont(QStringLiteral("Courier New")), 10, Qt::black});
+}
+
 } // namespace
 
 PPageView::PPageView(const PPagePrinter& printer, QWidget* parent)
@@ -64,14 +77,7 @@ TtbTprw::TtbTprw()
       RGPrn(new QButtonGroup(this)), Scroll(new QScrollArea), View(new PPageView(PgPrn, nullptr)) {
     setWindowTitle(WindowStr(51130));
     SetHelpContext(this, kHelp);
-    PgPrn.SetFontName("Arial");
-    PgPrn.SetMargins(10, 10, 25, 20);
-    // Every page carries the program and the report's subtitle over a rule, and its number.
-    QFont headerFont(QStringLiteral("Times New Roman"));
-    headerFont.setItalic(true);
-    PgPrn.SetHeader({"&l" + WindowStr(kProgramName) + "&r" + WindowStr(kReportSubtitle),
-                     headerFont, 10, QColor(Qt::gray)});
-    PgPrn.SetFooter({QStringLiteral("&c&p"), QFont(QStringLiteral("Courier New")), 10, Qt::black});
+    SetUpPagePrinter(PgPrn);
 
     auto* panel = new QWidget;
     auto* tools = new QHBoxLayout(panel);
@@ -266,27 +272,39 @@ void TtbTprw::OnClose() { SetPrinterOrientation(savedPrinterOrientation == 0); }
 void LayOutReport(TtbTprw& preview) {
     cRelazione& report = *calcReport;
     SetPrinterOrientation(reportPageSetup.portrait != 0);
-    PPagePrinter& printer = preview.PgPrn;
+    // Laid out away from the user-interface thread, which keeps the meter painted, on a page
+    // printer of its own: the preview shows the pages it has until the new ones are whole.
+    PPagePrinter printer;
+    SetUpPagePrinter(printer);
     printer.SetPageFromPrinter(ProgramPrinter());
-    report.MeasurePage(printer.Page());
-    report.outputMode = PagePrinterOutput;
-    report.pagePrinter = &printer;
-    if (printer.Printing()) printer.EndDoc();
-    const ReportPageSetup& p = reportPageSetup;
-    printer.SetMargins(p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
-    printer.RefreshProperties();
-    report.printablePx[0] = int32_t(printer.PrintableWidthMm() * report.dpi[0] / 25.4);
-    report.printablePx[1] = int32_t(printer.PrintableHeightMm() * report.dpi[1] / 25.4);
-    report.pageBottom = report.printablePx[1];
-    printer.BeginDoc();
-    report.MeasureLineHeight();
-    printer.EndDoc();
-    printer.ClearPages();
-    printer.BeginDoc();
-    report.WriteReport();
-    printer.EndDoc();
+    // The report keeps pointing at the preview's own, whatever becomes of the run.
+    struct Keep {
+        cRelazione& report;
+        PagePrinter* own;
+        ~Keep() { report.pagePrinter = own; }
+    } keep{report, &preview.PgPrn};
+    RunLongWork([&report, &printer] {
+        report.MeasurePage(printer.Page());
+        report.outputMode = PagePrinterOutput;
+        report.pagePrinter = &printer;
+        const ReportPageSetup& p = reportPageSetup;
+        printer.SetMargins(p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
+        printer.RefreshProperties();
+        report.printablePx[0] = int32_t(printer.PrintableWidthMm() * report.dpi[0] / 25.4);
+        report.printablePx[1] = int32_t(printer.PrintableHeightMm() * report.dpi[1] / 25.4);
+        report.pageBottom = report.printablePx[1];
+        printer.BeginDoc();
+        report.MeasureLineHeight();
+        printer.EndDoc();
+        printer.ClearPages();
+        printer.BeginDoc();
+        report.WriteReport();
+        printer.EndDoc();
+    });
+    preview.PgPrn = std::move(printer);
     // The page shown stays, as far as the report still reaches.
-    preview.GoToPage(std::clamp(preview.CurrentPage(), 1, std::max(1, printer.PageCount())));
+    const int pages = std::max(1, preview.PgPrn.PageCount());
+    preview.GoToPage(std::clamp(preview.CurrentPage(), 1, pages));
     preview.CmbZoomChange();
     preview.ShowPageIndicator();
 }

@@ -257,15 +257,20 @@ void TtbStampaTab::BtnPrwClick() {
 void TtbStampaTab::BtnRtfClick() {
     PFileDialog dialog;
     dialog.save = true;
-    dialog.filters = {{ToCp1252(WindowStr(51165)) + " (*.rtf)", "*.rtf"}};
+    dialog.filters = {{ToCp1252(WindowStr(51165)), "*.rtf"}};
     dialog.defaultExt = "rtf";
     if (!RunFileDialog(dialog)) return;
     FormDeactivate();
     cRelazione& report = *calcReport;
+    const PrinterMetrics printer = ReadPrinterMetrics(ProgramPrinter());
     std::string reason;
-    if (!report.WriteRtfFile(dialog.fileName, ReadPrinterMetrics(ProgramPrinter()),
-                             [&report] { report.WriteReport(); }, &reason))
-        ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);
+    bool written = false;
+    // Written away from the user-interface thread, which keeps the meter painted.
+    RunLongWork([&] {
+        written = report.WriteRtfFile(
+            dialog.fileName, printer, [&report] { report.WriteReport(); }, &reason);
+    });
+    if (!written) ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);
 }
 
 void ShowReportComposer() {

@@ -12,14 +12,11 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "platform/Pinifile.h"
 #include "platform/Pqt.h"
 
 namespace {
 
 PDocumentOpener documentOpener;
-
-const char* const kLocaleSection = "LocaleOverrides";
 
 std::string UserConfigFile(const char* name) {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
@@ -42,17 +39,6 @@ std::string DefaultIniPath(const std::string& programPath) {
     if (folder.isDir() && folder.isWritable())
         return ToLocalPath(program.absolutePath() + "/" + name);
     return UserConfigFile(ToLocalPath(name).c_str());
-}
-
-std::string ReadLocaleOverride(const std::string& programPath) {
-    return PIniFile(UserConfigFile("LocaleOverrides.INI"))
-        .ReadString(kLocaleSection, programPath, "");
-}
-
-bool WriteLocaleOverride(const std::string& programPath, const std::string& value) {
-    PIniFile ini(UserConfigFile("LocaleOverrides.INI"));
-    ini.WriteString(kLocaleSection, programPath, value);
-    return ini.UpdateFile();
 }
 
 bool OpenDocument(const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's place on the machine: its file and folder, where its INI file lives, the
-// per-user language override, the opening of a document in the desktop's viewer and the fitting
+// opening of a document in the desktop's viewer and the fitting
 // of a window placement to the screen. Paths are the file system's own names.
 #include <QRect>
 #include <functional>
@@ -15,10 +15,6 @@ std::string ProgramFolderOf(const std::string& programPath);
 // The program's path with its extension changed to ".INI" when the program's folder is
 // writable, else the same file name in the user's configuration folder.
 std::string DefaultIniPath(const std::string& programPath);
-
-// The language override stored for a program path under the current user ("" when none).
-std::string ReadLocaleOverride(const std::string& programPath);
-bool WriteLocaleOverride(const std::string& programPath, const std::string& value);
 
 // Opens a document with the desktop's viewer; false when it cannot.
 bool OpenDocument(const std::string& path);

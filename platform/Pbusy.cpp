@@ -1,6 +1,7 @@
 #include "platform/Pbusy.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -16,7 +17,13 @@ namespace {
 
 constexpr char kLive[] = "vakLiveWhileBusy";
 
+// Paints at least this often while work runs on the user-interface thread.
+constexpr qint64 kPaintIntervalMs = 40;
+
 bool busy = false;
+// Set while the work runs on the user-interface thread, which paints when the work lets it.
+bool busyHere = false;
+QElapsedTimer sincePainted;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
 
 bool OnUi() { return !qApp || QThread::currentThread() == qApp->thread(); }
@@ -70,10 +77,15 @@ QWidget* WindowOf(QObject* target) {
 }
 
 class InputBlocker : public QObject {
+public:
+    // A window already modal when the work began (the preview that started it) takes no input.
+    InputBlocker() : m_modalBefore(QApplication::activeModalWidget()) {}
+
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (!IsUserAction(event->type())) return false;
         QWidget* modal = QApplication::activeModalWidget();
+        if (modal == m_modalBefore) modal = nullptr;
         QWidget* window = WindowOf(target);
         if (!window) {
             // A key shortcut goes to its action, which no window owns here.
@@ -84,7 +96,35 @@ protected:
         if (modal && (window == modal || modal->isAncestorOf(window))) return false;
         return true;
     }
+
+private:
+    QPointer<QWidget> m_modalBefore;
 };
+
+// While it lives the program is busy with a command's work: user input is dropped.
+class BusyScope {
+public:
+    BusyScope() {
+        qApp->installEventFilter(&m_blocker);
+        busy = true;
+    }
+    ~BusyScope() {
+        busy = false;
+        qApp->removeEventFilter(&m_blocker);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    InputBlocker m_blocker;
+};
+
+// What waited runs in the order it came, and may ask to wait no more.
+void RunWaiting() {
+    auto pending = std::exchange(waiting, {});
+    for (auto& [context, f] : pending)
+        if (context) f();
+}
 
 } // namespace
 
@@ -105,28 +145,52 @@ void RunWhileUiPaints(const std::function<void()>& work) {
         work();
         return;
     }
-    InputBlocker blocker;
-    qApp->installEventFilter(&blocker);
-    busy = true;
-    QEventLoop loop;
     std::exception_ptr failure;
-    std::thread worker([&] {
+    {
+        BusyScope scope;
+        QEventLoop loop;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+    }
+    RunWaiting();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void RunHereWhileUiPaints(const std::function<void()>& work) {
+    if (busy || !qApp || !OnUi()) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    {
+        BusyScope scope;
+        busyHere = true;
+        sincePainted.start();
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    busy = false;
-    qApp->removeEventFilter(&blocker);
-    // What waited runs in the order it came, and may ask to wait no more.
-    auto pending = std::exchange(waiting, {});
-    for (auto& [context, f] : pending)
-        if (context) f();
+        busyHere = false;
+    }
+    RunWaiting();
     if (failure) std::rethrow_exception(failure);
+}
+
+bool KeepUiPainting() {
+    if (!busyHere || !OnUi() || sincePainted.elapsed() < kPaintIntervalMs) return false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sincePainted.start();
+    return true;
 }
 
 void OnUiThread(std::function<void()> f) {

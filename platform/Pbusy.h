@@ -13,6 +13,13 @@ class QWidget;
 // painting meanwhile; an exception the work throws comes out here. Called while busy already,
 // it runs the work at once.
 void RunWhileUiPaints(const std::function<void()>& work);
+// The same for work that must stay on the user-interface thread (OpenGL): it runs here, and
+// keeps the windows painted by calling KeepUiPainting often, at least every few milliseconds.
+void RunHereWhileUiPaints(const std::function<void()>& work);
+// Within RunHereWhileUiPaints: handles what waits for the user-interface thread (paints,
+// exposes, timers; no user input) when it has waited long enough; true when it did, which
+// may have made another OpenGL context current.
+bool KeepUiPainting();
 // True while a command's work runs: what reads the model waits.
 bool UiBusy();
 // Runs f now, or once the command's work is over while it runs; nothing when context is gone.

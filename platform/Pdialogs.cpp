@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/Pform.h"
 #include "platform/Pqt.h"
 
 namespace {
@@ -22,17 +24,23 @@ QMessageBox::Icon BoxIcon(Host::Icon icon) {
     return QMessageBox::Information;
 }
 
-QString FilterText(const PFileFilter& f) {
-    return FromCp1252(f.label) + " (" + QString::fromStdString(f.pattern) + ")";
+} // namespace
+
+QString FileFilterText(const PFileFilter& f) {
+    const QString label = FromCp1252(f.label);
+    const QString pattern = " (" + QString::fromStdString(f.pattern) + ")";
+    return label.endsWith(pattern) ? label : label + pattern;
 }
 
-} // namespace
+QWidget* DialogParent() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return MdiFrame() ? MdiFrame()->window() : nullptr;
+}
 
 PAnswer ShowMessageBox(const PMessage& message) {
     if (messageResponder) return messageResponder(message);
     QMessageBox box(BoxIcon(message.icon), FromCp1252(message.caption),
-                    FromCp1252(message.text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    FromCp1252(message.text), QMessageBox::NoButton, DialogParent());
     switch (message.buttons) {
     case PButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case PButtons::YesNo:
@@ -67,12 +75,12 @@ PAnswer MessageYesNoCancel(const std::string& caption, const std::string& text) 
 
 bool RunFileDialog(PFileDialog& dialog) {
     if (fileDialogResponder) return fileDialogResponder(dialog);
-    QFileDialog fd(QApplication::activeWindow(), FromCp1252(dialog.title),
+    QFileDialog fd(DialogParent(), FromCp1252(dialog.title),
                    FromLocalPath(dialog.initialDir));
     fd.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(dialog.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
-    for (const PFileFilter& f : dialog.filters) filters << FilterText(f);
+    for (const PFileFilter& f : dialog.filters) filters << FileFilterText(f);
     fd.setNameFilters(filters);
     int index = dialog.filterIndex - 1;
     if (index >= 0 && index < filters.size()) fd.selectNameFilter(filters[index]);

@@ -17,6 +17,11 @@ struct PMessage {
     Host::Icon icon = Host::Icon::Information;
 };
 
+class QWidget;
+// The window a box or dialog opens over: the active window, else the main window (the frame's),
+// so that a box shown before any window is active still comes over the program.
+QWidget* DialogParent();
+
 // A modal message box; closing it without a button answers No (Yes/No) or Cancel.
 PAnswer ShowMessageBox(const PMessage& message);
 void MessageOk(const std::string& caption, const std::string& text, Host::Icon icon);
@@ -38,6 +43,11 @@ struct PFileDialog {
     std::string fileName;
     int filterIndex = 1;
 };
+
+class QString;
+// A filter as the dialog lists it, "label (pattern)"; a label that names its pattern already
+// shows it once.
+QString FileFilterText(const PFileFilter& filter);
 
 // Runs an open or save dialog; false when it is cancelled.
 bool RunFileDialog(PFileDialog& dialog);

@@ -4,8 +4,11 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/Papp.h"
@@ -174,13 +177,18 @@ void PFormBase::KeepInView() {
 
 void PFormBase::ServiceRequest() {
     int request = FormRequestCode(Form().tag);
-    if (request == rqNone) return;
+    // The request being carried out is still pending until it is done: serviced again from
+    // the event loop its work runs, it would be carried out twice, one inside the other.
+    if (request == rqNone || m_servicing) return;
     // A window reloads from the model once the command's work no longer changes it.
     if (UiBusy()) {
         WhenIdle(this, [this] { ServiceRequest(); });
         return;
     }
-    OnRequest(request);
+    {
+        const QScopedValueRollback servicing(m_servicing, true);
+        OnRequest(request);
+    }
     PostFormRequest(&Form(), rqNone);
 }
 
@@ -278,4 +286,51 @@ void PlaceNewChildrenApart(const std::vector<QWidget*>& before) {
         sub->move(*at);
         placed.push_back(sub->geometry());
     }
+}
+
+namespace {
+
+// Waits for the first expose of a window; the call runs after the paint that expose starts.
+class ExposeWatcher : public QObject {
+public:
+    ExposeWatcher(QWidget* widget, std::function<void()> fn)
+        : QObject(widget), m_fn(std::move(fn)) {
+        QWidget* top = widget->window();
+        top->winId();
+        m_window = top->windowHandle();
+        if (m_window && !m_window->isExposed()) {
+            m_window->installEventFilter(this);
+            QTimer::singleShot(kLongestWait, this, [this] { Run(); });
+        } else {
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    static constexpr int kLongestWait = 3000;
+    void Run() {
+        if (m_done) return;
+        m_done = true;
+        if (m_window) m_window->removeEventFilter(this);
+        // The call may close the window and this with it.
+        auto fn = std::move(m_fn);
+        deleteLater();
+        fn();
+    }
+    std::function<void()> m_fn;
+    QPointer<QWindow> m_window;
+    bool m_done = false;
+};
+
+} // namespace
+
+void WhenOnScreen(QWidget* widget, std::function<void()> fn) {
+    if (widget) new ExposeWatcher(widget, std::move(fn));
 }

@@ -69,6 +69,8 @@ private:
     QPointer<QWidget> m_sub;
     std::function<void()> m_clearGlobal;
     bool m_requestQueued = false;
+    // Set while OnRequest runs, which may let the event loop run (a long command's work).
+    bool m_servicing = false;
     bool m_placing = false;
     bool m_escapeCloses = false;
 };
@@ -110,3 +112,7 @@ std::vector<QWidget*> ShownChildFrames();
 // Places the child windows shown now and not in `before`, which a command opened together,
 // so that none covers another: side by side where the area has room, else cascaded.
 void PlaceNewChildrenApart(const std::vector<QWidget*>& before);
+
+// Runs fn once the top-level window of the widget is on the screen and painted, or after a few
+// seconds when the window system does not show it; never when the widget goes first.
+void WhenOnScreen(QWidget* widget, std::function<void()> fn);

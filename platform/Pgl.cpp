@@ -4,9 +4,10 @@
 
 #include <QImage>
 #include <QMouseEvent>
-#include <QWheelEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 #include <sstream>
 
 #include "platform/Pdialogs.h"
@@ -94,4 +95,31 @@ void TOpenGLCanvas::mouseReleaseEvent(QMouseEvent* e) {
 void TOpenGLCanvas::wheelEvent(QWheelEvent* e) {
     if (OnWheel) OnWheel(e);
     else e->ignore();
+}
+
+TOpenGLListContext::TOpenGLListContext(TOpenGLCanvas& canvas) {
+    if (!canvas.HasContext()) return;
+    QOpenGLContext* panel = canvas.context();
+    m_surface = std::make_unique<QOffscreenSurface>();
+    m_surface->setFormat(panel->format());
+    m_surface->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(panel->format());
+    context->setShareContext(panel);
+    if (m_surface->isValid() && context->create() &&
+        QOpenGLContext::areSharing(context.get(), panel))
+        m_context = std::move(context);
+}
+
+TOpenGLListContext::~TOpenGLListContext() {
+    if (m_context && QOpenGLContext::currentContext() == m_context.get()) m_context->doneCurrent();
+    m_context.reset();
+}
+
+bool TOpenGLListContext::MakeCurrent() {
+    return m_context && m_context->makeCurrent(m_surface.get());
+}
+
+void TOpenGLListContext::DoneCurrent() {
+    if (m_context) m_context->doneCurrent();
 }

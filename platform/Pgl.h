@@ -4,10 +4,13 @@
 // context current, and passes its mouse events on.
 #include <QOpenGLWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QImage;
 class QMouseEvent;
+class QOffscreenSurface;
+class QOpenGLContext;
 class QWheelEvent;
 
 // The pixel-format flags the panel was asked for. A format is either drawn through the
@@ -57,4 +60,23 @@ protected:
 
 private:
     unsigned m_flags = pfdDrawToWindow | pfdSupportOpenGl | pfdDoubleBuffer;
+};
+
+// A context of its own, on a surface of its own, that shares a panel's display lists: long
+// lists are compiled in it while the user-interface thread goes on painting, the panel among
+// the windows, each in its own context.
+class TOpenGLListContext {
+public:
+    explicit TOpenGLListContext(TOpenGLCanvas& canvas);
+    ~TOpenGLListContext();
+    TOpenGLListContext(const TOpenGLListContext&) = delete;
+    TOpenGLListContext& operator=(const TOpenGLListContext&) = delete;
+
+    // False when the platform gives no context that shares the panel's lists.
+    bool MakeCurrent();
+    void DoneCurrent();
+
+private:
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLContext> m_context;
 };

@@ -8,3 +8,7 @@ std::string Cp1252ToUtf8(std::string_view text);
 
 // UTF-8 to Windows-1252. Characters the code page cannot hold, and invalid UTF-8, become '?'.
 std::string Utf8ToCp1252(std::string_view text);
+
+// The system's words for an error number (strerror), in Windows-1252: the system speaks the
+// user's locale, whose texts are UTF-8.
+std::string SystemErrorText(int err);

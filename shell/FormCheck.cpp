@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kCaption = 9200;
 constexpr int kMessages = 9201;
+constexpr int kMessage = 10198;
 
 } // namespace
 
@@ -65,7 +66,8 @@ void TfrmCheck::Reload() {
         QStringList lines;
         for (const std::string& line : *checkMessages) lines << FromCp1252(line);
         MemoCheck->setPlainText(lines.join(QLatin1Char('\n')));
-        caption += " [" + std::to_string(checkMessages->size()) + LoadStr(kMessages) + "]";
+        const size_t n = checkMessages->size();
+        caption += " [" + std::to_string(n) + LoadStr(n == 1 ? kMessage : kMessages) + "]";
     }
     setWindowTitle(FromCp1252(caption));
     MemoCheck->show();

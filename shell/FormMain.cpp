@@ -78,15 +78,14 @@ enum : int {
     sAskSaveOnClose = 10001,
     sAskSaveExisting = 10002,
     sOpenTitle = 10003,
-    sCannotOpen = 10004,
     sOpenCaption = 10005,
     sCannotSave = 10006,
     sSaveCaption = 10007,
     sMessagesPresent = 10014,
     sMessages = 10015,
+    sMessagePresent = 10196,
+    sMessage = 10197,
     sNoModel = 10016,
-    sLanguageChanged = 10017,
-    sAttention = 10018,
     sTechnicalUnits = 9015,
     sSiUnits = 9016,
     sResultsUnread = 9450,
@@ -195,9 +194,6 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     LoadIniSettings();
     connect(m_timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
     m_timer->start(200);
-    m_languageItem = LanguageItemOf(ReadLocaleOverride(m_programPath));
-    const CommandId languages[] = {C::Italian1, C::English1, C::Spanish1};
-    for (int i = 0; i < 3; ++i) CommandAction(languages[i])->setChecked(i == m_languageItem);
     commandsDirty = true;
 }
 
@@ -227,12 +223,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
     // fitted to the screen.
     for (int ms : {0, 250, 1000})
         QTimer::singleShot(ms, this, [this] { FitFrameToScreen(); });
-    FormShow();
+    // The project of the command line, and any box about it, wait until the window is on the
+    // screen: a box shown from here would come before the window and away from it.
+    WhenOnScreen(this, [this] { FormShow(); });
 }
 
 void TfrmMain::FormShow() {
-    if (m_commandLineFile.empty()) return;
-    OpenProject(m_commandLineFile);
+    if (!m_commandLineFile.empty()) OpenProject(m_commandLineFile);
+    m_startupDone = true;
 }
 
 bool TfrmMain::OpenProject(const std::string& path) {
@@ -243,7 +241,7 @@ bool TfrmMain::OpenProject(const std::string& path) {
 
 bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
     ProjectFileNotes notes;
-    bool loaded = binary ? LoadProject(path, &notes) : LoadProjectText(path);
+    bool loaded = binary ? LoadProject(path, &notes) : LoadProjectText(path, &notes);
     if (loaded) {
         commandsDirty = true;
         LinkPansToStoreys();
@@ -255,7 +253,9 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         fileName.clear();
     }
     UpdateCaption();
-    if (!loaded) MessageOk(LoadStr(sOpenCaption), LoadStr(sCannotOpen), Host::Icon::Warning);
+    if (!loaded)
+        MessageOk(LoadStr(sOpenCaption), OpenFailureText(path, LoadFailureReason(notes)),
+                  Host::Icon::Warning);
     if (loaded && notes.resultsUnread)
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsUnread), Host::Icon::Warning);
     if (!modelState[5]) {
@@ -473,9 +473,10 @@ void TfrmMain::Execute(CommandId id) {
     case C::Eliminatutte: EliminatutteClick(); break;
     case C::H_Guida: H_GuidaClick(); break;
     case C::H_About: H_AboutClick(); break;
-    case C::Italian1: Italian1Click(); break;
-    case C::English1: English1Click(); break;
-    case C::Spanish1: Spanish1Click(); break;
+    // The texts are Italian only: the language items show it and change nothing.
+    case C::Italian1:
+    case C::English1:
+    case C::Spanish1: break;
     case C::BtnPrinter: BtnPrinterClick(); break;
     case C::BtnExcel: BtnExcelClick(); break;
     default: {
@@ -645,18 +646,6 @@ void TfrmMain::OpenGuidePage(const std::string& path) {
         MessageOk(LoadStr(sHelpCaption), LoadStr(sNoBrowser), Host::Icon::Warning);
 }
 
-void TfrmMain::Italian1Click() { SetLanguage(0); }
-void TfrmMain::English1Click() { SetLanguage(1); }
-void TfrmMain::Spanish1Click() { SetLanguage(2); }
-
-void TfrmMain::SetLanguage(int item) {
-    // Takes effect at the next start; the ticks keep showing the language in use until then.
-    WriteLocaleOverride(m_programPath, LanguageValueOf(item));
-    const CommandId languages[] = {C::Italian1, C::English1, C::Spanish1};
-    for (int i = 0; i < 3; ++i) CommandAction(languages[i])->setChecked(i == m_languageItem);
-    MessageOk(LoadStr(sAttention), LoadStr(sLanguageChanged), Host::Icon::Information);
-}
-
 void TfrmMain::Timer1Timer() {
     // The result of the last model operation or table edit, a refusal's reason included.
     SetStatusPanel(1, FromCp1252(statusText));
@@ -670,7 +659,9 @@ void TfrmMain::Timer1Timer() {
 void TfrmMain::UpdateCommands() {
     QString messages;
     if (checkMessages && !checkMessages->empty()) {
-        messages = Str(sMessagesPresent) + QString::number(checkMessages->size()) + Str(sMessages);
+        const size_t n = checkMessages->size();
+        messages = Str(n == 1 ? sMessagePresent : sMessagesPresent) + QString::number(n) +
+                   Str(n == 1 ? sMessage : sMessages);
         if (!modelState[5]) messages += Str(sNoModel);
     }
     SetStatusPanel(2, messages);

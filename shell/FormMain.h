@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the multiple-document frame of every table, drawing and 3D window, with its
 // menus, tool bars, status bar and 200 ms timer; the start-up and shutdown of the program; the
-// file, analysis, window, help and language commands that the menus and tool bars call.
+// file, analysis, window and help commands that the menus and tool bars call.
 #include <QMainWindow>
 #include <array>
 #include <memory>
@@ -41,6 +41,9 @@ public:
     // flag, current items, the general-data table) or reports that it cannot be opened; true
     // when it was loaded.
     bool OpenProject(const std::string& path);
+    // The first show is over: the window is on the screen and the command line's project, if
+    // any, has been opened or refused.
+    bool StartupDone() const { return m_startupDone; }
     // Asks whether to save unsaved data before they are discarded; false keeps them (Cancel,
     // or a save that failed or was cancelled).
     bool ConfirmSave(const std::string& title);
@@ -89,12 +92,6 @@ public:
     // Opens the guide at its start (every help context); says so when it is not installed.
     void ShowHelp(int context);
 
-    void Italian1Click();
-    void English1Click();
-    void Spanish1Click();
-    // The language item the stored override ticks: 0 Italian, 1 English, 2 Spanish, -1 none.
-    int LanguageItem() const { return m_languageItem; }
-
     // The timer's tick and the recomputation of the command states and caption.
     void Timer1Timer();
     void UpdateCommands();
@@ -137,7 +134,6 @@ private:
     // Saves the project as a file, binary or text; a failure, or results left out, is told.
     bool SaveProjectFile(const std::string& path, bool binary);
     void UpdateCaption();
-    void SetLanguage(int item);
     // Opens a page of the guide in the desktop's viewer, or says why it cannot.
     void OpenGuidePage(const std::string& path);
     // The save question before unsaved data go: true to go on.
@@ -147,8 +143,8 @@ private:
     std::string m_iniPath;
     std::string m_helpFile;
     std::string m_commandLineFile;
-    int m_languageItem = -1;
     bool m_shown = false;
+    bool m_startupDone = false;
     QMdiArea* m_mdiArea;
     QTimer* m_timer;
     std::array<QLabel*, 4> m_panels{};

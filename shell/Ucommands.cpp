@@ -101,12 +101,7 @@ bool RunAnalysis() {
     if (!CheckMasonryStrengths()) return false;
     ShowMeter(LoadStr(kAnalysisCaption));
     bool sound = false;
-    try {
-        host().RunLongWork([&sound] { sound = AnalyseModel(); });
-    } catch (...) {
-        ShowMeter("");
-        throw;
-    }
+    RunLongWork([&sound] { sound = AnalyseModel(); });
     ShowMeter("");
     RefreshGridWindows();
     RefreshDrawingWindows();
@@ -149,21 +144,6 @@ std::string ReplaceExtension(const std::string& path, const std::string& ext) {
     size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot < nameStart) return path + "." + ext;
     return path.substr(0, dot + 1) + ext;
-}
-
-int LanguageItemOf(const std::string& value) {
-    if (value == "ITA" || value == "it-IT") return 0;
-    if (value == "ENG" || value == "en-EN") return 1;
-    if (value == "ESP" || value == "es-ES") return 2;
-    return -1;
-}
-
-const char* LanguageValueOf(int item) {
-    switch (item) {
-    case 1: return "ENG";
-    case 2: return "ESP";
-    default: return "ITA";
-    }
 }
 
 namespace {

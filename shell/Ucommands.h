@@ -35,12 +35,6 @@ void AnalysisCommand(CommandWindows& windows);
 // a file name without '.' gets '.' and ext appended. Folder names are never touched.
 std::string ReplaceExtension(const std::string& path, const std::string& ext);
 
-// The language item ticked for a stored locale-override value: 0 Italian, 1 English,
-// 2 Spanish, -1 none.
-int LanguageItemOf(const std::string& value);
-// The locale-override value that language item 0..2 stores.
-const char* LanguageValueOf(int item);
-
 // Runs a command that needs no window system: the menu commands that open windows (with the
 // model check or wall model they need first) and the tool-bar commands on the active child
 // window. False for a command the main window runs itself (files, the Window and Help menus,

@@ -11,6 +11,7 @@ namespace {
 constexpr int sWriteFailure = 9350;
 constexpr int sPrintFailure = 9351;
 constexpr int sPrinterName = 9352;
+constexpr int sOpenFailure = 9360;
 
 class SilentHost : public Host {
 public:
@@ -79,8 +80,21 @@ void StepMeter(int n) {
     if (const int m = meterThrottle.Step(n, MeterThrottle::Clock::now())) h.StepMeter(m);
 }
 
+void RunLongWork(const std::function<void()>& work) {
+    try {
+        host().RunLongWork(work);
+    } catch (...) {
+        ShowMeter("");
+        throw;
+    }
+}
+
 std::string WriteFailureText(const std::string& path, const std::string& reason) {
     return FillText(LoadStr(sWriteFailure), {Utf8ToCp1252(path), reason});
+}
+
+std::string OpenFailureText(const std::string& path, const std::string& reason) {
+    return FillText(LoadStr(sOpenFailure), {Utf8ToCp1252(path), reason});
 }
 
 void ShowWriteFailure(const std::string& caption, const std::string& path,

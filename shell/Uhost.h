@@ -59,6 +59,10 @@ Host* SetHost(Host* h);
 
 void ShowMeter(const std::string& caption);
 void StepMeter(int n);
+// Runs a command's long work through the host (in the program away from the user-interface
+// thread, which keeps the meter painted); should the work fail, the meter it leaves open is
+// closed before the failure goes on.
+void RunLongWork(const std::function<void()>& work);
 
 // "cannot write file X: reason", the one text of every file the program fails to write; the
 // path is the file system's own name, the reason the system's words.
@@ -66,5 +70,8 @@ std::string WriteFailureText(const std::string& path, const std::string& reason)
 // Tells the user, in a warning box with the command's caption, that the file was not written.
 void ShowWriteFailure(const std::string& caption, const std::string& path,
                       const std::string& reason);
+// "cannot open file X:\nreason", the one text of every file the program fails to open; the path
+// is the file system's own name, the reason Windows-1252.
+std::string OpenFailureText(const std::string& path, const std::string& reason);
 // Tells the user that the printer (named in Windows-1252, or unnamed) did not start printing.
 void ShowPrintFailure(const std::string& caption, const std::string& printer);

@@ -105,8 +105,8 @@ constexpr CommandDesc kCommands[] = {
     {CMD(H_Guida), K::Item, C::Help, 10093, 0, 0, 0, false, 0, C::H_Guida, false},
     {CMD(H_About), K::Item, C::Help, 10094, 0, 0, 0, false, 0, C::H_About, false},
     {CMD(Italian1), K::Item, C::Help, 10095, 0, 0, 0, true, 0, C::Italian1, true},
-    {CMD(English1), K::Item, C::Help, 10096, 0, 0, 0, true, 0, C::English1, false},
-    {CMD(Spanish1), K::Item, C::Help, 10097, 0, 0, 0, true, 0, C::Spanish1, false},
+    {CMD(English1), K::Item, C::Help, 10096, 10199, 0, 0, false, 0, C::English1, false},
+    {CMD(Spanish1), K::Item, C::Help, 10097, 10199, 0, 0, false, 0, C::Spanish1, false},
     {CMD(tbDatiAnalisi), K::ToolBar, C::None, 10098, 0, 25, 0, false, 0, C::tbDatiAnalisi, false},
     {CMD(BtnNuovo), K::Button, C::tbDatiAnalisi, 0, 10110, 0, 10600, false, 0, C::F_Nuovo, false},
     {CMD(BtnApri), K::Button, C::tbDatiAnalisi, 0, 10111, 0, 10601, false, 0, C::F_Apri, false},
@@ -397,6 +397,9 @@ CommandStates CommandRules(const CommandContext& c) {
     en(C::V_Spettro, seismic);
     en(C::BtnSpettro, seismic);
     for (CommandId id : {C::V_Parete, C::BtnParete, C::V_Solido, C::BtnSolido}) en(id, walls);
+    // The program's texts are Italian only: the language items say so and offer no choice.
+    ck(C::Italian1, true);
+    for (CommandId id : {C::Italian1, C::English1, C::Spanish1}) en(id, false);
     return s;
 }
 

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +58,8 @@ const Step kSteps[] = {
     {"livelli", {C::D_Livelli}},
     {"nodi-pianta", {C::D_Nodi, C::E_Pianta}, true, 1},
     {"pannelli-solai", {C::D_Pannelli, C::D_Solai}, true},
+    // The panel's property panel in insert mode, its I/M button at the top.
+    {"pianta-proprieta", {C::E_Pianta, C::BtnPan, C::BtnIns}, false, 1},
     {"copia-piano", {C::E_Pianta, C::D_Copia}},
     {"sito", {C::A_Contestonormativo, C::A_ParSismici}},
     {"analisi", {C::A_Analisi}},
@@ -97,9 +101,24 @@ int main(int argc, char** argv) {
             Settle(300);
         }
         if (step.tile) frmMain->SuddividiClick();
-        // Xvfb has no window manager to place a tool window that asks for no place.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != frmMain && w->isVisible() && w->pos() == QPoint(0, 0)) w->move(700, 140);
+        // Xvfb has no window manager to place a tool window that asks for no place; one that
+        // hides the active drawing or table goes to the screen's right edge, the drawing or
+        // table narrowed to stay beside it.
+        QMdiSubWindow* active = frmMain->MdiArea()->currentSubWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == frmMain || !w->isVisible()) continue;
+            if (w->pos() == QPoint(0, 0)) {
+                w->move(700, 140);
+                continue;
+            }
+            if (!active) continue;
+            const QRect child(active->mapToGlobal(QPoint(0, 0)), active->size());
+            if (!w->frameGeometry().intersects(child)) continue;
+            w->move(screen.right() + 1 - w->frameGeometry().width(), child.top());
+            active->resize(std::max(200, w->x() - 8 - child.left()), active->height());
+            Settle(300);
+        }
         ok = Shot(out, step.picture) && ok;
     }
     CloseAll();

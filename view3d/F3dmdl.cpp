@@ -14,6 +14,7 @@
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
+#include "platform/Pbusy.h"
 #include "platform/Pcursor.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pgl.h"
@@ -86,9 +87,17 @@ Td3Mdl::~Td3Mdl() = default;
 // --- scene ---
 
 void Td3Mdl::InitScene() {
+    NewModel3d();
+    InitSceneState();
+}
+
+void Td3Mdl::NewModel3d() {
     DeleteModel3d();
     model3d = new cModello3d;
     model3d->Build();
+}
+
+void Td3Mdl::InitSceneState() {
     const float s = static_cast<float>(model3d->ComputeExtents());
     const float cx = static_cast<float>(model3d->centre[0]);
     const float cy = static_cast<float>(model3d->centre[1]);
@@ -220,7 +229,8 @@ void Td3Mdl::BuildModelList(unsigned list) {
     glEndList();
 }
 
-void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG) {
+void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG,
+                                const std::function<void()>& keepPainting) {
     const double cx = TruncToInt32(model3d->centre[0]);
     const double cy = TruncToInt32(model3d->centre[1]);
     const double cz = TruncToInt32(model3d->centre[2]);
@@ -246,6 +256,7 @@ void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, dou
             }
             EmitObject(o, place, colour);
             if (floor) glDisable(GL_BLEND);
+            keepPainting();
         }
         glEndList();
         StepMeter(1);
@@ -253,15 +264,34 @@ void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, dou
     ShowMeter("");
 }
 
-int Td3Mdl::BuildSceneLists(unsigned first) {
-    if (!model3d) return 0;
+std::pair<unsigned, int> Td3Mdl::CompileSceneLists() {
     AnimationShape shape;
-    if (animationMode != 0 && CurrentAnimationShape(animationMode, shape)) {
-        BuildDeformedLists(first, shape.storeys, shape.xG, shape.yG);
-        return kFrames;
+    if (!model3d || animationMode == 0 || !CurrentAnimationShape(animationMode, shape)) {
+        OpenGLCanvas->makeCurrent();
+        const unsigned list = model3d ? glGenLists(1) : 0;
+        if (list) BuildModelList(list);
+        return {list, list ? 1 : 0};
     }
-    BuildModelList(first);
-    return 1;
+    unsigned base = 0;
+    RunHereWhileUiPaints([&] {
+        // Without a context of their own the frames are compiled in the canvas's, which the
+        // windows' painting would disturb: they then paint once the frames are done.
+        TOpenGLListContext lists(*OpenGLCanvas);
+        const bool own = lists.MakeCurrent();
+        if (!own) OpenGLCanvas->makeCurrent();
+        base = glGenLists(kFrames);
+        if (base)
+            BuildDeformedLists(base, shape.storeys, shape.xG, shape.yG, [&] {
+                if (own && KeepUiPainting()) lists.MakeCurrent();
+            });
+        // The canvas calls the lists once they are whole.
+        if (own) {
+            glFinish();
+            lists.DoneCurrent();
+        }
+    });
+    OpenGLCanvas->makeCurrent();
+    return {base, base ? kFrames : 0};
 }
 
 void Td3Mdl::DeleteLists() {
@@ -271,9 +301,7 @@ void Td3Mdl::DeleteLists() {
 }
 
 void Td3Mdl::RebuildScene() {
-    DeleteModel3d();
-    model3d = new cModello3d;
-    model3d->Build();
+    NewModel3d();
     // A changed model still shows whole in a view the user has not moved.
     if (m_defaultView) distance = FittingDistance(ViewRadius(), aspect);
     Timer1->stop();
@@ -287,13 +315,8 @@ void Td3Mdl::RebuildScene() {
     }
     if (OpenGLCanvas->HasContext() && OpenGLCanvas->MakeOpenGLCanvasCurrent()) {
         DeleteLists();
-        if (animationMode != 0) {
-            m_animBase = glGenLists(kFrames);
-            if (m_animBase) BuildSceneLists(m_animBase);
-        } else {
-            m_staticList = glGenLists(1);
-            if (m_staticList) BuildSceneLists(m_staticList);
-        }
+        const auto [first, count] = CompileSceneLists();
+        (count == kFrames ? m_animBase : m_staticList) = first;
         OpenGLCanvas->MakeOpenGLCanvasNotCurrent();
     }
     if (animationMode != 0) Timer1->start();
@@ -463,19 +486,23 @@ void Td3Mdl::PaintToBitmap() {
         printBitmap = ScreenColours(OpenGLCanvas->grabFramebuffer());
         return;
     }
+    // The frame on show when the image was asked for: the animation goes on while the frames
+    // are compiled.
+    const unsigned frame = static_cast<unsigned>(animFrame);
+    NewModel3d();
+    // Lists of its own, so that the window's lists stay as they are.
+    const auto [first, count] = CompileSceneLists();
+    fbo.bind();
     const double screenAspect = aspect;
     aspect = static_cast<double>(w) / h;
     glViewport(0, 0, w, h);
-    InitScene();
+    InitSceneState();
     SetupFog();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ApplyViewTransform();
-    // Lists of its own, so that the window's lists stay as they are.
-    const GLuint base = glGenLists(kFrames);
-    if (base) {
-        const int count = BuildSceneLists(base);
-        glCallList(count == kFrames ? base + static_cast<unsigned>(animFrame) : base);
-        glDeleteLists(base, kFrames);
+    if (first) {
+        glCallList(count == kFrames ? first + frame : first);
+        glDeleteLists(first, count);
     }
     glFinish();
     printBitmap = ScreenColours(fbo.toImage());

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPoint>
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Pform.h"
@@ -57,16 +59,24 @@ private:
     void Timer1Timer();
 
     void InitScene();
+    // A new solid model of the building in model3d.
+    void NewModel3d();
+    // The lights and the depth test of the current context, for model3d.
+    void InitSceneState();
     void SetupLights();
     void SetupFog();
     void ApplyViewTransform();
     void RebuildScene();
     void SetFaceColor(const Rgb3& rgb, bool transparent);
-    // The display lists of the current animation mode from first on: one static list, or the
-    // nine frames of the shape shown; the number of lists, 0 when none could be built.
-    int BuildSceneLists(unsigned first);
+    // The display lists of the current animation mode under new names: one static list, or
+    // the nine frames of the shape shown, whose long compilation leaves the windows painting
+    // (the meter among them). The first name and the number of lists, 0 when none could be
+    // built; the canvas's context is current on return.
+    std::pair<unsigned, int> CompileSceneLists();
     void BuildModelList(unsigned list);
-    void BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG);
+    // keepPainting is called between the solids.
+    void BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG,
+                            const std::function<void()>& keepPainting);
     void DeleteLists();
 
     // The radius of the sphere the solids turn in (mm); 5 m without them.

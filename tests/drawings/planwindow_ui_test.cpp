@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <memory>
@@ -163,6 +165,50 @@ TEST_F(PlanWindow, ModesAndTargetsWriteTheStatusBar) {
     Key(w, Qt::Key_Escape);
     EXPECT_EQ(w.GetEditMode(), 0);
     EXPECT_EQ(w.GetTargetKind(), 0);
+}
+
+// A status text longer than its panel goes on to more lines, the bar growing to show it whole,
+// and the bar shrinks again when the texts are short.
+TEST_F(PlanWindow, StatusTextsAreShownWhole) {
+    TfrmDisPia& w = Window();
+    w.Frame()->resize(520, 400);
+    Flush();
+    QStatusBar* bar = w.StatusBar();
+    auto shownWhole = [&] {
+        for (QLabel* panel : bar->findChildren<QLabel*>()) {
+            SCOPED_TRACE(panel->text().toStdString());
+            // A framed label keeps half an "x" free before its text.
+            const QRect room = panel->contentsRect().adjusted(
+                panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2, 0, 0, 0);
+            const QRect text = panel->fontMetrics().boundingRect(
+                QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, panel->text());
+            EXPECT_LE(text.height(), room.height());
+            EXPECT_LE(text.width(), room.width());
+        }
+        EXPECT_EQ(bar->geometry().bottom(), w.height() - 1);
+        EXPECT_EQ(bar->width(), w.width());
+    };
+    w.SetEditMode(0);
+    Flush();
+    const int oneLine = bar->height();
+    // Without texts the panels hold one line.
+    for (QLabel* panel : bar->findChildren<QLabel*>())
+        EXPECT_LT(panel->contentsRect().height(), 2 * panel->fontMetrics().lineSpacing());
+    statusText = " Operazione annullata [Nodo non inserito: troppo vicino a un nodo esistente]";
+    for (int mode : {10, 8, 6, 1}) {
+        SCOPED_TRACE(mode);
+        w.SetTargetKind(1);
+        w.SetEditMode(mode);
+        Flush();
+        shownWhole();
+        EXPECT_GT(bar->height(), oneLine);
+    }
+    statusText.clear();
+    w.SetTargetKind(0);
+    w.SetEditMode(0);
+    Flush();
+    shownWhole();
+    EXPECT_EQ(bar->height(), oneLine);
 }
 
 TEST_F(PlanWindow, RightDragPansAndArrowKeysScroll) {

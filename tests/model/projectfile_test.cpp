@@ -3,6 +3,7 @@
 // and saving that never destroys the previous file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
@@ -26,8 +28,10 @@
 #include "model/Uewall.h"
 #include "model/Unfiles.h"
 #include "model/Uoptions.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/support/ItalianLocale.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/OrdinaryUser.h"
@@ -461,9 +465,15 @@ TEST_F(ProjectFile, UnreadableVersionsAndHeadersLeaveTheModel) {
     std::memcpy(older.data(), "VAK2000/7.14a", 13);
     Bytes unknown = open;
     unknown[12] = 'b';
-    const Bytes cases[] = {older, unknown, Bytes(open.begin(), open.begin() + 100), Bytes{}};
-    for (const Bytes& b : cases) {
-        EXPECT_FALSE(LoadProjectImage(b));
+    const std::pair<Bytes, LoadFailure> cases[] = {
+        {older, LoadFailure::Damaged},
+        {unknown, LoadFailure::UnknownVersion},
+        {Bytes(open.begin(), open.begin() + 100), LoadFailure::Truncated},
+        {Bytes{}, LoadFailure::Empty}};
+    for (const auto& [b, failure] : cases) {
+        ProjectFileNotes notes;
+        EXPECT_FALSE(LoadProjectImage(b, &notes));
+        EXPECT_EQ(notes.failure, failure);
         EXPECT_EQ(Image(), open);
     }
     EXPECT_FALSE(LoadProject((m_dir / "missing.vak").string()));
@@ -537,10 +547,15 @@ TEST_F(ProjectFile, DanglingDisplayReferencesAreRepaired) {
 
 // Damaged files, each refused with the open model left exactly as it was.
 TEST_F(ProjectFile, DamagedFilesAreRefused) {
+    // Where the refusal points: the record that holds the changed value, the start of the wall
+    // model (whose values are checked as a whole), or the end of a file shorter than its
+    // counts say.
+    enum Where { kRecord, kWalls, kEnd };
     struct Case {
         const char* name;
         std::function<void()> model;            // a change made to the model saved
         std::function<void(Bytes&)> bytes = {}; // a change made to the file
+        Where where = kRecord;
     };
     auto pan = [](size_t l, int k) -> PanRec& { return panTables[l][k]; };
     const int16_t nods = static_cast<int16_t>(nodTable.count());
@@ -556,26 +571,31 @@ TEST_F(ProjectFile, DamagedFilesAreRefused) {
     const Case cases[] = {
         {"no level", [] {}, counts([](ModelCounts& c) { c.livCount = 0; })},
         {"13 levels", [] {}, counts([](ModelCounts& c) { c.livCount = 13; })},
-        {"more nodes than bytes", [] {}, counts([](ModelCounts& c) { c.nodCount += 40; })},
-        {"more panels than bytes", [] {}, counts([](ModelCounts& c) { c.panCounts[2] = 32000; })},
-        {"walls above their capacity", [] {}, counts([](ModelCounts& c) { c.parListCount = 5; })},
+        {"more nodes than bytes", [] {}, counts([](ModelCounts& c) { c.nodCount += 40; }), kEnd},
+        {"more panels than bytes", [] {}, counts([](ModelCounts& c) { c.panCounts[2] = 32000; }),
+         kEnd},
+        {"walls above their capacity", [] {}, counts([](ModelCounts& c) { c.parListCount = 5; }),
+         kWalls},
         {"more lines than bytes", [] {},
-         counts([](ModelCounts& c) { c.parLineCount = c.parLineCapacity = 4000; })},
+         counts([](ModelCounts& c) { c.parLineCount = c.parLineCapacity = 4000; }), kEnd},
         {"line to a missing node", [] {},
-         [&](Bytes& b) { Patch<ParLineRec>(b, walls, [&](ParLineRec& r) { r.node1 = nods; }); }},
+         [&](Bytes& b) { Patch<ParLineRec>(b, walls, [&](ParLineRec& r) { r.node1 = nods; }); },
+         kWalls},
         {"runs above their capacity", [] {},
-         [&](Bytes& b) { Patch<ParRec>(b, parsAt, [](ParRec& r) { r.entryCount = 5; }); }},
+         [&](Bytes& b) { Patch<ParRec>(b, parsAt, [](ParRec& r) { r.entryCount = 5; }); }, kWalls},
         {"stretch capacities beyond any file", [] {},
          [&](Bytes& b) {
              for (size_t l = 0; l < 3; ++l)
                  Patch<ParRec>(b, parsAt + 28 * l, [](ParRec& r) { r.trtCapacity = 32767; });
-         }},
+         },
+         kWalls},
         {"macro-panel of a missing wall", [] {},
-         [&](Bytes& b) { Patch<McpRec>(b, mcpsAt, [](McpRec& r) { r.par = 1; }); }},
+         [&](Bytes& b) { Patch<McpRec>(b, mcpsAt, [](McpRec& r) { r.par = 1; }); }, kWalls},
         {"wall of a missing line", [] {},
-         [&](Bytes& b) { binio::Put16(b.data() + listsAt, static_cast<int16_t>(lines)); }},
+         [&](Bytes& b) { binio::Put16(b.data() + listsAt, static_cast<int16_t>(lines)); },
+         kWalls},
         {"run on a missing panel", [] {},
-         [&](Bytes& b) { binio::Put16(b.data() + listsAt + 30, 7); }},
+         [&](Bytes& b) { binio::Put16(b.data() + listsAt + 30, 7); }, kWalls},
         {"negative node count", [] { modelCounts.nodCount = -1; }},
         {"negative tie count", [] { modelCounts.tirCounts[1] = -2; }},
         {"empty masonry catalogue", [] { modelCounts.murCount = 0; }},
@@ -623,9 +643,28 @@ TEST_F(ProjectFile, DamagedFilesAreRefused) {
         if (k.bytes) k.bytes(bad);
         ASSERT_TRUE(LoadProjectImage(good));
         const auto state = modelState;
-        EXPECT_FALSE(LoadProjectImage(bad));
+        ProjectFileNotes notes;
+        EXPECT_FALSE(LoadProjectImage(bad, &notes));
         EXPECT_EQ(Image(), good);
         EXPECT_EQ(modelState, state);
+        // The refusal says where: the changed value lies in the record it names.
+        const size_t changed = static_cast<size_t>(
+            std::mismatch(good.begin(), good.end(), bad.begin(), bad.end()).first - good.begin());
+        switch (k.where) {
+        case kRecord:
+            EXPECT_EQ(notes.failure, LoadFailure::Damaged);
+            EXPECT_LE(notes.failedAt, changed);
+            EXPECT_LT(changed - notes.failedAt, size_t{PanRec::kImageSize});
+            break;
+        case kWalls:
+            EXPECT_EQ(notes.failure, LoadFailure::Damaged);
+            EXPECT_EQ(notes.failedAt, walls);
+            break;
+        case kEnd:
+            EXPECT_EQ(notes.failure, LoadFailure::Truncated);
+            EXPECT_EQ(notes.failedAt, bad.size());
+            break;
+        }
     }
 }
 
@@ -639,7 +678,13 @@ TEST_F(ProjectFile, TruncatedFilesAreRefused) {
     for (size_t n = 0; n < good.size(); ++n) {
         std::copy(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n),
                   buffer.end() - static_cast<std::ptrdiff_t>(n));
-        ASSERT_FALSE(LoadProjectImage(std::span<const uint8_t>(buffer).last(n))) << n;
+        ProjectFileNotes notes;
+        ASSERT_FALSE(LoadProjectImage(std::span<const uint8_t>(buffer).last(n), &notes)) << n;
+        // Every cut is told as such, at the length the file has: an empty file as empty.
+        ASSERT_EQ(notes.failure, n == 0 ? LoadFailure::Empty : LoadFailure::Truncated) << n;
+        if (n > 0) {
+            ASSERT_EQ(notes.failedAt, n);
+        }
         if (n % 499 == 0) {
             ASSERT_EQ(Image(), good) << n;
         }
@@ -799,6 +844,98 @@ TEST_F(ProjectFile, TextFormatHoldsNoData) {
     EXPECT_FALSE(SaveProjectText((m_dir / "nuovo.txt").string()));
     EXPECT_FALSE(fs::exists(m_dir / "nuovo.txt"));
     const Bytes open = Image();
-    EXPECT_FALSE(LoadProjectText(path.string()));
+    ProjectFileNotes notes;
+    EXPECT_FALSE(LoadProjectText(path.string(), &notes));
+    EXPECT_EQ(notes.failure, LoadFailure::TextForm);
     EXPECT_EQ(Image(), open);
+}
+
+// A file that does not load says why, in words the user reads: the system's reason, or what
+// the file is, or where it is cut or damaged.
+TEST_F(ProjectFile, FailedLoadsNameTheirReason) {
+    const Bytes good = Image();
+    Bytes newer = good;
+    std::memcpy(newer.data(), "VAK2000/9.00a", 13);
+    // The second node's x, far beyond any plan: the file is damaged at that node's record.
+    Bytes far = good;
+    const size_t nodesAt = kProjectFixedPartEnd + 3 * LivRec::kImageSize +
+                           modelCounts.murCount * MurRec::kImageSize +
+                           modelCounts.fndCount * FndRec::kImageSize +
+                           modelCounts.impCount * ImpRec::kImageSize +
+                           modelCounts.aprCount * AprRec::kImageSize +
+                           modelCounts.corCount * CorRec::kImageSize +
+                           modelCounts.trvCount * TrvRec::kImageSize +
+                           modelCounts.ripCount * RipRec::kImageSize +
+                           modelCounts.armCount * ArmRec::kImageSize;
+    const size_t secondNode = nodesAt + NodRec::kImageSize;
+    Patch<NodRec>(far, secondNode, [](NodRec& n) { n.x = 1 << 30; });
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(300, 0);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
+    const std::string farAt = std::to_string(secondNode);
+    const Case cases[] = {
+        {"empty", {}, "il file è vuoto"},
+        {"a picture", png, "non è un file di progetto di Vak 2000"},
+        {"text", {'d', 'a', 't', 'i', '\n'}, "non è un file di progetto di Vak 2000"},
+        {"a newer version", newer,
+         "è un progetto di una versione che questo programma non conosce (VAK2000/9.00a)"},
+        {"cut in its header", Bytes(good.begin(), good.begin() + 60),
+         "il file è incompleto: si interrompe al byte 60, prima della fine dei dati"},
+        {"cut in its nodes", Bytes(good.begin(), good.begin() + 9000),
+         "il file è incompleto: si interrompe al byte 9000, prima della fine dei dati"},
+        {"a node far away", far, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_dir / "prova.vak";
+        WriteFile(path, c.bytes);
+        ProjectFileNotes notes;
+        EXPECT_FALSE(LoadProject(path.string(), &notes));
+        const std::string reason =
+            c.reason ? c.reason
+                     : "il file è danneggiato: i dati al byte " + farAt + " non sono validi";
+        EXPECT_EQ(Cp1252ToUtf8(LoadFailureReason(notes)), reason);
+        EXPECT_EQ(Image(), good);
+    }
+
+    // The system's own reasons: no such file, a folder, a file the user may not read.
+    ProjectFileNotes notes;
+    EXPECT_FALSE(LoadProject((m_dir / "manca.vak").string(), &notes));
+    EXPECT_EQ(notes.failure, LoadFailure::System);
+    EXPECT_EQ(LoadFailureReason(notes), SystemErrorText(ENOENT));
+    fs::create_directory(m_dir / "cartella.vak");
+    EXPECT_FALSE(LoadProject((m_dir / "cartella.vak").string(), &notes));
+    EXPECT_EQ(LoadFailureReason(notes), SystemErrorText(EISDIR));
+    const fs::path closed = m_dir / "chiuso.vak";
+    WriteFile(closed, good);
+    fs::permissions(closed, fs::perms::none);
+    {
+        // The superuser reads every file: the load is tried as another user.
+        const uid_t user = ::geteuid();
+        ASSERT_TRUE(user != 0 || ::seteuid(65534) == 0);
+        EXPECT_FALSE(LoadProject(closed.string(), &notes));
+        ASSERT_TRUE(user != 0 || ::seteuid(0) == 0);
+    }
+    EXPECT_EQ(notes.failure, LoadFailure::System);
+    EXPECT_EQ(LoadFailureReason(notes), SystemErrorText(EACCES));
+    EXPECT_EQ(Image(), good);
+}
+
+// The system speaks the user's language in UTF-8 ("È una directory"); the reason reaches the
+// message in the program's own code page, its accents whole.
+TEST_F(ProjectFile, SystemReasonsKeepTheirAccents) {
+    ItalianLocale italian;
+    if (!italian.active()) GTEST_SKIP() << "no Italian locale here";
+    for (int err : {EISDIR, EACCES, ENOENT, ENOSPC}) {
+        SCOPED_TRACE(err);
+        EXPECT_EQ(Cp1252ToUtf8(SystemErrorText(err)), std::strerror(err));
+    }
+    fs::create_directory(m_dir / "cartella.vak");
+    ProjectFileNotes notes;
+    EXPECT_FALSE(LoadProject((m_dir / "cartella.vak").string(), &notes));
+    EXPECT_EQ(Cp1252ToUtf8(LoadFailureReason(notes)), std::strerror(EISDIR));
 }

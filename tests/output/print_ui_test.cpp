@@ -39,6 +39,7 @@
 #include "output/FtbStampaDis.h"
 #include "output/Uoutput.h"
 #include "platform/Pcanvas.h"
+#include "platform/Pdialogs.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
@@ -408,6 +409,8 @@ TEST_F(PrintWindows, ImageItemFollowsItsPercentAndSavesAsJpeg) {
     EXPECT_EQ(Head(jpg, 2), "\xFF\xD8");
     ASSERT_FALSE(dialogs.dialogs.empty());
     EXPECT_EQ(dialogs.dialogs.back().fileName, "Tavola.jpg");
+    EXPECT_EQ(FileFilterText(dialogs.dialogs.back().filters.at(0)).toStdString(),
+              "Windows Jpeg (*.jpg)");
     drawScaleIndex[dk3dImage] = 2;
 }
 
@@ -495,6 +498,8 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     Settle(20);
     ASSERT_FALSE(dialogs.dialogs.empty());
     EXPECT_EQ(dialogs.dialogs.back().fileName, "Tavola.dxf");
+    EXPECT_EQ(FileFilterText(dialogs.dialogs.back().filters.at(0)).toStdString(),
+              "Drawing Exchange Format files (*.dxf)");
 
     for (const char* name : {"Tavola0.dxf", "Tavola1.dxf", "Tavola2.dxf"}) {
         SCOPED_TRACE(name);

@@ -33,6 +33,7 @@
 #include "output/FtbStampaTab.h"
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
+#include "platform/Pdialogs.h"
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
@@ -259,6 +260,8 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     w->BtnRtfClick();
     ASSERT_EQ(dialogs.dialogs.size(), 1u);
     EXPECT_EQ(dialogs.dialogs[0].filters.at(0).pattern, "*.rtf");
+    // The dialog lists the filter with its pattern once.
+    EXPECT_EQ(FileFilterText(dialogs.dialogs[0].filters.at(0)).toStdString(), "file Rtf (*.rtf)");
     const std::string file = testing::TempDir() + "vak_report_ui.rtf";
     dialogs.files.push_back({file, 1});
     w->BtnRtfClick();

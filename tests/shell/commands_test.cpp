@@ -178,15 +178,3 @@ TEST(CommandRules, ReplaceExtension) {
     }
 }
 
-TEST(CommandRules, LanguageItems) {
-    struct Case {
-        const char* value;
-        int item;
-    } cases[] = {{"ITA", 0}, {"it-IT", 0}, {"ENG", 1}, {"en-EN", 1}, {"ESP", 2},
-                 {"es-ES", 2}, {"FRA", -1}, {"", -1},   {"ita", -1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(LanguageItemOf(c.value), c.item);
-    }
-    for (int item = 0; item < 3; ++item) EXPECT_EQ(LanguageItemOf(LanguageValueOf(item)), item);
-}

@@ -22,6 +22,7 @@
 #include "shell/FormMeter.h"
 #include "shell/Unflux.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/Startup.h"
 
 TEST(ExampleInTheProgram, OpensAnalysesAndCloses) {
     TestApp();
@@ -40,6 +41,7 @@ TEST(ExampleInTheProgram, OpensAnalysesAndCloses) {
 
     ASSERT_TRUE(StartProgram(options));
     ASSERT_NE(frmMain, nullptr);
+    ASSERT_TRUE(WaitForStartup());
     Settle(50);
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(frmMain->windowTitle().toStdString(), "Quarzel 2000 >> " + example);

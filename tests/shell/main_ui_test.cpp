@@ -19,6 +19,8 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
+#include <QAction>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +44,7 @@
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "platform/Pcursor.h"
+#include "platform/Pdialogs.h"
 #include "platform/Pinifile.h"
 #include "shell/FormAbout.h"
 #include "shell/FormImage.h"
@@ -52,6 +55,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/Startup.h"
 
 namespace {
 
@@ -79,10 +83,12 @@ protected:
         Flush();
         DeleteCheckMessages();
     }
-    // Starts the program; the model is the one left by a previous test until then.
+    // Starts the program and waits until its window is on the screen with the command line's
+    // project opened or refused; the model is the one left by a previous test until then.
     void Start() {
         ASSERT_TRUE(StartProgram(options));
         ASSERT_NE(frmMain, nullptr);
+        ASSERT_TRUE(WaitForStartup());
         Flush();
     }
     int ChildCount() const {
@@ -93,11 +99,23 @@ protected:
     }
     std::string Caption() const { return frmMain->windowTitle().toStdString(); }
     std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
+    // Records the boxes as the scripted dialogs do and, with each, whether it came over the
+    // main window when that window was on the screen.
+    void WatchBoxes() {
+        SetMessageResponder([this](const PMessage& m) {
+            dialogs.boxes.push_back(Cp1252ToUtf8(m.caption) + "|" + Cp1252ToUtf8(m.text));
+            QWindow* window = frmMain ? frmMain->windowHandle() : nullptr;
+            overTheWindow.push_back(window && window->isExposed() && frmMain->isVisible() &&
+                                    DialogParent() == frmMain);
+            return PAnswer::Ok;
+        });
+    }
 
     QTemporaryDir m_dir;
     std::string folder;
     StartupOptions options;
     ScriptedDialogs dialogs;
+    std::vector<bool> overTheWindow;
 };
 
 } // namespace
@@ -156,14 +174,41 @@ TEST_F(MainWindow, SplashComesFirst) {
     EXPECT_NE(frmAbout, nullptr);
 }
 
+// A project named on the command line that cannot be opened: the box, over the main window on
+// the screen, names the file and the reason.
 TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
+    std::ifstream in(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak",
+                     std::ios::binary);
+    const std::string example((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(example.size(), 9000u);
+    std::string newer = example;
+    newer.replace(0, 13, "VAK2000/9.00a");
+    WriteFile(Path("nuova.vak"), newer);
+    WriteFile(Path("tagliata.vak"), example.substr(0, 9000));
     WriteFile(Path("corrupt.vak"), std::string("VAK2000/0.00x\0garbage", 21));
-    for (std::string file : {Path("missing.vak"), Path("corrupt.vak")}) {
+    WriteFile(Path("notes.txt"), "not a project");
+    QDir(m_dir.path()).mkdir("cartella.vak");
+    const std::pair<std::string, std::string> cases[] = {
+        {Path("missing.vak"), Cp1252ToUtf8(SystemErrorText(ENOENT))},
+        {Path("cartella.vak"), Cp1252ToUtf8(SystemErrorText(EISDIR))},
+        {Path("notes.txt"), "non è un file di progetto di Vak 2000"},
+        {Path("nuova.vak"),
+         "è un progetto di una versione che questo programma non conosce (VAK2000/9.00a)"},
+        {Path("tagliata.vak"),
+         "il file è incompleto: si interrompe al byte 9000, prima della fine dei dati"},
+        {Path("corrupt.vak"),
+         "il file è incompleto: si interrompe al byte 21, prima della fine dei dati"},
+    };
+    for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(file);
         options.projectPath = file;
         dialogs.boxes.clear();
+        WatchBoxes();
         Start();
-        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|Impossibile aprire il File !"});
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|Impossibile aprire il file " +
+                                                          file + ":\n" + reason});
+        EXPECT_EQ(overTheWindow, std::vector<bool>{true});
+        overTheWindow.clear();
         EXPECT_EQ(Caption(), "Quarzel 2000");
         EXPECT_TRUE(frmMain->fileName.empty());
         // The empty default model was not touched by the user: closing asks nothing.
@@ -184,9 +229,12 @@ TEST_F(MainWindow, ProjectWhoseResultsDoNotReadOpensWithAMessage) {
     WriteFile(Path("risultati.vak"), bytes);
     options.projectPath = Path("risultati.vak");
     dialogs.boxes.clear();
+    WatchBoxes();
     Start();
     EXPECT_EQ(dialogs.boxes,
               std::vector<std::string>{"Apri file|" + Cp1252ToUtf8(LoadStr(9450))});
+    // It comes after the main window is on the screen, over it.
+    EXPECT_EQ(overTheWindow, std::vector<bool>{true});
     EXPECT_EQ(frmMain->fileName, Path("risultati.vak"));
     EXPECT_EQ(modelState[6], 0);
     EXPECT_GT(modelCounts.nodCount, 0);
@@ -324,14 +372,18 @@ TEST_F(MainWindow, AnalysisStopsWhenNoModelCanBeGenerated) {
     EXPECT_EQ(frmMeter, nullptr);
     ASSERT_NE(frmCheck, nullptr);
     EXPECT_EQ(FormWidget(frmCheck)->windowTitle().toStdString(),
-              "Controllo congruenza dati [1 messaggi]");
+              "Controllo congruenza dati [1 messaggio]");
     EXPECT_EQ(frmAbout, nullptr); // deactivated by the check window
     EXPECT_EQ(ScreenCursor(), crDefault);
     EXPECT_TRUE(dialogs.boxes.empty());
 
     frmMain->UpdateCommands();
     EXPECT_EQ(frmMain->StatusPanelText(2).toStdString(),
-              "Presenti 1 messaggi! Impossibile generale il modello!");
+              "Presente 1 messaggio! Impossibile generare il modello!");
+    checkMessages->push_back("  avviso");
+    frmMain->UpdateCommands();
+    EXPECT_EQ(frmMain->StatusPanelText(2).toStdString(),
+              "Presenti 2 messaggi! Impossibile generare il modello!");
 }
 
 TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
@@ -429,18 +481,27 @@ TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
     std::remove(frmMain->IniPath().c_str());
 }
 
-TEST_F(MainWindow, LanguageChoiceTicksAtTheNextStart) {
+// The program has Italian texts only: the language items show Italian ticked and offer no other
+// language as if it could be chosen.
+TEST_F(MainWindow, LanguageItemsSayTheTextsAreItalianOnly) {
     Start();
-    frmMain->Spanish1Click();
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].rfind("Attenzione!|", 0), 0u);
-    delete frmMain;
-    Start();
-    EXPECT_EQ(frmMain->LanguageItem(), 2);
-    frmMain->Italian1Click();
-    delete frmMain;
-    Start();
-    EXPECT_EQ(frmMain->LanguageItem(), 0);
+    frmMain->UpdateCommands();
+    QAction* italian = frmMain->CommandAction(CommandId::Italian1);
+    EXPECT_TRUE(italian->isChecked());
+    EXPECT_FALSE(italian->isEnabled());
+    for (CommandId id : {CommandId::English1, CommandId::Spanish1}) {
+        QAction* other = frmMain->CommandAction(id);
+        SCOPED_TRACE(other->text().toStdString());
+        EXPECT_FALSE(other->isEnabled());
+        EXPECT_FALSE(other->isChecked());
+        EXPECT_TRUE(other->text().endsWith(QString::fromUtf8("(i testi sono solo in italiano)")));
+        // Run all the same, as a shortcut or a script might, it changes nothing and asks nothing.
+        frmMain->Execute(id);
+        frmMain->UpdateCommands();
+        EXPECT_TRUE(italian->isChecked());
+        EXPECT_FALSE(other->isChecked());
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {

@@ -357,8 +357,11 @@ TEST(CommandStates, CommandsWithoutAWindowAreDisabled) {
         EXPECT_FALSE(Enabled(c, id));
     }
     for (CommandId id : {C::F_Nuovo, C::F_SitoKestrav, C::M_Genera, C::A_Analisi, C::S_Stampante,
-                         C::Eliminatutte, C::H_About, C::Spanish1, C::Opzioni1})
+                         C::Eliminatutte, C::H_About, C::Opzioni1})
         EXPECT_TRUE(Enabled(c, id));
+    // The texts are Italian only: no language can be chosen, Italian is ticked.
+    for (CommandId id : {C::Italian1, C::English1, C::Spanish1}) EXPECT_FALSE(Enabled(c, id));
+    EXPECT_EQ(Checked(c, C::Italian1), 1);
 
     // The pushover tables differ by code: one under D.M. 1996, two under NTC 2008.
     c.openers.set(static_cast<int>(WindowId::grxPshVer96));

@@ -40,6 +40,7 @@
 #include "shell/Uopeners.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/Startup.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ protected:
         options.showSplash = false;
         ClearWindowOpeners();
         ASSERT_TRUE(StartProgram(options));
+        ASSERT_TRUE(WaitForStartup());
         Flush();
         dialogs.boxes.clear();
     }
@@ -302,16 +304,28 @@ TEST_F(MainCommands, OpenFailures) {
 
     WriteFile(Path("notes.txt"), "not a project");
     WriteFile(Path("other.vak"), std::string("VAK2000/0.00x\0garbage", 21));
-    const std::pair<std::string, int> files[] = {
-        {Path("missing.vak"), 1}, {Path("other.vak"), 1}, {Path("notes.txt"), 2}};
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.first);
+    // Each box names the file and why it did not open.
+    struct Case {
+        std::string file;
+        int filter;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {Path("missing.vak"), 1, Cp1252ToUtf8(SystemErrorText(ENOENT))},
+        {Path("other.vak"), 1,
+         "il file è incompleto: si interrompe al byte 21, prima della fine dei dati"},
+        {Path("notes.txt"), 1, "non è un file di progetto di Vak 2000"},
+        {Path("notes.txt"), 2,
+         "il formato «Vak testo» non contiene dati di progetto: aprirlo come «Vak binario»"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         dialogs.boxes.clear();
-        dialogs.files = {file};
+        dialogs.files = {{c.file, c.filter}};
         frmMain->fileName = Path("casa.vak");
         frmMain->F_ApriClick();
-        EXPECT_EQ(dialogs.boxes,
-                  std::vector<std::string>{"Apri file|Impossibile aprire il File !"});
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|Impossibile aprire il file " +
+                                                          c.file + ":\n" + c.reason});
         EXPECT_TRUE(frmMain->fileName.empty());
         EXPECT_EQ(Caption(), "Quarzel 2000");
         EXPECT_EQ(ReadFile(Path("notes.txt")), "not a project");

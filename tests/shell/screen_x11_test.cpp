@@ -1,18 +1,22 @@
-// The program on a real X server, as tools/xvfb-wm.sh runs it: with openbox and with no window
-// manager, on a laptop's 1366x768 screen and on 1600x1000. What the screen shows is read back
-// from the server: the main window's frame inside the work area, and the progress meter painted
-// with its caption and a growing bar all through the analysis of a large building.
+// The program on a real X server, as tools/xvfb-wm.sh runs it: with a window manager and with
+// none, on a laptop's 1366x768 screen and on 1600x1000. What the screen shows is read back from
+// the server: the main window's frame inside the work area, and the progress meter painted with
+// its caption and a growing bar all through the long commands on a large building: the
+// analysis, the report as an RTF file and in its preview, the drawing sheets exported as DXF
+// files and the 3D view's modal animation.
 #include <gtest/gtest.h>
 
 // Before Qt, whose "slots" keyword would clash with a field of the results.
 #include "analysis/Unana.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -26,12 +30,19 @@
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
+#include "output/FtbPreviewTab.h"
+#include "output/FtbStampaDis.h"
+#include "output/FtbStampaTab.h"
+#include "output/Uoutput.h"
 #include "platform/Pform.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
+#include "shell/Ucommands.h"
+#include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/QtTestApp.h"
+#include "view3d/F3dmdl.h"
 
 namespace {
 
@@ -148,46 +159,118 @@ private:
     QPoint m_lastAt{-1, -1};
 };
 
+// What the looks at the meter found through one command: a caption and no black body in every
+// look, a bar that grew, and no move when the caption changed, which would leave the old frame
+// on the screen.
+void ExpectPaintedThroughout(const std::vector<MeterShot>& shots, qint64 ms) {
+    ASSERT_GE(shots.size(), 4u) << "the command took " << ms << " ms";
+    // Where the meter stands, framed, before its caption first changes.
+    QPoint framed = shots.front().centre;
+    for (const MeterShot& s : shots) {
+        if (s.caption != shots.front().caption) break;
+        framed = s.centre;
+    }
+    int grown = 0;
+    bool captionChanged = false;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const MeterShot& s = shots[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + s.caption.toStdString());
+        EXPECT_LT(s.black, 0.2);
+        EXPECT_GT(s.textPixels, 40);
+        captionChanged = captionChanged || s.caption != shots.front().caption;
+        if (captionChanged) {
+            EXPECT_LE((s.centre - framed).manhattanLength(), 2)
+                << s.centre.x() << "," << s.centre.y();
+        }
+        if (i > 0 && s.caption == shots[i - 1].caption && s.barFill > shots[i - 1].barFill) ++grown;
+    }
+    EXPECT_GE(grown, 2) << "the bar never grew between two looks";
+}
+
+// Runs a command with the camera on the meter and checks what it saw.
+template <class Command> void WatchTheMeter(Command command) {
+    MeterCamera camera;
+    QElapsedTimer took;
+    took.start();
+    command();
+    const qint64 ms = took.elapsed();
+    EXPECT_EQ(frmMeter, nullptr);
+    ExpectPaintedThroughout(camera.shots, ms);
+}
+
 TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {
     // One pushover case after the other: the analysis lasts long enough to be watched.
     setenv("VAK_THREADS", "1", 1);
     ASSERT_TRUE(StartProgram(options));
     Settle(UnderWindowManager() ? 800 : 200);
     ASSERT_TRUE(BuildExampleRow(Example(), 9, 12));
-    MeterCamera camera;
-    QElapsedTimer took;
-    took.start();
-    frmMain->A_AnalisiClick();
-    const qint64 ms = took.elapsed();
+    WatchTheMeter([] { frmMain->A_AnalisiClick(); });
     unsetenv("VAK_THREADS");
     ASSERT_EQ(modelState[6], 1);
-    EXPECT_EQ(frmMeter, nullptr);
-    ASSERT_GE(camera.shots.size(), 4u) << "the analysis took " << ms << " ms";
+}
 
-    // Where the meter stands, framed, before its caption first changes.
-    QPoint framed = camera.shots.front().centre;
-    for (const MeterShot& s : camera.shots) {
-        if (s.caption != camera.shots.front().caption) break;
-        framed = s.centre;
+// The commands that open the meter after the analysis, each on the analysed large building.
+TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    ASSERT_TRUE(BuildExampleRow(Example(), 9, 12));
+    frmMain->A_AnalisiClick();
+    ASSERT_EQ(modelState[6], 1);
+    Settle(200);
+    const std::string dir = m_dir.path().toStdString();
+
+    // Half of the building's levels and walls: each command still runs for seconds.
+    const QString levels = "0 .. 5", walls = "1 .. 45";
+    ShowReportComposer();
+    auto* report = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(report, nullptr);
+    report->BtnDefaultClick();
+    report->EditLiv->setText(levels);
+    {
+        SCOPED_TRACE("relazione Rtf");
+        dialogs.files.push_back({dir + "/relazione.rtf", 0});
+        WatchTheMeter([report] { report->BtnRtfClick(); });
+        EXPECT_GT(std::filesystem::file_size(dir + "/relazione.rtf"), 500000u);
     }
-    int grown = 0;
-    bool captionChanged = false;
-    for (size_t i = 0; i < camera.shots.size(); ++i) {
-        const MeterShot& s = camera.shots[i];
-        SCOPED_TRACE(std::to_string(i) + ": " + s.caption.toStdString());
-        EXPECT_LT(s.black, 0.2);
-        EXPECT_GT(s.textPixels, 40);
-        // A new caption does not move the window: no old title bar is left beside it.
-        captionChanged = captionChanged || s.caption != camera.shots.front().caption;
-        if (captionChanged) {
-            EXPECT_LE((s.centre - framed).manhattanLength(), 2)
-                << s.centre.x() << "," << s.centre.y();
-        }
-        if (i > 0 && s.caption == camera.shots[i - 1].caption &&
-            s.barFill > camera.shots[i - 1].barFill)
-            ++grown;
+    {
+        SCOPED_TRACE("relazione Preview");
+        WatchTheMeter([report] { report->BtnPrwClick(); });
+        auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_GT(preview->PgPrn.PageCount(), 50);
+        CloseForm(tbTprw);
+        CloseForm(tbStampaTab);
+        Settle(100);
     }
-    EXPECT_GE(grown, 2) << "the bar never grew between two looks";
+    {
+        SCOPED_TRACE("disegni Dxf");
+        ShowDrawingComposer();
+        auto* sheets = dynamic_cast<TtbStampaDis*>(tbStampaDis);
+        ASSERT_NE(sheets, nullptr);
+        sheets->BtnSelezioneClick();
+        for (QLineEdit* e : {sheets->EditLivPia, sheets->EditLivImpS, sheets->EditLivImpV})
+            e->setText(levels);
+        sheets->EditPar->setText(walls);
+        dialogs.files.push_back({dir + "/Tavola.dxf", 0});
+        WatchTheMeter([sheets] { sheets->BtnEsportaDxfClick(); });
+        EXPECT_TRUE(std::filesystem::exists(dir + "/Tavola0.dxf"));
+        EXPECT_EQ(tbDprw, nullptr);
+        CloseForm(tbStampaDis);
+        Settle(100);
+    }
+    {
+        SCOPED_TRACE("deformata modale");
+        ShowView3dWindow();
+        // The view builds the model at rest once its context is made.
+        Settle(UnderWindowManager() ? 1500 : 1000);
+        auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(RunCommand(CommandId::BtnMoveDin, d3Mdl));
+        WatchTheMeter([view] { view->ServiceRequest(); });
+        EXPECT_EQ(view->animationMode, 1);
+        CloseForm(d3Mdl);
+        Settle(100);
+    }
 }
 
 } // namespace

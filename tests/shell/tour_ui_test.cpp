@@ -36,6 +36,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/Startup.h"
 #include "tests/support/WidgetOverlap.h"
 
 namespace {
@@ -190,6 +191,7 @@ protected:
 
 TEST_F(MenuTour, EveryWindowOpensInsideTheMdiArea) {
     ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(WaitForStartup());
     Settle(100);
     // A desktop's screen, and a laptop's where the test runs again.
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();

@@ -110,6 +110,37 @@ public:
 TfrmCheck* CheckWindow() { return static_cast<TfrmCheck*>(FormWidget(frmCheck)); }
 TfrmMeter* Meter() { return static_cast<TfrmMeter*>(FormWidget(frmMeter)); }
 
+// A shown window with a button that counts its clicks, closed at the end.
+struct ClickedWindow {
+    explicit ClickedWindow(PFormStyle style = PFormStyle::MdiChild,
+                           Qt::WindowModality modality = Qt::NonModal)
+        : form(new RecordingForm(nullptr, style)), button(new QPushButton("OK", form)) {
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        form->setWindowModality(modality);
+        form->ShowForm();
+        Flush();
+    }
+    ~ClickedWindow() {
+        form->close();
+        Flush();
+    }
+    ClickedWindow(const ClickedWindow&) = delete;
+    ClickedWindow& operator=(const ClickedWindow&) = delete;
+    RecordingForm* form;
+    QPushButton* button;
+    int clicks = 0;
+};
+
+// A timer that counts its ticks, every 5 ms while the event loop runs.
+struct TickingTimer {
+    TickingTimer() {
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+        timer.start(5);
+    }
+    QTimer timer;
+    int ticks = 0;
+};
+
 } // namespace
 
 TEST_F(Windows, RequestsAreCarriedOutAfterTheEventAndCleared) {
@@ -286,6 +317,11 @@ TEST_F(Windows, CheckWindowListsTheMessages) {
     Flush();
     EXPECT_EQ(CheckWindow(), w);
     EXPECT_EQ(w->windowTitle().toStdString(), "Controllo congruenza dati [4 messaggi]");
+
+    checkMessages->resize(1);
+    PostFormRequest(frmCheck, rqRefresh);
+    Flush();
+    EXPECT_EQ(w->windowTitle().toStdString(), "Controllo congruenza dati [1 messaggio]");
 
     DeleteCheckMessages();
     PostFormRequest(frmCheck, rqRefresh);
@@ -507,20 +543,15 @@ TEST_F(Windows, MeterWidensAboutItsCentre) {
 TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
     TProgramHost programHost;
     Host* previous = SetHost(&programHost);
-    auto* form = new RecordingForm(nullptr);
-    auto* button = new QPushButton("OK", form);
-    int clicks = 0, saves = 0;
-    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    ClickedWindow window;
+    RecordingForm* form = window.form;
+    QPushButton* button = window.button;
+    int saves = 0;
     auto* save = new QAction(form);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     form->addAction(save);
     QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
-    form->ShowForm();
-    Flush();
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start(5);
+    TickingTimer timer;
     int position = -1;
     std::vector<int> requestsDuringWork;
     bool busyDuringWork = false;
@@ -546,19 +577,97 @@ TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
     });
     EXPECT_TRUE(busyDuringWork);
     EXPECT_FALSE(UiBusy());
-    EXPECT_GT(ticks, 3);
+    EXPECT_GT(timer.ticks, 3);
     EXPECT_EQ(position, 4);
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(window.clicks, 0);
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(requestsDuringWork.empty());
     EXPECT_EQ(form->requests, std::vector<int>{rqRefresh});
     Flush();
     EXPECT_EQ(frmMeter, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(window.clicks, 1);
     QShortcutEvent shortcut(save->shortcut(), 0);
     QCoreApplication::sendEvent(save, &shortcut);
     EXPECT_EQ(saves, 1);
+    SetHost(previous);
+}
+
+// Work that must stay on the user-interface thread (OpenGL) lets it paint whenever it asks
+// to, at most every few tens of milliseconds: timers tick, but clicks are dropped and the
+// windows' requests wait until the work is over.
+TEST_F(Windows, WorkKeptOnTheInterfaceThreadLetsItPaintButNotListen) {
+    ClickedWindow window;
+    TickingTimer timer;
+    int paints = 0, asked = 0;
+    bool busyDuringWork = false;
+    std::vector<int> requestsDuringWork;
+    RunHereWhileUiPaints([&] {
+        busyDuringWork = UiBusy();
+        QTest::mouseClick(window.button, Qt::LeftButton);
+        PostFormRequest(window.form, rqRefresh);
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
+            ++asked;
+            paints += KeepUiPainting() ? 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        requestsDuringWork = window.form->requests;
+    });
+    EXPECT_TRUE(busyDuringWork);
+    EXPECT_FALSE(UiBusy());
+    // Asked about a hundred times in 200 ms, it painted every 40 ms or so.
+    EXPECT_GE(paints, 3);
+    EXPECT_LE(paints, 6) << "of " << asked;
+    EXPECT_GE(timer.ticks, paints);
+    EXPECT_EQ(window.clicks, 0);
+    EXPECT_TRUE(requestsDuringWork.empty());
+    EXPECT_EQ(window.form->requests, std::vector<int>{rqRefresh});
+    EXPECT_FALSE(KeepUiPainting());
+}
+
+// The window that started the work, modal, takes no input while it runs: a second click on
+// its button would start the same work again over the first.
+TEST_F(Windows, AWindowModalBeforeTheWorkTakesNoInputDuringIt) {
+    TProgramHost programHost;
+    Host* previous = SetHost(&programHost);
+    {
+        ClickedWindow window(PFormStyle::ToolWindow, Qt::ApplicationModal);
+        ASSERT_EQ(QApplication::activeModalWidget(), window.form);
+        host().RunLongWork([&window] {
+            OnUiThreadAndWait([&window] { QTest::mouseClick(window.button, Qt::LeftButton); });
+        });
+        EXPECT_EQ(window.clicks, 0);
+        QTest::mouseClick(window.button, Qt::LeftButton);
+        EXPECT_EQ(window.clicks, 1);
+    }
+    SetHost(previous);
+}
+
+// A window whose request starts a long command (the report laid out again, the 3D view built
+// again) carries it out once, though the command's event loop runs the request's own call.
+TEST_F(Windows, ARequestWhoseWorkRunsTheEventLoopIsCarriedOutOnce) {
+    TProgramHost programHost;
+    Host* previous = SetHost(&programHost);
+    class LongRequestForm : public RecordingForm {
+    public:
+        LongRequestForm() : RecordingForm(nullptr) {}
+
+    protected:
+        void OnRequest(int request) override {
+            RecordingForm::OnRequest(request);
+            host().RunLongWork([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+        }
+    };
+    auto* form = new LongRequestForm;
+    form->ShowForm();
+    Flush();
+    // The request queues its own call; the main window's timer comes to it first.
+    PostFormRequest(form, rqRefresh);
+    form->ServiceRequest();
+    Flush();
+    EXPECT_EQ(form->requests, std::vector<int>{rqRefresh});
+    EXPECT_EQ(FormRequestCode(form->tag), rqNone);
     SetHost(previous);
     form->close();
     Flush();

@@ -1,0 +1,19 @@
+#pragma once
+// The start-up of the program in window tests: the command line's project is opened once the
+// main window is on the screen, after StartProgram has returned.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "shell/FormMain.h"
+
+// Runs the event loop until the main window is on the screen with the command line's project
+// opened or refused; false when that takes more than a few seconds.
+inline bool WaitForStartup() {
+    QElapsedTimer waited;
+    waited.start();
+    while (frmMain && !frmMain->StartupDone() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return frmMain && frmMain->StartupDone();
+}
