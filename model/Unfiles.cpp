@@ -513,7 +513,7 @@ bool SaveProject(const std::string& path, ProjectFileNotes* notes) {
         return BuildProjectImage(bytes, &n) && ReadProjectImage(bytes, v) &&
                WriteFileReplacing(path, bytes, &n.error);
     } catch (const std::bad_alloc&) {
-        n.error = std::strerror(ENOMEM);
+        n.error = SystemErrorText(ENOMEM);
         return false;
     }
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 
 namespace fs = std::filesystem;
@@ -104,11 +105,11 @@ int SyncFolder(const fs::path& folder) {
 cReplacingFile::~cReplacingFile() { Abort(); }
 
 void cReplacingFile::Fail(int err) {
-    m_error = err ? std::strerror(err) : LoadStr(sNotRegularFile);
+    m_error = err ? SystemErrorText(err) : LoadStr(sNotRegularFile);
 }
 
 void cReplacingFile::FailPartWay(int err) {
-    m_error = std::string(std::strerror(err)) + "\n" + LoadStr(sWrittenPartWay);
+    m_error = SystemErrorText(err) + "\n" + LoadStr(sWrittenPartWay);
 }
 
 void cReplacingFile::CloseFd() {

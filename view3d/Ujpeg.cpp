@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/Usafefile.h"
+#include "resources/Cp1252.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool SaveJpegFile(const std::string& path, int width, int height, const uint8_t*
     if (setjmp(err.jump)) {
         // The library gives up at the write that failed, whose reason the file keeps.
         const std::string why =
-            file.Error().empty() ? std::strerror(errno ? errno : EIO) : file.Error();
+            file.Error().empty() ? SystemErrorText(errno ? errno : EIO) : file.Error();
         jpeg_destroy_compress(&cinfo);
         file.Abort();
         return fail(why);
