@@ -1,6 +1,6 @@
 # make run [FILE=project.vak]   build and start the program
 # make test                     build everything with the sanitizers and run every test headless
-# make bench                    build and run the benchmarks
+# make bench                    build and run the benchmarks, built as the program is
 # make fuzz [FUZZ_TIME=60]      fuzz the project loader with libFuzzer (needs clang): every file that
 #                               loads is checked, analysed, drawn, reported and saved again
 BUILD ?= build
@@ -10,6 +10,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
+# How the program is built for `make run` (the package's Release at -O2 gives the same analysis):
+# the benchmarks are built the same way, so that they measure what the user runs.
+PROGRAM_BUILD_TYPE ?= RelWithDebInfo
 
 .PHONY: all deps run test bench fuzz clean
 
@@ -24,12 +27,12 @@ test: deps
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
 
 run: deps
-	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAK_TESTS=OFF
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
 	cmake --build $(RUN_BUILD) -j$(JOBS) --target vak
 	$(RUN_BUILD)/bin/vak $(FILE)
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVAK_TESTS=OFF -DVAK_GUI=OFF -DVAK_BENCH=ON
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_GUI=OFF -DVAK_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	@for b in $(BENCH_BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 

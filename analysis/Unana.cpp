@@ -1,6 +1,8 @@
 #include "analysis/Unana.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
@@ -62,25 +64,76 @@ int cAnalisi::ModeCount() const {
 }
 
 cRisAnalisi::cRisAnalisi() {
-    if (analisi) *this = cRisAnalisi(*analisi);
+    if (analisi) Allocate(*analisi);
 }
 
-cRisAnalisi::cRisAnalisi(const cAnalisi& a) {
+cRisAnalisi::cRisAnalisi(const cAnalisi& a) { Allocate(a); }
+
+void cRisAnalisi::Allocate(const cAnalisi& a) {
     const auto dists = static_cast<size_t>(std::max<int>(a.distributionCount, 0));
     const auto angles = static_cast<size_t>(std::max<int>(a.angleCount, 0));
     const auto levels = static_cast<size_t>(std::clamp<int>(a.levelCount, 0, kMaxLiv));
-    // Value-initialised vectors: every record starts as zero bytes.
-    blocks.assign(dists, std::vector<PushoverBlock>(angles));
-    storeyResults.assign(dists, std::vector<std::vector<StoreyResultRec>>(
-                                    angles, std::vector<StoreyResultRec>(levels)));
-    std::vector<std::vector<ElementResultRec>> perLevel(levels);
-    for (size_t l = 0; l < levels; ++l) {
-        auto elements =
-            std::max(a.segmentCounts[l], int16_t{0}) + std::max(a.spandrelCounts[l], int16_t{0});
-        perLevel[l].resize(static_cast<size_t>(elements));
+    // Value-initialised vectors: every record starts as zero bytes. Each array is made in its
+    // place, never as a temporary copied in.
+    blocks.assign(dists, {});
+    storeyResults.assign(dists, {});
+    for (size_t d = 0; d < dists; ++d) {
+        blocks[d].resize(angles);
+        storeyResults[d].resize(angles);
+        for (auto& perLevel : storeyResults[d])
+            perLevel.resize(levels);
     }
-    elementResults.assign(
-        dists, std::vector<std::vector<std::vector<ElementResultRec>>>(angles, perLevel));
+    std::array<size_t, kMaxLiv> elements{};
+    for (size_t l = 0; l < levels; ++l)
+        elements[l] = static_cast<size_t>(std::max(a.segmentCounts[l], int16_t{0}) +
+                                          std::max(a.spandrelCounts[l], int16_t{0}));
+    AllocateElements(dists, angles, std::span(elements).first(levels));
+}
+
+void cRisAnalisi::AllocateElements(size_t dists, size_t angles, std::span<const size_t> levels) {
+    size_t perCase = 0;
+    for (size_t n : levels)
+        perCase += n;
+    const size_t total = dists * angles * perCase;
+    // Zero bytes are zero records: the records are plain data.
+    m_elements.reset(total ? static_cast<ElementResultRec*>(
+                                 std::calloc(total, sizeof(ElementResultRec)))
+                           : nullptr);
+    if (total && !m_elements) throw std::bad_alloc();
+    ElementResultRec* next = m_elements.get();
+    elementResults.assign(dists, {});
+    for (auto& perAngle : elementResults) {
+        perAngle.resize(angles);
+        for (auto& perLevel : perAngle) {
+            perLevel.reserve(levels.size());
+            for (size_t n : levels) {
+                perLevel.emplace_back(next, n);
+                next += n;
+            }
+        }
+    }
+}
+
+// Every case of a store has the same levels (AllocateElements), those of its first case.
+cRisAnalisi::cRisAnalisi(const cRisAnalisi& other)
+    : blocks(other.blocks), storeyResults(other.storeyResults) {
+    const size_t dists = other.elementResults.size();
+    const size_t angles = dists ? other.elementResults.front().size() : 0;
+    std::vector<size_t> levels;
+    if (angles)
+        for (const auto& records : other.elementResults.front().front())
+            levels.push_back(records.size());
+    AllocateElements(dists, angles, levels);
+    for (size_t d = 0; d < dists; ++d)
+        for (size_t k = 0; k < angles; ++k)
+            for (size_t l = 0; l < levels.size(); ++l)
+                std::copy(other.elementResults[d][k][l].begin(), other.elementResults[d][k][l].end(),
+                          elementResults[d][k][l].begin());
+}
+
+cRisAnalisi& cRisAnalisi::operator=(const cRisAnalisi& other) {
+    if (this != &other) *this = cRisAnalisi(other);
+    return *this;
 }
 
 void DeleteAnalysisObjects() {

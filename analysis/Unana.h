@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -270,6 +272,12 @@ public:
     cAnalisi(const ProjectSettings& settings, std::span<const LivRec> levels,
              const std::array<std::vector<ParModelRec>, 12>& walls);
     virtual ~cAnalisi() = default;
+    // Declared for the destructor's sake: a state handed on whole (the last pushover case's to
+    // analisi) is moved, not copied.
+    cAnalisi(const cAnalisi&) = default;
+    cAnalisi(cAnalisi&&) = default;
+    cAnalisi& operator=(const cAnalisi&) = default;
+    cAnalisi& operator=(cAnalisi&&) = default;
     // Number of element check records of a level; 0 when they were not built.
     virtual int ElementCheckCount(int level) const;
     // Panel (0-based) of element check record k (1-based) of a level; -1 when none.
@@ -350,7 +358,7 @@ public:
 
     // Not in the image: the analysis model the members work on, parModelTable or a copy of it
     // that one pushover case works on while others run beside it; the packed storeys (index =
-    // level) while a scan steps.
+    // level), current while packed is set, their arrays kept from one scan to the next.
     ParModelTables* model = &parModelTable;
     std::vector<StoreyPack> packs;
     bool packed = false;
@@ -403,6 +411,11 @@ public:
     cRisAnalisi();
     explicit cRisAnalisi(const cAnalisi& a);
     virtual ~cRisAnalisi() = default;
+    // A copy has element records of its own; a move keeps them where they are.
+    cRisAnalisi(const cRisAnalisi& other);
+    cRisAnalisi(cRisAnalisi&&) = default;
+    cRisAnalisi& operator=(const cRisAnalisi& other);
+    cRisAnalisi& operator=(cRisAnalisi&&) = default;
 
     // The store's own counts, so that it can be read and destroyed without analisi (Unris.cpp).
     int DistributionCount() const;
@@ -421,8 +434,21 @@ public:
 
     std::vector<std::vector<PushoverBlock>> blocks;                       // [d][k]
     std::vector<std::vector<std::vector<StoreyResultRec>>> storeyResults; // [d][k][level]
-    std::vector<std::vector<std::vector<std::vector<ElementResultRec>>>>
-        elementResults; // [d][k][level][e]
+    // [d][k][level][e]: each level's records, a stretch of the one block the store owns.
+    std::vector<std::vector<std::vector<std::span<ElementResultRec>>>> elementResults;
+
+private:
+    struct FreeBlock {
+        void operator()(ElementResultRec* p) const noexcept { std::free(p); }
+    };
+    // Sizes every array for the counts of a, each record zero, without a copy of any.
+    void Allocate(const cAnalisi& a);
+    // The element records of every case and level: levels[l] records for each level l, case
+    // after case. The block is taken zeroed from the system, so that a fresh process maps a page
+    // of it only when the analysis writes a record there, in the thread that runs the case.
+    void AllocateElements(size_t dists, size_t angles, std::span<const size_t> levels);
+
+    std::unique_ptr<ElementResultRec[], FreeBlock> m_elements;
 };
 
 extern cAnalisi* analisi;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -17,6 +18,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "analysis/Undin.h"
 #include "analysis/Unforces.h"
@@ -375,7 +378,7 @@ void cAnalisi::UnpackSegments() {
     ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls walls) {
         packs[static_cast<size_t>(level)].Store(walls);
     });
-    packs.clear();
+    // The arrays stay for the next scan to load again.
     packed = false;
 }
 
@@ -575,6 +578,28 @@ void KeepWorstSegmentState() {
     if (analisi) PutWorst(*analisi, TakeWorst(*analisi));
 }
 
+namespace {
+
+// The CPUs the process may run on: a container, a CI runner or "taskset" gives it fewer than
+// the machine has, and a worker more than those only adds a copy of the model. 0 when unknown.
+int AffinityCpuCount() {
+    // A set that is too small for the machine's numbering is refused with EINVAL.
+    for (int cpus = 1024; cpus <= (1 << 16); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (!set) return 0;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const bool read = ::sched_getaffinity(0, size, set) == 0;
+        const int err = errno;
+        const int count = read ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (read || err != EINVAL) return count;
+    }
+    return 0;
+}
+
+} // namespace
+
 int PushoverThreadCount() {
     if (const char* v = std::getenv("VAK_THREADS")) {
         int n = 0;
@@ -582,8 +607,10 @@ int PushoverThreadCount() {
         const auto [ptr, ec] = std::from_chars(v, end, n);
         if (ec == std::errc() && ptr == end && n >= 1) return std::min(n, kMaxThreads);
     }
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware > 0 ? static_cast<int>(std::min<unsigned>(hardware, kMaxThreads)) : 1;
+    int cpus = AffinityCpuCount();
+    if (cpus <= 0) cpus = static_cast<int>(std::min<unsigned>(std::thread::hardware_concurrency(),
+                                                               kMaxThreads));
+    return std::clamp(cpus, 1, kMaxThreads);
 }
 
 namespace {
@@ -632,19 +659,32 @@ ScanCarry WithStoreysOf(const cAnalisi& setup, ScanCarry c) {
     return c;
 }
 
+const ParModelTables kNoWalls{};
+
 // The analysis state and walls one case works on.
 struct Workspace {
+    // Empty until a set-up is copied in: a state sized from the model (with its element-check
+    // arrays) would only be thrown away.
+    Workspace() : a(projectSettings, {}, kNoWalls) {}
     cAnalisi a;
     ParModelTables walls;
 };
 
-// A copy of the state after the set-up of a distribution, without the element checks that point
-// into the analysis model.
-void Snapshot(const cAnalisi& a, Workspace& out) {
-    out.a = a;
-    out.a.elementChecks.clear();
-    out.walls = *a.model;
-    out.a.model = &out.walls;
+// The state after the set-up of a distribution, which its cases start from; the element checks,
+// which point into the analysis model, are not in it (RunPushover keeps them aside). The walls
+// of the last distribution set up are the analysis model itself, which nothing changes until
+// the cases are done; those of the others are a copy, taken before the next set-up.
+struct Setup {
+    Workspace state;
+    const ParModelTables* model = nullptr; // null: the copy in state.walls
+    const ParModelTables& Walls() const { return model ? *model : state.walls; }
+};
+
+void TakeSetup(const cAnalisi& a, bool last, Setup& out) {
+    out.state.a = a;
+    out.state.a.model = nullptr;
+    out.model = last ? a.model : nullptr;
+    if (!last) out.state.walls = *a.model;
 }
 
 struct CaseOutcome {
@@ -669,10 +709,13 @@ bool NeedsRerun(const CaseOutcome& o, const ScanCarry& carry) {
 
 // Case (d, k) from the set-up of its distribution and the carried values, into its own block
 // of risAnalisi; ws keeps the state it ends in.
-void RunCase(const Workspace& setup, int d, int k, const ScanCarry& entry, Workspace& ws,
+void RunCase(const Setup& setup, int d, int k, const ScanCarry& entry, Workspace& ws,
              CaseOutcome& out) {
-    ws.a = setup.a;
-    ws.walls = setup.walls;
+    // The packed storeys' arrays of the case before are loaded again, not made anew.
+    std::vector<StoreyPack> packs = std::move(ws.a.packs);
+    ws.a = setup.state.a;
+    ws.a.packs = std::move(packs);
+    ws.walls = setup.Walls();
     ws.a.model = &ws.walls;
     cAnalisi& a = ws.a;
     PutCarry(a, entry);
@@ -694,29 +737,29 @@ void RunCase(const Workspace& setup, int d, int k, const ScanCarry& entry, Works
 }
 
 // The records of a case in risAnalisi as they were before it ran: a case run again starts from
-// them, not from what its first run left.
+// them, not from what its first run left. Its element records are not kept: until the case
+// writes them they are as the new store made them, zero, and the largest part of the store.
 struct CaseRecords {
     PushoverBlock block;
     std::vector<StoreyResultRec> storeys;
-    std::vector<std::vector<ElementResultRec>> elements;
 };
 
 CaseRecords TakeRecords(int d, int k) {
     const auto i = static_cast<size_t>(d), j = static_cast<size_t>(k);
-    return {risAnalisi->blocks[i][j], risAnalisi->storeyResults[i][j],
-            risAnalisi->elementResults[i][j]};
+    return {risAnalisi->blocks[i][j], risAnalisi->storeyResults[i][j]};
 }
 
 void PutRecords(int d, int k, const CaseRecords& r) {
     const auto i = static_cast<size_t>(d), j = static_cast<size_t>(k);
     risAnalisi->blocks[i][j] = r.block;
     risAnalisi->storeyResults[i][j] = r.storeys;
-    risAnalisi->elementResults[i][j] = r.elements;
+    for (auto& level : risAnalisi->elementResults[i][j])
+        std::fill(level.begin(), level.end(), ElementResultRec{});
 }
 
 // The cases run speculatively side by side, each from its distribution's set-up with the
 // carried values the first case starts with; the calling thread steps the meter as they end. Cases a worker could not run stay not done. False when no worker could start.
-bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const ScanCarry& first,
+bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const ScanCarry& first,
                         int threads, std::vector<CaseOutcome>& outcomes, Workspace& last) {
     const int cases = static_cast<int>(outcomes.size());
     std::atomic<int> next{0};
@@ -727,13 +770,13 @@ bool RunCasesInParallel(const std::vector<Workspace>& setups, int angles, const 
         Workspace ws;
         for (int j = next++; j < cases; j = next++) {
             const int d = j / angles, k = j % angles;
-            const Workspace& setup = setups[static_cast<size_t>(d)];
+            const Setup& setup = setups[static_cast<size_t>(d)];
             try {
-                RunCase(setup, d, k, WithStoreysOf(setup.a, first), ws,
+                RunCase(setup, d, k, WithStoreysOf(setup.state.a, first), ws,
                         outcomes[static_cast<size_t>(j)]);
+                // The last case's state is handed on; this worker takes no case after it.
                 if (j == cases - 1) {
-                    last.a = ws.a;
-                    last.walls = ws.walls;
+                    std::swap(last, ws);
                     last.a.model = &last.walls;
                 }
             } catch (const std::exception&) {
@@ -782,6 +825,17 @@ void RunPushover() {
     ShowMeter(LoadStr(kMeterCaption));
     StepMeter(-(a->distributionCount * a->angleCount));
     ClearWorstSegmentState();
+    // The element checks point into the analysis model and take no part in the scans: they stay
+    // aside while the cases run, so that no copy of the state carries them, and come back at
+    // the end whatever way it is reached.
+    struct ChecksAside {
+        cAnalisi& a;
+        std::vector<std::vector<ElementCheckRec>> checks;
+        explicit ChecksAside(cAnalisi& state) : a(state) { std::swap(checks, a.elementChecks); }
+        ~ChecksAside() { std::swap(checks, a.elementChecks); }
+        ChecksAside(const ChecksAside&) = delete;
+        ChecksAside& operator=(const ChecksAside&) = delete;
+    } aside(*a);
     const ScanCarry start = TakeCarry(*a);
     ParModelTables& model = *a->model;
 
@@ -789,7 +843,7 @@ void RunPushover() {
     // what the cases before them left in the segments and storeys.
     const int dists = std::max<int>(a->distributionCount, 0);
     const int angles = std::max<int>(a->angleCount, 0);
-    std::vector<Workspace> setups(static_cast<size_t>(dists));
+    std::vector<Setup> setups(static_cast<size_t>(dists));
     for (int d = 0; d < dists; ++d) {
         SetDistributionOrigins(model, d, levels);
         for (int level = levels - 1; level >= 0; --level) {
@@ -800,7 +854,7 @@ void RunPushover() {
             SetupStoreyStiffness(*a, level);
         }
         a->activatedWeight = a->patternWeight = a->storeyShear[1];
-        Snapshot(*a, setups[static_cast<size_t>(d)]);
+        TakeSetup(*a, d == dists - 1, setups[static_cast<size_t>(d)]);
     }
     const int cases = dists * angles;
     if (cases == 0) return;
@@ -824,9 +878,9 @@ void RunPushover() {
     double worst = kNoWorst;
     for (int j = 0; j < cases; ++j) {
         const int d = j / angles, k = j % angles;
-        const Workspace& setup = setups[static_cast<size_t>(d)];
+        const Setup& setup = setups[static_cast<size_t>(d)];
         if (k == 0) {
-            carry = WithStoreysOf(setup.a, carry);
+            carry = WithStoreysOf(setup.state.a, carry);
             worst = kNoWorst; // the worst angle of each distribution
         }
         CaseOutcome& o = outcomes[static_cast<size_t>(j)];
@@ -848,10 +902,7 @@ void RunPushover() {
 
     // The analysis ends in the state of the last case, with the segments' worst-angle values.
     if (!outcomes.back().capacity) PutCarry(last.a, carry);
-    std::vector<std::vector<ElementCheckRec>> checks;
-    std::swap(checks, a->elementChecks);
-    static_cast<cAnalisi&>(*a) = last.a;
-    std::swap(checks, a->elementChecks);
+    static_cast<cAnalisi&>(*a) = std::move(last.a);
     a->model = &model;
     // Copied into the segments in place: the element checks point at them.
     for (size_t l = 0; l < model.size(); ++l) {

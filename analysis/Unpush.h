@@ -14,7 +14,8 @@ int PushoverScan(int d, int k);
 // back to the crossing.
 int CheckLimitStates(int d, int k);
 // The threads the pushover cases run on: VAK_THREADS when it is a whole number from 1 (1 runs
-// them one after another), else the machine's. Every count gives the same results.
+// them one after another), else as many as the CPUs the process may run on (its affinity set).
+// Every count gives the same results.
 int PushoverThreadCount();
 // The worst-angle copies of every segment of the storeys: cleared, or taken from the segments'
 // current state.

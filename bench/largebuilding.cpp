@@ -1,18 +1,27 @@
 // The large building: the example house's plan in a row of nine copies over 12 levels (90 walls
 // a level, about 2 070 wall segments, 16 pushover cases), made with the model operations. Its
-// analysis command from the model check to the check summary on one thread and on the machine's
-// threads, the same with a meter that costs a repaint at every call, one edit (a node moved, with
-// the check and the regeneration it starts), and the save and load of the analysed project.
-// Edits on the grid buildings of GridBuilding.h: a node moved on the 1 344-panel model, a panel
-// inserted into the 9 120-panel one.
+// analysis command from the model check to the check summary on one thread and on the threads of
+// the CPUs the process may use, the first one in a fresh process against a later one, the same
+// with a meter that costs a repaint at every call, one edit (a node moved, with the check and the
+// regeneration it starts), and the save and load of the analysed project. Edits on the grid
+// buildings of GridBuilding.h: a node moved on the 1 344-panel model, a panel inserted into the
+// 9 120-panel one. `make bench` builds this as the program is built (its label says how).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "analysis/Unana.h"
 #include "analysis/Unpush.h"
@@ -80,6 +89,7 @@ void BM_LargeAnalysisCommand(benchmark::State& state) {
     state.counters["threads"] = PushoverThreadCount();
     state.counters["segments"] = Segments();
     state.counters["done"] = modelState[6];
+    state.SetLabel(VAK_BUILD_TYPE);
     unsetenv("VAK_THREADS");
     FreeModel();
 }
@@ -89,6 +99,122 @@ BENCHMARK(BM_LargeAnalysisCommand)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+double MillisecondsOf(void (*work)()) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The child of BM_LargeFirstAnalysis, a fresh process as when the user opens a project and
+// analyses it: the project read, its first analysis and three more timed (with the model check
+// and generation when check is set); prints the first and the median of the others, in ms.
+int FirstAnalysisChild(const char* path, bool check) {
+    programFolder = std::string(VAK_PROGRAM_FOLDER) + "/";
+    if (!LoadProject(path)) return 1;
+    auto analyse = check ? AnalysisCommandFromScratch : [] {
+        NoCommandWindows windows;
+        modelState[6] = 0;
+        AnalysisCommand(windows);
+    };
+    const double first = MillisecondsOf(analyse);
+    std::array<double, 3> later{};
+    for (double& t : later)
+        t = MillisecondsOf(analyse);
+    std::sort(later.begin(), later.end());
+    std::printf("%.3f %.3f %d\n", first, later[1], modelState[6]);
+    FreeModel();
+    return 0;
+}
+
+// Runs this program again as a fresh process for one first analysis of the project at path;
+// false when it cannot.
+bool RunFirstAnalysisChild(const std::string& path, bool check, double& first, double& warm) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return false;
+    self[n] = 0;
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char flag[] = "--first-analysis";
+    std::string file = path;
+    char how[] = "0";
+    how[0] = check ? '1' : '0';
+    char* argv[] = {self, flag, file.data(), how, nullptr};
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    char buf[256];
+    while (spawned) {
+        const ssize_t r = ::read(fds[0], buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        out.append(buf, static_cast<size_t>(r));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (spawned) ::waitpid(pid, &status, 0);
+    int done = 0;
+    return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(out.c_str(), "%lf %lf %d", &first, &warm, &done) == 3 && done == 1;
+}
+
+// The first analysis of the large building in a fresh process, where nothing the analysis
+// allocates has been touched before, against later ones ("first/warm"; the goal is at most
+// 1.3). The project is saved checked, with its analysis model, as the user saves it, and each
+// process reads it. Arguments: threads (0 for the CPUs the process may use); 1 to run the model
+// check and generation before each analysis.
+void BM_LargeFirstAnalysis(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    NoCommandWindows windows;
+    ModelCheckCommand(windows);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vak_bench_first_analysis.vak").string();
+    const bool saved = modelState[5] && SaveProject(path);
+    FreeModel();
+    if (!saved) {
+        state.SkipWithError("large building not saved");
+        return;
+    }
+    const int threads = static_cast<int>(state.range(0));
+    if (threads > 0)
+        setenv("VAK_THREADS", std::to_string(threads).c_str(), 1);
+    else
+        unsetenv("VAK_THREADS");
+    double firsts = 0, warms = 0;
+    for (auto _ : state) {
+        double first = 0, warm = 0;
+        if (!RunFirstAnalysisChild(path, state.range(1) != 0, first, warm)) {
+            state.SkipWithError("the fresh process did not analyse");
+            break;
+        }
+        state.SetIterationTime(first / 1000);
+        firsts += first;
+        warms += warm;
+    }
+    state.counters["threads"] = PushoverThreadCount();
+    state.counters["warm ms"] = benchmark::Counter(warms, benchmark::Counter::kAvgIterations);
+    state.counters["first/warm"] = warms > 0 ? firsts / warms : 0;
+    state.SetLabel(VAK_BUILD_TYPE);
+    unsetenv("VAK_THREADS");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LargeFirstAnalysis)
+    ->ArgNames({"threads", "check"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 // The program's meter repaints at every call, about 0.4 ms on this machine; the hub lets it
 // repaint at most every 30 ms.
@@ -218,3 +344,16 @@ void BM_GridInsertPan(benchmark::State& state) {
 BENCHMARK(BM_GridInsertPan)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The benchmarks, or one first analysis as the child of BM_LargeFirstAnalysis.
+int main(int argc, char** argv) {
+    // Measured as the program runs.
+    RestartWithHeapSettings(argv);
+    if (argc == 4 && std::strcmp(argv[1], "--first-analysis") == 0)
+        return FirstAnalysisChild(argv[2], std::strcmp(argv[3], "1") == 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

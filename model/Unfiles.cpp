@@ -359,9 +359,12 @@ bool PutModelRows(binio::ByteWriter& w) {
     return ok;
 }
 
-template <class Rec> void PutRecords(binio::ByteWriter& w, const std::vector<Rec>& v, int n) {
+template <class Rec> void PutRecords(binio::ByteWriter& w, std::span<Rec> v, int n) {
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
         w.record(v[i]);
+}
+template <class Rec> void PutRecords(binio::ByteWriter& w, const std::vector<Rec>& v, int n) {
+    PutRecords(w, std::span(v), n);
 }
 void PutRecords(binio::ByteWriter& w, const std::vector<int16_t>& v, int n) {
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
@@ -510,7 +513,7 @@ bool SaveProject(const std::string& path, ProjectFileNotes* notes) {
         return BuildProjectImage(bytes, &n) && ReadProjectImage(bytes, v) &&
                WriteFileReplacing(path, bytes, &n.error);
     } catch (const std::bad_alloc&) {
-        n.error = std::strerror(ENOMEM);
+        n.error = SystemErrorText(ENOMEM);
         return false;
     }
 }

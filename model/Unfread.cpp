@@ -412,11 +412,14 @@ bool WithinBudget(int64_t allocBytes, const binio::ByteReader& file) {
     return allocBytes <= (int64_t{32} << 20) + 16 * static_cast<int64_t>(file.remaining());
 }
 
-template <class T> bool ReadInto(binio::ByteReader& file, std::vector<T>& v, int n) {
+template <class T> bool ReadInto(binio::ByteReader& file, std::span<T> v, int n) {
     if (n < 0 || static_cast<size_t>(n) > v.size()) return false;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
         if (!file.record(v[i])) return false;
     return true;
+}
+template <class T> bool ReadInto(binio::ByteReader& file, std::vector<T>& v, int n) {
+    return ReadInto(file, std::span(v), n);
 }
 bool ReadInto(binio::ByteReader& file, std::vector<int16_t>& v, int n) {
     if (n < 0 || static_cast<size_t>(n) > v.size()) return false;

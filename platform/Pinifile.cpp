@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <span>
+
+#include "model/Usafefile.h"
 
 namespace {
 
@@ -139,28 +142,13 @@ void PIniFile::WriteBool(const std::string& section, const std::string& key, boo
     WriteString(section, key, value ? "1" : "0");
 }
 
-bool PIniFile::UpdateFile() const {
+bool PIniFile::UpdateFile(std::string* reason) const {
     std::string text;
     for (const Section& s : m_sections) {
         if (!text.empty()) text += "\n";
         text += "[" + s.name + "]\n";
         for (const auto& [k, v] : s.values) text += k + "=" + v + "\n";
     }
-    std::string temp = m_path + ".tmp";
-    {
-        File f(std::fopen(temp.c_str(), "wb"));
-        if (!f) return false;
-        bool ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
-        ok = std::fflush(f.get()) == 0 && ok;
-        if (!ok) {
-            f.reset();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(
+        m_path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason);
 }

@@ -27,8 +27,9 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
 
-    // Writes the whole file (through a temporary file, so a failed write leaves the old one).
-    bool UpdateFile() const;
+    // Writes the whole file as a project file is written: a failed write leaves the old one,
+    // and its reason, in the system's words, goes to *reason when given.
+    bool UpdateFile(std::string* reason = nullptr) const;
 
 private:
     struct Section {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/Usafefile.h"
+#include "resources/Cp1252.h"
 
 namespace {
 
@@ -40,11 +41,12 @@ bool SaveJpegFile(const std::string& path, int width, int height, const uint8_t*
     err.mgr.error_exit = OnJpegError;
     errno = 0;
     if (setjmp(err.jump)) {
-        // The library gives up at the write that failed; errno still says why.
-        const int why = errno ? errno : EIO;
+        // The library gives up at the write that failed, whose reason the file keeps.
+        const std::string why =
+            file.Error().empty() ? SystemErrorText(errno ? errno : EIO) : file.Error();
         jpeg_destroy_compress(&cinfo);
         file.Abort();
-        return fail(std::strerror(why));
+        return fail(why);
     }
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, file.File());

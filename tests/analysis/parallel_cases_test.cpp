@@ -2,11 +2,14 @@
 // limits the scans read once per case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 #include "analysis/Unana.h"
 #include "analysis/Unmas.h"
@@ -56,6 +59,33 @@ TEST(ParallelCases, ThreadCountComesFromTheEnvironment) {
         EXPECT_EQ(PushoverThreadCount(), r.machine ? machine : r.count);
     }
     unsetenv("VAK_THREADS");
+}
+
+// Without VAK_THREADS the cases run on as many threads as the CPUs the process may use, as
+// under "taskset -c 0,1" on a machine of eight; VAK_THREADS still says otherwise.
+TEST(ParallelCases, ThreadCountFollowsTheCpusTheProcessMayRunOn) {
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &saved)) cpus.push_back(c);
+    unsetenv("VAK_THREADS");
+    EXPECT_EQ(PushoverThreadCount(), std::min<int>(static_cast<int>(cpus.size()), 64));
+    for (size_t n : {size_t{1}, size_t{2}}) {
+        if (n > cpus.size()) continue;
+        SCOPED_TRACE(n);
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (size_t i = 0; i < n; ++i)
+            CPU_SET(cpus[i], &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        EXPECT_EQ(PushoverThreadCount(), static_cast<int>(n));
+        setenv("VAK_THREADS", "3", 1);
+        EXPECT_EQ(PushoverThreadCount(), 3);
+        unsetenv("VAK_THREADS");
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 
 // The limits a scan reads from its packed storeys are those SegmentLimit gives, to the bit,

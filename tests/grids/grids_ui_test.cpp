@@ -28,6 +28,7 @@
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -290,6 +291,20 @@ TEST_F(GridWindows, ExportsInEachFormat) {
               "Salva Livelli|" + WriteFailureText(xml, std::strerror(EFBIG)));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
+}
+
+// As an ordinary user: a table export of mode 0444 is not replaced, and one the user may write
+// in a folder the user may not write is written in place.
+TEST_F(GridWindows, ExportHonoursTheUsersFileModes) {
+    ShowLivGrid();
+    TzkGrid* w = Window(grxLiv);
+    ASSERT_NE(w, nullptr);
+    const PGrid& g = *w->Grid;
+    EXPECT_WRITER_HONOURS_MODES(testing::TempDir(), "livelli.xml",
+                                [&g](const std::string& path, std::string& why) {
+                                    return SaveGrid(g, QString::fromStdString(path), 3,
+                                                    "Livelli", &why);
+                                });
 }
 
 TEST_F(GridWindows, FontHeightRescalesTheColumns) {

@@ -34,6 +34,7 @@
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace fs = std::filesystem;
 
@@ -807,6 +808,24 @@ TEST_F(ProjectFile, OtherFilesAreRefusedByTheirHeaderOrSize) {
         EXPECT_EQ(Image(), open);
         fs::remove(path);
     }
+}
+
+// As an ordinary user: a project file of mode 0444 is not replaced, and one the user may write
+// in a folder the user may not write is saved in place.
+TEST_F(ProjectFile, SaveHonoursTheUsersFileModes) {
+    EXPECT_WRITER_HONOURS_MODES(m_dir, "casa.vak", [](const std::string& path, std::string& why) {
+        ProjectFileNotes notes;
+        const bool saved = SaveProject(path, &notes);
+        why = notes.error;
+        return saved;
+    });
+}
+
+TEST_F(ProjectFile, SaveTakesTheLongestValidName) {
+    const fs::path path = m_dir / (std::string(251, 'p') + ".vak"); // 255 bytes
+    ASSERT_TRUE(SaveProject(path.string()));
+    ASSERT_TRUE(SaveProject(path.string()));
+    EXPECT_EQ(ReadFile(path), Image());
 }
 
 TEST_F(ProjectFile, SaveReplacesAnExistingFile) {

@@ -1,7 +1,11 @@
-// Replacing a file: the new bytes land whole or not at all, links are followed, and targets
-// that are not regular files are refused with a reason.
+// Replacing a file: the new bytes land whole or not at all, links are followed, targets that
+// are not regular files or that the user may not write are refused with a reason, a file in a
+// folder the user may not write is written in place, and every failure says its own reason.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,10 +13,36 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "model/Usafefile.h"
+#include "resources/Ustrings.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The errors the next syncs of a folder or of a file give, 0 for the system's own answer.
+std::atomic<int> folderSyncError{0}, fileSyncError{0};
+
+} // namespace
+
+// The writer's syncs come here in this test program, so that a disk that fails them can be
+// played; every other sync goes to the system.
+extern "C" int fsync(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        const int err = S_ISDIR(st.st_mode) ? folderSyncError.load() : fileSyncError.load();
+        if (err) {
+            errno = err;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -117,6 +147,112 @@ TEST_F(SafeFileTest, AnAbortedOrUncommittedFileLeavesTheTargetAsItWas) {
     EXPECT_FALSE(file.Commit());
     EXPECT_EQ(Read(f), "complete");
     EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(SafeFileTest, AWriteProtectedFileIsRefusedAndAFileInAClosedFolderIsWrittenInPlace) {
+    EXPECT_WRITER_HONOURS_MODES(m_dir, "house.vak", [](const std::string& path, std::string& why) {
+        return Replace(path, "the new bytes", &why);
+    });
+}
+
+TEST_F(SafeFileTest, TheLongestValidNameIsWrittenAndReplaced) {
+    const fs::path longest = m_dir / (std::string(251, 'c') + ".vak"); // 255 bytes
+    ASSERT_TRUE(Replace(longest, "first"));
+    ASSERT_TRUE(Replace(longest, "second"));
+    EXPECT_EQ(Read(longest), "second");
+    EXPECT_EQ(Entries(), 1u);
+    std::string reason;
+    EXPECT_FALSE(Replace(m_dir / (std::string(252, 'c') + ".vak"), "x", &reason));
+    EXPECT_EQ(reason, std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(Entries(), 1u);
+}
+
+// In a folder the user may not write the earlier content cannot be kept: a write that fails
+// before the first byte leaves the file as it was, one that fails later says the file is now
+// incomplete.
+TEST_F(SafeFileTest, AFailedWriteInPlaceSaysWhetherTheFileWasTouched) {
+    const fs::path dir = m_dir;
+    auto body = [dir]() -> std::string {
+        std::string report;
+        const std::string earlier = "the earlier content of the file";
+        const struct {
+            const char* name;
+            rlim_t room;
+            bool touched;
+        } rows[] = {{"no room", 0, false}, {"room for 8 bytes", 8, true}};
+        for (const auto& r : rows) {
+            const fs::path folder = dir / r.name, file = folder / "a.vak";
+            fs::create_directory(folder);
+            ordinaryuser::WriteText(file, earlier);
+            ::chmod(folder.c_str(), 0555);
+            std::string reason;
+            bool written;
+            {
+                const FullDisk disk(r.room);
+                written = Replace(file, std::string(100, 'n'), &reason);
+            }
+            ::chmod(folder.c_str(), 0755);
+            std::string expected = std::strerror(EFBIG);
+            if (r.touched) expected += "\n" + LoadStr(9302);
+            const std::string now = ordinaryuser::ReadAll(file);
+            if (written) report += std::string(r.name) + ": written\n";
+            if (reason != expected) report += std::string(r.name) + ": reason " + reason + "\n";
+            if ((now == earlier) == r.touched)
+                report += std::string(r.name) + ": content \"" + now + "\"\n";
+            if (ordinaryuser::Entries(folder) != 1) report += std::string(r.name) + ": entries\n";
+        }
+        return report;
+    };
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(m_dir, body, why);
+    if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    EXPECT_EQ(*report, "");
+}
+
+// Each failure is told with the reason of the call that failed, whatever errno held before;
+// nothing is left beside the target.
+TEST_F(SafeFileTest, SyncRenameAndWriteFailuresAreToldWithTheirOwnReason) {
+    const struct {
+        const char* name;
+        int err;
+        bool replaced; // the new bytes are under the name all the same
+    } rows[] = {{"file sync", EIO, false},
+                {"folder sync", EIO, true},
+                {"rename", EISDIR, false},
+                {"write", EFBIG, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path f = m_dir / "a.vak";
+        fs::remove_all(f);
+        Write(f, "earlier");
+        cReplacingFile file;
+        ASSERT_TRUE(file.Open(f.string()));
+        const std::string name = r.name;
+        if (name == "write") {
+            const FullDisk disk(4);
+            std::fputs(std::string(100000, 'n').c_str(), file.File());
+            std::fflush(file.File());
+        } else {
+            std::fputs("new", file.File());
+        }
+        if (name == "file sync") fileSyncError = r.err;
+        if (name == "folder sync") folderSyncError = r.err;
+        if (name == "rename") {
+            // The target became a folder with something in it meanwhile.
+            fs::remove(f);
+            fs::create_directory(f);
+            Write(f / "inside", "x");
+        }
+        errno = ENOENT; // a stale reason that must not show
+        EXPECT_FALSE(file.Commit());
+        fileSyncError = 0;
+        folderSyncError = 0;
+        EXPECT_EQ(file.Error(), std::strerror(r.err));
+        if (name != "rename") {
+            EXPECT_EQ(Read(f), r.replaced ? "new" : "earlier");
+        }
+        EXPECT_EQ(Entries(), 1u);
+    }
 }
 
 } // namespace

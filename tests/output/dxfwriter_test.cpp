@@ -19,7 +19,9 @@
 #include "output/Undxfwriter.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/FolderEntries.h"
 #include "tests/support/ItalianLocale.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -977,6 +979,7 @@ TEST_F(DxfWriterTest, FileThatCannotBeCreatedIsReportedAndLeavesTheWriterUsable)
         std::ofstream earlier(name, std::ios::binary);
         earlier << "earlier drawing";
     }
+    const auto entries = FolderEntries(testing::TempDir());
     {
         const FullDisk disk(64);
         ASSERT_TRUE(w.Open(name, dkPlan));
@@ -986,8 +989,21 @@ TEST_F(DxfWriterTest, FileThatCannotBeCreatedIsReportedAndLeavesTheWriterUsable)
     EXPECT_EQ(w.Error(), std::strerror(EFBIG));
     std::ifstream back(name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "earlier drawing");
-    EXPECT_FALSE(std::filesystem::exists(name + ".0.tmp"));
+    EXPECT_EQ(FolderEntries(testing::TempDir()), entries);
     std::remove(name.c_str());
+}
+
+// As an ordinary user: a drawing file of mode 0444 is not replaced, and one the user may write
+// in a folder the user may not write is written in place.
+TEST_F(DxfWriterTest, HonoursTheUsersFileModes) {
+    EXPECT_WRITER_HONOURS_MODES(testing::TempDir(), "Tavola.dxf",
+                                [](const std::string& path, std::string& why) {
+                                    cDxfWriter w("", "", {0, 0, 0}, {10, 10, 0});
+                                    if (w.Open(path, dkPlan)) w.WriteLine(1, {0, 0}, {1, 1});
+                                    const bool written = w.Close();
+                                    why = w.Error();
+                                    return written;
+                                });
 }
 
 TEST_F(DxfWriterTest, FileLeftOpenIsFinishedWhenTheWriterGoes) {

@@ -49,6 +49,7 @@
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/FolderEntries.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/NoCommandWindows.h"
@@ -538,13 +539,14 @@ TEST_F(PrintWindows, FailedWritesAreToldAndKeepTheEarlierFile) {
         auto* w = new TtbDSprw(c.kind, 1, 0, image);
         w->ChkDxf->click();
         dialogs.files.push_back({file.string(), 1});
+        const auto entries = FolderEntries(dir);
         {
             const FullDisk disk(64);
             w->BrnStampaSingolaClick();
         }
         told(57823, file, EFBIG);
         EXPECT_EQ(Head(file, 64), "earlier");
-        EXPECT_FALSE(fs::exists(file.string() + ".0.tmp"));
+        EXPECT_EQ(FolderEntries(dir), entries);
         w->CloseForm();
         Settle(20);
     }

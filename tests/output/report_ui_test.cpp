@@ -42,6 +42,7 @@
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/FolderEntries.h"
 #include "tests/support/MdiTestFrame.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
@@ -276,6 +277,7 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     // report of before stays whole, with nothing left beside it.
     ScriptedHost host;
     dialogs.files.push_back({file, 1});
+    const auto entries = FolderEntries(testing::TempDir());
     {
         const FullDisk disk(64);
         w->BtnRtfClick();
@@ -287,7 +289,7 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     std::stringstream kept;
     kept << again.rdbuf();
     EXPECT_EQ(kept.str(), rtf);
-    EXPECT_FALSE(std::filesystem::exists(file + ".0.tmp"));
+    EXPECT_EQ(FolderEntries(testing::TempDir()), entries);
     std::remove(file.c_str());
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -521,6 +522,17 @@ TEST_F(ReportWriter, FileThatCannotBeCreated) {
                                 [&] { bodyRan = true; }));
     EXPECT_FALSE(bodyRan);
     EXPECT_EQ(r.rtfFile, nullptr);
+}
+
+// As an ordinary user: a report file of mode 0444 is not replaced, and one the user may write
+// in a folder the user may not write is written in place.
+TEST_F(ReportWriter, HonoursTheUsersFileModes) {
+    EXPECT_WRITER_HONOURS_MODES(testing::TempDir(), "Relazione.rtf",
+                                [](const std::string& path, std::string& why) {
+                                    cRelazione r;
+                                    return r.WriteRtfFile(
+                                        path, kA4At600, [&] { r.WriteSummary(); }, &why);
+                                });
 }
 
 TEST_F(ReportWriter, PagePrinterWritesTheSameSequence) {

@@ -22,6 +22,7 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/OrdinaryUser.h"
 #include "view3d/U3dmdl.h"
 
 namespace {
@@ -318,6 +319,16 @@ TEST(PushoverCurveExport, File) {
     // The text is Windows-1252 like every other: the path's UTF-8 letter is converted.
     EXPECT_NE(message.find("curva citt\xE0.txt"), std::string::npos) << message;
     EXPECT_NE(message.find(reason), std::string::npos) << message;
+}
+
+// As an ordinary user: a curve file of mode 0444 is not replaced, and one the user may write in
+// a folder the user may not write is written in place.
+TEST(PushoverCurveExport, HonoursTheUsersFileModes) {
+    const PushoverBlock b = CurveBlock({{0, 0}, {1, 250}});
+    EXPECT_WRITER_HONOURS_MODES(::testing::TempDir(), "curva.txt",
+                                [&b](const std::string& path, std::string& why) {
+                                    return WritePushoverCurve(path, b, &why);
+                                });
 }
 
 TEST_F(CommandActions, CurveOfTheCurrentCase) {

@@ -38,6 +38,7 @@
 #include "shell/Uicons.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
@@ -382,6 +383,60 @@ TEST_F(MainCommands, SaveForcesTheExtensionOfTheFileName) {
     frmMain->F_SalvaClick();
     ASSERT_EQ(dialogs.dialogs.size(), 1u);
     EXPECT_TRUE(dialogs.dialogs[0].save);
+}
+
+// Save as an ordinary user meets it: over a project of mode 0444 the save is refused with the
+// system's reason and the file stays; a project the user may write in a folder the user may not
+// is saved in place and the data are marked saved.
+TEST_F(MainCommands, SaveHonoursTheUsersFileModes) {
+    if (!CanWriteProjects()) GTEST_SKIP() << "this build writes no project files";
+    namespace fs = std::filesystem;
+    const fs::path work = fs::path(testing::TempDir()) / ("vak-save-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    auto body = [&]() -> std::string {
+        std::string report;
+        auto expect = [&](bool ok, const std::string& what) {
+            if (!ok) report += what + "\n";
+        };
+        const std::string earlier = "progetto di prima";
+        fs::create_directory(work / "aperta");
+        const std::string locked = (work / "aperta" / "casa.vak").string();
+        WriteFile(locked, earlier);
+        ::chmod(locked.c_str(), 0444);
+        dialogs.boxes.clear();
+        modelState[0] = 0;
+        frmMain->fileName = locked;
+        expect(!frmMain->F_SalvaClick(), "the 0444 project was saved");
+        const std::vector<std::string> refused{
+            "Salva file|" + WriteFailureText(locked, std::strerror(EACCES))};
+        expect(dialogs.boxes == refused, "the refusal was not told with the system's reason");
+        expect(ReadFile(locked) == earlier && modelState[0] == 0, "the 0444 project changed");
+
+        fs::create_directory(work / "chiusa");
+        const std::string open = (work / "chiusa" / "casa.vak").string();
+        WriteFile(open, earlier);
+        ::chmod((work / "chiusa").c_str(), 0555);
+        dialogs.boxes.clear();
+        frmMain->fileName = open;
+        // The file holds the model as it stood, the saved flag before the save among it.
+        std::vector<uint8_t> image;
+        expect(BuildProjectImage(image), "the model has no image");
+        expect(frmMain->F_SalvaClick(), "the project in the closed folder was not saved");
+        expect(dialogs.boxes.empty(), "the save in place told something");
+        expect(modelState[0] == 1, "the data are not marked saved");
+        expect(ReadFile(open) == std::string(image.begin(), image.end()),
+               "the project saved in place is not the model's image");
+        ::chmod((work / "chiusa").c_str(), 0755);
+        return report;
+    };
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(work, body, why);
+    std::error_code ec;
+    fs::permissions(work / "chiusa", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(work, ec);
+    if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    EXPECT_EQ(*report, "");
 }
 
 TEST_F(MainCommands, SaveAs) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/support/FullDisk.h"
+#include "tests/support/FolderEntries.h"
+#include "tests/support/OrdinaryUser.h"
 #include "view3d/Ujpeg.h"
 
 namespace {
@@ -82,6 +84,16 @@ TEST(JpegFile, RefusesWhatItCannotWrite) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/vak_empty.jpg"));
 }
 
+// As an ordinary user: an image file of mode 0444 is not replaced, and one the user may write
+// in a folder the user may not write is written in place.
+TEST(JpegFile, HonoursTheUsersFileModes) {
+    const std::vector<uint8_t> pixels(3 * 8 * 8, 128);
+    EXPECT_WRITER_HONOURS_MODES(std::filesystem::temp_directory_path(), "Tavola.jpg",
+                                [&pixels](const std::string& path, std::string& why) {
+                                    return SaveJpegFile(path, 8, 8, pixels.data(), 24, 90, &why);
+                                });
+}
+
 TEST(JpegFile, FailureMidwayKeepsTheEarlierFileAndSaysWhy) {
     const std::string dir = std::filesystem::temp_directory_path().string();
     const std::string path = dir + "/vak_full_disk.jpg";
@@ -94,6 +106,7 @@ TEST(JpegFile, FailureMidwayKeepsTheEarlierFileAndSaysWhy) {
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<uint8_t>(i * 37);
     std::string reason;
+    const auto entries = FolderEntries(dir);
     {
         const FullDisk disk(200);
         EXPECT_FALSE(SaveJpegFile(path, w, h, image.data(), 3 * w, 90, &reason));
@@ -105,8 +118,7 @@ TEST(JpegFile, FailureMidwayKeepsTheEarlierFileAndSaysWhy) {
     EXPECT_EQ(std::fread(back, 1, sizeof back, f), 13u);
     std::fclose(f);
     EXPECT_STREQ(back, "earlier image");
-    std::filesystem::remove(path);
     // Nothing of the attempt is left beside it.
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        EXPECT_EQ(entry.path().string().find("vak_full_disk.jpg."), std::string::npos);
+    EXPECT_EQ(FolderEntries(dir), entries);
+    std::filesystem::remove(path);
 }

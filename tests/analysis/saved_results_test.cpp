@@ -1,0 +1,93 @@
+// The saved files of two analysed buildings, to the byte: the example house (also under D.M.
+// 1996), and the large building of the speed benchmarks (nine copies of its plan over 12 levels). The digests were
+// taken from the analysis as it stood before it was made faster; a change of any stored result,
+// of any thread count or build, shows here.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/Ueedf.h"
+#include "model/Unfiles.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
+#include "tests/support/ExampleHouse.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/LargeBuilding.h"
+#include "tests/support/NoCommandWindows.h"
+
+namespace {
+
+// FNV-1a, 64 bits: any change of a byte changes it.
+uint64_t Fnv1a(std::span<const uint8_t> bytes) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+struct Digest {
+    size_t size = 0;
+    uint64_t fnv = 0;
+};
+
+Digest SavedImage() {
+    std::vector<uint8_t> image;
+    EXPECT_TRUE(BuildProjectImage(image));
+    return {image.size(), Fnv1a(image)};
+}
+
+std::string ExamplePath() { return std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"; }
+
+TEST(SavedResults, TheAnalysedExampleSavesTheSameBytes) {
+    ASSERT_TRUE(LoadAnalysedExample());
+    const Digest d = SavedImage();
+    EXPECT_EQ(d.size, 1020255u);
+    EXPECT_EQ(d.fnv, 0xfde4deb10af4ecb3ull) << std::hex << d.fnv;
+    FreeModel();
+}
+
+// Under D.M. 1996 one load distribution is scanned, its cases starting from the analysis model
+// itself rather than from a copy of it.
+TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourThreads) {
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        setenv("VAK_THREADS", threads, 1);
+        ScriptedHost host;
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        ASSERT_TRUE(LoadProject(ExamplePath()));
+        projectSettings.normativeCode = 1;
+        projectSettings.seismicSite.dmZone = 2;
+        modelState[5] = modelState[6] = 0;
+        NoCommandWindows windows;
+        AnalysisCommand(windows);
+        unsetenv("VAK_THREADS");
+        ASSERT_EQ(modelState[6], 1);
+        const Digest d = SavedImage();
+        EXPECT_EQ(d.size, 633567u);
+        EXPECT_EQ(d.fnv, 0xb7834b4531814d89ull) << std::hex << d.fnv;
+    }
+    FreeModel();
+}
+
+TEST(SavedResults, TheAnalysedLargeBuildingSavesTheSameBytes) {
+    ScriptedHost host;
+    ASSERT_TRUE(BuildExampleRow(ExamplePath(), 9, 12));
+    NoCommandWindows windows;
+    modelState[5] = modelState[6] = 0;
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    const Digest d = SavedImage();
+    EXPECT_EQ(d.size, 16407799u);
+    EXPECT_EQ(d.fnv, 0xf708035cb8ff52ceull) << std::hex << d.fnv;
+    FreeModel();
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#pragma once
+// File modes as an ordinary user meets them. The tests run as root here and in CI, and root
+// writes any file and any folder: a writer's checks of what the user may write are seen only in
+// a process that has given up root. PermissionReport runs a writer, in such a child when the
+// tests run as root, on the two cases a user's modes make:
+//   - a file of mode 0444 in a folder the user may write: refused with the system's reason
+//     (EACCES), the file as it was;
+//   - a file of mode 0644 in a folder of mode 0555: written in place, the same inode, no other
+//     file left in the folder.
+// The report is the list of what did not hold, empty when all did.
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <cerrno>
+#include <exception>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ordinaryuser {
+
+// The writer under test: writes its file at path, true on success, the reason of a failure.
+using Writer = std::function<bool(const std::string& path, std::string& reason)>;
+
+inline std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void WriteText(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+inline size_t Entries(const std::filesystem::path& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// Runs body as an ordinary user and returns its text: in a child that drops root's privileges
+// to "nobody" when the tests run as root, in this process otherwise. The work folder is handed
+// to that user first. nullopt, with why, when root cannot give them up here.
+inline std::optional<std::string> AsOrdinaryUser(const std::filesystem::path& work,
+                                                 const std::function<std::string()>& body,
+                                                 std::string& why) {
+    if (::geteuid() != 0) return body();
+    const passwd* pw = ::getpwnam("nobody");
+    if (!pw || pw->pw_uid == 0) {
+        why = "no user \"nobody\" to run as";
+        return std::nullopt;
+    }
+    if (::chown(work.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+        why = std::string("chown: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    const uid_t uid = pw->pw_uid;
+    const gid_t gid = pw->pw_gid;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        why = std::string("pipe: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        why = std::string("fork: ") + std::strerror(errno);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string out;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            out = std::string("\x01") + std::strerror(errno);
+        } else {
+            // Nothing may leave the child but through the pipe: an exception would run the rest
+            // of the tests a second time in it.
+            try {
+                out = body();
+            } catch (const std::exception& e) {
+                out = std::string("exception: ") + e.what() + "\n";
+            } catch (...) {
+                out = "an exception\n";
+            }
+        }
+        size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        // No exit handlers: the parent's leak check and test report are not the child's.
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!out.empty() && out[0] == '\x01') {
+        why = "cannot give up root's privileges: " + out.substr(1);
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return out + "the child running as an ordinary user ended abnormally (status " +
+               std::to_string(status) + ")";
+    return out;
+}
+
+// The two cases for a writer, in a scratch folder made under base (removed afterwards), a
+// folder every user may pass through; name is the file's name. nullopt, with why, when the test cannot run as an ordinary user.
+inline std::optional<std::string> PermissionReport(const std::filesystem::path& base,
+                                                   const std::string& name,
+                                                   const Writer& write, std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path root = base / ("vak-modes-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string old = "earlier content";
+    auto body = [&]() -> std::string {
+        std::string report;
+        auto expect = [&](bool ok, const std::string& what) {
+            if (!ok) report += what + "\n";
+        };
+        const fs::path writable = root / "writable", closed = root / "closed";
+        fs::create_directory(writable);
+        fs::create_directory(closed);
+        // Case 1: a read-only file in a folder the user may write.
+        const fs::path locked = writable / name;
+        WriteText(locked, old);
+        ::chmod(locked.c_str(), 0444);
+        std::string reason;
+        expect(!write(locked.string(), reason), "a file of mode 0444 was written");
+        expect(reason == std::strerror(EACCES),
+               "the refusal of a 0444 file gave \"" + reason + "\", not \"" +
+                   std::strerror(EACCES) + "\"");
+        expect(ReadAll(locked) == old, "the 0444 file changed");
+        struct stat st {};
+        expect(::stat(locked.c_str(), &st) == 0 && (st.st_mode & 07777) == 0444,
+               "the 0444 file changed its mode");
+        expect(Entries(writable) == 1, "a file was left beside the 0444 file");
+        // Case 2: a writable file in a folder the user may not write.
+        const fs::path open = closed / name;
+        WriteText(open, old);
+        ::chmod(open.c_str(), 0644);
+        struct stat before {};
+        ::stat(open.c_str(), &before);
+        ::chmod(closed.c_str(), 0555);
+        reason.clear();
+        expect(write(open.string(), reason),
+               "a writable file in a folder of mode 0555 was not written: " + reason);
+        const std::string now = ReadAll(open);
+        expect(now != old && !now.empty(), "the file in the 0555 folder kept its content");
+        // What the writer writes in a folder it may write, for comparison.
+        const fs::path fresh = writable / ("fresh-" + name);
+        reason.clear();
+        expect(write(fresh.string(), reason), "a new file was not written: " + reason);
+        expect(ReadAll(fresh) == now,
+               "the file written in place differs from the one written afresh");
+        struct stat after {};
+        ::stat(open.c_str(), &after);
+        expect(after.st_ino == before.st_ino, "the file in the 0555 folder was replaced");
+        expect((after.st_mode & 07777) == 0644, "the file in the 0555 folder changed its mode");
+        expect(Entries(closed) == 1, "a file was left in the 0555 folder");
+        ::chmod(closed.c_str(), 0755);
+        return report;
+    };
+    std::optional<std::string> report = AsOrdinaryUser(root, body, why);
+    std::error_code ec;
+    fs::permissions(root / "closed", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+    return report;
+}
+
+} // namespace ordinaryuser
+
+// In a test: runs the two cases for the writer, or skips with the reason it cannot.
+#define EXPECT_WRITER_HONOURS_MODES(base, name, writer)                                         \
+    do {                                                                                         \
+        std::string whyNot;                                                                      \
+        const std::optional<std::string> report =                                               \
+            ordinaryuser::PermissionReport(base, name, writer, whyNot);                          \
+        if (!report) GTEST_SKIP() << "not run as an ordinary user: " << whyNot;                  \
+        EXPECT_EQ(*report, "");                                                                  \
+    } while (0)
