@@ -731,32 +731,33 @@ void TfrmMain::LoadIniSettings() {
 }
 
 bool TfrmMain::FitFrameToScreen() {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+    if (windowState() & Qt::WindowFullScreen) return false;
+    // A manager that maximises puts the frame inside the work area; one that does not (twm)
+    // leaves a maximised window where it stood, and it is fitted once its frame is known.
+    const bool framed = frameGeometry() != geometry();
+    if ((windowState() & Qt::WindowMaximized) && !framed) return false;
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return false;
-    // Until the window manager has framed the window (or where it does not say how) its title
-    // bar and borders are not known: room is kept for them around the window.
+    // The window's position is its frame's corner, where the manager puts it: until the
+    // manager has framed the window (or where it does not say how) room is kept below and
+    // right of that corner for the title bar and borders.
     QRect outer = frameGeometry();
-    QMargins assumed;
-    if (outer == geometry()) {
-        assumed = kAssumedFrame;
-        outer = outer.marginsAdded(assumed);
-    }
+    if (!framed) outer.setSize(size().grownBy(kAssumedFrame));
     const QRect area = s->availableGeometry();
     if (area.contains(outer)) return false;
     const QSize decoration = outer.size() - size();
     const QRect placed = ClampToArea(outer, area);
     resize(placed.size() - decoration);
-    move(placed.topLeft() + QPoint(assumed.left(), assumed.top()));
+    move(placed.topLeft());
     return true;
 }
 
 void TfrmMain::FillScreen() {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return;
-    const QRect area = s->availableGeometry().marginsRemoved(kAssumedFrame);
+    const QRect area = s->availableGeometry();
     move(area.topLeft());
-    resize(area.size());
+    resize(area.size().shrunkBy(kAssumedFrame));
 }
 
 void TfrmMain::SaveIniSettings() {

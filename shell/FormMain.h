@@ -103,7 +103,8 @@ public:
     std::unique_ptr<PIniFile> OpenIniFile() const;
     void LoadIniSettings();
     // Moves and shrinks the window so that its whole frame, title bar to status bar, lies in the
-    // screen's work area; nothing for a maximised window. False when it fitted already.
+    // screen's work area; nothing for a window the manager maximised. False when it fitted
+    // already.
     bool FitFrameToScreen();
     // Fills the screen's work area, frame included, as a maximised window would.
     void FillScreen();
