@@ -183,6 +183,7 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     RegisterWindowOpeners();
     BuildMenus();
     BuildToolBars();
+    m_widestHint = WidestHint();
     UpdateCaption();
 
     QApplication::setWindowIcon(ProgramIcon());
@@ -282,10 +283,24 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    int w = width();
-    const int widths[] = {w / 5, 2 * w / 5, 2 * w / 5 - 80, 80};
+    const int w = width();
+    // Panel 0 takes the room its longest hint needs, up to half the window; panels 1 and 2
+    // share the rest as before.
+    const int hints = std::max(w / 5, std::min(m_widestHint, w / 2));
+    const int rest = w - hints - 80;
+    const int widths[] = {hints, rest / 2 + 40, rest - rest / 2 - 40, 80};
     for (size_t i = 0; i < m_panels.size(); ++i)
         m_panels[i]->setFixedWidth(std::max(0, widths[i]));
+}
+
+int TfrmMain::WidestHint() const {
+    QLabel* panel = m_panels[0];
+    int widest = 0;
+    for (const QAction* a : findChildren<QAction*>())
+        widest = std::max(widest, panel->fontMetrics().horizontalAdvance(a->statusTip()));
+    // The label's margins, and a few pixels for the rounding of the text's advance.
+    const QMargins m = panel->contentsMargins();
+    return widest + m.left() + m.right() + 2 * panel->margin() + 4;
 }
 
 bool TfrmMain::AskToSave(const std::string& caption, const std::string& text) {
