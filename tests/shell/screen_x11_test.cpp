@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -139,6 +140,55 @@ TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
         delete frmMain;
         Settle(100);
     }
+}
+
+// Where a window of the program stands on the screen: a window of its own by its frame, a
+// child window of the main one by its place in the frame's area.
+QRect OnScreen(const QWidget* w) {
+    if (w->isWindow()) return w->frameGeometry();
+    const QWidget* outer = w->parentWidget() && w->parentWidget()->inherits("QMdiSubWindow")
+                               ? w->parentWidget()
+                               : w;
+    return QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+}
+
+TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
+    options.projectPath = Example();
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    frmMain->A_AnalisiClick();
+    ASSERT_EQ(modelState[6], 1);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto expectInside = [&](FormHandle* form, const char* name) {
+        ASSERT_NE(form, nullptr) << name;
+        QWidget* w = FormWidget(form);
+        ASSERT_NE(w, nullptr) << name;
+        // The manager frames a window of its own some time after it is shown.
+        Settle(UnderWindowManager() ? 600 : 150);
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_TRUE(area.contains(OnScreen(w))) << name << " " << Text(OnScreen(w)) << " in "
+                                                << Text(area);
+    };
+    ShowReportComposer();
+    expectInside(tbStampaTab, "Composizione Tabulato");
+    auto* report = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(report, nullptr);
+    report->BtnDefaultClick();
+    report->BtnPrwClick();
+    expectInside(tbTprw, "Preview tabulato");
+    CloseForm(tbTprw);
+    CloseForm(tbStampaTab);
+    Settle(100);
+    ShowDrawingComposer();
+    expectInside(tbStampaDis, "Composizione dei disegni");
+    auto* sheets = dynamic_cast<TtbStampaDis*>(tbStampaDis);
+    ASSERT_NE(sheets, nullptr);
+    sheets->BtnSelezioneClick();
+    sheets->btnPreviewClick();
+    expectInside(tbDprw, "Preview disegni");
+    CloseForm(tbDprw);
+    CloseForm(tbStampaDis);
+    Settle(100);
 }
 
 // What a grab of the meter shows.
