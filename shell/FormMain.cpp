@@ -727,12 +727,15 @@ void TfrmMain::LoadIniSettings() {
         int h = ini->ReadInteger(section, "Height", height());
         move(left, top);
         resize(w, h);
+        const bool firstStart = !ini->ValueExists(section, "Height");
+        // The tool bars are wider than the window's design width: a first start shows them
+        // whole where the screen has room.
+        if (firstStart) resize(std::max(width(), sizeHint().width()), height());
         // A placement written on a larger or another screen, or the first one on a small
         // screen, must still show the whole window.
         const bool shrunk = FitFrameToScreen();
         // The first start on a laptop's screen, too small for the window's own size, gives the
         // windows the whole of it.
-        const bool firstStart = !ini->ValueExists(section, "Height");
         // A window manager that does not maximise finds the window as large all the same.
         if (firstStart && shrunk) FillScreen();
         bool maximised = ini->ReadBool(section, "InitMax", isMaximized() || (firstStart && shrunk));

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -100,6 +101,9 @@ void ExpectMainWindowInsideTheWorkArea() {
     const QRect bar(status->mapToGlobal(QPoint(0, 0)), status->size());
     EXPECT_TRUE(status->isVisible());
     EXPECT_TRUE(area.contains(bar)) << "status bar " << Text(bar) << " in " << Text(area);
+    // Wide enough for every button of the tool bars: none hides behind the bar's arrow.
+    for (const QToolBar* tools : frmMain->findChildren<QToolBar*>())
+        EXPECT_GE(tools->width(), tools->sizeHint().width()) << tools->windowTitle().toStdString();
 }
 
 TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
