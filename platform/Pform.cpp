@@ -156,12 +156,12 @@ void PFormBase::KeepInView() {
     if (area.isEmpty()) return;
     // A window of its own is placed by its outer frame, title bar included. Until the window
     // manager has framed it the frame is not known, and room is kept for a title bar and
-    // borders where the area has it: the manager then puts them around the window.
+    // borders, a window too tall for them made shorter: the manager then puts them around the
+    // window, inside the area.
     QRect outer = frame->isWindow() ? frame->frameGeometry() : frame->geometry();
     QMargins assumed;
     if (frame->isWindow() && outer == frame->geometry()) {
         assumed = QMargins(4, 30, 4, 4);
-        if (outer.height() + assumed.top() + assumed.bottom() > area.height()) assumed = {};
         outer = outer.marginsAdded(assumed);
     }
     if (area.contains(outer)) return;

@@ -183,6 +183,7 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     RegisterWindowOpeners();
     BuildMenus();
     BuildToolBars();
+    m_widestHint = WidestHint();
     UpdateCaption();
 
     QApplication::setWindowIcon(ProgramIcon());
@@ -282,10 +283,24 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    int w = width();
-    const int widths[] = {w / 5, 2 * w / 5, 2 * w / 5 - 80, 80};
+    const int w = width();
+    // Panel 0 takes the room its longest hint needs, up to half the window; panels 1 and 2
+    // share the rest as before.
+    const int hints = std::max(w / 5, std::min(m_widestHint, w / 2));
+    const int rest = w - hints - 80;
+    const int widths[] = {hints, rest / 2 + 40, rest - rest / 2 - 40, 80};
     for (size_t i = 0; i < m_panels.size(); ++i)
         m_panels[i]->setFixedWidth(std::max(0, widths[i]));
+}
+
+int TfrmMain::WidestHint() const {
+    QLabel* panel = m_panels[0];
+    int widest = 0;
+    for (const QAction* a : findChildren<QAction*>())
+        widest = std::max(widest, panel->fontMetrics().horizontalAdvance(a->statusTip()));
+    // The label's margins, and a few pixels for the rounding of the text's advance.
+    const QMargins m = panel->contentsMargins();
+    return widest + m.left() + m.right() + 2 * panel->margin() + 4;
 }
 
 bool TfrmMain::AskToSave(const std::string& caption, const std::string& text) {
@@ -712,12 +727,15 @@ void TfrmMain::LoadIniSettings() {
         int h = ini->ReadInteger(section, "Height", height());
         move(left, top);
         resize(w, h);
+        const bool firstStart = !ini->ValueExists(section, "Height");
+        // The tool bars are wider than the window's design width: a first start shows them
+        // whole where the screen has room.
+        if (firstStart) resize(std::max(width(), sizeHint().width()), height());
         // A placement written on a larger or another screen, or the first one on a small
         // screen, must still show the whole window.
         const bool shrunk = FitFrameToScreen();
         // The first start on a laptop's screen, too small for the window's own size, gives the
         // windows the whole of it.
-        const bool firstStart = !ini->ValueExists(section, "Height");
         // A window manager that does not maximise finds the window as large all the same.
         if (firstStart && shrunk) FillScreen();
         bool maximised = ini->ReadBool(section, "InitMax", isMaximized() || (firstStart && shrunk));
@@ -731,32 +749,33 @@ void TfrmMain::LoadIniSettings() {
 }
 
 bool TfrmMain::FitFrameToScreen() {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+    if (windowState() & Qt::WindowFullScreen) return false;
+    // A manager that maximises puts the frame inside the work area; one that does not (twm)
+    // leaves a maximised window where it stood, and it is fitted once its frame is known.
+    const bool framed = frameGeometry() != geometry();
+    if ((windowState() & Qt::WindowMaximized) && !framed) return false;
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return false;
-    // Until the window manager has framed the window (or where it does not say how) its title
-    // bar and borders are not known: room is kept for them around the window.
+    // The window's position is its frame's corner, where the manager puts it: until the
+    // manager has framed the window (or where it does not say how) room is kept below and
+    // right of that corner for the title bar and borders.
     QRect outer = frameGeometry();
-    QMargins assumed;
-    if (outer == geometry()) {
-        assumed = kAssumedFrame;
-        outer = outer.marginsAdded(assumed);
-    }
+    if (!framed) outer.setSize(size().grownBy(kAssumedFrame));
     const QRect area = s->availableGeometry();
     if (area.contains(outer)) return false;
     const QSize decoration = outer.size() - size();
     const QRect placed = ClampToArea(outer, area);
     resize(placed.size() - decoration);
-    move(placed.topLeft() + QPoint(assumed.left(), assumed.top()));
+    move(placed.topLeft());
     return true;
 }
 
 void TfrmMain::FillScreen() {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return;
-    const QRect area = s->availableGeometry().marginsRemoved(kAssumedFrame);
+    const QRect area = s->availableGeometry();
     move(area.topLeft());
-    resize(area.size());
+    resize(area.size().shrunkBy(kAssumedFrame));
 }
 
 void TfrmMain::SaveIniSettings() {

@@ -103,7 +103,8 @@ public:
     std::unique_ptr<PIniFile> OpenIniFile() const;
     void LoadIniSettings();
     // Moves and shrinks the window so that its whole frame, title bar to status bar, lies in the
-    // screen's work area; nothing for a maximised window. False when it fitted already.
+    // screen's work area; nothing for a window the manager maximised. False when it fitted
+    // already.
     bool FitFrameToScreen();
     // Fills the screen's work area, frame included, as a maximised window would.
     void FillScreen();
@@ -124,6 +125,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The width status panel 0 needs to show the longest hint of the menus and tool bars whole.
+    int WidestHint() const;
 
 private:
     void FormShow();
@@ -148,6 +151,7 @@ private:
     QMdiArea* m_mdiArea;
     QTimer* m_timer;
     std::array<QLabel*, 4> m_panels{};
+    int m_widestHint = 0;
     std::array<QAction*, kCommandCount> m_actions{};
     std::array<QMenu*, kCommandCount> m_menus{};
     std::array<QToolBar*, kCommandCount> m_toolBars{};

@@ -14,8 +14,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
   # a window manager for the window tests on the X server (openbox would bring Ghostscript's
-  # fonts, which change the fonts the program draws its texts with)
-  twm
+  # fonts, which change the fonts the program draws its texts with); twm does not start without
+  # the X fonts of xfonts-base, only recommended by xvfb
+  twm xfonts-base
   clang libclang-rt-dev
   python3-ezdxf
   # the report's RTF read back by readers that are not word processors

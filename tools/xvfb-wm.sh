@@ -7,7 +7,9 @@
 #
 # twm is the one tools/install-deps.sh installs: openbox brings, through its image library,
 # Ghostscript's fonts, which change the fonts the program's texts are drawn with.
-# The command sees the screen size in VAK_SCREEN and the window manager in VAK_WM.
+# The command sees the screen size in VAK_SCREEN and the window manager in VAK_WM. A manager
+# that does not start, does not frame a probe window or dies before the command ends fails the
+# run (exit 3): a run without one would pass for a run with one.
 set -euo pipefail
 if [ $# -lt 3 ]; then
   echo "usage: $0 twm|openbox|none WIDTHxHEIGHT COMMAND [ARGS...]" >&2
@@ -22,24 +24,49 @@ esac
 export VAK_SCREEN=$size VAK_WM=$wm VAK_TWMRC="$(cd "$(dirname "$0")" && pwd)/twmrc"
 exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
   set -u
+  wm_log=$(mktemp)
+  trap '"'"'rm -f "$wm_log"'"'"' EXIT
+  # What the manager said, and why the run stops.
+  fail() { grep -v "warning: font for charset" "$wm_log" >&2; echo "xvfb-wm: $*" >&2; exit 3; }
   wm_pid=
   if [ "$VAK_WM" = openbox ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$wm_log" 2>&1 &
     wm_pid=$!
-    # The manager is ready once it names its check window on the root window.
-    for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  elif [ "$VAK_WM" = twm ]; then
+    # twm exits at once when it cannot open its fonts (Debian'"'"'s xfonts-base).
+    twm -f "$VAK_TWMRC" >"$wm_log" 2>&1 &
+    wm_pid=$!
+  fi
+  if [ -n "$wm_pid" ]; then
+    # The manager is running once it frames a window of its own: a probe gets a parent other
+    # than the root window.
+    xmessage -title vak-wm-probe -timeout 10 probe >/dev/null 2>&1 &
+    probe=$!
+    managing=
+    for _ in $(seq 200); do
+      kill -0 "$wm_pid" 2>/dev/null || break
+      if xwininfo -name vak-wm-probe -tree 2>/dev/null | grep "Parent window id" |
+        grep -qv "(the root window)"; then
+        managing=1
+        break
+      fi
       sleep 0.05
     done
-  elif [ "$VAK_WM" = twm ]; then
-    twm -f "$VAK_TWMRC" >/dev/null 2>&1 &
-    wm_pid=$!
-    # The manager is ready once it has taken the root window'"'"'s redirection: a second one
-    # then fails to start.
-    sleep 0.5
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    if [ -z "$managing" ]; then
+      kill "$wm_pid" 2>/dev/null
+      fail "the window manager $VAK_WM does not start or does not frame windows"
+    fi
   fi
   "$@"
   rc=$?
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  if [ -n "$wm_pid" ]; then
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+      fail "the window manager $VAK_WM died while the command ran: it ran unmanaged"
+    fi
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+  fi
   exit $rc
 ' xvfb-wm "$@"

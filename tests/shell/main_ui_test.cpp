@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -509,6 +510,33 @@ TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {
     QStatusTipEvent tip(QStringLiteral("Leggi i dati da file"));
     QCoreApplication::sendEvent(frmMain, &tip);
     EXPECT_EQ(frmMain->StatusPanelText(0).toStdString(), "Leggi i dati da file");
+}
+
+TEST_F(MainWindow, EveryHintShowsWholeInTheFirstPanel) {
+    Start();
+    frmMain->showNormal();
+    QLabel* panel = nullptr;
+    for (QLabel* l : frmMain->statusBar()->findChildren<QLabel*>())
+        if (!panel || l->x() < panel->x()) panel = l;
+    ASSERT_NE(panel, nullptr);
+    // A laptop's screen, a desktop's, and the window's size at a first start.
+    for (int width : {1356, 1590, 1024}) {
+        SCOPED_TRACE(width);
+        frmMain->resize(width, 700);
+        Flush();
+        int panels = 0;
+        for (QLabel* l : frmMain->statusBar()->findChildren<QLabel*>()) panels += l->width();
+        EXPECT_LE(panels, width);
+        for (const QAction* a : frmMain->findChildren<QAction*>()) {
+            if (a->statusTip().isEmpty()) continue;
+            QStatusTipEvent tip(a->statusTip());
+            QCoreApplication::sendEvent(frmMain, &tip);
+            ASSERT_EQ(panel->text(), a->statusTip());
+            EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()),
+                      panel->contentsRect().width())
+                << a->statusTip().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindow, PrintLayoutMeasuresTextsBeforeAnyDrawingWindow) {

@@ -17,12 +17,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +37,7 @@
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
 #include "platform/Pform.h"
+#include "platform/Pinifile.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Ucommands.h"
@@ -85,17 +88,111 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
-    ASSERT_TRUE(StartProgram(options));
-    // The window manager frames the window some time after it is shown.
-    Settle(UnderWindowManager() ? 800 : 200);
+// The main window's whole frame, title bar to status bar, inside the work area, framed by the
+// window manager where there is one.
+void ExpectMainWindowInsideTheWorkArea() {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = frmMain->frameGeometry();
+    if (UnderWindowManager()) {
+        EXPECT_NE(frame, frmMain->geometry()) << "no window manager framed the main window";
+    }
     EXPECT_TRUE(area.contains(frame)) << Text(frame) << " in " << Text(area);
     QStatusBar* status = frmMain->statusBar();
     const QRect bar(status->mapToGlobal(QPoint(0, 0)), status->size());
     EXPECT_TRUE(status->isVisible());
     EXPECT_TRUE(area.contains(bar)) << "status bar " << Text(bar) << " in " << Text(area);
+    // Wide enough for every button of the tool bars: none hides behind the bar's arrow.
+    for (const QToolBar* tools : frmMain->findChildren<QToolBar*>())
+        EXPECT_GE(tools->width(), tools->sizeHint().width()) << tools->windowTitle().toStdString();
+}
+
+TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
+    // The placement of the INI file beside the program, written by the run before, on this
+    // screen or a larger one; none at a first start.
+    struct Start {
+        const char* name;
+        int left, top, width, height;
+        bool maximised;
+    };
+    const Start starts[] = {
+        {"first start", 0, 0, 0, 0, false},
+        {"the run before", -1, 0, 0, 0, false},
+        {"a larger screen", 300, 120, 1900, 1150, false},
+        {"a larger screen, maximised", 40, 60, 1900, 1150, true},
+    };
+    const std::string ini = m_dir.path().toStdString() + "/vak.INI";
+    options.iniPath = ini;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        if (start.width > 0) {
+            PIniFile file(ini);
+            file.WriteInteger("frmMain", "Left", start.left);
+            file.WriteInteger("frmMain", "Top", start.top);
+            file.WriteInteger("frmMain", "Width", start.width);
+            file.WriteInteger("frmMain", "Height", start.height);
+            file.WriteBool("frmMain", "InitMax", start.maximised);
+            ASSERT_TRUE(file.UpdateFile());
+        } else if (start.left == 0) {
+            std::filesystem::remove(ini);
+        }
+        ASSERT_TRUE(StartProgram(options));
+        // The window manager frames the window some time after it is shown.
+        Settle(UnderWindowManager() ? 800 : 200);
+        ExpectMainWindowInsideTheWorkArea();
+        // Closing writes the placement the next start reads.
+        frmMain->SaveIniSettings();
+        delete frmMain;
+        Settle(100);
+    }
+}
+
+// Where a window of the program stands on the screen: a window of its own by its frame, a
+// child window of the main one by its place in the frame's area.
+QRect OnScreen(const QWidget* w) {
+    if (w->isWindow()) return w->frameGeometry();
+    const QWidget* outer = w->parentWidget() && w->parentWidget()->inherits("QMdiSubWindow")
+                               ? w->parentWidget()
+                               : w;
+    return QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+}
+
+TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
+    options.projectPath = Example();
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    frmMain->A_AnalisiClick();
+    ASSERT_EQ(modelState[6], 1);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto expectInside = [&](FormHandle* form, const char* name) {
+        ASSERT_NE(form, nullptr) << name;
+        QWidget* w = FormWidget(form);
+        ASSERT_NE(w, nullptr) << name;
+        // The manager frames a window of its own some time after it is shown.
+        Settle(UnderWindowManager() ? 600 : 150);
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_TRUE(area.contains(OnScreen(w))) << name << " " << Text(OnScreen(w)) << " in "
+                                                << Text(area);
+    };
+    ShowReportComposer();
+    expectInside(tbStampaTab, "Composizione Tabulato");
+    auto* report = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(report, nullptr);
+    report->BtnDefaultClick();
+    report->BtnPrwClick();
+    expectInside(tbTprw, "Preview tabulato");
+    CloseForm(tbTprw);
+    CloseForm(tbStampaTab);
+    Settle(100);
+    ShowDrawingComposer();
+    expectInside(tbStampaDis, "Composizione dei disegni");
+    auto* sheets = dynamic_cast<TtbStampaDis*>(tbStampaDis);
+    ASSERT_NE(sheets, nullptr);
+    sheets->BtnSelezioneClick();
+    sheets->btnPreviewClick();
+    expectInside(tbDprw, "Preview disegni");
+    CloseForm(tbDprw);
+    CloseForm(tbStampaDis);
+    Settle(100);
 }
 
 // What a grab of the meter shows.
