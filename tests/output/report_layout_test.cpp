@@ -113,11 +113,7 @@ bool TakeTabStop(std::string& text, TabStop& stop) {
 
 // A decimal separator between two digits.
 bool HasSeparator(const std::string& text, char separator) {
-    for (size_t i = 1; i + 1 < text.size(); ++i)
-        if (text[i] == separator && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
-            std::isdigit(static_cast<unsigned char>(text[i + 1])))
-            return true;
-    return false;
+    return DecimalSeparatorsIn(text, separator) > 0;
 }
 
 bool Blank(const std::string& text) {
