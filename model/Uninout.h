@@ -2,7 +2,8 @@
 // Units of measure: the two unit systems, the converters between stored integers, analysis
 // doubles and displayed values, the parsing of typed cell texts into stored fields and a few
 // list helpers shared by the tables and windows. Every text-to-number and number-to-text
-// conversion here ignores the process locale: the decimal separator is always '.'.
+// conversion here ignores the process locale: the decimal separator is '.' unless a routine
+// takes the user's as an argument, and typed texts may use either.
 #include <array>
 #include <cstdarg>
 #include <cstdint>
