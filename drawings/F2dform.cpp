@@ -41,18 +41,7 @@ std::pair<std::string, std::string> TargetLabels(int kind) {
 }
 
 std::string Position(IntPoint w) {
-    // Fixed with 2 decimals unless that needs more than 6 significant digits.
-    auto fixed = [](double v) {
-        std::string s = FormatFixed(v, 2);
-        int digits = 0;
-        for (char c : s)
-            if (c >= '0' && c <= '9' && (digits > 0 || c != '0')) ++digits;
-        if (digits <= 6) return s;
-        char b[64];
-        std::snprintf(b, sizeof b, "%.6g", v);
-        return std::string(b);
-    };
-    return fixed(Unscale1000(w.x)) + " , " + fixed(Unscale1000(w.y));
+    return MetresText(w.x, 6) + " , " + MetresText(w.y, 6);
 }
 
 IntPoint ClientOf(const QPointF& p) {

@@ -493,7 +493,7 @@ void TfrmDisPia::PanDown() {
     switch (Action(2)) {
     case 0: {
         ClientCanvas().SetPixel(pressClient, clRed);
-        EditL->setText(" L = 0.0 m");
+        EditL->setText(FromCp1252(FormatNumbers(LocaleDecimalSeparator(), " L = %.1f m", 0.0)));
         EditL->show();
         pickNodMade = !PickNod(p.x, p.y, k);
         if (!pickNodMade) {
@@ -534,9 +534,7 @@ void TfrmDisPia::PanDrag() {
     if (PanelMode(2) != 0) return;
     XorPanBand(panTemplate, prevDragClient, pressClient);
     const double length = XorPanBand(panTemplate, dragClient, pressClient);
-    char text[32];
-    std::snprintf(text, sizeof text, "  L = %6.1f m", length);
-    EditL->setText(text);
+    EditL->setText(FromCp1252(FormatNumbers(LocaleDecimalSeparator(), "  L = %6.1f m", length)));
 }
 
 void TfrmDisPia::PanUp() {

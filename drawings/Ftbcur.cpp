@@ -76,7 +76,7 @@ int16_t Index(const QComboBox* list) {
 }
 
 void Show(QLineEdit* edit, double value, int decimals) {
-    edit->setText(QString::fromStdString(FormatFixed(value, decimals)));
+    edit->setText(ShownNumbers(FormatFixed(value, decimals)));
 }
 
 QCheckBox* NewBox(const QString& text = {}) {
@@ -96,7 +96,7 @@ void AttachStepArrows(QObject* owner, QToolButton* up, QToolButton* down, QLineE
                       int max) {
     auto step = [box, min, max](int by) {
         double v = min;
-        if (!TextToReal(EditText(box), v)) v = min;
+        if (!TypedToReal(EditText(box), v)) v = min;
         const double next = std::clamp(std::trunc(v) + by, double(min), double(max));
         box->setText(QString::number(static_cast<int>(next)));
     };
@@ -575,7 +575,7 @@ TtbCurTir::TtbCurTir()
       ComboAn(NewList(24030, 2)), EditDf(NewExitEdit(this,
                                                      [this] {
                                                          double v = 0;
-                                                         if (TextToReal(EditText(EditDf), v))
+                                                         if (TypedToReal(EditText(EditDf), v))
                                                              tirTemplate.diameter = TruncToInt(v);
                                                      })),
       EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
@@ -587,7 +587,7 @@ TtbCurTir::TtbCurTir()
     auto storeCm = [this](QLineEdit* edit, int32_t& field) {
         QObject::connect(edit, &QLineEdit::editingFinished, this, [edit, &field] {
             double v = 0;
-            if (TextToReal(EditText(edit), v)) field = UserLengthCmToStored(v);
+            if (TypedToReal(EditText(edit), v)) field = UserLengthCmToStored(v);
         });
     };
     storeCm(EditXi, tirTemplate.abscissas[0]);

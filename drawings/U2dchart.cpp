@@ -8,7 +8,8 @@
 #include "model/Uoptions.h"
 
 std::string ChartNumber(double v) {
-    return std::isfinite(v) ? FormatFixed(v, 2) : std::string("0.00");
+    return LocaliseNumbers(std::isfinite(v) ? FormatFixed(v, 2) : std::string("0.00"),
+                           DrawingDecimalSeparator());
 }
 
 cDisGrafico::cDisGrafico(int clientHeight, int clientWidth, DrawKind k)

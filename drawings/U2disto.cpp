@@ -165,15 +165,13 @@ void cDisIsto::DrawAxes() {
     const int32_t h3 = H(3);
     const int k = std::max(1, Trunc(2 * h3 / (majorStep * yScale) + 1));
     const int majors = Trunc(axisTop / (majorStep * yScale));
-    char buf[64];
     // Only every k-th step is labelled: a safety factor of 10^6 (no value found) would
     // otherwise mean millions of steps.
     for (int i = 0; i <= majors; i += k) {
         const int32_t y = Trunc(i * majorStep * yScale);
         if (showGrid && i > 0) DrawGridLine({axisEnd.x, y}, {0, y});
         if (showTickLabels) {
-            std::snprintf(buf, sizeof buf, "%6.2f", i * majorStep);
-            DrawYTick(y, buf);
+            DrawYTick(y, DrawingText("%6.2f", i * majorStep));
         }
     }
     if (!showTickLabels) return;

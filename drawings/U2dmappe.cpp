@@ -166,12 +166,6 @@ IntPoint Mid(IntPoint a, IntPoint b) {
     return {Trunc((double(a.x) + b.x) / 2), Trunc((double(a.y) + b.y) / 2)};
 }
 
-template <class... A> std::string Format(int id, A... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, LoadStr(id).c_str(), args...);
-    return buf;
-}
-
 // The quantity label and unit of the verification label by check.
 void CheckQuantity(int check, std::string& label, std::string& unit) {
     label.clear();
@@ -208,12 +202,6 @@ void CheckQuantity(int check, std::string& label, std::string& unit) {
     case 15: label = LoadStr(10436); break;
     default: break;
     }
-}
-
-std::string Fixed(const char* format, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
 }
 
 } // namespace
@@ -369,7 +357,7 @@ void cDisPia::DrawCircularGrid(IntPoint c, const char* unitAtOne) {
         const int32_t r = Trunc(mmPerG * 0.1 * i);
         DrawCircle(c, r);
         if (!showGridLabels) continue;
-        const std::string label = Fixed("%.2f", 0.1 * i) + (i == 10 ? unitAtOne : "");
+        const std::string label = DrawingText("%.2f", 0.1 * i) + (i == 10 ? unitAtOne : "");
         DrawText({c.x, c.y + r}, 0, clBlue, h3, taCenter + taBottom, label);
         DrawText({c.x, c.y - r}, 0, clBlue, h3, taCenter + taBottom, label);
     }
@@ -392,7 +380,7 @@ void cDisPia::DrawDomainMapNtc() {
             DrawCircle(c, r);
             if (showCircleLabels)
                 DrawText({Trunc(c.x - 0.866 * r), Trunc(c.y + 0.5 * r)}, 600, kNtcStateColours[s],
-                         h2, taCenter + taBottom, Fixed("%.3f", ag));
+                         h2, taCenter + taBottom, DrawingText("%.3f", ag));
         }
     const auto* blocks = Blocks(PushoverCaseDistribution() == 1 ? 1 : 0);
     if (!showCapacityDomains || !blocks || blocks->empty()) return;
@@ -437,7 +425,7 @@ void cDisPia::DrawDomainMapDm() {
             if (showCircleLabels)
                 DrawText({Trunc(c.x + place[s][0] * r), Trunc(c.y + place[s][1] * r)}, angles[s],
                          kDmStateColours[s], h2, taCenter + taBottom,
-                         Fixed("%.2f", safety[s] * f));
+                         DrawingText("%.2f", safety[s] * f));
         }
     const auto* blocks = Blocks(0);
     if (!showCapacityDomains || !blocks || blocks->empty()) return;
@@ -639,9 +627,9 @@ void cDisPia::DrawScaleLabels(int32_t x1, int32_t y0, int32_t h, double tickTop,
     const int32_t small = 2 * textHeights[3] / 3, x = x1 + 10 * h;
     SetPen(PenMode::Copy, PenStyle::Solid, lineWidths[3], clBlack);
     DrawLine({x, Trunc(y0 - tickTop * h)}, {x, Trunc(y0 - tickBottom * h)});
-    static const char* const labels[3] = {"0.5", "1.0", "1.5"};
     for (int i = 0; i < 3; ++i)
-        DrawText({x1 + 5 * (i + 1) * h, y0}, 0, clBlue, small, taCenter + taBottom, labels[i]);
+        DrawText({x1 + 5 * (i + 1) * h, y0}, 0, clBlue, small, taCenter + taBottom,
+                 DrawingText("%.1f", 0.5 * (i + 1)));
     const int32_t y = Trunc(y0 - tickBottom * h);
     DrawText({x, y}, 0, clBlue, small, taRight + taTop, left);
     DrawText({x, y}, 0, clBlue, small, taLeft + taTop, right);
@@ -700,7 +688,7 @@ std::string SeismicDemandQuery(int level, int e, bool& alarm) {
     PushoverUtilisation(*rec, d, c, alarm);
     const int state = DmCode() ? 31908 : 31904 + std::clamp(PushoverCaseLimitState(), 0, 3);
     const std::string tag = LoadStr(state), mechanism = LoadStr(Ratio(d, c) > 0 ? 10441 : 10442);
-    return Format(10440, e, tag.c_str(), std::abs(d), c, mechanism.c_str());
+    return DrawingTextOf(10440, e, tag.c_str(), std::abs(d), c, mechanism.c_str());
 }
 
 std::string VerifDemandQuery(int level, int e, bool& alarm) {
@@ -713,7 +701,7 @@ std::string VerifDemandQuery(int level, int e, bool& alarm) {
     alarm = r > 1;
     std::string label, unit;
     CheckQuantity(currentCheck, label, unit);
-    if (r < 0) return Format(10437, e);
-    if (r < 10) return Format(10438, e, label.c_str(), d, c, unit.c_str(), r);
-    return Format(10439, e, label.c_str(), d, c, unit.c_str());
+    if (r < 0) return DrawingTextOf(10437, e);
+    if (r < 10) return DrawingTextOf(10438, e, label.c_str(), d, c, unit.c_str(), r);
+    return DrawingTextOf(10439, e, label.c_str(), d, c, unit.c_str());
 }

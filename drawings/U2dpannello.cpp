@@ -68,12 +68,6 @@ CanvasColour MurColour(const PanRec& p) {
     return Rgb(rgb[0], rgb[1], rgb[2]);
 }
 
-std::string Fmt(const char* f, auto... args) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
-
 } // namespace
 
 CanvasColour LintelMaterialColour(int material) {
@@ -485,7 +479,7 @@ void cDisPan::DrawSection(const PanRec& p) {
     const AlignRec* al = alignTable.at(p.align);
     if (al)
         DrawText({x, top + 2 * h3}, 0, clBlue, h3, taCenter + taBottom,
-                 Fmt("%d-%d", al->nodA + 1, al->nodB + 1));
+                 DrawingText("%d-%d", al->nodA + 1, al->nodB + 1));
     DrawTickDimension({left, bottom - h3}, {right, bottom - h3}, false, clPurple, clPurple,
                       taCenter + taTop, h3, 0);
     std::string line1;
@@ -493,17 +487,20 @@ void cDisPan::DrawSection(const PanRec& p) {
     if (p.kind == pkBeam) {
         const TrvRec* trv = trvTable.at(p.type);
         if (trv)
-            line1 =
-                Fmt(" %s: %dx%d", LoadStr(30530 + std::clamp<int>(trv->sectionKind, 0, 3)).c_str(),
-                    int(trv->totalWidth / 100), int(trv->totalHeight / 100));
+            line1 = DrawingText(" %s: %dx%d",
+                                LoadStr(30530 + std::clamp<int>(trv->sectionKind, 0, 3)).c_str(),
+                                int(trv->totalWidth / 100), int(trv->totalHeight / 100));
     } else if (fnd) {
         const int32_t l = fnd->leftFlangeBase / 10, r = fnd->rightFlangeBase / 10;
-        line1 = Fmt(" s: %d/%d/%d", int(front ? r : l), int(p.totalThick / 10), int(front ? l : r));
+        line1 = DrawingText(" s: %d/%d/%d", int(front ? r : l), int(p.totalThick / 10),
+                            int(front ? l : r));
     } else {
         const int32_t l = p.layerLeft / 10, r = p.layerRight / 10;
-        line1 = Fmt(" s: %d/%d/%d", int(front ? r : l), int(p.coreThick / 10), int(front ? l : r));
+        line1 = DrawingText(" s: %d/%d/%d", int(front ? r : l), int(p.coreThick / 10),
+                            int(front ? l : r));
     }
     const int32_t th = 2 * h3 / 3, mid = (bottom + top) / 2;
     DrawText({right, mid}, 0, clBlue, th, taLeft + taBottom, line1);
-    DrawText({right, mid}, 0, clBlue, th, taLeft + taTop, Fmt(" d: %.1f", p.axisOffset * 0.1));
+    DrawText({right, mid}, 0, clBlue, th, taLeft + taTop,
+             DrawingText(" d: %.1f", p.axisOffset * 0.1));
 }

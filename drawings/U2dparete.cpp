@@ -26,12 +26,6 @@ int Levels() {
     return std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
 }
 
-std::string Fmt(const char* f, auto... args) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
-
 const FndRec* FndOf(const PanRec& p) {
     return p.kind == pkFoundation ? fndTable.at(p.type) : nullptr;
 }
@@ -362,22 +356,23 @@ void cDisPar::DrawCrossSection() {
             if (p.kind == pkBeam) {
                 const TrvRec* trv = trvTable.at(p.type);
                 if (trv)
-                    text = Fmt("%s: %dx%d",
-                               LoadStr(30530 + std::clamp<int>(trv->sectionKind, 0, 3)).c_str(),
-                               int(trv->totalWidth / 100), int(trv->totalHeight / 100));
+                    text = DrawingText(
+                        "%s: %dx%d",
+                        LoadStr(30530 + std::clamp<int>(trv->sectionKind, 0, 3)).c_str(),
+                        int(trv->totalWidth / 100), int(trv->totalHeight / 100));
             } else if (f) {
                 const int l1 = f->leftFlangeBase / 10, l2 = f->rightFlangeBase / 10;
-                text = Fmt("s: %d/%d/%d", forward ? l1 : l2, int(p.totalThick / 10),
-                           forward ? l2 : l1);
+                text = DrawingText("s: %d/%d/%d", forward ? l1 : l2, int(p.totalThick / 10),
+                                   forward ? l2 : l1);
             } else {
                 const int l1 = p.layerLeft / 10, l2 = p.layerRight / 10;
-                text =
-                    Fmt("s: %d/%d/%d", forward ? l1 : l2, int(p.coreThick / 10), forward ? l2 : l1);
+                text = DrawingText("s: %d/%d/%d", forward ? l1 : l2, int(p.coreThick / 10),
+                                   forward ? l2 : l1);
             }
             const IntPoint at{left - h3 / 2, (bottom + top) / 2};
             DrawText(at, 0, clBlue, 2 * h3 / 3, taRight + taBottom, text);
             DrawText(at, 0, clBlue, 2 * h3 / 3, taRight + taTop,
-                     Fmt("d: %.1f", p.axisOffset * (forward ? 1 : -1) * 0.1));
+                     DrawingText("d: %.1f", p.axisOffset * (forward ? 1 : -1) * 0.1));
             if (p.kind != pkBeam)
                 DrawTextAlong({xd, bottom}, {xd, top}, clRed, h3, taCenter + taBottom,
                               std::to_string(l));
@@ -422,7 +417,7 @@ void cDisPar::DrawCrossSection() {
                          ? 0
                          : parList[static_cast<size_t>(Wall() - 1)].nodes.back() + 1;
     DrawText({x0, yt - h3 / 2}, 0, clBlue, h3, taCenter + taTop,
-             Fmt("%d-%d", mirroredView ? first : last, mirroredView ? last : first));
+             DrawingText("%d-%d", mirroredView ? first : last, mirroredView ? last : first));
 }
 
 void cDisPar::DrawSectionMarker(CanvasColour colour, bool withLine, int32_t x, int32_t y) {

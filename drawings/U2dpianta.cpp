@@ -31,12 +31,6 @@ std::string Number(long v) {
     return std::to_string(v);
 }
 
-template <class... A> std::string Format(int id, A... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, LoadStr(id).c_str(), args...);
-    return buf;
-}
-
 std::string DistributionName() {
     return LoadStr(PushoverCaseDistribution() == 1 ? 30299 : 30298);
 }
@@ -187,7 +181,7 @@ std::string PlanCaption() {
 }
 
 std::string DomainCaption() {
-    return Format(30185, DistributionName().c_str());
+    return DrawingTextOf(30185, DistributionName().c_str());
 }
 
 std::string VerifDemandCaption() {
@@ -203,9 +197,10 @@ std::string SeismicDemandCaption() {
                             ? "SLU"
                             : states[std::clamp(PushoverCaseLimitState(), 0, 3)];
     std::string dist = DistributionName();
-    if (showEnvelope) return Format(30187, int(currentLiv), state, dist.c_str());
+    if (showEnvelope) return DrawingTextOf(30187, int(currentLiv), state, dist.c_str());
     int n = std::max<int>(1, projectSettings.incidenceAngleCount);
-    return Format(30188, int(currentLiv), state, dist.c_str(), PushoverCaseAngle() * 360 / n);
+    return DrawingTextOf(30188, int(currentLiv), state, dist.c_str(),
+                         PushoverCaseAngle() * 360 / n);
 }
 
 cDisPia::cDisPia(DrawKind k, int clientHeight, int clientWidth)

@@ -231,22 +231,19 @@ void cDisPushover::DrawAxes() {
     const int ku = std::max(1, Trunc(2 * h3 / (uStep * xScale) + 1));
     const int32_t right = Trunc(dispTicks * uStep * xScale);
     const int32_t top = Trunc(forceTicks * fStep);
-    char buf[64];
     // Grid lines and labels stand only on every kf-th and ku-th tick.
     for (int i = 0; i <= forceTicks; i += kf) {
         const int32_t y = Trunc(i * fStep * yScale);
         if (showGrid && i > 0) DrawGridLine({0, y}, {right, y});
         if (showFLabels) {
-            std::snprintf(buf, sizeof buf, "%4.0f", y * 0.001);
-            DrawYTick(y, buf);
+            DrawYTick(y, DrawingText("%4.0f", y * 0.001));
         }
     }
     for (int i = 0; i <= dispTicks; i += ku) {
         const int32_t x = Trunc(i * uStep * xScale);
         if (showGrid && i > 0) DrawGridLine({x, 0}, {x, top});
         if (showULabels) {
-            std::snprintf(buf, sizeof buf, "%8.2f", x / xScale);
-            DrawXTick(x, buf);
+            DrawXTick(x, DrawingText("%8.2f", x / xScale));
         }
     }
 }

@@ -185,14 +185,12 @@ void cDisSpettro::DrawAxes() {
     // A tick step under one world unit leaves the axes without ticks.
     if (xTick < 1 || yTick < 1) return;
     const int ky = 2 * h3 / yTick, kx = 2 * h3 / xTick;
-    char buf[64];
     for (int i = 0; i <= 10; ++i) {
         if ((i + 1) % (ky + 1) != 0) continue;
         const int32_t y = i * yTick;
         if (i > 0 && showGridY) DrawGridLine({11 * xTick, y}, {0, y});
         if (showYLabels) {
-            std::snprintf(buf, sizeof buf, "%8.2f", y / yScale);
-            DrawYTick(y, buf);
+            DrawYTick(y, DrawingText("%8.2f", y / yScale));
         }
     }
     for (int i = 0; i <= 10; ++i) {
@@ -200,8 +198,7 @@ void cDisSpettro::DrawAxes() {
         const int32_t x = i * xTick;
         if (i > 0 && showGridX) DrawGridLine({x, 11 * yTick}, {x, 0});
         if (showTLabels) {
-            std::snprintf(buf, sizeof buf, "%8.2f", x / xScale);
-            DrawXTick(x, buf);
+            DrawXTick(x, DrawingText("%8.2f", x / xScale));
         }
     }
 }
@@ -284,7 +281,6 @@ void cDisSpettro::DrawLegend() {
         DrawLine({x0 - h2, y + h2 / 2}, {x0, y + h2 / 2});
     };
     const int align = taLeft + taBottom;
-    char buf[64];
     if (!Ntc()) {
         DrawText({x0, y}, 0, SpectrumColour(4), h2, align, " Slu");
         sample(12, SpectrumColour(4));
@@ -296,8 +292,8 @@ void cDisSpettro::DrawLegend() {
         const CanvasColour c = SpectrumColour(index);
         const char* name = index == 3 ? " Slo " : " Sld ";
         if (Dxf()) {
-            std::snprintf(buf, sizeof buf, index == 3 ? " Slo (eta=%.2f)" : " Sld (eta=%.2f)", eta);
-            DrawText({x0, y}, 0, c, h2, align, buf);
+            DrawText({x0, y}, 0, c, h2, align,
+                     DrawingText(index == 3 ? " Slo (eta=%.2f)" : " Sld (eta=%.2f)", eta));
         } else {
             // The Greek eta is the letter h of the Symbol font.
             DrawText({x0, y}, 0, c, h2, align, name);
@@ -309,20 +305,17 @@ void cDisSpettro::DrawLegend() {
             SelectFont(0, Trunc(h2 * std::abs(scaleX)));
             p.x = x0 + TextWidth(open);
             const int32_t w = DrawTextFace(p, 0, c, h12, align, "h", "Symbol", true);
-            std::snprintf(buf, sizeof buf, "=%.2f)", eta);
-            DrawTextFace({p.x + w, y}, 0, c, h2, align, buf, fontFace, true);
+            DrawTextFace({p.x + w, y}, 0, c, h2, align, DrawingText("=%.2f)", eta), fontFace, true);
             SelectFont(0, Trunc(h2 * std::abs(scaleX)));
         }
         sample(8, c);
     }
     const double q = eta > 0 ? 1 / eta : 0;
     y -= h2;
-    std::snprintf(buf, sizeof buf, " Slv (q=%.2f)", q);
-    DrawText({x0, y}, 0, SpectrumColour(1), h2, align, buf);
+    DrawText({x0, y}, 0, SpectrumColour(1), h2, align, DrawingText(" Slv (q=%.2f)", q));
     sample(12, SpectrumColour(1));
     y -= h2;
-    std::snprintf(buf, sizeof buf, " Slc (q=%.2f)", q);
-    DrawText({x0, y}, 0, clFuchsia, h2, align, buf);
+    DrawText({x0, y}, 0, clFuchsia, h2, align, DrawingText(" Slc (q=%.2f)", q));
     sample(12, clFuchsia);
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <numbers>
 
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
+#include "shell/Uhost.h"
 
 namespace {
 
@@ -24,24 +26,30 @@ IntPoint FromFrame(IntPoint base, double c, double s, double x, double y) {
     return {base.x + Trunc(x * c - y * s), base.y + Trunc(x * s + y * c)};
 }
 
-// Millimetres as metres with 2 decimals, in at most the given significant digits.
-std::string Metres(int32_t mm, int digits) {
-    double v = Unscale1000(mm);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
+} // namespace
+
+char DrawingDecimalSeparator() {
+    return host().DecimalSeparator();
+}
+
+std::string DrawingText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatNumbersV(DrawingDecimalSeparator(), format, args);
+    va_end(args);
+    return text;
+}
+
+std::string MetresText(int32_t mm, int digits) {
+    const double v = Unscale1000(mm);
+    std::string s = DrawingText("%.2f", v);
     int significant = 0;
     for (char ch : s)
         if (ch >= '0' && ch <= '9' && (significant > 0 || ch != '0')) ++significant;
-    if (significant > digits) {
-        // Too many digits for the fixed format: the general format keeps the digits allowed.
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-        s = buf;
-    }
+    // Too many digits for the fixed format: the general format keeps the digits allowed.
+    if (significant > digits) s = DrawingText("%.*g", digits, v);
     return s;
 }
-
-} // namespace
 
 cDisegno::cDisegno(int clientHeight, int clientWidth, DrawKind k)
     : kind(k), outputMode(omScreen), pxPerMm(kScreenPxPerMm), drawingFlag(true) {
@@ -509,7 +517,7 @@ void cDisegno::DrawDimension(IntPoint p1, IntPoint p2, CanvasColour textColour,
     Vector2 u;
     if (!PrepareDimension(p1, p2, lineColour, offset, length, u)) return;
     IntPoint mid{Trunc((double(p1.x) + p2.x) / 2), Trunc((double(p1.y) + p2.y) / 2)};
-    DrawText(mid, DirectionAngle(u.y, u.x), textColour, h, alignment, Metres(Trunc(length), 8));
+    DrawText(mid, DirectionAngle(u.y, u.x), textColour, h, alignment, MetresText(Trunc(length), 8));
     DrawLine(p1, p2);
     if (Dxf())
         DxfSetPen(PenStyle::Solid, -1, lineColour);
@@ -536,7 +544,7 @@ void cDisegno::DrawTickDimension(IntPoint p1, IntPoint p2, bool showText, Canvas
         int a = alignment - (alignment >= taBaseline ? taBaseline
                              : alignment >= taBottom ? taBottom
                                                      : 0);
-        std::string text = Metres(Trunc(length), 8);
+        std::string text = MetresText(Trunc(length), 8);
         int angle = DirectionAngle(u.y, u.x);
         if (a == taCenter)
             DrawText({Trunc((double(p1.x) + p2.x) / 2), Trunc((double(p1.y) + p2.y) / 2)}, angle,
@@ -558,7 +566,7 @@ void cDisegno::DrawLevelMark(IntPoint p, int32_t value, int alignment, int32_t b
     IntPoint tri[3] = {p, {p.x - d, p.y + d}, {p.x + d, p.y + d}};
     DrawPolygon(tri, 3);
     DrawLine({p.x - d, p.y + bar}, {p.x + d, p.y + bar});
-    DrawText({p.x, p.y + bar}, 0, clRed, b, alignment, Metres(value, 4));
+    DrawText({p.x, p.y + bar}, 0, clRed, b, alignment, MetresText(value, 4));
 }
 
 void cDisegno::DrawNodeSymbol(IntPoint centre, int32_t size, CanvasColour colour) {

@@ -10,6 +10,7 @@
 #include "drawings/Ucanvas.h"
 #include "drawings/Udrawopt.h"
 #include "model/Ungmtry.h"
+#include "resources/Ustrings.h"
 
 class cDxfWriter;
 
@@ -25,6 +26,19 @@ enum TextAlign : int {
     taBottom = 8,
     taBaseline = 24
 };
+
+// The numbers of a drawing's texts take the user's decimal separator on the screen, on paper and
+// in the DXF texts alike, so that a sheet reads the same in print and in CAD.
+char DrawingDecimalSeparator();
+// A printf text for a drawing: its real numbers with the user's decimal separator.
+std::string DrawingText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// DrawingText of a format from the string table.
+template <class... A> std::string DrawingTextOf(int id, A... args) {
+    return DrawingText(LoadStr(id).c_str(), args...);
+}
+// Millimetres as metres with 2 decimals, in the general form when that needs more than the
+// given significant digits; with the user's decimal separator.
+std::string MetresText(int32_t mm, int digits);
 
 class cDisegno {
 public:

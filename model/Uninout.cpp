@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <locale.h>
 #include <system_error>
 
 #include "model/Ungmtry.h"
@@ -261,6 +264,114 @@ std::string LocaliseNumbers(std::string text, char separator, bool inWords) {
         if ((text[i] == '.' || text[i] == ',') && digit(text[i - 1]) && digit(text[i + 1]))
             text[i] = separator;
     return text;
+}
+
+std::string FormatNumbers(char separator, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatNumbersV(separator, format, args);
+    va_end(args);
+    return text;
+}
+
+std::string FormatNumbersV(char separator, const char* format, va_list args) {
+    // The C locale of this thread alone for the conversions: the report and the sheets are
+    // formatted away from the user-interface thread.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t previous = uselocale(cLocale);
+    std::string out;
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        const char* start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        // One conversion: its own printf call with the width and precision given as '*'.
+        int stars[2] = {};
+        int starCount = 0;
+        while (*p && std::strchr("-+ #0'", *p)) ++p;
+        if (*p == '*') {
+            stars[starCount++] = va_arg(args, int);
+            ++p;
+        }
+        while (isDigit(*p)) ++p;
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                stars[starCount++] = va_arg(args, int);
+                ++p;
+            }
+            while (isDigit(*p)) ++p;
+        }
+        int longs = 0;
+        bool sized = false, longDouble = false;
+        for (; *p && std::strchr("hlLzjt", *p); ++p) {
+            longs += *p == 'l';
+            sized |= *p == 'z' || *p == 'j' || *p == 't';
+            longDouble |= *p == 'L';
+        }
+        const char conversion = *p;
+        if (conversion) ++p;
+        const std::string spec(start, p);
+        char buf[512];
+        auto put = [&](auto value) {
+            int n = starCount == 0   ? std::snprintf(buf, sizeof buf, spec.c_str(), value)
+                    : starCount == 1 ? std::snprintf(buf, sizeof buf, spec.c_str(), stars[0], value)
+                                     : std::snprintf(buf, sizeof buf, spec.c_str(), stars[0],
+                                                     stars[1], value);
+            return n < 0 ? std::string() : std::string(buf, std::min<size_t>(n, sizeof buf - 1));
+        };
+        switch (conversion) {
+        case 'd':
+        case 'i':
+            out += sized || longs > 1 ? put(va_arg(args, long long))
+                   : longs            ? put(va_arg(args, long))
+                                      : put(va_arg(args, int));
+            break;
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            out += sized || longs > 1 ? put(va_arg(args, unsigned long long))
+                   : longs            ? put(va_arg(args, unsigned long))
+                                      : put(va_arg(args, unsigned));
+            break;
+        case 'c': out += put(va_arg(args, int)); break;
+        case 's': out += put(va_arg(args, const char*)); break;
+        case 'p': out += put(va_arg(args, void*)); break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': {
+            std::string number =
+                longDouble ? put(va_arg(args, long double)) : put(va_arg(args, double));
+            std::replace(number.begin(), number.end(), '.', separator);
+            out += number;
+            break;
+        }
+        default: out += spec; break; // no such conversion: written as it stands
+        }
+    }
+    uselocale(previous);
+    return out;
+}
+
+bool TypedToReal(std::string text, double& out) {
+    // An empty box is no number (the cell cleaner would read it as 0).
+    if (text.find_first_not_of(' ') == std::string::npos) return false;
+    NormalizeDecimalText(text);
+    return TextToReal(text, out);
 }
 
 void KeepDigitsText(std::string& text) {

@@ -2,8 +2,10 @@
 // Units of measure: the two unit systems, the converters between stored integers, analysis
 // doubles and displayed values, the parsing of typed cell texts into stored fields and a few
 // list helpers shared by the tables and windows. Every text-to-number and number-to-text
-// conversion here ignores the process locale: the decimal separator is always '.'.
+// conversion here ignores the process locale: the decimal separator is '.' unless a routine
+// takes the user's as an argument, and typed texts may use either.
 #include <array>
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -166,6 +168,14 @@ std::string FormatFixed(double value, int decimals);
 // becomes it. A text with letters (a name the user typed) is returned as it is unless the
 // numbers in words are asked for too.
 std::string LocaliseNumbers(std::string text, char separator, bool inWords = false);
+// A printf text whose real numbers (%f, %e, %g, %a) carry the given decimal separator, whatever
+// the process locale; every other character, the texts of %s included, is as printf writes it
+// in the C locale.
+std::string FormatNumbers(char separator, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+std::string FormatNumbersV(char separator, const char* format, va_list args);
+// A number as the user types it, with '.' or ',' as the decimal separator; false when blank.
+bool TypedToReal(std::string text, double& out);
 
 // Cell text cleaners; both keep the length of the text.
 void KeepDigitsText(std::string& text);

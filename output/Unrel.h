@@ -13,6 +13,7 @@
 #include "output/Upageprinter.h"
 
 class zkData;
+enum class ReportTable;
 
 enum ReportOutputMode : uint8_t { PagePrinterOutput = 0, RtfFileOutput = 1 };
 
@@ -94,10 +95,27 @@ public:
 
     // The whole report in the current output mode, chapters and tables as the sections ask.
     void WriteReport();
-    // The range of the progress meter for the wanted sections and levels.
+    // The range of the progress meter for the wanted sections and levels: the steps the report
+    // takes, one per chapter block and two per data table, so that the bar ends with it.
     int CountReportSteps() const;
+    // The pieces of the report besides its data tables.
+    enum class ReportBlock {
+        Text,
+        Legends,
+        PageBreak,
+        AnalysisParameters,
+        VulnerabilityNtc08,
+        VulnerabilityDm96,
+        Summary
+    };
+    // Goes through the report in its order for the wanted sections and levels, each data table
+    // with the current items and table selectors it reads set: the report and the meter's count
+    // follow this one walk.
+    void WalkReport(const std::function<void(ReportTable)>& table,
+                    const std::function<void(ReportBlock)>& block) const;
     // Analysis parameters, seismic masses, pushover checks and limit values of the segments.
-    void WriteSeismicResults();
+    void WalkSeismicResults(const std::function<void(ReportTable)>& table,
+                            const std::function<void(ReportBlock)>& block) const;
 
     // The opening chapters: building, codes, checks, site, model, software, conclusions.
     void WriteReportText();

@@ -140,22 +140,18 @@ void SelectLimitValueCase(int distribution, int angle) {
 } // namespace
 
 int cRelazione::CountReportSteps() const {
-    const ReportSections& s = sections;
+    // The walk sets the current items and selectors its tables read; they come back after.
+    const CurrentItemsKeeper kept;
+    const int16_t distribution = masSisDistribution;
+    const auto selector = vaSiSetSelector;
     int n = 0;
-    n += s.introText + s.legends + 3 * s.gen;
-    n += s.mur + s.fnd + s.imp + s.cor + s.apr + s.trv + s.liv + s.nod;
-    const int perLevel = s.tir + s.par + s.set + s.staticTransBending + s.staticLongBending +
-                         s.staticLongShear + s.seismicTransBending + s.tieStress + s.segmentLimits;
-    for (int l = 0; l < Levels(); ++l) {
-        const bool wanted = LevelWanted(l);
-        if (s.pan) n += (wanted ? 1 : 0) + Panels(l);
-        if (s.sol) n += (wanted ? 1 : 0) + Floors(l);
-        if (!wanted) continue;
-        n += perLevel;
-        if (s.trt) n += modelCounts.parCount;
-    }
-    n += s.fndSoil + s.overturning + 5 * s.seismicMasses + s.pushoverCheck;
-    n += s.globalChecks + s.seismicImprovement + s.vulnerability + s.summary;
+    WalkReport([&n](ReportTable) { n += reportTableFactory ? 2 : 0; },
+               [&n](ReportBlock b) {
+                   n += b == ReportBlock::Text || b == ReportBlock::Legends ||
+                        b == ReportBlock::AnalysisParameters;
+               });
+    masSisDistribution = distribution;
+    vaSiSetSelector = selector;
     return n;
 }
 
@@ -213,18 +209,16 @@ void cRelazione::WriteLegends() {
     StepMeter(1);
 }
 
-void cRelazione::WriteSeismicResults() {
+void cRelazione::WalkSeismicResults(const std::function<void(ReportTable)>& table,
+                                    const std::function<void(ReportBlock)>& block) const {
     using T = ReportTable;
     const ReportSections& s = sections;
-    auto table = [&](T t) {
-        Emit(t, true, [&](std::unique_ptr<zkData> m) { WriteDataTable(std::move(m)); });
-    };
     // The analysis results exist whenever the composer offers these sections; a report run
     // without them prints none of their tables rather than reading what is not there.
     if (!Seismic() || !analisi || !risAnalisi) return;
     const int distributions = analisi->distributionCount;
     if (s.seismicMasses) {
-        WriteAnalysisParameters();
+        block(ReportBlock::AnalysisParameters);
         if (Ntc()) {
             table(T::PerSis);
             table(T::Spettri);
@@ -260,15 +254,10 @@ void cRelazione::WriteSeismicResults() {
 }
 
 void cRelazione::WriteReport() {
-    using T = ReportTable;
-    const ReportSections& s = sections;
     // The tables are printed item by item; the windows' current items come back afterwards.
     const CurrentItemsKeeper kept;
     // A site hazard that fails the values of several tables is told once, after the report.
     const HazardNotice hazardNotice;
-    auto table = [&](T t) {
-        Emit(t, true, [&](std::unique_ptr<zkData> m) { WriteDataTable(std::move(m)); });
-    };
 
     if (Rtf()) {
         cellSeparator = "\t";
@@ -282,10 +271,31 @@ void cRelazione::WriteReport() {
     summaryLevels.clear();
     ShowMeter(LoadStr(50005));
     StepMeter(-CountReportSteps());
+    WalkReport(
+        [this](ReportTable t) {
+            Emit(t, true, [this](std::unique_ptr<zkData> m) { WriteDataTable(std::move(m)); });
+        },
+        [this](ReportBlock b) {
+            switch (b) {
+            case ReportBlock::Text: WriteReportText(); break;
+            case ReportBlock::Legends: WriteLegends(); break;
+            case ReportBlock::PageBreak: PageBreak(); break;
+            case ReportBlock::AnalysisParameters: WriteAnalysisParameters(); break;
+            case ReportBlock::VulnerabilityNtc08: RunVulnerabilityNtc08(); break;
+            case ReportBlock::VulnerabilityDm96: RunVulnerabilityDm96(); break;
+            case ReportBlock::Summary: WriteSummary(); break;
+            }
+        });
+    ShowMeter("");
+}
 
-    if (s.introText) WriteReportText();
-    if (s.legends) WriteLegends();
-    PageBreak();
+void cRelazione::WalkReport(const std::function<void(ReportTable)>& table,
+                            const std::function<void(ReportBlock)>& block) const {
+    using T = ReportTable;
+    const ReportSections& s = sections;
+    if (s.introText) block(ReportBlock::Text);
+    if (s.legends) block(ReportBlock::Legends);
+    block(ReportBlock::PageBreak);
 
     if (s.gen)
         for (T t : {T::Gen, T::Lod, T::Comb}) table(t);
@@ -318,7 +328,7 @@ void cRelazione::WriteReport() {
         }
         if (s.tir && Ties(l) > 0) table(T::Tir);
     }
-    PageBreak();
+    block(ReportBlock::PageBreak);
 
     for (int l = 0; l < Levels(); ++l) {
         if (!LevelWanted(l)) continue;
@@ -334,7 +344,7 @@ void cRelazione::WriteReport() {
             if (ModelGenerated() && LevelHasReinforcedSegments(l)) table(T::MasArm);
         }
     }
-    PageBreak();
+    block(ReportBlock::PageBreak);
 
     for (int l = 0; l < Levels(); ++l) {
         if (!LevelWanted(l)) continue;
@@ -349,18 +359,18 @@ void cRelazione::WriteReport() {
         if (s.tieStress && Ties(l) > 0) table(T::VerTir);
     }
     if (s.overturning) table(T::Rib);
-    PageBreak();
+    block(ReportBlock::PageBreak);
 
-    WriteSeismicResults();
-    PageBreak();
+    WalkSeismicResults(table, block);
+    block(ReportBlock::PageBreak);
 
     if (s.vulnerability && Analysed() && Seismic()) {
         table(T::Rgs);
         if (Ntc()) {
-            RunVulnerabilityNtc08();
+            block(ReportBlock::VulnerabilityNtc08);
             table(T::Qvu08);
         } else {
-            RunVulnerabilityDm96();
+            block(ReportBlock::VulnerabilityDm96);
             table(T::Qvu96);
         }
     }
@@ -372,6 +382,5 @@ void cRelazione::WriteReport() {
         }
     }
 
-    if (s.summary) WriteSummary();
-    ShowMeter("");
+    if (s.summary) block(ReportBlock::Summary);
 }

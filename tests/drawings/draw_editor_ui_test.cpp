@@ -6,12 +6,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "drawings/F2dpianta.h"
 #include "drawings/Ftbcur.h"
@@ -26,10 +29,13 @@
 #include "output/Undxfreader.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
+#include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/drawings/DxfFiles.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/ItalianLocale.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
@@ -472,6 +478,51 @@ TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
     tbCurTir->EditDf->setText("40");
     tbCurTir->FormDeactivate();
     EXPECT_EQ(tirTemplate.diameter, 32);
+}
+
+TEST_F(PlanEditor, PanelNumbersFollowTheLocaleAndReadEitherSeparator) {
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "it_IT" : "C");
+        // The C library's locale where the machine has it, Qt's own always.
+        std::optional<ItalianLocale> cLocale;
+        if (italian) cLocale.emplace();
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+        ScriptedHost host;
+        host.decimalSeparator = LocaleDecimalSeparator();
+        ASSERT_EQ(host.decimalSeparator, italian ? ',' : '.');
+
+        nodTemplate.x = 2500;
+        nodTemplate.y = -1250;
+        Insert(1);
+        tbCurNod->FormActivate();
+        EXPECT_EQ(tbCurNod->EditX->text().toStdString(), italian ? "2,50" : "2.50");
+        EXPECT_EQ(tbCurNod->EditY->text().toStdString(), italian ? "-1,25" : "-1.25");
+        // Typed with either separator, under either locale, the value is the same.
+        for (const auto& [typed, mm] : {std::pair{"3,25", 3250}, std::pair{"3.75", 3750}}) {
+            SCOPED_TRACE(typed);
+            tbCurNod->EditX->setText(typed);
+            tbCurNod->FormDeactivate();
+            EXPECT_EQ(nodTemplate.x, mm);
+        }
+        // The tie's boxes that store what is typed on leaving each one read both too.
+        Insert(5);
+        for (const auto& [typed, mm] : {std::pair{"12,5", 125}, std::pair{"13.5", 135}}) {
+            SCOPED_TRACE(typed);
+            tbCurTir->EditXi->setText(typed);
+            emit tbCurTir->EditXi->editingFinished();
+            EXPECT_EQ(tirTemplate.abscissas[0], mm);
+        }
+
+        // The mouse position in the status bar, in metres with the same separator.
+        Mouse(QEvent::MouseMove, {1500, 2250});
+        const std::string shown = w->StatusPanel(0);
+        EXPECT_EQ(DecimalSeparatorsIn(shown, italian ? ',' : '.'), 2) << shown;
+        EXPECT_EQ(DecimalSeparatorsIn(shown, italian ? '.' : ','), 0) << shown;
+        EXPECT_NE(shown.find(" , "), std::string::npos) << shown;
+        CloseCurrentPanels();
+        Flush();
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(PlanEditor, PanelModifyAppliesTheTickedThickness) {

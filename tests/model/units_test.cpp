@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,52 @@ TEST_F(Units, NumbersWithTheUsersDecimalSeparator) {
     ItalianLocale italian;
     EXPECT_EQ(LocaliseNumbers("citt\xE0 2.5", ',', false), "citt\xE0 2.5");
     EXPECT_EQ(LocaliseNumbers("\xB0 2.5", ',', false), "\xB0 2,5");
+}
+
+TEST_F(Units, FormattedTextsTakeTheSeparatorInTheirRealsOnly) {
+    // The same texts under the C library's C and Italian locales: only the separator asked for
+    // decides, and only the real conversions take it.
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "it_IT" : "C");
+        std::optional<ItalianLocale> locale;
+        if (italian) locale.emplace();
+        EXPECT_EQ(FormatNumbers(',', "%6.2f", 3.14159), "  3,14");
+        EXPECT_EQ(FormatNumbers('.', "%6.2f", 3.14159), "  3.14");
+        EXPECT_EQ(FormatNumbers(',', "%.*g", 4, 1234.5678), "1235");
+        EXPECT_EQ(FormatNumbers(',', "%.*g", 6, 0.000125), "0,000125");
+        EXPECT_EQ(FormatNumbers(',', "%e", 1500.0), "1,500000e+03");
+        // Texts and whole numbers keep their points: a name, a version, a scale.
+        EXPECT_EQ(FormatNumbers(',', "%s: %dx%d d: %.1f", "Trave 1.5", 30, 45, -2.5),
+                  "Trave 1.5: 30x45 d: -2,5");
+        EXPECT_EQ(FormatNumbers(',', "%c%d %ld %zu %5.1f%%", '*', 16, 7L, size_t{8}, 12.25),
+                  "*16 7 8  12,2%");
+        EXPECT_EQ(FormatNumbers(',', "%-6d|%+.0f|%x", 42, 2.5, 255u), "42    |+2|ff");
+        // A separator outside the conversions stays as written.
+        EXPECT_EQ(FormatNumbers(',', "dir. 0.5 %.2f", 0.125), "dir. 0.5 0,12");
+    }
+}
+
+TEST_F(Units, TypedNumbersReadEitherSeparator) {
+    const struct {
+        const char* text;
+        bool read;
+        double value;
+    } cases[] = {
+        {"2,5", true, 2.5}, {"2.5", true, 2.5}, {" -12,75 ", true, -12.75}, {"300", true, 300},
+        {"", false, 0},     {"   ", false, 0},  {"2,5 m", false, 0},        {"abc", false, 0},
+    };
+    for (const bool italian : {false, true}) {
+        std::optional<ItalianLocale> locale;
+        if (italian) locale.emplace();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(italian ? "it_IT " : "C ") + c.text);
+            double v = -1;
+            EXPECT_EQ(TypedToReal(c.text, v), c.read);
+            if (c.read) {
+                EXPECT_DOUBLE_EQ(v, c.value);
+            }
+        }
+    }
 }
 
 TEST_F(Units, RangeListLimitsAndContainment) {

@@ -500,7 +500,9 @@ TEST_F(ReportRun, EverySectionOnAModelWithoutResultsIsSafe) {
     }
 }
 
-TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
+TEST_F(ReportRun, StepCountIsTheStepsTheReportTakes) {
+    // One step per chapter block, two per data table printed: the count follows the tables the
+    // sections and levels print, not the rows of the model.
     cRelazione r;
     struct Case {
         const char* name;
@@ -511,17 +513,23 @@ TEST_F(ReportRun, StepCountFollowsSectionsAndLevels) {
     ReportSections pan{}, sol{}, gen{}, perLevel{}, seismic{};
     pan.pan = 1;
     sol.sol = 1;
-    gen.gen = gen.introText = gen.summary = 1;
+    gen.gen = gen.introText = gen.legends = gen.summary = 1;
     perLevel.tir = perLevel.staticLongShear = perLevel.segmentLimits = 1;
     seismic.seismicMasses = seismic.pushoverCheck = 1;
     modelCounts.solCounts[1] = 2;
+    modelCounts.tirCounts[2] = 1;
     const Case cases[] = {
-        // Panels 1 + 3 + 1 on the levels, plus one for the selected level 1.
-        {"panels", pan, {0, 1}, 5 + 1},
-        {"floors", sol, {1, 1, 1}, 2 + 3},
-        {"general", gen, {}, 3 + 1 + 1},
-        {"per level", perLevel, {0, 1, 1}, 3 * 2},
-        {"seismic", seismic, {}, 5 + 1},
+        // One panels table on level 1; with every level, one on each of the three.
+        {"panels", pan, {0, 1}, 2},
+        {"panels of every level", pan, {1, 1, 1}, 3 * 2},
+        // Level 1 alone has floors: its floors and floor-levels tables.
+        {"floors", sol, {1, 1, 1}, 2 * 2},
+        // Three general tables, the text chapters and the legends; the summary takes none.
+        {"general", gen, {}, 3 * 2 + 1 + 1},
+        // The ties of level 2; the in-plane shear prints no table and the limit values need
+        // results.
+        {"per level", perLevel, {0, 1, 1}, 2},
+        {"seismic without results", seismic, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

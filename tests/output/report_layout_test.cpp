@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "analysis/Uncheck.h"
 #include "output/Unrel.h"
 #include "tests/support/ItalianLocale.h"
+#include "tests/support/LargeBuilding.h"
 #include "tests/support/ReportBuildings.h"
 #include "tests/support/RtfReaders.h"
 
@@ -113,11 +115,7 @@ bool TakeTabStop(std::string& text, TabStop& stop) {
 
 // A decimal separator between two digits.
 bool HasSeparator(const std::string& text, char separator) {
-    for (size_t i = 1; i + 1 < text.size(); ++i)
-        if (text[i] == separator && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
-            std::isdigit(static_cast<unsigned char>(text[i + 1])))
-            return true;
-    return false;
+    return DecimalSeparatorsIn(text, separator) > 0;
 }
 
 bool Blank(const std::string& text) {
@@ -342,6 +340,41 @@ TEST_F(ExampleReportLayout, OneDecimalSeparatorWhateverTheProcessLocale) {
     // No cell keeps the other separator, chapters and analysis parameters included.
     for (const std::string& cell : RtfTables(comma).cells) EXPECT_FALSE(HasSeparator(cell, '.')) << cell;
     for (const std::string& cell : RtfTables(point).cells) EXPECT_FALSE(HasSeparator(cell, ',')) << cell;
+}
+
+// The meter's range is the steps the report takes: its last step fills the bar as the report
+// ends, on the example and on a building of a hundred walls a level alike.
+TEST(ReportMeter, TheLastStepReachesTheRange) {
+    const std::string example = std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } buildings[] = {
+        {"example", [] { return LoadAnalysedExample(); }},
+        {"large building",
+         [&example] {
+             ScriptedHost host;
+             if (!BuildExampleRow(example, 9, 12)) return false;
+             NoCommandWindows windows;
+             AnalysisCommand(windows);
+             return modelState[6] == 1;
+         }},
+    };
+    for (const auto& b : buildings) {
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(b.make());
+        std::vector<int> steps;
+        WholeReportRtf(testing::TempDir() + "vak_report_meter.rtf", '.', &steps);
+        ASSERT_GT(steps.size(), 1u);
+        ASSERT_LT(steps.front(), 0);
+        int taken = 0;
+        for (size_t i = 1; i < steps.size(); ++i) {
+            EXPECT_GT(steps[i], 0);
+            taken += steps[i];
+        }
+        EXPECT_EQ(taken, -steps.front());
+        FreeBuilding();
+    }
 }
 
 } // namespace

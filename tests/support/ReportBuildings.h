@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analysis/Uncheck.h"
 #include "model/Uoptions.h"
@@ -39,8 +40,10 @@ inline void FreeBuilding() {
 }
 
 // The whole report of the model in memory as RTF, every section and level, with the user's
-// decimal separator and the default page setup, written to file and read back.
-inline std::string WholeReportRtf(const std::string& file, char separator = '.') {
+// decimal separator and the default page setup, written to file and read back; the meter's
+// steps into meterSteps when asked.
+inline std::string WholeReportRtf(const std::string& file, char separator = '.',
+                                  std::vector<int>* meterSteps = nullptr) {
     ScriptedHost host;
     host.decimalSeparator = separator;
     const ReportPageSetup saved = reportPageSetup;
@@ -52,5 +55,6 @@ inline std::string WholeReportRtf(const std::string& file, char separator = '.')
     EXPECT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
     reportPageSetup = saved;
     reportLevels = levels;
+    if (meterSteps) *meterSteps = host.steps;
     return rtfcheck::ReadWhole(file);
 }
