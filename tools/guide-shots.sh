@@ -18,6 +18,10 @@ fi
 cmake --build "$build" -j"${JOBS:-4}" --target vak guideshots
 
 export QT_QPA_PLATFORM=xcb
+# The guide's readers run the program under an Italian locale: the pictures show what they see.
+if locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; then
+  export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
+fi
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb-run -a -s "-screen 0 1200x800x24" \
   "$build/guideshots" "$root/$build/bin" "$root/examples/casa-tre-piani.vak" "$out"
