@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <cstdlib>
 #include <filesystem>
@@ -218,6 +219,10 @@ private:
     void Look() {
         auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
         if (!meter || !meter->isVisible()) return;
+        // Not on the screen yet, or not yet framed by the window manager, which then puts it
+        // below its title bar: looks count from the meter as the user sees it.
+        if (!meter->windowHandle() || !meter->windowHandle()->isExposed()) return;
+        if (UnderWindowManager() && meter->frameGeometry() == meter->geometry()) return;
         // A window manager may still move the meter as it frames it: a look counts once the
         // meter stands where the look before found it.
         const QPoint at = meter->mapToGlobal(QPoint(0, 0));
