@@ -611,6 +611,8 @@ TtbCurTir::TtbCurTir()
                                                          SayTyped(EditDf, true, 0, 32, 0);
                                                          ParseIntClamped(tirTemplate.diameter,
                                                                          EditText(EditDf), 0, 32);
+                                                         EditDf->setText(QString::number(
+                                                             tirTemplate.diameter));
                                                      })),
       EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
       ChkFe(NewBox()), ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()),
@@ -622,7 +624,9 @@ TtbCurTir::TtbCurTir()
         QObject::connect(edit, &QLineEdit::editingFinished, this, [edit, &field] {
             double v = 0;
             SayTyped(edit, false, -kUnlimited, kUnlimited, 0);
+            // A refused text gives way to the value kept.
             if (ReadTypedNumber(EditText(edit), false, v)) field = UserLengthCmToStored(v);
+            else Show(edit, StoredToUserLengthCm(field), 0);
         });
     };
     storeCm(EditXi, tirTemplate.abscissas[0]);
