@@ -599,8 +599,10 @@ void CheckNegativeLoads() {
             if (m >= 0 && m < murs) murUsed[static_cast<size_t>(m)] = 1;
         }
     }
+    // Weightless masonry carries no seismic mass and no axial load to resist shear with: the
+    // capacity of the building would read higher than it is.
     for (int m = 0; m < murs; ++m)
-        if (murUsed[static_cast<size_t>(m)] && murTable[m].unitWeight < 0) Report(40125, {m + 1});
+        if (murUsed[static_cast<size_t>(m)] && murTable[m].unitWeight <= 0) Report(40125, {m + 1});
     for (int i = 0; i < imps; ++i)
         if (impUsed[static_cast<size_t>(i)] && impTable[i].selfWeight < 0) Report(40126, {i + 1});
 }
@@ -609,7 +611,7 @@ void CheckTies() {
     for (int l = 0; l < LivCount(); ++l) {
         const auto& t = tirTables[static_cast<size_t>(l)];
         for (int i = 0; i < t.count(); ++i)
-            if (t[i].diameter == 0 || t[i].length < 300 || !TirIsValid(l, i))
+            if (t[i].diameter <= 0 || t[i].length < 300 || !TirIsValid(l, i))
                 Report(40112, {i + 1, l});
     }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
@@ -75,6 +76,25 @@ int16_t Index(const QComboBox* list) {
     return static_cast<int16_t>(std::max(0, list->currentIndex()));
 }
 
+// Leaves in the status text what becomes of the number in a box that the parsers read against
+// min..max: the reason a text that is no number is refused, or the limit a value is stored at,
+// with the decimals the box shows. A blank box, or a number within the limits, says nothing.
+void SayTyped(const QLineEdit* box, bool whole, double min, double max, int decimals) {
+    const std::string text = EditText(box);
+    double v = 0;
+    if (text.empty()) return;
+    if (!ReadTypedNumber(text, whole, v)) {
+        statusText = RefusedNumberText(text, whole);
+        return;
+    }
+    const double kept = std::clamp(v, min, std::max(min, max));
+    if (kept != v)
+        statusText = BroughtToLimitText(
+            LocaliseNumbers(FormatFixed(kept, decimals), LocaleDecimalSeparator()));
+}
+
+constexpr double kUnlimited = std::numeric_limits<double>::max();
+
 void Show(QLineEdit* edit, double value, int decimals) {
     edit->setText(ShownNumbers(FormatFixed(value, decimals)));
 }
@@ -96,7 +116,7 @@ void AttachStepArrows(QObject* owner, QToolButton* up, QToolButton* down, QLineE
                       int max) {
     auto step = [box, min, max](int by) {
         double v = min;
-        if (!TypedToReal(EditText(box), v)) v = min;
+        if (!ReadTypedNumber(EditText(box), false, v)) v = min;
         const double next = std::clamp(std::trunc(v) + by, double(min), double(max));
         box->setText(QString::number(static_cast<int>(next)));
     };
@@ -230,6 +250,8 @@ void TtbCurNod::LoadControls() {
 
 void TtbCurNod::StoreControls() {
     const double lim = MToUserLengthM(9999);
+    SayTyped(EditX, false, -lim, lim, 2);
+    SayTyped(EditY, false, -lim, lim, 2);
     ParseCodedToInt(nodTemplate.x, EditText(EditX), kMetres, -lim, lim);
     ParseCodedToInt(nodTemplate.y, EditText(EditY), kMetres, -lim, lim);
 }
@@ -346,6 +368,9 @@ void TtbCurPan::StoreControls() {
     EditSpdExit();
     PanRec& t = panTemplate;
     const double line = KgfPerMToUserLineLoad(99999), pre = KgfPerCm2ToUserAreaLoad(99);
+    SayTyped(EditCp, false, -line, line, 1);
+    SayTyped(EditPo, false, -pre, pre, 1);
+    SayTyped(EditPv, false, -pre, pre, 1);
     if (ParseCodedToInt(t.lineLoad, EditText(EditCp), kLineLoad, -line, line))
         Show(EditCp, StoredToUserLineLoad(t.lineLoad), 1);
     if (ParseCodedToInt(t.pretensionH, EditText(EditPo), kAreaLoad, -pre, pre))
@@ -415,16 +440,19 @@ void TtbCurPan::UpDownSpClick(bool up) {
 
 void TtbCurPan::EditSpExit() {
     if (panTemplate.kind == pkBeam) return;
+    SayTyped(EditSp, false, 0, MToUserLengthCm(9), 1);
     ParseCodedToShort(panTemplate.coreThick, EditText(EditSp), kCentimetres, 0, MToUserLengthCm(9));
     UpdatePanDerived(&panTemplate);
 }
 
 void TtbCurPan::EditSpsExit() {
+    SayTyped(EditSps, false, 0, MToUserLengthCm(9), 1);
     ParseCodedToShort(panTemplate.layerLeft, EditText(EditSps), kCentimetres, 0,
                       MToUserLengthCm(9));
 }
 
 void TtbCurPan::EditSpdExit() {
+    SayTyped(EditSpd, false, 0, MToUserLengthCm(9), 1);
     ParseCodedToShort(panTemplate.layerRight, EditText(EditSpd), kCentimetres, 0,
                       MToUserLengthCm(9));
 }
@@ -432,6 +460,7 @@ void TtbCurPan::EditSpdExit() {
 void TtbCurPan::EditDfExit() {
     if (panTemplate.fixedEdge == kFixedLineAssigned) {
         const double lim = MToUserLengthCm(9);
+        SayTyped(EditDf, false, -lim, lim, 1);
         ParseCodedToShort(panTemplate.axisOffset, EditText(EditDf), kCentimetres, -lim, lim);
     }
     update();
@@ -485,8 +514,11 @@ void TtbCurSol::LoadControls() {
 }
 
 void TtbCurSol::StoreControls() {
-    ParseShortClamped(solTemplate.joistAngle, EditText(EditAlfa), -360, 360);
     const double lim = KgfPerM2ToUserAreaLoad(99999);
+    SayTyped(EditAlfa, true, -360, 360, 0);
+    SayTyped(EditCp, false, -lim, lim, 1);
+    SayTyped(EditCa, false, -lim, lim, 1);
+    ParseShortClamped(solTemplate.joistAngle, EditText(EditAlfa), -360, 360);
     ParseCodedToInt(solTemplate.permLoad, EditText(EditCp), kAreaLoad, -lim, lim);
     ParseCodedToInt(solTemplate.varLoad, EditText(EditCa), kAreaLoad, -lim, lim);
 }
@@ -545,6 +577,8 @@ void TtbCurApn::LoadControls() {
 
 void TtbCurApn::StoreControls() {
     const double lim = MToUserLengthCm(999);
+    SayTyped(EditX, false, -lim, lim, 1);
+    SayTyped(EditY, false, -lim, lim, 1);
     int32_t shown = AprAbscissaShown(currentPan, Level(), aprEntryTemplate.centre);
     if (ParseCodedToInt(shown, EditText(EditX), kCentimetres, -lim, lim))
         aprEntryTemplate.centre = AprAbscissaStored(currentPan, Level(), shown);
@@ -574,9 +608,11 @@ TtbCurTir::TtbCurTir()
     : TtbCur({24000, 24000, 24001, 5305, 5, false}), ComboFe(NewList(24021, 6)),
       ComboAn(NewList(24030, 2)), EditDf(NewExitEdit(this,
                                                      [this] {
-                                                         double v = 0;
-                                                         if (TypedToReal(EditText(EditDf), v))
-                                                             tirTemplate.diameter = TruncToInt(v);
+                                                         SayTyped(EditDf, true, 0, 32, 0);
+                                                         ParseIntClamped(tirTemplate.diameter,
+                                                                         EditText(EditDf), 0, 32);
+                                                         EditDf->setText(QString::number(
+                                                             tirTemplate.diameter));
                                                      })),
       EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
       ChkFe(NewBox()), ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()),
@@ -587,7 +623,10 @@ TtbCurTir::TtbCurTir()
     auto storeCm = [this](QLineEdit* edit, int32_t& field) {
         QObject::connect(edit, &QLineEdit::editingFinished, this, [edit, &field] {
             double v = 0;
-            if (TypedToReal(EditText(edit), v)) field = UserLengthCmToStored(v);
+            SayTyped(edit, false, -kUnlimited, kUnlimited, 0);
+            // A refused text gives way to the value kept.
+            if (ReadTypedNumber(EditText(edit), false, v)) field = UserLengthCmToStored(v);
+            else Show(edit, StoredToUserLengthCm(field), 0);
         });
     };
     storeCm(EditXi, tirTemplate.abscissas[0]);
@@ -626,8 +665,13 @@ void TtbCurTir::LoadControls() {
 
 void TtbCurTir::StoreControls() {
     TirRec& t = tirTemplate;
-    ParseIntClamped(t.diameter, EditText(EditDf), 0, 32);
     const double pos = MToUserLengthCm(99), size = MToUserLengthCm(9);
+    SayTyped(EditDf, true, 0, 32, 0);
+    SayTyped(EditXi, false, -pos, pos, 0);
+    SayTyped(EditXj, false, -pos, pos, 0);
+    SayTyped(EditB, false, 0, size, 0);
+    SayTyped(EditH, false, 0, size, 0);
+    ParseIntClamped(t.diameter, EditText(EditDf), 0, 32);
     ParseCodedToInt(t.abscissas[0], EditText(EditXi), kCentimetres, -pos, pos);
     ParseCodedToInt(t.abscissas[1], EditText(EditXj), kCentimetres, -pos, pos);
     ParseCodedToInt(t.anchorWidth, EditText(EditB), kCentimetres, 0, size);

@@ -50,6 +50,8 @@ QVariant CellToVariant(int kind, const CellValue& v) {
     case ckReal:
         if (const double* d = std::get_if<double>(&v)) return RoundToGrid(*d);
         if (const int32_t* i = std::get_if<int32_t>(&v)) return static_cast<double>(*i);
+        // A bound in words (">2475"), where a number cannot say the value.
+        if (const std::string* s = std::get_if<std::string>(&v)) return FromCp1252(*s);
         return {};
     case ckCheck:
         return ValueChecked(v);

@@ -87,6 +87,19 @@ double PeakBaseShear(int k) {
     return peak;
 }
 
+// The peak base shear in direction y: of the case whose angle (360/n each) is 90 degrees, or the
+// nearest to it. A count of the form 4m+2 has two cases equally near, on either side of 90
+// degrees: the weaker of them stands for the direction.
+double PeakBaseShearY() {
+    const int n = projectSettings.incidenceAngleCount;
+    if (n <= 0) return PeakBaseShear(0);
+    const int below = n / 4; // its angle 360 * below / n is at or below 90 degrees
+    const int offBelow = n - 4 * below, offAbove = 4 * (below + 1) - n; // distances x n/360
+    if (offBelow == 0 || offBelow < offAbove) return PeakBaseShear(below);
+    if (offAbove < offBelow) return PeakBaseShear(below + 1);
+    return std::min(PeakBaseShear(below), PeakBaseShear(below + 1));
+}
+
 double Ratio(double a, double b) {
     return b > 0 ? a / b : 0.0;
 }
@@ -108,7 +121,7 @@ struct StoreyFigures {
         const double share =
             ResultsShown() ? Ratio(livTable[l].storeyForce[kRegularityDistribution], base) : 0.0;
         tux = 0.001 * share * PeakBaseShear(0);
-        tuy = 0.001 * share * PeakBaseShear(projectSettings.incidenceAngleCount / 4);
+        tuy = 0.001 * share * PeakBaseShearY();
         ratios = {Ratio(m, kx), Ratio(m, ky), Ratio(m, tux), Ratio(m, tuy)};
     }
 };

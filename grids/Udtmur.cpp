@@ -309,9 +309,7 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     case mcQuality: {
         // Read as a number and kept whole: "45.7" is 45, not the digits 457.
         double q = 0;
-        std::string t = text;
-        NormalizeDecimalText(t);
-        if (!TextToReal(t, q)) return 0;
+        if (!ValueNumber(value, q)) return 0;
         if (!ParseShortClamped(p.qualityIndex,
                                std::to_string(TruncSaturated(std::clamp(q, 0.0, 100.0))), 0, 100))
             return 0;
@@ -320,10 +318,8 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     case mcF:
     case mcFv: {
         if (!p.lockMechanical) return 0; // the correlation owns them
-        std::string t = text;
-        NormalizeDecimalText(t);
         double x = 0;
-        if (!TextToReal(t, x)) return 0;
+        if (!ValueNumber(value, x)) return 0;
         return ParseCodedToInt(column == mcF ? p.f : p.fv, FormatFixed(x * StrengthShare(p), 6),
                                kStress, stressMin, stressMax)
                    ? cdModel

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/Unsismici.h"
 #include "analysis/Unvuln.h"
 #include "grids/Udtris.h"
 #include "grids/Ugrids.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kQmsTitle = 22901, kQvu08Title = 22851, kQvu96Title = 22801;
 constexpr int kYes = 50301, kNo = 50302;
 constexpr int kDirectionX = 22856, kDirectionY = 22857;
+constexpr int kLongReturn = 60450; // ">2475"
 constexpr int kFailureItems = 22852, kSpandrelItems = 22854, kMasonryItems = 40700;
 constexpr int kMasonryKinds = 8, kComputedMasonry = 7;
 constexpr int kOverturningSlot = 10;
@@ -299,7 +301,13 @@ void TdtQvu08::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (storey) value = Vuln(*l, vvSpectral + j);
         break;
     case q8Prr:
-        if (storey && HazardGave(*l, vvReturnPeriod + j)) value = Vuln(*l, vvReturnPeriod + j);
+        if (storey && HazardGave(*l, vvReturnPeriod + j)) {
+            // The search stops at the grid's last period: a capacity there lies at or beyond
+            // it, and reads as the check table and the report read it.
+            const double years = Vuln(*l, vvReturnPeriod + j);
+            if (years >= hazardReturnPeriods.back()) value = LoadStr(kLongReturn);
+            else value = years;
+        }
         break;
     case q8Agr:
         if (storey && HazardGave(*l, vvSiteAg + j)) value = Vuln(*l, vvSiteAg + j) * 0.001;

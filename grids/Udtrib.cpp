@@ -154,13 +154,7 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     }
     case rcX: {
         double metres = 0;
-        if (const double* d = std::get_if<double>(&value)) {
-            metres = *d;
-        } else {
-            std::string text = ValueText(value);
-            NormalizeDecimalText(text);
-            if (!TextToReal(text, metres)) return CheckRow(row);
-        }
+        if (!ValueNumber(value, metres)) return CheckRow(row);
         return place(r->wall, UserLengthMToStored(metres) / 10);
     }
     default:

@@ -241,10 +241,8 @@ int CorGridRules::Edit(int column, int row, CorRec& p, const CellValue& value) {
         depth = ValueLengthCm(value, p.height) ? cdModel : 0;
         break;
     case crForce: {
-        std::string text = ValueText(value);
-        NormalizeDecimalText(text);
         double x = 0;
-        if (!TextToReal(text, x)) break;
+        if (!ValueNumber(value, x)) break;
         p.limitTransverseForce = UserLineLoadToStored(x);
         couple(p.limitTransverseForce > 0);
         depth = cdModel;
@@ -406,10 +404,8 @@ int ImpGridRules::Edit(int column, int row, ImpRec& p, const CellValue& value) {
     } else if (column == imFactor) {
         depth = ParseScaledToShort(p.distributionFactor, ValueText(value), 0, 1, 100) ? cdModel : 0;
     } else if (column == imWeight) {
-        std::string text = ValueText(value);
-        NormalizeDecimalText(text);
         double x = 0;
-        if (TextToReal(text, x)) {
+        if (ValueNumber(value, x)) {
             p.selfWeight = UserAreaLoadToStored(x);
             depth = cdModel;
         }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 // SelectCurrent wraps past the last and the first level.
@@ -34,19 +36,6 @@ void SayRefused(int textId) {
     if (statusText.empty()) statusText = LoadStr(textId);
 }
 
-bool ReadTypedNumber(const std::string& text, bool whole, double& number) {
-    const auto separators =
-        std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; });
-    // "1.234,5" is no number: dropping a separator would read it a thousand times smaller.
-    if (separators > (whole ? 0 : 1)) return false;
-    std::string plain = text;
-    std::replace(plain.begin(), plain.end(), ',', '.');
-    double v = 0;
-    if (!TextToReal(plain, v) || (whole && v != std::trunc(v))) return false;
-    number = v;
-    return true;
-}
-
 namespace {
 
 bool IsBlankText(const std::string& text) {
@@ -55,8 +44,10 @@ bool IsBlankText(const std::string& text) {
 
 // The value of a number column as the rules are to see it: read whole, kept whole in an
 // integer column and kept within the column's limits. An empty text passes as it is (the
-// parsers decide what nothing means); false for a value that reads as no number.
-bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited) {
+// parsers decide what nothing means); false for a value that reads as no number. limit is set
+// to the limit a value was brought to.
+bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited,
+                 std::optional<double>& limit) {
     double number = 0;
     if (const std::string* text = std::get_if<std::string>(&value)) {
         if (IsBlankText(*text)) {
@@ -67,12 +58,30 @@ bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited
     } else if (!ValueNumber(value, number)) {
         return false;
     }
-    if (d.HasLimits()) number = std::clamp(number, d.minValue, std::max(d.minValue, d.maxValue));
+    if (d.HasLimits()) {
+        const double kept = std::clamp(number, d.minValue, std::max(d.minValue, d.maxValue));
+        if (kept != number) limit = kept;
+        number = kept;
+    }
     if (d.kind == ckInteger)
         limited = static_cast<int32_t>(std::clamp(std::round(number), kNoMinimum, kNoMaximum));
     else
         limited = number;
     return true;
+}
+
+// The status text of a value the column refused as no number, with the text typed.
+void SayNotANumber(const ColumnDesc& d, const CellValue& value) {
+    statusText = RefusedNumberText(ValueText(value), d.kind == ckInteger);
+}
+
+// The limit a value was stored at, as the column shows it (its decimals, the user's separator
+// and the unit), ahead of what the edit itself reported.
+void SayBroughtToLimit(const ColumnDesc& d, double limit) {
+    std::string shown =
+        LocaliseNumbers(FormatFixed(limit, std::clamp(d.decimals, 0, 4)), host().DecimalSeparator());
+    if (const std::string& unit = UnitLabel(d.unit); !unit.empty()) shown += " " + unit;
+    statusText = BroughtToLimitText(shown) + statusText;
 }
 
 } // namespace
@@ -101,10 +110,12 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         return result;
     }
     CellValue given = value;
+    std::optional<double> limit;
     switch (d.kind) {
     case ckInteger:
     case ckReal:
-        if (!LimitNumber(d, value, given)) {
+        if (!LimitNumber(d, value, given, limit)) {
+            SayNotANumber(d, value);
             result.status = CellCommit::NotANumber;
             return result;
         }
@@ -113,6 +124,7 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         if (const std::string* text = std::get_if<std::string>(&value)) {
             double number = 0;
             if (!ReadTypedNumber(*text, false, number)) {
+                SayNotANumber(d, value);
                 result.status = CellCommit::NotANumber;
                 return result;
             }
@@ -133,6 +145,7 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     }
     result.status = CellCommit::Applied;
     result.bad = WarnInvalidRow(rules.SetCellValue(column, row, given));
+    if (limit) SayBroughtToLimit(d, *limit);
     return result;
 }
 

@@ -110,11 +110,6 @@ struct CellCommitResult {
 // placeholder row of an empty table).
 bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSource source);
 
-// A typed number read whole or not at all: a real takes one decimal separator ('.' or ','),
-// a whole number none; both take an exponent ("1e9"), a whole number only when the value it
-// gives is whole. False for any other text.
-bool ReadTypedNumber(const std::string& text, bool whole, double& number);
-
 // The one path of a typed or pasted value into a table. A cell that does not take the value
 // refuses it, as does a list index outside the list, and the status text says so. A number
 // column reads the value as a number (integer columns as a whole number) and keeps it within

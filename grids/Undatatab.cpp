@@ -108,7 +108,7 @@ bool ValueChecked(const CellValue& value) {
     if (const double* d = std::get_if<double>(&value)) return *d != 0;
     if (const std::string* s = std::get_if<std::string>(&value)) {
         double d = 0;
-        return TextToReal(*s, d) && d != 0;
+        return ReadTypedNumber(*s, false, d) && d != 0;
     }
     return false;
 }
@@ -128,9 +128,13 @@ bool ValueNumber(const CellValue& value, double& out) {
         out = *d;
         return std::isfinite(out);
     }
-    std::string text = ValueText(value);
-    NormalizeDecimalText(text);
-    return TextToReal(text, out);
+    // An emptied cell is 0, as the parsers read it.
+    const std::string text = ValueText(value);
+    if (text.empty()) {
+        out = 0;
+        return true;
+    }
+    return ReadTypedNumber(text, false, out);
 }
 
 bool ValueLengthCm(const CellValue& value, int32_t& mm) {

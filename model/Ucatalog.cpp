@@ -570,6 +570,8 @@ void ModifyTrv(int k) {
 }
 
 void RecomputeFndPans() {
+    // The nodes refreshed here are not the edit's: the status keeps the edit's own text.
+    const std::string status = statusText;
     for (int lv = 0; lv < kMaxLiv; ++lv) {
         auto& pans = panTables[static_cast<size_t>(lv)];
         for (int i = 0; i < pans.count(); ++i) {
@@ -591,6 +593,7 @@ void RecomputeFndPans() {
             RebuildPansAtNod(b, lv);
         }
     }
+    statusText = status;
 }
 
 int AprLintelLength(const AprRec& apr) {

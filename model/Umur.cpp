@@ -410,9 +410,12 @@ void SetMurKindColor(const MurRec& rec, uint32_t colour) {
 }
 
 void RefreshAfterMurEdit() {
+    // Every node is refreshed: the status keeps the edit's own text, not the last node's.
+    const std::string status = statusText;
     for (int lv = 0; lv < modelCounts.livCount && lv < kMaxLiv; ++lv)
         for (NodRec& n : nodTable)
             UpdateNodMur(&n, lv);
+    statusText = status;
     if (!host().PanelPropertiesOpen()) return;
     if (currentLiv < 0 || currentLiv >= kMaxLiv) return;
     auto& pans = panTables[static_cast<size_t>(currentLiv)];

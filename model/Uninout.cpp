@@ -19,6 +19,8 @@ constexpr int kLabelMetre = 9400;
 constexpr int kLabelCentimetre = 9401;
 constexpr int kLabelSquareMetre = 9402;
 constexpr int kLabelSquareCentimetre = 9403;
+// Status texts of a typed number.
+constexpr int kNotANumber = 23980, kNotAWholeNumber = 23981, kBroughtToLimit = 23982;
 
 // Range-list numbers are capped here, not at 32767.
 constexpr int kRangeCap = 32000;
@@ -70,10 +72,11 @@ template <class T> bool SetIfChanged(T& field, T value) {
     return true;
 }
 
-// Shared body of the coded and scaled parsers: the clamped value of a real cell text.
-bool ParseClampedReal(std::string& text, double min, double max, double& v) {
-    NormalizeDecimalText(text);
-    if (!TextToReal(text, v)) return false;
+// Shared body of the parsers: the clamped value of a cell text. An empty text is 0, as an
+// emptied cell has always been.
+bool ParseClampedNumber(const std::string& text, bool whole, double min, double max, double& v) {
+    if (text.empty()) v = 0;
+    else if (!ReadTypedNumber(text, whole, v)) return false;
     v = Clamp(v, min, max);
     return true;
 }
@@ -367,94 +370,76 @@ std::string FormatNumbersV(char separator, const char* format, va_list args) {
     return out;
 }
 
-bool TypedToReal(std::string text, double& out) {
-    // An empty box is no number (the cell cleaner would read it as 0).
-    if (text.find_first_not_of(' ') == std::string::npos) return false;
-    NormalizeDecimalText(text);
-    return TextToReal(text, out);
+bool ReadTypedNumber(const std::string& text, bool whole, double& number) {
+    const auto separators =
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; });
+    // "1.234,5" is no number: dropping a separator would read it a thousand times smaller.
+    if (separators > (whole ? 0 : 1)) return false;
+    std::string plain = text;
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    double v = 0;
+    if (!TextToReal(plain, v) || (whole && v != std::trunc(v))) return false;
+    number = v;
+    return true;
 }
 
-void KeepDigitsText(std::string& text) {
-    if (text.empty()) {
-        text = "0";
-        return;
-    }
-    size_t w = 0;
-    for (char c : text)
-        if (IsDigit(c)) text[w++] = c;
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(w), text.end(), ' ');
+std::string RefusedNumberText(const std::string& text, bool whole) {
+    return FillText(LoadStr(whole ? kNotAWholeNumber : kNotANumber), {text});
 }
 
-void NormalizeDecimalText(std::string& text) {
-    if (text.empty()) {
-        text = "0";
-        return;
-    }
-    size_t w = 0;
-    bool separatorSeen = false;
-    for (char c : text) {
-        if (c == ',' || c == '.') {
-            if (separatorSeen) continue;
-            separatorSeen = true;
-            c = '.';
-        }
-        text[w++] = c;
-    }
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(w), text.end(), ' ');
+std::string BroughtToLimitText(const std::string& shownLimit) {
+    return FillText(LoadStr(kBroughtToLimit), {shownLimit});
 }
 
 bool ParseShortIfChanged(int16_t& field, std::string text) {
-    KeepDigitsText(text);
-    int32_t v;
-    if (!TextToInt(text, v)) return false;
-    return SetShortIfChanged(field, Saturate16(v));
+    double v = 0;
+    if (!ParseClampedNumber(text, true, INT16_MIN, INT16_MAX, v)) return false;
+    return SetShortIfChanged(field, static_cast<int16_t>(v));
 }
 
 bool ParseShortClamped(int16_t& field, std::string text, int16_t min, int16_t max) {
-    KeepDigitsText(text);
-    int32_t v;
-    if (!TextToInt(text, v)) return false;
+    double v = 0;
     // Clamped before it is narrowed: "65537" in 0..100 is 100, not 1.
-    return SetShortIfChanged(field, static_cast<int16_t>(Clamp<int32_t>(v, min, max)));
+    if (!ParseClampedNumber(text, true, min, max, v)) return false;
+    return SetShortIfChanged(field, static_cast<int16_t>(v));
 }
 
 bool ParseIntClamped(int32_t& field, std::string text, int32_t min, int32_t max) {
-    KeepDigitsText(text);
-    int32_t v;
-    if (!TextToInt(text, v)) return false;
-    return SetIntIfChanged(field, Clamp(v, min, max));
+    double v = 0;
+    if (!ParseClampedNumber(text, true, min, max, v)) return false;
+    return SetIntIfChanged(field, static_cast<int32_t>(v));
 }
 
 bool ParseCodedToShort(int16_t& field, std::string text, StoreCode code, double min,
                        double max) {
     double v;
     int32_t stored;
-    if (!ParseClampedReal(text, min, max, v) || !StoreCoded(v, code, stored)) return false;
+    if (!ParseClampedNumber(text, false, min, max, v) || !StoreCoded(v, code, stored)) return false;
     return SetShortIfChanged(field, Saturate16(stored));
 }
 
 bool ParseCodedToInt(int32_t& field, std::string text, StoreCode code, double min, double max) {
     double v;
     int32_t stored;
-    if (!ParseClampedReal(text, min, max, v) || !StoreCoded(v, code, stored)) return false;
+    if (!ParseClampedNumber(text, false, min, max, v) || !StoreCoded(v, code, stored)) return false;
     return SetIntIfChanged(field, stored);
 }
 
 bool ParseScaledToShort(int16_t& field, std::string text, double min, double max, double scale) {
     double v;
-    if (text.empty() || !ParseClampedReal(text, min, max, v)) return false;
+    if (text.empty() || !ParseClampedNumber(text, false, min, max, v)) return false;
     return SetShortIfChanged(field, Saturate16(RoundScaled(v, scale)));
 }
 
 bool ParseScaledToInt(int32_t& field, std::string text, double min, double max, double scale) {
     double v;
-    if (text.empty() || !ParseClampedReal(text, min, max, v)) return false;
+    if (text.empty() || !ParseClampedNumber(text, false, min, max, v)) return false;
     return SetIntIfChanged(field, RoundScaled(v, scale));
 }
 
 bool ParseScaledToReal(double& field, std::string text, double min, double max, double scale) {
     double v;
-    if (text.empty() || !ParseClampedReal(text, min, max, v)) return false;
+    if (text.empty() || !ParseClampedNumber(text, false, min, max, v)) return false;
     return SetIfChanged(field, v * scale);
 }
 

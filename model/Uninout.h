@@ -174,16 +174,21 @@ std::string LocaliseNumbers(std::string text, char separator, bool inWords = fal
 std::string FormatNumbers(char separator, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 std::string FormatNumbersV(char separator, const char* format, va_list args);
-// A number as the user types it, with '.' or ',' as the decimal separator; false when blank.
-bool TypedToReal(std::string text, double& out);
+// The one reader of a number the user typed or pasted, in a table cell, a property box or a
+// settings window: read whole or not at all. A real takes one decimal separator ('.' or ','), a
+// whole number none; both take a sign and an exponent ("1e3"), a whole number only when the
+// value it gives is whole. False for any other text, a blank one included.
+bool ReadTypedNumber(const std::string& text, bool whole, double& number);
+// The status texts of a typed number: refused as no number (with the text typed), or stored at
+// the limit given as shown to the user.
+std::string RefusedNumberText(const std::string& text, bool whole);
+std::string BroughtToLimitText(const std::string& shownLimit);
 
-// Cell text cleaners; both keep the length of the text.
-void KeepDigitsText(std::string& text);
-void NormalizeDecimalText(std::string& text);
-
-// Cell parsers: true when a value different from the field's was stored. min and max are in
-// displayed units and clamp the parsed value before any conversion (min wins over max). A
-// 16-bit field takes a value beyond its range as its nearest bound, never by its low bits.
+// Cell parsers: true when a value different from the field's was stored. The text is read by
+// ReadTypedNumber (whole for the short and int parsers, real for the others); an empty text is
+// 0 for all but the scaled ones, which refuse it. min and max are in displayed units and clamp
+// the parsed value before any conversion (min wins over max). A 16-bit field takes a value
+// beyond its range as its nearest bound, never by its low bits.
 bool ParseShortIfChanged(int16_t& field, std::string text);
 bool ParseShortClamped(int16_t& field, std::string text, int16_t min, int16_t max);
 bool ParseIntClamped(int32_t& field, std::string text, int32_t min, int32_t max);

@@ -364,8 +364,9 @@ void TtbSismici::CommitCoordinates() {
     if (!latTyped && !lngTyped) return;
     const std::string lat = Text(Lat);
     const std::string lng = Text(Lng);
-    if (CommitSiteCoordinates(latTyped ? &lat : nullptr, lngTyped ? &lng : nullptr))
-        RequestReload();
+    // Refused coordinates give way to the stored ones, which the window shows again.
+    CommitSiteCoordinates(latTyped ? &lat : nullptr, lngTyped ? &lng : nullptr);
+    RequestReload();
 }
 
 void TtbSismici::EditExit(SiteEdit edit) {

@@ -104,16 +104,16 @@ void SetUnitSystemChoice(int choice) {
 }
 
 bool CommitGridFontText(const std::string& text) {
-    int32_t v = 0;
-    if (!TextToInt(text, v)) return false;
-    StoreGridFont(v);
+    double v = 0;
+    if (!ReadTypedNumber(text, true, v)) return false;
+    StoreGridFont(static_cast<int>(std::clamp<double>(v, INT32_MIN, INT32_MAX)));
     return true;
 }
 
 bool StepGridFont(const std::string& text, int step) {
-    int32_t v = 0;
-    if (!TextToInt(text, v)) return false;
-    StoreGridFont(static_cast<int>(std::clamp<int64_t>(int64_t{v} + step, INT32_MIN, INT32_MAX)));
+    double v = 0;
+    if (!ReadTypedNumber(text, true, v)) return false;
+    StoreGridFont(static_cast<int>(std::clamp<double>(v + step, INT32_MIN, INT32_MAX)));
     return true;
 }
 

@@ -245,14 +245,17 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
 
 bool CommitSiteCoordinates(const std::string* latitude, const std::string* longitude) {
     SeismicSite& st = Site();
+    const int32_t oldLatitude = st.siteLatitude, oldLongitude = st.siteLongitude;
     bool changed = false;
     if (latitude && ParseScaledToInt(st.siteLatitude, *latitude, 0, 180, 1000)) changed = true;
     if (longitude && ParseScaledToInt(st.siteLongitude, *longitude, 0, 360, 1000))
         changed = true;
     if (!changed) return false;
-    // The typed coordinates stay stored, to be saved, when the grid has no hazard for them.
+    // Coordinates the grid gives no hazard for are refused (LoadHazardTable has said why): the
+    // site keeps the place its hazard, spectra and results belong to.
     if (!LoadHazardTable()) {
-        MarkModified();
+        st.siteLatitude = oldLatitude;
+        st.siteLongitude = oldLongitude;
         return false;
     }
     UpdateSiteSpectra();

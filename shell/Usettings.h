@@ -31,7 +31,8 @@ std::string SiteEditText(SiteEdit edit, int s);
 bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text);
 // Commits the two coordinates together, a null text standing for an edit left untouched: the
 // hazard grid is read once, for the final point. True when the window must reload; coordinates
-// the grid has no hazard for are kept and marked modified.
+// the grid has no hazard for (outside it, or the grid missing or damaged) are refused after the
+// grid's message, and the previous ones stay.
 bool CommitSiteCoordinates(const std::string* latitude, const std::string* longitude);
 // The lists of the two panels, by item index; true when the window must reload.
 bool CommitZoneChoice(int item);

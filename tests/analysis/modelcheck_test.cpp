@@ -256,8 +256,10 @@ TEST_F(CheckTest, ShortOrBrokenTieIsAnError) {
     EXPECT_EQ(m[0], Text(40112, {1, 1}));
     tirTables[1][0].length = 4000;
     EXPECT_TRUE(Run(CheckTies).empty());
-    tirTables[1][0].diameter = 0;
-    EXPECT_EQ(Run(CheckTies).size(), 1u);
+    for (int32_t diameter : {0, -16}) { // a negative one would act as its positive
+        tirTables[1][0].diameter = diameter;
+        EXPECT_EQ(Run(CheckTies).size(), 1u) << diameter;
+    }
 }
 
 TEST_F(CheckTest, BeamWithoutWallsIsReportedOnce) {
@@ -417,6 +419,13 @@ INSTANTIATE_TEST_SUITE_P(
                          [] { return FillText(LoadStr(30441), {"2", "1"}); }},
         MeaninglessValue{"masonry of negative weight",
                          [] { murTable[PanMurIndex(&panTables[1][0])].unitWeight = -1800; },
+                         [] {
+                             return FillText(LoadStr(40125),
+                                             {std::to_string(PanMurIndex(&panTables[1][0]) + 1)});
+                         }},
+        // Weightless masonry: no mass and no axial load, so a capacity higher than it is.
+        MeaninglessValue{"masonry of no weight",
+                         [] { murTable[PanMurIndex(&panTables[1][0])].unitWeight = 0; },
                          [] {
                              return FillText(LoadStr(40125),
                                              {std::to_string(PanMurIndex(&panTables[1][0]) + 1)});

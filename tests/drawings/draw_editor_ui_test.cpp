@@ -26,6 +26,7 @@
 #include "model/Uesol.h"
 #include "model/Uetir.h"
 #include "model/Uliv.h"
+#include "model/Uninout.h"
 #include "output/Undxfreader.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
@@ -455,29 +456,57 @@ TEST_F(PlanEditor, CtrlClickCopiesTheElementIntoItsTemplate) {
     EXPECT_EQ(currentNod, 3);
 }
 
+// The boxes read a number as the tables do: one separator of either kind and an exponent, a
+// whole number without separator; any other text is refused, and the status text says why.
 TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
     Insert(5);
     const struct {
         QLineEdit* edit;
         const char* text;
         const int32_t* field;
-        int32_t mm;
+        int32_t mm; // -1: refused, the field as it was
+        bool whole;
     } cases[] = {
-        {tbCurTir->EditH, "12", &tirTemplate.anchorHeight, 120},
-        {tbCurTir->EditB, "25", &tirTemplate.anchorWidth, 250},
-        {tbCurTir->EditXi, "150", &tirTemplate.abscissas[0], 1500},
-        {tbCurTir->EditDf, "16.7", &tirTemplate.diameter, 16},
+        {tbCurTir->EditH, "12", &tirTemplate.anchorHeight, 120, false},
+        {tbCurTir->EditB, "25", &tirTemplate.anchorWidth, 250, false},
+        {tbCurTir->EditXi, "150", &tirTemplate.abscissas[0], 1500, false},
+        {tbCurTir->EditXi, "12,5", &tirTemplate.abscissas[0], 125, false},
+        {tbCurTir->EditXi, "1e2", &tirTemplate.abscissas[0], 1000, false},
+        {tbCurTir->EditXi, "1.234,5", &tirTemplate.abscissas[0], -1, false},
+        {tbCurTir->EditXi, "12,5.3", &tirTemplate.abscissas[0], -1, false},
+        {tbCurTir->EditDf, "16", &tirTemplate.diameter, 16, true},
+        {tbCurTir->EditDf, "2e1", &tirTemplate.diameter, 20, true},
+        {tbCurTir->EditDf, "16.7", &tirTemplate.diameter, -1, true}, // neither 16 nor 167
+        {tbCurTir->EditDf, "2.5", &tirTemplate.diameter, -1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        const int32_t before = *c.field;
+        statusText.clear();
         c.edit->setText(c.text);
         emit c.edit->editingFinished();
-        EXPECT_EQ(*c.field, c.mm);
+        EXPECT_EQ(*c.field, c.mm < 0 ? before : c.mm);
+        EXPECT_EQ(statusText, c.mm < 0 ? RefusedNumberText(c.text, c.whole) : "");
     }
-    // The limits apply when the window is left: a diameter above 32 mm is clamped.
+    // The limits apply when the window is left: a diameter above 32 mm is stored at 32, and
+    // the status text says so.
     tbCurTir->EditDf->setText("40");
+    statusText.clear();
     tbCurTir->FormDeactivate();
     EXPECT_EQ(tirTemplate.diameter, 32);
+    EXPECT_EQ(statusText, BroughtToLimitText("32"));
+}
+
+// A floor's joist direction is signed, as in the floors table.
+TEST_F(PlanEditor, FloorBoxesReadSignedWholeAngles) {
+    Insert(3);
+    for (const auto& [typed, angle] : {std::pair{"-30", -30}, std::pair{"4.5", -30},
+                                       std::pair{"1e2", 100}, std::pair{"400", 360}}) {
+        SCOPED_TRACE(typed);
+        tbCurSol->EditAlfa->setText(typed);
+        tbCurSol->FormDeactivate();
+        EXPECT_EQ(solTemplate.joistAngle, angle);
+    }
 }
 
 TEST_F(PlanEditor, PanelNumbersFollowTheLocaleAndReadEitherSeparator) {

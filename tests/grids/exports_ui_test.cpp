@@ -75,9 +75,12 @@ Shown TakeShown(const PGrid& grid, const std::string& title) {
         auto& row = s.numbers.emplace_back();
         for (int c = 0; c < grid.ColumnCount(); ++c) {
             const PGridCell& cell = grid.Cell(c, r);
+            // A number column may hold a bound in words (">2475"), exported as the text it is.
+            bool isNumber = false;
+            const double value = cell.value.toDouble(&isNumber);
             const bool number = grid.Column(c).kind == PGridColumnKind::Number && !cell.empty &&
-                                cell.value.isValid();
-            row.push_back(number ? std::optional<double>(cell.value.toDouble()) : std::nullopt);
+                                cell.value.isValid() && isNumber;
+            row.push_back(number ? std::optional<double>(value) : std::nullopt);
         }
     }
     return s;

@@ -26,6 +26,7 @@
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uninout.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/grids/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
@@ -272,6 +273,59 @@ TEST_F(CellInput, TypedValuesAreStoredWithinTheirLimits) {
         EXPECT_EQ(Commit(Find(c.table), c.column, c.row, c.text).status, CellCommit::Applied);
         EXPECT_EQ(c.stored(), c.expected);
     }
+}
+
+// What became of a typed value is in the status text: the limit it was stored at, with its value
+// as the column shows it, or the reason it was refused; never a record the edit did not touch.
+TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
+    ScriptedHost host;
+    host.decimalSeparator = ',';
+    // The example's own unit system, which SetUp loads again for every case.
+    const std::string limit = LoadStr(23982);
+    struct Case {
+        const char* name;
+        const char* table;
+        int column, row;
+        const char* text;
+        CellCommit status;
+        std::string said; // the status text, or its start
+        std::function<int64_t()> stored;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        // 1e3 m is the storey's 99 m, said with the column's decimals and unit.
+        {"storey height of 1e3", "livelli", 2, 1, "1e3", CellCommit::Applied,
+         FillText(limit, {"99,00 m"}), [] { return int64_t{livTable[1].height}; }, 99000},
+        // -1800 is the weight's 0; the masonry edit refreshes every node, but names none.
+        {"negative unit weight", "murature", 11, 0, "-1800", CellCommit::Applied,
+         FillText(limit, {LocaliseNumbers(FormatFixed(0, UnitWeightDecimals()), ',') + " " +
+                          UnitWeightUnitLabel()}),
+         [] { return int64_t{murTable[0].unitWeight}; }, 0},
+        {"a fraction in a whole-number cell", "solai", 4, 0, "2.5", CellCommit::NotANumber,
+         FillText(LoadStr(23981), {"2.5"}), [] { return int64_t{solTables[1][0].eccLeft}; },
+         -1},
+        {"two separators in a real cell", "nodi", 1, 0, "1.234,5", CellCommit::NotANumber,
+         FillText(LoadStr(23980), {"1.234,5"}), [] { return int64_t{nodTable[0].x}; }, -1},
+        {"two separators the other way", "nodi", 2, 0, "12,5.3", CellCommit::NotANumber,
+         FillText(LoadStr(23980), {"12,5.3"}), [] { return int64_t{nodTable[0].y}; }, -1},
+        {"no number in a check box", "livelli", 7, 1, "si", CellCommit::NotANumber,
+         FillText(LoadStr(23980), {"si"}), [] { return int64_t{livTable[1].show3d}; }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int64_t before = c.stored();
+        statusText = "left over";
+        EXPECT_EQ(Commit(Find(c.table), c.column, c.row, c.text).status, c.status);
+        EXPECT_EQ(statusText.substr(0, c.said.size()), c.said);
+        EXPECT_EQ(statusText.find("Nodo"), std::string::npos);
+        EXPECT_EQ(c.stored(), c.expected < 0 ? before : c.expected);
+    }
+    // A value within the limits says nothing of them.
+    SetUp();
+    EXPECT_EQ(Commit(Find("livelli"), 2, 1, "3,5").status, CellCommit::Applied);
+    EXPECT_EQ(statusText.find("limite"), std::string::npos);
+    EXPECT_EQ(livTable[1].height, 3500);
 }
 
 // The strengthening table: with the lock set, a factor typed applies even when it is the one

@@ -569,6 +569,32 @@ TEST_F(ResultTables, RegularityShearsAreTheStoreysShareOfThePeakInTonnes) {
     EXPECT_NEAR(livTable[2].storeyForce[0], 195111, 1);
 }
 
+// Tuy is level 1's whole peak base shear (in tonnes) of the linear distribution's case at 90
+// degrees (case k at 360 k / n), or of the nearest: 5 angles give 72 degrees, 7 give 102.9. 6
+// and 10 angles have two cases equally near (60 and 120, 72 and 108): the weaker stands for y.
+// Case k here peaks at n - k tonnes, so every choice reads differently.
+TEST_F(ResultTables, RegularityShearYComesFromTheCaseNearestNinetyDegrees) {
+    Analyse();
+    TdtRgs t;
+    auto& linear = risAnalisi->blocks[0];
+    struct Case {
+        int count;
+        int k; // the case that stands for y
+    } cases[] = {{4, 1}, {8, 2}, {5, 1}, {7, 2}, {6, 2}, {10, 3}, {360, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        projectSettings.incidenceAngleCount = static_cast<int16_t>(c.count);
+        linear.assign(static_cast<size_t>(c.count), PushoverBlock{});
+        for (int k = 0; k < c.count; ++k) {
+            PushoverBlock& b = linear[static_cast<size_t>(k)];
+            b.pointCount = 2;
+            b.curve[1].baseShear = 1000.0 * (c.count - k);
+        }
+        EXPECT_NEAR(Real(t, 4, 0), c.count, 1e-12);     // Tux: the case at 0 degrees
+        EXPECT_NEAR(Real(t, 5, 0), c.count - c.k, 1e-12); // Tuy
+    }
+}
+
 TEST(StoreyTables, TwoLevelBuildingHasOneRegularityRowWithoutVariations) {
     FreeModel();
     NewModel();

@@ -709,6 +709,13 @@ TEST_F(AssessmentTables, Lv1RowsPerLevelAndDirection) {
     EXPECT_FALSE(IsAssigned(t.Cell(8, 4)));
     projectSettings.seismicSite.returnPeriod[2] = 0;
     EXPECT_EQ(Real(t, 15, 3), 0.0);
+    // A capacity at or beyond the grid's last period, where the search stops, reads as the
+    // check table reads it; one short of it is a number.
+    V(1, vvReturnPeriod + 1) = 2475;
+    EXPECT_EQ(Text(t, 13, 3), ">2475");
+    EXPECT_EQ(ReportCellText(t.columns[13], t.Cell(13, 3)), ">2475");
+    V(1, vvReturnPeriod + 1) = 2474.5f;
+    EXPECT_NEAR(Real(t, 13, 3), 2474.5, 1e-9);
     // A return period and acceleration the site hazard could not give: no number in their
     // cells nor in the ratios made of them; the storey's own capacity stays.
     V(1, vvReturnPeriod + 1) = kNoHazardValue;

@@ -32,16 +32,19 @@ struct RealCase {
 const RealCase kRealCases[] = {
     {"2.5", true, 2.5},
     {"2,5", true, 2.5},
-    {"1.234,5", true, 1.2345},
-    {"1,234.5", true, 1.2345},
+    // A second separator makes no number: dropped, it would read a thousand times smaller.
+    {"1.234,5", false, 0},
+    {"1,234.5", false, 0},
+    {"12,5.3", false, 0},
     {" 7 ", true, 7},
     {"-3", true, -3},
     {"+3", true, 3},
     {"1e3", true, 1000},
     {"1,5E-2", true, 0.015},
-    {"1..", true, 1},
-    {"..5", true, 0.5},
+    {"1..", false, 0},
+    {"..5", false, 0},
     {",5", true, 0.5},
+    {"5,", true, 5},
     {"12345678901234567890123", true, 12345678901234567890123.0},
     {"..", false, 0},
     {".", false, 0},
@@ -196,34 +199,20 @@ TEST_F(Units, LabelsAndDecimalsFollowTheSystem) {
               (std::vector<int>{0, 1, 0, 0, 0, 1, 2}));
 }
 
-TEST_F(Units, CleanersKeepTheTextLength) {
-    struct {
-        const char* in;
-        bool digits;
-        const char* out;
-    } cases[] = {
-        {"a1b2", true, "12  "}, {"", true, "0"},         {"-5", true, "5 "},
-        {"3,5", false, "3.5"},  {"1.234,5", false, "1.2345 "}, {"", false, "0"},
-        {"..", false, ". "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        std::string s = c.in;
-        if (c.digits) KeepDigitsText(s);
-        else NormalizeDecimalText(s);
-        EXPECT_EQ(s, c.out);
-    }
-}
-
-TEST_F(Units, IntegerCellsAcceptDigitsOnly) {
+// Whole-number fields read what the tables read: a sign and an exponent, no separator, nothing
+// after the number; a value past the 16-bit range stops at its bound.
+TEST_F(Units, IntegerCellsReadWholeNumbers) {
     struct {
         const char* text;
         bool changed;
         int16_t stored;
     } cases[] = {
-        {"12", true, 12},  {"-5", false, 9},  {"+5", false, 9},        {"1 2", false, 9},
-        {" 12", false, 9}, {"12 ", false, 9}, {"", true, 0},           {"9", false, 9},
-        {"65537", true, 32767}, {"99999999999", false, 9}, {"4294967297", false, 9},
+        {"12", true, 12},     {"-5", true, -5},          {"+5", true, 5},
+        {" 12", true, 12},    {"12 ", true, 12},         {"1e3", true, 1000},
+        {"", true, 0},        {"9", false, 9},           {"65537", true, 32767},
+        {"-99999999999", true, -32768}, {"2.5", false, 9}, {"2,0", false, 9},
+        {"5e-1", false, 9},   {"1 2", false, 9},         {"a1b2", false, 9},
+        {"12a", false, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -250,8 +239,10 @@ TEST_F(Units, ClampedIntegersClampBeforeNarrowing) {
     int32_t i = 0;
     EXPECT_TRUE(ParseIntClamped(i, "2147483647", 0, 1000000));
     EXPECT_EQ(i, 1000000);
-    EXPECT_FALSE(ParseIntClamped(i, "2147483648", 0, 1000000));
-    EXPECT_EQ(i, 1000000);
+    EXPECT_TRUE(ParseIntClamped(i, "-2147483649", 0, 1000000)); // read whole, then clamped
+    EXPECT_EQ(i, 0);
+    EXPECT_FALSE(ParseIntClamped(i, "2.5", 0, 32)); // a tie diameter: not 2, not 25
+    EXPECT_EQ(i, 0);
 }
 
 TEST_F(Units, RealCellsTakeBothSeparators) { CheckRealCells(); }
@@ -482,25 +473,33 @@ TEST_F(Units, FormattedTextsTakeTheSeparatorInTheirRealsOnly) {
     }
 }
 
+// The one reader of typed numbers, whatever the process locale: either separator once, an
+// exponent, a whole number without separator.
 TEST_F(Units, TypedNumbersReadEitherSeparator) {
     const struct {
         const char* text;
+        bool whole;
         bool read;
         double value;
     } cases[] = {
-        {"2,5", true, 2.5}, {"2.5", true, 2.5}, {" -12,75 ", true, -12.75}, {"300", true, 300},
-        {"", false, 0},     {"   ", false, 0},  {"2,5 m", false, 0},        {"abc", false, 0},
+        {"2,5", false, true, 2.5},      {"2.5", false, true, 2.5},
+        {" -12,75 ", false, true, -12.75}, {"300", false, true, 300},
+        {"1e3", false, true, 1000},     {"2,5E-1", false, true, 0.25},
+        {"1.234,5", false, false, 0},   {"12,5.3", false, false, 0},
+        {"", false, false, 0},          {"   ", false, false, 0},
+        {"2,5 m", false, false, 0},     {"abc", false, false, 0},
+        {"12", true, true, 12},         {"-1e2", true, true, -100},
+        {"2.5", true, false, 0},        {"2,0", true, false, 0},
+        {"25e-1", true, false, 0},      {"", true, false, 0},
     };
     for (const bool italian : {false, true}) {
         std::optional<ItalianLocale> locale;
         if (italian) locale.emplace();
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(italian ? "it_IT " : "C ") + c.text);
+            SCOPED_TRACE(std::string(italian ? "it_IT " : "C ") + c.text + (c.whole ? " whole" : ""));
             double v = -1;
-            EXPECT_EQ(TypedToReal(c.text, v), c.read);
-            if (c.read) {
-                EXPECT_DOUBLE_EQ(v, c.value);
-            }
+            EXPECT_EQ(ReadTypedNumber(c.text, c.whole, v), c.read);
+            EXPECT_DOUBLE_EQ(v, c.read ? c.value : -1); // untouched when refused
         }
     }
 }

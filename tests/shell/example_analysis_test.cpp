@@ -12,6 +12,7 @@
 #include "analysis/Unsismici.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
 #include "model/Unfiles.h"
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
@@ -59,7 +60,13 @@ TEST(ExampleAnalysis, MeaninglessValuesStopTheCommandWithAMessage) {
          [] {
              return FillText(LoadStr(40122), {"1", "1"});
          }},
-        // Nothing the check can name weighs anything: the storey masses say it.
+        // A weightless masonry raised the SLV safety factor from 1.52 to 1.85.
+        {"masonry without weight",
+         [] { murTable[PanMurIndex(&panTables[1][0])].unitWeight = 0; },
+         [] {
+             return FillText(LoadStr(40125), {std::to_string(PanMurIndex(&panTables[1][0]) + 1)});
+         }},
+        // Nothing weighs anything: the check names the weightless masonry first.
         {"a building without weight",
          [] {
              for (MurRec& m : murTable)
@@ -70,7 +77,9 @@ TEST(ExampleAnalysis, MeaninglessValuesStopTheCommandWithAMessage) {
                  for (SolRec& s : solTables[static_cast<size_t>(l)])
                      s.permLoad = s.varLoad = 0;
          },
-         [] { return FillText(LoadStr(40127), {"1"}); }},
+         [] {
+             return FillText(LoadStr(40125), {std::to_string(PanMurIndex(&panTables[1][0]) + 1)});
+         }},
     };
     ScriptedHost host;
     for (const Case& c : cases) {

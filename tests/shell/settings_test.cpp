@@ -245,23 +245,42 @@ TEST_F(Settings, BothCoordinatesReadTheGridOnceForTheFinalPoint) {
     EXPECT_LT(site.hazardAg[2], 60); // Milan, zone 4
     EXPECT_TRUE(Reported());
 
-    // A point outside the grid: one box, the coordinate kept, the hazard and spectra kept.
+    // Coordinates that give no hazard: one box, and the site stays the place its hazard,
+    // spectra and results belong to, whether the point lies outside the grid or the grid
+    // cannot be read.
     const auto hazard = site.hazardAg;
     const auto spectra = site.spectrumAg;
-    const std::string sea = "18.5";
-    Arm();
-    EXPECT_FALSE(CommitSiteCoordinates(nullptr, &sea));
-    ASSERT_EQ(box.messages.size(), 1u);
-    EXPECT_EQ(box.messages[0], LoadStr(40503) + "|" + LoadStr(40502));
-    EXPECT_EQ(site.siteLongitude, 18500);
-    EXPECT_EQ(site.hazardAg, hazard);
-    EXPECT_EQ(site.spectrumAg, spectra);
-    // The kept coordinate is saved with the project; the results stand on the old hazard.
-    EXPECT_TRUE(MarkedOnly());
+    const std::string sea = "18.5", rome = "12.5";
+    struct Case {
+        const char* what;
+        const char* folder; // null: the built grid
+        const std::string* latitude;
+        const std::string* longitude;
+        int caption, text;
+    } cases[] = {
+        {"a point outside the grid", nullptr, nullptr, &sea, 40503, 40502},
+        {"no grid", "/nonexistent/", &lat, &rome, 40501, 40500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder) programFolder = c.folder;
+        box.messages.clear();
+        Arm();
+        EXPECT_FALSE(CommitSiteCoordinates(c.latitude, c.longitude));
+        ASSERT_EQ(box.messages.size(), 1u);
+        EXPECT_EQ(box.messages[0], LoadStr(c.caption) + "|" + LoadStr(c.text));
+        EXPECT_EQ(site.siteLatitude, 45464);
+        EXPECT_EQ(site.siteLongitude, 9190);
+        EXPECT_EQ(site.hazardAg, hazard);
+        EXPECT_EQ(site.spectrumAg, spectra);
+        EXPECT_TRUE(Untouched());
+    }
+    programFolder = BuiltProgramFolder();
 
     // Nothing typed differs: the grid is not read again.
-    EXPECT_FALSE(CommitSiteCoordinates(&lat, &sea));
-    EXPECT_EQ(box.messages.size(), 1u);
+    box.messages.clear();
+    EXPECT_FALSE(CommitSiteCoordinates(&lat, nullptr));
+    EXPECT_TRUE(box.messages.empty());
 }
 
 // The commits of the settings and option windows whose changes used to go unsaved: each leaves
