@@ -205,11 +205,11 @@ TEST_F(PushoverDrawing, LabelsLeaveTheMarkersClear) {
         }
         cDisPushover d(400, 600);
         const RecordingCanvas& r = Rec(d);
-        // The markers' rings, as the device shows them.
-        std::vector<IntPoint> markers;
+        // The markers' rings, by their corners on the device.
+        std::vector<std::pair<IntPoint, IntPoint>> markers;
         for (const CanvasOp& o : r.ops)
             if ((o.op == "ellipse" || o.op == "outline") && o.points.size() == 2)
-                markers.push_back({(o.points[0].x + o.points[1].x) / 2, (o.points[0].y + o.points[1].y) / 2});
+                markers.push_back({o.points[0], o.points[1]});
         ASSERT_FALSE(markers.empty());
         int labels = 0;
         for (const CanvasOp& o : r.Of("text")) {
@@ -218,9 +218,10 @@ TEST_F(PushoverDrawing, LabelsLeaveTheMarkersClear) {
             // The text's box: its top left point, as wide as the recording canvas measures.
             const int x1 = o.points[0].x, y1 = o.points[0].y;
             const int x2 = x1 + int(o.text.size()) * o.fontHeight, y2 = y1 + o.fontHeight;
-            for (const IntPoint& m : markers)
-                EXPECT_FALSE(m.x > x1 && m.x < x2 && m.y > y1 && m.y < y2)
-                    << o.text << " over the marker at " << m.x << "," << m.y;
+            for (const auto& [a, b] : markers)
+                EXPECT_FALSE(std::min(a.x, b.x) < x2 && x1 < std::max(a.x, b.x) &&
+                             std::min(a.y, b.y) < y2 && y1 < std::max(a.y, b.y))
+                    << o.text << " over the marker at " << a.x << "," << a.y;
         }
         EXPECT_EQ(labels, c.code == 0 ? 5 : 3);
         DeleteAnalysisObjects();
