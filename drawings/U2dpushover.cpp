@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
@@ -258,6 +259,32 @@ void cDisPushover::DrawCurve(const PushoverBlock& b) {
     }
 }
 
+namespace {
+// Keypad directions with y upwards: the step from a point to its label's anchor and the label's
+// alignment there, so that the text stays clear of the point.
+struct LabelPlace {
+    int dx, dy, align;
+};
+LabelPlace PlaceOf(int position) {
+    switch (position) {
+    case 1: return {-1, -1, taRight + taTop};
+    case 2: return {0, -1, taCenter + taTop};
+    case 3: return {1, -1, taLeft + taTop};
+    case 4: return {-1, 0, taRight + taBottom};
+    case 6: return {1, 0, taLeft + taBottom};
+    case 7: return {-1, 1, taRight + taBottom};
+    case 8: return {0, 1, taCenter + taBottom};
+    case 9: return {1, 1, taLeft + taBottom};
+    default: return {0, 0, taCenter + taBottom};
+    }
+}
+
+struct Box {
+    double x1, y1, x2, y2;
+    bool Overlaps(const Box& o) const { return x1 < o.x2 && o.x1 < x2 && y1 < o.y2 && o.y1 < y2; }
+};
+} // namespace
+
 void cDisPushover::DrawLimitPoints(const PushoverBlock& b) {
     struct Mark {
         int k;
@@ -267,10 +294,49 @@ void cDisPushover::DrawLimitPoints(const PushoverBlock& b) {
     static constexpr Mark ntc[] = {
         {0, " SLE", 6}, {2, " SLO", 7}, {3, " SLD", 8}, {5, " SLV", 9}, {6, " SLC", 6}};
     static constexpr Mark dm[] = {{0, " SLE", 6}, {1, " SLF", 7}, {6, " SLU", 6}};
-    for (const Mark& m : Ntc() ? std::span<const Mark>(ntc) : std::span<const Mark>(dm)) {
+    const std::span<const Mark> marks = Ntc() ? std::span<const Mark>(ntc) : std::span<const Mark>(dm);
+    std::vector<IntPoint> points;
+    for (const Mark& m : marks) {
         const CurvePoint& p = StatePoint(b, m.k);
-        DrawLimitPoint(m.label, LimitStateColour(m.k), m.position,
-                       World(p.displacement, p.baseShear));
+        points.push_back(World(p.displacement, p.baseShear));
+    }
+    // Each label where it covers no other state's marker, nor a label placed before it; its
+    // own place first. On a short curve (an old code's building seen across) the states
+    // crowd, and the first label would lie over the ultimate state's marker.
+    const int32_t h3 = H(3);
+    const double r = h3 / 4.0;
+    SelectFont(0, Trunc(h3 * std::abs(scaleX)));
+    std::vector<Box> placed;
+    auto box = [&](const std::string& text, int position, IntPoint p) {
+        const LabelPlace l = PlaceOf(position);
+        const double w = TextWidth(text), ax = p.x + l.dx * h3, ay = p.y + l.dy * h3;
+        const int v = l.align >= taBottom ? taBottom : taTop, a = l.align - v;
+        const double x1 = a == taLeft ? ax : a == taRight ? ax - w : ax - w / 2;
+        const double y1 = v == taTop ? ay - h3 : ay;
+        return Box{x1, y1, x1 + w, y1 + h3};
+    };
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const std::string text = marks[i].label;
+        int chosen = 0;
+        for (bool labelsToo : {true, false}) {
+            for (int position : {marks[i].position, 6, 9, 3, 8, 2, 4, 7, 1}) {
+                const Box lb = box(text, position, points[i]);
+                bool clear = true;
+                for (size_t j = 0; j < points.size() && clear; ++j)
+                    clear = j == i || !lb.Overlaps({points[j].x - r, points[j].y - r, points[j].x + r,
+                                                     points[j].y + r});
+                for (size_t j = 0; j < placed.size() && clear && labelsToo; ++j)
+                    clear = !lb.Overlaps(placed[j]);
+                if (clear) {
+                    chosen = position;
+                    break;
+                }
+            }
+            if (chosen) break;
+        }
+        if (!chosen) chosen = marks[i].position;
+        placed.push_back(box(text, chosen, points[i]));
+        DrawLimitPoint(text, LimitStateColour(marks[i].k), chosen, points[i]);
     }
 }
 
@@ -280,38 +346,9 @@ void cDisPushover::DrawLimitPoint(const std::string& text, CanvasColour colour, 
     Pen(W(3), clBlack);
     SetBrush(BrushStyle::Solid, colour);
     DrawNodeSymbol(p, h3 / 2, colour);
-    // Keypad directions with y upwards; the text stays clear of the point.
-    int dx = 0, dy = 0, align = taCenter + taBottom;
-    switch (position) {
-    case 1:
-        dx = -1, dy = -1, align = taRight + taTop;
-        break;
-    case 2:
-        dy = -1, align = taCenter + taTop;
-        break;
-    case 3:
-        dx = 1, dy = -1, align = taLeft + taTop;
-        break;
-    case 4:
-        dx = -1, align = taRight + taBottom;
-        break;
-    case 6:
-        dx = 1, align = taLeft + taBottom;
-        break;
-    case 7:
-        dx = -1, dy = 1, align = taRight + taBottom;
-        break;
-    case 8:
-        dy = 1, align = taCenter + taBottom;
-        break;
-    case 9:
-        dx = 1, dy = 1, align = taLeft + taBottom;
-        break;
-    default:
-        break;
-    }
-    const IntPoint anchor{p.x + dx * h3, p.y + dy * h3};
-    DrawText(anchor, 0, clBlack, h3, align, text);
+    const LabelPlace l = PlaceOf(position);
+    const IntPoint anchor{p.x + l.dx * h3, p.y + l.dy * h3};
+    DrawText(anchor, 0, clBlack, h3, l.align, text);
     Pen(W(2), clBlack);
     SetBrush(BrushStyle::Solid, clBlack);
     DrawArrow(anchor, p, h3 / 8, false, true, false);

@@ -434,9 +434,24 @@ void cDisegno::DrawText(IntPoint p, int angle, CanvasColour colour, int32_t heig
     DrawTextFace(p, angle, colour, height, alignment, text, fontFace, false);
 }
 
+void cDisegno::Upright(int& angle, int& alignment) const {
+    // The direction as the reader sees it: a y axis pointing down mirrors the angle.
+    const int seen = (((yAxisDown ? -angle : angle) % 3600) + 3600) % 3600;
+    if (seen <= 900 || seen > 2700) return;
+    angle = angle > 0 ? angle - 1800 : angle + 1800;
+    int v = alignment >= taBaseline ? taBaseline : alignment >= taBottom ? taBottom : taTop;
+    int a = alignment - v;
+    // Turned about the box the text covers: its left end goes to the right and its top to the
+    // bottom (baseline and bottom stand at the same place in these texts).
+    a = a == taLeft ? taRight : a == taRight ? taLeft : a;
+    v = v == taTop ? taBottom : taTop;
+    alignment = a + v;
+}
+
 int32_t cDisegno::DrawTextFace(IntPoint p, int angle, CanvasColour colour, int32_t height,
                                int alignment, const std::string& text, const std::string& face,
                                bool italic) {
+    Upright(angle, alignment);
     SelectFontFace(angle, Trunc(height * std::abs(scaleX)), face, italic);
     int32_t w = TextWidth(text);
     int v = alignment >= taBaseline ? taBaseline : alignment >= taBottom ? taBottom : taTop;
@@ -468,6 +483,8 @@ int32_t cDisegno::DrawCompositeText(IntPoint p, int angle, CanvasColour colour, 
                                     int32_t height1, int32_t height2, const std::string& text1,
                                     const std::string& text2, const std::string& face1,
                                     const std::string& face2) {
+    // The two parts turn together, or the second would stand before the first.
+    Upright(angle, alignment);
     int scale1 = Trunc(height1 * std::abs(scaleX)), scale2 = Trunc(height2 * std::abs(scaleX));
     SelectFontFace(angle, scale1, face1, false);
     int32_t w1 = TextWidth(text1);

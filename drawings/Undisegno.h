@@ -94,6 +94,9 @@ public:
     void DrawText(IntPoint p, int angle, CanvasColour colour, int32_t height, int alignment,
                   const std::string& text);
     static int TextAlignToAttachment(int horizontal, int vertical);
+    // A text that would read upside down, its direction in (90°, 270°], turned half round about
+    // the place it covers: the angle by 180° and the alignment to the opposite corner.
+    void Upright(int& angle, int& alignment) const;
 
     // Figures made of the primitives.
     void DrawTextAlong(IntPoint p1, IntPoint p2, CanvasColour colour, int32_t height, int alignment,

@@ -4,11 +4,14 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -72,6 +75,26 @@ bool IsTypedKey(const QKeyEvent& event) {
 
 Qt::Alignment AlignmentOf(int alignment) {
     return alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// The width a child window's frame needs to show its title whole beside the title bar's
+// buttons; 0 for a window of its own, whose title the window manager shows.
+int TitleWidth(QWidget* frame) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (!sub || sub->windowTitle().isEmpty()) return 0;
+    constexpr int kProbe = 2000;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.rect = QRect(0, 0, kProbe, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    bar.text = sub->windowTitle();
+    bar.titleBarFlags = sub->windowFlags();
+    bar.subControls = QStyle::SC_All;
+    const QRect label =
+        sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, sub);
+    // The active window's title is bold, the widest it is drawn.
+    QFont font = sub->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(sub->windowTitle()) + kProbe - label.width() + 4;
 }
 
 } // namespace
@@ -493,8 +516,10 @@ void TzkGrid::FitWidth() {
     const bool scrolls = frame->height() < frame->maximumHeight() || rowsShown < Grid->RowCount();
     const int bar = scrolls ? Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     totalWidth = extra + sum + bar;
-    // Wider than its area, the window keeps every column whole and scrolls sideways.
-    const int width = std::min(totalWidth, std::max(AreaSize().width(), extra + 60));
+    // Wider than its area, the window keeps every column whole and scrolls sideways; a table
+    // of few columns is as wide as its title, as far as the area allows.
+    const int width = std::min(std::max(totalWidth, TitleWidth(frame)),
+                               std::max(AreaSize().width(), extra + 60));
     Grid->setHorizontalScrollBarPolicy(width < totalWidth ? Qt::ScrollBarAsNeeded
                                                           : Qt::ScrollBarAlwaysOff);
     frame->setFixedWidth(std::max(width, extra + 60));

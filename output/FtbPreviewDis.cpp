@@ -24,6 +24,7 @@
 #include "platform/Pdialogs.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -34,6 +35,8 @@ namespace {
 
 enum : int {
     sPagePrefix = 23750,
+    sDxfWritten = 23768,
+    sDxfsWritten = 23769,
     sDxfName = 23777,
     sDxfFilter = 23779,
     sNothingToPrint = 57821,
@@ -305,7 +308,16 @@ bool TDrawPreview::Export(const std::string& folder, const std::string& base,
                           const std::string& file, int onlyPage) {
     bool done = false;
     // Written away from the user-interface thread, which keeps the meter painted.
+    m_firstFile.clear();
+    m_lastFile.clear();
     RunLongWork([&] { done = WriteDxfFiles(folder, base, file, onlyPage); });
+    // The status bar names what was written: of numbered files the first and the last.
+    if (done && !m_firstFile.empty())
+        statusText = m_lastFile == m_firstFile
+                         ? FillText(LoadStr(sDxfWritten), {Utf8ToCp1252(m_firstFile)})
+                         : FillText(LoadStr(sDxfsWritten),
+                                    {Utf8ToCp1252(m_firstFile),
+                                     Utf8ToCp1252(std::filesystem::path(m_lastFile).filename().string())});
     return done;
 }
 
@@ -328,6 +340,8 @@ bool TDrawPreview::WriteDxfFiles(const std::string& folder, const std::string& b
     // A file that cannot be written is told by name; the pages after it are not tried.
     auto failed = [this, &writer](bool done) {
         if (!done) ShowWriteFailure(LoadStr(m_captionId), writer.FileName(), writer.Error());
+        if (done && m_firstFile.empty()) m_firstFile = writer.FileName();
+        if (done) m_lastFile = writer.FileName();
         return !done;
     };
     if (onlyPage >= 0) {

@@ -106,6 +106,8 @@ private:
     int m_captionId;
     double m_zoom = 1;
     int m_orientationAtOpen = 0;
+    // The first and the last file the export wrote.
+    std::string m_firstFile, m_lastFile;
 };
 
 class TtbDprw : public TDrawPreview {

@@ -20,6 +20,7 @@
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/FormTools.h"
 #include "shell/Uhost.h"
@@ -270,7 +271,10 @@ void TtbStampaTab::BtnRtfClick() {
         written = report.WriteRtfFile(
             dialog.fileName, printer, [&report] { report.WriteReport(); }, &reason);
     });
-    if (!written) ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);
+    if (!written)
+        ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);
+    else
+        statusText = FillText(LoadStr(51166), {Utf8ToCp1252(dialog.fileName)});
 }
 
 void ShowReportComposer() {

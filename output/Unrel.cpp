@@ -430,11 +430,14 @@ void cRelazione::BeginTableRows() {
     if (!Rtf() && pagePrinter) pagePrinter->SetTableFormat(PrinterTableFormat());
 }
 
-std::string cRelazione::RowDefinition(size_t cells) const {
+std::string cRelazione::RowDefinition(size_t cells, TableRowRules rules) const {
     // Cells without padding: a value no wider than its column never wraps, and a header's
     // right tab stop is where its column's values end (LaidOutCells keeps texts apart).
-    std::string text = "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
+    std::string text = std::string("\\trowd") + (rules.header ? "\\trhdr" : "") +
+                       "\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
                        "\\trpaddfl3\\trpaddfr3\r\n";
+    const char* top = rules.topRule ? "\\clbrdrt\\brdrs\\brdrw10 " : "\\clbrdrt\\brdrnone ";
+    const char* bottom = rules.bottomRule ? "\\clbrdrb\\brdrs\\brdrw10 " : "\\clbrdrb\\brdrnone";
     const size_t formatted = std::min(cells, size_t(std::max(formatColumnCount, 0)));
     int s = 0;
     for (size_t i = 0; i < cells; ++i) {
@@ -443,9 +446,9 @@ std::string cRelazione::RowDefinition(size_t cells) const {
         const int w = i < formatted ? ColumnTwips(int(i))
                                     : std::max(rest / int(cells - i), kMinCellTwips);
         s += w;
-        text += "\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb\\brdrnone"
-                "\\clbrdrr\\brdrnone \\cltxlrtb\\clftsWidth3\\clwWidth" +
-                Num(w) + "\\cellx" + Num(s) + "\r\n";
+        text += std::string("\\clvertalt") + top + "\\clbrdrl\\brdrnone " + bottom +
+                "\\clbrdrr\\brdrnone \\cltxlrtb\\clftsWidth3\\clwWidth" + Num(w) + "\\cellx" + Num(s) +
+                "\r\n";
     }
     return text;
 }
@@ -455,15 +458,18 @@ void cRelazione::SetColumnFormat(const std::string& format) {
     BeginTableRows();
 }
 
-void cRelazione::WriteCellRow(int size, bool bold, bool italic) {
+void cRelazione::WriteCellRow(int size, bool bold, bool italic, TableRowRules rules) {
     if (cellBuffer.empty()) return;
     if (Rtf()) {
         const std::vector<std::string> cells = LaidOutCells();
-        std::string row = RowDefinition(cells.size()) + "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs" +
+        std::string row = RowDefinition(cells.size(), rules) + "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs" +
                           Num(2 * size) + (bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0");
+        // Each cell's alignment before its text: a word processor aligns a paragraph by the
+        // word in force when its text begins (Writer would right-align a left cell after a
+        // right one).
         for (size_t i = 0; i < cells.size(); ++i) {
             char a = int(i) < formatColumnCount ? columnAlign[i] : '<';
-            row += " " + RtfText(cells[i]) + "\\" + AlignWord(a) + "\\cell";
+            row += std::string(" \\") + AlignWord(a) + " " + RtfText(cells[i]) + "\\cell";
         }
         PutLine(row + "\\row");
     } else if (pagePrinter) {
@@ -533,9 +539,17 @@ void cRelazione::WriteTableHeader() {
         };
         if (!Rtf()) rule();
         for (size_t i = 0; i <= last; ++i) {
-            SetParagraphStyle(raLeft, rsSingle, i == 0 ? base : base - 2, false, i != 0, true);
             // A header line without its own format keeps the one parsed before.
             if (i < columnFormats.size()) ParseColumnFormat(columnFormats[i]);
+            if (Rtf() && reportPageSetup.rtfTables) {
+                // In a table the labels are its header rows, which word processors repeat on
+                // every page the table runs onto.
+                cellBuffer = SplitCells(headerLines[i]);
+                WriteCellRow(i == 0 ? base : base - 2, false, i != 0, {true, i == 0, i == last});
+                cellBuffer.clear();
+                continue;
+            }
+            SetParagraphStyle(raLeft, rsSingle, i == 0 ? base : base - 2, false, i != 0, true);
             ApplyTabStops();
             if (Rtf()) {
                 cellBuffer = SplitCells(headerLines[i]);
@@ -670,10 +684,11 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
 
     NeedPageBreak(4);
     BeginTable(table->title);
-    for (std::vector<std::string>& cells : rows) {
-        cellBuffer = std::move(cells);
+    // A page turned before a row, never after the last: a continuation has a row under it.
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0 && NeedPageBreak(1)) ContinueTable();
+        cellBuffer = std::move(rows[k]);
         WriteTableRow();
-        if (NeedPageBreak(1)) ContinueTable();
     }
     StepMeter(1);
     headerLines.clear();

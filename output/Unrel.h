@@ -36,6 +36,12 @@ struct PrinterMetrics {
 enum ReportAlign { raLeft = 0, raRight = 1, raCentre = 2 };
 enum ReportSpacing { rsHalf = 0, rsSingle = 1, rsOneAndHalf = 2, rsDouble = 3 };
 
+// A row of an RTF table: a labels row (header) is repeated by word processors on every page the
+// table runs onto; the labels have a rule over the first (topRule) and under the last.
+struct TableRowRules {
+    bool header = false, topRule = false, bottomRule = false;
+};
+
 class cRelazione {
 public:
     static constexpr int kMaxFormatColumns = 32;
@@ -74,7 +80,7 @@ public:
     void ApplyTabStops();
     void BeginTableRows();
     void SetColumnFormat(const std::string& format);
-    void WriteCellRow(int size, bool bold, bool italic);
+    void WriteCellRow(int size, bool bold, bool italic, TableRowRules rules = {});
     void WritePlainCellRow();
     void WriteTabbedRow(bool topRule, bool bottomRule);
     void WriteTableRow();
@@ -156,7 +162,7 @@ private:
     int ColumnTwips(int i) const;
     std::string PrinterTableFormat() const;
     // The RTF row definition of a row of the given number of cells in the parsed format.
-    std::string RowDefinition(size_t cells) const;
+    std::string RowDefinition(size_t cells, TableRowRules rules = {}) const;
     // Cells as a row of the parsed format shows them: left-aligned ones after the first begin
     // with a blank, which keeps them off the value of the column before (cells have no padding).
     std::vector<std::string> LaidOut(std::vector<std::string> cells) const;

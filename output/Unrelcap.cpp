@@ -127,6 +127,13 @@ void cRelazione::WriteReportText() {
 
 namespace {
 std::string GeneralText(size_t i) { return binio::GetText(modelCounts.generalTexts[i]); }
+
+// A phrase left empty (no town, no engineer) leaves one blank between its neighbours, not two.
+std::string SingleSpaced(std::string text) {
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+               text.end());
+    return text;
+}
 } // namespace
 
 void cRelazione::WriteIntroChapter() {
@@ -136,7 +143,7 @@ void cRelazione::WriteIntroChapter() {
     const std::string town = GeneralText(1);
     const std::string sitePhrase = town.empty() ? " " : F(50016, {town});
     cellBuffer.clear();
-    cellBuffer.push_back(F(50017, {GeneralText(0), levelsPhrase, sitePhrase, GeneralText(4)}));
+    cellBuffer.push_back(SingleSpaced(F(50017, {GeneralText(0), levelsPhrase, sitePhrase, GeneralText(4)})));
     cellBuffer.push_back(S(50018));
     SetParagraphStyle(raLeft, rsOneAndHalf, BaseSize(), false, false);
     FlushParagraphs();

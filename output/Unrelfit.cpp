@@ -39,14 +39,16 @@ constexpr double kOtherFaceFactor = 1.15;
 // the whole millimetres the page printer rounds its columns to.
 constexpr int kCellSlackTwips = 80;
 
-// The widest blank-separated word of a text.
-int WidestWordTwips(const std::string& text, int points) {
+// The widest blank-separated word of a text; with its blank, when the line that wraps before a
+// word begins with the blank (the page printer's lines do).
+int WidestWordTwips(const std::string& text, int points, bool withBlank) {
     int widest = 0;
     size_t start = 0;
     while (start <= text.size()) {
         size_t blank = text.find(' ', start);
         if (blank == std::string::npos) blank = text.size();
-        widest = std::max(widest, ReportTextTwips(text.substr(start, blank - start), points));
+        const size_t from = withBlank && start > 0 ? start - 1 : start;
+        widest = std::max(widest, ReportTextTwips(text.substr(from, blank - from), points));
         start = blank + 1;
     }
     return widest;
@@ -136,7 +138,7 @@ std::string cRelazione::FittedFormat(const std::string& format,
         for (size_t c = 0; c < cells.size() && c < columns; ++c) {
             const int w = ReportTextTwips(cells[c], line.points);
             wholeTwips[c] = std::max(wholeTwips[c], w);
-            const int l = line.wraps && wrapping ? WidestWordTwips(cells[c], line.points) : w;
+            const int l = line.wraps && wrapping ? WidestWordTwips(cells[c], line.points, !Rtf()) : w;
             leastTwips[c] = std::max(leastTwips[c], l);
         }
     }

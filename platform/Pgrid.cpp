@@ -27,7 +27,8 @@ QColor FromBgr(qint64 bgr) {
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-QString NumberText(const PGridColumn& col, const QVariant& v) {
+QString NumberText(const PGridColumn& col, const QVariant& v,
+                   char separator = LocaleDecimalSeparator()) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok) return v.toString();
@@ -37,7 +38,7 @@ QString NumberText(const PGridColumn& col, const QVariant& v) {
     if (s.startsWith('-') && !s.contains(QRegularExpression("[1-9]"))) s.remove(0, 1);
     // The user's decimal separator, on screen and in every export, with no thousands marks: a
     // spreadsheet of the same locale reads the number whole.
-    return s.replace(QLatin1Char('.'), QLatin1Char(LocaleDecimalSeparator()));
+    return s.replace(QLatin1Char('.'), QLatin1Char(separator));
 }
 
 // The room a cell's text leaves on either side: the item view's text margin and its frame.
@@ -583,8 +584,14 @@ QByteArray PGrid::ToXml(const QString& title) const {
     xml += "</columns>\n";
     for (int r = 0; r < RowCount(); ++r) {
         xml += "<row>";
-        for (int c = 0; c < ColumnCount(); ++c)
-            xml += "<cell>" + Escaped(CellText(c, r)) + "</cell>";
+        for (int c = 0; c < ColumnCount(); ++c) {
+            // XML is read by programs, which take the point whatever the user's locale.
+            const PGridCell& cell = Cell(c, r);
+            const bool number = Column(c).kind == PGridColumnKind::Number && !cell.empty &&
+                                cell.value.isValid();
+            xml += "<cell>" + Escaped(number ? NumberText(Column(c), cell.value, '.') : CellText(c, r)) +
+                   "</cell>";
+        }
         xml += "</row>\n";
     }
     xml += "</table>\n";

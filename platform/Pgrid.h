@@ -88,8 +88,10 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // Exports: the HTML table with its headers, the XML document in UTF-8, and the text with
-    // cells separated by TAB and the lines of a cell joined by "|".
+    // Exports: the HTML table with its headers, the XML document in UTF-8 (its numbers with the
+    // point), and the text with cells separated by TAB and the lines of a cell joined by "|".
+    // The HTML and the text keep the user's decimal separator, as a spreadsheet of the same
+    // locale reads them.
     QString ToHtml(const QString& title) const;
     QByteArray ToXml(const QString& title) const;
     QString ToText() const;

@@ -48,6 +48,7 @@
 #include "platform/Pinifile.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/FormAbout.h"
 #include "shell/FormCheck.h"
@@ -657,8 +658,10 @@ void TfrmMain::OpenGuidePage(const std::string& path) {
         return;
     }
     // The desktop's viewer for HTML, the user's browser as a rule.
+    // Without a viewer the user is told where the page is, to open it by other means.
     if (!OpenDocument(path))
-        MessageOk(LoadStr(sHelpCaption), LoadStr(sNoBrowser), Host::Icon::Warning);
+        MessageOk(LoadStr(sHelpCaption), FillText(LoadStr(sNoBrowser), {Utf8ToCp1252(path)}),
+                  Host::Icon::Warning);
 }
 
 void TfrmMain::Timer1Timer() {

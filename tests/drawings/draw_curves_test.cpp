@@ -185,6 +185,49 @@ TEST_F(PushoverDrawing, OldCodeHasNoBilinearNorDisplacementDiagram) {
     EXPECT_NE(PushoverCurveTitle().find(LoadStr(30195)), std::string::npos);
 }
 
+// No limit state's label lies over another state's marker: under either code, and on the
+// short curve of an old code's building where the elastic and ultimate states stand side by side.
+TEST_F(PushoverDrawing, LabelsLeaveTheMarkersClear) {
+    struct Case {
+        int code;
+        double ultimateShift; // displacement of the last state past the first, 0 as filled
+    } cases[] = {{0, 0}, {1, 0}, {1, 0.5}, {1, 0.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.ultimateShift));
+        projectSettings.normativeCode = int16_t(c.code);
+        projectSettings.pushoverDistribution = 0;
+        Results();
+        if (c.ultimateShift > 0) {
+            for (auto& blocks : risAnalisi->blocks)
+                for (PushoverBlock& b : blocks)
+                    b.statePoints[6] = {0, {}, b.statePoints[0].displacement + c.ultimateShift,
+                                        b.statePoints[0].baseShear};
+        }
+        cDisPushover d(400, 600);
+        const RecordingCanvas& r = Rec(d);
+        // The markers' rings, by their corners on the device.
+        std::vector<std::pair<IntPoint, IntPoint>> markers;
+        for (const CanvasOp& o : r.ops)
+            if ((o.op == "ellipse" || o.op == "outline") && o.points.size() == 2)
+                markers.push_back({o.points[0], o.points[1]});
+        ASSERT_FALSE(markers.empty());
+        int labels = 0;
+        for (const CanvasOp& o : r.Of("text")) {
+            if (o.text.rfind(" SL", 0) != 0) continue;
+            ++labels;
+            // The text's box: its top left point, as wide as the recording canvas measures.
+            const int x1 = o.points[0].x, y1 = o.points[0].y;
+            const int x2 = x1 + int(o.text.size()) * o.fontHeight, y2 = y1 + o.fontHeight;
+            for (const auto& [a, b] : markers)
+                EXPECT_FALSE(std::min(a.x, b.x) < x2 && x1 < std::max(a.x, b.x) &&
+                             std::min(a.y, b.y) < y2 && y1 < std::max(a.y, b.y))
+                    << o.text << " over the marker at " << a.x << "," << a.y;
+        }
+        EXPECT_EQ(labels, c.code == 0 ? 5 : 3);
+        DeleteAnalysisObjects();
+    }
+}
+
 TEST_F(PushoverDrawing, TitleNamesTheAngleAndDistribution) {
     Results();
     currentPshCase = 4 + 8; // distribution 1, angle 1

@@ -2,14 +2,18 @@
 // DXF texts alike, whatever the C library's locale; the DXF group values keep the point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/Unverif.h"
 #include "drawings/Undisegno.h"
 #include "drawings/Unsheet.h"
+#include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "output/Undxfwriter.h"
 #include "tests/drawings/RecordingCanvas.h"
@@ -30,6 +34,7 @@ struct DrawingCase {
 // What one drawing wrote: its texts on the page and its DXF file's lines.
 struct Output {
     std::vector<std::string> texts;
+    std::vector<int> angles; // of the texts on the page, tenths of a degree as the page shows them
     std::vector<std::string> dxf;
 };
 
@@ -58,7 +63,10 @@ protected:
         RecordingCanvas page(2100, 2970);
         DrawSheetItem(it, &page, nullptr);
         for (const CanvasOp& op : page.ops)
-            if (op.op == "text") out.texts.push_back(op.text);
+            if (op.op == "text") {
+                out.texts.push_back(op.text);
+                out.angles.push_back(op.fontAngle);
+            }
         Vector3 lo{}, hi{};
         if (!SheetItemDxfExtents(it, lo, hi)) return out;
         const std::string file = testing::TempDir() + "vak_drawing_numbers.dxf";
@@ -115,6 +123,50 @@ TEST_P(DrawingNumbers, TextsTakeTheUsersSeparatorOnPaperAndInTheDxf) {
         }
     }
     EXPECT_GT(texts, 0);
+}
+
+// Whether a text of this direction reads upside down: its direction lies in (90°, 270°].
+bool UpsideDown(double degrees) {
+    const double d = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    return d > 90.0 + 1e-6 && d <= 270.0 + 1e-6;
+}
+
+// Every text of the plans and maps of every level, on paper and in the DXF, reads upright; the
+// texts along walls drawn right to left were turned, not lost.
+TEST_F(DrawingNumbers, NoTextOfThePlansAndMapsReadsUpsideDown) {
+    std::vector<DrawingCase> cases;
+    for (int level = 0; level < modelCounts.livCount; ++level) {
+        cases.push_back({"Plan", dkPlan, level, 0});
+        cases.push_back({"ResistingDomains", dkDomain, level, 0});
+        cases.push_back({"SeismicDemand", dkDemandSeismic, level, 0});
+        for (int check : {ckShear, ckSeismicOutOfPlane, ckStaticFoundation})
+            cases.push_back({"CheckDemand", dkDemandCheck, level, check});
+    }
+    size_t texts = 0, slanted = 0, dxfTexts = 0;
+    for (const DrawingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.param1) + " " +
+                     std::to_string(c.param2));
+        const Output out = Draw(c, false, '.');
+        for (size_t i = 0; i < out.angles.size(); ++i) {
+            EXPECT_FALSE(UpsideDown(out.angles[i] / 10.0)) << out.texts[i] << " at " << out.angles[i];
+            slanted += out.angles[i] % 3600 != 0;
+        }
+        texts += out.angles.size();
+        // Each MTEXT's direction: its groups 11 and 21.
+        bool mtext = false;
+        for (size_t i = 0; i + 3 < out.dxf.size(); i += 2) {
+            if (out.dxf[i] == "  0") mtext = out.dxf[i + 1] == "MTEXT";
+            if (!mtext || out.dxf[i] != " 11" || out.dxf[i + 2] != " 21") continue;
+            ++dxfTexts;
+            const double x = std::stod(out.dxf[i + 1]), y = std::stod(out.dxf[i + 3]);
+            EXPECT_FALSE(UpsideDown(std::atan2(y, x) * 180.0 / std::numbers::pi))
+                << "direction " << x << " " << y;
+        }
+    }
+    EXPECT_GT(texts, 500u);
+    EXPECT_GT(dxfTexts, 500u);
+    // Texts along walls that are not level remain, turned where they had to be.
+    EXPECT_GT(slanted, 50u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, DrawingNumbers,

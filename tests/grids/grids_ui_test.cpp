@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "tests/grids/QtPrint.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/ItalianLocale.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
 
@@ -291,6 +293,29 @@ TEST_F(GridWindows, ExportsInEachFormat) {
               "Salva Livelli|" + WriteFailureText(xml, std::strerror(EFBIG)));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
+}
+
+// Under the Italian locale the text and HTML exports keep the user's comma, which a spreadsheet
+// of that locale reads; the XML, read by programs, takes the point.
+TEST_F(GridWindows, XmlExportTakesThePointTheOthersTheUsersSeparator) {
+    livTable[1].windForce = {0, 0};
+    livTable[1].windPoint = {1500, -2000};
+    ShowLivGrid();
+    TzkGrid* w = Window(grxLiv);
+    ASSERT_NE(w, nullptr);
+    const PGrid& g = *w->Grid;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const std::string text = g.ToText().toStdString(), html = g.ToHtml("Livelli").toStdString(),
+                      xml = g.ToXml("Livelli").toStdString();
+    QLocale::setDefault(before);
+    EXPECT_NE(text.find("\t3,00\t0,00\t0,00\t1,50\t-2,00\t"), std::string::npos) << text;
+    EXPECT_NE(html.find("<td>1,50</td><td>-2,00</td>"), std::string::npos) << html;
+    EXPECT_NE(xml.find("<cell>3.00</cell><cell>0.00</cell><cell>0.00</cell><cell>1.50</cell>"
+                       "<cell>-2.00</cell>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(DecimalSeparatorsIn(xml, ','), 0);
 }
 
 // As an ordinary user: a table export of mode 0444 is not replaced, and one the user may write

@@ -174,8 +174,8 @@ TEST_F(DxfWriterTest, EmptyFileHoldsTheSectionsTablesAndHandlesOfAnR14Drawing) {
     EXPECT_EQ(lines.front(), "  0");
     EXPECT_EQ(lines.back(), "EOF");
 
-    // The listing's 716 groups and twelve layer records of 8 groups, two lines each.
-    EXPECT_EQ(lines.size(), 2u * (716 + 12 * 8));
+    // The listing's 718 groups and twelve layer records of 8 groups, two lines each.
+    EXPECT_EQ(lines.size(), 2u * (718 + 12 * 8));
 
     // Group code lines are right-aligned in three characters.
     for (size_t i = 0; i < lines.size(); i += 2)
@@ -193,6 +193,8 @@ TEST_F(DxfWriterTest, EmptyFileHoldsTheSectionsTablesAndHandlesOfAnR14Drawing) {
 
     EXPECT_EQ(HeaderValue(g, "$ACADVER", 1), "AC1014");
     EXPECT_EQ(HeaderValue(g, "$DWGCODEPAGE", 3), "ANSI_1252");
+    // The drawings are in millimetres, and the file says so.
+    EXPECT_EQ(HeaderValue(g, "$INSUNITS", 70), "     4");
     EXPECT_EQ(HeaderValue(g, "$HANDLING", 70), "     1");
     EXPECT_EQ(HeaderValue(g, "$CECOLOR", 62), "   256");
     EXPECT_EQ(HeaderValue(g, "$TREEDEPTH", 70), "  3020");

@@ -489,6 +489,8 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     dialogs.files.push_back({(dir / "Singola.dxf").string(), 1});
     preview->BrnStampaSingolaClick();
     EXPECT_TRUE(fs::exists(dir / "Singola.dxf"));
+    // The status bar says what was written.
+    EXPECT_EQ(statusText, "File DXF scritto: " + (dir / "Singola.dxf").string());
     preview->CloseForm();
     Settle(20);
 
@@ -506,6 +508,8 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
         EXPECT_TRUE(fs::exists(dir / name));
     }
     EXPECT_FALSE(fs::exists(dir / "Tavola3.dxf"));
+    // Of numbered files, the first and the last.
+    EXPECT_EQ(statusText, "File DXF scritti: da " + (dir / "Tavola0.dxf").string() + " a Tavola2.dxf");
     EXPECT_EQ(tbDprw, nullptr);
     EXPECT_EQ(dxfExportRequested, 0);
 }

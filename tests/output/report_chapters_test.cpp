@@ -130,24 +130,26 @@ TEST_F(ReportChapters, IntroductionNamesStoreysTownAndEngineer) {
     struct Case {
         int levels;
         const char* town;
+        const char* engineer;
         std::string levelsPhrase, sitePhrase;
     } cases[] = {
-        {2, "Perugia", LoadStr(50015), "sito nel comune di Perugia"},
-        {5, "", "composto da 4 piani", ""},
+        {2, "Perugia", "ing. Bianchi", LoadStr(50015), "sito nel comune di Perugia"},
+        {5, "", "", "composto da 4 piani", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levels);
         modelCounts.livCount = int16_t(c.levels);
         binio::SetText(modelCounts.generalTexts[0], "Casa Rossi");
         binio::SetText(modelCounts.generalTexts[1], c.town);
-        binio::SetText(modelCounts.generalTexts[4], "ing. Bianchi");
+        binio::SetText(modelCounts.generalTexts[4], c.engineer);
         const std::string text = Printed(&cRelazione::WriteIntroChapter);
         EXPECT_TRUE(Contains(text, "Casa Rossi " + c.levelsPhrase + " in elevazione"));
-        // An empty town leaves a single blank where the site phrase goes.
-        const std::string site = c.sitePhrase.empty() ? " " : c.sitePhrase;
-        EXPECT_TRUE(Contains(text, "fondazione, " + site + " cos"));
-        EXPECT_TRUE(Contains(text, "ing. Bianchi"));
+        // An empty town or engineer leaves a single blank where its phrase goes.
+        const std::string site = c.sitePhrase.empty() ? "" : c.sitePhrase + " ";
+        EXPECT_TRUE(Contains(text, "fondazione, " + site + "cos"));
+        EXPECT_TRUE(Contains(text, std::string("dei calcoli ") + c.engineer + (*c.engineer ? " " : "") + "mediante"));
         EXPECT_TRUE(Contains(text, LoadStr(50018)));
+        EXPECT_FALSE(Contains(text, "  "));
     }
 }
 

@@ -59,6 +59,7 @@ struct HeaderLine {
 // A row definition: the left edge of the row, the cells' right edges and their padding.
 struct RowDef {
     int left = 0, padding = 0;
+    bool header = false; // a labels row, repeated on each page the table runs onto
     std::vector<int> rights;
     int CellLeft(size_t i) const { return i == 0 ? left : rights[i - 1]; }
 };
@@ -136,6 +137,7 @@ struct RtfTables {
         std::vector<HeaderLine> headers;
         RowDef row;
         int halfPoints = 18;
+        bool inLabels = false;
         for (const std::string& line : Split(rtf, "\r\n")) {
             // Tab stops open the line; a header's text or a table row follows them.
             HeaderLine h;
@@ -147,6 +149,14 @@ struct RtfTables {
                     CheckHeaders(headers, row);
                 }
                 headers.clear();
+                // A table's labels rows begin it: the table opens with a right-aligned column
+                // when its first label is.
+                if (row.header && !inLabels) {
+                    FinishTable();
+                    ++tables;
+                }
+                if (row.header && rest.find(" \\ql ") != rest.find(" \\q")) ++rightFirstTables;
+                inLabels = row.header;
                 ReadCells(rest, row);
             } else if (rest.rfind("\\pard", 0) == 0) {
                 const size_t fs = rest.find("\\fs");
@@ -159,6 +169,7 @@ struct RtfTables {
                 headers.push_back(h);
             } else if (rest.rfind("\\trowd", 0) == 0) {
                 row = RowDef{};
+                row.header = rest.rfind("\\trowd\\trhdr", 0) == 0;
                 row.left = std::atoi(rest.c_str() + rest.find("\\trleft") + 7);
                 row.padding = std::atoi(rest.c_str() + rest.find("\\trpaddl") + 8);
             } else if (rest.find("\\cellx") != std::string::npos) {
@@ -232,14 +243,13 @@ struct RtfTables {
 
     void ReadCells(const std::string& line, const RowDef& row) {
         const int size = std::atoi(line.c_str() + line.find("\\fs") + 3);
-        const size_t italic = line.find("\\i0");
-        std::vector<std::string> parts = Split(line.substr(italic + 3), "\\cell");
+        // Each cell's alignment word, then its text: " \qX text\cell".
+        std::vector<std::string> parts = Split(line.substr(line.find(" \\q")), "\\cell");
         parts.pop_back(); // "\row"
         if (!row.rights.empty()) tableWidth = row.rights.back() - row.left;
         tableWhole.resize(std::max(tableWhole.size(), std::min(parts.size(), row.rights.size())));
         for (size_t c = 0; c < parts.size() && c < row.rights.size(); ++c) {
-            // " text\qX"
-            const std::string text = Unescape(parts[c].substr(1, parts[c].size() - 4));
+            const std::string text = Unescape(parts[c].substr(5));
             cells.push_back(text);
             // The room the cell's padding leaves; a text wider than that wraps between its
             // words, and a word wider than that runs into the next column.
@@ -251,7 +261,10 @@ struct RtfTables {
             const std::string what = "'" + text + "' " + std::to_string(width) + " in " +
                                      std::to_string(room) + " of column " + std::to_string(c);
             tableWhole[c] = std::max(tableWhole[c], width);
-            if (widest > room)
+            // A label stands whole over its column.
+            if (row.header && width > room)
+                misplaced.push_back(what);
+            else if (widest > room)
                 overlaps.push_back(what);
             else if (width > room)
                 tableWraps.push_back(what);

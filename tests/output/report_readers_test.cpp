@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/Cp1252.h"
 #include "tests/support/ReportBuildings.h"
 #include "tests/support/RtfReaders.h"
 
@@ -72,18 +73,29 @@ TEST_P(ReportReaders, FileIsSevenBitAndDefinesEveryRow) {
 }
 
 TEST_P(ReportReaders, TitlesAndLabelsKeepWithTheFirstRow) {
-    // The heading of a table and its two label lines ("\brdrt" over the first, "\brdrb" under
-    // the last) are paragraphs kept with the next one, down to the first row.
+    // The labels of a table are its header rows ("\trhdr"), which a word processor repeats on
+    // every page the table runs onto, with a rule over the first and under the last; the
+    // heading before them is kept with the table.
     const std::string rtf = rtfcheck::ReadWhole(File(GetParam()));
-    size_t labels = 0;
-    for (const char* rule : {"\\brdrt\\brdrs\\brdrw10", "\\brdrb\\brdrs\\brdrw10"})
-        for (size_t at = rtf.find(rule); at != std::string::npos; at = rtf.find(rule, at + 1)) {
-            const size_t style = rtf.rfind("\\pard", at);
-            const std::string words = rtf.substr(style, rtf.find("\r\n", style) - style);
-            EXPECT_NE(words.find("\\keepn"), std::string::npos) << words;
-            ++labels;
-        }
+    const std::string header = "\\trowd\\trhdr";
+    size_t labels = 0, tables = 0;
+    for (size_t at = rtf.find(header); at != std::string::npos; at = rtf.find(header, at + 1)) {
+        ++labels;
+        // The table's second labels row follows its first with no paragraph between them.
+        const size_t previous = rtf.rfind("\\trowd", at - 1);
+        if (previous != std::string::npos && rtf.compare(previous, header.size(), header) == 0 &&
+            rtf.find("\\par\r\n", previous) > at)
+            continue;
+        ++tables;
+        const size_t style = rtf.rfind("\\pard", at);
+        ASSERT_NE(style, std::string::npos);
+        const std::string words = rtf.substr(style, rtf.find("\r\n", style) - style);
+        EXPECT_NE(words.find("\\keepn"), std::string::npos) << words;
+        const std::string definition = rtf.substr(at, rtf.find("\\pard", at) - at);
+        EXPECT_NE(definition.find("\\clbrdrt\\brdrs\\brdrw10"), std::string::npos) << definition;
+    }
     EXPECT_GT(labels, 200u);
+    EXPECT_GT(tables, 100u);
     for (size_t at = rtf.find("\\s18"); at != std::string::npos; at = rtf.find("\\s18", at + 1)) {
         const std::string words = rtf.substr(at, rtf.find("\r\n", at) - at);
         if (words.find("\\keep") != std::string::npos) {
@@ -113,6 +125,48 @@ TEST_P(ReportReaders, LibreOfficeReadsEveryRowAndLetter) {
     if (GetParam() != ReportBuilding::Example) GTEST_SKIP() << "LibreOffice reads the example";
     const std::string path = File(GetParam());
     ExpectReadWhole(rtfcheck::ReadWhole(path), rtfcheck::ReadWithLibreOffice(path));
+}
+
+// Writer lays out each cell as the RTF aligns it: a left cell after a right one stays left
+// ("Permanente" by "si", a ring beam's name by a number), so no value runs into its neighbour.
+TEST_P(ReportReaders, LibreOfficeAlignsEachCellAsTheFileSays) {
+    if (!rtfcheck::Installed("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    if (GetParam() != ReportBuilding::Example) GTEST_SKIP() << "LibreOffice reads the example";
+    const std::string path = File(GetParam());
+    const std::string rtf = rtfcheck::ReadWhole(path);
+    // The texts of the file's cells, each with the alignments it has there.
+    std::map<std::string, std::set<char>> aligns;
+    for (size_t at = rtf.find("\\pard\\plain\\intbl"); at != std::string::npos;
+         at = rtf.find("\\pard\\plain\\intbl", at + 1)) {
+        const std::string line = rtf.substr(at, rtf.find("\\row", at) - at);
+        const size_t first = line.find(" \\q");
+        if (first == std::string::npos) continue;
+        for (size_t start = first, cell; (cell = line.find("\\cell", start)) != std::string::npos;
+             start = cell + 5) {
+            const std::string part = line.substr(start, cell - start);
+            ASSERT_EQ(part.compare(0, 3, " \\q"), 0) << part; // the alignment before the text
+            const std::string text = rtfcheck::Collapse(Cp1252ToUtf8(rtfcheck::Unescape(part.substr(5))));
+            if (!text.empty()) aligns[text].insert(part[3]);
+        }
+    }
+    const rtfcheck::Reading reading = rtfcheck::ReadWithLibreOffice(path);
+    ASSERT_EQ(reading.failure, "");
+    const std::string& html = reading.source;
+    size_t checked = 0;
+    std::set<std::string> named;
+    for (size_t at = html.find("<td"); at != std::string::npos; at = html.find("<td", at + 3)) {
+        const std::string cell = html.substr(at, html.find("</td>", at) - at);
+        const std::string text = rtfcheck::Collapse(rtfcheck::HtmlText(cell.substr(cell.find('>') + 1)));
+        const auto it = aligns.find(text);
+        if (it == aligns.end() || it->second.size() != 1) continue;
+        const bool right = cell.find("align=\"right\"") != std::string::npos;
+        EXPECT_EQ(right, *it->second.begin() == 'r') << text;
+        ++checked;
+        for (const char* name : {"Permanente", "Cordolo"})
+            if (text == name && !right) named.insert(name);
+    }
+    EXPECT_GT(checked, 1000u);
+    EXPECT_EQ(named, (std::set<std::string>{"Permanente", "Cordolo"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buildings, ReportReaders,

@@ -2,6 +2,7 @@
 // lines, the report's cell texts, skipped rows, continuation on a new printed page, legends.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -164,22 +165,25 @@ TEST_F(ReportTables, CellTextsFollowTheCellConvention) {
     });
     EXPECT_TRUE(deleted);
     // Left texts after the first column keep a blank off the value before them.
-    EXPECT_NE(text.find(" Muro \\{1\\}\\ql\\cell 1.50\\qr\\cell  calcestruzzo armato\\ql\\cell "
-                        "si\\qr\\cell -7\\qr\\cell\\row\r\n"),
+    // Each cell's alignment stands before its text.
+    EXPECT_NE(text.find(" \\ql Muro \\{1\\}\\cell \\qr 1.50\\cell \\ql  calcestruzzo armato\\cell "
+                        "\\qr si\\cell \\qr -7\\cell\\row\r\n"),
               std::string::npos);
-    EXPECT_NE(text.find(" -\\ql\\cell -\\qr\\cell  -\\ql\\cell -\\qr\\cell -\\qr\\cell\\row\r\n"),
+    EXPECT_NE(text.find(" \\ql -\\cell \\qr -\\cell \\ql  -\\cell \\qr -\\cell \\qr -\\cell\\row\r\n"),
               std::string::npos);
-    // Two body rows, each with its row definition, and no continuation heading in RTF.
+    // Two header rows and two body rows, each with its row definition, and no continuation
+    // heading in RTF.
     auto count = [&text](const std::string& word) {
         size_t n = 0;
         for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("\\row\r\n"), 2u);
-    EXPECT_EQ(count("\\trowd"), 2u);
+    EXPECT_EQ(count("\\row\r\n"), 4u);
+    EXPECT_EQ(count("\\trowd"), 4u);
+    EXPECT_EQ(count("\\trowd\\trhdr"), 2u);
     EXPECT_EQ(text.find("continua"), std::string::npos);
     // The unit line in the units of the system in use: code 4 is a force, kN in SI.
-    EXPECT_NE(text.find(" \tkN\t  \t \t \\brdrb"), std::string::npos);
+    EXPECT_NE(text.find("\\i \\ql  \\cell \\qr kN\\cell"), std::string::npos) << text;
 }
 
 TEST_F(ReportTables, UnitLabelsOfBothSystems) {
@@ -228,6 +232,33 @@ TEST_F(ReportTables, LongTableContinuesOnTheNextPrintedPage) {
     // The contents lists the table once, at its first page, not its continuation.
     EXPECT_EQ(r.summaryTitles, std::vector<std::string>{"Tabella"});
     EXPECT_EQ(r.summaryPages, std::vector<std::string>{"1"});
+}
+
+TEST_F(ReportTables, AContinuationAlwaysHasARowUnderIt) {
+    // Tables ending at every line of the first page and of the second: the one that fills the
+    // first page to its last row ends there, with no labels on the next page.
+    for (int count = 20; count <= 70; ++count) {
+        SCOPED_TRACE(count);
+        ScriptedHost host;
+        cRelazione r;
+        LinePrinter printer;
+        OnLinePrinter(r, printer);
+        r.WriteDataTable(std::make_unique<SampleTable>(
+            std::vector<ColumnDesc>{Column(ckInteger, 10, 1, -1)}, count,
+            [](int, int row) { return CellValue{int32_t(row)}; }));
+        const std::vector<std::string>& log = printer.log;
+        int rows = 0;
+        for (size_t i = 0; i < log.size(); ++i) {
+            if (log[i] == "... continua") {
+                // The labels, then a row of the table.
+                ASSERT_LT(i + 3, log.size());
+                EXPECT_EQ(log[i + 3], std::to_string(rows));
+            }
+            if (!log[i].empty() && std::isdigit(static_cast<unsigned char>(log[i][0]))) ++rows;
+        }
+        EXPECT_EQ(rows, count);
+        EXPECT_NE(log.back(), " ");
+    }
 }
 
 TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {

@@ -272,6 +272,8 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_EQ(rtf.back(), '}');
     EXPECT_NE(rtf.find(RtfText(LoadStr(50007))), std::string::npos);
+    // The status bar says where the report went.
+    EXPECT_EQ(statusText, "Relazione scritta nel file " + file);
 
     // A disk that fills up half-way: the report is named with the reason, and the complete
     // report of before stays whole, with nothing left beside it.

@@ -314,7 +314,7 @@ TEST_F(ReportWriter, UserTextsCannotBreakTheRtfGroups) {
         r.WriteCellRow(9, false, false);
     });
     EXPECT_NE(text.find("Muro \\{A\\}\\\\1 \\'e0 \\par "), std::string::npos);
-    EXPECT_NE(text.find(" \\}\\ql\\cell  c:\\\\x \\'f8\\'b0\\ql\\cell\\row\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" \\ql \\}\\cell \\ql  c:\\\\x \\'f8\\'b0\\cell\\row\r\n"), std::string::npos);
 
     // Every byte above 127, from 0x80 to 0xFF, in two lower-case hex digits.
     std::string high;
@@ -379,8 +379,8 @@ TEST_F(ReportWriter, ColumnWidthsInTwipsAndMillimetres) {
                         cell + "\\clwWidth5102\\cellx5102\r\n" + cell +
                         "\\clwWidth3061\\cellx8163\r\n" + cell +
                         "\\clwWidth2040\\cellx10203\r\n"
-                        "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 a\\ql\\cell b\\qr\\cell"
-                        " c\\qc\\cell\\row\r\n");
+                        "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 \\ql a\\cell \\qr b\\cell"
+                        " \\qc c\\cell\\row\r\n");
 
     // With tab stops chosen no row definition is written.
     reportPageSetup.rtfTables = 0;
@@ -418,26 +418,34 @@ TEST_F(ReportWriter, TableWithRtfRows) {
     const std::string cell =
         "\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb\\brdrnone\\clbrdrr"
         "\\brdrnone \\cltxlrtb\\clftsWidth3";
-    const std::string definition =
-        "\\trowd\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
-        "\\trpaddfl3\\trpaddfr3\r\n" +
-        cell + "\\clwWidth5130\\cellx5130\r\n" + cell + "\\clwWidth5130\\cellx10260\r\n";
+    const std::string row = "\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
+                            "\\trpaddfl3\\trpaddfr3\r\n";
+    const std::string definition = "\\trowd" + row + cell + "\\clwWidth5130\\cellx5130\r\n" + cell +
+                                   "\\clwWidth5130\\cellx10260\r\n";
+    // The labels' cells: a rule over the first line's, under the last's.
+    const std::string over = "\\clvertalt\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrnone \\clbrdrb"
+                             "\\brdrnone\\clbrdrr\\brdrnone \\cltxlrtb\\clftsWidth3";
+    const std::string under = "\\clvertalt\\clbrdrt\\brdrnone \\clbrdrl\\brdrnone \\clbrdrb"
+                              "\\brdrs\\brdrw10 \\clbrdrr\\brdrnone \\cltxlrtb\\clftsWidth3";
     EXPECT_EQ(text,
               "\\pard\\plain \\s18\\sb360\\sa60\\keep\\keepn\\widctlpar \\b\\f5\\fs22\r\n"
               "Tipi \\par\r\n"
-              // header lines are tabbed paragraphs with a rule above the first and below the
-              // last, kept with the first row
-              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\keepn\\widctlpar\\ql \\f5\\fs18 \r\n"
-              "\\tx0 \\tqr\\tx10250  Nome\tArea\\brdrt\\brdrs\\brdrw10\\brsp20 \\par\r\n"
-              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\keepn\\widctlpar\\ql \\f5\\fs14 \\i\r\n"
-              "\\tx0 \\tqr\\tx10250  \tmq\\brdrb\\brdrs\\brdrw10\\brsp20 \\par\r\n"
-              "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n" +
-                  // every row with its own definition
+              // the header lines are the table's header rows, which word processors repeat on
+              // each page the table runs onto
+              "\\trowd\\trhdr" + row + over + "\\clwWidth5130\\cellx5130\r\n" + over +
+                  "\\clwWidth5130\\cellx10260\r\n"
+                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 \\ql Nome\\cell \\qr Area\\cell"
+                  "\\row\r\n"
+                  "\\trowd\\trhdr" + row + under + "\\clwWidth5130\\cellx5130\r\n" + under +
+                  "\\clwWidth5130\\cellx10260\r\n"
+                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs14\\b0\\i \\ql \\cell \\qr mq\\cell\\row\r\n"
+                  "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n" +
+                  // every row with its own definition, each cell's alignment before its text
                   definition +
-                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 A\\ql\\cell 1.50\\qr\\cell"
+                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 \\ql A\\cell \\qr 1.50\\cell"
                   "\\row\r\n" +
                   definition +
-                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 B\\ql\\cell 2.00\\qr\\cell"
+                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 \\ql B\\cell \\qr 2.00\\cell"
                   "\\row\r\n");
 }
 
@@ -464,9 +472,9 @@ TEST_F(ReportWriter, RowsOfATableOpeningWithARightColumnReachEveryStop) {
         r.WriteTableRow();
     };
     const std::string rtfRows = RtfBody(table);
-    EXPECT_NE(rtfRows.find("\\tqr\\tx2042 \\tx2052 \\tqr\\tx10250  \tid\t Tipo\tXm"),
+    EXPECT_NE(rtfRows.find("\\b0\\i0 \\qr id\\cell \\ql  Tipo\\cell \\qr Xm\\cell\\row"),
               std::string::npos);
-    EXPECT_NE(rtfRows.find(" 1\\qr\\cell  Porta\\ql\\cell 2.50\\qr\\cell\\row"),
+    EXPECT_NE(rtfRows.find(" \\qr 1\\cell \\ql  Porta\\cell \\qr 2.50\\cell\\row"),
               std::string::npos);
     reportPageSetup.rtfTables = 0;
     const std::string tabbed = RtfBody(table);
@@ -485,10 +493,10 @@ TEST_F(ReportWriter, CellGridWritesRowsOfTheFormatsColumnCount) {
         r.cellBuffer = {"H", "Altezza", "m", "B", "Base", "m", "x"};
         r.WriteCellGrid();
     });
-    EXPECT_NE(text.find(" H\\ql\\cell  Altezza\\ql\\cell  m\\ql\\cell\\row\r\n"),
+    EXPECT_NE(text.find(" \\ql H\\cell \\ql  Altezza\\cell \\ql  m\\cell\\row\r\n"),
               std::string::npos);
-    EXPECT_NE(text.find(" B\\ql\\cell  Base\\ql\\cell  m\\ql\\cell\\row\r\n"), std::string::npos);
-    EXPECT_NE(text.find(" x\\ql\\cell\\row\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" \\ql B\\cell \\ql  Base\\cell \\ql  m\\cell\\row\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" \\ql x\\cell\\row\r\n"), std::string::npos);
     // Each row defines the cells it has: three, three, then one.
     EXPECT_EQ(Occurrences(text, "\\trowd"), 3u);
     EXPECT_EQ(Occurrences(text, "\\cellx"), 7u);
@@ -501,7 +509,7 @@ TEST_F(ReportWriter, CellGridWritesRowsOfTheFormatsColumnCount) {
     });
     EXPECT_NE(single.find("\\clwWidth5130\\cellx5130\r\n"), std::string::npos);
     EXPECT_NE(single.find("\\clwWidth5131\\cellx10261\r\n"
-                          "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 a\\ql\\cell b\\ql\\cell"
+                          "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 \\ql a\\cell \\ql b\\cell"
                           "\\row\r\n"),
               std::string::npos);
 }

@@ -74,7 +74,7 @@ TEST(ExampleInTheProgram, OpensAnalysesAndCloses) {
     dialogs.answers = {PAnswer::No};
     EXPECT_TRUE(frmMain->close());
     EXPECT_EQ(dialogs.boxes,
-              std::vector<std::string>{"Vak 2000|I dati sono stati modificati. Vuoi salvare ?"});
+              std::vector<std::string>{"Vak 2000|I dati sono stati modificati. Vuoi salvare?"});
     EXPECT_EQ(tbQst, nullptr);
     EXPECT_EQ(tbQph, nullptr);
     delete frmMain;

@@ -293,7 +293,7 @@ TEST_F(MainWindow, CloseQuestion) {
         bool closes;
         std::vector<std::string> boxes;
     };
-    const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare ?";
+    const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare?";
     std::string unwritable = Path("no/such/folder/casa.txt");
     // The file saved, with ".vak", and why it could not be written.
     const std::string saveFailed =
@@ -465,6 +465,9 @@ TEST_F(MainWindow, GuidePagesOpenInTheDesktopViewerOrSayWhyNot) {
         c.command();
         ASSERT_EQ(dialogs.boxes.size(), 2u);
         EXPECT_EQ(dialogs.boxes[1].rfind("Guida in linea|Impossibile aprire la pagina", 0), 0u);
+        // It says where the page is, to open by other means.
+        EXPECT_NE(dialogs.boxes[1].find("La pagina si trova in " + page + " e si pu"), std::string::npos)
+            << dialogs.boxes[1];
     }
     SetDocumentOpener({});
 }
@@ -503,6 +506,11 @@ TEST_F(MainWindow, LanguageItemsSayTheTextsAreItalianOnly) {
         EXPECT_FALSE(other->isChecked());
     }
     EXPECT_TRUE(dialogs.boxes.empty());
+    // The guide tells the items as the menu shows them: Italian ticked and grey as the others.
+    std::ifstream guide(std::string(VAK_TEST_DATA) + "/../../doc/guida/index.html");
+    const std::string page{std::istreambuf_iterator<char>(guide), std::istreambuf_iterator<char>()};
+    EXPECT_NE(page.find("\"Italian\" \xC3\xA8 spuntata e in grigio, come le altre lingue"),
+              std::string::npos);
 }
 
 TEST_F(MainWindow, StatusTipsGoToTheFirstPanel) {

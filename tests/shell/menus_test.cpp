@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "drawings/Udrawings.h"
 #include "grids/Ugrids.h"
@@ -72,9 +75,9 @@ TEST(MenuTable, CaptionsHintsAndPlaces) {
         {C::H_About, "&Informazioni su VAK 2000", "", C::Help},
         {C::tbSolido, "Solido 3D", "", C::None},
         {C::BtnNuovo, "", "Predisponi la definizione di una nuova struttura", C::tbDatiAnalisi},
-        {C::BtnPfLnSt, "", "Pressoflessione longitudinale  per azioni non sismiche",
+        {C::BtnPfLnSt, "", "Pressoflessione longitudinale per azioni non sismiche",
          C::tbVerifiche},
-        {C::BtnRot, "", "Ruota la struttura (tasto ds) o sposta (tasto ds)", C::tbSolido},
+        {C::BtnRot, "", "Ruota la struttura (tasto sn) o sposta (tasto ds)", C::tbSolido},
     };
     for (const Case& c : cases) {
         const CommandDesc& d = Command(c.id);
@@ -453,3 +456,58 @@ TEST_F(CommandContextOfModel, ReadsTheModelAndTheActiveChild) {
     FakeForm about;
     EXPECT_EQ(ChildKindOf(&about), ChildKind::Other);
 }
+
+namespace {
+
+// The functions of the sources that take a string id as their first argument.
+const char* const kStringIdTakers[] = {"LoadStr", "WindowStr", "Str",       "S",
+                                       "F",       "row",       "pair",      "Group",
+                                       "Report",  "ReportStop", "NameLabel", "DrawingTextOf",
+                                       "NewList", "StateList", "ListText"};
+
+// The ids a line of source asks for: a literal of four or five digits as the first and whole
+// argument of one of those functions.
+std::vector<int> StringIdsAskedFor(const std::string& line) {
+    std::vector<int> ids;
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const char* name : kStringIdTakers) {
+        const std::string call = std::string(name) + "(";
+        for (size_t at = line.find(call); at != std::string::npos; at = line.find(call, at + 1)) {
+            if (at > 0 && (word(line[at - 1]) || line[at - 1] == '.')) continue;
+            size_t i = at + call.size();
+            while (i < line.size() && line[i] == ' ') ++i;
+            const size_t first = i;
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+            const size_t digits = i - first;
+            while (i < line.size() && line[i] == ' ') ++i;
+            if ((digits == 4 || digits == 5) && i < line.size() && (line[i] == ',' || line[i] == ')'))
+                ids.push_back(std::stoi(line.substr(first, digits)));
+        }
+    }
+    return ids;
+}
+
+TEST(StringTable, HoldsEveryIdTheSourcesAskFor) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(VAK_TEST_DATA).parent_path().parent_path();
+    size_t uses = 0;
+    for (const char* folder :
+         {"resources", "model", "analysis", "shell", "drawings", "grids", "view3d", "output", "platform"}) {
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = e.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(e.path());
+            std::string line;
+            for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+                for (int id : StringIdsAskedFor(line)) {
+                    ++uses;
+                    EXPECT_TRUE(HasStr(id)) << e.path().string() << ":" << lineNo << " asks for string " << id;
+                }
+            }
+        }
+    }
+    // The scan found the program's uses, not nothing.
+    EXPECT_GT(uses, 400u);
+}
+
+} // namespace

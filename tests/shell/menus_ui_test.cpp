@@ -255,7 +255,7 @@ TEST_F(MainCommands, TheTimerPassAppliesTheRules) {
 }
 
 TEST_F(MainCommands, NewModel) {
-    const std::string question = "File Nuovo| Vuoi salvare i dati esistenti";
+    const std::string question = "File Nuovo| Vuoi salvare i dati esistenti?";
     frmMain->fileName = Path("casa.vak");
     modelState[0] = 0;
     modelCounts.generalTexts[0][0] = 'X';

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -68,6 +72,26 @@ std::vector<std::string> WindowsOutsideTheArea() {
                               Describe(area, onScreen));
     }
     return outside;
+}
+
+// The child windows whose title bar cuts their title short.
+std::vector<std::string> TitlesCutShort() {
+    std::vector<std::string> cut;
+    for (QMdiSubWindow* sub : frmMain->MdiArea()->subWindowList()) {
+        if (!sub->isVisible() || sub->windowTitle().isEmpty()) continue;
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+        bar.text = sub->windowTitle();
+        bar.titleBarFlags = sub->windowFlags();
+        bar.subControls = QStyle::SC_All;
+        const QRect label = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, sub);
+        QFont font = sub->font();
+        font.setBold(true); // the active window's title, the widest
+        if (QFontMetrics(font).horizontalAdvance(sub->windowTitle()) > label.width())
+            cut.push_back(Describe(sub, sub->geometry()) + ": label " + std::to_string(label.width()));
+    }
+    return cut;
 }
 
 // Pairs of controls laid over each other in the windows shown.
@@ -224,6 +248,7 @@ TEST_F(MenuTour, EveryWindowOpensInsideTheMdiArea) {
         Settle(150);
         for (const std::string& w : WindowsOutsideTheArea()) ADD_FAILURE() << w;
         for (const std::string& pair : OverlapsInTheWindowsShown()) ADD_FAILURE() << pair;
+        for (const std::string& w : TitlesCutShort()) ADD_FAILURE() << "title cut short: " << w;
         Shot(d.name);
         // Nothing the menus open makes the main window grow.
         EXPECT_EQ(frmMain->size(), mainSize);

@@ -92,7 +92,7 @@ inline std::vector<Row> RtfRows(const std::string& rtf) {
     while ((at = rtf.find("\\pard\\plain\\intbl", at)) != std::string::npos) {
         const size_t end = rtf.find("\\row", at);
         if (end == std::string::npos) break;
-        // Cell texts follow the paragraph words, up to each cell's alignment word.
+        // Cell texts follow the paragraph words, each after its cell's alignment word.
         std::string line = rtf.substr(at, end - at);
         at = end;
         const size_t first = line.find(' ');
@@ -102,8 +102,8 @@ inline std::vector<Row> RtfRows(const std::string& rtf) {
         for (size_t start = 0, cell; (cell = line.find("\\cell", start)) != std::string::npos;
              start = cell + 5) {
             std::string text = line.substr(start, cell - start);
-            const size_t align = text.rfind("\\q");
-            if (align != std::string::npos) text.erase(align);
+            const size_t align = text.find("\\q");
+            if (align != std::string::npos) text.erase(0, std::min(text.size(), align + 4));
             cells.push_back(Cp1252ToUtf8(Unescape(text)));
         }
         rows.push_back(Normalised(cells));
@@ -216,7 +216,8 @@ inline std::vector<Row> HtmlRows(const std::string& html) {
 struct Reading {
     std::string failure; // empty when the reader ran
     std::vector<Row> rows;
-    std::string text; // collapsed
+    std::string text;   // collapsed
+    std::string source; // the reader's output as it wrote it (HTML for pandoc and LibreOffice)
 };
 
 inline bool Installed(const char* program) {
@@ -255,6 +256,7 @@ inline Reading FromHtml(const std::string& html) {
     Reading r;
     r.rows = HtmlRows(html);
     r.text = Collapse(HtmlText(html));
+    r.source = html;
     return r;
 }
 
