@@ -282,7 +282,10 @@ std::pair<unsigned, int> Td3Mdl::CompileSceneLists() {
     {
         TOpenGLListContext lists(*OpenGLCanvas);
         RunWhileUiPaints([&] {
-            if (!lists.MakeCurrent()) return;
+            if (!lists.MakeCurrent()) {
+                lists.Release();
+                return;
+            }
             compiled = true;
             try {
                 compile();

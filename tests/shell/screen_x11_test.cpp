@@ -46,6 +46,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
+#include "tests/support/EventsDuringWork.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
@@ -474,10 +475,14 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
             }
         });
         typist.start(20);
+        EventsDuringWork events;
         PostFormRequest(view, rqNext);
         view->ServiceRequest();
         typist.stop();
         EXPECT_EQ(typed, 3);
+        // The windows painted while the frames were compiled, never inside one.
+        EXPECT_GT(events.handled, 0);
+        EXPECT_EQ(events.insideAList, 0);
         Settle(300);
         EXPECT_EQ(asked(), before + 1);
         EXPECT_EQ(view->animationMode, 1);
