@@ -31,7 +31,7 @@ for f in usr/bin/vak usr/lib/vak2000/vak usr/lib/vak2000/TabellaSismica08.res \
   [ -e "$scratch/$f" ] || { echo "package-check: $f missing from the package" >&2; exit 1; }
 done
 # What the program needs at run time and loads by name comes with the package's dependencies.
-for dep in qt6-translations-l10n libqt6svg6 libqt6widgets6; do
+for dep in qt6-translations-l10n fonts-liberation2 libqt6svg6 libqt6widgets6; do
   dpkg-deb -f "$deb" Depends | grep -q "$dep" || { echo "package-check: no dependency on $dep" >&2; exit 1; }
 done
 

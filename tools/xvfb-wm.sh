@@ -34,7 +34,8 @@ exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     wm_pid=$!
   elif [ "$VAK_WM" = twm ]; then
     # twm exits at once when it cannot open its fonts (Debian'"'"'s xfonts-base).
-    twm -f "$VAK_TWMRC" >"$wm_log" 2>&1 &
+    # Under a UTF-8 locale twm asks for a fontset the X fonts of xfonts-base do not give.
+    LC_ALL=C twm -f "$VAK_TWMRC" >"$wm_log" 2>&1 &
     wm_pid=$!
   fi
   if [ -n "$wm_pid" ]; then

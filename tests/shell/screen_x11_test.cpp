@@ -49,6 +49,7 @@
 #include "tests/support/EventsDuringWork.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/Startup.h"
 #include "view3d/F3dmdl.h"
 
 // Last: Xlib's names (None, Bool, Status...) would clash with Qt's and the program's.
@@ -207,6 +208,8 @@ QRect OnScreen(const QWidget* w) {
 TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
     options.projectPath = Example();
     ASSERT_TRUE(StartProgram(options));
+    // On a loaded machine the project is opened well after the first 200 ms.
+    ASSERT_TRUE(WaitForStartup());
     Settle(UnderWindowManager() ? 800 : 200);
     frmMain->A_AnalisiClick();
     ASSERT_EQ(modelState[6], 1);

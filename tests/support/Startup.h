@@ -7,11 +7,11 @@
 #include "shell/FormMain.h"
 
 // Runs the event loop until the main window is on the screen with the command line's project
-// opened or refused; false when that takes more than a few seconds.
+// opened or refused; false when that takes more than half a minute (a loaded machine).
 inline bool WaitForStartup() {
     QElapsedTimer waited;
     waited.start();
-    while (frmMain && !frmMain->StartupDone() && waited.elapsed() < 5000) {
+    while (frmMain && !frmMain->StartupDone() && waited.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
