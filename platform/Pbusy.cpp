@@ -109,6 +109,9 @@ public:
         busy = true;
     }
     ~BusyScope() {
+        // What the user did in the work's last moments may wait still in the window system's
+        // queue: read now, it is dropped, not replayed once the work is over.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         busy = false;
         qApp->removeEventFilter(&m_blocker);
     }
@@ -188,7 +191,8 @@ void RunHereWhileUiPaints(const std::function<void()>& work) {
 
 bool KeepUiPainting() {
     if (!busyHere || !OnUi() || sincePainted.elapsed() < kPaintIntervalMs) return false;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The input comes too, to be dropped: left waiting it would be replayed after the work.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     sincePainted.start();
     return true;
 }

@@ -17,8 +17,8 @@ void RunWhileUiPaints(const std::function<void()>& work);
 // keeps the windows painted by calling KeepUiPainting often, at least every few milliseconds.
 void RunHereWhileUiPaints(const std::function<void()>& work);
 // Within RunHereWhileUiPaints: handles what waits for the user-interface thread (paints,
-// exposes, timers; no user input) when it has waited long enough; true when it did, which
-// may have made another OpenGL context current.
+// exposes, timers; user input is dropped) when it has waited long enough; true when it did,
+// which may have made another OpenGL context current.
 bool KeepUiPainting();
 // True while a command's work runs: what reads the model waits.
 bool UiBusy();

@@ -7,6 +7,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QThread>
 #include <QWheelEvent>
 #include <sstream>
 
@@ -97,29 +98,52 @@ void TOpenGLCanvas::wheelEvent(QWheelEvent* e) {
     else e->ignore();
 }
 
+void ReadyForOpenGLPanels(QWidget* window) {
+    // A context made and dropped tells, without a word on the console, whether there is OpenGL.
+    if (!QOpenGLContext().create()) return;
+    // A panel that never shows: Qt makes the window draw through OpenGL when it holds one as
+    // the window system's window is made.
+    auto* panel = new QOpenGLWidget(window);
+    panel->setObjectName(QStringLiteral("openGLReady"));
+    panel->hide();
+}
+
 TOpenGLListContext::TOpenGLListContext(TOpenGLCanvas& canvas) {
     if (!canvas.HasContext()) return;
-    QOpenGLContext* panel = canvas.context();
+    m_panel = canvas.context();
+    // A surface is made on the user-interface thread; another thread may draw on it.
     m_surface = std::make_unique<QOffscreenSurface>();
-    m_surface->setFormat(panel->format());
+    m_surface->setFormat(m_panel->format());
     m_surface->create();
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(panel->format());
-    context->setShareContext(panel);
-    if (m_surface->isValid() && context->create() &&
-        QOpenGLContext::areSharing(context.get(), panel))
-        m_context = std::move(context);
 }
 
 TOpenGLListContext::~TOpenGLListContext() {
-    if (m_context && QOpenGLContext::currentContext() == m_context.get()) m_context->doneCurrent();
-    m_context.reset();
+    // Dropped here only when the compiling thread left it behind.
+    Release();
 }
 
 bool TOpenGLListContext::MakeCurrent() {
-    return m_context && m_context->makeCurrent(m_surface.get());
+    if (!m_context) {
+        if (!m_panel || !m_surface->isValid()) return false;
+        if (QThread::currentThread() != m_panel->thread() &&
+            !QOpenGLContext::supportsThreadedOpenGL())
+            return false;
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(m_panel->format());
+        context->setShareContext(m_panel);
+        if (!context->create() || !QOpenGLContext::areSharing(context.get(), m_panel))
+            return false;
+        m_context = std::move(context);
+    }
+    return m_context->makeCurrent(m_surface.get());
 }
 
-void TOpenGLListContext::DoneCurrent() {
-    if (m_context) m_context->doneCurrent();
+void TOpenGLListContext::Release() {
+    if (!m_context) return;
+    if (QOpenGLContext::currentContext() == m_context.get()) {
+        // The panel calls the lists once they are whole.
+        glFinish();
+        m_context->doneCurrent();
+    }
+    m_context.reset();
 }

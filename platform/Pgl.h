@@ -62,9 +62,17 @@ private:
     unsigned m_flags = pfdDrawToWindow | pfdSupportOpenGl | pfdDoubleBuffer;
 };
 
+// Makes a top-level window that may later hold a panel draw through OpenGL from its creation,
+// where the platform has OpenGL: a panel added to a window that draws without would make the
+// window system's window of it again (the screen goes black, the window moves). Called before
+// the window is shown.
+void ReadyForOpenGLPanels(QWidget* window);
+
 // A context of its own, on a surface of its own, that shares a panel's display lists: long
-// lists are compiled in it while the user-interface thread goes on painting, the panel among
-// the windows, each in its own context.
+// lists are compiled in it on a thread of their own while the user-interface thread goes on
+// painting, the panel among the windows, each thread in its own context. Made and destroyed
+// on the user-interface thread; the context itself is created, used and dropped on the thread
+// that compiles.
 class TOpenGLListContext {
 public:
     explicit TOpenGLListContext(TOpenGLCanvas& canvas);
@@ -72,11 +80,14 @@ public:
     TOpenGLListContext(const TOpenGLListContext&) = delete;
     TOpenGLListContext& operator=(const TOpenGLListContext&) = delete;
 
-    // False when the platform gives no context that shares the panel's lists.
+    // On the compiling thread: false when the platform gives no context there that shares
+    // the panel's lists.
     bool MakeCurrent();
-    void DoneCurrent();
+    // On the same thread: waits for the lists to be whole, then drops the context.
+    void Release();
 
 private:
+    QOpenGLContext* m_panel = nullptr;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLContext> m_context;
 };

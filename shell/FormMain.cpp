@@ -44,6 +44,7 @@
 #include "platform/Pcursor.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
+#include "platform/Pgl.h"
 #include "platform/Picons.h"
 #include "platform/Pinifile.h"
 #include "platform/Pprinter.h"
@@ -177,6 +178,8 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetMdiFrame(m_mdiArea);
+    // The 3D view opens in this window later without making its native window again.
+    ReadyForOpenGLPanels(this);
     for (size_t i = 0; i < m_panels.size(); ++i) {
         m_panels[i] = new QLabel;
         statusBar()->addWidget(m_panels[i]);

@@ -229,8 +229,7 @@ void Td3Mdl::BuildModelList(unsigned list) {
     glEndList();
 }
 
-void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG,
-                                const std::function<void()>& keepPainting) {
+void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG) {
     const double cx = TruncToInt32(model3d->centre[0]);
     const double cy = TruncToInt32(model3d->centre[1]);
     const double cz = TruncToInt32(model3d->centre[2]);
@@ -256,7 +255,6 @@ void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, dou
             }
             EmitObject(o, place, colour);
             if (floor) glDisable(GL_BLEND);
-            keepPainting();
         }
         glEndList();
         StepMeter(1);
@@ -272,24 +270,38 @@ std::pair<unsigned, int> Td3Mdl::CompileSceneLists() {
         if (list) BuildModelList(list);
         return {list, list ? 1 : 0};
     }
+    // On a large building the nine frames take seconds: they are compiled on a thread of their
+    // own, in a context that shares the canvas's lists, while the windows paint and the user's
+    // input is dropped. That thread does nothing else between a glNewList and its glEndList.
     unsigned base = 0;
-    RunHereWhileUiPaints([&] {
-        // Without a context of their own the frames are compiled in the canvas's, which the
-        // windows' painting would disturb: they then paint once the frames are done.
-        TOpenGLListContext lists(*OpenGLCanvas);
-        const bool own = lists.MakeCurrent();
-        if (!own) OpenGLCanvas->makeCurrent();
+    bool compiled = false;
+    auto compile = [&] {
         base = glGenLists(kFrames);
-        if (base)
-            BuildDeformedLists(base, shape.storeys, shape.xG, shape.yG, [&] {
-                if (own && KeepUiPainting()) lists.MakeCurrent();
-            });
-        // The canvas calls the lists once they are whole.
-        if (own) {
-            glFinish();
-            lists.DoneCurrent();
-        }
-    });
+        if (base) BuildDeformedLists(base, shape.storeys, shape.xG, shape.yG);
+    };
+    {
+        TOpenGLListContext lists(*OpenGLCanvas);
+        RunWhileUiPaints([&] {
+            if (!lists.MakeCurrent()) {
+                lists.Release();
+                return;
+            }
+            compiled = true;
+            try {
+                compile();
+            } catch (...) {
+                lists.Release();
+                throw;
+            }
+            lists.Release();
+        });
+    }
+    if (!compiled) {
+        // No context of their own: the frames are compiled in the canvas's, and the windows
+        // paint once they are done.
+        OpenGLCanvas->makeCurrent();
+        RunHereWhileUiPaints(compile);
+    }
     OpenGLCanvas->makeCurrent();
     return {base, base ? kFrames : 0};
 }

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPoint>
 #include <array>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,13 +69,12 @@ private:
     void SetFaceColor(const Rgb3& rgb, bool transparent);
     // The display lists of the current animation mode under new names: one static list, or
     // the nine frames of the shape shown, whose long compilation leaves the windows painting
-    // (the meter among them). The first name and the number of lists, 0 when none could be
-    // built; the canvas's context is current on return.
+    // (the meter among them) and drops the user's input. The first name and the number of
+    // lists, 0 when none could be built; the canvas's context is current on return.
     std::pair<unsigned, int> CompileSceneLists();
     void BuildModelList(unsigned list);
-    // keepPainting is called between the solids.
-    void BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG,
-                            const std::function<void()>& keepPainting);
+    // The nine frames in the context current on the calling thread, with the meter.
+    void BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG);
     void DeleteLists();
 
     // The radius of the sphere the solids turn in (mm); 5 m without them.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPixmap>
+#include <QPlatformSurfaceEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -38,16 +39,22 @@
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
 #include "platform/Pform.h"
+#include "platform/Pgl.h"
 #include "platform/Pinifile.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Ucommands.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
+#include "tests/support/EventsDuringWork.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 #include "view3d/F3dmdl.h"
+
+// Last: Xlib's names (None, Bool, Status...) would clash with Qt's and the program's.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -146,6 +153,46 @@ TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
         delete frmMain;
         Settle(100);
     }
+}
+
+// Counts the native windows a window loses: the window system's surface destroyed under it.
+class SurfaceWatch : public QObject {
+public:
+    explicit SurfaceWatch(QWindow* window) { window->installEventFilter(this); }
+    int destroyed = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            ++destroyed;
+        return false;
+    }
+};
+
+TEST_F(OnTheScreen, OpeningThe3dViewKeepsTheMainWindow) {
+    // Once the main window was made again as an OpenGL surface: the screen went black, and the
+    // new window landed lower and to the right, past the edge of a small screen.
+    options.projectPath = Example();
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    const WId id = frmMain->winId();
+    const QRect frame = frmMain->frameGeometry(), inner = frmMain->geometry();
+    SurfaceWatch watch(frmMain->windowHandle());
+    ShowView3dWindow();
+    Settle(UnderWindowManager() ? 1500 : 1000);
+    auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->OpenGLCanvas->HasContext());
+    EXPECT_GT(view->OpenGLCanvas->grabFramebuffer().width(), 0);
+    EXPECT_EQ(watch.destroyed, 0);
+    EXPECT_EQ(frmMain->winId(), id);
+    EXPECT_EQ(frmMain->frameGeometry(), frame) << Text(frmMain->frameGeometry()) << " was " << Text(frame);
+    EXPECT_EQ(frmMain->geometry(), inner) << Text(frmMain->geometry()) << " was " << Text(inner);
+    CloseForm(d3Mdl);
+    Settle(100);
+    EXPECT_EQ(frmMain->winId(), id);
 }
 
 // Where a window of the program stands on the screen: a window of its own by its frame, a
@@ -292,6 +339,39 @@ void ExpectPaintedThroughout(const std::vector<MeterShot>& shots, qint64 ms) {
     EXPECT_GE(grown, 2) << "the bar never grew between two looks";
 }
 
+// Types Ctrl+O on the main window through the X server, as a keyboard would, from a client of
+// its own: the keys wait in the program's queue like a user's until it reads them.
+class KeyboardOnTheServer {
+public:
+    KeyboardOnTheServer() : m_display(XOpenDisplay(nullptr)) {}
+    ~KeyboardOnTheServer() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    KeyboardOnTheServer(const KeyboardOnTheServer&) = delete;
+    KeyboardOnTheServer& operator=(const KeyboardOnTheServer&) = delete;
+    bool Open() const { return m_display != nullptr; }
+    void CtrlO(WId window) {
+        XKeyEvent key{};
+        key.display = m_display;
+        key.window = static_cast<Window>(window);
+        key.root = DefaultRootWindow(m_display);
+        key.time = CurrentTime;
+        key.same_screen = True;
+        key.state = ControlMask;
+        key.keycode = XKeysymToKeycode(m_display, XK_o);
+        for (int type : {KeyPress, KeyRelease}) {
+            key.type = type;
+            XSendEvent(m_display, key.window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       reinterpret_cast<XEvent*>(&key));
+        }
+        // On the server, on their way to the program, before the work can end.
+        XSync(m_display, False);
+    }
+
+private:
+    Display* m_display;
+};
+
 // Runs a command with the camera on the meter and checks what it saw.
 template <class Command> void WatchTheMeter(Command command) {
     MeterCamera camera;
@@ -372,6 +452,42 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(RunCommand(CommandId::BtnMoveDin, d3Mdl));
         WatchTheMeter([view] { view->ServiceRequest(); });
+        EXPECT_EQ(view->animationMode, 1);
+    }
+    {
+        SCOPED_TRACE("tasti durante la deformata");
+        // Ctrl+O asks whether to save the changed building, or for the project to open; typed
+        // three times while the frames of the next mode are built, it asks nothing afterwards.
+        KeyboardOnTheServer keyboard;
+        ASSERT_TRUE(keyboard.Open());
+        auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+        ASSERT_NE(view, nullptr);
+        frmMain->activateWindow();
+        Settle(UnderWindowManager() ? 600 : 300);
+        const auto asked = [this] { return dialogs.boxes.size() + dialogs.dialogs.size(); };
+        const size_t before = asked();
+        keyboard.CtrlO(frmMain->winId());
+        Settle(300);
+        ASSERT_EQ(asked(), before + 1) << "Ctrl+O on the idle program asked nothing";
+        int typed = 0;
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            if (frmMeter && typed < 3) {
+                keyboard.CtrlO(frmMain->winId());
+                ++typed;
+            }
+        });
+        typist.start(20);
+        EventsDuringWork events;
+        PostFormRequest(view, rqNext);
+        view->ServiceRequest();
+        typist.stop();
+        EXPECT_EQ(typed, 3);
+        // The windows painted while the frames were compiled, never inside one.
+        EXPECT_GT(events.handled, 0);
+        EXPECT_EQ(events.insideAList, 0);
+        Settle(300);
+        EXPECT_EQ(asked(), before + 1);
         EXPECT_EQ(view->animationMode, 1);
         CloseForm(d3Mdl);
         Settle(100);

@@ -33,6 +33,7 @@
 #include "platform/Pprinter.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/EventsDuringWork.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
@@ -309,8 +310,14 @@ TEST_F(View3dWindow, PlaysTheDeformationsAfterAnAnalysis) {
     // The modal button takes over from the pushover one: the modes swing, frame 0 the most.
     ASSERT_GT(analisi->ModeCount(), 1);
     SelectCurrent(ikMode, 0);
-    RunCommand(CommandId::BtnMoveDin, d3Mdl);
-    Settle(100);
+    {
+        // The windows paint while the frames are compiled, never inside one.
+        EventsDuringWork events;
+        RunCommand(CommandId::BtnMoveDin, d3Mdl);
+        Settle(100);
+        EXPECT_GT(events.handled, 0);
+        EXPECT_EQ(events.insideAList, 0);
+    }
     EXPECT_EQ(view->animationMode, 1);
     EXPECT_EQ(view->tag & fcItemNav, fcItemNav);
     EXPECT_TRUE(view->Timer1->isActive());
