@@ -64,6 +64,13 @@ TEST(ProgramStart, DISABLED_Child) {
     std::_Exit(HasFailure() ? 1 : kChildRan);
 }
 
+// The file of this program; empty when it cannot be told.
+std::string SelfPath() {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+}
+
 // The dynamic loader this program was linked for.
 std::string Loader() {
     std::string loader;
@@ -82,12 +89,9 @@ std::string Loader() {
 // Starts this test program again, directly or through the loader, on the child test; its exit
 // status.
 int StartChild(bool throughLoader, const std::string& expectedName) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return -1;
-    self[n] = 0;
+    std::string program = SelfPath();
+    if (program.empty()) return -1;
     std::string loader = Loader();
-    std::string program = self;
     std::string filter = "--gtest_filter=ProgramStart.DISABLED_Child";
     std::string disabled = "--gtest_also_run_disabled_tests";
     std::vector<char*> argv;
@@ -108,10 +112,8 @@ int StartChild(bool throughLoader, const std::string& expectedName) {
 TEST(ProgramStart, OnceAsItselfAndThroughTheLoader) {
     const std::string loader = Loader();
     ASSERT_FALSE(loader.empty());
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = 0;
+    const std::string self = SelfPath();
+    ASSERT_FALSE(self.empty());
     const auto base = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
     EXPECT_EQ(StartChild(false, base(self)), kChildRan);
     // Through the loader the process bears the loader's name; the program gets its own
