@@ -101,6 +101,7 @@ void cRisAnalisi::AllocateElements(size_t dists, size_t angles, std::span<const 
                            : nullptr);
     if (total && !m_elements) throw std::bad_alloc();
     ElementResultRec* next = m_elements.get();
+    m_written.assign(dists * angles, 0);
     elementResults.assign(dists, {});
     for (auto& perAngle : elementResults) {
         perAngle.resize(angles);
@@ -124,6 +125,7 @@ cRisAnalisi::cRisAnalisi(const cRisAnalisi& other)
         for (const auto& records : other.elementResults.front().front())
             levels.push_back(records.size());
     AllocateElements(dists, angles, levels);
+    m_written = other.m_written;
     for (size_t d = 0; d < dists; ++d)
         for (size_t k = 0; k < angles; ++k)
             for (size_t l = 0; l < levels.size(); ++l)

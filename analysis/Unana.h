@@ -431,6 +431,14 @@ public:
     const StoreyResultRec* StoreyResult(int d, int k, int level) const;
     ElementResultRec* ElementResult(int d, int k, int level, int e);
     const ElementResultRec* ElementResult(int d, int k, int level, int e) const;
+    // Whether the element records of case (d, k) have been written: whoever writes them marks
+    // the case (the analysis as a case records a limit state, the file reader every case). The
+    // records of a case not marked are as the store made them, zero, and are never read in the
+    // finite check, so that it maps no page the analysis left untouched. Outside the store:
+    // false, and nothing marked.
+    bool ElementsWritten(int d, int k) const;
+    void MarkElementsWritten(int d, int k);
+    void MarkAllElementsWritten();
 
     std::vector<std::vector<PushoverBlock>> blocks;                       // [d][k]
     std::vector<std::vector<std::vector<StoreyResultRec>>> storeyResults; // [d][k][level]
@@ -449,6 +457,7 @@ private:
     void AllocateElements(size_t dists, size_t angles, std::span<const size_t> levels);
 
     std::unique_ptr<ElementResultRec[], FreeBlock> m_elements;
+    std::vector<uint8_t> m_written; // [d * angles + k], set for a case whose records were written
 };
 
 extern cAnalisi* analisi;

@@ -348,6 +348,7 @@ void cAnalisi::RecordLimitState(int d, int state, int k) {
     const PackedScope scope(*this);
     const auto i = static_cast<size_t>(index);
     const int limit = ResultLimit(state);
+    risAnalisi->MarkElementsWritten(d, k);
     ForEachStorey(*this, [&](int level, StoreyRec&, LevelWalls) {
         const StoreyPack& pack = packs[static_cast<size_t>(level)];
         for (int e = 0; e < pack.Size(); ++e) {
@@ -753,6 +754,7 @@ void PutRecords(int d, int k, const CaseRecords& r) {
     const auto i = static_cast<size_t>(d), j = static_cast<size_t>(k);
     risAnalisi->blocks[i][j] = r.block;
     risAnalisi->storeyResults[i][j] = r.storeys;
+    if (!risAnalisi->ElementsWritten(d, k)) return;
     for (auto& level : risAnalisi->elementResults[i][j])
         std::fill(level.begin(), level.end(), ElementResultRec{});
 }

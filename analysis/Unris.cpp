@@ -81,6 +81,22 @@ ElementResultRec* cRisAnalisi::ElementResult(int d, int k, int level, int e) {
     return const_cast<ElementResultRec*>(std::as_const(*this).ElementResult(d, k, level, e));
 }
 
+bool cRisAnalisi::ElementsWritten(int d, int k) const {
+    if (!Block(d, k)) return false;
+    const size_t i = static_cast<size_t>(d * AngleCount() + k);
+    return i < m_written.size() && m_written[i] != 0;
+}
+
+void cRisAnalisi::MarkElementsWritten(int d, int k) {
+    if (!Block(d, k)) return;
+    const size_t i = static_cast<size_t>(d * AngleCount() + k);
+    if (i < m_written.size()) m_written[i] = 1;
+}
+
+void cRisAnalisi::MarkAllElementsWritten() {
+    std::fill(m_written.begin(), m_written.end(), uint8_t{1});
+}
+
 int ElementResultIndex(int state) {
     if (projectSettings.normativeCode == 1) return state == 6 ? 0 : -1;
     switch (state) {

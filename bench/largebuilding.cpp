@@ -348,7 +348,7 @@ BENCHMARK(BM_GridInsertPan)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMill
 // The benchmarks, or one first analysis as the child of BM_LargeFirstAnalysis.
 int main(int argc, char** argv) {
     // Measured as the program runs.
-    RestartWithHeapSettings(argv);
+    SetHeapForAnalysis();
     if (argc == 4 && std::strcmp(argv[1], "--first-analysis") == 0)
         return FirstAnalysisChild(argv[2], std::strcmp(argv[3], "1") == 0);
     benchmark::Initialize(&argc, argv);

@@ -921,6 +921,7 @@ bool ReadResults(binio::ByteReader& file, ProjectData& d) {
         for (auto& perLevel : perAngle)
             for (auto& results : perLevel)
                 if (!ReadInto(file, results, static_cast<int>(results.size()))) return false;
+    r.MarkAllElementsWritten();
     // The file ends with the results. The mode count is the one count the model cannot confirm:
     // a wrong one leaves the rest out of step, and bytes over at the end show it.
     return file.remaining() == 0 && ResultsShaped(a, r) && ResultValuesSound(m, a, r);
@@ -993,6 +994,9 @@ NonFiniteResult FindNonFiniteResult(const ParModelTables* pars, const cAnalisi* 
     if (r) {
         for (size_t d = 0; d < r->elementResults.size(); ++d) {
             for (size_t k = 0; k < r->elementResults[d].size(); ++k) {
+                // The records of a case nobody wrote are zero: reading them would only map
+                // pages the analysis has not touched yet.
+                if (!r->ElementsWritten(static_cast<int>(d), static_cast<int>(k))) continue;
                 const auto& perLevel = r->elementResults[d][k];
                 for (size_t l = 0; l < perLevel.size(); ++l) {
                     for (size_t i = 0; i < perLevel[l].size(); ++i) {

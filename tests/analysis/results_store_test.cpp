@@ -2,13 +2,20 @@
 // numbering of element results and shape records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unris.h"
 #include "model/Ueedf.h"
+#include "model/Unfiles.h"
 
 namespace {
 
@@ -117,6 +124,66 @@ TEST_F(ResultsStoreTest, StoreOutlivesTheAnalysisState) {
     EXPECT_EQ(empty->DistributionCount(), 0);
     EXPECT_EQ(empty->LevelCount(), 0);
     EXPECT_EQ(empty->Block(0, 0), nullptr);
+}
+
+// The finite check reads the element records of the cases written, and finds there a value that
+// is not a number, also in a copy of the store; the records of the cases nobody wrote it leaves
+// unread.
+TEST_F(ResultsStoreTest, FiniteCheckReadsTheCasesWritten) {
+    analisi = new cAnalisi();
+    risAnalisi = new cRisAnalisi();
+    cRisAnalisi& r = *risAnalisi;
+    EXPECT_FALSE(r.ElementsWritten(1, 3));
+    r.MarkElementsWritten(1, 3);
+    r.MarkElementsWritten(2, 0); // outside the store: nothing
+    EXPECT_TRUE(r.ElementsWritten(1, 3));
+    EXPECT_FALSE(r.ElementsWritten(0, 3));
+    EXPECT_FALSE(r.ElementsWritten(1, 4));
+    EXPECT_FALSE(r.ElementsWritten(2, 0));
+    EXPECT_EQ(FindNonFiniteResult(nullptr, nullptr, &r).kind, NonFiniteResult::kNone);
+    r.ElementResult(1, 3, 2, 1)->dispOutOfPlane[2] = std::numeric_limits<double>::quiet_NaN();
+    const cRisAnalisi copy(r);
+    const cRisAnalisi* stores[] = {&r, &copy};
+    for (const cRisAnalisi* store : stores) {
+        const NonFiniteResult at = FindNonFiniteResult(nullptr, nullptr, store);
+        EXPECT_EQ(at.kind, NonFiniteResult::kElementResult);
+        EXPECT_EQ(at.distribution, 1);
+        EXPECT_EQ(at.angle, 3);
+        EXPECT_EQ(at.level, 2);
+        EXPECT_EQ(at.index, 1);
+    }
+    // Every case marked, as a file read marks them: the first of them is found.
+    r.ElementResult(0, 2, 1, 4)->forceInPlane[0] = std::numeric_limits<double>::infinity();
+    r.MarkAllElementsWritten();
+    const NonFiniteResult first = FindNonFiniteResult(nullptr, nullptr, &r);
+    EXPECT_EQ(first.distribution, 0);
+    EXPECT_EQ(first.angle, 2);
+}
+
+// A store of some 40 MB that no case has written yet, as the analysis checks it before the
+// pushover: the check maps none of its element pages (a read of an untouched page maps it).
+TEST_F(ResultsStoreTest, FiniteCheckMapsNoPageOfCasesNotWritten) {
+    parModelTable[1].push_back(Wall(20000, 0));
+    analisi = new cAnalisi();
+    risAnalisi = new cRisAnalisi();
+    const cRisAnalisi& r = *risAnalisi;
+    ASSERT_EQ(r.ElementCount(1), 20006);
+    EXPECT_EQ(FindNonFiniteResult(nullptr, nullptr, &r).kind, NonFiniteResult::kNone);
+    // The pages wholly inside the records of the last case, away from the ends of the block by
+    // a huge page either way.
+    const auto& records = r.elementResults[1][4][1];
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(records.data());
+    const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (begin + records.size_bytes()) & ~(kHuge - 1);
+    ASSERT_LT(from, to);
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> mapped((to - from) / page);
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(from), to - from, mapped.data()), 0);
+    size_t touched = 0;
+    for (unsigned char m : mapped)
+        touched += m & 1;
+    EXPECT_EQ(touched, 0u);
 }
 
 TEST_F(ResultsStoreTest, StatesNumberTheElementResultsAndShapes) {

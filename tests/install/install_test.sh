@@ -28,4 +28,28 @@ check "the icon the entry names" "[ -f '$root/share/icons/hicolor/scalable/apps/
 check "the project file type" "grep -q 'application/x-vak2000' '$root/share/mime/packages/vak2000.xml'"
 check "the documents and the example" \
   "[ -f '$root/share/doc/vak2000/README.md' ] && [ -f '$root/share/doc/vak2000/ICONS.md' ] && [ -f '$root/share/doc/vak2000/examples/casa-tre-piani.vak' ]"
+
+# The installed program starts once, as itself: its process named after it, and started through
+# the dynamic loader it runs on the project file it is given (not taking that for the program).
+# Each start is left to run three seconds, under its name all along, and then stopped.
+program=$root/lib/vak2000/vak
+project=$root/share/doc/vak2000/examples/casa-tre-piani.vak
+loader=$(readelf -l "$program" | sed -n 's/.*program interpreter: \(.*\)]$/\1/p')
+loader_name=${loader##*/}
+runs() { # NAME COMMAND...
+  local name=$1 ok=1 pid
+  shift
+  HOME=$root QT_QPA_PLATFORM=offscreen "$@" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 30); do
+    sleep 0.1
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ] || ok=0
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ $ok = 1 ]
+}
+check "the program runs under its own name" "runs vak '$program' '$project'"
+check "through the dynamic loader it runs on the project file" \
+  "[ -x '$loader' ] && runs '${loader_name:0:15}' '$loader' '$program' '$project'"
 exit $fail
