@@ -184,7 +184,11 @@ int AlignFlags(char align) {
 
 QStringList PPagePrinter::WrapWords(const QString& text, double width) const {
     // Broken between words; a single word wider than the room keeps a line of its own.
+    if (!text.contains(' ')) return {text};
     const QFontMetricsF metrics(m_font);
+    // A text that fits whole is one line: each word added makes a line longer, never shorter,
+    // so the lines below would be the same, measured once instead of once a word.
+    if (metrics.horizontalAdvance(text) <= width) return {text};
     const QStringList words = text.split(' ');
     QStringList lines;
     QString line = words.front();
