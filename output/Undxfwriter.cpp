@@ -745,6 +745,9 @@ std::array<Rgb, 256> MakeAciPalette() {
 
 const std::array<Rgb, 256> aciPalette = MakeAciPalette();
 
+// The ACI number nearest to a platform colour, as ColorToAci gives it.
+int32_t NearestAci(uint32_t colour);
+
 struct FixedAci {
     uint32_t colour;
     int32_t aci;
@@ -1121,6 +1124,18 @@ void cDxfWriter::IncludeText(IntPoint at, double dirX, double dirY, int32_t atta
 }
 
 int32_t cDxfWriter::ColorToAci(uint32_t colour) {
+    // The drawings set the same colour for entity after entity: the last one is remembered.
+    thread_local uint32_t lastColour = 0;
+    thread_local int32_t lastAci = 0;
+    if (lastAci != 0 && colour == lastColour) return lastAci;
+    lastColour = colour;
+    lastAci = NearestAci(colour);
+    return lastAci;
+}
+
+namespace {
+
+int32_t NearestAci(uint32_t colour) {
     for (const FixedAci& f : kFixedAci)
         if (f.colour == colour) return f.aci;
     const double rgb[3] = {static_cast<double>(colour & 0xFF),
@@ -1144,6 +1159,8 @@ int32_t cDxfWriter::ColorToAci(uint32_t colour) {
     }
     return kept;
 }
+
+} // namespace
 
 std::string cDxfWriter::FormatFixed6(double value) {
     return FixedText(value, 6);
