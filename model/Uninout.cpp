@@ -1,12 +1,19 @@
 #include "model/Uninout.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <locale.h>
+#include <printf.h>
+#include <vector>
+#include <sys/types.h>
+#include <wchar.h>
 #include <system_error>
 
 #include "model/Ungmtry.h"
@@ -277,95 +284,264 @@ std::string FormatNumbers(char separator, const char* format, ...) {
     return text;
 }
 
+namespace {
+
+// Appends what vsnprintf writes for a format, however long.
+void AppendFormatted(std::string& out, const char* format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    char buf[256];
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    if (n > 0 && size_t(n) < sizeof buf) {
+        out.append(buf, size_t(n));
+    } else if (n > 0) {
+        const size_t at = out.size();
+        out.resize(at + size_t(n) + 1);
+        std::vsnprintf(out.data() + at, size_t(n) + 1, format, again);
+        out.resize(at + size_t(n));
+    }
+    va_end(again);
+    va_end(args);
+}
+
+// One argument of a printf format, read as the C library's parser of formats types it.
+struct PrintfArg {
+    int type = PA_LAST;
+    union {
+        int i;
+        long l;
+        long long ll;
+        wint_t wc;
+        void* p;
+        double d;
+        long double ld;
+    };
+};
+
+int BaseType(int type) { return type & ~PA_FLAG_MASK; }
+
+// The argument types of a format (or of one conversion), by position.
+std::vector<int> ArgTypes(const char* format) {
+    std::vector<int> types(parse_printf_format(format, 0, nullptr));
+    if (!types.empty()) parse_printf_format(format, types.size(), types.data());
+    return types;
+}
+
+// One conversion of a format, as printf reads it: the text from '%' to its conversion character,
+// without the argument positions of a "%n$" format, and those positions (1-based, 0 where the
+// conversion takes the next argument).
+struct PrintfConversion {
+    std::string spec;
+    std::string length; // its length modifier
+    int value = 0;
+    std::array<int, 2> stars{};
+    int starCount = 0;
+    size_t end = 0; // in the format, just past the conversion
+};
+
+size_t ReadPosition(const char* format, size_t at, int& position) {
+    size_t i = at;
+    int n = 0;
+    while (format[i] >= '0' && format[i] <= '9' && n < 100000) n = n * 10 + (format[i++] - '0');
+    if (i == at || format[i] != '$') return at;
+    position = n;
+    return i + 1;
+}
+
+PrintfConversion ReadConversion(const char* format, size_t at) {
+    PrintfConversion c;
+    c.spec = '%';
+    size_t i = ReadPosition(format, at + 1, c.value);
+    auto digits = [&] {
+        while (format[i] >= '0' && format[i] <= '9') c.spec += format[i++];
+    };
+    auto star = [&] {
+        if (format[i] != '*') return digits();
+        c.spec += format[i++];
+        if (c.starCount < 2) i = ReadPosition(format, i, c.stars[size_t(c.starCount++)]);
+    };
+    while (format[i] && std::strchr("-+ #0'I", format[i])) c.spec += format[i++];
+    star();
+    if (format[i] == '.') {
+        c.spec += format[i++];
+        star();
+    }
+    // One length modifier, as printf takes it: h, hh, l, ll, L, q, j, z, Z or t.
+    if (format[i] == 'h' || format[i] == 'l') {
+        c.length += format[i];
+        if (format[i + 1] == format[i]) c.length += format[++i];
+        ++i;
+    } else if (format[i] && std::strchr("LqjzZt", format[i])) {
+        c.length += format[i++];
+    }
+    c.spec += c.length;
+    if (format[i]) c.spec += format[i++];
+    c.end = i;
+    return c;
+}
+
+// Appends one conversion given its '*' values and its argument (null when it takes none);
+// false when the argument is of a kind printf has no place for.
+bool AppendConversion(std::string& out, const PrintfConversion& c, const int* stars,
+                      const PrintfArg* value, char separator) {
+    const char* spec = c.spec.c_str();
+    std::string piece;
+    auto emit = [&](auto... v) {
+        if (c.starCount == 0) AppendFormatted(piece, spec, v...);
+        else if (c.starCount == 1) AppendFormatted(piece, spec, stars[0], v...);
+        else AppendFormatted(piece, spec, stars[0], stars[1], v...);
+    };
+    bool real = false;
+    if (!value) {
+        emit();
+    } else if (value->type & PA_FLAG_PTR) {
+        // %n: the count of what is written so far, not handed to printf, in the integer its
+        // length modifier names.
+        const long long count = static_cast<long long>(out.size());
+        void* p = value->p;
+        if (!p) return true;
+        if (c.length == "hh") *static_cast<signed char*>(p) = static_cast<signed char>(count);
+        else if (c.length == "h") *static_cast<short*>(p) = static_cast<short>(count);
+        else if (c.length == "ll" || c.length == "q") *static_cast<long long*>(p) = count;
+        else if (c.length == "l") *static_cast<long*>(p) = static_cast<long>(count);
+        else if (c.length == "j") *static_cast<intmax_t*>(p) = count;
+        else if (c.length == "z" || c.length == "Z") *static_cast<ssize_t*>(p) = count;
+        else if (c.length == "t") *static_cast<ptrdiff_t*>(p) = count;
+        else *static_cast<int*>(p) = static_cast<int>(count);
+        return true;
+    } else {
+        switch (BaseType(value->type)) {
+        case PA_INT:
+        case PA_CHAR:
+            if (value->type & PA_FLAG_LONG_LONG) emit(value->ll);
+            else if (value->type & PA_FLAG_LONG) emit(value->l);
+            else emit(value->i);
+            break;
+        case PA_WCHAR: emit(value->wc); break;
+        case PA_STRING:
+        case PA_WSTRING:
+        case PA_POINTER: emit(value->p); break;
+        case PA_FLOAT:
+        case PA_DOUBLE:
+            if (value->type & PA_FLAG_LONG_DOUBLE) emit(value->ld);
+            else emit(value->d);
+            real = true;
+            break;
+        default: return false;
+        }
+    }
+    // In the C locale the point of a real number is its only one.
+    if (real) std::replace(piece.begin(), piece.end(), '.', separator);
+    out += piece;
+    return true;
+}
+
+// The conversions of a format with their arguments, the separator in the real numbers; false
+// when the format is not one printf reads the same way throughout (numbered and unnumbered
+// arguments mixed).
+bool FormatConversions(std::string& out, char separator, const char* format,
+                       const std::vector<PrintfArg>& args) {
+    size_t next = 0; // the unnumbered arguments taken so far
+    int numbered = -1;
+    auto arg = [&](int position) -> const PrintfArg* {
+        const size_t k = position > 0 ? size_t(position - 1) : next++;
+        return k < args.size() ? &args[k] : nullptr;
+    };
+    for (size_t i = 0; format[i];) {
+        if (format[i] != '%') {
+            const size_t run = std::strcspn(format + i, "%");
+            out.append(format + i, run);
+            i += run;
+            continue;
+        }
+        if (format[i + 1] == '%') {
+            out += '%';
+            i += 2;
+            continue;
+        }
+        const PrintfConversion c = ReadConversion(format, i);
+        i = c.end;
+        const bool isNumbered = c.value > 0;
+        if (numbered >= 0 && isNumbered != (numbered == 1)) return false;
+        const std::vector<int> types = ArgTypes(c.spec.c_str());
+        if (types.size() < size_t(c.starCount)) return false;
+        if (c.value == 0) numbered = types.empty() ? numbered : 0;
+        else numbered = 1;
+        int stars[2] = {};
+        for (int k = 0; k < c.starCount; ++k) {
+            const PrintfArg* star = arg(c.stars[size_t(k)]);
+            if (!star) return false;
+            stars[k] = star->i;
+        }
+        const PrintfArg* value = nullptr;
+        if (types.size() > size_t(c.starCount)) {
+            value = arg(c.value);
+            if (!value || value->type != types.back()) return false;
+        }
+        if (!AppendConversion(out, c, stars, value, separator)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string FormatNumbersV(char separator, const char* format, va_list args) {
     // The C locale of this thread alone for the conversions: the report and the sheets are
     // formatted away from the user-interface thread.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     const locale_t previous = uselocale(cLocale);
-    std::string out;
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    const char* p = format;
-    while (*p) {
-        if (*p != '%') {
-            out += *p++;
+    va_list whole;
+    va_copy(whole, args);
+    // Every argument read as the C library's own parser types it, so that none is left unread
+    // where printf would take it; then each conversion formatted by printf.
+    const std::vector<int> types = ArgTypes(format);
+    std::vector<PrintfArg> values(types.size());
+    bool known = true;
+    for (size_t k = 0; k < types.size(); ++k) {
+        PrintfArg& a = values[k];
+        a.type = types[k];
+        a.ll = 0;
+        if (a.type & PA_FLAG_PTR) {
+            a.p = va_arg(args, void*);
             continue;
         }
-        const char* start = p++;
-        if (*p == '%') {
-            out += '%';
-            ++p;
-            continue;
-        }
-        // One conversion: its own printf call with the width and precision given as '*'.
-        int stars[2] = {};
-        int starCount = 0;
-        while (*p && std::strchr("-+ #0'", *p)) ++p;
-        if (*p == '*') {
-            stars[starCount++] = va_arg(args, int);
-            ++p;
-        }
-        while (isDigit(*p)) ++p;
-        if (*p == '.') {
-            ++p;
-            if (*p == '*') {
-                stars[starCount++] = va_arg(args, int);
-                ++p;
-            }
-            while (isDigit(*p)) ++p;
-        }
-        int longs = 0;
-        bool sized = false, longDouble = false;
-        for (; *p && std::strchr("hlLzjt", *p); ++p) {
-            longs += *p == 'l';
-            sized |= *p == 'z' || *p == 'j' || *p == 't';
-            longDouble |= *p == 'L';
-        }
-        const char conversion = *p;
-        if (conversion) ++p;
-        const std::string spec(start, p);
-        char buf[512];
-        auto put = [&](auto value) {
-            int n = starCount == 0   ? std::snprintf(buf, sizeof buf, spec.c_str(), value)
-                    : starCount == 1 ? std::snprintf(buf, sizeof buf, spec.c_str(), stars[0], value)
-                                     : std::snprintf(buf, sizeof buf, spec.c_str(), stars[0],
-                                                     stars[1], value);
-            return n < 0 ? std::string() : std::string(buf, std::min<size_t>(n, sizeof buf - 1));
-        };
-        switch (conversion) {
-        case 'd':
-        case 'i':
-            out += sized || longs > 1 ? put(va_arg(args, long long))
-                   : longs            ? put(va_arg(args, long))
-                                      : put(va_arg(args, int));
+        switch (BaseType(a.type)) {
+        case PA_INT:
+        case PA_CHAR:
+            if (a.type & PA_FLAG_LONG_LONG) a.ll = va_arg(args, long long);
+            else if (a.type & PA_FLAG_LONG) a.l = va_arg(args, long);
+            else a.i = va_arg(args, int);
             break;
-        case 'u':
-        case 'o':
-        case 'x':
-        case 'X':
-            out += sized || longs > 1 ? put(va_arg(args, unsigned long long))
-                   : longs            ? put(va_arg(args, unsigned long))
-                                      : put(va_arg(args, unsigned));
+        case PA_WCHAR: a.wc = va_arg(args, wint_t); break;
+        case PA_STRING:
+        case PA_WSTRING:
+        case PA_POINTER: a.p = va_arg(args, void*); break;
+        case PA_FLOAT:
+        case PA_DOUBLE:
+            if (a.type & PA_FLAG_LONG_DOUBLE) a.ld = va_arg(args, long double);
+            else a.d = va_arg(args, double);
             break;
-        case 'c': out += put(va_arg(args, int)); break;
-        case 's': out += put(va_arg(args, const char*)); break;
-        case 'p': out += put(va_arg(args, void*)); break;
-        case 'f':
-        case 'F':
-        case 'e':
-        case 'E':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A': {
-            std::string number =
-                longDouble ? put(va_arg(args, long double)) : put(va_arg(args, double));
-            std::replace(number.begin(), number.end(), '.', separator);
-            out += number;
-            break;
+        default: known = false; break;
         }
-        default: out += spec; break; // no such conversion: written as it stands
-        }
+        if (!known) break;
     }
+    std::string out;
+    if (!known || !FormatConversions(out, separator, format, values)) {
+        // A format printf reads only as a whole: written so, with the point it has.
+        out.clear();
+        std::vector<char> buf(256);
+        va_list again;
+        va_copy(again, whole);
+        const int n = std::vsnprintf(buf.data(), buf.size(), format, whole);
+        if (n >= int(buf.size())) {
+            buf.resize(size_t(n) + 1);
+            std::vsnprintf(buf.data(), buf.size(), format, again);
+        }
+        va_end(again);
+        if (n > 0) out.assign(buf.data(), size_t(n));
+    }
+    va_end(whole);
     uselocale(previous);
     return out;
 }

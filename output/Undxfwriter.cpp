@@ -625,32 +625,38 @@ constexpr const char* kObjectsAndEof = R"(0=ENDSEC
 // The two lines of one group: the code right-aligned in three characters, then the value. A
 // value taken from a slot is written as the slot gives it; a listed integer of a 16-bit code is
 // right-aligned in six characters and one of code 90 in nine.
+// One line of the file, with its CR LF end.
+void AddLine(std::string& out, std::string_view line) {
+    out.append(line);
+    out.append("\r\n", 2);
+}
+
 template <class Slot>
-void PutGroup(std::vector<std::string>& out, std::string_view group, const Slot& slot) {
+void PutGroup(std::string& out, std::string_view group, const Slot& slot) {
     const size_t eq = group.find('=');
     const std::string_view codeText = group.substr(0, eq);
     std::string_view value = group.substr(eq + 1);
     int code = 0;
     std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-    out.push_back(RightAligned(codeText, 3));
+    AddLine(out, RightAligned(codeText, 3));
     if (value.size() > 2 && value.front() == '[' && value.back() == ']') {
-        out.push_back(slot(value.substr(1, value.size() - 2)));
+        AddLine(out, slot(value.substr(1, value.size() - 2)));
     } else if (value == "(empty)") {
-        out.emplace_back();
+        AddLine(out, "");
     } else if (value == "(blank)") {
-        out.emplace_back(" ");
+        AddLine(out, " ");
     } else if (Is16BitCode(code)) {
-        out.push_back(RightAligned(value, 6));
+        AddLine(out, RightAligned(value, 6));
     } else if (code == 90) {
-        out.push_back(RightAligned(value, 9));
+        AddLine(out, RightAligned(value, 9));
     } else {
-        out.emplace_back(value);
+        AddLine(out, value);
     }
 }
 
 // Expands a block of the listing; a line [name] alone is handed to `hook`.
 template <class Slot, class Hook>
-void ExpandTemplate(std::vector<std::string>& out, std::string_view text, const Slot& slot,
+void ExpandTemplate(std::string& out, std::string_view text, const Slot& slot,
                     const Hook& hook) {
     while (!text.empty()) {
         const size_t nl = text.find('\n');
@@ -663,8 +669,8 @@ void ExpandTemplate(std::vector<std::string>& out, std::string_view text, const 
             // A header variable: group 9 with its name, then its groups, separated by the
             // blanks that are not inside a slot name.
             size_t sp = line.find(' ');
-            out.emplace_back("  9");
-            out.emplace_back(line.substr(0, sp));
+            AddLine(out, "  9");
+            AddLine(out, line.substr(0, sp));
             while (sp != std::string_view::npos) {
                 line = line.substr(sp + 1);
                 const size_t eq = line.find('=');
@@ -739,6 +745,9 @@ std::array<Rgb, 256> MakeAciPalette() {
 }
 
 const std::array<Rgb, 256> aciPalette = MakeAciPalette();
+
+// The ACI number nearest to a platform colour, as ColorToAci gives it.
+int32_t NearestAci(uint32_t colour);
 
 struct FixedAci {
     uint32_t colour;
@@ -888,14 +897,10 @@ void cDxfWriter::WriteTail() {
     FlushLines(m_entities);
 }
 
-void cDxfWriter::FlushLines(std::vector<std::string>& lines) {
-    if (m_file) {
-        for (const std::string& line : lines) {
-            if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
-                std::fwrite("\r\n", 1, 2, m_file) != 2)
-                m_writeFailed = true;
-        }
-    }
+void cDxfWriter::FlushLines(std::string& lines) {
+    // The lines go out in one block: the file is this writer's alone, so unlocked.
+    if (m_file && fwrite_unlocked(lines.data(), 1, lines.size(), m_file) != lines.size())
+        m_writeFailed = true;
     lines.clear();
 }
 
@@ -935,21 +940,21 @@ void cDxfWriter::WriteObjectsAndEof() {
 void cDxfWriter::WriteLayerRecord(int i) {
     const size_t k = static_cast<size_t>(i);
     for (const char* line : {"  0", "LAYER", "  5"})
-        m_header.emplace_back(line);
-    m_header.push_back(HexText(i + 32));
+        AddLine(m_header, line);
+    AddLine(m_header, HexText(i + 32));
     for (const char* line : {"100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "  2"})
-        m_header.emplace_back(line);
-    m_header.push_back(m_layerNames[k]);
+        AddLine(m_header, line);
+    AddLine(m_header, m_layerNames[k]);
     for (const char* line : {" 70", "     0", " 62"})
-        m_header.emplace_back(line);
-    m_header.push_back(Blanks5(m_layerColors[k]));
-    m_header.emplace_back("  6");
-    m_header.emplace_back("CONTINUOUS");
+        AddLine(m_header, line);
+    AddLine(m_header, Blanks5(m_layerColors[k]));
+    AddLine(m_header, "  6");
+    AddLine(m_header, "CONTINUOUS");
 }
 
-void cDxfWriter::Put(const char* code, std::string value) {
-    m_entities.emplace_back(code);
-    m_entities.push_back(std::move(value));
+void cDxfWriter::Put(const char* code, std::string_view value) {
+    AddLine(m_entities, code);
+    AddLine(m_entities, value);
 }
 
 void cDxfWriter::EntityHead(const char* name, int32_t layer, int32_t colour) {
@@ -1120,6 +1125,18 @@ void cDxfWriter::IncludeText(IntPoint at, double dirX, double dirY, int32_t atta
 }
 
 int32_t cDxfWriter::ColorToAci(uint32_t colour) {
+    // The drawings set the same colour for entity after entity: the last one is remembered.
+    thread_local uint32_t lastColour = 0;
+    thread_local int32_t lastAci = 0;
+    if (lastAci != 0 && colour == lastColour) return lastAci;
+    lastColour = colour;
+    lastAci = NearestAci(colour);
+    return lastAci;
+}
+
+namespace {
+
+int32_t NearestAci(uint32_t colour) {
     for (const FixedAci& f : kFixedAci)
         if (f.colour == colour) return f.aci;
     const double rgb[3] = {static_cast<double>(colour & 0xFF),
@@ -1143,6 +1160,8 @@ int32_t cDxfWriter::ColorToAci(uint32_t colour) {
     }
     return kept;
 }
+
+} // namespace
 
 std::string cDxfWriter::FormatFixed6(double value) {
     return FixedText(value, 6);

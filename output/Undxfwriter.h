@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawings/Udrawopt.h"
@@ -132,7 +133,8 @@ private:
     void WriteTablesAndBlocks();
     void WriteObjectsAndEof();
     void WriteLayerRecord(int i);
-    void FlushLines(std::vector<std::string>& lines);
+    // Writes the lines in the file and empties them.
+    void FlushLines(std::string& lines);
     // The common head of an entity record: name, handle, layer and (when set) colour.
     void EntityHead(const char* name, int32_t layer, int32_t colour);
     // Widen the extents of the open file by a point, or by the box of a text of one or more
@@ -140,7 +142,7 @@ private:
     void Include(double x, double y);
     void IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment, int32_t height,
                      const std::string& line);
-    void Put(const char* code, std::string value);
+    void Put(const char* code, std::string_view value);
 
     Vector3 m_extMin, m_extMax;
     Vector3 m_fileMin, m_fileMax; // of the open file
@@ -157,5 +159,6 @@ private:
     std::array<int32_t, kDxfLayerCount> m_layerColors{};
     std::string m_folder, m_baseName;
     std::array<std::string, kDxfLayerCount> m_layerNames;
-    std::vector<std::string> m_header, m_entities;
+    // The lines of the file so far, each with its CR LF end.
+    std::string m_header, m_entities;
 };

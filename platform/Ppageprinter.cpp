@@ -57,7 +57,7 @@ double PPagePrinter::PrintableHeightMm() const {
 
 void PPagePrinter::BeginDoc() {
     m_printing = true;
-    m_pages.emplace_back();
+    StartPage();
     m_y = TopMarginY();
 }
 
@@ -66,20 +66,43 @@ void PPagePrinter::EndDoc() {
 }
 
 void PPagePrinter::NewPage() {
-    m_pages.emplace_back();
+    StartPage();
     m_y = TopMarginY();
+}
+
+void PPagePrinter::StartPage() {
+    // The pages of a report are much alike: the texts of the new one start with the room the
+    // last one's took.
+    const qsizetype texts = m_pages.empty() ? 0 : m_pages.back().texts.size();
+    PageRec& page = m_pages.emplace_back();
+    page.first = m_stepCount;
+    page.texts.reserve(texts);
+}
+
+void PPagePrinter::AddStep(const StoredStep& step) {
+    if (m_stepCount == m_stepBlocks.size() * kBlockSteps)
+        m_stepBlocks.push_back(std::make_unique<StoredStep[]>(kBlockSteps));
+    m_stepBlocks.back()[m_stepCount % kBlockSteps] = step;
+    ++m_stepCount;
+    ++m_pages.back().count;
 }
 
 void PPagePrinter::ClearPages() {
     m_pages.clear();
+    m_stepBlocks.clear();
+    m_stepCount = 0;
+    m_fonts.clear();
+    m_fontIndex = -1;
     m_y = TopMarginY();
 }
 
 void PPagePrinter::SetFontName(const std::string& face) {
     m_font.setFamily(FromCp1252(face));
+    m_fontIndex = -1;
 }
 
 void PPagePrinter::SetFontSize(int points) {
+    m_fontIndex = -1;
     // Pixel sizes keep the layout the same on the preview and on any printer.
     m_points = std::max(points, 1);
     m_font.setPixelSize(std::max(1, int(std::lround(m_points * m_page.dpiY / 72.0))));
@@ -92,18 +115,61 @@ int PPagePrinter::FontHeight() const {
 int PPagePrinter::TakeLine(int lines) {
     static const int kHalfLines[] = {1, 2, 3, 4};
     const int height = std::max(1, FontHeight() * kHalfLines[int(m_spacing)] / 2);
-    if (m_pages.empty()) m_pages.emplace_back();
+    if (m_pages.empty()) StartPage();
     if (m_y + lines * height > PageBottomY() && m_y > TopMarginY()) NewPage();
     return height;
 }
 
-void PPagePrinter::AddText(const QRectF& box, const QString& text, int flags) {
+uint16_t PPagePrinter::FontIndex() {
+    if (m_fontIndex < 0) {
+        // A font set again as it was before is the same entry: every property and which of
+        // them are set, so that a painter resolves it the same way.
+        const auto same = [this](const QFont& f) {
+            return f == m_font && f.resolveMask() == m_font.resolveMask();
+        };
+        const auto it = std::find_if(m_fonts.begin(), m_fonts.end(), same);
+        m_fontIndex = int(it - m_fonts.begin());
+        if (it == m_fonts.end()) m_fonts.push_back(m_font);
+    }
+    return uint16_t(m_fontIndex);
+}
+
+void PPagePrinter::AddText(int x, int y, int width, int height, const QString& text,
+                           int flags) {
+    PageRec& page = m_pages.back();
+    StoredStep step;
+    step.at = {x, y, width, height};
+    step.textStart = uint32_t(page.texts.size());
+    step.textLength = uint32_t(text.size());
+    step.flags = uint16_t(flags);
+    step.font = FontIndex();
+    page.texts += text;
+    AddStep(step);
+}
+
+PPagePrinter::Step PPagePrinter::Expand(const PageRec& page, const StoredStep& stored) const {
     Step step;
-    step.box = box;
-    step.text = text;
-    step.font = m_font;
-    step.flags = flags;
-    m_pages.back().push_back(std::move(step));
+    step.isLine = stored.isLine;
+    const auto& a = stored.at;
+    if (stored.isLine) {
+        step.line = QLineF(a[0], a[1], a[2], a[3]);
+        return step;
+    }
+    step.box = QRectF(a[0], a[1], a[2], a[3]);
+    step.text = page.texts.mid(qsizetype(stored.textStart), qsizetype(stored.textLength));
+    step.font = m_fonts[stored.font];
+    step.flags = stored.flags;
+    return step;
+}
+
+std::vector<PPagePrinter::Step> PPagePrinter::PageSteps(int index) const {
+    std::vector<Step> steps;
+    if (index < 0 || index >= PageCount()) return steps;
+    const PageRec& page = m_pages[size_t(index)];
+    steps.reserve(page.count);
+    for (size_t k = page.first; k < page.first + page.count; ++k)
+        steps.push_back(Expand(page, StepAt(k)));
+    return steps;
 }
 
 namespace {
@@ -118,7 +184,11 @@ int AlignFlags(char align) {
 
 QStringList PPagePrinter::WrapWords(const QString& text, double width) const {
     // Broken between words; a single word wider than the room keeps a line of its own.
+    if (!text.contains(' ')) return {text};
     const QFontMetricsF metrics(m_font);
+    // A text that fits whole is one line: each word added makes a line longer, never shorter,
+    // so the lines below would be the same, measured once instead of once a word.
+    if (metrics.horizontalAdvance(text) <= width) return {text};
     const QStringList words = text.split(' ');
     QStringList lines;
     QString line = words.front();
@@ -143,7 +213,7 @@ void PPagePrinter::WriteLine(const std::string& text) {
     const double width = PrintableWidthPx();
     for (const QString& part : WrapWords(FromCp1252(text), width)) {
         const int height = TakeLine();
-        AddText(QRectF(LeftX(), m_y, width, height), part,
+        AddText(LeftX(), m_y, PrintableWidthPx(), height, part,
                 AlignFlags(align) | Qt::AlignBottom | Qt::TextSingleLine);
         m_y += height;
     }
@@ -183,7 +253,7 @@ void PPagePrinter::WriteTableLine(const std::string& text) {
     for (size_t c = 0; c < cells.size(); ++c) {
         const Column& column = m_columns[c];
         for (qsizetype k = 0; k < cells[c].size(); ++k)
-            AddText(QRectF(x, m_y + k * height, column.widthPx, height), cells[c][k],
+            AddText(x, m_y + int(k) * height, column.widthPx, height, cells[c][k],
                     AlignFlags(column.align) | Qt::AlignBottom | Qt::TextSingleLine);
         x += column.widthPx;
     }
@@ -191,11 +261,11 @@ void PPagePrinter::WriteTableLine(const std::string& text) {
 }
 
 void PPagePrinter::DrawLine(int x1, int y1, int x2, int y2) {
-    if (m_pages.empty()) m_pages.emplace_back();
-    Step step;
+    if (m_pages.empty()) StartPage();
+    StoredStep step;
     step.isLine = true;
-    step.line = QLineF(x1, y1, x2, y2);
-    m_pages.back().push_back(std::move(step));
+    step.at = {x1, y1, x2, y2};
+    AddStep(step);
 }
 
 namespace {
@@ -262,19 +332,22 @@ std::vector<PPagePrinter::Step> PPagePrinter::PageLines(int index) const {
 void PPagePrinter::PaintPage(int index, QPainter& painter) const {
     if (index < 0 || index >= PageCount()) return;
     painter.save();
-    const std::vector<Step> lines = PageLines(index);
-    for (const std::vector<Step>* steps : {&m_pages[size_t(index)], &lines})
-        for (const Step& step : *steps) {
-            if (step.isLine) {
-                painter.setPen(QPen(step.colour, std::max(1, m_page.dpiY / 150)));
-                painter.drawLine(step.line);
-            } else {
-                painter.setPen(step.colour);
-                painter.setFont(step.font);
-                painter.drawText(step.box, step.flags, step.text);
-            }
-        }
+    const PageRec& page = m_pages[size_t(index)];
+    for (size_t k = page.first; k < page.first + page.count; ++k)
+        PaintStep(painter, Expand(page, StepAt(k)));
+    for (const Step& step : PageLines(index)) PaintStep(painter, step);
     painter.restore();
+}
+
+void PPagePrinter::PaintStep(QPainter& painter, const Step& step) const {
+    if (step.isLine) {
+        painter.setPen(QPen(step.colour, std::max(1, m_page.dpiY / 150)));
+        painter.drawLine(step.line);
+    } else {
+        painter.setPen(step.colour);
+        painter.setFont(step.font);
+        painter.drawText(step.box, step.flags, step.text);
+    }
 }
 
 bool PPagePrinter::Print(QPrinter& printer, int from, int to) const {

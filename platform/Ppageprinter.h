@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +58,8 @@ public:
     void SetPageFromPrinter(const QPrinter& printer) { SetPage(ReadPrinterMetrics(printer)); }
     const PrinterMetrics& Page() const { return m_page; }
 
-    // The pages so far and their steps.
-    const std::vector<std::vector<Step>>& Pages() const { return m_pages; }
+    // The steps of page index (0-based) so far, without its header and footer.
+    std::vector<Step> PageSteps(int index) const;
     // Paints page index (0-based) with the painter's window in page pixels.
     void PaintPage(int index, QPainter& painter) const;
     // Prints pages from..to (1-based, inclusive) on the printer; false when none is in range or
@@ -78,8 +80,14 @@ public:
 
     void SetFontName(const std::string& face) override;
     void SetFontSize(int points) override;
-    void SetBold(bool on) override { m_font.setBold(on); }
-    void SetItalic(bool on) override { m_font.setItalic(on); }
+    void SetBold(bool on) override {
+        m_font.setBold(on);
+        m_fontIndex = -1;
+    }
+    void SetItalic(bool on) override {
+        m_font.setItalic(on);
+        m_fontIndex = -1;
+    }
     void SetLineSpacing(PpLineSpacing spacing) override { m_spacing = spacing; }
     void SetAlignment(PpAlignment alignment) override { m_alignment = alignment; }
     int FontHeight() const override;
@@ -98,13 +106,34 @@ private:
         char align;
         int widthPx;
     };
+    // A step as a page keeps it, for a report of a thousand pages and more: the box of a text
+    // or the ends of a line in whole page pixels, the text in the page's text store and the
+    // font in the printer's table of fonts; the colour is always black.
+    struct StoredStep {
+        std::array<int32_t, 4> at; // left, top, width, height; or x1, y1, x2, y2
+        uint32_t textStart = 0, textLength = 0;
+        uint16_t flags = 0;
+        uint16_t font = 0;
+        bool isLine = false;
+    };
+    // A page's steps are a run of the printer's step store, blocks that are never moved.
+    struct PageRec {
+        size_t first = 0, count = 0;
+        QString texts;
+    };
 
     PrinterMetrics m_page;
     std::array<int, 4> m_marginMm{10, 10, 10, 10}; // left, right, top, bottom
     std::array<int, 4> m_marginPx{};               // as m_marginMm
-    std::vector<std::vector<Step>> m_pages;
+    std::vector<PageRec> m_pages;
+    static constexpr size_t kBlockSteps = 4096;
+    std::vector<std::unique_ptr<StoredStep[]>> m_stepBlocks;
+    size_t m_stepCount = 0;
+    const StoredStep& StepAt(size_t k) const { return m_stepBlocks[k / kBlockSteps][k % kBlockSteps]; }
     std::vector<Column> m_columns;
     QFont m_font;
+    std::vector<QFont> m_fonts; // of the stored steps
+    int m_fontIndex = -1;       // of m_font in m_fonts, -1 until looked up
     int m_points = 10;
     PpLineSpacing m_spacing = PpLineSpacing::Single;
     PpAlignment m_alignment = PpAlignment::Left;
@@ -118,7 +147,13 @@ private:
     int TakeLine(int lines = 1);
     // A text as the lines that fit a width in the current font.
     QStringList WrapWords(const QString& text, double width) const;
-    void AddText(const QRectF& box, const QString& text, int flags);
+    // A page after those so far, with room for as many texts as the last one.
+    void StartPage();
+    void AddStep(const StoredStep& step);
+    void AddText(int x, int y, int width, int height, const QString& text, int flags);
+    uint16_t FontIndex();
+    Step Expand(const PageRec& page, const StoredStep& stored) const;
+    void PaintStep(QPainter& painter, const Step& step) const;
     // The steps of one header or footer line whose box starts at y.
     void AddPageLine(std::vector<Step>& steps, const PageLine& line, int index, int y,
                      bool header) const;

@@ -1,12 +1,20 @@
 // Units of measure: rounding, the two unit systems, cell parsing and the list helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
+#include <wchar.h>
 
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
@@ -471,6 +479,74 @@ TEST_F(Units, FormattedTextsTakeTheSeparatorInTheirRealsOnly) {
         // A separator outside the conversions stays as written.
         EXPECT_EQ(FormatNumbers(',', "dir. 0.5 %.2f", 0.125), "dir. 0.5 0,12");
     }
+}
+
+// Formats handed over unchecked, as a drawing passes its own on, and the C library's text of
+// the same (in the C locale the tests run in).
+std::string Unchecked(char separator, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatNumbersV(separator, format, args);
+    va_end(args);
+    return text;
+}
+
+std::string CLibraryText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vector<char> buf(1 << 16);
+    const int n = std::vsnprintf(buf.data(), buf.size(), format, args);
+    va_end(args);
+    return n < 0 ? std::string() : std::string(buf.data(), size_t(n));
+}
+
+TEST_F(Units, FormattedTextsAreWholeWithEveryArgumentInItsPlace) {
+    // Every conversion printf knows takes its own argument, whatever comes before it: the text
+    // with '.' is the C library's, and with ',' only the real numbers differ.
+    const auto same = [](const char* format, auto... args) {
+        SCOPED_TRACE(format);
+        const std::string c = CLibraryText(format, args...);
+        EXPECT_EQ(Unchecked('.', format, args...), c);
+        return c;
+    };
+    same("%hhd %hd %d %ld %lld %jd %zd %td|%.1f", 300, 70000, -1, 2L, 3LL, intmax_t{4},
+         ssize_t{5}, ptrdiff_t{6}, 0.5);
+    same("%hhu %hu %u %lu %llu %zu %#o %#x %#X %o|%.1f", 300u, 70000u, 1u, 2UL, 3ULL, size_t{4},
+         8u, 255u, 255u, 9u, 0.5);
+    same("%c %lc %C %s %ls %S %p %%|%.1f", 'a', wint_t(L'b'), wint_t(L'c'), "d.5", L"e.5",
+         L"f.5", static_cast<void*>(&errno), 0.5);
+    same("%'d|%.1f", 1234567, 0.5);
+    same("%*d|%-*.*f|%.*s|%.1f", 5, 42, 8, 2, 3.14159, 3, "abcdef", 0.5);
+    same("%2$s %1$.1f %2$s %3$*4$d", 2.5, "x.y", 7, 4);
+    same("%y %d %.1f", 7, 0.5); // printf leaves a conversion it does not know unread
+    const std::string reals = same("%f %F %e %E %g %G %a %A %Lf %Le %Lg %La %.3f", 1.5, 2.25,
+                                   1500.0, 0.125, 0.0001, 1e20, 0.5, 3.0, 1.5L, 2.5L, 0.75L, 4.0L,
+                                   -0.0005);
+    std::string comma = reals;
+    std::replace(comma.begin(), comma.end(), '.', ',');
+    EXPECT_EQ(Unchecked(',', "%f %F %e %E %g %G %a %A %Lf %Le %Lg %La %.3f", 1.5, 2.25, 1500.0,
+                        0.125, 0.0001, 1e20, 0.5, 3.0, 1.5L, 2.5L, 0.75L, 4.0L, -0.0005),
+              comma);
+    EXPECT_EQ(FormatNumbers(',', "%S %.2f %ls %.1f", L"a.b", 1.25, L"c", 2.5), "a.b 1,25 c 2,5");
+    EXPECT_EQ(FormatNumbers(',', "%2$.1f %1$s %3$d", "x.5", 0.25, 3), "0,2 x.5 3");
+    int written = -1;
+    long long longWritten = -1;
+    signed char charWritten = -1;
+    EXPECT_EQ(FormatNumbers(',', "ab%nc%d%lln %.1f%hhn", &written, 7, &longWritten, 1.5,
+                            &charWritten),
+              "abc7 1,5");
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(longWritten, 4);
+    EXPECT_EQ(charWritten, 8);
+
+    // Texts and numbers of any length come whole.
+    const std::string name(600, 'x'), note = std::string(5000, 'y') + "1.5";
+    EXPECT_EQ(FormatNumbers(',', "%s %.1f %s %d", name.c_str(), 2.5, note.c_str(), 9),
+              name + " 2,5 " + note + " 9");
+    const std::string wide = FormatNumbers(',', "%700.1f|%-600s|", 2.5, "a");
+    ASSERT_EQ(wide.size(), 1302u);
+    EXPECT_EQ(wide.substr(695, 5), "  2,5");
+    EXPECT_EQ(wide.substr(701, 2), "a ");
 }
 
 // The one reader of typed numbers, whatever the process locale: either separator once, an

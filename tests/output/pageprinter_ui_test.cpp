@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
@@ -59,7 +61,8 @@ TEST_F(PagePrinterRun, LinesStayInsideTheMarginsAcrossPages) {
     printer.EndDoc();
 
     EXPECT_GT(printer.PageCount(), 2);
-    for (const auto& page : printer.Pages()) {
+    for (int k = 0; k < printer.PageCount(); ++k) {
+        const std::vector<PPagePrinter::Step> page = printer.PageSteps(k);
         ASSERT_FALSE(page.empty());
         for (const PPagePrinter::Step& step : page) {
             EXPECT_GE(step.box.top(), 472);
@@ -67,8 +70,8 @@ TEST_F(PagePrinterRun, LinesStayInsideTheMarginsAcrossPages) {
             EXPECT_GE(step.box.left(), 354);
         }
     }
-    EXPECT_EQ(printer.Pages()[0][0].text, QString("Relazione di calcolo"));
-    EXPECT_TRUE(printer.Pages()[0][0].font.bold());
+    EXPECT_EQ(printer.PageSteps(0)[0].text, QString("Relazione di calcolo"));
+    EXPECT_TRUE(printer.PageSteps(0)[0].font.bold());
 }
 
 TEST_F(PagePrinterRun, TableCellsTakeTheirColumns) {
@@ -79,7 +82,7 @@ TEST_F(PagePrinterRun, TableCellsTakeTheirColumns) {
     report.WriteTableRow();
     printer.EndDoc();
 
-    const auto& page = printer.Pages()[0];
+    const std::vector<PPagePrinter::Step> page = printer.PageSteps(0);
     ASSERT_GE(page.size(), 2u);
     const PPagePrinter::Step& name = page[page.size() - 2];
     const PPagePrinter::Step& area = page.back();
@@ -93,6 +96,39 @@ TEST_F(PagePrinterRun, TableCellsTakeTheirColumns) {
     for (const PPagePrinter::Step& s : page)
         rules += s.isLine;
     EXPECT_EQ(rules, 2);
+}
+
+TEST_F(PagePrinterRun, EveryStepKeepsItsTextAndFontAcrossFontChangesAndPages) {
+    // Fonts set, changed and set back as the report does it, over several thousand steps and
+    // many pages: each step comes back with the text and the font it was written in.
+    struct Written {
+        std::string text;
+        bool bold, italic;
+        int pixelSize;
+    };
+    std::vector<Written> written;
+    for (int i = 0; i < 5000; ++i) {
+        printer.SetBold(i % 3 == 0);
+        printer.SetItalic(i % 7 == 0);
+        printer.SetFontSize(i % 11 == 0 ? 12 : 9);
+        const std::string text = "riga " + std::to_string(i) + (i % 5 ? "" : " \xE8");
+        printer.WriteLine(text);
+        const int points = i % 11 == 0 ? 12 : 9;
+        written.push_back({text, i % 3 == 0, i % 7 == 0, int(std::lround(points * 600 / 72.0))});
+    }
+    printer.EndDoc();
+    ASSERT_GT(printer.PageCount(), 20);
+    size_t n = 0;
+    for (int k = 0; k < printer.PageCount(); ++k)
+        for (const PPagePrinter::Step& s : printer.PageSteps(k)) {
+            ASSERT_LT(n, written.size());
+            const Written& w = written[n++];
+            EXPECT_EQ(s.text, QString::fromLatin1(w.text.c_str())) << n;
+            EXPECT_EQ(s.font.bold(), w.bold) << n;
+            EXPECT_EQ(s.font.italic(), w.italic) << n;
+            EXPECT_EQ(s.font.pixelSize(), w.pixelSize) << n;
+        }
+    EXPECT_EQ(n, written.size());
 }
 
 TEST_F(PagePrinterRun, PrintsPagesToAPdf) {

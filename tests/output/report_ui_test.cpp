@@ -445,7 +445,8 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
     // name runs into the next column; a long name wraps inside its cell.
     const PrinterMetrics& page = p->PgPrn.Page();
     int wrapped = 0;
-    for (const auto& steps : p->PgPrn.Pages())
+    for (int k = 0; k < p->PgPrn.PageCount(); ++k) {
+        const std::vector<PPagePrinter::Step> steps = p->PgPrn.PageSteps(k);
         for (size_t i = 0; i < steps.size(); ++i) {
             const PPagePrinter::Step& s = steps[i];
             if (s.isLine) continue;
@@ -457,6 +458,7 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
                 steps[i - 1].box.bottom() == s.box.top() && s.box.width() < page.pageWidthPx / 3)
                 ++wrapped;
         }
+    }
     EXPECT_GT(wrapped, 0); // the foundation types' names, in a table too full for them
     // The summary of a page-printer run holds the headings with their pages.
     EXPECT_FALSE(calcReport->summaryTitles.empty());
@@ -509,8 +511,8 @@ TEST_F(ReportWindows, PreviewLaysTheReportOutAgainWhenTheModelChanges) {
     ASSERT_NE(p, nullptr);
     auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
     auto shows = [p](const QString& text) {
-        for (const auto& steps : p->PgPrn.Pages())
-            for (const PPagePrinter::Step& s : steps)
+        for (int k = 0; k < p->PgPrn.PageCount(); ++k)
+            for (const PPagePrinter::Step& s : p->PgPrn.PageSteps(k))
                 if (s.text.contains(text)) return true;
         return false;
     };
@@ -547,7 +549,7 @@ TEST(ReportPagePrinter, LongParagraphsWrapBetweenWords) {
     printer.WriteLine("  -rientro");
     printer.WriteLine(paragraph);
     printer.EndDoc();
-    const auto& steps = printer.Pages().at(0);
+    const std::vector<PPagePrinter::Step> steps = printer.PageSteps(0);
     ASSERT_GT(steps.size(), 3u);
     // The indent of a short line is kept; the paragraph's words all appear, in order, each
     // line within the printable width.
