@@ -458,9 +458,23 @@ TEST_F(SafeFileTest, AFileInAStickyFolderIsWrittenInPlace) {
     fs::remove_all(work);
 }
 
+// A mount namespace for this process alone: root's own, or, for a user, with a user namespace
+// in which the user is root.
+bool OwnMounts() {
+    if (::unshare(CLONE_NEWNS) == 0) return true;
+    const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto put = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        return static_cast<bool>(out << text << std::flush);
+    };
+    return put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + uid + " 1") &&
+           put("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
 // On a disk really full a save in place that needs more room is refused with the system's
 // reason and the file whole; one that fits is written. The disk is a small tmpfs of the test's
-// own, mounted where the test may.
+// own, mounted where the system lets it be.
 TEST_F(SafeFileTest, ASaveInPlaceOnAFullDiskKeepsTheFile) {
     const fs::path disk = m_dir / "disk";
     fs::create_directory(disk);
@@ -468,7 +482,7 @@ TEST_F(SafeFileTest, ASaveInPlaceOnAFullDiskKeepsTheFile) {
     const std::optional<std::string> report = ordinaryuser::InChild(
         [&]() -> std::string {
             // A mount of the child's own, gone with it.
-            if (::unshare(CLONE_NEWNS) != 0 ||
+            if (!OwnMounts() ||
                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount("vak-full", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
                 return std::string("\x01"
