@@ -1,15 +1,20 @@
 #include "model/Usafefile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string_view>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "resources/Cp1252.h"
@@ -46,9 +51,22 @@ fs::path FolderOf(const std::string& file) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-// A short name, new in the folder: beside a target of any valid length there is room for it.
-// Hidden, and ending in ".tmp", so that one left by a crash is not taken for a project.
-std::string TempName() {
+// The temporaries of a target are named after it, so that a save can find those a killed save
+// of the same target left: hidden, ending in ".tmp" so that none is taken for a project, and
+// short, so that beside a target of any valid length there is room for them.
+std::string PrefixOf(const fs::path& target) {
+    uint32_t h = 2166136261u; // FNV-1a of the file's name
+    for (const char c : target.filename().string()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, ".vak%08x-", static_cast<unsigned>(h));
+    return prefix;
+}
+
+// A name new in the folder: the target's prefix and eight random digits.
+std::string TempName(const std::string& prefix) {
     static std::atomic<uint64_t> counter{0};
     uint64_t x = static_cast<uint64_t>(
                      std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -58,9 +76,85 @@ std::string TempName() {
     x ^= x >> 31;
     x *= 0xBF58476D1CE4E5B9ull;
     x ^= x >> 29;
-    char name[24];
-    std::snprintf(name, sizeof name, ".vak%08x.tmp", static_cast<unsigned>(x & 0xFFFFFFFFu));
-    return name;
+    char name[16];
+    std::snprintf(name, sizeof name, "%08x.tmp", static_cast<unsigned>(x & 0xFFFFFFFFu));
+    return prefix + name;
+}
+
+// Removes the target's temporaries that no save holds any more: a save holds its own locked
+// until it is renamed, so one that can be locked was left by a save that was killed.
+void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dfd = ::dirfd(dir);
+    const size_t length = prefix.size() + 12;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.size() != length || !name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        const int fd =
+            ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Whether the folder's sticky bit keeps this user from replacing a file of that owner in it.
+bool StickyKeeps(const fs::path& folder, uid_t owner) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !(st.st_mode & S_ISVTX)) return false;
+    const uid_t user = ::geteuid();
+    return user != 0 && owner != user && st.st_uid != user;
+}
+
+// The names of the extended attributes of a file (by path, or of fd when path is null).
+std::vector<std::string> XattrNames(const char* path, int fd) {
+    std::vector<char> list;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = path ? ::listxattr(path, nullptr, 0) : ::flistxattr(fd, nullptr, 0);
+        if (size <= 0) return {};
+        list.resize(static_cast<size_t>(size));
+        const ssize_t got = path ? ::listxattr(path, list.data(), list.size())
+                                 : ::flistxattr(fd, list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return {};
+        list.clear();
+    }
+    std::vector<std::string> names;
+    for (size_t at = 0; at < list.size();) {
+        const std::string name(list.data() + at);
+        at += name.size() + 1;
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+// Gives the new file the extended attributes of the target, its ACLs among them, and drops
+// those it took from the folder (a default ACL) that the target has not; where the file
+// system or the user's rights do not allow an attribute, the file goes without it.
+void CopyXattrs(const std::string& target, int fd) {
+    const std::vector<std::string> names = XattrNames(target.c_str(), -1);
+    for (const std::string& name : XattrNames(nullptr, fd)) {
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            ::fremovexattr(fd, name.c_str());
+    }
+    for (const std::string& name : names) {
+        const ssize_t size = ::getxattr(target.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) continue;
+        std::vector<char> value(static_cast<size_t>(size));
+        const ssize_t got = ::getxattr(target.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) ::fsetxattr(fd, name.c_str(), value.data(), static_cast<size_t>(got), 0);
+    }
 }
 
 // Writes the bytes whole; the errno of the call that failed, 0 when all went. done counts what
@@ -98,6 +192,28 @@ int SyncFolder(const fs::path& folder) {
     if (!err) err = closed;
     // A file system without folders to sync (EINVAL) loses nothing by it.
     return err == EINVAL ? 0 : err;
+}
+
+// Makes the file at least size bytes long without changing a byte of what it holds; the errno
+// of a failure, the file as it was.
+int Reserve(int fd, off_t size) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (size <= st.st_size) return 0;
+    if (::fallocate(fd, 0, 0, size) == 0) return 0;
+    int err = errno;
+    if (err == EOPNOTSUPP || err == ENOSYS) {
+        // Where space cannot be reserved, zeros past the end take it.
+        const std::vector<char> zeros(static_cast<size_t>(size - st.st_size));
+        size_t done = 0;
+        err = ::lseek(fd, st.st_size, SEEK_SET) < 0
+                  ? errno
+                  : WriteAll(fd, zeros.data(), zeros.size(), done);
+        if (!err && ::lseek(fd, 0, SEEK_SET) < 0) err = errno;
+    }
+    // A reservation that failed part way may have lengthened the file.
+    if (err) ::ftruncate(fd, st.st_size);
+    return err;
 }
 
 } // namespace
@@ -139,25 +255,48 @@ ssize_t cReplacingFile::WriteCookie(void* self, const char* data, size_t size) {
     return 0;
 }
 
-bool cReplacingFile::OpenTemp(int mode) {
+std::string cReplacingFile::TempPrefix(const std::string& path) { return PrefixOf(path); }
+
+int cReplacingFile::OpenTemp(const struct stat* like) {
     const fs::path folder = FolderOf(m_target);
-    int err = EEXIST;
-    for (int i = 0; i < 100 && err == EEXIST; ++i) {
-        const fs::path temp = folder / TempName();
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            err = errno;
-            continue;
+    const std::string prefix = PrefixOf(m_target);
+    RemoveStaleTemps(folder, prefix);
+    // Never wider than the target's mode, even for a moment; the umask may narrow it until
+    // KeepAttributes sets it.
+    const mode_t mode = like ? like->st_mode & 0777 : 0666;
+    // Without a name until the commit, the file goes with the process should the save be killed.
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        // A file system without unnamed files (or a kernel without them, which takes O_TMPFILE
+        // for a folder to open) gets a named one.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+        int err = EEXIST;
+        for (int i = 0; i < 100 && err == EEXIST; ++i) {
+            const fs::path temp = folder / TempName(prefix);
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                m_temp = temp.string();
+                err = 0;
+            } else {
+                err = errno;
+            }
         }
-        // The replacement keeps the permissions of the file it replaces.
-        if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
-        CloseFd();
-        m_fd = fd;
-        m_temp = temp.string();
-        return true;
+        if (err) return err;
     }
-    errno = err;
-    return false;
+    m_fd = fd;
+    // Held until the rename: a later save removes only the temporaries no save holds.
+    ::flock(fd, LOCK_EX);
+    return like ? KeepAttributes(*like) : 0;
+}
+
+int cReplacingFile::KeepAttributes(const struct stat& like) {
+    // Root gives the file the target's owner and group; a user may give it a group of theirs.
+    if (::fchown(m_fd, like.st_uid, like.st_gid) != 0)
+        ::fchown(m_fd, static_cast<uid_t>(-1), like.st_gid);
+    CopyXattrs(m_target, m_fd);
+    // After the owner, which clears the set-user-ID bit, and the ACL, which sets the group bits.
+    if (::fchmod(m_fd, like.st_mode & 07777) != 0) return errno;
+    return 0;
 }
 
 bool cReplacingFile::Open(const std::string& path) {
@@ -178,32 +317,33 @@ bool cReplacingFile::Open(const std::string& path) {
     }
     m_target = target.string();
     struct stat st {};
-    int mode = -1; // a new file takes the usual permissions
-    if (::stat(m_target.c_str(), &st) == 0) {
+    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    if (exists) {
         if (!S_ISREG(st.st_mode)) {
             Fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
             return false;
         }
-        // Asked as the shell asks before it writes: a file the user may not write is not
-        // replaced either, though its folder would allow the rename.
-        m_fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0) {
+        // A file the user may not write is not replaced either, though its folder would allow
+        // the rename. Asked without opening it for writing, which watchers of it would see.
+        if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
             Fail(errno);
             return false;
         }
-        mode = static_cast<int>(st.st_mode & 07777);
     } else if (errno != ENOENT) {
         Fail(errno);
         return false;
     }
-    if (!OpenTemp(mode)) {
-        err = errno;
+    // A rename would split a file with other names from them, and a sticky folder refuses it
+    // for a file neither the user's nor in the user's folder: both are written in place.
+    if (exists && (st.st_nlink > 1 || StickyKeeps(FolderOf(m_target), st.st_uid))) {
+        m_inPlace = true;
+    } else if ((err = OpenTemp(exists ? &st : nullptr)) != 0) {
+        Abort();
         // The target may be written but no file may be made beside it: it is written over in
-        // place at the commit (m_fd stays the target).
-        if (m_fd >= 0 && (err == EACCES || err == EPERM)) {
+        // place at the commit.
+        if (exists && (err == EACCES || err == EPERM)) {
             m_inPlace = true;
         } else {
-            CloseFd();
             Fail(err);
             return false;
         }
@@ -239,20 +379,39 @@ bool cReplacingFile::Commit() {
     return m_inPlace ? CommitInPlace() : CommitReplacing();
 }
 
+// Gives the unnamed new file a name beside the target, for the rename.
+int cReplacingFile::LinkTemp() {
+    const fs::path folder = FolderOf(m_target);
+    const std::string prefix = PrefixOf(m_target);
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    int err = EEXIST;
+    for (int i = 0; i < 100 && err == EEXIST; ++i) {
+        const std::string temp = (folder / TempName(prefix)).string();
+        // Linking the descriptor itself is root's; a user links it through /proc.
+        if (::linkat(m_fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0 ||
+            ((errno == ENOENT || errno == EPERM) &&
+             ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
+            m_temp = temp;
+            return 0;
+        }
+        err = errno;
+    }
+    return err;
+}
+
 bool cReplacingFile::CommitReplacing() {
     int err = 0;
     if (::fsync(m_fd) != 0) err = errno;
-    const int closed = CloseDescriptor(m_fd);
-    m_fd = -1;
-    if (!err) err = closed;
+    if (!err && m_temp.empty()) err = LinkTemp();
     if (!err && std::rename(m_temp.c_str(), m_target.c_str()) != 0) err = errno;
     if (err) {
-        ::unlink(m_temp.c_str());
-        m_temp.clear();
+        Abort();
         Fail(err);
         return false;
     }
     m_temp.clear();
+    // The file was synced: closing it now, its lock with it, tells nothing more.
+    CloseFd();
     // Until the folder is on disk a crash could bring the earlier file back under the name;
     // the new one is in place, but the save is not complete.
     err = SyncFolder(FolderOf(m_target));
@@ -265,20 +424,28 @@ bool cReplacingFile::CommitReplacing() {
 }
 
 bool cReplacingFile::CommitInPlace() {
-    // No new file may be made in the target's folder, so none can take the target's place by a
-    // rename: the image, complete in memory, is written over the target itself, and the earlier
-    // content cannot be kept. A failure after the first byte leaves the file incomplete, and
-    // says so.
-    size_t done = 0;
-    int err = WriteAll(m_fd, m_image.data(), m_image.size(), done);
-    bool touched = done > 0;
+    // The target is written over itself, and the earlier content cannot be kept: the room for
+    // the image is reserved first, so that a full disk refuses the save with the file whole. A
+    // failure after the first byte leaves the file incomplete, and says so.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(errno);
+        m_image = {};
+        return false;
+    }
+    bool touched = false;
+    int err = Reserve(fd, static_cast<off_t>(m_image.size()));
     if (!err) {
-        if (::ftruncate(m_fd, static_cast<off_t>(m_image.size())) != 0) err = errno;
+        size_t done = 0;
+        err = WriteAll(fd, m_image.data(), m_image.size(), done);
+        touched = done > 0;
+    }
+    if (!err) {
+        if (::ftruncate(fd, static_cast<off_t>(m_image.size())) != 0) err = errno;
         else touched = true;
     }
-    if (!err && ::fsync(m_fd) != 0) err = errno;
-    const int closed = CloseDescriptor(m_fd);
-    m_fd = -1;
+    if (!err && ::fsync(fd) != 0) err = errno;
+    const int closed = CloseDescriptor(fd);
     if (!err) err = closed;
     m_image = {};
     if (err) {

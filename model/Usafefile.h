@@ -1,16 +1,22 @@
 #pragma once
 // Writing a file so that a failure never leaves a truncated file where a complete one stood:
 // the bytes go to a new file beside the target, which replaces the target by a rename once it
-// is complete on disk. A symbolic link is followed (the file it points to is replaced, the link
-// stays); a target that exists but is not a regular file (a folder, a FIFO, a device), or that
-// the user may not write, is refused. A file the user may write in a folder the user may not
-// write is written over in place from the complete image kept in memory.
+// is complete on disk. The new file has the target's owner and group (where the system lets
+// them be given), its mode from the start and its extended attributes (ACLs among them); it has
+// no name until the commit where the file system allows, and a temporary of the target left by
+// a save that was killed is removed by the next save. A symbolic link is followed (the file it
+// points to is replaced, the link stays); a target that exists but is not a regular file (a
+// folder, a FIFO, a device), or that the user may not write, is refused. A file the rename
+// would not keep whole - in a folder the user may not write, with other names (hard links), or
+// in a sticky folder where the user may not replace it - is written over in place from the
+// complete image kept in memory, once the room for it is reserved.
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class cReplacingFile {
@@ -36,27 +42,32 @@ public:
 
     // The file actually replaced (the target with its links followed).
     const std::string& Target() const { return m_target; }
-    // Whether the target is written over in place, its folder not being writable.
+    // Whether the target is written over in place rather than replaced.
     bool InPlace() const { return m_inPlace; }
     // Why the last Open, write or Commit failed, in the system's words; empty after a success.
     const std::string& Error() const { return m_error; }
+
+    // How the names of the temporary files of the target at path begin, in its folder.
+    static std::string TempPrefix(const std::string& path);
 
 private:
     static ssize_t WriteCookie(void* self, const char* data, size_t size);
     void Fail(int err);
     void FailPartWay(int err);
-    bool OpenTemp(int mode);
+    int OpenTemp(const struct stat* like);
+    int KeepAttributes(const struct stat& like);
+    int LinkTemp();
     bool CommitReplacing();
     bool CommitInPlace();
     void CloseFd();
 
     std::FILE* m_file = nullptr;
-    int m_fd = -1;        // the new file, or the target written in place
+    int m_fd = -1;        // the new file
     int m_writeError = 0; // errno of the first write that failed
     bool m_inPlace = false;
     std::vector<uint8_t> m_image; // in place: the whole file, written at the commit
     std::string m_target;
-    std::string m_temp;
+    std::string m_temp; // the new file's name, once it has one
     std::string m_error;
 };
 

@@ -796,7 +796,12 @@ void TfrmMain::SaveIniSettings() {
         ini->WriteInteger(section, "Height", placed.height());
         ini->WriteBool(section, "InitMax", isMaximized());
         ini->WriteString("recentfile", "recentfile", fileName);
-        ini->UpdateFile();
+        // A settings file that cannot be written is told once, not at every later close.
+        std::string reason;
+        if (!ini->UpdateFile(&reason) && !m_iniFailureTold) {
+            m_iniFailureTold = true;
+            ShowWriteFailure(LoadStr(sProgramTitle), m_iniPath, reason);
+        }
     } catch (...) {
     }
 }

@@ -144,6 +144,7 @@ private:
 
     std::string m_programPath;
     std::string m_iniPath;
+    bool m_iniFailureTold = false; // the settings could not be written, and the user knows
     std::string m_helpFile;
     std::string m_commandLineFile;
     bool m_shown = false;

@@ -1,19 +1,28 @@
 // Replacing a file: the new bytes land whole or not at all, links are followed, targets that
 // are not regular files or that the user may not write are refused with a reason, a file in a
-// folder the user may not write is written in place, and every failure says its own reason.
+// folder the user may not write is written in place, and every failure says its own reason. A
+// save keeps what the user set up on the file, and leaves nothing behind when it is killed.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "model/Usafefile.h"
@@ -27,6 +36,8 @@ namespace {
 
 // The errors the next syncs of a folder or of a file give, 0 for the system's own answer.
 std::atomic<int> folderSyncError{0}, fileSyncError{0};
+// The file as the last sync of a file found it: the new file before it takes the target's name.
+struct stat lastFileSynced {};
 
 } // namespace
 
@@ -35,6 +46,7 @@ std::atomic<int> folderSyncError{0}, fileSyncError{0};
 extern "C" int fsync(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) lastFileSynced = st;
         const int err = S_ISDIR(st.st_mode) ? folderSyncError.load() : fileSyncError.load();
         if (err) {
             errno = err;
@@ -167,21 +179,26 @@ TEST_F(SafeFileTest, TheLongestValidNameIsWrittenAndReplaced) {
     EXPECT_EQ(Entries(), 1u);
 }
 
-// In a folder the user may not write the earlier content cannot be kept: a write that fails
-// before the first byte leaves the file as it was, one that fails later says the file is now
-// incomplete.
+// In a folder the user may not write the earlier content cannot be kept: the room for the new
+// content is reserved first, so that a file that would grow past it is refused as it was; a
+// write that fails later says the file is now incomplete.
 TEST_F(SafeFileTest, AFailedWriteInPlaceSaysWhetherTheFileWasTouched) {
-    const fs::path dir = m_dir;
+    std::string why;
+    const fs::path dir = ordinaryuser::WorkFolder(m_dir, "in-place", why);
+    if (dir.empty()) GTEST_SKIP() << "not run as an ordinary user: " << why;
     auto body = [dir]() -> std::string {
         std::string report;
-        const std::string earlier = "the earlier content of the file";
         const struct {
             const char* name;
+            size_t earlier; // bytes of the file before the save, which writes 100
             rlim_t room;
             bool touched;
-        } rows[] = {{"no room", 0, false}, {"room for 8 bytes", 8, true}};
+        } rows[] = {{"growing, no room", 31, 0, false},
+                    {"growing, room for 8 bytes", 31, 8, false},
+                    {"shrinking, room for 8 bytes", 200, 8, true}};
         for (const auto& r : rows) {
             const fs::path folder = dir / r.name, file = folder / "a.vak";
+            const std::string earlier(r.earlier, 'e');
             fs::create_directory(folder);
             ordinaryuser::WriteText(file, earlier);
             ::chmod(folder.c_str(), 0555);
@@ -203,8 +220,8 @@ TEST_F(SafeFileTest, AFailedWriteInPlaceSaysWhetherTheFileWasTouched) {
         }
         return report;
     };
-    std::string why;
-    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(m_dir, body, why);
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(dir, body, why);
+    fs::remove_all(dir);
     if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
     EXPECT_EQ(*report, "");
 }
@@ -253,6 +270,251 @@ TEST_F(SafeFileTest, SyncRenameAndWriteFailuresAreToldWithTheirOwnReason) {
         }
         EXPECT_EQ(Entries(), 1u);
     }
+}
+
+// What the user set up on the file stays across a save: owner, group and mode (the new file
+// has them before it has the name), extended attributes and the ACL, and a second name.
+TEST_F(SafeFileTest, ASaveKeepsOwnerGroupModeAttributesAndLinks) {
+    const fs::path f = m_dir / "a.vak";
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t uid;
+        gid_t gid;
+    } rows[] = {{"a colleague's, shared with the group", 0664, 1000, 1000},
+                {"private", 0600, 1234, 0},
+                {"set-group-ID", 02640, 1000, 50}};
+    const bool root = ::geteuid() == 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove(f);
+        Write(f, "earlier");
+        ASSERT_EQ(::chmod(f.c_str(), r.mode), 0);
+        // Only root may give a file to another user; a user keeps what is theirs.
+        if (root) {
+            ASSERT_EQ(::chown(f.c_str(), r.uid, r.gid), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(f.c_str(), &before), 0);
+        lastFileSynced = {};
+        ASSERT_TRUE(Replace(f, "new"));
+        struct stat after {};
+        ASSERT_EQ(::stat(f.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        for (const struct stat* st : {&lastFileSynced, &after}) {
+            EXPECT_EQ(st->st_uid, before.st_uid);
+            EXPECT_EQ(st->st_gid, before.st_gid);
+            EXPECT_EQ(st->st_mode & 07777, before.st_mode & 07777);
+        }
+        EXPECT_EQ(Read(f), "new");
+        EXPECT_EQ(Entries(), 1u);
+    }
+    if (!root) std::cout << "[ NOTE ] not root: the owner kept was the user's own\n";
+
+    // A user attribute, and an ACL giving user 4321 reading: version 2, then the entries (tag,
+    // permissions, id) for the owner, that user, the group, the mask and the others.
+    const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
+        std::string e(8, '\0');
+        std::memcpy(&e[0], &tag, 2);
+        std::memcpy(&e[2], &perm, 2);
+        std::memcpy(&e[4], &id, 4);
+        return e;
+    };
+    const uint32_t version = 2, none = 0xFFFFFFFFu;
+    const std::string acl = std::string(reinterpret_cast<const char*>(&version), 4) +
+                            entry(0x01, 6, none) + entry(0x02, 4, 4321) + entry(0x04, 4, none) +
+                            entry(0x10, 4, none) + entry(0x20, 0, none);
+    const struct {
+        const char* name;
+        std::string value;
+    } attributes[] = {{"user.vak.note", "progetto del cantiere"}, {"system.posix_acl_access", acl}};
+    for (const auto& a : attributes) {
+        SCOPED_TRACE(a.name);
+        fs::remove(f);
+        Write(f, "earlier");
+        if (::setxattr(f.c_str(), a.name, a.value.data(), a.value.size(), 0) != 0) {
+            std::cout << "[ NOTE ] " << a.name << " not kept here: " << std::strerror(errno)
+                      << "\n";
+            continue;
+        }
+        ASSERT_TRUE(Replace(f, "new"));
+        std::string back(256, '\0');
+        const ssize_t n = ::getxattr(f.c_str(), a.name, back.data(), back.size());
+        ASSERT_GE(n, 0) << std::strerror(errno);
+        back.resize(static_cast<size_t>(n));
+        EXPECT_EQ(back, a.value);
+    }
+
+    // A file with another name is written in place: both names show the new bytes.
+    fs::remove(f);
+    Write(f, "earlier");
+    fs::create_hard_link(f, m_dir / "b.vak");
+    ASSERT_TRUE(Replace(f, "new"));
+    EXPECT_EQ(Read(m_dir / "b.vak"), "new");
+    EXPECT_EQ(fs::hard_link_count(f), 2u);
+    EXPECT_EQ(Entries(), 2u);
+}
+
+// A save killed part way leaves no file: the new file has no name until the commit where the
+// file system allows it, and the next save of the target removes the temporaries no save holds.
+TEST_F(SafeFileTest, ASaveKilledPartWayLeavesNothingBehind) {
+    const fs::path f = m_dir / "a.vak";
+    Write(f, "earlier");
+    std::string why;
+    ordinaryuser::InChild(
+        [&]() -> std::string {
+            cReplacingFile file;
+            if (file.Open(f.string())) std::fputs(std::string(1 << 20, 'n').c_str(), file.File());
+            ::raise(SIGKILL);
+            return "";
+        },
+        why);
+    EXPECT_EQ(Read(f), "earlier");
+    const int probe = ::open(m_dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe >= 0) {
+        ::close(probe);
+        EXPECT_EQ(Entries(), 1u);
+    }
+
+    // Temporaries left where the file system has no unnamed files: one of this target is
+    // removed, one another save still holds and one of another target stay.
+    const std::string prefix = cReplacingFile::TempPrefix(f.string());
+    const fs::path stale = m_dir / (prefix + "0badf00d.tmp"),
+                   held = m_dir / (prefix + "12345678.tmp");
+    const fs::path other = m_dir / (cReplacingFile::TempPrefix("b.vak") + "0badf00d.tmp");
+    for (const fs::path& p : {stale, held, other})
+        Write(p, "half");
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ASSERT_TRUE(Replace(f, "new"));
+    ::close(holder);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(Read(f), "new");
+    EXPECT_EQ(Entries(), 3u);
+}
+
+// Whether the target may be written is asked without opening it for writing: a watcher of the
+// file sees no write from a save abandoned, nor from one that replaces it.
+TEST_F(SafeFileTest, TheCheckDoesNotOpenTheTargetForWriting) {
+    const fs::path f = m_dir / "a.vak";
+    Write(f, "earlier");
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, f.c_str(), IN_MODIFY | IN_CLOSE_WRITE), 0);
+    {
+        cReplacingFile file;
+        ASSERT_TRUE(file.Open(f.string()));
+        std::fputs("abandoned", file.File());
+    }
+    ASSERT_TRUE(Replace(f, "new"));
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = ::read(watcher, events, sizeof events);
+    ::close(watcher);
+    // The watch itself goes with the replaced file (IN_IGNORED), which is no write.
+    int writes = 0;
+    for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        if (e->mask & (IN_MODIFY | IN_CLOSE_WRITE)) ++writes;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(Read(f), "new");
+}
+
+// In a sticky folder (as /tmp) a file the user may write but neither owns nor holds the folder
+// of cannot be renamed over: it is written in place.
+TEST_F(SafeFileTest, AFileInAStickyFolderIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner needs root to be made";
+    std::string why;
+    const fs::path work = ordinaryuser::WorkFolder(m_dir, "sticky", why);
+    if (work.empty()) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    const fs::path folder = work / "shared", f = folder / "a.vak";
+    fs::create_directory(folder);
+    Write(f, "earlier");
+    ::chmod(folder.c_str(), 01777);
+    ::chmod(f.c_str(), 0666);
+    struct stat before {};
+    ::stat(f.c_str(), &before);
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(
+        work,
+        [&]() -> std::string {
+            std::string reason;
+            return Replace(f, "new", &reason) ? "" : "not saved: " + reason + "\n";
+        },
+        why);
+    if (!report) {
+        fs::remove_all(work);
+        GTEST_SKIP() << "not run as an ordinary user: " << why;
+    }
+    EXPECT_EQ(*report, "");
+    struct stat after {};
+    ::stat(f.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(Read(f), "new");
+    EXPECT_EQ(ordinaryuser::Entries(folder), 1u);
+    fs::remove_all(work);
+}
+
+// A mount namespace for this process alone: root's own, or, for a user, with a user namespace
+// in which the user is root.
+bool OwnMounts() {
+    if (::unshare(CLONE_NEWNS) == 0) return true;
+    const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto put = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        return static_cast<bool>(out << text << std::flush);
+    };
+    return put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + uid + " 1") &&
+           put("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
+// On a disk really full a save in place that needs more room is refused with the system's
+// reason and the file whole; one that fits is written. The disk is a small tmpfs of the test's
+// own, mounted where the system lets it be.
+TEST_F(SafeFileTest, ASaveInPlaceOnAFullDiskKeepsTheFile) {
+    const fs::path disk = m_dir / "disk";
+    fs::create_directory(disk);
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::InChild(
+        [&]() -> std::string {
+            // A mount of the child's own, gone with it.
+            if (!OwnMounts() ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("vak-full", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+                return std::string("\x01"
+                                   "no small file system to fill: ") +
+                       std::strerror(errno);
+            std::string out;
+            const std::string earlier(16 << 10, 'e');
+            const fs::path f = disk / "a.vak";
+            Write(f, earlier);
+            // A second name makes even root write in place.
+            fs::create_hard_link(f, disk / "b.vak");
+            {
+                std::ofstream fill(disk / "fill", std::ios::binary);
+                const std::string block(4096, 'f');
+                while (fill.write(block.data(), block.size())) {
+                }
+            }
+            std::string reason;
+            if (Replace(f, std::string(64 << 10, 'n'), &reason))
+                out += "the larger file was written\n";
+            if (reason != std::strerror(ENOSPC)) out += "reason: " + reason + "\n";
+            if (Read(f) != earlier) out += "the file changed\n";
+            const std::string smaller(8 << 10, 's');
+            if (!Replace(f, smaller, &reason))
+                out += "the smaller file was refused: " + reason + "\n";
+            if (Read(disk / "b.vak") != smaller) out += "the smaller file is not in place\n";
+            if (ordinaryuser::Entries(disk) != 3) out += "files were left\n";
+            return out;
+        },
+        why);
+    if (!report) GTEST_SKIP() << why;
+    EXPECT_EQ(*report, "");
 }
 
 } // namespace

@@ -485,6 +485,19 @@ TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
     std::remove(frmMain->IniPath().c_str());
 }
 
+// A settings file that cannot be written (its folder is gone) is told, with the system's
+// reason, at the first close only.
+TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsToldOnce) {
+    options.iniPath = Path("sparita/vak.INI");
+    Start();
+    dialogs.boxes.clear();
+    frmMain->SaveIniSettings();
+    frmMain->SaveIniSettings();
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{"Vak 2000|" +
+                                       WriteFailureText(options.iniPath, std::strerror(ENOENT))});
+}
+
 // The program has Italian texts only: the language items show Italian ticked and offer no other
 // language as if it could be chosen.
 TEST_F(MainWindow, LanguageItemsSayTheTextsAreItalianOnly) {

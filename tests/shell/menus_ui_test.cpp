@@ -391,9 +391,10 @@ TEST_F(MainCommands, SaveForcesTheExtensionOfTheFileName) {
 TEST_F(MainCommands, SaveHonoursTheUsersFileModes) {
     if (!CanWriteProjects()) GTEST_SKIP() << "this build writes no project files";
     namespace fs = std::filesystem;
-    const fs::path work = fs::path(testing::TempDir()) / ("vak-save-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
+    std::string why;
+    const fs::path work = ordinaryuser::WorkFolder(testing::TempDir(),
+                                                   "vak-save-" + std::to_string(::getpid()), why);
+    if (work.empty()) GTEST_SKIP() << "not run as an ordinary user: " << why;
     auto body = [&]() -> std::string {
         std::string report;
         auto expect = [&](bool ok, const std::string& what) {
@@ -430,7 +431,6 @@ TEST_F(MainCommands, SaveHonoursTheUsersFileModes) {
         ::chmod((work / "chiusa").c_str(), 0755);
         return report;
     };
-    std::string why;
     const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(work, body, why);
     std::error_code ec;
     fs::permissions(work / "chiusa", fs::perms::owner_all, fs::perm_options::add, ec);

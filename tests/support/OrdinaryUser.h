@@ -14,8 +14,9 @@
 #include <utility>
 
 #include <cerrno>
-#include <exception>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,24 +45,10 @@ inline size_t Entries(const std::filesystem::path& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-// Runs body as an ordinary user and returns its text: in a child that drops root's privileges
-// to "nobody" when the tests run as root, in this process otherwise. The work folder is handed
-// to that user first. nullopt, with why, when root cannot give them up here.
-inline std::optional<std::string> AsOrdinaryUser(const std::filesystem::path& work,
-                                                 const std::function<std::string()>& body,
-                                                 std::string& why) {
-    if (::geteuid() != 0) return body();
-    const passwd* pw = ::getpwnam("nobody");
-    if (!pw || pw->pw_uid == 0) {
-        why = "no user \"nobody\" to run as";
-        return std::nullopt;
-    }
-    if (::chown(work.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
-        why = std::string("chown: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    const uid_t uid = pw->pw_uid;
-    const gid_t gid = pw->pw_gid;
+// Runs body in a child process and returns its text. A body that cannot set up returns "\x01"
+// and why: nullopt, with that why.
+inline std::optional<std::string> InChild(const std::function<std::string()>& body,
+                                          std::string& why) {
     int fds[2];
     if (::pipe(fds) != 0) {
         why = std::string("pipe: ") + std::strerror(errno);
@@ -77,18 +64,14 @@ inline std::optional<std::string> AsOrdinaryUser(const std::filesystem::path& wo
     if (child == 0) {
         ::close(fds[0]);
         std::string out;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
-            out = std::string("\x01") + std::strerror(errno);
-        } else {
-            // Nothing may leave the child but through the pipe: an exception would run the rest
-            // of the tests a second time in it.
-            try {
-                out = body();
-            } catch (const std::exception& e) {
-                out = std::string("exception: ") + e.what() + "\n";
-            } catch (...) {
-                out = "an exception\n";
-            }
+        // Nothing may leave the child but through the pipe: an exception would run the rest of
+        // the tests a second time in it.
+        try {
+            out = body();
+        } catch (const std::exception& e) {
+            out = std::string("exception: ") + e.what() + "\n";
+        } catch (...) {
+            out = "an exception\n";
         }
         size_t done = 0;
         while (done < out.size()) {
@@ -113,24 +96,98 @@ inline std::optional<std::string> AsOrdinaryUser(const std::filesystem::path& wo
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!out.empty() && out[0] == '\x01') {
-        why = "cannot give up root's privileges: " + out.substr(1);
+        why = out.substr(1);
         return std::nullopt;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return out + "the child running as an ordinary user ended abnormally (status " +
-               std::to_string(status) + ")";
+        return out + "the child ended abnormally (status " + std::to_string(status) + ")";
     return out;
 }
 
-// The two cases for a writer, in a scratch folder made under base (removed afterwards), a
-// folder every user may pass through; name is the file's name. nullopt, with why, when the test cannot run as an ordinary user.
-inline std::optional<std::string> PermissionReport(const std::filesystem::path& base,
-                                                   const std::string& name,
-                                                   const Writer& write, std::string& why) {
+// The ordinary user root runs as: "nobody". Null, with why, when there is none.
+inline const passwd* OrdinaryUser(std::string& why) {
+    const passwd* pw = ::getpwnam("nobody");
+    if (!pw || pw->pw_uid == 0) {
+        why = "no user \"nobody\" to run as";
+        return nullptr;
+    }
+    return pw;
+}
+
+// Runs body as that user in a child of root.
+inline std::optional<std::string>
+AsUser(uid_t uid, gid_t gid, const std::function<std::string()>& body, std::string& why) {
+    return InChild(
+        [&]() -> std::string {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                return std::string("\x01"
+                                   "cannot give up root's privileges: ") +
+                       std::strerror(errno);
+            return body();
+        },
+        why);
+}
+
+// Runs body as an ordinary user and returns its text: in a child that drops root's privileges
+// to "nobody" when the tests run as root, in this process otherwise. The work folder, which
+// that user must be able to reach (see WorkFolder), is handed to them first. nullopt, with why,
+// when root cannot give them up here.
+inline std::optional<std::string> AsOrdinaryUser(const std::filesystem::path& work,
+                                                 const std::function<std::string()>& body,
+                                                 std::string& why) {
+    if (::geteuid() != 0) return body();
+    const passwd* pw = OrdinaryUser(why);
+    if (!pw) return std::nullopt;
+    if (::chown(work.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+        why = std::string("chown: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    return AsUser(pw->pw_uid, pw->pw_gid, body, why);
+}
+
+// A new, empty folder for an ordinary user's work, which the caller removes: base/name, or,
+// when that user cannot reach base (a checkout under a private folder), a folder made for them
+// in the system's temporary folder. Empty, with why, when there is none.
+inline std::filesystem::path WorkFolder(const std::filesystem::path& base, const std::string& name,
+                                        std::string& why) {
     namespace fs = std::filesystem;
-    const fs::path root = base / ("vak-modes-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    auto fresh = [&](const fs::path& folder) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return folder;
+    };
+    if (::geteuid() != 0) return fresh(base / name);
+    const passwd* pw = OrdinaryUser(why);
+    if (!pw) return {};
+    const uid_t uid = pw->pw_uid;
+    const gid_t gid = pw->pw_gid;
+    auto reaches = [&](const fs::path& folder) {
+        std::string ignored;
+        const std::optional<std::string> no = AsUser(
+            uid, gid,
+            [&] { return ::access(folder.c_str(), X_OK) == 0 ? "" : std::strerror(errno); },
+            ignored);
+        return no && no->empty();
+    };
+    if (reaches(base)) return fresh(base / name);
+    for (const char* shared : {"/tmp", "/var/tmp", "/dev/shm"}) {
+        if (!reaches(shared)) continue;
+        std::string pattern = std::string(shared) + "/" + name + "-XXXXXX";
+        if (::mkdtemp(pattern.data())) return pattern;
+    }
+    why = "no folder the user \"" + std::string(pw->pw_name) + "\" can reach from " + base.string();
+    return {};
+}
+
+// The two cases for a writer, in a work folder made under base or where the ordinary user can
+// reach it (removed afterwards); name is the file's name. nullopt, with why, when the test
+// cannot run as an ordinary user.
+inline std::optional<std::string> PermissionReport(const std::filesystem::path& base,
+                                                   const std::string& name, const Writer& write,
+                                                   std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path root = WorkFolder(base, "vak-modes-" + std::to_string(::getpid()), why);
+    if (root.empty()) return std::nullopt;
     const std::string old = "earlier content";
     auto body = [&]() -> std::string {
         std::string report;
@@ -146,9 +203,8 @@ inline std::optional<std::string> PermissionReport(const std::filesystem::path& 
         ::chmod(locked.c_str(), 0444);
         std::string reason;
         expect(!write(locked.string(), reason), "a file of mode 0444 was written");
-        expect(reason == std::strerror(EACCES),
-               "the refusal of a 0444 file gave \"" + reason + "\", not \"" +
-                   std::strerror(EACCES) + "\"");
+        expect(reason == std::strerror(EACCES), "the refusal of a 0444 file gave \"" + reason +
+                                                    "\", not \"" + std::strerror(EACCES) + "\"");
         expect(ReadAll(locked) == old, "the 0444 file changed");
         struct stat st {};
         expect(::stat(locked.c_str(), &st) == 0 && (st.st_mode & 07777) == 0444,
@@ -190,11 +246,11 @@ inline std::optional<std::string> PermissionReport(const std::filesystem::path& 
 } // namespace ordinaryuser
 
 // In a test: runs the two cases for the writer, or skips with the reason it cannot.
-#define EXPECT_WRITER_HONOURS_MODES(base, name, writer)                                         \
-    do {                                                                                         \
-        std::string whyNot;                                                                      \
-        const std::optional<std::string> report =                                               \
-            ordinaryuser::PermissionReport(base, name, writer, whyNot);                          \
-        if (!report) GTEST_SKIP() << "not run as an ordinary user: " << whyNot;                  \
-        EXPECT_EQ(*report, "");                                                                  \
+#define EXPECT_WRITER_HONOURS_MODES(base, name, writer)                                            \
+    do {                                                                                           \
+        std::string whyNot;                                                                        \
+        const std::optional<std::string> report =                                                  \
+            ordinaryuser::PermissionReport(base, name, writer, whyNot);                            \
+        if (!report) GTEST_SKIP() << "not run as an ordinary user: " << whyNot;                    \
+        EXPECT_EQ(*report, "");                                                                    \
     } while (0)
