@@ -356,6 +356,7 @@ bool TDrawPreview::WriteDxfFiles(const std::string& folder, const std::string& b
     }
     int page = 0;
     pageExtents(0);
+    writer.CommitBehind(true);
     if (failed(writer.OpenPage(0, drawSheet->Item(0).kind))) return false;
     for (int i = 0; i < drawSheet->ItemCount(); ++i) {
         SheetItemRec& it = drawSheet->Item(i);
@@ -368,7 +369,7 @@ bool TDrawPreview::WriteDxfFiles(const std::string& folder, const std::string& b
         DrawSheetItem(it, &scratch, &writer);
         StepMeter(1);
     }
-    return !failed(writer.Close());
+    return !failed(writer.Close()) && !failed(writer.Finish());
 }
 
 bool TDrawPreview::ExportAllPages(const std::string& fileName) {

@@ -837,6 +837,7 @@ cDxfWriter::cDxfWriter(const std::string& folder, const std::string& baseName,
 
 cDxfWriter::~cDxfWriter() {
     if (m_file) Close();
+    Finish();
 }
 
 bool cDxfWriter::OpenPage(int32_t page, int32_t kind) {
@@ -853,8 +854,9 @@ bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
     m_entities.clear();
     // Binary, so that the CR LF line ends written below are the same on every platform.
     m_fileName = fileName;
-    m_file = m_out.Open(fileName) ? m_out.File() : nullptr;
-    m_error = m_out.Error();
+    m_out = std::make_unique<cReplacingFile>();
+    m_file = m_out->Open(fileName) ? m_out->File() : nullptr;
+    m_error = m_out->Error();
     m_writeFailed = m_file == nullptr;
     if (kind < 0 || kind >= dkCount) kind = dkPlan;
     m_fontIndex = drawOptTable[static_cast<size_t>(kind)].fontIndex;
@@ -878,13 +880,36 @@ bool cDxfWriter::Close() {
     const bool wasOpen = m_file != nullptr;
     if (wasOpen) {
         WriteTail();
-        if (!m_out.Commit()) m_writeFailed = true;
-        m_error = m_out.Error();
         m_file = nullptr;
+        if (!Finish()) {
+            // The file before this one failed: this one is dropped, the failure told.
+            m_out.reset();
+        } else if (m_commitBehind && !m_writeFailed) {
+            m_committing = std::move(m_out);
+            m_committingName = m_fileName;
+            m_committer = std::thread([this] { m_committed = m_committing->Commit(); });
+        } else {
+            if (!m_out->Commit()) m_writeFailed = true;
+            m_error = m_out->Error();
+            m_out.reset();
+        }
     }
     m_header.clear();
     m_entities.clear();
     return wasOpen && !m_writeFailed;
+}
+
+bool cDxfWriter::Finish() {
+    if (m_committer.joinable()) m_committer.join();
+    if (!m_committing) return true;
+    const bool committed = m_committed;
+    if (!committed) {
+        m_writeFailed = true;
+        m_error = m_committing->Error();
+        m_fileName = m_committingName;
+    }
+    m_committing.reset();
+    return committed;
 }
 
 void cDxfWriter::WriteTail() {
@@ -952,9 +977,28 @@ void cDxfWriter::WriteLayerRecord(int i) {
     AddLine(m_header, "CONTINUOUS");
 }
 
-void cDxfWriter::Put(const char* code, std::string_view value) {
-    AddLine(m_entities, code);
-    AddLine(m_entities, value);
+void cDxfWriter::Put(std::string_view code, std::string_view value) {
+    // Millions of lines a large export: the group's two lines go in with one append.
+    char lines[80];
+    const size_t size = code.size() + value.size() + 4;
+    if (size > sizeof lines) {
+        AddLine(m_entities, code);
+        AddLine(m_entities, value);
+        return;
+    }
+    char* p = std::copy(code.begin(), code.end(), lines);
+    *p++ = '\r';
+    *p++ = '\n';
+    p = std::copy(value.begin(), value.end(), p);
+    *p++ = '\r';
+    *p++ = '\n';
+    m_entities.append(lines, size);
+}
+
+void cDxfWriter::Put(std::string_view code, int64_t value) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    Put(code, std::string_view(digits, size_t(r.ptr - digits)));
 }
 
 void cDxfWriter::EntityHead(const char* name, int32_t layer, int32_t colour) {
@@ -971,10 +1015,10 @@ void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontNa
                             int32_t attachment, int32_t height, int32_t layer) {
     EntityHead("MTEXT", layer, m_textColor);
     Put("100", "AcDbMText");
-    Put(" 10", IntText(insertion.x));
-    Put(" 20", IntText(insertion.y));
+    Put(" 10", int64_t(insertion.x));
+    Put(" 20", int64_t(insertion.y));
     Put(" 30", "0.0");
-    Put(" 40", IntText(height));
+    Put(" 40", int64_t(height));
     Put(" 41", FormatFixed6(refWidth));
     Put(" 71", Blanks5(attachment));
     Put(" 72", "     5");
@@ -1002,8 +1046,8 @@ void cDxfWriter::WritePolyline(const IntPoint* points, int32_t count, int32_t la
     Put(" 70", "     0");
     Put(" 43", "0");
     for (int32_t i = 0; i < count; ++i) {
-        Put(" 10", IntText(points[i].x));
-        Put(" 20", IntText(points[i].y));
+        Put(" 10", int64_t(points[i].x));
+        Put(" 20", int64_t(points[i].y));
         Include(points[i].x, points[i].y);
     }
 }
@@ -1022,15 +1066,15 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
     Put(" 71", "  1");
     Put(" 91", "  1");
     Put(" 92", "  1");
-    Put(" 93", IntText(count));
+    Put(" 93", int64_t(count));
     for (int32_t i = 0; i < count; ++i) {
         const IntPoint a = points[i], b = points[(i + 1) % count];
         Include(a.x, a.y);
         Put(" 72", "  1");
-        Put(" 10", IntText(a.x));
-        Put(" 20", IntText(a.y));
-        Put(" 11", IntText(b.x));
-        Put(" 21", IntText(b.y));
+        Put(" 10", int64_t(a.x));
+        Put(" 20", int64_t(a.y));
+        Put(" 11", int64_t(b.x));
+        Put(" 21", int64_t(b.y));
     }
     Put(" 97", "  0");
     Put(" 75", "  0");
@@ -1044,9 +1088,9 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
         Put(" 52", pattern.angle);
         Put(" 41", k == 1 ? pattern.scale : length(std::strtod(pattern.scale, nullptr)));
         Put(" 77", "  0");
-        Put(" 78", IntText(pattern.lineCount));
+        Put(" 78", int64_t(pattern.lineCount));
         for (int i = 0; i < pattern.lineCount; ++i) {
-            Put(" 53", IntText(pattern.lines[i][0]));
+            Put(" 53", int64_t(pattern.lines[i][0]));
             Put(" 43", " 0.0");
             Put("  44", " 0.0");
             Put("  45", length(pattern.lines[i][1]));
@@ -1078,8 +1122,8 @@ void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool f
 void cDxfWriter::WriteCircle(int32_t layer, IntPoint centre, double radius) {
     EntityHead("CIRCLE", layer, m_penColor);
     Put("100", "AcDbCircle");
-    Put(" 10", IntText(centre.x));
-    Put(" 20", IntText(centre.y));
+    Put(" 10", int64_t(centre.x));
+    Put(" 20", int64_t(centre.y));
     Put(" 30", "0.0");
     Put(" 40", FormatFixed6(radius));
     const double r = std::isfinite(radius) ? std::fabs(radius) : 0;
@@ -1125,13 +1169,16 @@ void cDxfWriter::IncludeText(IntPoint at, double dirX, double dirY, int32_t atta
 }
 
 int32_t cDxfWriter::ColorToAci(uint32_t colour) {
-    // The drawings set the same colour for entity after entity: the last one is remembered.
-    thread_local uint32_t lastColour = 0;
-    thread_local int32_t lastAci = 0;
-    if (lastAci != 0 && colour == lastColour) return lastAci;
-    lastColour = colour;
-    lastAci = NearestAci(colour);
-    return lastAci;
+    // The drawings set a few colours over and over, pen, brush and text in turn: the colours
+    // met are remembered, a slot each by a hash of the colour.
+    struct Known {
+        uint32_t colour = 0;
+        int32_t aci = 0;
+    };
+    thread_local std::array<Known, 64> known{};
+    Known& k = known[(colour * 2654435761u) >> 26];
+    if (k.aci == 0 || k.colour != colour) k = {colour, NearestAci(colour)};
+    return k.aci;
 }
 
 namespace {

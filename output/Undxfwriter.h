@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "drawings/Udrawopt.h"
@@ -59,8 +61,16 @@ public:
     bool Open(const std::string& fileName, int32_t kind);
     // Writes the tables, the entities and the end of the file and closes it; the same writer can
     // then open the next file. The file replaces the one of that name only when it is complete.
-    // False when no file was open or a write failed.
+    // False when no file was open or a write failed. Behind (see CommitBehind), the file is
+    // made durable and put in place while the next one is drawn, and what failed there is
+    // told by the next Close or by Finish, with that file's name.
     bool Close();
+    // Files of many pages: each is synced and renamed on a thread of its own while the next
+    // page is drawn, so that the wait for the disk overlaps the drawing.
+    void CommitBehind(bool behind) { m_commitBehind = behind; }
+    // Waits for the file committed behind; false, with FileName() and Error() of that file,
+    // when it could not be put in place.
+    bool Finish();
     bool IsOpen() const { return m_file != nullptr; }
     // The file of the last Open or OpenPage, and why it could not be written, in the system's
     // words (empty while nothing failed).
@@ -142,11 +152,18 @@ private:
     void Include(double x, double y);
     void IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment, int32_t height,
                      const std::string& line);
-    void Put(const char* code, std::string_view value);
+    void Put(std::string_view code, std::string_view value);
+    void Put(std::string_view code, int64_t value);
 
     Vector3 m_extMin, m_extMax;
     Vector3 m_fileMin, m_fileMax; // of the open file
-    cReplacingFile m_out;
+    std::unique_ptr<cReplacingFile> m_out;
+    // The file being committed behind, its name and the thread that commits it.
+    std::unique_ptr<cReplacingFile> m_committing;
+    std::string m_committingName;
+    std::thread m_committer;
+    bool m_committed = true;
+    bool m_commitBehind = false;
     std::FILE* m_file = nullptr; // the open file of m_out
     std::string m_fileName, m_error;
     bool m_writeFailed = false;

@@ -897,6 +897,54 @@ TEST_F(DxfWriterTest, PagesRestartHandlesAndKeepTheDrawingState) {
     EXPECT_EQ(diff1, (Lines{"42", "41"}));
 }
 
+// Pages committed behind, as the sheets' export writes them: the same files as when each is
+// committed at its close, and a file that cannot be put in place is told by its own name.
+TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNames) {
+    const std::string folder = testing::TempDir();
+    const auto writePages = [&folder](const std::string& base, bool behind) {
+        cDxfWriter w(folder, base, {0, 0, 0}, {1000, 500, 0});
+        w.CommitBehind(behind);
+        for (int page = 0; page < 3; ++page) {
+            EXPECT_TRUE(w.OpenPage(page, dkPlan));
+            for (int i = 0; i <= page * 500; ++i) w.WriteLine(1, {i, 0}, {i, 10});
+            EXPECT_TRUE(w.Close());
+        }
+        EXPECT_TRUE(w.Finish());
+    };
+    writePages("vak_dxfw_now", false);
+    writePages("vak_dxfw_behind", true);
+    for (int page = 0; page < 3; ++page) {
+        const std::string now = folder + "vak_dxfw_now" + std::to_string(page) + ".dxf";
+        const std::string behind = folder + "vak_dxfw_behind" + std::to_string(page) + ".dxf";
+        EXPECT_FALSE(ReadAll(behind).empty());
+        EXPECT_EQ(ReadAll(behind), ReadAll(now)) << page;
+        std::remove(now.c_str());
+        std::remove(behind.c_str());
+    }
+
+    const std::string first = folder + "vak_dxfw_full0.dxf";
+    {
+        std::ofstream earlier(first, std::ios::binary);
+        earlier << "earlier drawing";
+    }
+    const auto entries = FolderEntries(folder);
+    cDxfWriter w(folder, "vak_dxfw_full", {0, 0, 0}, {1000, 500, 0});
+    w.CommitBehind(true);
+    {
+        const FullDisk disk(64);
+        ASSERT_TRUE(w.OpenPage(0, dkPlan));
+        w.WriteLine(1, {0, 0}, {1, 1});
+        const bool closed = w.Close();
+        const bool finished = w.Finish();
+        EXPECT_FALSE(closed && finished);
+    }
+    EXPECT_EQ(w.FileName(), first);
+    EXPECT_EQ(w.Error(), std::strerror(EFBIG));
+    EXPECT_EQ(ReadAll(first), "earlier drawing");
+    EXPECT_EQ(FolderEntries(folder), entries);
+    std::remove(first.c_str());
+}
+
 TEST_F(DxfWriterTest, TextsAreWrittenInWindows1252OnOneLine) {
     const std::string cp1252 = "Qualit\xE0 \xAB"
                                "C\xF2rdolo\xBB \x80";
