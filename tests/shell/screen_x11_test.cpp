@@ -271,14 +271,14 @@ public:
     uint32_t functions = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && event->spontaneous()) {
-            ++closesAsked;
-            // Seen once the close is over: a meter closed or hidden took it.
-            QTimer::singleShot(0, this, [this, meter = QPointer<QObject>(watched)] {
-                auto* w = qobject_cast<QWidget*>(meter.data());
-                if (!w || !w->isVisible()) ++closesTaken;
-            });
+    // A close the meter takes hides it before its next close, the program's own.
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            m_userClosing = event->spontaneous();
+            closesAsked += m_userClosing ? 1 : 0;
+        } else if (event->type() == QEvent::Hide) {
+            closesTaken += m_userClosing ? 1 : 0;
+            m_userClosing = false;
         }
         return false;
     }
@@ -338,6 +338,7 @@ private:
     QTimer m_timer;
     QPoint m_lastAt{-1, -1};
     bool m_askToClose;
+    bool m_userClosing = false;
     QPointer<QWidget> m_watched;
 };
 
