@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -105,6 +106,24 @@ public:
         QCoreApplication::processEvents();
     }
     QLineEdit* edit;
+};
+
+// A window whose first request runs a long command's work (the report laid out again, the 3D
+// view built again), which does `meanwhile` on the user-interface thread.
+class LongRequestForm : public RecordingForm {
+public:
+    LongRequestForm() : RecordingForm(nullptr) {}
+    std::function<void()> meanwhile;
+
+protected:
+    void OnRequest(int request) override {
+        RecordingForm::OnRequest(request);
+        if (requests.size() > 1) return;
+        host().RunLongWork([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (meanwhile) OnUiThreadAndWait(meanwhile);
+        });
+    }
 };
 
 TfrmCheck* CheckWindow() { return static_cast<TfrmCheck*>(FormWidget(frmCheck)); }
@@ -649,16 +668,6 @@ TEST_F(Windows, AWindowModalBeforeTheWorkTakesNoInputDuringIt) {
 TEST_F(Windows, ARequestWhoseWorkRunsTheEventLoopIsCarriedOutOnce) {
     TProgramHost programHost;
     Host* previous = SetHost(&programHost);
-    class LongRequestForm : public RecordingForm {
-    public:
-        LongRequestForm() : RecordingForm(nullptr) {}
-
-    protected:
-        void OnRequest(int request) override {
-            RecordingForm::OnRequest(request);
-            host().RunLongWork([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-        }
-    };
     auto* form = new LongRequestForm;
     form->ShowForm();
     Flush();
@@ -678,20 +687,8 @@ TEST_F(Windows, ARequestWhoseWorkRunsTheEventLoopIsCarriedOutOnce) {
 TEST_F(Windows, ARequestPostedDuringTheWorkOfAnotherIsKept) {
     TProgramHost programHost;
     Host* previous = SetHost(&programHost);
-    class LongRequestForm : public RecordingForm {
-    public:
-        LongRequestForm() : RecordingForm(nullptr) {}
-
-    protected:
-        void OnRequest(int request) override {
-            RecordingForm::OnRequest(request);
-            if (requests.size() > 1) return;
-            host().RunLongWork([this] {
-                OnUiThreadAndWait([this] { PostFormRequest(this, rqReloadRow); });
-            });
-        }
-    };
     auto* form = new LongRequestForm;
+    form->meanwhile = [form] { PostFormRequest(form, rqReloadRow); };
     form->ShowForm();
     Flush();
     PostFormRequest(form, rqRefresh);
