@@ -1,12 +1,19 @@
 # make run [FILE=project.vak]   build and start the program
 # make test                     build everything with the sanitizers and run every test headless
 # make bench                    build and run the benchmarks, built as the program is
+# make tsan                     the window tests of the long commands under ThreadSanitizer: the
+#                               worker against the windows' paints, timers and requests
 # make fuzz [FUZZ_TIME=60]      fuzz the project loader with libFuzzer (needs clang): every file that
 #                               loads is checked, analysed, drawn, reported and saved again
 BUILD ?= build
 RUN_BUILD ?= build-run
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
+# The window tests that run a command's work on its thread: in the offscreen windows, and on an
+# X server the analysis of the large building with the meter watched and asked to close.
+TSAN_UI_TESTS ?= Windows.*:MainWindow.AnalysisRunsUnderTheMeter:MainWindow.TheTimer*
+TSAN_X11_TESTS ?= *LongAnalysis*
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
@@ -14,7 +21,7 @@ FILE ?=
 # the benchmarks are built the same way, so that they measure what the user runs.
 PROGRAM_BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps run test bench fuzz clean
+.PHONY: all deps run test tsan bench fuzz clean
 
 all: test
 
@@ -25,6 +32,15 @@ test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_SANITIZE=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_TSAN=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_shell_ui test_shell_x11
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
+	  QT_QPA_PLATFORM=offscreen ./test_shell_ui --gtest_filter='$(TSAN_UI_TESTS)'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
+	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER=$(CURDIR)/$(TSAN_BUILD)/bin \
+	  ../tools/xvfb-wm.sh none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
 
 run: deps
 	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
@@ -46,4 +62,4 @@ fuzz: deps
 	  -max_total_time=$(FUZZ_TIME) -rss_limit_mb=4096
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) build-pkg
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) build-pkg

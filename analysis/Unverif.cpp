@@ -173,11 +173,18 @@ template <class F> void ForEachSegmentRecord(F f) {
     if (!analisi) return;
     const int levels =
         std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
+    auto segmentsOf = [](int level) {
+        return std::clamp<int>(analisi->segmentCounts[static_cast<size_t>(level)], 0,
+                               static_cast<int>(analisi->elementChecks[size_t(level)].size()));
+    };
+    // One range over every level: a range a level, quicker than the meter repaints, would
+    // leave the bar empty all through.
+    int total = 0;
+    for (int level = 0; level < levels; ++level) total += segmentsOf(level);
+    StepMeter(-total);
     for (int level = levels - 1; level >= 0; --level) {
         auto& recs = analisi->elementChecks[static_cast<size_t>(level)];
-        const int segs = std::clamp<int>(analisi->segmentCounts[static_cast<size_t>(level)], 0,
-                                         static_cast<int>(recs.size()));
-        StepMeter(-segs);
+        const int segs = segmentsOf(level);
         for (int k = 0; k < segs; ++k) {
             ElementCheckRec& rec = recs[static_cast<size_t>(k)];
             if (SegmentRec* seg = LiveSegment(rec, level)) {
@@ -489,8 +496,8 @@ void RunStaticLocalChecks() {
 }
 
 void RunSeismicLocalChecks() {
-    if (analisi) analisi->SeismicAxialForces();
     ShowMeter(LoadStr(40001));
+    if (analisi) analisi->SeismicAxialForces();
     ForEachSegmentRecord([](ElementCheckRec& rec, const SegmentRec& seg) {
         if (projectSettings.normativeCode == 1)
             OutOfPlaneSeismicCheckOld(rec);

@@ -163,11 +163,14 @@ void TtbDSprw::BrnStampaSingolaClick() {
     const QImage& image = m_image->Image();
     std::string reason;
     bool saved = false;
-    // Encoded away from the user-interface thread, which keeps the windows painted.
-    RunLongWork([&] {
+    // Encoded away from the user-interface thread under the meter.
+    RunLongWorkUnderMeter(LoadStr(sCaption), [&] {
+        StepMeter(-2);
         const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        StepMeter(1);
         saved = SaveJpegFile(name, rgb.width(), rgb.height(), rgb.constBits(),
                              static_cast<int>(rgb.bytesPerLine()), 90, &reason);
+        StepMeter(1);
     });
     if (!saved) ShowWriteFailure(LoadStr(sCaption), name, reason);
 }

@@ -20,6 +20,7 @@
 #include "drawings/Undisegno.h"
 #include "output/Undxfwriter.h"
 #include "output/Uoutput.h"
+#include "platform/Pbusy.h"
 #include "platform/Pcanvas.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pprinter.h"
@@ -73,14 +74,22 @@ SheetPageMetrics PrinterPage() {
     return {dpi, dpi, 0, 0, page.width(), page.height()};
 }
 
-void DrawPageItems(int page, cCanvas& canvas, cDxfWriter* writer) {
+// Draws the items of a page, each a step of the meter when stepEach.
+void DrawPageItems(int page, cCanvas& canvas, cDxfWriter* writer, bool stepEach) {
     if (!drawSheet) return;
     for (int i = 0; i < drawSheet->ItemCount(); ++i) {
         SheetItemRec& it = drawSheet->Item(i);
         if (it.page != page) continue;
         DrawSheetItem(it, &canvas, writer);
-        if (writer) StepMeter(1);
+        if (stepEach) StepMeter(1);
     }
+}
+
+int PageItemCount(int page) {
+    int n = 0;
+    for (int i = 0; drawSheet && i < drawSheet->ItemCount(); ++i)
+        n += drawSheet->Item(i).page == page;
+    return n;
 }
 
 } // namespace
@@ -151,7 +160,8 @@ bool TDrawPreview::ChkDxfChecked() const {
 void TDrawPreview::NewSheet() {
     ProgramPrinter().setPageOrientation(Orientation(savedPrinterOrientation));
     delete drawSheet;
-    drawSheet = m_sheet = new cDrawSheet(PrinterPage(), 16, false);
+    m_page = PrinterPage();
+    drawSheet = m_sheet = new cDrawSheet(m_page, 16, false);
 }
 
 void TDrawPreview::ApplyMargins() {
@@ -163,14 +173,15 @@ void TDrawPreview::ApplyMargins() {
 
 QImage TDrawPreview::PageImage(int page) const {
     if (!drawSheet || page < 1 || page > drawSheet->pageCount) return {};
-    const SheetPageMetrics m = PrinterPage();
+    const SheetPageMetrics m = m_page;
     QImage image;
-    // Drawn away from the user-interface thread, which keeps the meter painted.
-    RunLongWork([&image, &m, page] {
+    // Drawn away from the user-interface thread under the meter, a step a drawing.
+    RunLongWorkUnderMeter(LoadStr(m_captionId), [&image, &m, page] {
+        StepMeter(-PageItemCount(page - 1));
         image = QImage(m.width, m.height, QImage::Format_RGB32);
         image.fill(Qt::white);
         PCanvas canvas(&image);
-        DrawPageItems(page - 1, canvas, nullptr);
+        DrawPageItems(page - 1, canvas, nullptr, true);
         canvas.Finish();
     });
     return image;
@@ -195,7 +206,7 @@ void TDrawPreview::ShowPage() {
 }
 
 void TDrawPreview::ApplyZoom() {
-    const SheetPageMetrics m = PrinterPage();
+    const SheetPageMetrics m = m_page;
     const double screen = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const QSize view = m_scroll->viewport()->size();
     const double fitW = view.width() / std::max(1.0, double(m.width));
@@ -236,8 +247,19 @@ bool TDrawPreview::eventFilter(QObject* watched, QEvent* event) {
     // The page laid out before the window showed was fitted to a viewport of no size.
     constexpr int kFirstFittingZoom = 5;
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
-        cbZoom->currentIndex() >= kFirstFittingZoom)
-        ApplyZoom();
+        cbZoom->currentIndex() >= kFirstFittingZoom) {
+        // Resized while the work draws the sheet (a window manager maximising the window):
+        // fitted once the work no longer changes it.
+        if (UiBusy() && !m_zoomWaiting) {
+            m_zoomWaiting = true;
+            WhenIdle(this, [this] {
+                m_zoomWaiting = false;
+                ApplyZoom();
+            });
+        } else if (!m_zoomWaiting) {
+            ApplyZoom();
+        }
+    }
     return PForm::eventFilter(watched, event);
 }
 
@@ -246,7 +268,8 @@ void TDrawPreview::cbFoglioChange() {
     if (landscape == savedPrinterOrientation) return;
     savedPrinterOrientation = landscape;
     ProgramPrinter().setPageOrientation(Orientation(landscape));
-    if (drawSheet) drawSheet->ReadPageMetrics(PrinterPage());
+    m_page = PrinterPage();
+    if (drawSheet) drawSheet->ReadPageMetrics(m_page);
     Relayout();
 }
 
@@ -269,7 +292,7 @@ bool TDrawPreview::PrintPages(int from, int to) {
             // A page without items still becomes a page.
             if (p > from) printer.newPage();
             canvas.Clear(clWhite);
-            DrawPageItems(p - 1, canvas, nullptr);
+            DrawPageItems(p - 1, canvas, nullptr, false);
             StepMeter(1);
         }
         canvas.Finish();
@@ -351,7 +374,7 @@ bool TDrawPreview::WriteDxfFiles(const std::string& folder, const std::string& b
         if (kind < 0 || kind == dk3dImage) return false;
         pageExtents(onlyPage);
         if (failed(writer.Open(file, kind))) return false;
-        DrawPageItems(onlyPage, scratch, &writer);
+        DrawPageItems(onlyPage, scratch, &writer, true);
         return !failed(writer.Close());
     }
     int page = 0;

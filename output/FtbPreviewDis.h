@@ -102,6 +102,11 @@ private:
                        int onlyPage);
 
     std::vector<QImage> m_pages;
+    // The printer's page the sheet is laid out on, read when the sheet takes it: the work
+    // prints on the printer while the window may be resized.
+    SheetPageMetrics m_page{};
+    // A fitting zoom waits for the work that draws the sheet.
+    bool m_zoomWaiting = false;
     cDrawSheet* m_sheet = nullptr;
     int m_captionId;
     double m_zoom = 1;

@@ -6,9 +6,15 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <iterator>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,7 +32,32 @@ bool busyHere = false;
 QElapsedTimer sincePainted;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
 
+// How often the user-interface thread takes what the work hands it.
+constexpr int kHandIntervalMs = 5;
+
+// What the work's threads hand the user-interface thread (the meter's captions and steps, the
+// boxes), in the order handed. Handed under a lock of the standard library, which race
+// detectors follow through, as they cannot Qt's own: the user-interface thread takes it at
+// short intervals while the work runs, and from a queued call otherwise.
+std::mutex handMutex;
+std::condition_variable handTaken;
+std::deque<std::function<void()>> handed;
+std::atomic<bool> polling{false};
+
 bool OnUi() { return !qApp || QThread::currentThread() == qApp->thread(); }
+
+void RunHanded() {
+    for (;;) {
+        std::function<void()> f;
+        {
+            const std::lock_guard lock(handMutex);
+            if (handed.empty()) return;
+            f = std::move(handed.front());
+            handed.pop_front();
+        }
+        f();
+    }
+}
 
 // What the user does to a window: the input itself, and what it makes the window system do.
 bool IsUserAction(QEvent::Type type) {
@@ -122,11 +153,47 @@ private:
     InputBlocker m_blocker;
 };
 
-// What waited runs in the order it came, and may ask to wait no more.
+void RunWaitingLater();
+
+// What waited runs in the order it came, and may ask to wait no more. Should one of them
+// throw, the rest run from the event loop and the failure goes on.
 void RunWaiting() {
     auto pending = std::exchange(waiting, {});
-    for (auto& [context, f] : pending)
-        if (context) f();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        auto& [context, f] = pending[i];
+        if (!context) continue;
+        try {
+            f();
+        } catch (...) {
+            waiting.insert(waiting.begin(), std::make_move_iterator(pending.begin() + i + 1),
+                           std::make_move_iterator(pending.end()));
+            RunWaitingLater();
+            throw;
+        }
+    }
+}
+
+// What waited runs once the event loop comes back, after the box that tells a failure; work
+// begun meanwhile runs it at its own end.
+void RunWaitingLater() {
+    if (!qApp || waiting.empty()) return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (!busy) RunWaiting();
+        },
+        Qt::QueuedConnection);
+}
+
+// The end of a command's work: what waited runs, or, when the work failed, the failure goes on
+// first (to be told) and what waited runs afterwards.
+void Finish(const std::exception_ptr& failure) {
+    if (!failure) {
+        RunWaiting();
+        return;
+    }
+    RunWaitingLater();
+    std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -152,20 +219,30 @@ void RunWhileUiPaints(const std::function<void()>& work) {
     {
         BusyScope scope;
         QEventLoop loop;
+        std::atomic<bool> over{false};
+        QTimer take;
+        take.setInterval(kHandIntervalMs);
+        QObject::connect(&take, &QTimer::timeout, &loop, [&loop, &over] {
+            RunHanded();
+            if (over) loop.quit();
+        });
+        take.start();
+        polling = true;
         std::thread worker([&] {
             try {
                 work();
             } catch (...) {
                 failure = std::current_exception();
             }
-            QMetaObject::invokeMethod(
-                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            over = true;
         });
         loop.exec();
         worker.join();
+        polling = false;
+        // What the work handed last, its meter closed as a rule.
+        RunHanded();
     }
-    RunWaiting();
-    if (failure) std::rethrow_exception(failure);
+    Finish(failure);
 }
 
 void RunHereWhileUiPaints(const std::function<void()>& work) {
@@ -185,8 +262,7 @@ void RunHereWhileUiPaints(const std::function<void()>& work) {
         }
         busyHere = false;
     }
-    RunWaiting();
-    if (failure) std::rethrow_exception(failure);
+    Finish(failure);
 }
 
 bool KeepUiPainting() {
@@ -198,11 +274,36 @@ bool KeepUiPainting() {
 }
 
 void OnUiThread(std::function<void()> f) {
-    if (OnUi()) f();
-    else QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+    if (OnUi()) {
+        f();
+        return;
+    }
+    {
+        const std::lock_guard lock(handMutex);
+        handed.push_back(std::move(f));
+    }
+    if (!polling) QMetaObject::invokeMethod(qApp, [] { RunHanded(); }, Qt::QueuedConnection);
 }
 
 void OnUiThreadAndWait(const std::function<void()>& f) {
-    if (OnUi()) f();
-    else QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+    if (OnUi()) {
+        f();
+        return;
+    }
+    bool done = false;
+    std::exception_ptr failure;
+    OnUiThread([&] {
+        try {
+            f();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(handMutex);
+        done = true;
+        handTaken.notify_all();
+    });
+    std::unique_lock lock(handMutex);
+    handTaken.wait(lock, [&done] { return done; });
+    lock.unlock();
+    if (failure) std::rethrow_exception(failure);
 }

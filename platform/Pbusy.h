@@ -10,8 +10,9 @@ class QObject;
 class QWidget;
 
 // Runs work on a thread of its own and returns when it is over, the user-interface thread
-// painting meanwhile; an exception the work throws comes out here. Called while busy already,
-// it runs the work at once.
+// painting meanwhile; an exception the work throws comes out here, and what waited for the
+// work (WhenIdle) then runs from the event loop, once the failure has been told. Called while
+// busy already, it runs the work at once.
 void RunWhileUiPaints(const std::function<void()>& work);
 // The same for work that must stay on the user-interface thread (OpenGL): it runs here, and
 // keeps the windows painted by calling KeepUiPainting often, at least every few milliseconds.

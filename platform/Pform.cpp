@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/Papp.h"
 #include "platform/Pbusy.h"
@@ -187,7 +188,13 @@ void PFormBase::ServiceRequest() {
     }
     {
         const QScopedValueRollback servicing(m_servicing, true);
+        m_postedDuringWork = false;
         OnRequest(request);
+    }
+    // A request posted while the long work of this one ran is still to be carried out.
+    if (std::exchange(m_postedDuringWork, false)) {
+        ScheduleRequest();
+        return;
     }
     PostFormRequest(&Form(), rqNone);
 }
@@ -198,6 +205,7 @@ void PFormBase::OnRequest(int request) {
 }
 
 void PFormBase::ScheduleRequest() {
+    if (m_servicing && UiBusy()) m_postedDuringWork = true;
     update();
     if (m_requestQueued) return;
     m_requestQueued = true;

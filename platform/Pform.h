@@ -71,6 +71,8 @@ private:
     bool m_requestQueued = false;
     // Set while OnRequest runs, which may let the event loop run (a long command's work).
     bool m_servicing = false;
+    // Set when a request is posted while the long work of OnRequest runs.
+    bool m_postedDuringWork = false;
     bool m_placing = false;
     bool m_escapeCloses = false;
 };

@@ -39,6 +39,7 @@
 #include "output/FtbStampaTab.h"
 #include "output/Undxfreader.h"
 #include "output/Uoutput.h"
+#include "platform/Pbusy.h"
 #include "platform/Pcanvas.h"
 #include "platform/Papp.h"
 #include "platform/Pcursor.h"
@@ -668,6 +669,9 @@ void TfrmMain::OpenGuidePage(const std::string& path) {
 }
 
 void TfrmMain::Timer1Timer() {
+    // A command's work runs over the model, its results and the status text: nothing is read
+    // until it is over, whether its meter is still open or not.
+    if (UiBusy()) return;
     // The result of the last model operation or table edit, a refusal's reason included.
     SetStatusPanel(1, FromCp1252(statusText));
     SetStatusPanel(3, Str(unitSystem != 0 ? sTechnicalUnits : sSiUnits));

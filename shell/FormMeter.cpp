@@ -1,6 +1,8 @@
 #include "shell/FormMeter.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,15 +23,39 @@ namespace {
 
 // The bar's size at the narrowest.
 constexpr int kBarWidth = 302, kBarHeight = 18;
-// Room in a title bar besides its text: the icon, the borders and a bolder font.
-constexpr int kTitleAllowance = 96;
+// Room in a title bar besides its text: the icon, the buttons and the borders.
+constexpr int kTitleAllowance = 110;
+// The longest caption the program gives the meter is about this many letters: the meter opens
+// wide enough for such a title and keeps its size through the captions of a command.
+constexpr int kTitleLetters = 40;
+
+// The width of the title bar's text: the caption and, as the window system adds it, the
+// program's name, in the bold font title bars use.
+int TitleWidth(const QWidget& meter, const QString& caption) {
+    QFont bold = meter.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString name = QGuiApplication::applicationDisplayName();
+    const int text = std::max(metrics.horizontalAdvance(caption),
+                              metrics.horizontalAdvance(QString(kTitleLetters, QLatin1Char('n'))));
+    const int suffix =
+        name.isEmpty() || caption.endsWith(name)
+            ? 0
+            : metrics.horizontalAdvance(QStringLiteral(" \u2014 ") + name);
+    return text + suffix + kTitleAllowance;
+}
 
 } // namespace
 
 TfrmMeter::TfrmMeter()
     : PForm(PFormStyle::ToolWindow, &frmMeter), Caption(new QLabel), ProgressBar1(new QProgressBar) {
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // A dialog with a title bar and neither minimise nor maximise: a meter out of sight would
+    // leave a program that looks frozen. The close is named so that the window system offers
+    // nothing else (the user's close is refused, see closeEvent).
+    setWindowFlags((windowFlags() & ~(Qt::WindowType_Mask | Qt::WindowMinMaxButtonsHint |
+                                      Qt::WindowSystemMenuHint)) |
+                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     // It takes the focus from no window: the one the user worked in stays active.
     setAttribute(Qt::WA_ShowWithoutActivating);
     StayLiveWhileBusy(this);
@@ -56,8 +82,9 @@ void TfrmMeter::SetCaption(const QString& text) {
     const QRect before = frameGeometry();
     const QSize decoration = before.size() - size();
     // The meter only widens while it is open, so that it does not jump at every step.
-    const int title = fontMetrics().horizontalAdvance(text) + kTitleAllowance;
-    ProgressBar1->setMinimumWidth(std::max(ProgressBar1->minimumWidth(), title - 16));
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    ProgressBar1->setMinimumWidth(
+        std::max(ProgressBar1->minimumWidth(), TitleWidth(*this, text) - margins));
     adjustSize();
     const QSize outer = size() + decoration;
     QPoint centre = before.center();
@@ -80,6 +107,21 @@ void TfrmMeter::PaintNow() {
     while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     repaint();
+}
+
+void TfrmMeter::CloseForm() {
+    m_closing = true;
+    PForm::CloseForm();
+}
+
+void TfrmMeter::closeEvent(QCloseEvent* event) {
+    // A close the program did not ask for (the window manager's button, Alt+F4) is refused:
+    // the meter goes when its command is over.
+    if (!m_closing) {
+        event->ignore();
+        return;
+    }
+    PForm::closeEvent(event);
 }
 
 void TfrmMeter::OnClose() { SetScreenCursor(meterSavedCursor); }

@@ -21,6 +21,9 @@ public:
     // n < 0 sets the range 0..-n and the position 0, n > 0 advances; nothing while closed.
     static void StepMeter(int n);
 
+    // The program's close, the only one the meter takes.
+    void CloseForm() override;
+
     int Position() const;
     int Maximum() const;
 
@@ -30,8 +33,10 @@ public:
 
 protected:
     void OnClose() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool m_closing = false;
     // Sets the caption and widens the window to show it whole, about the same centre: a
     // window that moved would leave its old frame on the screen until something repaints it.
     // The first caption centres it on its owner.

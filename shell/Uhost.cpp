@@ -1,6 +1,7 @@
 #include "shell/Uhost.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "resources/Cp1252.h"
@@ -25,6 +26,8 @@ public:
 SilentHost silentHost;
 Host* currentHost = &silentHost;
 MeterThrottle meterThrottle;
+// Whether a caption opened the meter and no empty one closed it; the work may set it.
+std::atomic<bool> meterOpen{false};
 
 } // namespace
 
@@ -62,6 +65,7 @@ void ShowMeter(const std::string& caption) {
     if (h.MeterRepaints() && !caption.empty())
         if (const int n = meterThrottle.TakePending()) h.StepMeter(n);
     h.ShowMeter(caption);
+    meterOpen = !caption.empty();
     meterThrottle.Painted(MeterThrottle::Clock::now());
 }
 
@@ -87,6 +91,16 @@ void RunLongWork(const std::function<void()>& work) {
         ShowMeter("");
         throw;
     }
+}
+
+void RunLongWorkUnderMeter(const std::string& caption, const std::function<void()>& work) {
+    if (meterOpen) {
+        RunLongWork(work);
+        return;
+    }
+    ShowMeter(caption);
+    RunLongWork(work);
+    ShowMeter("");
 }
 
 std::string WriteFailureText(const std::string& path, const std::string& reason) {

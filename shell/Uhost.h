@@ -63,6 +63,9 @@ void StepMeter(int n);
 // thread, which keeps the meter painted); should the work fail, the meter it leaves open is
 // closed before the failure goes on.
 void RunLongWork(const std::function<void()>& work);
+// The same under the meter: a meter already open goes on (its command's caption), else one
+// opens with the caption and closes after.
+void RunLongWorkUnderMeter(const std::string& caption, const std::function<void()>& work);
 
 // "cannot write file X: reason", the one text of every file the program fails to write; the
 // path is the file system's own name, the reason the system's words.

@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
   # the window tests type keys through the X server
-  libx11-dev
+  libx11-dev libxcb1-dev
   # a window manager for the window tests on the X server (openbox would bring Ghostscript's
   # fonts, which change the fonts the program draws its texts with); twm does not start without
   # the X fonts of xfonts-base, only recommended by xvfb

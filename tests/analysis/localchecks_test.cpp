@@ -524,8 +524,10 @@ TEST_F(LocalChecks, ShortSegmentGetsNoChecks) {
     EXPECT_DOUBLE_EQ(d, 0.0);
 }
 
-// The static checks run level by level from the top under their meter, and the foundation
-// pressure only under foundation segments; records of a model freed since are left alone.
+// The static checks run level by level from the top under their meter, whose one range spans
+// every level (a range a level, quicker than the meter repaints, left the bar empty), and the
+// foundation pressure only under foundation segments; records of a model freed since are left
+// alone.
 TEST_F(LocalChecks, StaticRunUnderTheMeter) {
     ScriptedHost h;
     Host* previous = SetHost(&h);
@@ -539,7 +541,7 @@ TEST_F(LocalChecks, StaticRunUnderTheMeter) {
     SetHost(previous);
     ASSERT_EQ(h.meter.size(), 1u);
     EXPECT_EQ(h.meter[0], "Verifiche statiche locali dei setti");
-    EXPECT_EQ(h.steps, (std::vector<int>{-2, 1, 1, -1, 1}));
+    EXPECT_EQ(h.steps, (std::vector<int>{-3, 1, 1, 1}));
     EXPECT_DOUBLE_EQ(Rec(1, w1).slenderness, 12.0);
     EXPECT_DOUBLE_EQ(Rec(1, w1).ea, 1.5);
     EXPECT_GT(Rec(1, w1).outEnd.sigma, 0.0);

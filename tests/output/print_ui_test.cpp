@@ -395,7 +395,11 @@ TEST_F(PrintWindows, ImageItemFollowsItsPercentAndSavesAsJpeg) {
     ASSERT_NE(w->Item(), nullptr);
     EXPECT_EQ(w->Item()->width, 1000);
     EXPECT_EQ(w->Item()->height, 800);
+    // The page image and the JPEG are made under a meter of their own, whose bar moves.
+    ScriptedHost meter;
     EXPECT_GT(InkPixels(w->PageImage(1)), 1000);
+    EXPECT_EQ(meter.meter, (std::vector<std::string>{LoadStr(57823), ""}));
+    EXPECT_EQ(meter.steps, (std::vector<int>{-1, 1}));
     w->cbScala->setCurrentIndex(8); // 500 %
     w->cbScalaChange();
     EXPECT_EQ(w->Item()->width, 200);
@@ -405,8 +409,12 @@ TEST_F(PrintWindows, ImageItemFollowsItsPercentAndSavesAsJpeg) {
     w->ChkDxf->click();
     const fs::path jpg = dir / "vista.jpg";
     dialogs.files.push_back({jpg.string(), 1});
+    meter.meter.clear();
+    meter.steps.clear();
     w->BrnStampaSingolaClick();
     EXPECT_EQ(Head(jpg, 2), "\xFF\xD8");
+    EXPECT_EQ(meter.meter, (std::vector<std::string>{LoadStr(57823), ""}));
+    EXPECT_EQ(meter.steps, (std::vector<int>{-2, 1, 1}));
     ASSERT_FALSE(dialogs.dialogs.empty());
     EXPECT_EQ(dialogs.dialogs.back().fileName, "Tavola.jpg");
     EXPECT_EQ(FileFilterText(dialogs.dialogs.back().filters.at(0)).toStdString(),

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "analysis/Uncheck.h"
@@ -40,6 +41,7 @@
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
+#include "platform/Pbusy.h"
 #include "platform/Pcanvas.h"
 #include "platform/Pform.h"
 #include "resources/Cp1252.h"
@@ -406,6 +408,22 @@ TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     EXPECT_FALSE(summary->Fsnl->text().isEmpty());
     EXPECT_NE(summary->Fsnl->text(), "0.00");
     EXPECT_EQ(tbQph, nullptr);
+}
+
+// The main window's timer reads the model and the command states only when no command's work
+// runs, whether the work has its meter open or not: the work writes them meanwhile.
+TEST_F(MainWindow, TheTimerWaitsForTheWorkNotForTheMeter) {
+    Start();
+    commandsDirty = true;
+    bool dirtyDuringWork = false;
+    RunLongWork([&dirtyDuringWork] {
+        // Long enough for the 200 ms timer to tick twice, with no meter open.
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        OnUiThreadAndWait([&dirtyDuringWork] { dirtyDuringWork = commandsDirty; });
+    });
+    EXPECT_TRUE(dirtyDuringWork);
+    Settle(450);
+    EXPECT_FALSE(commandsDirty);
 }
 
 // Qt's own dialogs and buttons read in Italian once the program has started.

@@ -27,7 +27,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <QToolBar>
+#include <QPointer>
+#include <xcb/xcb.h>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -246,29 +249,103 @@ TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
     Settle(100);
 }
 
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(const char* name) {
+    xcb_connection_t* c = XConnection();
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// Asks the window to close as a window manager does for its close button or Alt+F4.
+void AskToCloseAsTheWindowManager(QWidget* window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = Atom("WM_PROTOCOLS");
+    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(XConnection(), 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(XConnection());
+}
+
+// The functions the window lets a window manager offer (_MOTIF_WM_HINTS), all when it says
+// nothing.
+// The flag that the hints name the functions, and the functions' bits.
+constexpr uint32_t kMwmFunctionsGiven = 1;
+constexpr uint32_t kMwmAll = 1, kMwmMinimise = 8, kMwmMaximise = 16;
+uint32_t WindowManagerFunctions(QWidget* window) {
+    xcb_connection_t* c = XConnection();
+    const xcb_atom_t hints = Atom("_MOTIF_WM_HINTS");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(window->winId()), hints, hints, 0, 5), nullptr);
+    uint32_t functions = kMwmAll;
+    if (reply && xcb_get_property_value_length(reply) >= 8) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        if (v[0] & kMwmFunctionsGiven) functions = v[1];
+    }
+    free(reply);
+    return functions;
+}
+
 // What a grab of the meter shows.
 struct MeterShot {
     QString caption;
     QPoint centre;  // of the window, on the screen
+    QSize size;     // of the window
     int textPixels; // dark pixels where the caption is written
     int barFill;    // columns of the bar painted in the highlight colour
     double black;   // share of black pixels in the whole window
 };
 
-// Grabs the meter from the screen while it is open.
+// Grabs the meter from the screen while it is open; asked to, it also asks the meter to close
+// at every look, as the user would with the window manager's close.
 class MeterCamera : public QObject {
 public:
-    MeterCamera() {
+    explicit MeterCamera(bool askToClose = false) : m_askToClose(askToClose) {
         m_timer.setInterval(40);
         connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
         m_timer.start();
     }
     std::vector<MeterShot> shots;
+    // Closes asked, closes the meter took, and the functions its window offers.
+    int closesAsked = 0, closesTaken = 0;
+    uint32_t functions = 0;
+
+protected:
+    // A close the meter takes hides it before its next close, the program's own.
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            m_userClosing = event->spontaneous();
+            closesAsked += m_userClosing ? 1 : 0;
+        } else if (event->type() == QEvent::Hide) {
+            closesTaken += m_userClosing ? 1 : 0;
+            m_userClosing = false;
+        }
+        return false;
+    }
 
 private:
     void Look() {
         auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
         if (!meter || !meter->isVisible()) return;
+        if (m_askToClose && meter->windowHandle()) {
+            if (m_watched != meter) {
+                m_watched = meter;
+                meter->installEventFilter(this);
+                functions |= WindowManagerFunctions(meter);
+            }
+            AskToCloseAsTheWindowManager(meter);
+        }
+        if (m_askToClose) return;
         // Not on the screen yet, or not yet framed by the window manager, which then puts it
         // below its title bar: looks count from the meter as the user sees it.
         if (!meter->windowHandle() || !meter->windowHandle()->isExposed()) return;
@@ -285,7 +362,8 @@ private:
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
         if (shot.isNull()) return;
-        MeterShot s{meter->windowTitle(), QRect(at, meter->size()).center(), 0, 0, 0.0};
+        MeterShot s{meter->windowTitle(), QRect(at, meter->size()).center(), meter->size(), 0, 0,
+                    0.0};
         const QRect text = meter->Caption->geometry();
         for (int y = text.top(); y <= text.bottom(); ++y)
             for (int x = text.left(); x <= text.right(); ++x)
@@ -309,6 +387,9 @@ private:
     }
     QTimer m_timer;
     QPoint m_lastAt{-1, -1};
+    bool m_askToClose;
+    bool m_userClosing = false;
+    QPointer<QWidget> m_watched;
 };
 
 // What the looks at the meter found through one command: a caption and no black body in every
@@ -316,11 +397,13 @@ private:
 // on the screen.
 void ExpectPaintedThroughout(const std::vector<MeterShot>& shots, qint64 ms) {
     ASSERT_GE(shots.size(), 4u) << "the command took " << ms << " ms";
-    // Where the meter stands, framed, before its caption first changes.
+    // Where the meter stands, framed, before its caption first changes, and its size.
     QPoint framed = shots.front().centre;
+    QSize size = shots.front().size;
     for (const MeterShot& s : shots) {
         if (s.caption != shots.front().caption) break;
         framed = s.centre;
+        size = s.size;
     }
     int grown = 0;
     bool captionChanged = false;
@@ -333,6 +416,7 @@ void ExpectPaintedThroughout(const std::vector<MeterShot>& shots, qint64 ms) {
         if (captionChanged) {
             EXPECT_LE((s.centre - framed).manhattanLength(), 2)
                 << s.centre.x() << "," << s.centre.y();
+            EXPECT_EQ(s.size, size) << s.size.width() << "x" << s.size.height();
         }
         if (i > 0 && s.caption == shots[i - 1].caption && s.barFill > shots[i - 1].barFill) ++grown;
     }
@@ -389,9 +473,17 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {
     ASSERT_TRUE(StartProgram(options));
     Settle(UnderWindowManager() ? 800 : 200);
     ASSERT_TRUE(BuildExampleRow(Example(), 9, 12));
+    // The user asks the meter to close all through: it stays, and offers no minimise or
+    // maximise.
+    MeterCamera closer(true);
     WatchTheMeter([] { frmMain->A_AnalisiClick(); });
     unsetenv("VAK_THREADS");
     ASSERT_EQ(modelState[6], 1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(closer.closesAsked, 3);
+    EXPECT_EQ(closer.closesTaken, 0);
+    EXPECT_EQ(closer.functions & kMwmAll, 0u) << closer.functions;
+    EXPECT_EQ(closer.functions & (kMwmMinimise | kMwmMaximise), 0u) << closer.functions;
 }
 
 // The commands that open the meter after the analysis, each on the analysed large building.

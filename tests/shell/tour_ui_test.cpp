@@ -198,7 +198,7 @@ protected:
         QPixmap screen = QGuiApplication::platformName() == QLatin1String("offscreen")
                              ? frmMain->grab()
                              : QGuiApplication::primaryScreen()->grabWindow(0);
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%03d-", ++m_shot);
         screen.save(QString::fromStdString(shots + "/" + number + name + ".png"), "PNG");
     }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -105,6 +106,24 @@ public:
         QCoreApplication::processEvents();
     }
     QLineEdit* edit;
+};
+
+// A window whose first request runs a long command's work (the report laid out again, the 3D
+// view built again), which does `meanwhile` on the user-interface thread.
+class LongRequestForm : public RecordingForm {
+public:
+    LongRequestForm() : RecordingForm(nullptr) {}
+    std::function<void()> meanwhile;
+
+protected:
+    void OnRequest(int request) override {
+        RecordingForm::OnRequest(request);
+        if (requests.size() > 1) return;
+        host().RunLongWork([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (meanwhile) OnUiThreadAndWait(meanwhile);
+        });
+    }
 };
 
 TfrmCheck* CheckWindow() { return static_cast<TfrmCheck*>(FormWidget(frmCheck)); }
@@ -649,16 +668,6 @@ TEST_F(Windows, AWindowModalBeforeTheWorkTakesNoInputDuringIt) {
 TEST_F(Windows, ARequestWhoseWorkRunsTheEventLoopIsCarriedOutOnce) {
     TProgramHost programHost;
     Host* previous = SetHost(&programHost);
-    class LongRequestForm : public RecordingForm {
-    public:
-        LongRequestForm() : RecordingForm(nullptr) {}
-
-    protected:
-        void OnRequest(int request) override {
-            RecordingForm::OnRequest(request);
-            host().RunLongWork([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-        }
-    };
     auto* form = new LongRequestForm;
     form->ShowForm();
     Flush();
@@ -671,6 +680,99 @@ TEST_F(Windows, ARequestWhoseWorkRunsTheEventLoopIsCarriedOutOnce) {
     SetHost(previous);
     form->close();
     Flush();
+}
+
+// A request posted to a window while its own request's long work runs is carried out after
+// it, not cleared with it.
+TEST_F(Windows, ARequestPostedDuringTheWorkOfAnotherIsKept) {
+    TProgramHost programHost;
+    Host* previous = SetHost(&programHost);
+    auto* form = new LongRequestForm;
+    form->meanwhile = [form] { PostFormRequest(form, rqReloadRow); };
+    form->ShowForm();
+    Flush();
+    PostFormRequest(form, rqRefresh);
+    Flush();
+    Flush();
+    EXPECT_EQ(form->requests, (std::vector<int>{rqRefresh, rqReloadRow}));
+    EXPECT_EQ(FormRequestCode(form->tag), rqNone);
+    SetHost(previous);
+    form->close();
+    Flush();
+}
+
+// A command whose work fails has its failure told before what waited for the work runs; what
+// waited and throws loses none of the rest.
+TEST_F(Windows, AFailedCommandIsToldBeforeWhatWaitedRuns) {
+    TProgramHost programHost;
+    Host* previous = SetHost(&programHost);
+    std::vector<std::string> order;
+    const auto wait = [&order](const char* name, bool fail) {
+        WhenIdle(qApp, [&order, name, fail] {
+            order.push_back(name);
+            if (fail) throw std::runtime_error(name);
+        });
+    };
+    try {
+        host().RunLongWork([&] {
+            OnUiThreadAndWait([&] {
+                wait("primo", false);
+                wait("secondo", false);
+            });
+            throw std::runtime_error("memoria esaurita");
+        });
+        ADD_FAILURE() << "the failure did not come out";
+    } catch (const std::runtime_error& e) {
+        order.push_back(e.what());
+    }
+    Flush();
+    EXPECT_EQ(order, (std::vector<std::string>{"memoria esaurita", "primo", "secondo"}));
+
+    order.clear();
+    try {
+        host().RunLongWork([&] { OnUiThreadAndWait([&] {
+            wait("primo", true);
+            wait("secondo", false);
+        }); });
+        ADD_FAILURE() << "the failure did not come out";
+    } catch (const std::runtime_error& e) {
+        order.push_back(std::string("detto: ") + e.what());
+    }
+    Flush();
+    EXPECT_EQ(order, (std::vector<std::string>{"primo", "detto: primo", "secondo"}));
+    EXPECT_FALSE(UiBusy());
+    SetHost(previous);
+}
+
+// The meter stays while its command runs: the window manager's close (its button, Alt+F4) is
+// refused, and it is a dialog with a title and neither minimise nor maximise; the program
+// closes it.
+TEST_F(Windows, TheMeterRefusesTheUsersClose) {
+    TProgramHost programHost;
+    Host* previous = SetHost(&programHost);
+    bool openAfterClose = false;
+    Qt::WindowFlags flags;
+    host().RunLongWork([&] {
+        ShowMeter("Analisi");
+        OnUiThreadAndWait([&] {
+            ASSERT_NE(Meter(), nullptr);
+            flags = Meter()->windowFlags();
+            // Closed other than by the program, as by the window manager's close (which the
+            // screen test sends on a real X server).
+            Meter()->windowHandle()->close();
+            Meter()->close();
+            QCoreApplication::processEvents();
+            openAfterClose = Meter() && Meter()->isVisible();
+        });
+        ShowMeter("");
+    });
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    Flush();
+    EXPECT_EQ(frmMeter, nullptr);
+    SetHost(previous);
 }
 
 // A box the work asks for is shown and answered on the user-interface thread; what the work
