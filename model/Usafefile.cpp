@@ -414,13 +414,19 @@ bool cReplacingFile::CommitReplacing() {
     CloseFd();
     // Until the folder is on disk a crash could bring the earlier file back under the name;
     // the new one is in place, but the save is not complete.
-    err = SyncFolder(FolderOf(m_target));
+    err = m_syncFolder ? SyncFolder(FolderOf(m_target)) : 0;
     if (err) {
         Fail(err);
         return false;
     }
     m_error.clear();
     return true;
+}
+
+bool SyncFolderOfFile(const std::string& path, std::string* reason) {
+    const int err = SyncFolder(FolderOf(path));
+    if (err && reason) *reason = SystemErrorText(err);
+    return err == 0;
 }
 
 bool cReplacingFile::CommitInPlace() {

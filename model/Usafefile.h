@@ -39,6 +39,9 @@ public:
     bool Commit();
     // Closes and removes the new file; the target stays as it was.
     void Abort();
+    // For a writer that puts many files in one folder: Commit leaves the folder unsynced, and
+    // the writer syncs it once after the last (SyncFolderOfFile).
+    void LeaveFolderUnsynced() { m_syncFolder = false; }
 
     // The file actually replaced (the target with its links followed).
     const std::string& Target() const { return m_target; }
@@ -65,11 +68,16 @@ private:
     int m_fd = -1;        // the new file
     int m_writeError = 0; // errno of the first write that failed
     bool m_inPlace = false;
+    bool m_syncFolder = true;
     std::vector<uint8_t> m_image; // in place: the whole file, written at the commit
     std::string m_target;
     std::string m_temp; // the new file's name, once it has one
     std::string m_error;
 };
+
+// Syncs the folder of the file, so that the names given in it reach the disk; false, with the
+// system's reason in *reason when given, when that fails.
+bool SyncFolderOfFile(const std::string& path, std::string* reason = nullptr);
 
 // Writes the bytes in place of the file at the path, as cReplacingFile does; the reason of a
 // failure goes to *reason when given.

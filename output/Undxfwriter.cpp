@@ -852,9 +852,12 @@ bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
     if (m_file) Close();
     m_header.clear();
     m_entities.clear();
+    m_entityLines.Clear();
     // Binary, so that the CR LF line ends written below are the same on every platform.
     m_fileName = fileName;
     m_out = std::make_unique<cReplacingFile>();
+    // Behind, the folder of the pages is synced once, after the last.
+    if (m_commitBehind) m_out->LeaveFolderUnsynced();
     m_file = m_out->Open(fileName) ? m_out->File() : nullptr;
     m_error = m_out->Error();
     m_writeFailed = m_file == nullptr;
@@ -881,12 +884,13 @@ bool cDxfWriter::Close() {
     if (wasOpen) {
         WriteTail();
         m_file = nullptr;
-        if (!Finish()) {
+        if (!WaitCommitted()) {
             // The file before this one failed: this one is dropped, the failure told.
             m_out.reset();
         } else if (m_commitBehind && !m_writeFailed) {
             m_committing = std::move(m_out);
             m_committingName = m_fileName;
+            m_folderToSync = m_fileName;
             m_committer = std::thread([this] { m_committed = m_committing->Commit(); });
         } else {
             if (!m_out->Commit()) m_writeFailed = true;
@@ -896,10 +900,25 @@ bool cDxfWriter::Close() {
     }
     m_header.clear();
     m_entities.clear();
+    m_entityLines.Clear();
     return wasOpen && !m_writeFailed;
 }
 
 bool cDxfWriter::Finish() {
+    if (!WaitCommitted()) return false;
+    if (m_folderToSync.empty()) return true;
+    std::string reason;
+    const bool synced = SyncFolderOfFile(m_folderToSync, &reason);
+    if (!synced) {
+        m_writeFailed = true;
+        m_error = reason;
+        m_fileName = m_folderToSync;
+    }
+    m_folderToSync.clear();
+    return synced;
+}
+
+bool cDxfWriter::WaitCommitted() {
     if (m_committer.joinable()) m_committer.join();
     if (!m_committing) return true;
     const bool committed = m_committed;
@@ -917,7 +936,11 @@ void cDxfWriter::WriteTail() {
     WriteHeaderStart();
     WriteTablesAndBlocks();
     FlushLines(m_header);
-    FlushLines(m_entities);
+    const std::string_view entities = m_entityLines.View();
+    if (m_file && !entities.empty() &&
+        fwrite_unlocked(entities.data(), 1, entities.size(), m_file) != entities.size())
+        m_writeFailed = true;
+    m_entityLines.Clear();
     WriteObjectsAndEof();
     FlushLines(m_entities);
 }
@@ -977,28 +1000,47 @@ void cDxfWriter::WriteLayerRecord(int i) {
     AddLine(m_header, "CONTINUOUS");
 }
 
+void cDxfWriter::cLineBlock::Grow(size_t n) {
+    const size_t used = static_cast<size_t>(m_pos - m_data.get());
+    const size_t capacity = std::max<size_t>(
+        {n + used, 2 * static_cast<size_t>(m_end - m_data.get()), size_t{1} << 20});
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (used) std::memcpy(data.get(), m_data.get(), used);
+    m_data = std::move(data);
+    m_pos = m_data.get() + used;
+    m_end = m_data.get() + capacity;
+}
+
+namespace {
+
+// A group code's line: the codes are three characters, copied as such.
+char* PutCode(char* p, std::string_view code) {
+    if (code.size() == 3) std::memcpy(p, code.data(), 3);
+    else std::memcpy(p, code.data(), code.size());
+    p += code.size();
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+} // namespace
+
 void cDxfWriter::Put(std::string_view code, std::string_view value) {
-    // Millions of lines a large export: the group's two lines go in with one append.
-    char lines[80];
-    const size_t size = code.size() + value.size() + 4;
-    if (size > sizeof lines) {
-        AddLine(m_entities, code);
-        AddLine(m_entities, value);
-        return;
-    }
-    char* p = std::copy(code.begin(), code.end(), lines);
+    char* p = PutCode(m_entityLines.Reserve(code.size() + value.size() + 4), code);
+    if (!value.empty()) std::memcpy(p, value.data(), value.size());
+    p += value.size();
     *p++ = '\r';
     *p++ = '\n';
-    p = std::copy(value.begin(), value.end(), p);
-    *p++ = '\r';
-    *p++ = '\n';
-    m_entities.append(lines, size);
+    m_entityLines.Advance(p);
 }
 
 void cDxfWriter::Put(std::string_view code, int64_t value) {
-    char digits[24];
-    const auto r = std::to_chars(digits, digits + sizeof digits, value);
-    Put(code, std::string_view(digits, size_t(r.ptr - digits)));
+    constexpr size_t kDigits = 20; // a sign and 19 digits
+    char* p = PutCode(m_entityLines.Reserve(code.size() + kDigits + 4), code);
+    p = std::to_chars(p, p + kDigits, value).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+    m_entityLines.Advance(p);
 }
 
 void cDxfWriter::EntityHead(const char* name, int32_t layer, int32_t colour) {

@@ -68,8 +68,8 @@ public:
     // Files of many pages: each is synced and renamed on a thread of its own while the next
     // page is drawn, so that the wait for the disk overlaps the drawing.
     void CommitBehind(bool behind) { m_commitBehind = behind; }
-    // Waits for the file committed behind; false, with FileName() and Error() of that file,
-    // when it could not be put in place.
+    // Waits for the file committed behind and syncs the folder of the files committed so; false,
+    // with FileName() and Error() of the file, when it could not be put in place.
     bool Finish();
     bool IsOpen() const { return m_file != nullptr; }
     // The file of the last Open or OpenPage, and why it could not be written, in the system's
@@ -137,6 +137,8 @@ public:
 
 private:
     bool OpenFile(const std::string& fileName, int32_t kind);
+    // Waits for the file committed behind; false, with its name and error, when it failed.
+    bool WaitCommitted();
     void LoadLayerTable(int32_t kind);
     void WriteHeaderStart();
     void WriteTail();
@@ -163,6 +165,7 @@ private:
     std::string m_committingName;
     std::thread m_committer;
     bool m_committed = true;
+    std::string m_folderToSync; // a file committed behind, whose folder is not yet synced
     bool m_commitBehind = false;
     std::FILE* m_file = nullptr; // the open file of m_out
     std::string m_fileName, m_error;
@@ -178,4 +181,26 @@ private:
     std::array<std::string, kDxfLayerCount> m_layerNames;
     // The lines of the file so far, each with its CR LF end.
     std::string m_header, m_entities;
+    // The entities' lines: millions in a large export, copied in without a string's
+    // bookkeeping for each.
+    class cLineBlock {
+    public:
+        // Room for n more bytes from the returned place; Advance says where they ended.
+        char* Reserve(size_t n) {
+            if (static_cast<size_t>(m_end - m_pos) < n) Grow(n);
+            return m_pos;
+        }
+        void Advance(char* end) { m_pos = end; }
+        std::string_view View() const {
+            return {m_data.get(), static_cast<size_t>(m_pos - m_data.get())};
+        }
+        void Clear() { m_pos = m_data.get(); }
+
+    private:
+        void Grow(size_t n);
+        std::unique_ptr<char[]> m_data;
+        char* m_pos = nullptr;
+        char* m_end = nullptr;
+    };
+    cLineBlock m_entityLines;
 };
