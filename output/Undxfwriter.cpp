@@ -936,20 +936,22 @@ void cDxfWriter::WriteTail() {
     WriteHeaderStart();
     WriteTablesAndBlocks();
     FlushLines(m_header);
-    const std::string_view entities = m_entityLines.View();
-    if (m_file && !entities.empty() &&
-        fwrite_unlocked(entities.data(), 1, entities.size(), m_file) != entities.size())
-        m_writeFailed = true;
+    WriteBlock(m_entityLines.View());
     m_entityLines.Clear();
     WriteObjectsAndEof();
     FlushLines(m_entities);
 }
 
 void cDxfWriter::FlushLines(std::string& lines) {
-    // The lines go out in one block: the file is this writer's alone, so unlocked.
-    if (m_file && fwrite_unlocked(lines.data(), 1, lines.size(), m_file) != lines.size())
-        m_writeFailed = true;
+    WriteBlock(lines);
     lines.clear();
+}
+
+void cDxfWriter::WriteBlock(std::string_view lines) {
+    // The lines go out in one block: the file is this writer's alone, so unlocked.
+    if (m_file && !lines.empty() &&
+        fwrite_unlocked(lines.data(), 1, lines.size(), m_file) != lines.size())
+        m_writeFailed = true;
 }
 
 void cDxfWriter::WriteHeaderStart() {

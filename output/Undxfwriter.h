@@ -147,6 +147,8 @@ private:
     void WriteLayerRecord(int i);
     // Writes the lines in the file and empties them.
     void FlushLines(std::string& lines);
+    // Writes the lines in the file.
+    void WriteBlock(std::string_view lines);
     // The common head of an entity record: name, handle, layer and (when set) colour.
     void EntityHead(const char* name, int32_t layer, int32_t colour);
     // Widen the extents of the open file by a point, or by the box of a text of one or more
