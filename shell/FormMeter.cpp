@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/Pbusy.h"
 #include "platform/Pcursor.h"
 #include "platform/Pqt.h"
+#include "platform/Pxwindow.h"
 #include "shell/Unflux.h"
 
 FormHandle* frmMeter = nullptr;
@@ -122,6 +124,21 @@ void TfrmMeter::closeEvent(QCloseEvent* event) {
         return;
     }
     PForm::closeEvent(event);
+}
+
+void TfrmMeter::showEvent(QShowEvent* event) {
+    PForm::showEvent(event);
+    // The window is on the screen before the event loop paints it, the work keeping it busy:
+    // it shows painted from its first frame, never as an empty body.
+    if (!event->spontaneous()) m_pictureBackground = ShowPaintedFromTheFirstFrame(this);
+}
+
+void TfrmMeter::paintEvent(QPaintEvent* event) {
+    PForm::paintEvent(event);
+    if (m_pictureBackground && windowHandle() && windowHandle()->isExposed()) {
+        m_pictureBackground = false;
+        KeepPlainBackground(this);
+    }
 }
 
 void TfrmMeter::OnClose() { SetScreenCursor(meterSavedCursor); }

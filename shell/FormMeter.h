@@ -34,9 +34,13 @@ public:
 protected:
     void OnClose() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_closing = false;
+    // Its picture is the background the window system fills it with until its first paint.
+    bool m_pictureBackground = false;
     // Sets the caption and widens the window to show it whole, about the same centre: a
     // window that moved would leave its old frame on the screen until something repaints it.
     // The first caption centres it on its owner.

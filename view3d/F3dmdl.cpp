@@ -263,21 +263,21 @@ void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, dou
 }
 
 std::pair<unsigned, int> Td3Mdl::CompileSceneLists() {
+    if (!model3d) return {0, 0};
     AnimationShape shape;
-    if (!model3d || animationMode == 0 || !CurrentAnimationShape(animationMode, shape)) {
-        OpenGLCanvas->makeCurrent();
-        const unsigned list = model3d ? glGenLists(1) : 0;
-        if (list) BuildModelList(list);
-        return {list, list ? 1 : 0};
-    }
-    // On a large building the nine frames take seconds: they are compiled on a thread of their
-    // own, in a context that shares the canvas's lists, while the windows paint and the user's
-    // input is dropped. That thread does nothing else between a glNewList and its glEndList.
-    unsigned base = 0;
+    const bool animated = animationMode != 0 && CurrentAnimationShape(animationMode, shape);
+    const int count = animated ? kFrames : 1;
+    // On a large building the nine frames take seconds, and the model at rest is long work as
+    // well: the lists are compiled on a thread of their own, in a context that shares the
+    // canvas's lists, while the windows paint and the user's input is dropped. That thread does
+    // nothing else between a glNewList and its glEndList.
+    unsigned first = 0;
     bool compiled = false;
     auto compile = [&] {
-        base = glGenLists(kFrames);
-        if (base) BuildDeformedLists(base, shape.storeys, shape.xG, shape.yG);
+        first = glGenLists(count);
+        if (!first) return;
+        if (animated) BuildDeformedLists(first, shape.storeys, shape.xG, shape.yG);
+        else BuildModelList(first);
     };
     {
         TOpenGLListContext lists(*OpenGLCanvas);
@@ -297,13 +297,13 @@ std::pair<unsigned, int> Td3Mdl::CompileSceneLists() {
         });
     }
     if (!compiled) {
-        // No context of their own: the frames are compiled in the canvas's, and the windows
+        // No context of their own: the lists are compiled in the canvas's, and the windows
         // paint once they are done.
         OpenGLCanvas->makeCurrent();
         RunHereWhileUiPaints(compile);
     }
     OpenGLCanvas->makeCurrent();
-    return {base, base ? kFrames : 0};
+    return {first, first ? count : 0};
 }
 
 void Td3Mdl::DeleteLists() {

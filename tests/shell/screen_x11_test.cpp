@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
 #include "output/FtbPreviewTab.h"
@@ -467,6 +469,63 @@ template <class Command> void WatchTheMeter(Command command) {
     ExpectPaintedThroughout(camera.shots, ms);
 }
 
+// What the X server holds in a window's pixels now, as a 32-bit picture (a true-colour screen).
+QImage ServerPixels(QWidget* window) {
+    xcb_connection_t* c = XConnection();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), 0, 0,
+                      uint16_t(window->width()), uint16_t(window->height()), ~0u),
+        nullptr);
+    QImage pixels;
+    const int size = window->width() * window->height() * 4;
+    if (reply && xcb_get_image_data_length(reply) == size)
+        pixels = QImage(xcb_get_image_data(reply), window->width(), window->height(),
+                        QImage::Format_RGB32)
+                     .copy();
+    free(reply);
+    return pixels;
+}
+
+bool Viewable(QWidget* window) {
+    xcb_connection_t* c = XConnection();
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, xcb_window_t(window->winId())), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return viewable;
+}
+
+TEST_F(OnTheScreen, TheMeterShowsPaintedFromItsFirstFrame) {
+    // The meter's first frame was once an empty body, or what lay under it, until the event
+    // loop painted it; a long step on the interface thread kept it so for its length.
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    auto* meter = new TfrmMeter;
+    meter->Caption->setText("Verifiche sismiche locali");
+    meter->adjustSize();
+    meter->show();
+    // From here the program handles no event, and so paints nothing: the window manager maps
+    // the meter, and the server fills it in.
+    xcb_flush(XConnection());
+    QElapsedTimer waited;
+    waited.start();
+    while (!Viewable(meter) && waited.elapsed() < 5000) usleep(5000);
+    ASSERT_TRUE(Viewable(meter));
+    const QImage seen = ServerPixels(meter);
+    const QImage painted = meter->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(seen.size(), painted.size());
+    long same = 0;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            same += (seen.pixel(x, y) & 0xffffff) == (painted.pixel(x, y) & 0xffffff);
+    EXPECT_GE(same, long(0.98 * seen.width() * seen.height()))
+        << same << " of " << seen.width() * seen.height() << " pixels as painted";
+    TfrmMeter::ShowMeter("");
+    Settle(100);
+    EXPECT_EQ(frmMeter, nullptr);
+}
+
 TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {
     // One pushover case after the other: the analysis lasts long enough to be watched.
     setenv("VAK_THREADS", "1", 1);
@@ -535,6 +594,11 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         CloseForm(tbStampaDis);
         Settle(100);
     }
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer Mesa's software driver crashes painting the large building's
+    // display lists, on whichever thread they were compiled.
+    return;
+#endif
     {
         SCOPED_TRACE("deformata modale");
         ShowView3dWindow();
@@ -549,7 +613,8 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
     {
         SCOPED_TRACE("tasti durante la deformata");
         // Ctrl+O asks whether to save the changed building, or for the project to open; typed
-        // three times while the frames of the next mode are built, it asks nothing afterwards.
+        // while the frames of the next mode are built, or the model at rest, it asks nothing
+        // afterwards.
         KeyboardOnTheServer keyboard;
         ASSERT_TRUE(keyboard.Open());
         auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
@@ -561,26 +626,32 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         keyboard.CtrlO(frmMain->winId());
         Settle(300);
         ASSERT_EQ(asked(), before + 1) << "Ctrl+O on the idle program asked nothing";
-        int typed = 0;
-        QTimer typist;
-        QObject::connect(&typist, &QTimer::timeout, [&] {
-            if (frmMeter && typed < 3) {
-                keyboard.CtrlO(frmMain->winId());
-                ++typed;
-            }
-        });
-        typist.start(20);
-        EventsDuringWork events;
+        // Ctrl+O typed three times while the view's lists are compiled, on the server before
+        // they are done.
+        const auto typeWhileCompiling = [&] {
+            int typed = 0;
+            QTimer typist;
+            QObject::connect(&typist, &QTimer::timeout, [&] {
+                for (; UiBusy() && typed < 3; ++typed) keyboard.CtrlO(frmMain->winId());
+            });
+            typist.start(5);
+            EventsDuringWork events;
+            view->ServiceRequest();
+            typist.stop();
+            EXPECT_EQ(typed, 3);
+            // The windows painted while the lists were compiled, never inside one.
+            EXPECT_GT(events.handled, 0);
+            EXPECT_EQ(events.insideAList, 0);
+            Settle(300);
+            EXPECT_EQ(asked(), before + 1);
+        };
         PostFormRequest(view, rqNext);
-        view->ServiceRequest();
-        typist.stop();
-        EXPECT_EQ(typed, 3);
-        // The windows painted while the frames were compiled, never inside one.
-        EXPECT_GT(events.handled, 0);
-        EXPECT_EQ(events.insideAList, 0);
-        Settle(300);
-        EXPECT_EQ(asked(), before + 1);
+        typeWhileCompiling();
         EXPECT_EQ(view->animationMode, 1);
+        // Back to the model at rest, compiled the same way.
+        ASSERT_TRUE(RunCommand(CommandId::BtnMoveDin, d3Mdl));
+        typeWhileCompiling();
+        EXPECT_EQ(view->animationMode, 0);
         CloseForm(d3Mdl);
         Settle(100);
     }
