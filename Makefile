@@ -11,11 +11,12 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
 # The window tests that run a command's work on its thread: in the offscreen windows, and on an
-# X server the analysis of the large building with the meter watched and asked to close, and the
-# 3D view opened. Not the results' long commands: under the sanitizer Mesa's software driver
-# crashes drawing the large building's display lists, wherever they were compiled.
+# X server the analysis of the large building with the meter watched and asked to close, the
+# results' long commands on it (the report, its preview, the DXF export; not its 3D animation,
+# as under the sanitizer Mesa's software driver crashes drawing the large building's display
+# lists, wherever they were compiled), and the 3D view opened.
 TSAN_UI_TESTS ?= Windows.*:MainWindow.AnalysisRunsUnderTheMeter:MainWindow.TheTimer*
-TSAN_X11_TESTS ?= *LongAnalysis*:*3dView*
+TSAN_X11_TESTS ?= *LongAnalysis*:*LongCommandsOfTheResults*:*3dView*
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
