@@ -102,6 +102,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
+    // Shows the mode, its target and statusText in the status bar.
+    void WriteStatus();
+
     std::unique_ptr<cDisegno> drawing;
     QLabel* LbQuery = nullptr;
     QLineEdit* EditL = nullptr;
@@ -116,7 +119,6 @@ private:
     // Moves the point onto a DXF line end or the grid, as the mode asks.
     void SnapPoint(IntPoint& world) const;
     void SnapToGrid(IntPoint& world) const;
-    void WriteStatus();
     // Sizes the status bar to its texts, wrapped at the panels' widths, at the window's foot.
     void PlaceStatusBar();
     void RebuildClient();

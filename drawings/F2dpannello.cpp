@@ -147,34 +147,30 @@ void TfrmDisPan::AprDown() {
     const IntPoint w = pickWorld;
     int j = 0;
     switch (editMode) {
-    case 1:
+    case 1: {
+        // What the click did, after what the panel said of a value typed in it.
+        int said = 0;
         if (tbCurApn && tbCurApn->modo == 1) {
             if (!FindApr(w, j)) break;
             // Nothing ticked, or the changed opening no longer fits: the opening stays.
-            statusText = LoadStr(tbCurApn->ApplyToApr(currentPan, j) ? 30158 : 30156);
-            InvalidateForm();
-            break;
-        }
-        // Without the opening panel in modify mode a click inserts the template.
-        if (!Panel()->InsidePanel(w)) {
-            statusText = LoadStr(30157);
-            break;
-        }
-        {
+            said = tbCurApn->ApplyToApr(currentPan, j) ? 30158 : 30156;
+        } else if (!Panel()->InsidePanel(w)) {
+            // Without the opening panel in modify mode a click inserts the template.
+            said = 30157;
+        } else {
             AprEntry e = aprEntryTemplate;
             e.centre = w.x * ViewSign();
             e.sill = w.y + HalfLevelHeight();
-            if (AddAprToPan(-1, currentPan, &e, Level())) {
-                // The insert has dropped and regenerated the model already: the opening's
-                // own windows follow.
-                NotifyDataChanged(ccPanApr, cdEdit);
-                statusText = LoadStr(30158);
-            } else {
-                statusText = LoadStr(30156);
-            }
+            said = AddAprToPan(-1, currentPan, &e, Level()) ? 30158 : 30156;
+            // The insert has dropped and regenerated the model already: the opening's own
+            // windows follow.
+            if (said == 30158) NotifyDataChanged(ccPanApr, cdEdit);
         }
+        statusText = WithTypedValueNote(LoadStr(said));
+        WriteStatus();
         InvalidateForm();
         break;
+    }
     case 2:
         if (!FindApr(w, j)) break;
         RemoveAprFromPan(currentPan, j, Level());

@@ -365,8 +365,8 @@ int TfrmDisPia::Action(int kind) const {
 }
 
 void TfrmDisPia::Status(const std::string& text) {
-    statusText = text;
-    SetStatusPanel(2, (modeName.empty() ? std::string() : modeName + targetPrefix) + text);
+    statusText = WithTypedValueNote(text);
+    SetStatusPanel(2, (modeName.empty() ? std::string() : modeName + targetPrefix) + statusText);
 }
 
 void TfrmDisPia::GoBack() {

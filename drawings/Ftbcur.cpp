@@ -84,12 +84,12 @@ void SayTyped(const QLineEdit* box, bool whole, double min, double max, int deci
     double v = 0;
     if (text.empty()) return;
     if (!ReadTypedNumber(text, whole, v)) {
-        statusText = RefusedNumberText(text, whole);
+        statusText = typedValueNote = RefusedNumberText(text, whole);
         return;
     }
     const double kept = std::clamp(v, min, std::max(min, max));
     if (kept != v)
-        statusText = BroughtToLimitText(
+        statusText = typedValueNote = BroughtToLimitText(
             LocaliseNumbers(FormatFixed(kept, decimals), LocaleDecimalSeparator()));
 }
 
@@ -256,8 +256,13 @@ void TtbCurNod::StoreControls() {
     ParseCodedToInt(nodTemplate.y, EditText(EditY), kMetres, -lim, lim);
 }
 
+void TtbCur::StoreForAChange() {
+    statusText.clear();
+    StoreControls();
+}
+
 void TtbCurNod::ApplyToNod(int k) {
-    FormDeactivate();
+    StoreForAChange();
     ApplyNodTemplate(k, {ChkBoxX->isChecked(), ChkBoxY->isChecked(), ChkBoxMur->isChecked()});
 }
 
@@ -380,7 +385,7 @@ void TtbCurPan::StoreControls() {
 }
 
 void TtbCurPan::ApplyToPan(int k, int level) {
-    FormDeactivate();
+    StoreForAChange();
     PanApplyBoxes b;
     b.ti = ChkTi->isChecked();
     b.sp = ChkSp->isChecked();
@@ -524,7 +529,7 @@ void TtbCurSol::StoreControls() {
 }
 
 void TtbCurSol::ApplyToSol(int k, int level) {
-    FormDeactivate();
+    StoreForAChange();
     ApplySolTemplate(k, level,
                      {ChkBoxTi->isChecked(), ChkBoxAlfa->isChecked(), ChkBoxCp->isChecked(),
                       ChkBoxCa->isChecked()});
@@ -588,7 +593,7 @@ void TtbCurApn::StoreControls() {
 }
 
 int TtbCurApn::ApplyToApr(int k, int j) {
-    FormDeactivate();
+    StoreForAChange();
     return ApplyAprTemplate(
         k, j,
         {ChkBoxTi->isChecked(), ChkBoxFf->isChecked(), ChkBoxX->isChecked(), ChkBoxY->isChecked()});
@@ -676,10 +681,13 @@ void TtbCurTir::StoreControls() {
     ParseCodedToInt(t.abscissas[1], EditText(EditXj), kCentimetres, -pos, pos);
     ParseCodedToInt(t.anchorWidth, EditText(EditB), kCentimetres, 0, size);
     ParseCodedToInt(t.anchorHeight, EditText(EditH), kCentimetres, 0, size);
+    // The boxes show what the template keeps: a value brought to its limit, or the value kept
+    // for a refused text.
+    LoadControls();
 }
 
 void TtbCurTir::ApplyToTir(int k, int level) {
-    FormDeactivate();
+    StoreForAChange();
     TirApplyBoxes b;
     b.xi = ChkXi->isChecked();
     b.xj = ChkXj->isChecked();

@@ -52,6 +52,9 @@ protected:
     virtual void StoreControls() = 0;
     // Activation hook after the controls are loaded and the plan has its target.
     virtual void AfterActivate() {}
+    // Reads the boxes into the template before it is applied to an element: what the status
+    // then holds is what they say of a value typed, and what the change says after it.
+    void StoreForAChange();
     void OnClose() override;
     // Sizes the window and applies the initial reset; the subclass calls it once built.
     void Finish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
@@ -30,6 +31,7 @@ bool batchEditActive;
 bool changeNotificationHeld;
 bool commandsDirty;
 std::string statusText;
+std::string typedValueNote;
 std::array<uint8_t, 9> modelState{1, 0, 0, 0, 0, 0, 0, 0, 0};
 
 FormHandle *tbSismici, *tbStatici, *tbQph, *tbQst, *frmCheck;
@@ -557,4 +559,10 @@ CurrentItemsKeeper::~CurrentItemsKeeper() {
     currentPshCase = m_pshCase;
     currentCheck = m_check;
     showEnvelope = m_envelope;
+}
+
+std::string WithTypedValueNote(const std::string& text) {
+    const std::string note = std::exchange(typedValueNote, {});
+    if (note.empty() || text.compare(0, note.size(), note) == 0) return text;
+    return note + text;
 }

@@ -64,6 +64,12 @@ private:
 };
 extern bool commandsDirty;
 extern std::string statusText;
+// A note on a value typed in a property panel that was refused or brought to its limit. The
+// change that reads the panel sets a status of its own, which would write over the note: the
+// drawing windows show the note before it, once.
+extern std::string typedValueNote;
+// The status text with the note that waits, if any, before it; the note is then taken.
+std::string WithTypedValueNote(const std::string& text);
 
 // [0] data saved, [1] check warnings, [2] check errors, [3] wall model built, [4] model check
 // passed, [5] analysis model generated, [6] analysis done, [7] and [8] reserved.

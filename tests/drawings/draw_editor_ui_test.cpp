@@ -57,6 +57,7 @@ protected:
     void SetUp() override {
         NewModelWindowTest::SetUp();
         statusText.clear();
+        typedValueNote.clear();
         newSolNodeCount = 0;
         currentLiv = 1;
         LivRec level;
@@ -495,6 +496,57 @@ TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
     tbCurTir->FormDeactivate();
     EXPECT_EQ(tirTemplate.diameter, 32);
     EXPECT_EQ(statusText, BroughtToLimitText("32"));
+}
+
+// A value brought to its limit as the panel changes an element in the plan: the status says so
+// before what the change did, which once wrote over it, and says it once.
+TEST_F(PlanEditor, AValueBroughtToItsLimitSaysSoWhenAppliedInThePlan) {
+    Insert(5);
+    Drag({3000, 0}, {3000, 4000});
+    ASSERT_EQ(tirTables[1].count(), 1);
+    Insert(2);
+    const std::string note = " Attenzione: valore portato al limite di ";
+    const struct {
+        int target;
+        TtbCur* (*panel)();
+        QCheckBox* (*box)();
+        QLineEdit* (*edit)();
+        const char* typed;
+        IntPoint at;
+        bool (*stored)();
+    } cases[] = {
+        {5, [] { return static_cast<TtbCur*>(tbCurTir); }, [] { return tbCurTir->ChkDf; },
+         [] { return tbCurTir->EditDf; }, "40", {3000, 2000},
+         [] { return tirTables[1][0].diameter == 32; }},
+        {2, [] { return static_cast<TtbCur*>(tbCurPan); }, [] { return tbCurPan->ChkCp; },
+         [] { return tbCurPan->EditCp; }, "1e9", {6000, 2000},
+         [] { return panTables[1][1].lineLoad == panTemplate.lineLoad && panTemplate.lineLoad > 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Insert(c.target);
+        c.panel()->BtnModo->click();
+        ASSERT_EQ(c.panel()->modo, 1);
+        c.box()->setChecked(true);
+        c.edit()->setText(c.typed);
+        Click(c.at);
+        EXPECT_TRUE(c.stored());
+        const std::string said = Status();
+        EXPECT_NE(said.find(note), std::string::npos) << said;
+        // The next change says only what it did.
+        Click(c.at);
+        EXPECT_EQ(Status().find(note), std::string::npos) << Status();
+    }
+    // In insert mode the panel is read as the user leaves it for the plan, and the insert says
+    // what it did after the note.
+    Insert(2);
+    ASSERT_EQ(tbCurPan->modo, 0);
+    tbCurPan->EditCp->setText("1e9");
+    tbCurPan->FormDeactivate();
+    const int walls = panTables[1].count();
+    Drag({6000, 4000}, {9000, 0});
+    ASSERT_EQ(panTables[1].count(), walls + 1);
+    EXPECT_NE(Status().find(note), std::string::npos) << Status();
 }
 
 // A floor's joist direction is signed, as in the floors table.

@@ -19,6 +19,7 @@
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
 #include "model/Uliv.h"
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "platform/Pform.h"
 #include "resources/Ustrings.h"
@@ -103,6 +104,15 @@ TEST_F(PanelWindowPanels, ModifyModeAppliesTheTickedFieldsToTheOpeningClicked) {
         EXPECT_EQ(panTables[1][0].aprs[0].sill, placed.sill);
         EXPECT_EQ(panTables[1][0].openingCount, 1);
     }
+    // A sill the box refuses stays as it was, and the status says so before what the change
+    // did, which once wrote over it; the status bar shows it at once, as it once did not after
+    // a click on an opening.
+    aprEntryTemplate.sill = placed.sill;
+    tbCurApn->EditY->setText("1.234,5");
+    Click(OnOpening());
+    EXPECT_EQ(panTables[1][0].aprs[0].sill, placed.sill);
+    EXPECT_EQ(statusText, RefusedNumberText("1.234,5", false) + LoadStr(30158));
+    EXPECT_NE(w->StatusPanel(2).find(statusText), std::string::npos) << w->StatusPanel(2);
 }
 
 TEST_F(PanelWindowPanels, PickAndLevelChangeReloadThePanels) {
