@@ -1,7 +1,7 @@
 #include "output/Undxfwriter.h"
 
 #include <algorithm>
-#include <cctype>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -48,18 +48,21 @@ std::string IntText(int64_t v) {
     return std::string(buf, r.ptr);
 }
 
+// The handle digits, upper-case, from p; returns their end (at most 8 characters).
+char* HexDigits(char* p, int32_t v) {
+    char* end = std::to_chars(p, p + 8, static_cast<uint32_t>(v), 16).ptr;
+    for (; p < end; ++p)
+        if (*p >= 'a') *p = static_cast<char>(*p - 'a' + 'A');
+    return end;
+}
+
 std::string HexText(int32_t v) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint32_t>(v), 16);
-    std::string s(buf, r.ptr);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    char buf[8];
+    return std::string(buf, HexDigits(buf, v));
 }
 
 // The value rounded to `digits` significant digits, then written with six decimals.
-std::string FixedText(double value, int digits) {
-    if (!std::isfinite(value)) value = 0;
+std::string RoundedFixedText(double value, int digits) {
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
     double rounded = 0;
@@ -68,6 +71,22 @@ std::string FixedText(double value, int digits) {
     std::string s(buf, r.ptr);
     if (s == "-0.000000") s.erase(0, 1);
     return s;
+}
+
+// The same, for values that come back over and over (the texts' directions): the values met
+// are remembered, a slot each by a hash of the value.
+std::string FixedText(double value, int digits) {
+    if (!std::isfinite(value)) value = 0;
+    struct Known {
+        uint64_t bits = 0;
+        int digits = 0;
+        std::string text;
+    };
+    thread_local std::array<Known, 64> known{};
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    Known& k = known[((bits + static_cast<uint64_t>(digits)) * 0x9E3779B97F4A7C15u) >> 58];
+    if (k.digits != digits || k.bits != bits) k = {bits, digits, RoundedFixedText(value, digits)};
+    return k.text;
 }
 
 // A value line "     N": five blanks and the number, as the colour and layer-count lines are.
@@ -850,9 +869,7 @@ bool cDxfWriter::Open(const std::string& fileName, int32_t kind) {
 
 bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
     if (m_file) Close();
-    m_header.clear();
-    m_entities.clear();
-    m_entityLines.Clear();
+    m_lines.Clear();
     // Binary, so that the CR LF line ends written below are the same on every platform.
     m_fileName = fileName;
     m_out = std::make_unique<cReplacingFile>();
@@ -882,30 +899,35 @@ void cDxfWriter::LoadLayerTable(int32_t kind) {
 bool cDxfWriter::Close() {
     const bool wasOpen = m_file != nullptr;
     if (wasOpen) {
-        WriteTail();
+        ComposeTail();
+        std::FILE* file = m_file;
         m_file = nullptr;
-        if (!WaitCommitted()) {
-            // The file before this one failed: this one is dropped, the failure told.
+        if (!WaitCommitted(m_commitBehind ? kCommitsAtOnce - 1 : 0)) {
+            // A file before this one failed: this one is dropped, the failure told.
             m_out.reset();
         } else if (m_commitBehind && !m_writeFailed) {
-            m_committing = std::move(m_out);
-            m_committingName = m_fileName;
+            // Written there too: the next page fills other lines meanwhile.
+            Committing& c = m_commits[(m_oldestCommit + m_commitCount++) % kCommitsAtOnce];
+            c.out = std::move(m_out);
+            c.name = m_fileName;
+            std::swap(c.lines, m_lines);
             m_folderToSync = m_fileName;
-            m_committer = std::thread([this] { m_committed = m_committing->Commit(); });
+            c.thread = std::thread([&c, file] {
+                const bool written = c.lines.WriteTo(file);
+                c.committed = c.out->Commit() && written;
+            });
         } else {
-            if (!m_out->Commit()) m_writeFailed = true;
+            if (!m_lines.WriteTo(file) || !m_out->Commit()) m_writeFailed = true;
             m_error = m_out->Error();
             m_out.reset();
         }
     }
-    m_header.clear();
-    m_entities.clear();
-    m_entityLines.Clear();
+    m_lines.Clear();
     return wasOpen && !m_writeFailed;
 }
 
 bool cDxfWriter::Finish() {
-    if (!WaitCommitted()) return false;
+    if (!WaitCommitted(0)) return false;
     if (m_folderToSync.empty()) return true;
     std::string reason;
     const bool synced = SyncFolderOfFile(m_folderToSync, &reason);
@@ -918,40 +940,45 @@ bool cDxfWriter::Finish() {
     return synced;
 }
 
-bool cDxfWriter::WaitCommitted() {
-    if (m_committer.joinable()) m_committer.join();
-    if (!m_committing) return true;
-    const bool committed = m_committed;
-    if (!committed) {
-        m_writeFailed = true;
-        m_error = m_committing->Error();
-        m_fileName = m_committingName;
+bool cDxfWriter::WaitCommitted(size_t left) {
+    bool committed = true;
+    // After a failure, the files in flight with it are waited for too: the first is told.
+    while (m_commitCount > (committed ? left : 0)) {
+        Committing& c = m_commits[m_oldestCommit];
+        c.thread.join();
+        m_oldestCommit = (m_oldestCommit + 1) % kCommitsAtOnce;
+        --m_commitCount;
+        if (!c.committed && committed) {
+            committed = false;
+            m_writeFailed = true;
+            m_error = c.out->Error();
+            m_fileName = c.name;
+        }
+        c.out.reset();
     }
-    m_committing.reset();
     return committed;
 }
 
-void cDxfWriter::WriteTail() {
-    // The header goes out with the rest: its extents take in everything the file holds.
+void cDxfWriter::ComposeTail() {
+    // The header is made last: its extents take in everything the file holds.
     WriteHeaderStart();
     WriteTablesAndBlocks();
-    FlushLines(m_header);
-    WriteBlock(m_entityLines.View());
-    m_entityLines.Clear();
     WriteObjectsAndEof();
-    FlushLines(m_entities);
 }
 
-void cDxfWriter::FlushLines(std::string& lines) {
-    WriteBlock(lines);
-    lines.clear();
+void cDxfWriter::FileLines::Clear() {
+    header.clear();
+    entities.Clear();
+    tail.clear();
 }
 
-void cDxfWriter::WriteBlock(std::string_view lines) {
-    // The lines go out in one block: the file is this writer's alone, so unlocked.
-    if (m_file && !lines.empty() &&
-        fwrite_unlocked(lines.data(), 1, lines.size(), m_file) != lines.size())
-        m_writeFailed = true;
+bool cDxfWriter::FileLines::WriteTo(std::FILE* file) const {
+    // Each part goes out in one block: the file is this writer's alone, so unlocked.
+    for (const std::string_view lines : {std::string_view(header), entities.View(),
+                                         std::string_view(tail)})
+        if (!lines.empty() && fwrite_unlocked(lines.data(), 1, lines.size(), file) != lines.size())
+            return false;
+    return true;
 }
 
 void cDxfWriter::WriteHeaderStart() {
@@ -960,7 +987,7 @@ void cDxfWriter::WriteHeaderStart() {
         const char axis = name.back();
         return FormatFixed6(axis == 'x' ? v.x : axis == 'y' ? v.y : v.z);
     };
-    ExpandTemplate(m_header, kHeaderStart, slot, [](std::string_view) {});
+    ExpandTemplate(m_lines.header, kHeaderStart, slot, [](std::string_view) {});
 }
 
 void cDxfWriter::WriteTablesAndBlocks() {
@@ -975,7 +1002,7 @@ void cDxfWriter::WriteTablesAndBlocks() {
         const int i = m_fontIndex >= 0 && m_fontIndex < 6 ? m_fontIndex : 0;
         return fontFileNames[i];
     };
-    ExpandTemplate(m_header, kTablesAndBlocks, slot, [this](std::string_view) {
+    ExpandTemplate(m_lines.header, kTablesAndBlocks, slot, [this](std::string_view) {
         for (int i = 0; i < m_layerCount; ++i)
             WriteLayerRecord(i);
     });
@@ -983,23 +1010,23 @@ void cDxfWriter::WriteTablesAndBlocks() {
 
 void cDxfWriter::WriteObjectsAndEof() {
     ExpandTemplate(
-        m_entities, kObjectsAndEof, [](std::string_view) { return std::string(); },
+        m_lines.tail, kObjectsAndEof, [](std::string_view) { return std::string(); },
         [](std::string_view) {});
 }
 
 void cDxfWriter::WriteLayerRecord(int i) {
     const size_t k = static_cast<size_t>(i);
     for (const char* line : {"  0", "LAYER", "  5"})
-        AddLine(m_header, line);
-    AddLine(m_header, HexText(i + 32));
+        AddLine(m_lines.header, line);
+    AddLine(m_lines.header, HexText(i + 32));
     for (const char* line : {"100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "  2"})
-        AddLine(m_header, line);
-    AddLine(m_header, m_layerNames[k]);
+        AddLine(m_lines.header, line);
+    AddLine(m_lines.header, m_layerNames[k]);
     for (const char* line : {" 70", "     0", " 62"})
-        AddLine(m_header, line);
-    AddLine(m_header, Blanks5(m_layerColors[k]));
-    AddLine(m_header, "  6");
-    AddLine(m_header, "CONTINUOUS");
+        AddLine(m_lines.header, line);
+    AddLine(m_lines.header, Blanks5(m_layerColors[k]));
+    AddLine(m_lines.header, "  6");
+    AddLine(m_lines.header, "CONTINUOUS");
 }
 
 void cDxfWriter::cLineBlock::Grow(size_t n) {
@@ -1028,30 +1055,44 @@ char* PutCode(char* p, std::string_view code) {
 } // namespace
 
 void cDxfWriter::Put(std::string_view code, std::string_view value) {
-    char* p = PutCode(m_entityLines.Reserve(code.size() + value.size() + 4), code);
+    char* p = PutCode(m_lines.entities.Reserve(code.size() + value.size() + 4), code);
     if (!value.empty()) std::memcpy(p, value.data(), value.size());
     p += value.size();
     *p++ = '\r';
     *p++ = '\n';
-    m_entityLines.Advance(p);
+    m_lines.entities.Advance(p);
 }
 
-void cDxfWriter::Put(std::string_view code, int64_t value) {
+void cDxfWriter::Put(std::string_view code, int64_t value, size_t blanks) {
     constexpr size_t kDigits = 20; // a sign and 19 digits
-    char* p = PutCode(m_entityLines.Reserve(code.size() + kDigits + 4), code);
-    p = std::to_chars(p, p + kDigits, value).ptr;
+    char* p = PutCode(m_lines.entities.Reserve(code.size() + blanks + kDigits + 4), code);
+    p = std::to_chars(std::fill_n(p, blanks, ' '), p + blanks + kDigits, value).ptr;
     *p++ = '\r';
     *p++ = '\n';
-    m_entityLines.Advance(p);
+    m_lines.entities.Advance(p);
+}
+
+void cDxfWriter::PutLines(std::string_view lines) {
+    char* p = m_lines.entities.Reserve(lines.size());
+    std::memcpy(p, lines.data(), lines.size());
+    m_lines.entities.Advance(p + lines.size());
+}
+
+void cDxfWriter::PutHandle(int32_t handle) {
+    char* p = PutCode(m_lines.entities.Reserve(3 + 8 + 4), "  5");
+    p = HexDigits(p, handle);
+    *p++ = '\r';
+    *p++ = '\n';
+    m_lines.entities.Advance(p);
 }
 
 void cDxfWriter::EntityHead(const char* name, int32_t layer, int32_t colour) {
     if (layer < 0 || layer >= m_layerCount) layer = 0;
     Put("  0", name);
-    Put("  5", HexText(m_handle++));
+    PutHandle(m_handle++);
     Put("100", "AcDbEntity");
     Put("  8", m_layerNames[static_cast<size_t>(layer)]);
-    if (colour != 0) Put(" 62", Blanks5(colour));
+    if (colour != 0) Put(" 62", colour, 5);
 }
 
 void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontName*/,
@@ -1064,7 +1105,7 @@ void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontNa
     Put(" 30", "0.0");
     Put(" 40", int64_t(height));
     Put(" 41", FormatFixed6(refWidth));
-    Put(" 71", Blanks5(attachment));
+    Put(" 71", attachment, 5);
     Put(" 72", "     5");
     const std::string line = OneLine(text);
     IncludeText(insertion, dirX, dirY, attachment, height, line);
@@ -1083,16 +1124,22 @@ void cDxfWriter::WriteLine(int32_t layer, IntPoint start, IntPoint end) {
 }
 
 void cDxfWriter::WritePolyline(const IntPoint* points, int32_t count, int32_t layer) {
-    if (!points || count < 1) return;
+    if (points && count >= 1) WriteVertices(points, count, false, layer);
+}
+
+void cDxfWriter::WriteVertices(const IntPoint* points, int32_t count, bool closed,
+                               int32_t layer) {
+    const int32_t n = closed ? count + 1 : count;
     EntityHead("LWPOLYLINE", layer, m_penColor);
     Put("100", "AcDbPolyline");
-    Put(" 90", "  " + IntText(count));
+    Put(" 90", n, 2);
     Put(" 70", "     0");
     Put(" 43", "0");
-    for (int32_t i = 0; i < count; ++i) {
-        Put(" 10", int64_t(points[i].x));
-        Put(" 20", int64_t(points[i].y));
-        Include(points[i].x, points[i].y);
+    for (int32_t i = 0; i < n; ++i) {
+        const IntPoint p = points[i < count ? i : 0];
+        Put(" 10", int64_t(p.x));
+        Put(" 20", int64_t(p.y));
+        Include(p.x, p.y);
     }
 }
 
@@ -1150,11 +1197,9 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
 void cDxfWriter::WritePolygon(const IntPoint* points, int32_t count, bool filled,
                               int32_t hatchLayer, int32_t outlineLayer) {
     if (!points || count < 1) return;
-    std::vector<IntPoint> closed(points, points + count);
-    closed.push_back(points[0]);
-    if (outlineLayer >= 0) WritePolyline(closed.data(), count + 1, outlineLayer);
+    if (outlineLayer >= 0) WriteVertices(points, count, true, outlineLayer);
     if (filled && m_brushStyle != dbsClear && hatchLayer >= 0)
-        WriteHatch(closed.data(), count, hatchLayer);
+        WriteHatch(points, count, hatchLayer);
 }
 
 void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool filled,

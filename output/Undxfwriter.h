@@ -62,11 +62,12 @@ public:
     // Writes the tables, the entities and the end of the file and closes it; the same writer can
     // then open the next file. The file replaces the one of that name only when it is complete.
     // False when no file was open or a write failed. Behind (see CommitBehind), the file is
-    // made durable and put in place while the next one is drawn, and what failed there is
-    // told by the next Close or by Finish, with that file's name.
+    // written, made durable and put in place while the next one is drawn, and what failed
+    // there is told by the next Close or by Finish, with that file's name.
     bool Close();
-    // Files of many pages: each is synced and renamed on a thread of its own while the next
-    // page is drawn, so that the wait for the disk overlaps the drawing.
+    // Files of many pages: each is written, synced and renamed on a thread of its own while
+    // the next pages are drawn, a few files at once, so that the waits for the disk overlap
+    // the drawing and one another.
     void CommitBehind(bool behind) { m_commitBehind = behind; }
     // Waits for the file committed behind and syncs the folder of the files committed so; false,
     // with FileName() and Error() of the file, when it could not be put in place.
@@ -137,18 +138,19 @@ public:
 
 private:
     bool OpenFile(const std::string& fileName, int32_t kind);
-    // Waits for the file committed behind; false, with its name and error, when it failed.
-    bool WaitCommitted();
+    // Waits for the files committed behind, the oldest first, until at most `left` are in
+    // flight; false, with the name and error of the first that failed, when one did (and then
+    // for all of them).
+    bool WaitCommitted(size_t left);
     void LoadLayerTable(int32_t kind);
     void WriteHeaderStart();
-    void WriteTail();
+    // The header and the objects and end of the file, the entities being all written.
+    void ComposeTail();
     void WriteTablesAndBlocks();
     void WriteObjectsAndEof();
     void WriteLayerRecord(int i);
-    // Writes the lines in the file and empties them.
-    void FlushLines(std::string& lines);
-    // Writes the lines in the file.
-    void WriteBlock(std::string_view lines);
+    // A polyline of the points, and of the first again when closed.
+    void WriteVertices(const IntPoint* points, int32_t count, bool closed, int32_t layer);
     // The common head of an entity record: name, handle, layer and (when set) colour.
     void EntityHead(const char* name, int32_t layer, int32_t colour);
     // Widen the extents of the open file by a point, or by the box of a text of one or more
@@ -157,16 +159,16 @@ private:
     void IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment, int32_t height,
                      const std::string& line);
     void Put(std::string_view code, std::string_view value);
-    void Put(std::string_view code, int64_t value);
+    // The value written after so many blanks.
+    void Put(std::string_view code, int64_t value, size_t blanks = 0);
+    // The group 5 of an entity's handle.
+    void PutHandle(int32_t handle);
+    // Lines of groups as they stand, each with its CR LF end.
+    void PutLines(std::string_view lines);
 
     Vector3 m_extMin, m_extMax;
     Vector3 m_fileMin, m_fileMax; // of the open file
     std::unique_ptr<cReplacingFile> m_out;
-    // The file being committed behind, its name and the thread that commits it.
-    std::unique_ptr<cReplacingFile> m_committing;
-    std::string m_committingName;
-    std::thread m_committer;
-    bool m_committed = true;
     std::string m_folderToSync; // a file committed behind, whose folder is not yet synced
     bool m_commitBehind = false;
     std::FILE* m_file = nullptr; // the open file of m_out
@@ -181,8 +183,6 @@ private:
     std::array<int32_t, kDxfLayerCount> m_layerColors{};
     std::string m_folder, m_baseName;
     std::array<std::string, kDxfLayerCount> m_layerNames;
-    // The lines of the file so far, each with its CR LF end.
-    std::string m_header, m_entities;
     // The entities' lines: millions in a large export, copied in without a string's
     // bookkeeping for each.
     class cLineBlock {
@@ -204,5 +204,29 @@ private:
         char* m_pos = nullptr;
         char* m_end = nullptr;
     };
-    cLineBlock m_entityLines;
+    // The lines of a file, each with its CR LF end: the header, the entities and the objects
+    // and end of the file.
+    struct FileLines {
+        std::string header;
+        cLineBlock entities;
+        std::string tail;
+        void Clear();
+        // Writes them in order; false when a write failed.
+        bool WriteTo(std::FILE* file) const;
+    };
+    FileLines m_lines;
+    // A file committed behind: its lines written, the file synced and put in place by a thread
+    // of its own.
+    struct Committing {
+        std::unique_ptr<cReplacingFile> out;
+        std::string name;
+        FileLines lines;
+        std::thread thread;
+        bool committed = true;
+    };
+    // Files committed at once: the waits for the disk overlap one another as well.
+    static constexpr size_t kCommitsAtOnce = 4;
+    // The files in flight, m_commitCount from m_oldestCommit on, round the ring.
+    std::array<Committing, kCommitsAtOnce> m_commits;
+    size_t m_oldestCommit = 0, m_commitCount = 0;
 };
