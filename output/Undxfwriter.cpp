@@ -889,10 +889,11 @@ bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
 
 void cDxfWriter::LoadLayerTable(int32_t kind) {
     m_layerCount = kDxfLayerCount;
-    for (int i = 0; i < kDxfLayerCount; ++i) {
-        const DxfLayerRec& r = dxfLayerTable[static_cast<size_t>(kind)][static_cast<size_t>(i)];
-        m_layerNames[static_cast<size_t>(i)] = r.name;
-        m_layerColors[static_cast<size_t>(i)] = r.aci;
+    for (size_t i = 0; i < kDxfLayerCount; ++i) {
+        const DxfLayerRec& r = dxfLayerTable[static_cast<size_t>(kind)][i];
+        m_layerNames[i] = r.name;
+        m_layerGroups[i] = "100\r\nAcDbEntity\r\n  8\r\n" + m_layerNames[i] + "\r\n";
+        m_layerColors[i] = r.aci;
     }
 }
 
@@ -1030,9 +1031,12 @@ void cDxfWriter::WriteLayerRecord(int i) {
 }
 
 void cDxfWriter::cLineBlock::Grow(size_t n) {
+    // The entities of a page of a large building's sheet take about 1.5 MB: room for them at
+    // once, never copied. Only what is written is touched.
+    constexpr size_t kFirstCapacity = size_t{4} << 20;
     const size_t used = static_cast<size_t>(m_pos - m_data.get());
     const size_t capacity = std::max<size_t>(
-        {n + used, 2 * static_cast<size_t>(m_end - m_data.get()), size_t{1} << 20});
+        {n + used, 2 * static_cast<size_t>(m_end - m_data.get()), kFirstCapacity});
     std::unique_ptr<char[]> data(new char[capacity]);
     if (used) std::memcpy(data.get(), m_data.get(), used);
     m_data = std::move(data);
@@ -1042,34 +1046,64 @@ void cDxfWriter::cLineBlock::Grow(size_t n) {
 
 namespace {
 
-// A group code's line: the codes are three characters, copied as such.
-char* PutCode(char* p, std::string_view code) {
-    if (code.size() == 3) std::memcpy(p, code.data(), 3);
-    else std::memcpy(p, code.data(), code.size());
-    p += code.size();
+// A line with its CR LF end from p; returns its end. Most are a group's code, three
+// characters, copied as such.
+char* CopyLine(char* p, std::string_view text) {
+    if (text.size() == 3) std::memcpy(p, text.data(), 3);
+    else if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p += text.size();
     *p++ = '\r';
     *p++ = '\n';
     return p;
 }
 
+// The room an integer group takes beyond its blanks: a code of up to four characters, a sign
+// and 10 digits, and the two line ends.
+constexpr size_t kIntGroupRoom = 4 + 11 + 4;
+
+// An integer group from p, its value after so many blanks; returns its end. The values are
+// 32-bit, formatted as such (in half the time of 64-bit ones).
+char* IntGroup(char* p, std::string_view code, int32_t value, size_t blanks = 0) {
+    p = std::fill_n(CopyLine(p, code), blanks, ' ');
+    p = std::to_chars(p, p + 11, value).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+// The groups of a hatch that are the same in all: its elevation point and extrusion
+// direction, one boundary path of one loop, the path's end, and the seed point's.
+constexpr std::string_view kHatchPlane = " 10\r\n0.0\r\n"
+                                         " 20\r\n0.0\r\n"
+                                         " 30\r\n0.0\r\n"
+                                         "210\r\n0.0\r\n"
+                                         "220\r\n0.0\r\n"
+                                         "230\r\n1.0\r\n";
+constexpr std::string_view kHatchPath = " 71\r\n  1\r\n"
+                                        " 91\r\n  1\r\n"
+                                        " 92\r\n  1\r\n";
+constexpr std::string_view kHatchPathEnd = " 97\r\n  0\r\n"
+                                           " 75\r\n  0\r\n"
+                                           " 76\r\n  1\r\n";
+constexpr std::string_view kHatchSeed = " 98\r\n  1\r\n"
+                                        " 10\r\n0.0\r\n"
+                                        " 20\r\n0.0\r\n";
+
 } // namespace
 
 void cDxfWriter::Put(std::string_view code, std::string_view value) {
-    char* p = PutCode(m_lines.entities.Reserve(code.size() + value.size() + 4), code);
-    if (!value.empty()) std::memcpy(p, value.data(), value.size());
-    p += value.size();
-    *p++ = '\r';
-    *p++ = '\n';
-    m_lines.entities.Advance(p);
+    char* p = m_lines.entities.Reserve(code.size() + value.size() + 4);
+    m_lines.entities.Advance(CopyLine(CopyLine(p, code), value));
 }
 
-void cDxfWriter::Put(std::string_view code, int64_t value, size_t blanks) {
-    constexpr size_t kDigits = 20; // a sign and 19 digits
-    char* p = PutCode(m_lines.entities.Reserve(code.size() + blanks + kDigits + 4), code);
-    p = std::to_chars(std::fill_n(p, blanks, ' '), p + blanks + kDigits, value).ptr;
-    *p++ = '\r';
-    *p++ = '\n';
-    m_lines.entities.Advance(p);
+void cDxfWriter::Put(std::string_view code, int32_t value, size_t blanks) {
+    m_lines.entities.Advance(
+        IntGroup(m_lines.entities.Reserve(kIntGroupRoom + blanks), code, value, blanks));
+}
+
+void cDxfWriter::PutPoint(std::string_view codeX, std::string_view codeY, IntPoint point) {
+    char* p = IntGroup(m_lines.entities.Reserve(2 * kIntGroupRoom), codeX, point.x);
+    m_lines.entities.Advance(IntGroup(p, codeY, point.y));
 }
 
 void cDxfWriter::PutLines(std::string_view lines) {
@@ -1078,20 +1112,15 @@ void cDxfWriter::PutLines(std::string_view lines) {
     m_lines.entities.Advance(p + lines.size());
 }
 
-void cDxfWriter::PutHandle(int32_t handle) {
-    char* p = PutCode(m_lines.entities.Reserve(3 + 8 + 4), "  5");
-    p = HexDigits(p, handle);
+void cDxfWriter::EntityHead(std::string_view name, int32_t layer, int32_t colour) {
+    if (layer < 0 || layer >= m_layerCount) layer = 0;
+    const std::string& layerGroups = m_layerGroups[static_cast<size_t>(layer)];
+    char* p = m_lines.entities.Reserve(name.size() + layerGroups.size() + 3 * 4 + 8 + 2);
+    p = HexDigits(CopyLine(CopyLine(CopyLine(p, "  0"), name), "  5"), m_handle++);
     *p++ = '\r';
     *p++ = '\n';
-    m_lines.entities.Advance(p);
-}
-
-void cDxfWriter::EntityHead(const char* name, int32_t layer, int32_t colour) {
-    if (layer < 0 || layer >= m_layerCount) layer = 0;
-    Put("  0", name);
-    PutHandle(m_handle++);
-    Put("100", "AcDbEntity");
-    Put("  8", m_layerNames[static_cast<size_t>(layer)]);
+    std::memcpy(p, layerGroups.data(), layerGroups.size());
+    m_lines.entities.Advance(p + layerGroups.size());
     if (colour != 0) Put(" 62", colour, 5);
 }
 
@@ -1100,10 +1129,9 @@ void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontNa
                             int32_t attachment, int32_t height, int32_t layer) {
     EntityHead("MTEXT", layer, m_textColor);
     Put("100", "AcDbMText");
-    Put(" 10", int64_t(insertion.x));
-    Put(" 20", int64_t(insertion.y));
+    PutPoint(" 10", " 20", insertion);
     Put(" 30", "0.0");
-    Put(" 40", int64_t(height));
+    Put(" 40", height);
     Put(" 41", FormatFixed6(refWidth));
     Put(" 71", attachment, 5);
     Put(" 72", "     5");
@@ -1137,8 +1165,7 @@ void cDxfWriter::WriteVertices(const IntPoint* points, int32_t count, bool close
     Put(" 43", "0");
     for (int32_t i = 0; i < n; ++i) {
         const IntPoint p = points[i < count ? i : 0];
-        Put(" 10", int64_t(p.x));
-        Put(" 20", int64_t(p.y));
+        PutPoint(" 10", " 20", p);
         Include(p.x, p.y);
     }
 }
@@ -1149,27 +1176,19 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
     const Pattern& pattern = kPatterns[m_brushStyle >= 0 && m_brushStyle < 8 ? m_brushStyle : 0];
     EntityHead("HATCH", layer, m_brushColor);
     Put("100", "AcDbHatch");
-    for (const char* code : {" 10", " 20", " 30", "210", "220"})
-        Put(code, "0.0");
-    Put("230", "1.0");
+    PutLines(kHatchPlane);
     Put("  2", pattern.name);
     Put(" 70", pattern.solid);
-    Put(" 71", "  1");
-    Put(" 91", "  1");
-    Put(" 92", "  1");
-    Put(" 93", int64_t(count));
+    PutLines(kHatchPath);
+    Put(" 93", count);
     for (int32_t i = 0; i < count; ++i) {
         const IntPoint a = points[i], b = points[(i + 1) % count];
         Include(a.x, a.y);
         Put(" 72", "  1");
-        Put(" 10", int64_t(a.x));
-        Put(" 20", int64_t(a.y));
-        Put(" 11", int64_t(b.x));
-        Put(" 21", int64_t(b.y));
+        PutPoint(" 10", " 20", a);
+        PutPoint(" 11", " 21", b);
     }
-    Put(" 97", "  0");
-    Put(" 75", "  0");
-    Put(" 76", "  1");
+    PutLines(kHatchPathEnd);
     if (pattern.angle) {
         // The pattern's scale and the offsets between its lines are lengths of the 1:100 sheet.
         const double k = m_paperScale / 100;
@@ -1179,9 +1198,9 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
         Put(" 52", pattern.angle);
         Put(" 41", k == 1 ? pattern.scale : length(std::strtod(pattern.scale, nullptr)));
         Put(" 77", "  0");
-        Put(" 78", int64_t(pattern.lineCount));
+        Put(" 78", pattern.lineCount);
         for (int i = 0; i < pattern.lineCount; ++i) {
-            Put(" 53", int64_t(pattern.lines[i][0]));
+            Put(" 53", pattern.lines[i][0]);
             Put(" 43", " 0.0");
             Put("  44", " 0.0");
             Put("  45", length(pattern.lines[i][1]));
@@ -1189,9 +1208,7 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
             Put("  79", "   0");
         }
     }
-    Put(" 98", "  1");
-    Put(" 10", "0.0");
-    Put(" 20", "0.0");
+    PutLines(kHatchSeed);
 }
 
 void cDxfWriter::WritePolygon(const IntPoint* points, int32_t count, bool filled,
@@ -1211,8 +1228,7 @@ void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool f
 void cDxfWriter::WriteCircle(int32_t layer, IntPoint centre, double radius) {
     EntityHead("CIRCLE", layer, m_penColor);
     Put("100", "AcDbCircle");
-    Put(" 10", int64_t(centre.x));
-    Put(" 20", int64_t(centre.y));
+    PutPoint(" 10", " 20", centre);
     Put(" 30", "0.0");
     Put(" 40", FormatFixed6(radius));
     const double r = std::isfinite(radius) ? std::fabs(radius) : 0;

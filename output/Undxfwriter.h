@@ -152,7 +152,7 @@ private:
     // A polyline of the points, and of the first again when closed.
     void WriteVertices(const IntPoint* points, int32_t count, bool closed, int32_t layer);
     // The common head of an entity record: name, handle, layer and (when set) colour.
-    void EntityHead(const char* name, int32_t layer, int32_t colour);
+    void EntityHead(std::string_view name, int32_t layer, int32_t colour);
     // Widen the extents of the open file by a point, or by the box of a text of one or more
     // lines (split by \P).
     void Include(double x, double y);
@@ -160,9 +160,9 @@ private:
                      const std::string& line);
     void Put(std::string_view code, std::string_view value);
     // The value written after so many blanks.
-    void Put(std::string_view code, int64_t value, size_t blanks = 0);
-    // The group 5 of an entity's handle.
-    void PutHandle(int32_t handle);
+    void Put(std::string_view code, int32_t value, size_t blanks = 0);
+    // A point's two integer groups.
+    void PutPoint(std::string_view codeX, std::string_view codeY, IntPoint point);
     // Lines of groups as they stand, each with its CR LF end.
     void PutLines(std::string_view lines);
 
@@ -183,6 +183,8 @@ private:
     std::array<int32_t, kDxfLayerCount> m_layerColors{};
     std::string m_folder, m_baseName;
     std::array<std::string, kDxfLayerCount> m_layerNames;
+    // An entity's groups from its class marker to its layer's name, by layer.
+    std::array<std::string, kDxfLayerCount> m_layerGroups;
     // The entities' lines: millions in a large export, copied in without a string's
     // bookkeeping for each.
     class cLineBlock {
@@ -225,7 +227,7 @@ private:
         bool committed = true;
     };
     // Files committed at once: the waits for the disk overlap one another as well.
-    static constexpr size_t kCommitsAtOnce = 4;
+    static constexpr size_t kCommitsAtOnce = 8;
     // The files in flight, m_commitCount from m_oldestCommit on, round the ring.
     std::array<Committing, kCommitsAtOnce> m_commits;
     size_t m_oldestCommit = 0, m_commitCount = 0;
