@@ -913,10 +913,21 @@ bool cDxfWriter::Close() {
             c.name = m_fileName;
             std::swap(c.lines, m_lines);
             m_folderToSync = m_fileName;
-            c.thread = std::thread([&c, file] {
+            c.thread = std::thread([this, &c, file] {
                 const bool written = c.lines.WriteTo(file);
+                // The entities' block is free once written, long before the sync ends: the
+                // pages drawn meanwhile take it rather than memory never touched.
+                {
+                    const std::lock_guard lock(m_writtenMutex);
+                    m_writtenBlocks.push_back(std::move(c.lines.entities));
+                }
                 c.committed = c.out->Commit() && written;
             });
+            const std::lock_guard lock(m_writtenMutex);
+            if (!m_writtenBlocks.empty()) {
+                m_lines.entities = std::move(m_writtenBlocks.back());
+                m_writtenBlocks.pop_back();
+            }
         } else {
             if (!m_lines.WriteTo(file) || !m_out->Commit()) m_writeFailed = true;
             m_error = m_out->Error();

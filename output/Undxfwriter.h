@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "drawings/Udrawopt.h"
@@ -189,6 +191,14 @@ private:
     // bookkeeping for each.
     class cLineBlock {
     public:
+        cLineBlock() = default;
+        cLineBlock(cLineBlock&& other) noexcept { *this = std::move(other); }
+        cLineBlock& operator=(cLineBlock&& other) noexcept {
+            m_data = std::move(other.m_data);
+            m_pos = std::exchange(other.m_pos, nullptr);
+            m_end = std::exchange(other.m_end, nullptr);
+            return *this;
+        }
         // Room for n more bytes from the returned place; Advance says where they ended.
         char* Reserve(size_t n) {
             if (static_cast<size_t>(m_end - m_pos) < n) Grow(n);
@@ -231,4 +241,7 @@ private:
     // The files in flight, m_commitCount from m_oldestCommit on, round the ring.
     std::array<Committing, kCommitsAtOnce> m_commits;
     size_t m_oldestCommit = 0, m_commitCount = 0;
+    // Entities' blocks their commit threads have written out.
+    std::mutex m_writtenMutex;
+    std::vector<cLineBlock> m_writtenBlocks;
 };
