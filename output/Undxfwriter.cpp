@@ -855,7 +855,7 @@ cDxfWriter::cDxfWriter(const std::string& folder, const std::string& baseName,
 }
 
 cDxfWriter::~cDxfWriter() {
-    if (m_file) Close();
+    if (m_open) Close();
     Finish();
 }
 
@@ -868,23 +868,29 @@ bool cDxfWriter::Open(const std::string& fileName, int32_t kind) {
 }
 
 bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
-    if (m_file) Close();
+    if (m_open) Close();
     m_lines.Clear();
     // Binary, so that the CR LF line ends written below are the same on every platform.
     m_fileName = fileName;
     m_out = std::make_unique<cReplacingFile>();
-    // Behind, the folder of the pages is synced once, after the last.
-    if (m_commitBehind) m_out->LeaveFolderUnsynced();
-    m_file = m_out->Open(fileName) ? m_out->File() : nullptr;
-    m_error = m_out->Error();
-    m_writeFailed = m_file == nullptr;
+    if (m_commitBehind) {
+        // Made by its commit thread too, what fails there told with the rest. The folder of the
+        // pages is synced once, after the last.
+        m_out->LeaveFolderUnsynced();
+        m_open = true;
+        m_error.clear();
+    } else {
+        m_open = m_out->Open(fileName);
+        m_error = m_out->Error();
+    }
+    m_writeFailed = !m_open;
     if (kind < 0 || kind >= dkCount) kind = dkPlan;
     m_fontIndex = drawOptTable[static_cast<size_t>(kind)].fontIndex;
     LoadLayerTable(kind);
     m_fileMin = m_extMin;
     m_fileMax = m_extMax;
     m_handle = 64;
-    return m_file != nullptr;
+    return m_open;
 }
 
 void cDxfWriter::LoadLayerTable(int32_t kind) {
@@ -898,23 +904,23 @@ void cDxfWriter::LoadLayerTable(int32_t kind) {
 }
 
 bool cDxfWriter::Close() {
-    const bool wasOpen = m_file != nullptr;
+    const bool wasOpen = m_open;
     if (wasOpen) {
         ComposeTail();
-        std::FILE* file = m_file;
-        m_file = nullptr;
+        m_open = false;
         if (!WaitCommitted(m_commitBehind ? kCommitsAtOnce - 1 : 0)) {
             // A file before this one failed: this one is dropped, the failure told.
             m_out.reset();
-        } else if (m_commitBehind && !m_writeFailed) {
-            // Written there too: the next page fills other lines meanwhile.
+        } else if (!m_out->File()) {
+            // Opened behind: made, written and committed by a thread of its own while the next
+            // pages fill other lines.
             Committing& c = m_commits[(m_oldestCommit + m_commitCount++) % kCommitsAtOnce];
             c.out = std::move(m_out);
             c.name = m_fileName;
             std::swap(c.lines, m_lines);
             m_folderToSync = m_fileName;
-            c.thread = std::thread([this, &c, file] {
-                const bool written = c.lines.WriteTo(file);
+            c.thread = std::thread([this, &c] {
+                const bool written = c.out->Open(c.name) && c.lines.WriteTo(c.out->File());
                 // The entities' block is free once written, long before the sync ends: the
                 // pages drawn meanwhile take it rather than memory never touched.
                 {
@@ -929,7 +935,7 @@ bool cDxfWriter::Close() {
                 m_writtenBlocks.pop_back();
             }
         } else {
-            if (!m_lines.WriteTo(file) || !m_out->Commit()) m_writeFailed = true;
+            if (!m_lines.WriteTo(m_out->File()) || !m_out->Commit()) m_writeFailed = true;
             m_error = m_out->Error();
             m_out.reset();
         }

@@ -57,7 +57,9 @@ public:
     cDxfWriter& operator=(const cDxfWriter&) = delete;
 
     // Opens folder + base name + page + ".dxf" for the drawing kind; false when the file cannot
-    // be created (the entities are then collected and dropped at Close).
+    // be created (the entities are then collected and dropped at Close). Behind (see
+    // CommitBehind), the file is created when it is committed, and a failure to create it is
+    // told as one to commit it.
     bool OpenPage(int32_t page, int32_t kind);
     // Opens the name as given for the drawing kind; false when the file cannot be created.
     bool Open(const std::string& fileName, int32_t kind);
@@ -67,14 +69,14 @@ public:
     // written, made durable and put in place while the next one is drawn, and what failed
     // there is told by the next Close or by Finish, with that file's name.
     bool Close();
-    // Files of many pages: each is written, synced and renamed on a thread of its own while
-    // the next pages are drawn, a few files at once, so that the waits for the disk overlap
-    // the drawing and one another.
+    // Files of many pages: each is created, written, synced and renamed on a thread of its own
+    // while the next pages are drawn, a few files at once, so that the waits for the disk
+    // overlap the drawing and one another.
     void CommitBehind(bool behind) { m_commitBehind = behind; }
     // Waits for the file committed behind and syncs the folder of the files committed so; false,
     // with FileName() and Error() of the file, when it could not be put in place.
     bool Finish();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
     // The file of the last Open or OpenPage, and why it could not be written, in the system's
     // words (empty while nothing failed).
     const std::string& FileName() const { return m_fileName; }
@@ -173,7 +175,7 @@ private:
     std::unique_ptr<cReplacingFile> m_out;
     std::string m_folderToSync; // a file committed behind, whose folder is not yet synced
     bool m_commitBehind = false;
-    std::FILE* m_file = nullptr; // the open file of m_out
+    bool m_open = false; // a file is open, its entities being written
     std::string m_fileName, m_error;
     bool m_writeFailed = false;
     int32_t m_handle = 64;

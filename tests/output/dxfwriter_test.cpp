@@ -953,6 +953,20 @@ TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNam
         EXPECT_EQ(ReadAll(fullName(page)), "earlier drawing") << page;
         std::remove(fullName(page).c_str());
     }
+
+    // Files that cannot be created, which behind is found at their commit: the first is told.
+    cDxfWriter missing(folder + "vak_dxfw_missing/", "page", {0, 0, 0}, {1000, 500, 0});
+    missing.CommitBehind(true);
+    bool closed = true;
+    for (int page = 0; page < kPages && closed; ++page) {
+        missing.OpenPage(page, dkPlan);
+        missing.WriteLine(1, {0, 0}, {1, 1});
+        closed = missing.Close();
+    }
+    EXPECT_FALSE(closed && missing.Finish());
+    EXPECT_EQ(missing.FileName(), folder + "vak_dxfw_missing/page0.dxf");
+    EXPECT_EQ(missing.Error(), std::strerror(ENOENT));
+    EXPECT_FALSE(std::filesystem::exists(folder + "vak_dxfw_missing"));
 }
 
 TEST_F(DxfWriterTest, TextsAreWrittenInWindows1252OnOneLine) {
