@@ -1088,6 +1088,16 @@ char* IntGroup(char* p, std::string_view code, int32_t value, size_t blanks = 0)
     return p;
 }
 
+// A number's line from its digits, copied whole as a fixed-size move (within the room of an
+// integer group); only their own length counts.
+char* CopyDigits(char* p, const std::array<char, 11>& digits, size_t size) {
+    std::memcpy(p, digits.data(), digits.size());
+    p += size;
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
 // The groups of a hatch that are the same in all: its elevation point and extrusion
 // direction, one boundary path of one loop, the path's end, and the seed point's.
 constexpr std::string_view kHatchPlane = " 10\r\n0.0\r\n"
@@ -1118,9 +1128,16 @@ void cDxfWriter::Put(std::string_view code, int32_t value, size_t blanks) {
         IntGroup(m_lines.entities.Reserve(kIntGroupRoom + blanks), code, value, blanks));
 }
 
-void cDxfWriter::PutPoint(std::string_view codeX, std::string_view codeY, IntPoint point) {
-    char* p = IntGroup(m_lines.entities.Reserve(2 * kIntGroupRoom), codeX, point.x);
-    m_lines.entities.Advance(IntGroup(p, codeY, point.y));
+cDxfWriter::PointText::PointText(IntPoint point) {
+    xSize = static_cast<uint8_t>(std::to_chars(x.begin(), x.end(), point.x).ptr - x.begin());
+    ySize = static_cast<uint8_t>(std::to_chars(y.begin(), y.end(), point.y).ptr - y.begin());
+}
+
+void cDxfWriter::PutPoint(std::string_view codeX, std::string_view codeY,
+                          const PointText& point) {
+    char* p = m_lines.entities.Reserve(2 * kIntGroupRoom);
+    p = CopyDigits(CopyLine(p, codeX), point.x, point.xSize);
+    m_lines.entities.Advance(CopyDigits(CopyLine(p, codeY), point.y, point.ySize));
 }
 
 void cDxfWriter::PutLines(std::string_view lines) {
@@ -1146,7 +1163,7 @@ void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontNa
                             int32_t attachment, int32_t height, int32_t layer) {
     EntityHead("MTEXT", layer, m_textColor);
     Put("100", "AcDbMText");
-    PutPoint(" 10", " 20", insertion);
+    PutPoint(" 10", " 20", PointText(insertion));
     Put(" 30", "0.0");
     Put(" 40", height);
     Put(" 41", FormatFixed6(refWidth));
@@ -1169,7 +1186,15 @@ void cDxfWriter::WriteLine(int32_t layer, IntPoint start, IntPoint end) {
 }
 
 void cDxfWriter::WritePolyline(const IntPoint* points, int32_t count, int32_t layer) {
-    if (points && count >= 1) WriteVertices(points, count, false, layer);
+    if (!points || count < 1) return;
+    SpellPoints(points, count);
+    WriteVertices(points, count, false, layer);
+}
+
+void cDxfWriter::SpellPoints(const IntPoint* points, int32_t count) {
+    m_pointTexts.resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < m_pointTexts.size(); ++i)
+        m_pointTexts[i] = PointText(points[i]);
 }
 
 void cDxfWriter::WriteVertices(const IntPoint* points, int32_t count, bool closed,
@@ -1181,15 +1206,20 @@ void cDxfWriter::WriteVertices(const IntPoint* points, int32_t count, bool close
     Put(" 70", "     0");
     Put(" 43", "0");
     for (int32_t i = 0; i < n; ++i) {
-        const IntPoint p = points[i < count ? i : 0];
-        PutPoint(" 10", " 20", p);
-        Include(p.x, p.y);
+        const size_t k = static_cast<size_t>(i < count ? i : 0);
+        PutPoint(" 10", " 20", m_pointTexts[k]);
+        Include(points[k].x, points[k].y);
     }
 }
 
 void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer) {
     // Fewer than three points enclose nothing to fill.
     if (!points || count < 3) return;
+    SpellPoints(points, count);
+    WriteSpelledHatch(points, count, layer);
+}
+
+void cDxfWriter::WriteSpelledHatch(const IntPoint* points, int32_t count, int32_t layer) {
     const Pattern& pattern = kPatterns[m_brushStyle >= 0 && m_brushStyle < 8 ? m_brushStyle : 0];
     EntityHead("HATCH", layer, m_brushColor);
     Put("100", "AcDbHatch");
@@ -1199,11 +1229,10 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
     PutLines(kHatchPath);
     Put(" 93", count);
     for (int32_t i = 0; i < count; ++i) {
-        const IntPoint a = points[i], b = points[(i + 1) % count];
-        Include(a.x, a.y);
+        Include(points[i].x, points[i].y);
         Put(" 72", "  1");
-        PutPoint(" 10", " 20", a);
-        PutPoint(" 11", " 21", b);
+        PutPoint(" 10", " 20", m_pointTexts[static_cast<size_t>(i)]);
+        PutPoint(" 11", " 21", m_pointTexts[static_cast<size_t>((i + 1) % count)]);
     }
     PutLines(kHatchPathEnd);
     if (pattern.angle) {
@@ -1231,9 +1260,12 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
 void cDxfWriter::WritePolygon(const IntPoint* points, int32_t count, bool filled,
                               int32_t hatchLayer, int32_t outlineLayer) {
     if (!points || count < 1) return;
+    // The points spelled once, for the outline and the hatch alike.
+    SpellPoints(points, count);
     if (outlineLayer >= 0) WriteVertices(points, count, true, outlineLayer);
-    if (filled && m_brushStyle != dbsClear && hatchLayer >= 0)
-        WriteHatch(points, count, hatchLayer);
+    // Fewer than three points enclose nothing to fill.
+    if (filled && m_brushStyle != dbsClear && hatchLayer >= 0 && count >= 3)
+        WriteSpelledHatch(points, count, hatchLayer);
 }
 
 void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool filled,
@@ -1245,7 +1277,7 @@ void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool f
 void cDxfWriter::WriteCircle(int32_t layer, IntPoint centre, double radius) {
     EntityHead("CIRCLE", layer, m_penColor);
     Put("100", "AcDbCircle");
-    PutPoint(" 10", " 20", centre);
+    PutPoint(" 10", " 20", PointText(centre));
     Put(" 30", "0.0");
     Put(" 40", FormatFixed6(radius));
     const double r = std::isfinite(radius) ? std::fabs(radius) : 0;

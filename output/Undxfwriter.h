@@ -153,8 +153,20 @@ private:
     void WriteTablesAndBlocks();
     void WriteObjectsAndEof();
     void WriteLayerRecord(int i);
-    // A polyline of the points, and of the first again when closed.
+    // A point's coordinates as the file writes them, spelled once for every group that gives
+    // them (a polygon's outline and its hatch's edges, twice).
+    struct PointText {
+        PointText() = default;
+        explicit PointText(IntPoint point);
+        std::array<char, 11> x{}, y{};
+        uint8_t xSize = 0, ySize = 0;
+    };
+    // Spells the points of the polyline or hatch to write next, in m_pointTexts.
+    void SpellPoints(const IntPoint* points, int32_t count);
+    // A polyline of the points spelled, and of the first again when closed.
     void WriteVertices(const IntPoint* points, int32_t count, bool closed, int32_t layer);
+    // The hatch of the points spelled, at least three.
+    void WriteSpelledHatch(const IntPoint* points, int32_t count, int32_t layer);
     // The common head of an entity record: name, handle, layer and (when set) colour.
     void EntityHead(std::string_view name, int32_t layer, int32_t colour);
     // Widen the extents of the open file by a point, or by the box of a text of one or more
@@ -166,7 +178,7 @@ private:
     // The value written after so many blanks.
     void Put(std::string_view code, int32_t value, size_t blanks = 0);
     // A point's two integer groups.
-    void PutPoint(std::string_view codeX, std::string_view codeY, IntPoint point);
+    void PutPoint(std::string_view codeX, std::string_view codeY, const PointText& point);
     // Lines of groups as they stand, each with its CR LF end.
     void PutLines(std::string_view lines);
 
@@ -189,6 +201,7 @@ private:
     std::array<std::string, kDxfLayerCount> m_layerNames;
     // An entity's groups from its class marker to its layer's name, by layer.
     std::array<std::string, kDxfLayerCount> m_layerGroups;
+    std::vector<PointText> m_pointTexts;
     // The entities' lines: millions in a large export, copied in without a string's
     // bookkeeping for each.
     class cLineBlock {
