@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
+
+#include <sys/mman.h>
 
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
@@ -1047,14 +1050,22 @@ void cDxfWriter::WriteLayerRecord(int i) {
     AddLine(m_lines.header, "CONTINUOUS");
 }
 
+void cDxfWriter::cLineBlock::Unmap::operator()(char* data) const {
+    ::munmap(data, size);
+}
+
 void cDxfWriter::cLineBlock::Grow(size_t n) {
     // The entities of a page of a large building's sheet take about 1.5 MB: room for them at
-    // once, never copied. Only what is written is touched.
-    constexpr size_t kFirstCapacity = size_t{4} << 20;
+    // once, never copied.
+    constexpr size_t kFirstCapacity = size_t{2} << 20;
     const size_t used = static_cast<size_t>(m_pos - m_data.get());
     const size_t capacity = std::max<size_t>(
         {n + used, 2 * static_cast<size_t>(m_end - m_data.get()), kFirstCapacity});
-    std::unique_ptr<char[]> data(new char[capacity]);
+    // Its pages made at once: one by one, their faults cost the drawing a tenth of its time.
+    void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    std::unique_ptr<char[], Unmap> data(static_cast<char*>(mapped), Unmap{capacity});
     if (used) std::memcpy(data.get(), m_data.get(), used);
     m_data = std::move(data);
     m_pos = m_data.get() + used;

@@ -227,7 +227,11 @@ private:
 
     private:
         void Grow(size_t n);
-        std::unique_ptr<char[]> m_data;
+        struct Unmap {
+            size_t size;
+            void operator()(char* data) const;
+        };
+        std::unique_ptr<char[], Unmap> m_data;
         char* m_pos = nullptr;
         char* m_end = nullptr;
     };
