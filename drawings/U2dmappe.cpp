@@ -102,15 +102,25 @@ struct SegmentQuad {
     bool pier = true;
 };
 
-// The quadrilaterals of the wall segments of panel k in the order of its stretch list; false
-// when the panel has no place in the wall model.
-bool PanelSegments(int level, int k, bool outer, std::vector<SegmentQuad>& out,
-                   bool* runsAlong = nullptr) {
-    out.clear();
-    const PanRec* p = panTables[static_cast<size_t>(level)].at(k);
-    const AlignRec* al = p ? alignTable.at(p->align) : nullptr;
-    const PanTrtRec* own = al ? FindPanTrt(level, k) : nullptr;
-    const ParRec* wall = own ? FindParRec(level, own->par) : nullptr;
+// The wall segments of a panel: its wall, whether it runs along its alignment, and its
+// stretches in wall order (indexes into the wall's list).
+struct PanelStretches {
+    const PanRec* p = nullptr;
+    const AlignRec* al = nullptr;
+    const PanTrtRec* own = nullptr;
+    const ParRec* wall = nullptr;
+    bool along = true;
+    std::vector<int16_t> list;
+};
+
+// The stretches of panel k; false when the panel has no place in the wall model.
+bool FindPanelStretches(int level, int k, PanelStretches& out) {
+    out.list.clear();
+    out.p = panTables[static_cast<size_t>(level)].at(k);
+    out.al = out.p ? alignTable.at(out.p->align) : nullptr;
+    out.own = out.al ? FindPanTrt(level, k) : nullptr;
+    out.wall = out.own ? FindParRec(level, out.own->par) : nullptr;
+    const ParRec* wall = out.wall;
     if (!wall) return false;
     const auto entries = UsedItems(wall->entries, wall->entryCount);
     size_t place = entries.size();
@@ -120,20 +130,33 @@ bool PanelSegments(int level, int k, bool outer, std::vector<SegmentQuad>& out,
             break;
         }
     if (place == entries.size() || place >= wall->nodes.size()) return false;
-    const bool along = entries[place].dir > 0;
-    const bool alignStarts = al->nodA == wall->nodes[place].node;
-    const bool backwards = along != alignStarts;
-    if (runsAlong) *runsAlong = along;
+    out.along = entries[place].dir > 0;
+    const bool alignStarts = out.al->nodA == wall->nodes[place].node;
+    const bool backwards = out.along != alignStarts;
+    const size_t used = std::min<size_t>(std::max<int16_t>(wall->trtCount, 0), wall->trts.size());
+    for (int16_t s : UsedItems(out.own->trts, out.own->count))
+        if (s >= 0 && static_cast<size_t>(s) < used) out.list.push_back(s);
+    if (backwards) std::reverse(out.list.begin(), out.list.end());
+    return true;
+}
+
+// The quadrilaterals of the wall segments of panel k in the order of its stretch list; false
+// when the panel has no place in the wall model.
+bool PanelSegments(int level, int k, bool outer, std::vector<SegmentQuad>& out) {
+    out.clear();
+    PanelStretches stretches;
+    if (!FindPanelStretches(level, k, stretches)) return false;
+    const PanRec* p = stretches.p;
+    const AlignRec* al = stretches.al;
+    const PanTrtRec* own = stretches.own;
+    const ParRec* wall = stretches.wall;
+    const bool along = stretches.along;
+    const std::vector<int16_t>& list = stretches.list;
     IntPoint q[4];
     for (size_t i = 0; i < 4; ++i)
         q[i] = p->corners[(outer ? 8 : 4) + i];
     RotateIntPoints(q, 4, -al->dirSin, al->dirCos);
     const int32_t yA = along ? q[0].y : q[2].y, yB = along ? q[3].y : q[1].y;
-    std::vector<int16_t> list;
-    const size_t used = std::min<size_t>(std::max<int16_t>(wall->trtCount, 0), wall->trts.size());
-    for (int16_t s : UsedItems(own->trts, own->count))
-        if (s >= 0 && static_cast<size_t>(s) < used) list.push_back(s);
-    if (backwards) std::reverse(list.begin(), list.end());
     for (size_t n = 0; n < list.size(); ++n) {
         const TrtRec& t = wall->trts[static_cast<size_t>(list[n])];
         IntPoint c{Trunc(t.x), Trunc(t.y)};
@@ -578,17 +601,16 @@ CanvasColour cDisPia::NodeUtilisationColour(int level, int node) {
     double sum = 0;
     int count = 0;
     const auto& pans = panTables[static_cast<size_t>(level)];
-    std::vector<SegmentQuad> quads;
+    PanelStretches stretches;
     for (int k = 0; k < pans.count(); ++k) {
         const AlignRec* al = alignTable.at(pans[k].align);
         if (!al || (al->nodA != node && al->nodB != node)) continue;
-        bool along = true;
-        if (!PanelSegments(level, k, false, quads, &along) || quads.empty()) continue;
+        if (!FindPanelStretches(level, k, stretches) || stretches.list.empty()) continue;
         // The segments are in wall order: the first one lies at the run's start node.
         const bool alignAtNode = al->nodA == node;
-        const bool first = along == alignAtNode;
-        const SegmentQuad& q = first ? quads.front() : quads.back();
-        const int e = FindElementCheck(level, q.par, q.trt);
+        const bool first = stretches.along == alignAtNode;
+        const int trt = first ? stretches.list.front() : stretches.list.back();
+        const int e = FindElementCheck(level, stretches.own->par, trt);
         const ElementCheckRec* rec = CheckRecord(level, e);
         if (!rec) continue;
         double d = 0, c = 1;

@@ -1,12 +1,15 @@
 #include "output/Undxfwriter.h"
 
 #include <algorithm>
-#include <cctype>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
+
+#include <sys/mman.h>
 
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
@@ -48,18 +51,21 @@ std::string IntText(int64_t v) {
     return std::string(buf, r.ptr);
 }
 
+// The handle digits, upper-case, from p; returns their end (at most 8 characters).
+char* HexDigits(char* p, int32_t v) {
+    char* end = std::to_chars(p, p + 8, static_cast<uint32_t>(v), 16).ptr;
+    for (; p < end; ++p)
+        if (*p >= 'a') *p = static_cast<char>(*p - 'a' + 'A');
+    return end;
+}
+
 std::string HexText(int32_t v) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint32_t>(v), 16);
-    std::string s(buf, r.ptr);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    char buf[8];
+    return std::string(buf, HexDigits(buf, v));
 }
 
 // The value rounded to `digits` significant digits, then written with six decimals.
-std::string FixedText(double value, int digits) {
-    if (!std::isfinite(value)) value = 0;
+std::string RoundedFixedText(double value, int digits) {
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
     double rounded = 0;
@@ -68,6 +74,22 @@ std::string FixedText(double value, int digits) {
     std::string s(buf, r.ptr);
     if (s == "-0.000000") s.erase(0, 1);
     return s;
+}
+
+// The same, for values that come back over and over (the texts' directions): the values met
+// are remembered, a slot each by a hash of the value.
+std::string FixedText(double value, int digits) {
+    if (!std::isfinite(value)) value = 0;
+    struct Known {
+        uint64_t bits = 0;
+        int digits = 0;
+        std::string text;
+    };
+    thread_local std::array<Known, 64> known{};
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    Known& k = known[((bits + static_cast<uint64_t>(digits)) * 0x9E3779B97F4A7C15u) >> 58];
+    if (k.digits != digits || k.bits != bits) k = {bits, digits, RoundedFixedText(value, digits)};
+    return k.text;
 }
 
 // A value line "     N": five blanks and the number, as the colour and layer-count lines are.
@@ -836,7 +858,7 @@ cDxfWriter::cDxfWriter(const std::string& folder, const std::string& baseName,
 }
 
 cDxfWriter::~cDxfWriter() {
-    if (m_file) Close();
+    if (m_open) Close();
     Finish();
 }
 
@@ -849,63 +871,84 @@ bool cDxfWriter::Open(const std::string& fileName, int32_t kind) {
 }
 
 bool cDxfWriter::OpenFile(const std::string& fileName, int32_t kind) {
-    if (m_file) Close();
-    m_header.clear();
-    m_entities.clear();
-    m_entityLines.Clear();
+    if (m_open) Close();
+    m_lines.Clear();
     // Binary, so that the CR LF line ends written below are the same on every platform.
     m_fileName = fileName;
     m_out = std::make_unique<cReplacingFile>();
-    // Behind, the folder of the pages is synced once, after the last.
-    if (m_commitBehind) m_out->LeaveFolderUnsynced();
-    m_file = m_out->Open(fileName) ? m_out->File() : nullptr;
-    m_error = m_out->Error();
-    m_writeFailed = m_file == nullptr;
+    if (m_commitBehind) {
+        // Made by its commit thread too, what fails there told with the rest. The folder of the
+        // pages is synced once, after the last.
+        m_out->LeaveFolderUnsynced();
+        m_open = true;
+        m_error.clear();
+    } else {
+        m_open = m_out->Open(fileName);
+        m_error = m_out->Error();
+    }
+    m_writeFailed = !m_open;
     if (kind < 0 || kind >= dkCount) kind = dkPlan;
     m_fontIndex = drawOptTable[static_cast<size_t>(kind)].fontIndex;
     LoadLayerTable(kind);
     m_fileMin = m_extMin;
     m_fileMax = m_extMax;
     m_handle = 64;
-    return m_file != nullptr;
+    return m_open;
 }
 
 void cDxfWriter::LoadLayerTable(int32_t kind) {
     m_layerCount = kDxfLayerCount;
-    for (int i = 0; i < kDxfLayerCount; ++i) {
-        const DxfLayerRec& r = dxfLayerTable[static_cast<size_t>(kind)][static_cast<size_t>(i)];
-        m_layerNames[static_cast<size_t>(i)] = r.name;
-        m_layerColors[static_cast<size_t>(i)] = r.aci;
+    for (size_t i = 0; i < kDxfLayerCount; ++i) {
+        const DxfLayerRec& r = dxfLayerTable[static_cast<size_t>(kind)][i];
+        m_layerNames[i] = r.name;
+        m_layerGroups[i] = "100\r\nAcDbEntity\r\n  8\r\n" + m_layerNames[i] + "\r\n";
+        m_layerColors[i] = r.aci;
     }
 }
 
 bool cDxfWriter::Close() {
-    const bool wasOpen = m_file != nullptr;
+    const bool wasOpen = m_open;
     if (wasOpen) {
-        WriteTail();
-        m_file = nullptr;
-        if (!WaitCommitted()) {
-            // The file before this one failed: this one is dropped, the failure told.
+        ComposeTail();
+        m_open = false;
+        if (!WaitCommitted(m_commitBehind ? kCommitsAtOnce - 1 : 0)) {
+            // A file before this one failed: this one is dropped, the failure told.
             m_out.reset();
-        } else if (m_commitBehind && !m_writeFailed) {
-            m_committing = std::move(m_out);
-            m_committingName = m_fileName;
+        } else if (!m_out->File()) {
+            // Opened behind: made, written and committed by a thread of its own while the next
+            // pages fill other lines.
+            Committing& c = m_commits[(m_oldestCommit + m_commitCount++) % kCommitsAtOnce];
+            c.out = std::move(m_out);
+            c.name = m_fileName;
+            std::swap(c.lines, m_lines);
             m_folderToSync = m_fileName;
-            m_committer = std::thread([this] { m_committed = m_committing->Commit(); });
+            c.thread = std::thread([this, &c] {
+                const bool written = c.out->Open(c.name) && c.lines.WriteTo(c.out->File());
+                // The entities' block is free once written, long before the sync ends: the
+                // pages drawn meanwhile take it rather than memory never touched.
+                {
+                    const std::lock_guard lock(m_writtenMutex);
+                    m_writtenBlocks.push_back(std::move(c.lines.entities));
+                }
+                c.committed = c.out->Commit() && written;
+            });
+            const std::lock_guard lock(m_writtenMutex);
+            if (!m_writtenBlocks.empty()) {
+                m_lines.entities = std::move(m_writtenBlocks.back());
+                m_writtenBlocks.pop_back();
+            }
         } else {
-            if (!m_out->Commit()) m_writeFailed = true;
+            if (!m_lines.WriteTo(m_out->File()) || !m_out->Commit()) m_writeFailed = true;
             m_error = m_out->Error();
             m_out.reset();
         }
     }
-    m_header.clear();
-    m_entities.clear();
-    m_entityLines.Clear();
+    m_lines.Clear();
     return wasOpen && !m_writeFailed;
 }
 
 bool cDxfWriter::Finish() {
-    if (!WaitCommitted()) return false;
+    if (!WaitCommitted(0)) return false;
     if (m_folderToSync.empty()) return true;
     std::string reason;
     const bool synced = SyncFolderOfFile(m_folderToSync, &reason);
@@ -918,40 +961,45 @@ bool cDxfWriter::Finish() {
     return synced;
 }
 
-bool cDxfWriter::WaitCommitted() {
-    if (m_committer.joinable()) m_committer.join();
-    if (!m_committing) return true;
-    const bool committed = m_committed;
-    if (!committed) {
-        m_writeFailed = true;
-        m_error = m_committing->Error();
-        m_fileName = m_committingName;
+bool cDxfWriter::WaitCommitted(size_t left) {
+    bool committed = true;
+    // After a failure, the files in flight with it are waited for too: the first is told.
+    while (m_commitCount > (committed ? left : 0)) {
+        Committing& c = m_commits[m_oldestCommit];
+        c.thread.join();
+        m_oldestCommit = (m_oldestCommit + 1) % kCommitsAtOnce;
+        --m_commitCount;
+        if (!c.committed && committed) {
+            committed = false;
+            m_writeFailed = true;
+            m_error = c.out->Error();
+            m_fileName = c.name;
+        }
+        c.out.reset();
     }
-    m_committing.reset();
     return committed;
 }
 
-void cDxfWriter::WriteTail() {
-    // The header goes out with the rest: its extents take in everything the file holds.
+void cDxfWriter::ComposeTail() {
+    // The header is made last: its extents take in everything the file holds.
     WriteHeaderStart();
     WriteTablesAndBlocks();
-    FlushLines(m_header);
-    WriteBlock(m_entityLines.View());
-    m_entityLines.Clear();
     WriteObjectsAndEof();
-    FlushLines(m_entities);
 }
 
-void cDxfWriter::FlushLines(std::string& lines) {
-    WriteBlock(lines);
-    lines.clear();
+void cDxfWriter::FileLines::Clear() {
+    header.clear();
+    entities.Clear();
+    tail.clear();
 }
 
-void cDxfWriter::WriteBlock(std::string_view lines) {
-    // The lines go out in one block: the file is this writer's alone, so unlocked.
-    if (m_file && !lines.empty() &&
-        fwrite_unlocked(lines.data(), 1, lines.size(), m_file) != lines.size())
-        m_writeFailed = true;
+bool cDxfWriter::FileLines::WriteTo(std::FILE* file) const {
+    // Each part goes out in one block: the file is this writer's alone, so unlocked.
+    for (const std::string_view lines : {std::string_view(header), entities.View(),
+                                         std::string_view(tail)})
+        if (!lines.empty() && fwrite_unlocked(lines.data(), 1, lines.size(), file) != lines.size())
+            return false;
+    return true;
 }
 
 void cDxfWriter::WriteHeaderStart() {
@@ -960,7 +1008,7 @@ void cDxfWriter::WriteHeaderStart() {
         const char axis = name.back();
         return FormatFixed6(axis == 'x' ? v.x : axis == 'y' ? v.y : v.z);
     };
-    ExpandTemplate(m_header, kHeaderStart, slot, [](std::string_view) {});
+    ExpandTemplate(m_lines.header, kHeaderStart, slot, [](std::string_view) {});
 }
 
 void cDxfWriter::WriteTablesAndBlocks() {
@@ -975,7 +1023,7 @@ void cDxfWriter::WriteTablesAndBlocks() {
         const int i = m_fontIndex >= 0 && m_fontIndex < 6 ? m_fontIndex : 0;
         return fontFileNames[i];
     };
-    ExpandTemplate(m_header, kTablesAndBlocks, slot, [this](std::string_view) {
+    ExpandTemplate(m_lines.header, kTablesAndBlocks, slot, [this](std::string_view) {
         for (int i = 0; i < m_layerCount; ++i)
             WriteLayerRecord(i);
     });
@@ -983,30 +1031,41 @@ void cDxfWriter::WriteTablesAndBlocks() {
 
 void cDxfWriter::WriteObjectsAndEof() {
     ExpandTemplate(
-        m_entities, kObjectsAndEof, [](std::string_view) { return std::string(); },
+        m_lines.tail, kObjectsAndEof, [](std::string_view) { return std::string(); },
         [](std::string_view) {});
 }
 
 void cDxfWriter::WriteLayerRecord(int i) {
     const size_t k = static_cast<size_t>(i);
     for (const char* line : {"  0", "LAYER", "  5"})
-        AddLine(m_header, line);
-    AddLine(m_header, HexText(i + 32));
+        AddLine(m_lines.header, line);
+    AddLine(m_lines.header, HexText(i + 32));
     for (const char* line : {"100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "  2"})
-        AddLine(m_header, line);
-    AddLine(m_header, m_layerNames[k]);
+        AddLine(m_lines.header, line);
+    AddLine(m_lines.header, m_layerNames[k]);
     for (const char* line : {" 70", "     0", " 62"})
-        AddLine(m_header, line);
-    AddLine(m_header, Blanks5(m_layerColors[k]));
-    AddLine(m_header, "  6");
-    AddLine(m_header, "CONTINUOUS");
+        AddLine(m_lines.header, line);
+    AddLine(m_lines.header, Blanks5(m_layerColors[k]));
+    AddLine(m_lines.header, "  6");
+    AddLine(m_lines.header, "CONTINUOUS");
+}
+
+void cDxfWriter::cLineBlock::Unmap::operator()(char* data) const {
+    ::munmap(data, size);
 }
 
 void cDxfWriter::cLineBlock::Grow(size_t n) {
+    // The entities of a page of a large building's sheet take about 1.5 MB: room for them at
+    // once, never copied.
+    constexpr size_t kFirstCapacity = size_t{2} << 20;
     const size_t used = static_cast<size_t>(m_pos - m_data.get());
     const size_t capacity = std::max<size_t>(
-        {n + used, 2 * static_cast<size_t>(m_end - m_data.get()), size_t{1} << 20});
-    std::unique_ptr<char[]> data(new char[capacity]);
+        {n + used, 2 * static_cast<size_t>(m_end - m_data.get()), kFirstCapacity});
+    // Its pages made at once: one by one, their faults cost the drawing a tenth of its time.
+    void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    std::unique_ptr<char[], Unmap> data(static_cast<char*>(mapped), Unmap{capacity});
     if (used) std::memcpy(data.get(), m_data.get(), used);
     m_data = std::move(data);
     m_pos = m_data.get() + used;
@@ -1015,43 +1074,99 @@ void cDxfWriter::cLineBlock::Grow(size_t n) {
 
 namespace {
 
-// A group code's line: the codes are three characters, copied as such.
-char* PutCode(char* p, std::string_view code) {
-    if (code.size() == 3) std::memcpy(p, code.data(), 3);
-    else std::memcpy(p, code.data(), code.size());
-    p += code.size();
+// A line with its CR LF end from p; returns its end. Most are a group's code, three
+// characters, copied as such.
+char* CopyLine(char* p, std::string_view text) {
+    if (text.size() == 3) std::memcpy(p, text.data(), 3);
+    else if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p += text.size();
     *p++ = '\r';
     *p++ = '\n';
     return p;
 }
 
+// The room an integer group takes beyond its blanks: a code of up to four characters, a sign
+// and 10 digits, and the two line ends.
+constexpr size_t kIntGroupRoom = 4 + 11 + 4;
+
+// An integer group from p, its value after so many blanks; returns its end. The values are
+// 32-bit, formatted as such (in half the time of 64-bit ones).
+char* IntGroup(char* p, std::string_view code, int32_t value, size_t blanks = 0) {
+    p = std::fill_n(CopyLine(p, code), blanks, ' ');
+    p = std::to_chars(p, p + 11, value).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+// A number's line from its digits, copied whole as a fixed-size move (within the room of an
+// integer group); only their own length counts.
+char* CopyDigits(char* p, const std::array<char, 11>& digits, size_t size) {
+    std::memcpy(p, digits.data(), digits.size());
+    p += size;
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+// The groups of a hatch that are the same in all: its elevation point and extrusion
+// direction, one boundary path of one loop, the path's end, and the seed point's.
+constexpr std::string_view kHatchPlane = " 10\r\n0.0\r\n"
+                                         " 20\r\n0.0\r\n"
+                                         " 30\r\n0.0\r\n"
+                                         "210\r\n0.0\r\n"
+                                         "220\r\n0.0\r\n"
+                                         "230\r\n1.0\r\n";
+constexpr std::string_view kHatchPath = " 71\r\n  1\r\n"
+                                        " 91\r\n  1\r\n"
+                                        " 92\r\n  1\r\n";
+constexpr std::string_view kHatchPathEnd = " 97\r\n  0\r\n"
+                                           " 75\r\n  0\r\n"
+                                           " 76\r\n  1\r\n";
+constexpr std::string_view kHatchSeed = " 98\r\n  1\r\n"
+                                        " 10\r\n0.0\r\n"
+                                        " 20\r\n0.0\r\n";
+
 } // namespace
 
 void cDxfWriter::Put(std::string_view code, std::string_view value) {
-    char* p = PutCode(m_entityLines.Reserve(code.size() + value.size() + 4), code);
-    if (!value.empty()) std::memcpy(p, value.data(), value.size());
-    p += value.size();
-    *p++ = '\r';
-    *p++ = '\n';
-    m_entityLines.Advance(p);
+    char* p = m_lines.entities.Reserve(code.size() + value.size() + 4);
+    m_lines.entities.Advance(CopyLine(CopyLine(p, code), value));
 }
 
-void cDxfWriter::Put(std::string_view code, int64_t value) {
-    constexpr size_t kDigits = 20; // a sign and 19 digits
-    char* p = PutCode(m_entityLines.Reserve(code.size() + kDigits + 4), code);
-    p = std::to_chars(p, p + kDigits, value).ptr;
-    *p++ = '\r';
-    *p++ = '\n';
-    m_entityLines.Advance(p);
+void cDxfWriter::Put(std::string_view code, int32_t value, size_t blanks) {
+    m_lines.entities.Advance(
+        IntGroup(m_lines.entities.Reserve(kIntGroupRoom + blanks), code, value, blanks));
 }
 
-void cDxfWriter::EntityHead(const char* name, int32_t layer, int32_t colour) {
+cDxfWriter::PointText::PointText(IntPoint point) {
+    xSize = static_cast<uint8_t>(std::to_chars(x.begin(), x.end(), point.x).ptr - x.begin());
+    ySize = static_cast<uint8_t>(std::to_chars(y.begin(), y.end(), point.y).ptr - y.begin());
+}
+
+void cDxfWriter::PutPoint(std::string_view codeX, std::string_view codeY,
+                          const PointText& point) {
+    char* p = m_lines.entities.Reserve(2 * kIntGroupRoom);
+    p = CopyDigits(CopyLine(p, codeX), point.x, point.xSize);
+    m_lines.entities.Advance(CopyDigits(CopyLine(p, codeY), point.y, point.ySize));
+}
+
+void cDxfWriter::PutLines(std::string_view lines) {
+    char* p = m_lines.entities.Reserve(lines.size());
+    std::memcpy(p, lines.data(), lines.size());
+    m_lines.entities.Advance(p + lines.size());
+}
+
+void cDxfWriter::EntityHead(std::string_view name, int32_t layer, int32_t colour) {
     if (layer < 0 || layer >= m_layerCount) layer = 0;
-    Put("  0", name);
-    Put("  5", HexText(m_handle++));
-    Put("100", "AcDbEntity");
-    Put("  8", m_layerNames[static_cast<size_t>(layer)]);
-    if (colour != 0) Put(" 62", Blanks5(colour));
+    const std::string& layerGroups = m_layerGroups[static_cast<size_t>(layer)];
+    char* p = m_lines.entities.Reserve(name.size() + layerGroups.size() + 3 * 4 + 8 + 2);
+    p = HexDigits(CopyLine(CopyLine(CopyLine(p, "  0"), name), "  5"), m_handle++);
+    *p++ = '\r';
+    *p++ = '\n';
+    std::memcpy(p, layerGroups.data(), layerGroups.size());
+    m_lines.entities.Advance(p + layerGroups.size());
+    if (colour != 0) Put(" 62", colour, 5);
 }
 
 void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontName*/,
@@ -1059,12 +1174,11 @@ void cDxfWriter::WriteMText(const std::string& text, const std::string& /*fontNa
                             int32_t attachment, int32_t height, int32_t layer) {
     EntityHead("MTEXT", layer, m_textColor);
     Put("100", "AcDbMText");
-    Put(" 10", int64_t(insertion.x));
-    Put(" 20", int64_t(insertion.y));
+    PutPoint(" 10", " 20", PointText(insertion));
     Put(" 30", "0.0");
-    Put(" 40", int64_t(height));
+    Put(" 40", height);
     Put(" 41", FormatFixed6(refWidth));
-    Put(" 71", Blanks5(attachment));
+    Put(" 71", attachment, 5);
     Put(" 72", "     5");
     const std::string line = OneLine(text);
     IncludeText(insertion, dirX, dirY, attachment, height, line);
@@ -1084,45 +1198,54 @@ void cDxfWriter::WriteLine(int32_t layer, IntPoint start, IntPoint end) {
 
 void cDxfWriter::WritePolyline(const IntPoint* points, int32_t count, int32_t layer) {
     if (!points || count < 1) return;
+    SpellPoints(points, count);
+    WriteVertices(points, count, false, layer);
+}
+
+void cDxfWriter::SpellPoints(const IntPoint* points, int32_t count) {
+    m_pointTexts.resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < m_pointTexts.size(); ++i)
+        m_pointTexts[i] = PointText(points[i]);
+}
+
+void cDxfWriter::WriteVertices(const IntPoint* points, int32_t count, bool closed,
+                               int32_t layer) {
+    const int32_t n = closed ? count + 1 : count;
     EntityHead("LWPOLYLINE", layer, m_penColor);
     Put("100", "AcDbPolyline");
-    Put(" 90", "  " + IntText(count));
+    Put(" 90", n, 2);
     Put(" 70", "     0");
     Put(" 43", "0");
-    for (int32_t i = 0; i < count; ++i) {
-        Put(" 10", int64_t(points[i].x));
-        Put(" 20", int64_t(points[i].y));
-        Include(points[i].x, points[i].y);
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i < count ? i : 0);
+        PutPoint(" 10", " 20", m_pointTexts[k]);
+        Include(points[k].x, points[k].y);
     }
 }
 
 void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer) {
     // Fewer than three points enclose nothing to fill.
     if (!points || count < 3) return;
+    SpellPoints(points, count);
+    WriteSpelledHatch(points, count, layer);
+}
+
+void cDxfWriter::WriteSpelledHatch(const IntPoint* points, int32_t count, int32_t layer) {
     const Pattern& pattern = kPatterns[m_brushStyle >= 0 && m_brushStyle < 8 ? m_brushStyle : 0];
     EntityHead("HATCH", layer, m_brushColor);
     Put("100", "AcDbHatch");
-    for (const char* code : {" 10", " 20", " 30", "210", "220"})
-        Put(code, "0.0");
-    Put("230", "1.0");
+    PutLines(kHatchPlane);
     Put("  2", pattern.name);
     Put(" 70", pattern.solid);
-    Put(" 71", "  1");
-    Put(" 91", "  1");
-    Put(" 92", "  1");
-    Put(" 93", int64_t(count));
+    PutLines(kHatchPath);
+    Put(" 93", count);
     for (int32_t i = 0; i < count; ++i) {
-        const IntPoint a = points[i], b = points[(i + 1) % count];
-        Include(a.x, a.y);
+        Include(points[i].x, points[i].y);
         Put(" 72", "  1");
-        Put(" 10", int64_t(a.x));
-        Put(" 20", int64_t(a.y));
-        Put(" 11", int64_t(b.x));
-        Put(" 21", int64_t(b.y));
+        PutPoint(" 10", " 20", m_pointTexts[static_cast<size_t>(i)]);
+        PutPoint(" 11", " 21", m_pointTexts[static_cast<size_t>((i + 1) % count)]);
     }
-    Put(" 97", "  0");
-    Put(" 75", "  0");
-    Put(" 76", "  1");
+    PutLines(kHatchPathEnd);
     if (pattern.angle) {
         // The pattern's scale and the offsets between its lines are lengths of the 1:100 sheet.
         const double k = m_paperScale / 100;
@@ -1132,9 +1255,9 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
         Put(" 52", pattern.angle);
         Put(" 41", k == 1 ? pattern.scale : length(std::strtod(pattern.scale, nullptr)));
         Put(" 77", "  0");
-        Put(" 78", int64_t(pattern.lineCount));
+        Put(" 78", pattern.lineCount);
         for (int i = 0; i < pattern.lineCount; ++i) {
-            Put(" 53", int64_t(pattern.lines[i][0]));
+            Put(" 53", pattern.lines[i][0]);
             Put(" 43", " 0.0");
             Put("  44", " 0.0");
             Put("  45", length(pattern.lines[i][1]));
@@ -1142,19 +1265,18 @@ void cDxfWriter::WriteHatch(const IntPoint* points, int32_t count, int32_t layer
             Put("  79", "   0");
         }
     }
-    Put(" 98", "  1");
-    Put(" 10", "0.0");
-    Put(" 20", "0.0");
+    PutLines(kHatchSeed);
 }
 
 void cDxfWriter::WritePolygon(const IntPoint* points, int32_t count, bool filled,
                               int32_t hatchLayer, int32_t outlineLayer) {
     if (!points || count < 1) return;
-    std::vector<IntPoint> closed(points, points + count);
-    closed.push_back(points[0]);
-    if (outlineLayer >= 0) WritePolyline(closed.data(), count + 1, outlineLayer);
-    if (filled && m_brushStyle != dbsClear && hatchLayer >= 0)
-        WriteHatch(closed.data(), count, hatchLayer);
+    // The points spelled once, for the outline and the hatch alike.
+    SpellPoints(points, count);
+    if (outlineLayer >= 0) WriteVertices(points, count, true, outlineLayer);
+    // Fewer than three points enclose nothing to fill.
+    if (filled && m_brushStyle != dbsClear && hatchLayer >= 0 && count >= 3)
+        WriteSpelledHatch(points, count, hatchLayer);
 }
 
 void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool filled,
@@ -1166,8 +1288,7 @@ void cDxfWriter::WriteRectangle(int32_t outlineLayer, int32_t hatchLayer, bool f
 void cDxfWriter::WriteCircle(int32_t layer, IntPoint centre, double radius) {
     EntityHead("CIRCLE", layer, m_penColor);
     Put("100", "AcDbCircle");
-    Put(" 10", int64_t(centre.x));
-    Put(" 20", int64_t(centre.y));
+    PutPoint(" 10", " 20", PointText(centre));
     Put(" 30", "0.0");
     Put(" 40", FormatFixed6(radius));
     const double r = std::isfinite(radius) ? std::fabs(radius) : 0;

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "drawings/Udrawopt.h"
@@ -55,23 +57,26 @@ public:
     cDxfWriter& operator=(const cDxfWriter&) = delete;
 
     // Opens folder + base name + page + ".dxf" for the drawing kind; false when the file cannot
-    // be created (the entities are then collected and dropped at Close).
+    // be created (the entities are then collected and dropped at Close). Behind (see
+    // CommitBehind), the file is created when it is committed, and a failure to create it is
+    // told as one to commit it.
     bool OpenPage(int32_t page, int32_t kind);
     // Opens the name as given for the drawing kind; false when the file cannot be created.
     bool Open(const std::string& fileName, int32_t kind);
     // Writes the tables, the entities and the end of the file and closes it; the same writer can
     // then open the next file. The file replaces the one of that name only when it is complete.
     // False when no file was open or a write failed. Behind (see CommitBehind), the file is
-    // made durable and put in place while the next one is drawn, and what failed there is
-    // told by the next Close or by Finish, with that file's name.
+    // written, made durable and put in place while the next one is drawn, and what failed
+    // there is told by the next Close or by Finish, with that file's name.
     bool Close();
-    // Files of many pages: each is synced and renamed on a thread of its own while the next
-    // page is drawn, so that the wait for the disk overlaps the drawing.
+    // Files of many pages: each is created, written, synced and renamed on a thread of its own
+    // while the next pages are drawn, a few files at once, so that the waits for the disk
+    // overlap the drawing and one another.
     void CommitBehind(bool behind) { m_commitBehind = behind; }
     // Waits for the file committed behind and syncs the folder of the files committed so; false,
     // with FileName() and Error() of the file, when it could not be put in place.
     bool Finish();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
     // The file of the last Open or OpenPage, and why it could not be written, in the system's
     // words (empty while nothing failed).
     const std::string& FileName() const { return m_fileName; }
@@ -137,39 +142,52 @@ public:
 
 private:
     bool OpenFile(const std::string& fileName, int32_t kind);
-    // Waits for the file committed behind; false, with its name and error, when it failed.
-    bool WaitCommitted();
+    // Waits for the files committed behind, the oldest first, until at most `left` are in
+    // flight; false, with the name and error of the first that failed, when one did (and then
+    // for all of them).
+    bool WaitCommitted(size_t left);
     void LoadLayerTable(int32_t kind);
     void WriteHeaderStart();
-    void WriteTail();
+    // The header and the objects and end of the file, the entities being all written.
+    void ComposeTail();
     void WriteTablesAndBlocks();
     void WriteObjectsAndEof();
     void WriteLayerRecord(int i);
-    // Writes the lines in the file and empties them.
-    void FlushLines(std::string& lines);
-    // Writes the lines in the file.
-    void WriteBlock(std::string_view lines);
+    // A point's coordinates as the file writes them, spelled once for every group that gives
+    // them (a polygon's outline and its hatch's edges, twice).
+    struct PointText {
+        PointText() = default;
+        explicit PointText(IntPoint point);
+        std::array<char, 11> x{}, y{};
+        uint8_t xSize = 0, ySize = 0;
+    };
+    // Spells the points of the polyline or hatch to write next, in m_pointTexts.
+    void SpellPoints(const IntPoint* points, int32_t count);
+    // A polyline of the points spelled, and of the first again when closed.
+    void WriteVertices(const IntPoint* points, int32_t count, bool closed, int32_t layer);
+    // The hatch of the points spelled, at least three.
+    void WriteSpelledHatch(const IntPoint* points, int32_t count, int32_t layer);
     // The common head of an entity record: name, handle, layer and (when set) colour.
-    void EntityHead(const char* name, int32_t layer, int32_t colour);
+    void EntityHead(std::string_view name, int32_t layer, int32_t colour);
     // Widen the extents of the open file by a point, or by the box of a text of one or more
     // lines (split by \P).
     void Include(double x, double y);
     void IncludeText(IntPoint at, double dirX, double dirY, int32_t attachment, int32_t height,
                      const std::string& line);
     void Put(std::string_view code, std::string_view value);
-    void Put(std::string_view code, int64_t value);
+    // The value written after so many blanks.
+    void Put(std::string_view code, int32_t value, size_t blanks = 0);
+    // A point's two integer groups.
+    void PutPoint(std::string_view codeX, std::string_view codeY, const PointText& point);
+    // Lines of groups as they stand, each with its CR LF end.
+    void PutLines(std::string_view lines);
 
     Vector3 m_extMin, m_extMax;
     Vector3 m_fileMin, m_fileMax; // of the open file
     std::unique_ptr<cReplacingFile> m_out;
-    // The file being committed behind, its name and the thread that commits it.
-    std::unique_ptr<cReplacingFile> m_committing;
-    std::string m_committingName;
-    std::thread m_committer;
-    bool m_committed = true;
     std::string m_folderToSync; // a file committed behind, whose folder is not yet synced
     bool m_commitBehind = false;
-    std::FILE* m_file = nullptr; // the open file of m_out
+    bool m_open = false; // a file is open, its entities being written
     std::string m_fileName, m_error;
     bool m_writeFailed = false;
     int32_t m_handle = 64;
@@ -181,12 +199,21 @@ private:
     std::array<int32_t, kDxfLayerCount> m_layerColors{};
     std::string m_folder, m_baseName;
     std::array<std::string, kDxfLayerCount> m_layerNames;
-    // The lines of the file so far, each with its CR LF end.
-    std::string m_header, m_entities;
+    // An entity's groups from its class marker to its layer's name, by layer.
+    std::array<std::string, kDxfLayerCount> m_layerGroups;
+    std::vector<PointText> m_pointTexts;
     // The entities' lines: millions in a large export, copied in without a string's
     // bookkeeping for each.
     class cLineBlock {
     public:
+        cLineBlock() = default;
+        cLineBlock(cLineBlock&& other) noexcept { *this = std::move(other); }
+        cLineBlock& operator=(cLineBlock&& other) noexcept {
+            m_data = std::move(other.m_data);
+            m_pos = std::exchange(other.m_pos, nullptr);
+            m_end = std::exchange(other.m_end, nullptr);
+            return *this;
+        }
         // Room for n more bytes from the returned place; Advance says where they ended.
         char* Reserve(size_t n) {
             if (static_cast<size_t>(m_end - m_pos) < n) Grow(n);
@@ -200,9 +227,40 @@ private:
 
     private:
         void Grow(size_t n);
-        std::unique_ptr<char[]> m_data;
+        struct Unmap {
+            size_t size;
+            void operator()(char* data) const;
+        };
+        std::unique_ptr<char[], Unmap> m_data;
         char* m_pos = nullptr;
         char* m_end = nullptr;
     };
-    cLineBlock m_entityLines;
+    // The lines of a file, each with its CR LF end: the header, the entities and the objects
+    // and end of the file.
+    struct FileLines {
+        std::string header;
+        cLineBlock entities;
+        std::string tail;
+        void Clear();
+        // Writes them in order; false when a write failed.
+        bool WriteTo(std::FILE* file) const;
+    };
+    FileLines m_lines;
+    // A file committed behind: its lines written, the file synced and put in place by a thread
+    // of its own.
+    struct Committing {
+        std::unique_ptr<cReplacingFile> out;
+        std::string name;
+        FileLines lines;
+        std::thread thread;
+        bool committed = true;
+    };
+    // Files committed at once: the waits for the disk overlap one another as well.
+    static constexpr size_t kCommitsAtOnce = 8;
+    // The files in flight, m_commitCount from m_oldestCommit on, round the ring.
+    std::array<Committing, kCommitsAtOnce> m_commits;
+    size_t m_oldestCommit = 0, m_commitCount = 0;
+    // Entities' blocks their commit threads have written out.
+    std::mutex m_writtenMutex;
+    std::vector<cLineBlock> m_writtenBlocks;
 };

@@ -94,8 +94,10 @@ bool PCanvas::Begin() {
     const bool started = printer ? BeginPrinting(*painter, *printer)
                                  : painter->begin(m_device ? m_device : &m_image);
     if (!started) {
-        // The printer may be gone, made anew: nothing more goes to it.
+        // The printer may be gone, made anew: nothing more goes to it, nor is measured on it.
         m_device = nullptr;
+        m_fonts.clear();
+        m_measured = nullptr;
         return false;
     }
     m_painter = std::move(painter);
@@ -167,14 +169,23 @@ double CellPerEm(const QFont& font) {
 } // namespace
 
 void PCanvas::SetFont(const std::string& face, int height, int angle, bool italic) {
-    m_font = QFont(FromCp1252(face));
-    // A TrueType face stands in for the plotter fonts the machine may not have.
-    m_font.setStyleHint(QFont::SansSerif);
-    m_font.setItalic(italic);
-    // The height asked for is the character cell's, accents and descenders included, not the
-    // em's, which is smaller by the face's leading.
-    m_font.setPixelSize(std::max(1, int(std::lround(std::max(1, height) / CellPerEm(m_font)))));
     m_angle = angle;
+    auto [it, added] = m_fonts.try_emplace(FontKey{face, height, italic});
+    MeasuredFont& f = it->second;
+    if (added) {
+        f.font = QFont(FromCp1252(face));
+        // A TrueType face stands in for the plotter fonts the machine may not have.
+        f.font.setStyleHint(QFont::SansSerif);
+        f.font.setItalic(italic);
+        // The height asked for is the character cell's, accents and descenders included, not
+        // the em's, which is smaller by the face's leading.
+        f.font.setPixelSize(
+            std::max(1, int(std::lround(std::max(1, height) / CellPerEm(f.font)))));
+        f.metrics.emplace(f.font, m_device);
+    }
+    if (&f == m_measured) return;
+    m_measured = &f;
+    m_font = f.font;
     Painter().setFont(m_font);
 }
 
@@ -183,7 +194,16 @@ void PCanvas::SetTextColour(CanvasColour colour) {
 }
 
 int PCanvas::TextWidth(const std::string& text) {
-    return QFontMetrics(m_font, m_device).horizontalAdvance(FromCp1252(text));
+    if (!m_measured) return QFontMetrics(m_font, m_device).horizontalAdvance(FromCp1252(text));
+    // The drawings measure the same labels over and over (a DXF export of a large building,
+    // millions of times); a font's widths are kept, within a bound.
+    constexpr size_t kKeptWidths = 1 << 14;
+    auto& widths = m_measured->widths;
+    if (auto it = widths.find(text); it != widths.end()) return it->second;
+    if (widths.size() >= kKeptWidths) widths.clear();
+    const int w = m_measured->metrics->horizontalAdvance(FromCp1252(text));
+    widths.emplace(text, w);
+    return w;
 }
 
 void PCanvas::Line(IntPoint a, IntPoint b) {
@@ -224,7 +244,9 @@ void PCanvas::Text(IntPoint at, const std::string& text) {
     p.setPen(m_textColour);
     p.translate(at.x, at.y);
     p.rotate(-m_angle / 10.0);
-    p.drawText(QPoint(0, QFontMetrics(m_font, m_device).ascent()), FromCp1252(text));
+    const int ascent = m_measured ? m_measured->metrics->ascent()
+                                  : QFontMetrics(m_font, m_device).ascent();
+    p.drawText(QPoint(0, ascent), FromCp1252(text));
     p.restore();
 }
 

@@ -2,9 +2,15 @@
 // The drawings' canvas on Qt: a QPainter on an image of its own (the screen drawings' off-screen
 // bitmap, a window's client image) or on a device the caller owns (a printer page, a picture).
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <compare>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "drawings/Ucanvas.h"
 
@@ -60,6 +66,20 @@ private:
     QPen m_pen;
     QBrush m_brush;
     QFont m_font;
+    // The fonts set so far, made once each, with the widths measured in them.
+    struct FontKey {
+        std::string face;
+        int height;
+        bool italic;
+        auto operator<=>(const FontKey&) const = default;
+    };
+    struct MeasuredFont {
+        QFont font;
+        std::optional<QFontMetrics> metrics;
+        std::unordered_map<std::string, int> widths;
+    };
+    std::map<FontKey, MeasuredFont> m_fonts;
+    MeasuredFont* m_measured = nullptr; // of m_font, when set by SetFont
     QColor m_textColour;
     bool m_notXor = false;
     int m_angle = 0;

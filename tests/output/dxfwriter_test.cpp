@@ -897,14 +897,16 @@ TEST_F(DxfWriterTest, PagesRestartHandlesAndKeepTheDrawingState) {
     EXPECT_EQ(diff1, (Lines{"42", "41"}));
 }
 
-// Pages committed behind, as the sheets' export writes them: the same files as when each is
-// committed at its close, and a file that cannot be put in place is told by its own name.
+// Pages committed behind, as the sheets' export writes them, more than are committed at once:
+// the same files as when each is committed at its close, and of files that cannot be put in
+// place the first is told by its own name, the others in flight with it left as they were.
 TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNames) {
     const std::string folder = testing::TempDir();
+    constexpr int kPages = 9;
     const auto writePages = [&folder](const std::string& base, bool behind) {
         cDxfWriter w(folder, base, {0, 0, 0}, {1000, 500, 0});
         w.CommitBehind(behind);
-        for (int page = 0; page < 3; ++page) {
+        for (int page = 0; page < kPages; ++page) {
             EXPECT_TRUE(w.OpenPage(page, dkPlan));
             for (int i = 0; i <= page * 500; ++i) w.WriteLine(1, {i, 0}, {i, 10});
             EXPECT_TRUE(w.Close());
@@ -913,7 +915,7 @@ TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNam
     };
     writePages("vak_dxfw_now", false);
     writePages("vak_dxfw_behind", true);
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < kPages; ++page) {
         const std::string now = folder + "vak_dxfw_now" + std::to_string(page) + ".dxf";
         const std::string behind = folder + "vak_dxfw_behind" + std::to_string(page) + ".dxf";
         EXPECT_FALSE(ReadAll(behind).empty());
@@ -922,9 +924,11 @@ TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNam
         std::remove(behind.c_str());
     }
 
-    const std::string first = folder + "vak_dxfw_full0.dxf";
-    {
-        std::ofstream earlier(first, std::ios::binary);
+    const auto fullName = [&folder](int page) {
+        return folder + "vak_dxfw_full" + std::to_string(page) + ".dxf";
+    };
+    for (int page = 0; page < kPages; ++page) {
+        std::ofstream earlier(fullName(page), std::ios::binary);
         earlier << "earlier drawing";
     }
     const auto entries = FolderEntries(folder);
@@ -932,17 +936,37 @@ TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNam
     w.CommitBehind(true);
     {
         const FullDisk disk(64);
-        ASSERT_TRUE(w.OpenPage(0, dkPlan));
-        w.WriteLine(1, {0, 0}, {1, 1});
-        const bool closed = w.Close();
+        // As the export goes on: to the first page that fails, then Finish.
+        bool closed = true;
+        for (int page = 0; page < kPages && closed; ++page) {
+            ASSERT_TRUE(w.OpenPage(page, dkPlan));
+            w.WriteLine(1, {0, 0}, {1, 1});
+            closed = w.Close();
+        }
         const bool finished = w.Finish();
         EXPECT_FALSE(closed && finished);
     }
-    EXPECT_EQ(w.FileName(), first);
+    EXPECT_EQ(w.FileName(), fullName(0));
     EXPECT_EQ(w.Error(), std::strerror(EFBIG));
-    EXPECT_EQ(ReadAll(first), "earlier drawing");
     EXPECT_EQ(FolderEntries(folder), entries);
-    std::remove(first.c_str());
+    for (int page = 0; page < kPages; ++page) {
+        EXPECT_EQ(ReadAll(fullName(page)), "earlier drawing") << page;
+        std::remove(fullName(page).c_str());
+    }
+
+    // Files that cannot be created, which behind is found at their commit: the first is told.
+    cDxfWriter missing(folder + "vak_dxfw_missing/", "page", {0, 0, 0}, {1000, 500, 0});
+    missing.CommitBehind(true);
+    bool closed = true;
+    for (int page = 0; page < kPages && closed; ++page) {
+        missing.OpenPage(page, dkPlan);
+        missing.WriteLine(1, {0, 0}, {1, 1});
+        closed = missing.Close();
+    }
+    EXPECT_FALSE(closed && missing.Finish());
+    EXPECT_EQ(missing.FileName(), folder + "vak_dxfw_missing/page0.dxf");
+    EXPECT_EQ(missing.Error(), std::strerror(ENOENT));
+    EXPECT_FALSE(std::filesystem::exists(folder + "vak_dxfw_missing"));
 }
 
 TEST_F(DxfWriterTest, TextsAreWrittenInWindows1252OnOneLine) {
