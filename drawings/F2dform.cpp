@@ -146,6 +146,11 @@ void Tfrm2d::WriteStatus() {
     SetStatusPanel(2, (modeName.empty() ? std::string() : modeName + targetPrefix) + statusText);
 }
 
+void Tfrm2d::Status(const std::string& text) {
+    statusText = WithTypedValueNote(text);
+    WriteStatus();
+}
+
 void Tfrm2d::SetTargetKind(int kind) {
     editMode = 0;
     targetKind = kind;

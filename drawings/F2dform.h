@@ -104,6 +104,9 @@ protected:
 
     // Shows the mode, its target and statusText in the status bar.
     void WriteStatus();
+    // What a change did, as statusText, shown at once: after the note on a value typed in a
+    // property panel, when one waits.
+    void Status(const std::string& text);
 
     std::unique_ptr<cDisegno> drawing;
     QLabel* LbQuery = nullptr;

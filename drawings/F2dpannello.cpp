@@ -166,8 +166,7 @@ void TfrmDisPan::AprDown() {
             // windows follow.
             if (said == 30158) NotifyDataChanged(ccPanApr, cdEdit);
         }
-        statusText = WithTypedValueNote(LoadStr(said));
-        WriteStatus();
+        Status(LoadStr(said));
         InvalidateForm();
         break;
     }

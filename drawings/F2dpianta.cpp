@@ -364,11 +364,6 @@ int TfrmDisPia::Action(int kind) const {
     }
 }
 
-void TfrmDisPia::Status(const std::string& text) {
-    statusText = WithTypedValueNote(text);
-    SetStatusPanel(2, (modeName.empty() ? std::string() : modeName + targetPrefix) + statusText);
-}
-
 void TfrmDisPia::GoBack() {
     pickWorld = m_lastWorld;
     pressClient = dragClient = prevDragClient = m_lastClient;

@@ -69,8 +69,6 @@ private:
     // What a press does: 0 insert, 1 modify (EditMode 1 by the panel), 2 delete, 3 move,
     // 5 dimension code; -1 nothing.
     int Action(int kind) const;
-    // Writes a message after the operation prefix; it stays as the status text.
-    void Status(const std::string& text);
     // The press point returns to the last accepted one, so a rubber line stays anchored there.
     void GoBack();
     // Moves the press point onto a world point.
