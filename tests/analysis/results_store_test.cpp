@@ -2,13 +2,17 @@
 // numbering of element results and shape records.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "analysis/Unana.h"
@@ -161,29 +165,48 @@ TEST_F(ResultsStoreTest, FiniteCheckReadsTheCasesWritten) {
 }
 
 // A store of some 40 MB that no case has written yet, as the analysis checks it before the
-// pushover: the check maps none of its element pages (a read of an untouched page maps it).
-TEST_F(ResultsStoreTest, FiniteCheckMapsNoPageOfCasesNotWritten) {
+// pushover: the check reads none of its element records, which would map pages the analysis has
+// not touched. The pages wholly inside the records are made unreadable and the check runs in a
+// child process: a read there ends the child on a fault. Once a case is marked written, the
+// same check reads its records and the child faults, which shows the guard works.
+TEST_F(ResultsStoreTest, FiniteCheckReadsNoRecordOfCasesNotWritten) {
     parModelTable[1].push_back(Wall(20000, 0));
     analisi = new cAnalisi();
     risAnalisi = new cRisAnalisi();
-    const cRisAnalisi& r = *risAnalisi;
+    cRisAnalisi& r = *risAnalisi;
     ASSERT_EQ(r.ElementCount(1), 20006);
-    EXPECT_EQ(FindNonFiniteResult(nullptr, nullptr, &r).kind, NonFiniteResult::kNone);
-    // The pages wholly inside the records of the last case, away from the ends of the block by
-    // a huge page either way.
-    const auto& records = r.elementResults[1][4][1];
-    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(records.data());
-    const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t to = (begin + records.size_bytes()) & ~(kHuge - 1);
-    ASSERT_LT(from, to);
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> mapped((to - from) / page);
-    ASSERT_EQ(::mincore(reinterpret_cast<void*>(from), to - from, mapped.data()), 0);
-    size_t touched = 0;
-    for (unsigned char m : mapped)
-        touched += m & 1;
-    EXPECT_EQ(touched, 0u);
+    const auto& first = r.elementResults.front().front()[1];
+    const auto& last = r.elementResults.back().back()[1];
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(first.data()) + page - 1) & ~(page - 1);
+    const uintptr_t to =
+        reinterpret_cast<uintptr_t>(last.data() + last.size()) & ~(page - 1);
+    ASSERT_LT(from, to);
+    // The check's outcome in a child whose element pages cannot be read: its exit status.
+    auto checkWithRecordsUnreadable = [&] {
+        void* pages = reinterpret_cast<void*>(from);
+        if (::mprotect(pages, to - from, PROT_NONE) != 0) return -1;
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The fault is expected in the second run: it ends the child at once, with no report.
+            std::signal(SIGSEGV, SIG_DFL);
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, STDERR_FILENO);
+            const bool none = FindNonFiniteResult(nullptr, nullptr, &r).kind ==
+                              NonFiniteResult::kNone;
+            ::_exit(none ? 0 : 2);
+        }
+        int status = -1;
+        if (child > 0) ::waitpid(child, &status, 0);
+        ::mprotect(pages, to - from, PROT_READ | PROT_WRITE);
+        return status;
+    };
+    const int untouched = checkWithRecordsUnreadable();
+    EXPECT_TRUE(WIFEXITED(untouched) && WEXITSTATUS(untouched) == 0) << untouched;
+    r.MarkElementsWritten(1, 4);
+    const int read = checkWithRecordsUnreadable();
+    EXPECT_FALSE(WIFEXITED(read) && WEXITSTATUS(read) == 0) << read;
 }
 
 TEST_F(ResultsStoreTest, StatesNumberTheElementResultsAndShapes) {
