@@ -287,9 +287,8 @@ std::string FormatNumbers(char separator, const char* format, ...) {
 namespace {
 
 // Appends what vsnprintf writes for a format, however long.
-void AppendFormatted(std::string& out, const char* format, ...) {
-    va_list args, again;
-    va_start(args, format);
+void AppendFormattedV(std::string& out, const char* format, va_list args) {
+    va_list again;
     va_copy(again, args);
     char buf[256];
     const int n = std::vsnprintf(buf, sizeof buf, format, args);
@@ -302,6 +301,12 @@ void AppendFormatted(std::string& out, const char* format, ...) {
         out.resize(at + size_t(n));
     }
     va_end(again);
+}
+
+void AppendFormatted(std::string& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    AppendFormattedV(out, format, args);
     va_end(args);
 }
 
@@ -530,16 +535,7 @@ std::string FormatNumbersV(char separator, const char* format, va_list args) {
     if (!known || !FormatConversions(out, separator, format, values)) {
         // A format printf reads only as a whole: written so, with the point it has.
         out.clear();
-        std::vector<char> buf(256);
-        va_list again;
-        va_copy(again, whole);
-        const int n = std::vsnprintf(buf.data(), buf.size(), format, whole);
-        if (n >= int(buf.size())) {
-            buf.resize(size_t(n) + 1);
-            std::vsnprintf(buf.data(), buf.size(), format, again);
-        }
-        va_end(again);
-        if (n > 0) out.assign(buf.data(), size_t(n));
+        AppendFormattedV(out, format, whole);
     }
     va_end(whole);
     uselocale(previous);
