@@ -108,9 +108,9 @@ void TtbDxfRead::FormCreate() {
 
 void TtbDxfRead::ShowLengths() {
     const DxfBackgroundSettings& s = dxfBackgroundSettings;
-    EditRapU->setText(FromCp1252(DxfMetresText(s.scale * 0.001)));
-    EditX->setText(FromCp1252(DxfMetresText(s.offsetX * 0.001)));
-    EditY->setText(FromCp1252(DxfMetresText(s.offsetY * 0.001)));
+    EditRapU->setText(ShownNumbers(DxfMetresText(s.scale * 0.001)));
+    EditX->setText(ShownNumbers(DxfMetresText(s.offsetX * 0.001)));
+    EditY->setText(ShownNumbers(DxfMetresText(s.offsetY * 0.001)));
 }
 
 void TtbDxfRead::ShowButton() {
@@ -141,13 +141,13 @@ void TtbDxfRead::FormDeactivate() { TakeDxfControls(Controls()); }
 void TtbDxfRead::CmbSelUChange() {
     dxfBackgroundSettings.unitIndex = CmbSelU->currentIndex();
     dxfBackgroundSettings.scale = DxfUnitScale(CmbSelU->currentIndex());
-    EditRapU->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
+    EditRapU->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
     ReplaceDxfBackground();
 }
 
 void TtbDxfRead::EditRapUExit() {
     ParseScaledToReal(dxfBackgroundSettings.scale, EditText(EditRapU), 1e-7, 1000000, 1000);
-    EditRapU->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
+    EditRapU->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
     ReplaceDxfBackground();
 }
 
@@ -158,13 +158,13 @@ void TtbDxfRead::CmbPosChange() {
 
 void TtbDxfRead::EditXExit() {
     ParseScaledToInt(dxfBackgroundSettings.offsetX, EditText(EditX), -1000000, 1000000, 1000);
-    EditX->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.offsetX * 0.001)));
+    EditX->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.offsetX * 0.001)));
     ReplaceDxfBackground();
 }
 
 void TtbDxfRead::EditYExit() {
     ParseScaledToInt(dxfBackgroundSettings.offsetY, EditText(EditY), -1000000, 1000000, 1000);
-    EditY->setText(FromCp1252(DxfMetresText(dxfBackgroundSettings.offsetY * 0.001)));
+    EditY->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.offsetY * 0.001)));
     ReplaceDxfBackground();
 }
 
