@@ -32,6 +32,7 @@
 #include "platform/Pgl.h"
 #include "platform/Pprinter.h"
 #include "shell/Ucommands.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
 #include "tests/support/ModelFixture.h"
@@ -214,7 +215,10 @@ TEST_F(View3dWindow, PrintImageAndJpegHaveAtLeastThePixelsOfTheView) {
     QTemporaryDir dir;
     const std::string jpeg = dir.path().toStdString() + "/Vista.jpg";
     dialogs.files.push_back({jpeg, 1});
+    statusText = FillText(LoadStr(23768), {"Tavola.dxf"});
     preview->BrnStampaSingolaClick();
+    // The status bar names the file written, no longer what the last export said.
+    EXPECT_EQ(statusText, "File JPEG scritto: " + jpeg);
     const QImage back(QString::fromStdString(jpeg));
     EXPECT_GE(back.width(), screen.width());
     EXPECT_GE(back.height(), screen.height());
