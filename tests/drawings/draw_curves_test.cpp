@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -285,6 +286,43 @@ TEST_F(PushoverDrawing, LabelsStayClearOfTheAxesTheirLabelsAndEachOther) {
             for (size_t j = i + 1; j < labels.size(); ++j)
                 EXPECT_FALSE(overlap(l, labels[j])) << "over" << labels[j].text;
         }
+
+        // The sheet's DXF: every label's text starts right of the force axis and stands over
+        // the displacement axis (a text's height is 0.6 of its line's, hanging from its
+        // insertion point).
+        int h = 0, w = 0;
+        IntPoint corner{};
+        cDisPushover sheet(h, w, corner, 100, 10, false);
+        RecordingCanvas page(2000, 2000);
+        const auto dir = std::filesystem::temp_directory_path() / "vak_pushover_dxf_test";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "curva.dxf").string();
+        {
+            cDxfWriter writer(dir.string(), "curva", {-1000, -1000, 0}, {300000, 200000, 0});
+            ASSERT_TRUE(writer.Open(path, dkPushover));
+            EXPECT_TRUE(sheet.DrawOn(&page, &writer, 0, 0));
+            ASSERT_TRUE(writer.Close());
+        }
+        const IntPoint axes = sheet.WorldToDevice(0, 0);
+        // The labels by their texts as written, with their leading blank (the diagrams' state
+        // names have none): each MTEXT's insertion point and height come before its text.
+        std::ifstream in(path);
+        int written = 0;
+        double x = 0, y = 0, height = 0;
+        for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+            if (!value.empty() && value.back() == '\r') value.pop_back();
+            const int group = std::atoi(code.c_str());
+            if (group == 10) x = std::atof(value.c_str());
+            if (group == 20) y = std::atof(value.c_str());
+            if (group == 40) height = std::atof(value.c_str());
+            if (group != 1 || value.rfind(" SL", 0) != 0) continue;
+            SCOPED_TRACE(value);
+            ++written;
+            EXPECT_GE(x, axes.x);
+            EXPECT_GE(y - height / 0.6, axes.y);
+        }
+        EXPECT_EQ(written, 5);
+        std::filesystem::remove_all(dir);
         DeleteAnalysisObjects();
     }
 }

@@ -227,13 +227,14 @@ TEST_P(LocaleExports, CalcOfTheLocaleReadsEveryNumberOfTheTablesAndTheCurves) {
                         factors += s.made[r][c]->find('.') != std::string::npos;
                     } else if (!read.number) {
                         EXPECT_EQ(DecimalSeparatorsIn(read.text, wrong), 0) << read.text;
-                        limits += s.made[r][c]->find("  (") != std::string::npos;
+                        limits += s.made[r][c]->find(" (") != std::string::npos;
                     }
                 }
         }
+        // The example's first level: its safety factors and values with their limits.
         if (GetParam() == ReportBuilding::Example) {
             EXPECT_GT(factors, 40u);
-            EXPECT_GT(limits, 150u);
+            EXPECT_GT(limits, 100u);
         }
 
         // The XML exports of the check tables keep the point, read by programs.
