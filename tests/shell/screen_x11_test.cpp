@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <xcb/xcb.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <cstring>
@@ -38,6 +39,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -56,6 +58,7 @@
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Ucommands.h"
+#include "shell/Uhost.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
@@ -684,54 +687,90 @@ uint32_t WmState(QWidget* window) {
     return value;
 }
 
+// What the user did through a command: the meter minimised as soon as it is on the screen
+// (openbox offers it, and iconifies the main window with it, its dialog; twm iconifies the meter
+// alone), and, asked to, the main window closed with the window manager's close.
+struct UserDuringWork {
+    bool close = false;
+    int iconifyAsked = 0;
+    bool closeAsked = false, meterIconic = false, mainIconic = false;
+    QString status;
+    size_t boxesDuringWork = 0;
+
+    template <class Command> void Through(Command command, const ScriptedDialogs& dialogs) {
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* meter = FormWidget(frmMeter);
+            if (!meter || !meter->isVisible() || !meter->windowHandle()) return;
+            meterIconic = meterIconic || WmState(meter) == 3;
+            mainIconic = mainIconic || WmState(frmMain) == 3;
+            // Until the window manager, which may not have taken the meter in yet, iconifies it.
+            if (!meterIconic && iconifyAsked < 10) {
+                AskToIconifyAsTheUser(meter);
+                ++iconifyAsked;
+            } else if (close && !closeAsked) {
+                AskToCloseAsTheWindowManager(frmMain);
+                closeAsked = true;
+            } else {
+                status = frmMain->StatusPanelText(1);
+                boxesDuringWork = dialogs.boxes.size();
+            }
+        });
+        user.start(200);
+        command();
+        user.stop();
+        Settle(UnderWindowManager() ? 1500 : 300);
+        std::cout << "meter iconified: " << (meterIconic ? "yes" : "no")
+                  << ", main window iconified with it: " << (mainIconic ? "yes" : "no") << "\n";
+        // On the screen again, whatever the window manager did with the meter and its owner.
+        EXPECT_TRUE(Viewable(frmMain));
+        EXPECT_FALSE(frmMain->isMinimized());
+        if (UnderWindowManager()) {
+            EXPECT_EQ(WmState(frmMain), 1u);
+        }
+    }
+};
+
 TEST_F(OnTheScreen, AfterTheWorkTheMainWindowIsBackAndCarriesOutItsClose) {
-    // openbox offers minimise on the meter, and iconifies the main window with it, its dialog:
-    // the program stayed hidden after the work. The main window's close was dropped unsaid.
+    // The program stayed hidden after the work, its main window iconic; the main window's close
+    // during the work was dropped unsaid.
     setenv("VAK_THREADS", "1", 1);
     ASSERT_TRUE(StartProgram(options));
     Settle(UnderWindowManager() ? 800 : 200);
     ASSERT_TRUE(BuildExampleRow(Example(), 9, 12));
     modelState[0] = 0;
     dialogs.answers = {PAnswer::Cancel};
-    bool iconified = false, asked = false, mainIconic = false;
-    QString status;
-    size_t boxesDuringWork = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* meter = FormWidget(frmMeter);
-        if (!meter || !meter->isVisible() || !meter->windowHandle()) return;
-        if (!iconified) {
-            AskToIconifyAsTheUser(meter);
-            iconified = true;
-        } else if (!asked) {
-            AskToCloseAsTheWindowManager(frmMain);
-            asked = true;
-        } else {
-            mainIconic = mainIconic || WmState(frmMain) == 3;
-            status = frmMain->StatusPanelText(1);
-            boxesDuringWork = dialogs.boxes.size();
-        }
-    });
-    user.start(200);
-    frmMain->A_AnalisiClick();
-    user.stop();
-    unsetenv("VAK_THREADS");
-    ASSERT_EQ(modelState[6], 1);
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(status.toStdString(), Cp1252ToUtf8(LoadStr(61601)));
-    EXPECT_EQ(boxesDuringWork, 0u);
-    Settle(UnderWindowManager() ? 1500 : 300);
-    // On the screen again, whatever the window manager did with the meter and its owner.
-    std::cout << "main window iconified with the meter: " << (mainIconic ? "yes" : "no") << "\n";
-    EXPECT_TRUE(Viewable(frmMain));
-    EXPECT_FALSE(frmMain->isMinimized());
-    if (UnderWindowManager()) {
-        EXPECT_EQ(WmState(frmMain), 1u);
+    {
+        SCOPED_TRACE("analisi");
+        UserDuringWork user;
+        user.close = true;
+        user.Through([] { frmMain->A_AnalisiClick(); }, dialogs);
+        ASSERT_EQ(modelState[6], 1);
+        ASSERT_TRUE(user.closeAsked);
+        EXPECT_EQ(user.status.toStdString(), Cp1252ToUtf8(LoadStr(61601)));
+        EXPECT_EQ(user.boxesDuringWork, 0u);
+        // The close was carried out once the work was over: the question, answered Cancel.
+        const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare?";
+        EXPECT_EQ(std::count(dialogs.boxes.begin(), dialogs.boxes.end(), question), 1);
+        EXPECT_TRUE(frmMain->isVisible());
     }
-    // The close was carried out once the work was over: the question, answered Cancel.
-    const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare?";
-    EXPECT_EQ(std::count(dialogs.boxes.begin(), dialogs.boxes.end(), question), 1);
-    EXPECT_TRUE(frmMain->isVisible());
+    unsetenv("VAK_THREADS");
+    {
+        // A command that opens no window after its work, which would bring the program back.
+        SCOPED_TRACE("lavoro senza finestre dopo");
+        UserDuringWork user;
+        user.Through(
+            [] {
+                RunLongWorkUnderMeter("Verifiche", [] {
+                    StepMeter(-30);
+                    for (int i = 0; i < 30; ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        StepMeter(1);
+                    }
+                });
+            },
+            dialogs);
+    }
 }
 
 TEST_F(OnTheScreen, TheLargeBuildingsSolidModelOpensUnderTheMeter) {
