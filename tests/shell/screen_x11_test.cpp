@@ -379,13 +379,19 @@ TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
     Settle(100);
 }
 
-// Asks the window to close as a window manager does for its close button or Alt+F4.
-void AskToCloseAsTheWindowManager(QWidget* window) {
+// A message about the window, of 32-bit data.
+xcb_client_message_event_t WindowMessage(QWidget* window, const char* type) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = xcb_window_t(window->winId());
-    event.type = Atom("WM_PROTOCOLS");
+    event.type = Atom(type);
+    return event;
+}
+
+// Asks the window to close as a window manager does for its close button or Alt+F4.
+void AskToCloseAsTheWindowManager(QWidget* window) {
+    xcb_client_message_event_t event = WindowMessage(window, "WM_PROTOCOLS");
     event.data.data32[0] = Atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(XConnection(), 0, event.window, XCB_EVENT_MASK_NO_EVENT,
@@ -661,11 +667,7 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {
 
 // Asks the window manager to iconify a window, as its minimise button does.
 void AskToIconifyAsTheUser(QWidget* window) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    event.type = Atom("WM_CHANGE_STATE");
+    xcb_client_message_event_t event = WindowMessage(window, "WM_CHANGE_STATE");
     event.data.data32[0] = 3; // IconicState
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(XConnection())).data->root;
     xcb_send_event(XConnection(), 0, root,
