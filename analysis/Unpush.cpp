@@ -769,6 +769,8 @@ bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const Scan
     std::condition_variable ended;
     int finished = 0;
     auto work = [&] {
+        // The worker's copy of the walls and its packed storeys, in huge pages of its own.
+        const ArenaScope arena;
         Workspace ws;
         for (int j = next++; j < cases; j = next++) {
             const int d = j / angles, k = j % angles;
@@ -840,6 +842,8 @@ void RunPushover() {
     } aside(*a);
     const ScanCarry start = TakeCarry(*a);
     ParModelTables& model = *a->model;
+    // The set-ups' copies of the walls and the cases run here, in huge pages of their own.
+    const ArenaScope arena;
 
     // The set-up of each distribution; the cases of one start from it and do not depend on
     // what the cases before them left in the segments and storeys.
