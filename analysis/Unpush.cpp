@@ -55,7 +55,7 @@ constexpr int kMaxThreads = 64;
 constexpr std::chrono::milliseconds kMeterPoll{50};
 
 // The meter's steps of the pushover cases, kCaseMeterSteps a case: as its scan records a limit
-// state, up to the state's number, and the rest when it ends. On for RunPushover's cases alone;
+// state, up to the state's number and one, and the rest when it ends. On for RunPushover's cases alone;
 // a worker's steps go to a counter that the thread which owns the meter passes on.
 struct CaseMeter {
     bool on = false;
@@ -535,6 +535,7 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
     a.PackSegments();
     a.CurvePointAt(1, b->curve[1]);
     a.RecordLimitState(d, 0, k);
+    StepCase(1);
     a.residualTolerance = a.unitLoadWork * kToleranceFactor;
     a.InitStep(kFirstStep);
 
@@ -552,7 +553,7 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
         a.iterationTotal = SaturatedSum(a.iterationTotal, iterations);
         a.CommitStep();
         const int state = CheckLimitStates(a, d, k, a.stepIndex == 2 ? &out.inherited : nullptr);
-        StepCase(state);
+        if (state > 0) StepCase(state + 1);
         a.CurvePointAt(a.stepIndex, b->curve[static_cast<size_t>(a.stepIndex)]);
         if (state == 6) break;
     }

@@ -277,40 +277,75 @@ BENCHMARK(BM_LargeFirstAnalysis)
     ->Iterations(7);
 
 // The program's meter repaints at every call, about 0.4 ms on this machine; the hub lets it
-// repaint at most every 30 ms.
+// repaint at most every 30 ms. It keeps when its bar first moved after it opened and the longest
+// the bar stood still while open.
 class RepaintingMeter : public Host {
 public:
+    using Clock = std::chrono::steady_clock;
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void ShowMessage(const std::string&, const std::string&, Icon) override {}
-    void ShowMeter(const std::string&) override { Paint(); }
-    void StepMeter(int) override {
+    void ShowMeter(const std::string& caption) override {
+        Paint();
+        const auto now = Clock::now();
+        if (caption.empty()) {
+            Still(now);
+            m_open = false;
+        } else if (!m_open) {
+            m_open = true;
+            m_opened = m_moved = now;
+            m_firstStep = -1;
+        }
+    }
+    void StepMeter(int n) override {
         Paint();
         ++calls;
+        if (n <= 0 || !m_open) return;
+        const auto now = Clock::now();
+        if (m_firstStep < 0) {
+            m_firstStep = Ms(now - m_opened);
+            firstStepMs = std::max(firstStepMs, m_firstStep);
+        }
+        Still(now);
+        m_moved = now;
     }
     void RefreshPanelProperties() override {}
     bool MeterRepaints() const override { return true; }
     int calls = 0;
+    double firstStepMs = 0, longestStillMs = 0; // the most of every run
 
 private:
+    static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+    void Still(Clock::time_point now) { longestStillMs = std::max(longestStillMs, Ms(now - m_moved)); }
     static void Paint() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(400);
-        while (std::chrono::steady_clock::now() < until) {
+        const auto until = Clock::now() + std::chrono::microseconds(400);
+        while (Clock::now() < until) {
         }
     }
+    bool m_open = false;
+    Clock::time_point m_opened{}, m_moved{};
+    double m_firstStep = -1;
 };
 
+// Argument: the copies of the house in the row.
 void BM_LargeAnalysisCommandWithMeter(benchmark::State& state) {
-    if (!BuildLarge(state)) return;
+    if (!BuildLarge(state, static_cast<int>(state.range(0)))) return;
     RepaintingMeter meter;
     Host* previous = SetHost(&meter);
     for (auto _ : state)
         AnalysisCommandFromScratch();
     state.counters["meter calls"] =
         benchmark::Counter(meter.calls, benchmark::Counter::kAvgIterations);
+    state.counters["first step ms"] = meter.firstStepMs;
+    state.counters["longest still ms"] = meter.longestStillMs;
     SetHost(previous);
     FreeModel();
 }
-BENCHMARK(BM_LargeAnalysisCommandWithMeter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeAnalysisCommandWithMeter)
+    ->ArgName("copies")
+    ->Arg(9)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A node moved by 10 mm and back: each move refits what hangs on the node and reports to the
 // hub, which checks the model and generates the analysis model again.
