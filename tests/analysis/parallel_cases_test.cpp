@@ -133,7 +133,9 @@ TEST(ParallelCases, AnalysisMeterFillsEveryRangeAndMovesWithinTheCases) {
         EXPECT_GT(ranges[0].size(), 2u) << "the early phases step one by one";
         const int cases = analisi->distributionCount * analisi->angleCount;
         EXPECT_EQ(ranges[1].front(), cases * kCaseMeterSteps);
-        if (std::string(threads) == "1") EXPECT_GT(static_cast<int>(ranges[1].size()) - 1, cases);
+        if (std::string(threads) == "1") {
+            EXPECT_GT(static_cast<int>(ranges[1].size()) - 1, cases);
+        }
     }
     FreeModel();
 }
