@@ -567,8 +567,13 @@ struct WorstValues {
     double axial, moment, vu, mu;
 };
 
-std::vector<WorstValues> TakeWorst(cAnalisi& a) {
-    std::vector<WorstValues> out;
+ArenaVector<WorstValues> TakeWorst(cAnalisi& a) {
+    ArenaVector<WorstValues> out;
+    // Made once at its size: a scope's mappings keep what a growing array leaves behind.
+    size_t segments = 0;
+    for (int level = 1; level < LevelsOf(a); ++level)
+        segments += static_cast<size_t>(std::max<int>(a.segmentCounts[static_cast<size_t>(level)], 0));
+    out.reserve(segments);
     ForEachStorey(a, [&](int, StoreyRec&, LevelWalls walls) {
         ForEachSegmentOf(walls, [&](const SegmentRec& s) {
             out.push_back({s.axialForce, s.f1 * s.effHeight * 0.5, s.vu, s.mu});
@@ -577,7 +582,7 @@ std::vector<WorstValues> TakeWorst(cAnalisi& a) {
     return out;
 }
 
-void PutWorst(cAnalisi& a, const std::vector<WorstValues>& values) {
+void PutWorst(cAnalisi& a, const ArenaVector<WorstValues>& values) {
     size_t i = 0;
     ForEachStorey(a, [&](int, StoreyRec&, LevelWalls walls) {
         ForEachSegmentOf(walls, [&](SegmentRec& s) {
@@ -725,7 +730,7 @@ struct CaseOutcome {
     Inherited inherited = Inherited::Unread;
     ScanCarry entry, exit;
     double pga = kNoWorst; // SLV PGA factor, for the worst angle
-    std::vector<WorstValues> worst;
+    ArenaVector<WorstValues> worst; // in the mappings of the thread that ran the case
 };
 
 // Whether a case run with o.entry could have come out otherwise with the true carried values.
