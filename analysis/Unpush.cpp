@@ -55,8 +55,8 @@ constexpr int kMaxThreads = 64;
 constexpr std::chrono::milliseconds kMeterPoll{50};
 
 // The meter's steps of the pushover cases, kCaseMeterSteps a case: as its scan records a limit
-// state, up to the state's number and one, and the rest when it ends. On for RunPushover's cases alone;
-// a worker's steps go to a counter that the thread which owns the meter passes on.
+// state, up to the state's number and one, and the rest when it ends. On for RunPushover's
+// cases alone; a worker's steps go to a counter that the thread which owns the meter passes on.
 struct CaseMeter {
     bool on = false;
     std::atomic<int>* counter = nullptr; // null: the meter is stepped here
@@ -572,7 +572,8 @@ ArenaVector<WorstValues> TakeWorst(cAnalisi& a) {
     // Made once at its size: a scope's mappings keep what a growing array leaves behind.
     size_t segments = 0;
     for (int level = 1; level < LevelsOf(a); ++level)
-        segments += static_cast<size_t>(std::max<int>(a.segmentCounts[static_cast<size_t>(level)], 0));
+        segments +=
+            static_cast<size_t>(std::max<int>(a.segmentCounts[static_cast<size_t>(level)], 0));
     out.reserve(segments);
     ForEachStorey(a, [&](int, StoreyRec&, LevelWalls walls) {
         ForEachSegmentOf(walls, [&](const SegmentRec& s) {

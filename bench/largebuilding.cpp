@@ -314,8 +314,12 @@ public:
     double firstStepMs = 0, longestStillMs = 0; // the most of every run
 
 private:
-    static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-    void Still(Clock::time_point now) { longestStillMs = std::max(longestStillMs, Ms(now - m_moved)); }
+    static double Ms(Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
+    void Still(Clock::time_point now) {
+        longestStillMs = std::max(longestStillMs, Ms(now - m_moved));
+    }
     static void Paint() {
         const auto until = Clock::now() + std::chrono::microseconds(400);
         while (Clock::now() < until) {

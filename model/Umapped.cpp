@@ -26,7 +26,9 @@ namespace {
 constexpr size_t kHuge = ZeroedBlock::kHugePage;
 std::atomic<bool> refuseMappings{false};
 
-constexpr size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+constexpr size_t RoundUp(size_t n, size_t unit) {
+    return (n + unit - 1) / unit * unit;
+}
 
 // A mapping of at least bytes, aligned to and a whole number of huge pages and advised for
 // them; null when the system refuses it. Its length goes to length.
@@ -59,7 +61,9 @@ ZeroedBlock::ZeroedBlock(size_t bytes) : m_size(bytes) {
     if (!m_data) throw std::bad_alloc();
 }
 
-ZeroedBlock::~ZeroedBlock() { Release(); }
+ZeroedBlock::~ZeroedBlock() {
+    Release();
+}
 
 ZeroedBlock::ZeroedBlock(ZeroedBlock&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
@@ -76,8 +80,10 @@ ZeroedBlock& ZeroedBlock::operator=(ZeroedBlock&& other) noexcept {
 }
 
 void ZeroedBlock::Release() noexcept {
-    if (m_mapped) ::munmap(m_data, m_mapped);
-    else std::free(m_data);
+    if (m_mapped)
+        ::munmap(m_data, m_mapped);
+    else
+        std::free(m_data);
     m_data = nullptr;
     m_size = m_mapped = 0;
 }
@@ -120,7 +126,9 @@ void Drop(Chunk* c) noexcept {
 
 } // namespace
 
-ArenaScope::ArenaScope() : m_outer(currentScope) { currentScope = this; }
+ArenaScope::ArenaScope() : m_outer(currentScope) {
+    currentScope = this;
+}
 
 ArenaScope::~ArenaScope() {
     currentScope = m_outer;
@@ -132,9 +140,8 @@ void* ArenaScope::Take(size_t bytes) {
     const size_t need = RoundUp(bytes, kHead) + kHead;
     if (ArenaScope* s = currentScope) {
         if (!s->m_chunk || s->m_next + need > s->m_chunk->length) {
-            const size_t length = std::max(kFirstBlock + need,
-                                           std::min(s->m_grown ? 2 * s->m_grown : kHuge,
-                                                    kLargestChunk));
+            const size_t length = std::max(
+                kFirstBlock + need, std::min(s->m_grown ? 2 * s->m_grown : kHuge, kLargestChunk));
             size_t mapped = 0;
             if (void* m = MapZeroed(length, mapped)) {
                 Drop(s->m_chunk);
@@ -174,7 +181,9 @@ bool ArenaScope::InMapping(const void* block) noexcept {
     return block && HeadOf(const_cast<void*>(block)) != nullptr;
 }
 
-void ArenaScope::RefuseMappings(bool refuse) { refuseMappings = refuse; }
+void ArenaScope::RefuseMappings(bool refuse) {
+    refuseMappings = refuse;
+}
 
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)

@@ -59,7 +59,9 @@ TEST(MappedMemory, ZeroedBlockOfAHugePageOrMoreIsAMappingOfItsOwn) {
     const struct {
         size_t bytes;
         bool mapped;
-    } rows[] = {{100, false}, {ZeroedBlock::kHugePage - 1, false}, {ZeroedBlock::kHugePage, true},
+    } rows[] = {{100, false},
+                {ZeroedBlock::kHugePage - 1, false},
+                {ZeroedBlock::kHugePage, true},
                 {3 * ZeroedBlock::kHugePage + 5, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
