@@ -108,13 +108,17 @@ constexpr size_t kLargestChunk = size_t{32} << 20;
 
 thread_local ArenaScope* currentScope = nullptr;
 
-// The heads are read and written outside the blocks the sanitizer is told of.
+// The heads lie outside the blocks the sanitizer is told of: read and written here alone.
 #if defined(__SANITIZE_ADDRESS__)
-__attribute__((no_sanitize_address))
+#define VAK_HEAD_ACCESS __attribute__((no_sanitize_address))
+#else
+#define VAK_HEAD_ACCESS
 #endif
-Chunk*&
-HeadOf(void* block) {
-    return *reinterpret_cast<Chunk**>(static_cast<char*>(block) - kHead);
+VAK_HEAD_ACCESS Chunk* HeadOf(const void* block) {
+    return *reinterpret_cast<Chunk* const*>(static_cast<const char*>(block) - kHead);
+}
+VAK_HEAD_ACCESS void SetHead(void* block, Chunk* c) {
+    *reinterpret_cast<Chunk**>(static_cast<char*>(block) - kHead) = c;
 }
 
 void Drop(Chunk* c) noexcept {
@@ -155,13 +159,13 @@ void* ArenaScope::Take(size_t bytes) {
             char* block = reinterpret_cast<char*>(s->m_chunk) + s->m_next + kHead;
             s->m_next += need;
             s->m_chunk->users.fetch_add(1, std::memory_order_relaxed);
-            HeadOf(block) = s->m_chunk;
+            SetHead(block, s->m_chunk);
             VAK_UNPOISON(block, bytes);
             return block;
         }
     }
     char* block = static_cast<char*>(::operator new(need)) + kHead;
-    HeadOf(block) = nullptr;
+    SetHead(block, nullptr);
     return block;
 }
 
@@ -178,7 +182,7 @@ void ArenaScope::Release(void* block, size_t bytes) noexcept {
 }
 
 bool ArenaScope::InMapping(const void* block) noexcept {
-    return block && HeadOf(const_cast<void*>(block)) != nullptr;
+    return block && HeadOf(block) != nullptr;
 }
 
 void ArenaScope::RefuseMappings(bool refuse) {
