@@ -76,14 +76,18 @@ TEST(MappedMemory, ZeroedBlockOfAHugePageOrMoreIsAMappingOfItsOwn) {
             std::memset(data, 0xA5, row.bytes);
             if (!row.mapped) continue;
             EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % ZeroedBlock::kHugePage, 0u);
-            if (HugePagesOnRequest()) EXPECT_TRUE(AdvisedForHugePages(data));
+            if (HugePagesOnRequest()) {
+                EXPECT_TRUE(AdvisedForHugePages(data));
+            }
             // Moved, the mapping goes with the block and is freed once.
             ZeroedBlock moved = std::move(block);
             EXPECT_EQ(moved.Data(), data);
             EXPECT_EQ(block.Data(), nullptr);
             EXPECT_FALSE(block.Mapped());
         }
-        if (row.mapped) EXPECT_FALSE(IsMapped(data)) << "freed, the mapping is given back";
+        if (row.mapped) {
+            EXPECT_FALSE(IsMapped(data)) << "freed, the mapping is given back";
+        }
     }
     EXPECT_EQ(ZeroedBlock(0).Data(), nullptr);
 }
@@ -102,7 +106,9 @@ TEST(MappedMemory, ScopeArraysLieInMappingsGivenBackWithTheirLastArray) {
             starts.push_back(arrays.back().data());
             ASSERT_TRUE(ArenaScope::InMapping(arrays.back().data()));
         }
-        if (HugePagesOnRequest()) EXPECT_TRUE(AdvisedForHugePages(arrays.front().data()));
+        if (HugePagesOnRequest()) {
+            EXPECT_TRUE(AdvisedForHugePages(arrays.front().data()));
+        }
         {
             // An inner scope is the current one while it lives.
             const ArenaScope inner;
