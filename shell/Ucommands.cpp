@@ -30,9 +30,9 @@ constexpr int kAnalysisCaption = 9120;
 constexpr int kNoAnalysisModel = 9121;
 constexpr int kCheckCaption = 9128;
 constexpr int kCheckPassed = 9129;
-// The meter's steps before the pushover, which has a range of its own: the check and
-// generation, then the phases of AnalyseModel up to the pushover.
-constexpr int kEarlySteps = 5;
+// The meter's steps before the local checks and the pushover, which have ranges of their own:
+// the check and generation, then the phases of AnalyseModel up to them.
+constexpr int kEarlySteps = 4;
 
 // A fresh model check and generation of the analysis model. The invalidation generates it
 // itself when the open grids are valid; a second generation would check and build the same
@@ -73,7 +73,6 @@ bool AnalyseModel() {
     SetupElasticStoreys();
     StepMeter(1);
     RunStaticLocalChecks();
-    StepMeter(1);
     bool sound = AnalysisResultsFinite() && StoreyWeightsFound();
     if (sound && SeismicZone() != 0) {
         // A saved project records how many incidence angles its stored results hold.

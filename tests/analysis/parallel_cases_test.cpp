@@ -101,8 +101,8 @@ TEST(ParallelCases, ThreadCountFollowsTheCpusTheProcessMayRunOn) {
 }
 
 // The analysis command's meter, on one thread and on several: each range it is given is filled
-// exactly, the phases before the pushover step a range of their own, and the pushover's range
-// gives each case its steps. On one thread a case steps as its scan records limit states, before
+// exactly, the phases before the local checks step a range of their own, and the pushover's
+// range gives each case its steps. On one thread a case steps as its scan records limit states, before
 // it ends: more steps than cases.
 TEST(ParallelCases, AnalysisMeterFillsEveryRangeAndMovesWithinTheCases) {
     for (const char* threads : {"1", "4"}) {
@@ -118,23 +118,25 @@ TEST(ParallelCases, AnalysisMeterFillsEveryRangeAndMovesWithinTheCases) {
         AnalysisCommand(windows);
         unsetenv("VAK_THREADS");
         ASSERT_EQ(modelState[6], 1);
-        ASSERT_EQ(host.meter.size(), 3u);
-        EXPECT_EQ(host.meter[1], "Analisi nonlineare pushover a scansione");
-        EXPECT_EQ(host.meter[2], "");
-        // The ranges in order: the one set first, then the pushover's.
+        // The command's own caption, the static local checks', the pushover's, the seismic
+        // local checks', and the meter closed.
+        ASSERT_EQ(host.meter.size(), 5u);
+        EXPECT_EQ(host.meter[2], "Analisi nonlineare pushover a scansione");
+        EXPECT_EQ(host.meter[4], "");
+        // Their ranges in the same order, each with the steps that follow it.
         std::vector<std::vector<int>> ranges;
         for (int n : host.steps) {
             if (n < 0) ranges.emplace_back(1, -n);
             else if (!ranges.empty()) ranges.back().push_back(n);
         }
-        ASSERT_EQ(ranges.size(), 2u);
+        ASSERT_EQ(ranges.size(), 4u);
         for (const std::vector<int>& r : ranges)
             EXPECT_EQ(std::accumulate(r.begin() + 1, r.end(), 0), r.front());
         EXPECT_GT(ranges[0].size(), 2u) << "the early phases step one by one";
         const int cases = analisi->distributionCount * analisi->angleCount;
-        EXPECT_EQ(ranges[1].front(), cases * kCaseMeterSteps);
+        EXPECT_EQ(ranges[2].front(), cases * kCaseMeterSteps);
         if (std::string(threads) == "1") {
-            EXPECT_GT(static_cast<int>(ranges[1].size()) - 1, cases);
+            EXPECT_GT(static_cast<int>(ranges[2].size()) - 1, cases);
         }
     }
     FreeModel();
