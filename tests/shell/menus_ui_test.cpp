@@ -410,7 +410,7 @@ TEST_F(MainCommands, SaveHonoursTheUsersFileModes) {
         frmMain->fileName = locked;
         expect(!frmMain->F_SalvaClick(), "the 0444 project was saved");
         const std::vector<std::string> refused{
-            "Salva file|" + WriteFailureText(locked, std::strerror(EACCES))};
+            "Salva file|" + Cp1252ToUtf8(WriteFailureText(locked, std::strerror(EACCES)))};
         expect(dialogs.boxes == refused, "the refusal was not told with the system's reason");
         expect(ReadFile(locked) == earlier && modelState[0] == 0, "the 0444 project changed");
 
