@@ -21,16 +21,27 @@ TSAN_X11_TESTS ?= *LongAnalysis*:*LongCommandsOfTheResults*:*3dView*
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
+# A value for the shell in single quotes, its own single quotes kept: paths with blanks, quotes
+# or a '$' reach the command as they are.
+shell_quote = '$(subst ','\'',$(1))'
+# The suppressions file in quotes inside the options, which the sanitizers' option parser takes
+# whole, blanks and all.
+TSAN_SETTINGS = $(call shell_quote,halt_on_error=1 suppressions="$(CURDIR)/tests/support/tsan.supp")
 # How the program is built for `make run` (the package's Release at -O2 gives the same analysis):
 # the benchmarks are built the same way, so that they measure what the user runs.
 PROGRAM_BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps run test tsan bench fuzz clean
+.PHONY: all deps deps-run run test tsan bench fuzz clean
 
 all: test
 
+# What building and running the program needs, and what the tests, benchmarks and checks need
+# besides (tools/install-deps.sh --run and --test).
+deps-run:
+	@bash tools/install-deps.sh --run
+
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh --test
 
 test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_SANITIZE=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
@@ -40,19 +51,19 @@ test: deps
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_TSAN=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_shell_ui test_shell_x11 test_view3d_gl
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=$(TSAN_SETTINGS) \
 	  QT_QPA_PLATFORM=offscreen ./test_shell_ui --gtest_filter='$(TSAN_UI_TESTS)'
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
-	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER=$(CURDIR)/$(TSAN_BUILD)/bin \
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=$(TSAN_SETTINGS) \
+	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
 	  ../tools/xvfb-wm.sh none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
-	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(CURDIR)/$(TSAN_BUILD)/bin \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" ./test_view3d_gl
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=$(TSAN_SETTINGS) \
+	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
+	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl
 
-run: deps
+run: deps-run
 	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
 	cmake --build $(RUN_BUILD) -j$(JOBS) --target vak
-	$(RUN_BUILD)/bin/vak $(FILE)
+	$(RUN_BUILD)/bin/vak $(if $(FILE),$(call shell_quote,$(FILE)))
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_BENCH=ON

@@ -32,7 +32,8 @@ set(CPACK_PACKAGE_VENDOR "Gruppo di sviluppo Vak 2000")
 set(CPACK_PACKAGE_CONTACT "Gruppo di sviluppo Vak 2000")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Analisi statica e sismica di edifici in muratura (NTC 2008, D.M. 1996, D.M. 1987)")
-set(CPACK_PACKAGE_DESCRIPTION
+# One text: two strings given to set() would be joined by a ';'.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Vak 2000 descrive un edificio in muratura a piu' piani, ne esegue le verifiche statiche, "
     "l'analisi modale e l'analisi pushover, e stampa la relazione di calcolo e le tavole.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

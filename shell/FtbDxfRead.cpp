@@ -177,7 +177,9 @@ void TtbDxfRead::BtnApriClick() {
     PFileDialog dialog;
     dialog.title = LoadStr(26521);
     dialog.filters = {{LoadStr(kFilter), "*.dxf"}};
-    dialog.initialDir = ".";
+    // A literal assigned to the string trips g++ 12's -Wrestrict at -O2 (a false alarm); a string
+    // moved in does not.
+    dialog.initialDir = std::string(".");
     if (!RunFileDialog(dialog)) return;
     OpenDxfBackground(dialog.fileName, Controls());
     LbName->setText(FromCp1252(LoadStr(kOpenFile) + dxfFileName));

@@ -23,5 +23,5 @@ if locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; then
   export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
-xvfb-run -a -s "-screen 0 1200x800x24" \
+tools/xvfb-wm.sh none 1200x800 \
   "$build/guideshots" "$root/$build/bin" "$root/examples/casa-tre-piani.vak" "$out"

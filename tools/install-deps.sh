@@ -1,23 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running the program need.
-# Safe to run again: only missing packages are installed.
+# Installs the Debian packages that building and running the program need (--run, for
+# `make run`), or those and what the tests, the benchmarks and the checks need besides (--test,
+# the default, for `make test`). Safe to run again: only missing packages are installed.
+#
+#     tools/install-deps.sh [--run | --test]
+#
+# Not run as root, it installs through sudo where the user may use it; otherwise it names the
+# missing packages and the command to run as root, and stops.
 set -euo pipefail
 
-packages=(
+what=test
+case "${1:-}" in
+  --run) what=run ;;
+  --test | "") what=test ;;
+  *) echo "usage: $0 [--run | --test]" >&2; exit 2 ;;
+esac
+
+run_packages=(
   build-essential g++ cmake make pkg-config
-  qt6-base-dev libqt6opengl6-dev libqt6test6 qt6-svg-dev libgl-dev libglu1-mesa-dev
+  qt6-base-dev libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
   libjpeg-dev
+  # a few requests to the X server that Qt does not offer
+  libxcb1-dev
   # Arial, Times New Roman and Courier New as the report lays its pages out for them: fonts of
   # the same widths (DejaVu, the only fonts of a bare system, is wider and overruns the columns)
   fonts-liberation2
   # the Italian texts of Qt's own dialogs, loaded at start-up
   qt6-translations-l10n
+)
+test_packages=(
+  libqt6test6
   # the install and Debian package checks: desktop entry, library dependencies, window list
   desktop-file-utils dpkg-dev x11-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
   # the window tests type keys through the X server
-  libx11-dev libxcb1-dev
+  libx11-dev
   # a window manager for the window tests on the X server (openbox would bring Ghostscript's
   # fonts, which change the fonts the program draws its texts with); twm does not start without
   # the X fonts of xfonts-base, only recommended by xvfb
@@ -31,6 +49,8 @@ packages=(
   # the pages Writer lays the report out on, read back from its PDF
   poppler-utils
 )
+packages=("${run_packages[@]}")
+if [ "$what" = test ]; then packages+=("${test_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -39,22 +59,76 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The number parsing tests also run under an Italian locale.
+need_locale=
+if [ "$what" = test ] && ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$' && [ -f /etc/locale.gen ]; then
+  need_locale=1
 fi
 
-# The number parsing tests also run under an Italian locale.
-if ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  if [ -f /etc/locale.gen ]; then
-    "${sudo_cmd[@]}" sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen
-    grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen || echo 'it_IT.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
-    "${sudo_cmd[@]}" locale-gen >/dev/null || true
+[ ${#missing[@]} -gt 0 ] || [ -n "$need_locale" ] || exit 0
+
+# What root has to run, as one command line.
+steps=()
+if [ ${#missing[@]} -gt 0 ]; then
+  steps+=("apt-get update && apt-get install -y --no-install-recommends ${missing[*]}")
+fi
+if [ -n "$need_locale" ]; then
+  steps+=("sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen && locale-gen")
+fi
+root_command=${steps[0]}
+for s in "${steps[@]:1}"; do root_command+=" && $s"; done
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  # sudo asks for the password at a terminal; without one it must not need it.
+  sudo_ok=
+  if command -v sudo >/dev/null 2>&1; then
+    if [ -t 0 ] || sudo -n true >/dev/null 2>&1; then sudo_ok=1; fi
   fi
+  if [ -z "$sudo_ok" ]; then
+    {
+      if [ ${#missing[@]} -gt 0 ]; then
+        echo "install-deps: these Debian packages are missing: ${missing[*]}"
+      fi
+      if [ -n "$need_locale" ]; then
+        echo "install-deps: the Italian locale (it_IT.UTF-8), which the tests use, is missing"
+      fi
+      if command -v sudo >/dev/null 2>&1; then
+        echo "install-deps: sudo would ask for a password, and there is no terminal to type it: as root, run"
+      else
+        echo "install-deps: there is no sudo here: as root, run"
+      fi
+      echo
+      echo "    su -c \"$root_command\""
+      echo
+      echo "install-deps: then run make again."
+    } >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+
+fail() {
+  {
+    echo "install-deps: $1"
+    echo "install-deps: run as root:"
+    echo
+    echo "    $root_command"
+  } >&2
+  exit 1
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq || fail "apt-get update failed"
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    fail "the packages could not be installed"
+fi
+
+if [ -n "$need_locale" ]; then
+  "${as_root[@]}" sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'it_IT.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  "${as_root[@]}" locale-gen >/dev/null || true
 fi

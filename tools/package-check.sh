@@ -30,6 +30,12 @@ for f in usr/bin/vak usr/lib/vak2000/vak usr/lib/vak2000/TabellaSismica08.res \
   usr/share/icons/hicolor/scalable/apps/vak2000.svg; do
   [ -e "$scratch/$f" ] || { echo "package-check: $f missing from the package" >&2; exit 1; }
 done
+# The description as written, one text (no list of CMake's, joined by ';').
+description=$(dpkg-deb -f "$deb" Description)
+echo "$description"
+case "$description" in
+  *";"*) echo "package-check: a ';' in the description" >&2; exit 1 ;;
+esac
 # What the program needs at run time and loads by name comes with the package's dependencies.
 for dep in qt6-translations-l10n fonts-liberation2 libqt6svg6 libqt6widgets6; do
   dpkg-deb -f "$deb" Depends | grep -q "$dep" || { echo "package-check: no dependency on $dep" >&2; exit 1; }
@@ -41,7 +47,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export HOME="$scratch/home"
 mkdir -p "$HOME"
 example="$root/examples/casa-tre-piani.vak"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+tools/xvfb-wm.sh none 1280x1024 bash -c '
   "$1/usr/bin/vak" "$2" >"$3" 2>&1 &
   pid=$!
   for _ in $(seq 1 60); do

@@ -35,7 +35,8 @@ export VAK_PROGRAM_FOLDER="$root/$build/bin"
 supp=$(mktemp)
 trap 'rm -f "$supp"' EXIT
 { cat tests/support/lsan-qt.supp tests/view3d/lsan-gl.supp; echo "leak:libdbus-1.so"; } >"$supp"
-export LSAN_OPTIONS="suppressions=$supp"
+# In quotes inside the options, which the sanitizers take whole: TMPDIR may hold a blank.
+export LSAN_OPTIONS="suppressions='$supp'"
 passed=0
 for size in 1600x1000 1366x768; do
   size_shot="${shot%.png}-$size.png"

@@ -22,7 +22,12 @@ case "$wm" in
   *) echo "xvfb-wm: unknown window manager $wm" >&2; exit 2 ;;
 esac
 export VAK_SCREEN=$size VAK_WM=$wm VAK_TWMRC="$(cd "$(dirname "$0")" && pwd)/twmrc"
-exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
+# xvfb-run hands its authority file to Xvfb unquoted, and makes it under TMPDIR (a test's own
+# folder, in a checkout whose path may hold blanks): it is given one in /tmp.
+auth=$(mktemp -d /tmp/vak-xvfb.XXXXXX)
+trap 'rm -rf "$auth"' EXIT
+rc=0
+xvfb-run -a -f "$auth/Xauthority" -s "-screen 0 ${size}x24" bash -c '
   set -u
   wm_log=$(mktemp)
   trap '"'"'rm -f "$wm_log"'"'"' EXIT
@@ -70,4 +75,5 @@ exec xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     wait "$wm_pid" 2>/dev/null
   fi
   exit $rc
-' xvfb-wm "$@"
+' xvfb-wm "$@" || rc=$?
+exit $rc

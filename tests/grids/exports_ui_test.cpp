@@ -184,7 +184,10 @@ TEST_P(LocaleExports, CalcOfTheLocaleReadsEveryNumberOfTheTablesAndTheCurves) {
         EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
         EXPECT_TRUE(host.messages.empty()) << host.messages.front();
 
-        const auto tables = calccheck::ReadTabbed(tableFiles, italian, calccheck::Charset::Utf16);
+        const calccheck::Reading tableReading =
+            calccheck::ReadTabbed(tableFiles, italian, calccheck::Charset::Utf16);
+        ASSERT_EQ(tableReading.failure, "");
+        const std::vector<calccheck::Sheet>& tables = tableReading.sheets;
         size_t numbers = 0;
         for (size_t k = 0; k < tables.size(); ++k) {
             const Shown& s = shown[k];
@@ -253,7 +256,10 @@ TEST_P(LocaleExports, CalcOfTheLocaleReadsEveryNumberOfTheTablesAndTheCurves) {
             EXPECT_GT(DecimalSeparatorsIn(xml, '.'), 0) << file;
         }
 
-        const auto read = calccheck::ReadTabbed(curveFiles, italian, calccheck::Charset::Utf8);
+        const calccheck::Reading curveReading =
+            calccheck::ReadTabbed(curveFiles, italian, calccheck::Charset::Utf8);
+        ASSERT_EQ(curveReading.failure, "");
+        const std::vector<calccheck::Sheet>& read = curveReading.sheets;
         for (size_t k = 0; k < read.size(); ++k) {
             SCOPED_TRACE(curveFiles[k]);
             const calccheck::Sheet& sheet = read[k];

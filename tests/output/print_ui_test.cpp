@@ -42,6 +42,7 @@
 #include "platform/Pdialogs.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
 #include "shell/Uhost.h"
@@ -497,8 +498,8 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     dialogs.files.push_back({(dir / "Singola.dxf").string(), 1});
     preview->BrnStampaSingolaClick();
     EXPECT_TRUE(fs::exists(dir / "Singola.dxf"));
-    // The status bar says what was written.
-    EXPECT_EQ(statusText, "File DXF scritto: " + (dir / "Singola.dxf").string());
+    // The status bar says what was written (its text in Windows-1252, as the path shows).
+    EXPECT_EQ(statusText, "File DXF scritto: " + Utf8ToCp1252((dir / "Singola.dxf").string()));
     preview->CloseForm();
     Settle(20);
 
@@ -517,7 +518,8 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     }
     EXPECT_FALSE(fs::exists(dir / "Tavola3.dxf"));
     // Of numbered files, the first and the last.
-    EXPECT_EQ(statusText, "File DXF scritti: da " + (dir / "Tavola0.dxf").string() + " a Tavola2.dxf");
+    EXPECT_EQ(statusText,
+              "File DXF scritti: da " + Utf8ToCp1252((dir / "Tavola0.dxf").string()) + " a Tavola2.dxf");
     EXPECT_EQ(tbDprw, nullptr);
     EXPECT_EQ(dxfExportRequested, 0);
 }

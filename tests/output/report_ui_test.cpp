@@ -37,6 +37,7 @@
 #include "platform/Pdialogs.h"
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -273,8 +274,8 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
     EXPECT_EQ(rtf.back(), '}');
     EXPECT_NE(rtf.find(RtfText(LoadStr(50007))), std::string::npos);
-    // The status bar says where the report went.
-    EXPECT_EQ(statusText, "Relazione scritta nel file " + file);
+    // The status bar says where the report went (its text in Windows-1252, as the path shows).
+    EXPECT_EQ(statusText, "Relazione scritta nel file " + Utf8ToCp1252(file));
 
     // A disk that fills up half-way: the report is named with the reason, and the complete
     // report of before stays whole, with nothing left beside it.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include "model/Uetir.h"
 #include "model/Unfiles.h"
 #include "shell/Unflux.h"
+#include "tests/support/OutsideReader.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +62,8 @@ TEST(ExampleBuilder, WritesTheCommittedFileAgain) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string out = (dir / "casa.vak").string();
-    const std::string command = std::string("'") + VAK_MKEXAMPLE + "' '" + out + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const outsidereader::Run built = outsidereader::Start({VAK_MKEXAMPLE, out});
+    ASSERT_TRUE(built.ok()) << VAK_MKEXAMPLE << " " << built.failure();
     const std::vector<char> committed = FileBytes(kExample), rebuilt = FileBytes(out);
     fs::remove_all(dir);
     ASSERT_FALSE(committed.empty());

@@ -300,7 +300,8 @@ TEST_F(MainWindow, CloseQuestion) {
     std::string unwritable = Path("no/such/folder/casa.txt");
     // The file saved, with ".vak", and why it could not be written.
     const std::string saveFailed =
-        "Salva file|" + WriteFailureText(Path("no/such/folder/casa.vak"), std::strerror(ENOENT));
+        "Salva file|" +
+        Cp1252ToUtf8(WriteFailureText(Path("no/such/folder/casa.vak"), std::strerror(ENOENT)));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},
@@ -574,8 +575,8 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsToldOnce) {
     frmMain->SaveIniSettings();
     frmMain->SaveIniSettings();
     EXPECT_EQ(dialogs.boxes,
-              std::vector<std::string>{"Vak 2000|" +
-                                       WriteFailureText(options.iniPath, std::strerror(ENOENT))});
+              std::vector<std::string>{"Vak 2000|" + Cp1252ToUtf8(WriteFailureText(
+                                                         options.iniPath, std::strerror(ENOENT)))});
 }
 
 // The program has Italian texts only: the language items show Italian ticked and offer no other

@@ -116,7 +116,7 @@ protected:
     std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
     // The box of a project save that failed because the folder of the file does not exist.
     std::string SaveFailed(const char* name) const {
-        return "Salva file|" + WriteFailureText(Path(name), std::strerror(ENOENT));
+        return "Salva file|" + Cp1252ToUtf8(WriteFailureText(Path(name), std::strerror(ENOENT)));
     }
     QAction* Action(CommandId id) const { return frmMain->CommandAction(id); }
     // Whether project files can be written by this build.
@@ -410,7 +410,7 @@ TEST_F(MainCommands, SaveHonoursTheUsersFileModes) {
         frmMain->fileName = locked;
         expect(!frmMain->F_SalvaClick(), "the 0444 project was saved");
         const std::vector<std::string> refused{
-            "Salva file|" + WriteFailureText(locked, std::strerror(EACCES))};
+            "Salva file|" + Cp1252ToUtf8(WriteFailureText(locked, std::strerror(EACCES)))};
         expect(dialogs.boxes == refused, "the refusal was not told with the system's reason");
         expect(ReadFile(locked) == earlier && modelState[0] == 0, "the 0444 project changed");
 
@@ -508,9 +508,7 @@ TEST_F(MainCommands, PushoverCurveExport) {
     // A file that cannot be written is named, with the system's reason.
     frmMain->BtnExcelClick();
     EXPECT_EQ(dialogs.boxes,
-              std::vector<std::string>{"Salva file|" + WriteFailureText(
-                                                           Path("no/such/folder/curva.txt"),
-                                                           std::strerror(ENOENT))});
+              std::vector<std::string>{SaveFailed("no/such/folder/curva.txt")});
 }
 
 TEST_F(MainCommands, ToolBarPopup) {

@@ -64,10 +64,17 @@ inline std::vector<Cell> CsvCells(const std::string& line) {
     return cells;
 }
 
-// Every file as Calc of the locale reads it, one sheet each (empty when it could not be read),
-// in one run of LibreOffice with a profile of its own.
-inline std::vector<Sheet> ReadTabbed(const std::vector<std::string>& files, bool italian,
-                                     Charset charset) {
+// What Calc read: one sheet a file, and why it could not read them (empty when it did).
+struct Reading {
+    std::string failure;
+    std::vector<Sheet> sheets;
+};
+
+// Every file as Calc of the locale reads it, one sheet each, in one run of LibreOffice with a
+// profile of its own (program: the LibreOffice to run). A file Calc did not save again is a
+// failure.
+inline Reading ReadTabbed(const std::vector<std::string>& files, bool italian, Charset charset,
+                          const std::string& program = "soffice") {
     namespace fs = std::filesystem;
     const fs::path dir = rtfcheck::Scratch(italian ? "vak_calc_it" : "vak_calc_c");
     fs::remove_all(dir);
@@ -81,30 +88,33 @@ inline std::vector<Sheet> ReadTabbed(const std::vector<std::string>& files, bool
     // Out: ';' between fields, every text quoted, values as they are held, not as shown.
     const std::string out =
         "csv:Text - txt - csv (StarCalc):59,34,76,1,," + language + ",true,true,false";
-    std::string command = "LC_ALL=" + locale + " LANG=" + locale +
-                          " soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-                          " --headless --infilter='" + in + "' --convert-to '" + out +
-                          "' --outdir '" + (dir / "out").string() + "'";
+    std::vector<std::string> argv = {
+        program, "-env:UserInstallation=" + outsidereader::FileUrl(dir / "profile"),
+        "--headless", "--infilter=" + in, "--convert-to", out, "--outdir", (dir / "out").string()};
     // Names of their own, so that two files of one name do not meet in the output folder.
     std::vector<fs::path> copies;
     for (size_t k = 0; k < files.size(); ++k) {
         copies.push_back(dir / ("f" + std::to_string(k) + ".txt"));
         fs::copy_file(files[k], copies.back());
-        command += " '" + copies.back().string() + "'";
+        argv.push_back(copies.back().string());
     }
-    command += " >/dev/null 2>&1";
-    const bool ran = std::system(command.c_str()) == 0;
-    std::vector<Sheet> sheets(files.size());
-    for (size_t k = 0; ran && k < files.size(); ++k) {
-        std::istringstream lines(rtfcheck::ReadWhole(
-            (dir / "out" / copies[k].filename().replace_extension(".csv")).string()));
+    const outsidereader::Run run = outsidereader::Start(
+        argv, outsidereader::Output::Discard, {"LC_ALL=" + locale, "LANG=" + locale});
+    Reading reading;
+    reading.sheets.resize(files.size());
+    if (!run.ok()) reading.failure = program + " " + run.failure();
+    for (size_t k = 0; reading.failure.empty() && k < files.size(); ++k) {
+        const std::string csv =
+            rtfcheck::ReadWhole((dir / "out" / copies[k].filename().replace_extension(".csv")).string());
+        if (csv.empty()) reading.failure = program + " wrote nothing for " + files[k];
+        std::istringstream lines(csv);
         for (std::string line; std::getline(lines, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            sheets[k].push_back(CsvCells(line));
+            reading.sheets[k].push_back(CsvCells(line));
         }
     }
     fs::remove_all(dir);
-    return sheets;
+    return reading;
 }
 
 } // namespace calccheck

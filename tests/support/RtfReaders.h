@@ -6,8 +6,6 @@
 // skip a reader that is missing.
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "resources/Cp1252.h"
+#include "tests/support/OutsideReader.h"
 
 namespace rtfcheck {
 
@@ -220,23 +219,26 @@ struct Reading {
     std::string source; // the reader's output as it wrote it (HTML for pandoc and LibreOffice)
 };
 
-inline bool Installed(const char* program) {
-    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
+inline bool Installed(const char* program) { return outsidereader::Installed(program); }
 
 inline std::string Scratch(const std::string& name) {
     return (std::filesystem::temp_directory_path() / name).string();
 }
 
+// A reading that failed: the reader did not run, failed or wrote nothing.
+inline std::string ReaderFailure(const std::string& reader, const outsidereader::Run& run,
+                                 bool wroteSomething) {
+    if (!run.ok()) return reader + " " + run.failure();
+    if (!wroteSomething) return reader + " wrote nothing";
+    return {};
+}
+
 // unrtf's text output: Latin-1, one line a table row with its cells joined by TABs.
-inline Reading ReadWithUnrtf(const std::string& rtfPath) {
+inline Reading ReadWithUnrtf(const std::string& rtfPath, const std::string& program = "unrtf") {
     Reading r;
-    const std::string out = Scratch("vak_unrtf.txt");
-    const std::string command = "unrtf --text '" + rtfPath + "' > '" + out + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) r.failure = "unrtf failed";
-    const std::string text = Cp1252ToUtf8(ReadWhole(out));
-    std::filesystem::remove(out);
+    const outsidereader::Run run = outsidereader::Start({program, "--text", rtfPath});
+    r.failure = ReaderFailure(program, run, !run.output.empty());
+    const std::string text = Cp1252ToUtf8(run.output);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         Row cells;
@@ -260,30 +262,28 @@ inline Reading FromHtml(const std::string& html) {
     return r;
 }
 
-inline Reading ReadWithPandoc(const std::string& rtfPath) {
-    const std::string out = Scratch("vak_pandoc.html");
-    const std::string command =
-        "pandoc -f rtf -t html -o '" + out + "' '" + rtfPath + "' >/dev/null 2>&1";
-    const bool ran = std::system(command.c_str()) == 0;
-    Reading r = FromHtml(ReadWhole(out));
-    std::filesystem::remove(out);
-    if (!ran) r.failure = "pandoc failed";
+inline Reading ReadWithPandoc(const std::string& rtfPath, const std::string& program = "pandoc") {
+    const outsidereader::Run run =
+        outsidereader::Start({program, "-f", "rtf", "-t", "html", rtfPath});
+    Reading r = FromHtml(run.output);
+    r.failure = ReaderFailure(program, run, !run.output.empty());
     return r;
 }
 
 // LibreOffice Writer's HTML export of the file, with a profile of its own.
-inline Reading ReadWithLibreOffice(const std::string& rtfPath) {
+inline Reading ReadWithLibreOffice(const std::string& rtfPath,
+                                   const std::string& program = "soffice") {
     const std::filesystem::path dir = Scratch("vak_libreoffice");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string command = "soffice -env:UserInstallation=file://" +
-                                (dir / "profile").string() +
-                                " --headless --convert-to html --outdir '" + dir.string() + "' '" +
-                                rtfPath + "' >/dev/null 2>&1";
-    const bool ran = std::system(command.c_str()) == 0;
+    const outsidereader::Run run = outsidereader::Start(
+        {program, "-env:UserInstallation=" + outsidereader::FileUrl(dir / "profile"),
+         "--headless", "--convert-to", "html", "--outdir", dir.string(), rtfPath},
+        outsidereader::Output::Discard);
     const auto html = dir / std::filesystem::path(rtfPath).filename().replace_extension(".html");
-    Reading r = FromHtml(ReadWhole(html.string()));
-    if (!ran || !std::filesystem::exists(html)) r.failure = "LibreOffice did not convert";
+    const std::string source = ReadWhole(html.string());
+    Reading r = FromHtml(source);
+    r.failure = ReaderFailure(program, run, !source.empty());
     std::filesystem::remove_all(dir);
     return r;
 }

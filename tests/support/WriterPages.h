@@ -8,35 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/OutsideReader.h"
 #include "tests/support/RtfReaders.h"
 
 namespace writerpages {
 
 inline bool Available() {
     return rtfcheck::Installed("soffice") && rtfcheck::Installed("pdftotext");
-}
-
-// A path as a shell word.
-inline std::string Quoted(const std::string& path) {
-    std::string q = "'";
-    for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// A path as a file URL: the characters a URL cannot hold as they are, escaped.
-inline std::string FileUrl(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || std::string("/-_.~").find(char(c)) != std::string::npos) {
-            url += char(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
 }
 
 // The lines of every page, blank lines left out; empty when Writer could not convert the file.
@@ -48,13 +26,16 @@ inline std::vector<std::vector<std::string>> Pages(const std::string& rtfPath) {
     const std::string pdf =
         (dir / fs::path(rtfPath).filename().replace_extension(".pdf")).string();
     const std::string text = (dir / "pages.txt").string();
-    const std::string command =
-        "soffice " + Quoted("-env:UserInstallation=" + FileUrl((dir / "profile").string())) +
-        " --headless --convert-to pdf --outdir " + Quoted(dir.string()) + " " + Quoted(rtfPath) +
-        " >/dev/null 2>&1 && pdftotext -layout " + Quoted(pdf) + " " + Quoted(text) +
-        " >/dev/null 2>&1";
+    const outsidereader::Run writer = outsidereader::Start(
+        {"soffice", "-env:UserInstallation=" + outsidereader::FileUrl(dir / "profile"),
+         "--headless", "--convert-to", "pdf", "--outdir", dir.string(), rtfPath},
+        outsidereader::Output::Discard);
+    const outsidereader::Run reader =
+        writer.ok() ? outsidereader::Start({"pdftotext", "-layout", pdf, text},
+                                           outsidereader::Output::Discard)
+                    : writer;
     std::vector<std::vector<std::string>> pages;
-    if (std::system(command.c_str()) == 0) {
+    if (reader.ok()) {
         // pdftotext ends every page with a form feed.
         std::istringstream all(rtfcheck::ReadWhole(text));
         std::string page;

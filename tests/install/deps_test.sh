@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# tools/install-deps.sh as users of every kind meet it, with the system's tools stood in for
+# (dpkg-query, id, sudo, apt-get): a user who cannot become root is told which packages are
+# missing and the command to run as root, and nothing is installed; root, and a user who may use
+# sudo, get the missing packages installed; `make run` asks for the program's packages alone.
+#
+#     deps_test.sh tools/install-deps.sh
+set -uo pipefail
+script=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A PATH of the few real tools the script uses and the stand-ins.
+mkdir "$work/bin"
+for tool in bash grep sed cat tee mkdir touch; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+stub() { printf '#!%s\n%s\n' "$(command -v bash)" "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
+# Installed: every package but those in MISSING.
+stub dpkg-query 'for p in $MISSING; do [ "$p" = "${@: -1}" ] && exit 1; done; echo "install ok installed"'
+stub locale 'echo C; echo it_IT.utf8'
+stub id 'echo "$UID_IS"'
+stub apt-get 'echo "apt-get $*" >>"$CALLS"'
+
+fail=0
+# NAME UID SUDO(none|refuses|works) MODE MISSING -> EXIT, the texts the output must hold and
+# must not ('|' between them).
+check() {
+  local name=$1 uid=$2 sudo=$3 mode=$4 missing=$5 want_exit=$6 must=$7 mustnot=$8
+  rm -f "$work/bin/sudo" "$work/calls"
+  case "$sudo" in
+    refuses) stub sudo 'echo "sudo: a password is required" >&2; exit 1' ;;
+    works) stub sudo '[ "$1" = -n ] && shift; "$@"' ;;
+  esac
+  local out rc
+  out=$(PATH="$work/bin" UID_IS=$uid MISSING=$missing CALLS="$work/calls" \
+    bash "$script" $mode </dev/null 2>&1)
+  rc=$?
+  local calls
+  calls=$(cat "$work/calls" 2>/dev/null)
+  local ok=1
+  [ "$rc" = "$want_exit" ] || { echo "exit $rc, not $want_exit"; ok=0; }
+  local w words
+  IFS='|' read -ra words <<<"$must"
+  for w in "${words[@]}"; do
+    grep -qF -- "$w" <<<"$out$calls" || { echo "\"$w\" not said"; ok=0; }
+  done
+  IFS='|' read -ra words <<<"$mustnot"
+  for w in "${words[@]}"; do
+    if grep -qF -- "$w" <<<"$out$calls"; then echo "\"$w\" said"; ok=0; fi
+  done
+  if [ $ok = 1 ]; then
+    echo "ok: $name"
+  else
+    echo "FAILED: $name"
+    echo "$out" | sed 's/^/    /'
+    [ -z "$calls" ] || echo "$calls" | sed 's/^/    called: /'
+    fail=1
+  fi
+}
+
+check "a user without sudo is told the packages and the root command, nothing installed" \
+  1000 none --test "qt6-base-dev pandoc" 1 \
+  "missing: qt6-base-dev pandoc|su -c \"apt-get update && apt-get install -y --no-install-recommends qt6-base-dev pandoc\"" \
+  "apt-get update -qq|command not found"
+check "a user whom sudo refuses is told the same" \
+  1000 refuses --test "unrtf" 1 "missing: unrtf|apt-get install -y --no-install-recommends unrtf" \
+  "apt-get update -qq"
+check "a user whom sudo lets in gets the packages" \
+  1000 works --test "unrtf" 0 "apt-get install -y -qq --no-install-recommends unrtf" "missing"
+check "root gets them without sudo" \
+  0 none --test "twm" 0 "apt-get install -y -qq --no-install-recommends twm" "missing"
+check "make run asks for the program's packages alone" \
+  1000 none --run "qt6-base-dev pandoc libreoffice-calc-nogui" 1 "missing: qt6-base-dev" \
+  "pandoc|libreoffice"
+check "nothing missing: nothing said or done" 1000 none --test "" 0 "" "apt-get|missing"
+exit $fail
