@@ -36,6 +36,7 @@
 #include "platform/Pdialogs.h"
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -286,7 +287,7 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     }
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0],
-              LoadStr(51150) + "|" + WriteFailureText(file, std::strerror(EFBIG)));
+              LoadStr(51150) + "|" + WriteFailureText(file, SystemErrorText(EFBIG)));
     std::ifstream again(file, std::ios::binary);
     std::stringstream kept;
     kept << again.rdbuf();
