@@ -7,6 +7,8 @@ packages=(
   build-essential g++ cmake make pkg-config
   qt6-base-dev libqt6opengl6-dev libqt6test6 qt6-svg-dev libgl-dev libglu1-mesa-dev
   libjpeg-dev
+  # the project file's checksum (CRC-32)
+  zlib1g-dev
   # Arial, Times New Roman and Courier New as the report lays its pages out for them: fonts of
   # the same widths (DejaVu, the only fonts of a bare system, is wider and overruns the columns)
   fonts-liberation2

@@ -3,8 +3,8 @@
 // writes any file and any folder: a writer's checks of what the user may write are seen only in
 // a process that has given up root. PermissionReport runs a writer, in such a child when the
 // tests run as root, on the two cases a user's modes make:
-//   - a file of mode 0444 in a folder the user may write: refused with the system's reason
-//     (EACCES), the file as it was;
+//   - a file of mode 0444 in a folder the user may write: refused with the reason (EACCES),
+//     the file as it was;
 //   - a file of mode 0644 in a folder of mode 0555: written in place, the same inode, no other
 //     file left in the folder.
 // The report is the list of what did not hold, empty when all did.
@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "resources/Cp1252.h"
 
 namespace ordinaryuser {
 
@@ -203,8 +205,9 @@ inline std::optional<std::string> PermissionReport(const std::filesystem::path& 
         ::chmod(locked.c_str(), 0444);
         std::string reason;
         expect(!write(locked.string(), reason), "a file of mode 0444 was written");
-        expect(reason == std::strerror(EACCES), "the refusal of a 0444 file gave \"" + reason +
-                                                    "\", not \"" + std::strerror(EACCES) + "\"");
+        expect(reason == SystemErrorText(EACCES), "the refusal of a 0444 file gave \"" + reason +
+                                                      "\", not \"" + SystemErrorText(EACCES) +
+                                                      "\"");
         expect(ReadAll(locked) == old, "the 0444 file changed");
         struct stat st {};
         expect(::stat(locked.c_str(), &st) == 0 && (st.st_mode & 07777) == 0444,
@@ -222,12 +225,12 @@ inline std::optional<std::string> PermissionReport(const std::filesystem::path& 
                "a writable file in a folder of mode 0555 was not written: " + reason);
         const std::string now = ReadAll(open);
         expect(now != old && !now.empty(), "the file in the 0555 folder kept its content");
-        // What the writer writes in a folder it may write, for comparison.
+        // What the writer writes over the same file in a folder it may write, for comparison.
         const fs::path fresh = writable / ("fresh-" + name);
+        WriteText(fresh, old);
         reason.clear();
-        expect(write(fresh.string(), reason), "a new file was not written: " + reason);
-        expect(ReadAll(fresh) == now,
-               "the file written in place differs from the one written afresh");
+        expect(write(fresh.string(), reason), "a file was not replaced: " + reason);
+        expect(ReadAll(fresh) == now, "the file written in place differs from the one replaced");
         struct stat after {};
         ::stat(open.c_str(), &after);
         expect(after.st_ino == before.st_ino, "the file in the 0555 folder was replaced");
