@@ -34,38 +34,16 @@
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/model/ProjectBytes.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/ModelFixture.h"
-#include "tests/support/PlanBuild.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/PlanBuild.h"
 
 namespace fs = std::filesystem;
+using namespace projectbytes;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Image() {
-    Bytes out;
-    EXPECT_TRUE(BuildProjectImage(out));
-    return out;
-}
-
-// The image as SaveProject writes it.
-Bytes Sealed(Bytes image) {
-    SealProjectImage(image);
-    return image;
-}
-
-Bytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 // Decodes the record of type T at offset, lets fn change it and encodes it back in place.
 template <class T, class Fn> void Patch(Bytes& b, size_t offset, Fn fn) {

@@ -24,36 +24,15 @@
 #include "model/Usafefile.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
+#include "tests/model/ProjectBytes.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/RefusedCalls.h"
 
 namespace fs = std::filesystem;
+using namespace projectbytes;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-Bytes Image() {
-    Bytes out;
-    EXPECT_TRUE(BuildProjectImage(out));
-    return out;
-}
-
-Bytes Sealed(Bytes image) {
-    SealProjectImage(image);
-    return image;
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;

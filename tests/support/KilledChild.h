@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/OrdinaryUser.h"
+
 namespace killedchild {
 
 struct Run {
@@ -92,15 +94,8 @@ inline bool ChangesFiles(const user_regs_struct& r, bool& isWrite, const char*& 
 inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, int at,
                                      std::string& why) {
     int fds[2];
-    if (::pipe(fds) != 0) {
-        why = std::string("pipe: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        why = std::string("fork: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+    const pid_t child = ordinaryuser::ForkWithPipe(fds, why);
+    if (child < 0) return std::nullopt;
     if (child == 0) {
         ::close(fds[0]);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(3);
@@ -114,12 +109,7 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
             out = "an exception\n";
         }
         ::syscall(SYS_getppid);
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
+        ordinaryuser::SendText(fds[1], out);
         ::_exit(0);
     }
     ::close(fds[1]);
@@ -174,13 +164,7 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
     }
     while (::waitpid(child, &status, 0) > 0) {
     }
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        run.out.append(buf, static_cast<size_t>(n));
-    }
+    run.out = ordinaryuser::ReceiveText(fds[0]);
     ::close(fds[0]);
     return run;
 }

@@ -47,22 +47,51 @@ inline size_t Entries(const std::filesystem::path& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-// Runs body in a child process and returns its text. A body that cannot set up returns "\x01"
-// and why: nullopt, with that why.
-inline std::optional<std::string> InChild(const std::function<std::string()>& body,
-                                          std::string& why) {
-    int fds[2];
+// A child's text through a pipe: written whole, read to its end.
+inline void SendText(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+}
+
+inline std::string ReceiveText(int fd) {
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+// A child with a pipe back to this process (fds[1] the child's end): the child's pid, 0 in the
+// child, -1 with why when there is none.
+inline pid_t ForkWithPipe(int fds[2], std::string& why) {
     if (::pipe(fds) != 0) {
         why = std::string("pipe: ") + std::strerror(errno);
-        return std::nullopt;
+        return -1;
     }
     const pid_t child = ::fork();
     if (child < 0) {
         why = std::string("fork: ") + std::strerror(errno);
         ::close(fds[0]);
         ::close(fds[1]);
-        return std::nullopt;
     }
+    return child;
+}
+
+// Runs body in a child process and returns its text. A body that cannot set up returns "\x01"
+// and why: nullopt, with that why.
+inline std::optional<std::string> InChild(const std::function<std::string()>& body,
+                                          std::string& why) {
+    int fds[2];
+    const pid_t child = ForkWithPipe(fds, why);
+    if (child < 0) return std::nullopt;
     if (child == 0) {
         ::close(fds[0]);
         std::string out;
@@ -75,24 +104,12 @@ inline std::optional<std::string> InChild(const std::function<std::string()>& bo
         } catch (...) {
             out = "an exception\n";
         }
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
+        SendText(fds[1], out);
         // No exit handlers: the parent's leak check and test report are not the child's.
         ::_exit(0);
     }
     ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
+    std::string out = ReceiveText(fds[0]);
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
