@@ -962,16 +962,17 @@ bool cDxfWriter::Close() {
             std::shared_future<bool> placed = c.placed.get_future().share();
             try {
                 c.thread = std::thread([this, &c] { CommitFile(c); });
-            } catch (const std::system_error& e) {
+            } catch (...) {
                 // No thread to commit it: its failure is told, and the files after it in the
                 // run are not put in place either.
+                const std::string reason = DrawingFailureReason();
                 c.out.reset();
                 c.placed.set_value(false);
                 m_lastPlaced = placed;
                 const std::string name = m_fileName;
                 if (WaitCommitted(0)) {
                     m_writeFailed = true;
-                    m_error = SystemErrorText(e.code().value());
+                    m_error = reason;
                     m_fileName = name;
                 }
                 m_lines.Clear();
@@ -1011,8 +1012,11 @@ void cDxfWriter::CommitFile(Committing& c) noexcept {
         placed = written && before && c.out->Commit();
         if (!before) c.out->Abort();
     } catch (...) {
-        c.error = DrawingFailureReason();
         c.out->Abort();
+        try {
+            c.error = DrawingFailureReason();
+        } catch (...) {
+        }
     }
     c.committed = placed;
     c.placed.set_value(placed);
