@@ -372,21 +372,34 @@ void BM_LargeEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeEdit)->Unit(benchmark::kMillisecond);
 
-// The analysed large project written and read back.
+// The analysed large project written and read back. Argument: 0 a save by rename, 1 a save in
+// place (the file has a second name), which puts the whole new content past the end first, 2 a
+// save by rename that first reads the file to see that no other program changed it.
 void BM_LargeSave(benchmark::State& state) {
     if (!BuildLarge(state)) return;
     AnalysisCommandFromScratch();
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "vak_bench_large.vak").string();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "vak_bench_large.vak";
+    const std::filesystem::path link =
+        std::filesystem::temp_directory_path() / "vak_bench_large_link.vak";
     // The first save of a new file finds no room ready for it: not what the loop measures.
-    if (!SaveProject(path)) state.SkipWithError("save failed");
+    ProjectFileNotes notes;
+    if (!SaveProject(path.string(), &notes)) state.SkipWithError("save failed");
+    std::filesystem::remove(link);
+    if (state.range(0) == 1) std::filesystem::create_hard_link(path, link);
+    const FileStamp* since = state.range(0) == 2 ? &notes.stamp : nullptr;
     for (auto _ : state)
-        if (!SaveProject(path)) state.SkipWithError("save failed");
-    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::remove(path.c_str());
+        if (!SaveProject(path.string(), nullptr, since)) state.SkipWithError("save failed");
+    const double size = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["MB"] = size / 1e6;
+    // What the disk holds at most during the save: the new file beside the old one, or in place
+    // the old content (here as large) and the new one past it.
+    state.counters["peakMB"] = 2 * size / 1e6;
+    std::filesystem::remove(link);
+    std::filesystem::remove(path);
     FreeModel();
 }
-BENCHMARK(BM_LargeSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_LargeLoad(benchmark::State& state) {
     if (!BuildLarge(state)) return;

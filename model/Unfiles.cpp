@@ -6,7 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
+
+#include <zlib.h>
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
@@ -31,7 +34,63 @@ enum : int {
     sTruncated = 9365,
     sDamaged = 9366,
     sTextForm = 9367,
+    sIncomplete = 61002,
 };
+
+constexpr char kSealMark[8] = {'V', 'A', 'K', 'C', 'R', 'C', '3', '2'};
+// Where a save in place puts the whole new content ahead of writing it over the start: a
+// multiple of this past the earlier content and the new one.
+constexpr size_t kAheadAlign = 4096;
+
+uint32_t SealCrc(std::span<const uint8_t> image) {
+    static const uint8_t zeros[kProjectSealSize] = {};
+    uLong crc = ::crc32_z(0, nullptr, 0);
+    crc = ::crc32_z(crc, image.data(), kProjectSealAt);
+    crc = ::crc32_z(crc, zeros, kProjectSealSize);
+    crc = ::crc32_z(crc, image.data() + kProjectHeaderSize, image.size() - kProjectHeaderSize);
+    return static_cast<uint32_t>(crc);
+}
+
+// The length a header's seal gives, or nothing when the header carries no seal.
+std::optional<uint64_t> SealedLength(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kProjectHeaderSize ||
+        std::memcmp(bytes.data() + kProjectSealAt, kSealMark, sizeof kSealMark) != 0)
+        return std::nullopt;
+    uint64_t length = 0;
+    for (int i = 7; i >= 0; --i)
+        length = length << 8 | bytes[kProjectSealAt + 12 + static_cast<size_t>(i)];
+    return length;
+}
+
+// Whether the bytes are a whole sealed image: its seal gives their length and checksum.
+bool SealHolds(std::span<const uint8_t> bytes) {
+    const std::optional<uint64_t> length = SealedLength(bytes);
+    if (!length || *length != bytes.size()) return false;
+    uint32_t crc = 0;
+    for (int i = 3; i >= 0; --i)
+        crc = crc << 8 | bytes[kProjectSealAt + 8 + static_cast<size_t>(i)];
+    return crc == SealCrc(bytes);
+}
+
+// The project a file holds. A file without a seal (of an older version, or of an earlier
+// release of this program) is taken as it is. A sealed one is taken only whole: its start up
+// to the sealed length (a save in place that stopped before cutting the file leaves more after
+// it), or else the whole copy such a save put past the earlier content, which it wrote before
+// the start; nothing when neither holds. fromEnd says the copy was taken.
+std::optional<std::span<const uint8_t>> WholeContent(std::span<const uint8_t> file, bool& fromEnd) {
+    fromEnd = false;
+    const std::optional<uint64_t> length = SealedLength(file);
+    if (!length) return file;
+    if (*length <= file.size() && SealHolds(file.first(static_cast<size_t>(*length))))
+        return file.first(static_cast<size_t>(*length));
+    for (size_t at = kAheadAlign; at + kProjectHeaderSize <= file.size(); at += kAheadAlign) {
+        if (SealHolds(file.subspan(at))) {
+            fromEnd = true;
+            return file.subspan(at);
+        }
+    }
+    return std::nullopt;
+}
 
 bool ReadV800a(binio::ByteReader& file, ProjectData& into) {
     return ReadProjectCurrent(file, false, into);
@@ -229,13 +288,25 @@ std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, in
                                               ProjectFileNotes* notes = nullptr) {
     ProjectFileNotes own;
     ProjectFileNotes& n = notes ? *notes : own;
-    binio::ByteReader file(bytes);
     auto header = bytes.first(std::min(bytes.size(), kProjectHeaderSize));
     v = ReadableVersion(header);
     if (v < 0) {
         RefuseHeader(header, bytes.size(), n);
         return nullptr;
     }
+    bool fromEnd = false;
+    const std::optional<std::span<const uint8_t>> whole = WholeContent(bytes, fromEnd);
+    if (!whole) {
+        Failed(n, LoadFailure::Incomplete, bytes.size());
+        return nullptr;
+    }
+    n.recovered = fromEnd;
+    if (fromEnd) v = ReadableVersion(whole->first(kProjectHeaderSize));
+    if (v < 0) {
+        Failed(n, LoadFailure::Damaged, bytes.size() - whole->size());
+        return nullptr;
+    }
+    binio::ByteReader file(*whole);
     file.skip(kProjectHeaderSize);
     auto d = std::make_unique<ProjectData>();
     if (projectVersions[static_cast<size_t>(v)].read(file, *d)) return d;
@@ -274,8 +345,11 @@ bool LoadProject(const std::string& path, ProjectFileNotes* notes) {
     ProjectFileNotes own;
     ProjectFileNotes& n = notes ? *notes : own;
     n = ProjectFileNotes{};
+    // What a save of this file killed part way left beside it goes at its next opening.
+    cReplacingFile::RemoveLeftTemporaries(path);
     std::vector<uint8_t> bytes;
     if (!ReadProjectFile(path, bytes, n)) return false;
+    n.stamp = StampOf(bytes);
     return LoadProjectImage(bytes, &n);
 }
 
@@ -291,6 +365,8 @@ std::string LoadFailureReason(const ProjectFileNotes& n) {
     case LoadFailure::Truncated:
         return FillText(LoadStr(sTruncated), {std::to_string(n.failedAt)});
     case LoadFailure::Damaged: return FillText(LoadStr(sDamaged), {std::to_string(n.failedAt)});
+    case LoadFailure::Incomplete:
+        return FillText(LoadStr(sIncomplete), {std::to_string(n.failedAt)});
     case LoadFailure::TextForm:
         return FillText(LoadStr(sTextForm), {LoadStr(sTextFilter), LoadStr(sBinaryFilter)});
     }
@@ -506,16 +582,45 @@ bool BuildProjectImage(std::vector<uint8_t>& out, ProjectFileNotes* notes,
     return true;
 }
 
-bool SaveProject(const std::string& path, ProjectFileNotes* notes) {
+void SealProjectImage(std::vector<uint8_t>& image) {
+    if (image.size() < kProjectHeaderSize) return;
+    std::fill_n(image.begin() + kProjectSealAt, kProjectSealSize, uint8_t{0});
+    const uint32_t crc = SealCrc(image);
+    const uint64_t length = image.size();
+    uint8_t* seal = image.data() + kProjectSealAt;
+    std::memcpy(seal, kSealMark, sizeof kSealMark);
+    for (size_t i = 0; i < 4; ++i)
+        seal[8 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    for (size_t i = 0; i < 8; ++i)
+        seal[12 + i] = static_cast<uint8_t>(length >> (8 * i));
+}
+
+bool SaveProject(const std::string& path, ProjectFileNotes* notes,
+                 const FileStamp* unchangedSince) {
     ProjectFileNotes own;
     ProjectFileNotes& n = notes ? *notes : own;
     n = ProjectFileNotes{};
     try {
         std::vector<uint8_t> bytes;
         int v;
+        if (!BuildProjectImage(bytes, &n)) return false;
+        SealProjectImage(bytes);
         // A model whose file would not read back is not written: the old file stays.
-        return BuildProjectImage(bytes, &n) && ReadProjectImage(bytes, v) &&
-               WriteFileReplacing(path, bytes, &n.error);
+        if (!ReadProjectImage(bytes, v)) return false;
+        cReplacingFile file;
+        // The loader takes the whole copy a save in place stopped part way left at the end.
+        file.WriteAheadInPlace();
+        if (unchangedSince) file.RequireUnchanged(*unchangedSince);
+        const bool written = file.Open(path);
+        // A short write leaves the stream's error flag set, which Commit reports.
+        if (written) std::fwrite(bytes.data(), 1, bytes.size(), file.File());
+        if (!written || !file.Commit()) {
+            n.error = file.Error();
+            n.changedOnDisk = file.Changed();
+            return false;
+        }
+        n.stamp = StampOf(bytes);
+        return true;
     } catch (const std::bad_alloc&) {
         n.error = SystemErrorText(ENOMEM);
         return false;

@@ -1,13 +1,14 @@
 #pragma once
 // The project file. Paths are the file system's own 8-bit names.
 //
-// A file is a 128-byte header holding a version magic, the fixed blocks (counts, settings,
-// combinations, model state, check summary, table and page options, drawing options) and the
-// variable part: levels, catalogues, nodes, alignments, floor polygons, per level the panels,
-// floors and ties, overturning sections, load categories, then the wall model, the analysis
-// model and the results when the model state says they exist. A file is read whole into
-// memory, into a ProjectData aside from the open model, and swapped in only when every block
-// and every count and reference in it is sound.
+// A file is a 128-byte header holding a version magic (and, in files this program writes, a
+// seal: the file's length and checksum, in header bytes older readers never look at), the fixed
+// blocks (counts, settings, combinations, model state, check summary, table and page options,
+// drawing options) and the variable part: levels, catalogues, nodes, alignments, floor polygons,
+// per level the panels, floors and ties, overturning sections, load categories, then the wall
+// model, the analysis model and the results when the model state says they exist. A file is read
+// whole into memory, into a ProjectData aside from the open model, and swapped in only when every
+// block and every count and reference in it is sound.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uoptions.h"
+#include "model/Usafefile.h"
 
 // Why a project file did not load.
 enum class LoadFailure {
@@ -34,6 +36,7 @@ enum class LoadFailure {
     TooLarge,       // longer than any project can be
     Truncated,      // it ends before the data its counts announce
     Damaged,        // a value read is not sound
+    Incomplete,     // its seal does not hold: a save that wrote it stopped part way
     TextForm,       // the text form, which holds no data
 };
 
@@ -53,6 +56,13 @@ struct ProjectFileNotes {
     size_t failedAt = 0;
     // UnknownVersion: the mark the file begins with, printable characters only.
     std::string version;
+    // What the file held as it was read, or as it was written.
+    FileStamp stamp;
+    // The save: the file was not written, as another program changed it since the stamp given.
+    bool changedOnDisk = false;
+    // The load: a save in place stopped part way through the file, and the whole content it
+    // had put at the file's end was read.
+    bool recovered = false;
 };
 
 // The reason of a failed load for the user, in Windows-1252 ("non è un file di progetto").
@@ -62,15 +72,23 @@ std::string LoadFailureReason(const ProjectFileNotes& notes);
 // it was, when the file cannot be opened, its magic is unknown or its contents do not read;
 // the notes then say why.
 bool LoadProject(const std::string& path, ProjectFileNotes* notes = nullptr);
-// Writes the current model in the current version. The file is written aside and then renamed
-// over the target, so a save that fails leaves an existing file as it was; false then.
-bool SaveProject(const std::string& path, ProjectFileNotes* notes = nullptr);
+// Writes the current model in the current version, sealed. The file is written aside and then
+// renamed over the target, so a save that fails leaves an existing file as it was; false then.
+// A file written in place holds the earlier content or the new one whole at every moment.
+// With unchangedSince, a file that no longer holds what that stamp says is not written: false,
+// with the notes' changedOnDisk.
+bool SaveProject(const std::string& path, ProjectFileNotes* notes = nullptr,
+                 const FileStamp* unchangedSince = nullptr);
 // The text form offered by the file dialogs, which holds no data: both report failure and
 // neither touches the file.
 bool LoadProjectText(const std::string& path, ProjectFileNotes* notes = nullptr);
 bool SaveProjectText(const std::string& path);
 
 constexpr size_t kProjectHeaderSize = 128;
+// The seal in the header: the mark "VAKCRC32", the CRC-32 of the file with these 20 bytes taken
+// as zeros, and the file's length, little-endian.
+constexpr size_t kProjectSealAt = 108;
+constexpr size_t kProjectSealSize = 20;
 constexpr int kProjectVersionCount = 18;
 constexpr int kProjectVersionCurrent = 17;
 // Offset of the variable part in files of versions 16 and 17.
@@ -124,10 +142,14 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& into);
 // Exchanges the model tables and the saved global blocks with those of d.
 void SwapProjectBlocks(ProjectData& d);
 
-// The bytes SaveProject writes for the open model; false when the model's own counts do not
-// match its tables. With fields, the integer fields of the image are listed there too.
+// The bytes SaveProject writes for the open model, before their seal; false when the model's
+// own counts do not match its tables. With fields, the integer fields of the image are listed there
+// too.
 bool BuildProjectImage(std::vector<uint8_t>& out, ProjectFileNotes* notes = nullptr,
                        std::vector<binio::FieldSpan>* fields = nullptr);
+// Writes the seal into the header of an image BuildProjectImage made.
+void SealProjectImage(std::vector<uint8_t>& image);
+
 // Reads a whole project image into the open model as LoadProject does with a file's contents.
 bool LoadProjectImage(std::span<const uint8_t> bytes, ProjectFileNotes* notes = nullptr);
 

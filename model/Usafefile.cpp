@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
@@ -26,7 +27,11 @@ namespace {
 
 constexpr int sNotRegularFile = 9300;
 constexpr int sWrittenPartWay = 9302;
+constexpr int sChangedOnDisk = 61001;
 constexpr size_t kStreamBuffer = size_t{1} << 16;
+// Where the copy written ahead of a save in place begins: the first page boundary past both
+// the earlier content and the new one, where a reader looks for it.
+constexpr off_t kAheadAlign = 4096;
 
 // Follows the chain of symbolic links at the path (also a dangling one, whose target is then
 // created), so that the rename replaces the file the user meant and keeps the link.
@@ -81,12 +86,39 @@ std::string TempName(const std::string& prefix) {
     return prefix + name;
 }
 
+// flock, its interruptions retried; the errno of a failure.
+int Lock(int fd, int how) {
+    while (::flock(fd, how) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// Holds the folder open at fd while temporaries are named in it or cleared from it: a save
+// holds it shared from the making of its named temporary to the lock on it, a clearing holds it
+// alone, so that a clearing never meets a temporary that has a name and not yet its lock. The
+// hold goes with the folder's descriptor: unlocking a number that another thread may have been
+// given meanwhile could free that thread's file. Not held where the folder cannot be opened or
+// locked (a folder the user may not read cannot be listed either).
+void HoldFolder(int fd, int how) {
+    if (fd >= 0) Lock(fd, how);
+}
+
+// Whether the name in the folder is the file open at fd.
+bool Names(int dfd, const char* name, int fd) {
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && ::fstatat(dfd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+}
+
 // Removes the target's temporaries that no save holds any more: a save holds its own locked
 // until it is renamed, so one that can be locked was left by a save that was killed.
 void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dfd = ::dirfd(dir);
+    HoldFolder(dfd, LOCK_EX);
     const size_t length = prefix.size() + 12;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view name = e->d_name;
@@ -94,16 +126,57 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
         const int fd =
             ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat held {
-        }, named{};
+        struct stat held {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && Names(dfd, e->d_name, fd))
             ::unlinkat(dfd, e->d_name, 0);
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// A new named temporary of the prefix in the folder, made and locked before any clearing can
+// see it; its descriptor in fd and its path in name, or the errno of the failure.
+int MakeNamedTemp(const fs::path& folder, const std::string& prefix, mode_t mode, int& fd,
+                  std::string& name) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    HoldFolder(dfd, LOCK_SH);
+    int err = EEXIST;
+    for (int i = 0; i < 100 && err == EEXIST; ++i) {
+        const fs::path temp = folder / TempName(prefix);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            err = errno;
+            continue;
+        }
+        err = Lock(fd, LOCK_EX);
+        // A file system without locks has no clearing that could take the file either.
+        if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) err = 0;
+        // Where the folder could not be held, a clearing may have removed the file between
+        // its making and its lock: another name is made.
+        if (!err && !Names(AT_FDCWD, temp.c_str(), fd)) err = EEXIST;
+        if (err) {
+            // A lock that failed leaves the file this save made; one taken away is not ours.
+            if (err != EEXIST) ::unlink(temp.c_str());
+            ::close(fd);
+            fd = -1;
+            continue;
+        }
+        name = temp.string();
+    }
+    if (dfd >= 0) ::close(dfd);
+    return err;
+}
+
+// Whether an unnamed file can be given a name at the commit through /proc, which may be
+// missing (a container, a chroot); the descriptor itself is linked by the superuser of the
+// whole system alone.
+bool CanName(int fd) {
+    struct stat held {
+    }, seen{};
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::fstat(fd, &held) == 0 && ::stat(self.c_str(), &seen) == 0 &&
+           seen.st_ino == held.st_ino && seen.st_dev == held.st_dev;
 }
 
 // Whether the folder's sticky bit keeps this user from replacing a file of that owner in it.
@@ -157,13 +230,15 @@ void CopyXattrs(const std::string& target, int fd) {
     }
 }
 
-// Writes the bytes whole; the errno of the call that failed, 0 when all went. done counts what
-// reached the file.
-int WriteAll(int fd, const void* data, size_t size, size_t& done) {
+// Writes the bytes whole at the offset, or where the file stands when at is negative; the
+// errno of the call that failed, 0 when all went. done counts what reached the file.
+int WriteAll(int fd, const void* data, size_t size, size_t& done, off_t at = -1) {
     const auto* p = static_cast<const char*>(data);
     done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd, p + done, size - done);
+        const ssize_t n = at < 0
+                              ? ::write(fd, p + done, size - done)
+                              : ::pwrite(fd, p + done, size - done, at + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -174,7 +249,6 @@ int WriteAll(int fd, const void* data, size_t size, size_t& done) {
     return 0;
 }
 
-// Closes a descriptor; the errno of a close that failed (an interrupted close has closed it).
 int CloseDescriptor(int fd) {
     if (::close(fd) == 0) return 0;
     return errno == EINTR ? 0 : errno;
@@ -216,7 +290,31 @@ int Reserve(int fd, off_t size) {
     return err;
 }
 
+// The stamp of what the file open at fd holds, read through from its start; the errno of a
+// read that failed.
+int StampOfFile(int fd, FileStamp& stamp) {
+    stamp = FileStamp{true, 0, static_cast<uint32_t>(::crc32_z(0, nullptr, 0))};
+    std::vector<uint8_t> chunk(kStreamBuffer);
+    uLong crc = stamp.crc;
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        crc = ::crc32_z(crc, chunk.data(), static_cast<size_t>(n));
+        at += n;
+        stamp.size += static_cast<uint64_t>(n);
+    }
+    stamp.crc = static_cast<uint32_t>(crc);
+    return 0;
+}
+
 } // namespace
+
+FileStamp StampOf(std::span<const uint8_t> bytes) {
+    return {true, bytes.size(),
+            static_cast<uint32_t>(::crc32_z(::crc32_z(0, nullptr, 0), bytes.data(), bytes.size()))};
+}
 
 cReplacingFile::~cReplacingFile() { Abort(); }
 
@@ -257,6 +355,13 @@ ssize_t cReplacingFile::WriteCookie(void* self, const char* data, size_t size) {
 
 std::string cReplacingFile::TempPrefix(const std::string& path) { return PrefixOf(path); }
 
+void cReplacingFile::RemoveLeftTemporaries(const std::string& path) {
+    fs::path target(path);
+    int err = 0;
+    if (target.filename().empty() || !ResolveLinks(target, err)) return;
+    RemoveStaleTemps(FolderOf(target.string()), PrefixOf(target));
+}
+
 int cReplacingFile::OpenTemp(const struct stat* like) {
     const fs::path folder = FolderOf(m_target);
     const std::string prefix = PrefixOf(m_target);
@@ -266,26 +371,25 @@ int cReplacingFile::OpenTemp(const struct stat* like) {
     const mode_t mode = like ? like->st_mode & 0777 : 0666;
     // Without a name until the commit, the file goes with the process should the save be killed.
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0) {
+    if (fd >= 0 && !CanName(fd)) {
+        ::close(fd);
+        fd = -1;
+        errno = EOPNOTSUPP;
+    }
+    if (fd >= 0) {
+        // Held until the rename: a clearing removes only the temporaries no save holds.
+        const int err = Lock(fd, LOCK_EX);
+        if (err && err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
+            ::close(fd);
+            return err;
+        }
+    } else {
         // A file system without unnamed files (or a kernel without them, which takes O_TMPFILE
         // for a folder to open) gets a named one.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-        int err = EEXIST;
-        for (int i = 0; i < 100 && err == EEXIST; ++i) {
-            const fs::path temp = folder / TempName(prefix);
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd >= 0) {
-                m_temp = temp.string();
-                err = 0;
-            } else {
-                err = errno;
-            }
-        }
-        if (err) return err;
+        if (const int err = MakeNamedTemp(folder, prefix, mode, fd, m_temp)) return err;
     }
     m_fd = fd;
-    // Held until the rename: a later save removes only the temporaries no save holds.
-    ::flock(fd, LOCK_EX);
     return like ? KeepAttributes(*like) : 0;
 }
 
@@ -299,11 +403,49 @@ int cReplacingFile::KeepAttributes(const struct stat& like) {
     return 0;
 }
 
+bool cReplacingFile::OwnerKept(const struct stat& like) const {
+    struct stat made {};
+    return ::fstat(m_fd, &made) == 0 && made.st_uid == like.st_uid && made.st_gid == like.st_gid;
+}
+
+int cReplacingFile::OpenTarget(const struct stat& like) {
+    // Opened once, here, and written through this descriptor at the commit: a file put in its
+    // place meanwhile is not the one written.
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(m_target.c_str(), O_RDWR | flags);
+    // A file the user may write and not read is written all the same.
+    if (fd < 0 && errno == EACCES) fd = ::open(m_target.c_str(), O_WRONLY | flags);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != like.st_dev ||
+        st.st_ino != like.st_ino) {
+        ::close(fd);
+        // Replaced between the look and the open: what it now is was not looked at.
+        return EAGAIN;
+    }
+    m_fd = fd;
+    return 0;
+}
+
+int cReplacingFile::CheckUnchanged() {
+    const int fd =
+        ::open(m_target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A file that cannot be read cannot be compared: it was not read by this program either.
+    if (fd < 0) return errno == EACCES ? 0 : errno;
+    FileStamp now;
+    const int err = StampOfFile(fd, now);
+    ::close(fd);
+    if (!err && now != m_expected) m_changed = true;
+    return err;
+}
+
 bool cReplacingFile::Open(const std::string& path) {
     Abort();
     m_error.clear();
     m_writeError = 0;
     m_inPlace = false;
+    m_ready = false;
+    m_changed = false;
     m_target.clear();
     fs::path target(path);
     if (target.filename().empty()) {
@@ -329,6 +471,14 @@ bool cReplacingFile::Open(const std::string& path) {
             Fail(errno);
             return false;
         }
+        if (m_expected.known && (err = CheckUnchanged()) != 0) {
+            Fail(err);
+            return false;
+        }
+        if (m_changed) {
+            m_error = LoadStr(sChangedOnDisk);
+            return false;
+        }
     } else if (errno != ENOENT) {
         Fail(errno);
         return false;
@@ -347,6 +497,16 @@ bool cReplacingFile::Open(const std::string& path) {
             Fail(err);
             return false;
         }
+    } else if (exists && !OwnerKept(st)) {
+        // A rename would give another user's file (or one of a group the user is not in) to
+        // the user: the owner would lose it, the group its writing.
+        Abort();
+        m_inPlace = true;
+    }
+    if (m_inPlace && (err = OpenTarget(st)) != 0) {
+        Abort();
+        Fail(err);
+        return false;
     }
     cookie_io_functions_t io{};
     io.write = &cReplacingFile::WriteCookie;
@@ -361,7 +521,8 @@ bool cReplacingFile::Open(const std::string& path) {
     return true;
 }
 
-bool cReplacingFile::Commit() {
+bool cReplacingFile::Ready() {
+    if (m_ready) return true;
     if (!m_file) {
         if (m_error.empty()) Fail(EBADF);
         return false;
@@ -370,12 +531,22 @@ bool cReplacingFile::Commit() {
     const bool flushed = std::fflush(m_file) == 0 && !std::ferror(m_file);
     std::fclose(m_file);
     m_file = nullptr;
-    if (!flushed || m_writeError) {
-        const int err = m_writeError ? m_writeError : EIO;
+    int err = !flushed || m_writeError ? (m_writeError ? m_writeError : EIO) : 0;
+    // In place, the image waits in memory for the commit.
+    if (!err && !m_inPlace && ::fsync(m_fd) != 0) err = errno;
+    if (!err && !m_inPlace && m_temp.empty()) err = LinkTemp();
+    if (err) {
         Abort();
         Fail(err);
         return false;
     }
+    m_ready = true;
+    return true;
+}
+
+bool cReplacingFile::Commit() {
+    if (!Ready()) return false;
+    m_ready = false;
     return m_inPlace ? CommitInPlace() : CommitReplacing();
 }
 
@@ -400,11 +571,8 @@ int cReplacingFile::LinkTemp() {
 }
 
 bool cReplacingFile::CommitReplacing() {
-    int err = 0;
-    if (::fsync(m_fd) != 0) err = errno;
-    if (!err && m_temp.empty()) err = LinkTemp();
-    if (!err && std::rename(m_temp.c_str(), m_target.c_str()) != 0) err = errno;
-    if (err) {
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int err = errno;
         Abort();
         Fail(err);
         return false;
@@ -414,7 +582,7 @@ bool cReplacingFile::CommitReplacing() {
     CloseFd();
     // Until the folder is on disk a crash could bring the earlier file back under the name;
     // the new one is in place, but the save is not complete.
-    err = m_syncFolder ? SyncFolder(FolderOf(m_target)) : 0;
+    const int err = m_syncFolder ? SyncFolder(FolderOf(m_target)) : 0;
     if (err) {
         Fail(err);
         return false;
@@ -429,29 +597,46 @@ bool SyncFolderOfFile(const std::string& path, std::string* reason) {
     return err == 0;
 }
 
+// Puts the whole image past the end of the target and syncs it there; earlierSize receives the
+// target's length before. On a failure the target is cut back to it, as it was.
+int cReplacingFile::WriteAhead(off_t& earlierSize) {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) return errno;
+    earlierSize = st.st_size;
+    // Past the earlier content, and past where the new one will be written over it.
+    const off_t past = std::max(st.st_size, static_cast<off_t>(m_image.size()));
+    const off_t at = (past + kAheadAlign - 1) / kAheadAlign * kAheadAlign;
+    // Room for both contents at once: a full disk refuses the save here.
+    int err = Reserve(m_fd, at + static_cast<off_t>(m_image.size()));
+    size_t done = 0;
+    if (!err) err = WriteAll(m_fd, m_image.data(), m_image.size(), done, at);
+    if (!err && ::fsync(m_fd) != 0) err = errno;
+    if (err && ::ftruncate(m_fd, earlierSize) == 0) ::fsync(m_fd);
+    return err;
+}
+
 bool cReplacingFile::CommitInPlace() {
-    // The target is written over itself, and the earlier content cannot be kept: the room for
-    // the image is reserved first, so that a full disk refuses the save with the file whole. A
+    // The target is written over itself: the room for the image is reserved first, so that a
+    // full disk refuses the save with the file whole. Written ahead, the image stands whole
+    // past the earlier content before the first byte of that is written over; otherwise a
     // failure after the first byte leaves the file incomplete, and says so.
-    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        Fail(errno);
-        m_image = {};
-        return false;
-    }
     bool touched = false;
-    int err = Reserve(fd, static_cast<off_t>(m_image.size()));
+    off_t earlier = 0;
+    int err =
+        m_writeAhead ? WriteAhead(earlier) : Reserve(m_fd, static_cast<off_t>(m_image.size()));
     if (!err) {
         size_t done = 0;
-        err = WriteAll(fd, m_image.data(), m_image.size(), done);
+        err = WriteAll(m_fd, m_image.data(), m_image.size(), done, 0);
         touched = done > 0;
     }
     if (!err) {
-        if (::ftruncate(fd, static_cast<off_t>(m_image.size())) != 0) err = errno;
+        if (::ftruncate(m_fd, static_cast<off_t>(m_image.size())) != 0)
+            err = errno;
         else touched = true;
     }
-    if (!err && ::fsync(fd) != 0) err = errno;
-    const int closed = CloseDescriptor(fd);
+    if (!err && ::fsync(m_fd) != 0) err = errno;
+    const int closed = CloseDescriptor(m_fd);
+    m_fd = -1;
     if (!err) err = closed;
     m_image = {};
     if (err) {
@@ -476,6 +661,7 @@ void cReplacingFile::Abort() {
         m_temp.clear();
     }
     m_image = {};
+    m_ready = false;
 }
 
 bool WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,

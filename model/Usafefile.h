@@ -1,15 +1,17 @@
 #pragma once
 // Writing a file so that a failure never leaves a truncated file where a complete one stood:
 // the bytes go to a new file beside the target, which replaces the target by a rename once it
-// is complete on disk. The new file has the target's owner and group (where the system lets
-// them be given), its mode from the start and its extended attributes (ACLs among them); it has
-// no name until the commit where the file system allows, and a temporary of the target left by
-// a save that was killed is removed by the next save. A symbolic link is followed (the file it
-// points to is replaced, the link stays); a target that exists but is not a regular file (a
-// folder, a FIFO, a device), or that the user may not write, is refused. A file the rename
-// would not keep whole - in a folder the user may not write, with other names (hard links), or
-// in a sticky folder where the user may not replace it - is written over in place from the
-// complete image kept in memory, once the room for it is reserved.
+// is complete on disk. The new file has the target's owner and group, its mode from the start
+// and its extended attributes (ACLs among them); it has no name until the commit where the
+// file system allows, and a temporary of the target left by a save that was killed is removed
+// by the next save, or by the next reading of the target that asks for it. A symbolic link is
+// followed (the file it points to is replaced, the link stays); a target that exists but is not
+// a regular file (a folder, a FIFO, a device), or that the user may not write, is refused. A
+// file the rename would not keep whole - in a folder the user may not write, with other names
+// (hard links), in a sticky folder where the user may not replace it, or whose owner or group
+// the new file cannot be given (another user's file, or one of a group the user is not in) -
+// is written over in place from the complete image kept in memory, once the room for it is
+// reserved, through the descriptor opened when the save began.
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -19,6 +21,16 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// What a file held when it was read or written - its length and the CRC-32 of its bytes - to
+// tell at the next save whether another program has written it since.
+struct FileStamp {
+    bool known = false;
+    uint64_t size = 0;
+    uint32_t crc = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(std::span<const uint8_t> bytes);
+
 class cReplacingFile {
 public:
     cReplacingFile() = default;
@@ -27,15 +39,28 @@ public:
     // An uncommitted file is discarded.
     ~cReplacingFile();
 
-    // Opens the new file beside the target (or the image in memory, when only the target may
-    // be written); false, with Error() set, when the target cannot be replaced.
+    // Opens the new file beside the target (or the image in memory, when the target is written
+    // in place); false, with Error() set, when the target cannot be replaced.
     bool Open(const std::string& path);
+    // Before Open: a target that exists and no longer holds what the stamp says (another
+    // program wrote it since it was read or saved) is not replaced: Open fails, with Changed().
+    void RequireUnchanged(const FileStamp& stamp) { m_expected = stamp; }
+    bool Changed() const { return m_changed; }
+    // Before Open, for a file whose reader takes a whole copy of it from its end (the project
+    // file, which carries its own length and checksum): written in place, the new content goes
+    // past the end of the file and is synced there before it is written over the start, so that
+    // a save stopped at any moment leaves the earlier content or the new one whole in the file.
+    void WriteAheadInPlace() { m_writeAhead = true; }
     // The open new file, for buffered writes; null when not open. A write that fails sets its
     // error flag, and Error() says why.
     std::FILE* File() const { return m_file; }
-    // Flushes and syncs the new file, renames it over the target and syncs the folder; false,
-    // with Error() set, when any of it fails (write errors included). The target is untouched
-    // by a failure before the rename; a failed sync of the folder after it is told all the same.
+    // Flushes and syncs the new file: everything but putting it in place. False, with Error()
+    // set, when that fails (write errors included); the target is untouched either way.
+    bool Ready();
+    // Readies the file when that is still to do, renames it over the target and syncs the
+    // folder (or writes the target over in place); false, with Error() set, when any of it
+    // fails. The target is untouched by a failure before the rename; a failed sync of the
+    // folder after it is told all the same.
     bool Commit();
     // Closes and removes the new file; the target stays as it was.
     void Abort();
@@ -52,6 +77,9 @@ public:
 
     // How the names of the temporary files of the target at path begin, in its folder.
     static std::string TempPrefix(const std::string& path);
+    // Removes the temporaries of the target at path (its links followed) that saves killed
+    // part way left and no save holds any more.
+    static void RemoveLeftTemporaries(const std::string& path);
 
 private:
     static ssize_t WriteCookie(void* self, const char* data, size_t size);
@@ -59,16 +87,24 @@ private:
     void FailPartWay(int err);
     int OpenTemp(const struct stat* like);
     int KeepAttributes(const struct stat& like);
+    bool OwnerKept(const struct stat& like) const;
+    int OpenTarget(const struct stat& like);
+    int CheckUnchanged();
     int LinkTemp();
     bool CommitReplacing();
     bool CommitInPlace();
+    int WriteAhead(off_t& earlierSize);
     void CloseFd();
 
     std::FILE* m_file = nullptr;
-    int m_fd = -1;        // the new file
+    int m_fd = -1;        // the new file, or the target written in place
     int m_writeError = 0; // errno of the first write that failed
     bool m_inPlace = false;
+    bool m_ready = false;
     bool m_syncFolder = true;
+    bool m_writeAhead = false;
+    bool m_changed = false;
+    FileStamp m_expected;
     std::vector<uint8_t> m_image; // in place: the whole file, written at the commit
     std::string m_target;
     std::string m_temp; // the new file's name, once it has one

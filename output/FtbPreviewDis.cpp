@@ -367,32 +367,43 @@ bool TDrawPreview::WriteDxfFiles(const std::string& folder, const std::string& b
         if (done) m_lastFile = writer.FileName();
         return !done;
     };
-    if (onlyPage >= 0) {
-        int kind = -1;
-        for (int i = 0; i < drawSheet->ItemCount() && kind < 0; ++i)
-            if (drawSheet->Item(i).page == onlyPage) kind = drawSheet->Item(i).kind;
-        if (kind < 0 || kind == dk3dImage) return false;
-        pageExtents(onlyPage);
-        if (failed(writer.Open(file, kind))) return false;
-        DrawPageItems(onlyPage, scratch, &writer, true);
-        return !failed(writer.Close());
-    }
-    int page = 0;
-    pageExtents(0);
-    writer.CommitBehind(true);
-    if (failed(writer.OpenPage(0, drawSheet->Item(0).kind))) return false;
-    for (int i = 0; i < drawSheet->ItemCount(); ++i) {
-        SheetItemRec& it = drawSheet->Item(i);
-        if (it.page > page) {
-            if (failed(writer.Close())) return false;
-            ++page;
-            pageExtents(page);
-            if (failed(writer.OpenPage(page, it.kind))) return false;
+    const auto pages = [&]() -> bool {
+        if (onlyPage >= 0) {
+            int kind = -1;
+            for (int i = 0; i < drawSheet->ItemCount() && kind < 0; ++i)
+                if (drawSheet->Item(i).page == onlyPage) kind = drawSheet->Item(i).kind;
+            if (kind < 0 || kind == dk3dImage) return false;
+            pageExtents(onlyPage);
+            if (failed(writer.Open(file, kind))) return false;
+            DrawPageItems(onlyPage, scratch, &writer, true);
+            return !failed(writer.Close());
         }
-        DrawSheetItem(it, &scratch, &writer);
-        StepMeter(1);
+        int page = 0;
+        pageExtents(0);
+        writer.CommitBehind(true);
+        if (failed(writer.OpenPage(0, drawSheet->Item(0).kind))) return false;
+        for (int i = 0; i < drawSheet->ItemCount(); ++i) {
+            SheetItemRec& it = drawSheet->Item(i);
+            if (it.page > page) {
+                if (failed(writer.Close())) return false;
+                ++page;
+                pageExtents(page);
+                if (failed(writer.OpenPage(page, it.kind))) return false;
+            }
+            DrawSheetItem(it, &scratch, &writer);
+            StepMeter(1);
+        }
+        return !failed(writer.Close()) && !failed(writer.Finish());
+    };
+    // A drawing that fails (memory runs out) drops its file, which stays as it was, and is told
+    // as a file that cannot be written is; the files closed before it are put in place.
+    try {
+        return pages();
+    } catch (...) {
+        writer.Abandon(DrawingFailureReason());
+        failed(false);
+        return false;
     }
-    return !failed(writer.Close()) && !failed(writer.Finish());
 }
 
 bool TDrawPreview::ExportAllPages(const std::string& fileName) {

@@ -7,14 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include <sys/mman.h>
 
 #include "model/Uoptions.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 
 namespace {
+
+constexpr int sDrawingNotWritten = 61005;
 
 // Layer colours by kind: the plan, the resisting domain, and every other kind.
 constexpr std::array<int32_t, kDxfLayerCount> kPlanAci = {166, 1,   7,   5,   3,  115,
@@ -857,9 +862,38 @@ cDxfWriter::cDxfWriter(const std::string& folder, const std::string& baseName,
     LoadDxfLayerNames();
 }
 
+std::string DrawingFailureReason() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return SystemErrorText(ENOMEM);
+    } catch (const std::length_error&) {
+        return SystemErrorText(ENOMEM);
+    } catch (const std::system_error& e) {
+        return SystemErrorText(e.code().value());
+    } catch (...) {
+        return LoadStr(sDrawingNotWritten);
+    }
+}
+
 cDxfWriter::~cDxfWriter() {
-    if (m_open) Close();
+    // Only Close puts a file in place.
+    m_out.reset();
+    m_open = false;
     Finish();
+}
+
+void cDxfWriter::Abandon(const std::string& reason) {
+    const bool wasOpen = m_open;
+    const std::string name = m_fileName;
+    m_out.reset();
+    m_open = false;
+    m_lines.Clear();
+    if (WaitCommitted(0) && wasOpen) {
+        m_writeFailed = true;
+        m_error = reason;
+        m_fileName = name;
+    }
 }
 
 bool cDxfWriter::OpenPage(int32_t page, int32_t kind) {
@@ -917,21 +951,36 @@ bool cDxfWriter::Close() {
         } else if (!m_out->File()) {
             // Opened behind: made, written and committed by a thread of its own while the next
             // pages fill other lines.
-            Committing& c = m_commits[(m_oldestCommit + m_commitCount++) % kCommitsAtOnce];
+            Committing& c = m_commits[(m_oldestCommit + m_commitCount) % kCommitsAtOnce];
             c.out = std::move(m_out);
             c.name = m_fileName;
+            c.committed = false;
+            c.error.clear();
             std::swap(c.lines, m_lines);
-            m_folderToSync = m_fileName;
-            c.thread = std::thread([this, &c] {
-                const bool written = c.out->Open(c.name) && c.lines.WriteTo(c.out->File());
-                // The entities' block is free once written, long before the sync ends: the
-                // pages drawn meanwhile take it rather than memory never touched.
-                {
-                    const std::lock_guard lock(m_writtenMutex);
-                    m_writtenBlocks.push_back(std::move(c.lines.entities));
+            c.placed = std::promise<bool>();
+            c.before = m_lastPlaced;
+            std::shared_future<bool> placed = c.placed.get_future().share();
+            try {
+                c.thread = std::thread([this, &c] { CommitFile(c); });
+            } catch (...) {
+                // No thread to commit it: its failure is told, and the files after it in the
+                // run are not put in place either.
+                const std::string reason = DrawingFailureReason();
+                c.out.reset();
+                c.placed.set_value(false);
+                m_lastPlaced = placed;
+                const std::string name = m_fileName;
+                if (WaitCommitted(0)) {
+                    m_writeFailed = true;
+                    m_error = reason;
+                    m_fileName = name;
                 }
-                c.committed = c.out->Commit() && written;
-            });
+                m_lines.Clear();
+                return false;
+            }
+            ++m_commitCount;
+            m_lastPlaced = std::move(placed);
+            m_folderToSync = m_fileName;
             const std::lock_guard lock(m_writtenMutex);
             if (!m_writtenBlocks.empty()) {
                 m_lines.entities = std::move(m_writtenBlocks.back());
@@ -947,8 +996,37 @@ bool cDxfWriter::Close() {
     return wasOpen && !m_writeFailed;
 }
 
+void cDxfWriter::CommitFile(Committing& c) noexcept {
+    bool placed = false;
+    try {
+        const bool written =
+            c.out->Open(c.name) && c.lines.WriteTo(c.out->File()) && c.out->Ready();
+        // The entities' block is free once written, long before the sync ends: the pages drawn
+        // meanwhile take it rather than memory never touched.
+        {
+            const std::lock_guard lock(m_writtenMutex);
+            m_writtenBlocks.push_back(std::move(c.lines.entities));
+        }
+        // In page order: a file that could not be put in place keeps those after it from theirs.
+        const bool before = !c.before.valid() || c.before.get();
+        placed = written && before && c.out->Commit();
+        if (!before) c.out->Abort();
+    } catch (...) {
+        c.out->Abort();
+        try {
+            c.error = DrawingFailureReason();
+        } catch (...) {
+        }
+    }
+    c.committed = placed;
+    c.placed.set_value(placed);
+}
+
 bool cDxfWriter::Finish() {
-    if (!WaitCommitted(0)) return false;
+    const bool committed = WaitCommitted(0);
+    // The next run of pages stands on its own.
+    m_lastPlaced = {};
+    if (!committed) return false;
     if (m_folderToSync.empty()) return true;
     std::string reason;
     const bool synced = SyncFolderOfFile(m_folderToSync, &reason);
@@ -972,7 +1050,7 @@ bool cDxfWriter::WaitCommitted(size_t left) {
         if (!c.committed && committed) {
             committed = false;
             m_writeFailed = true;
-            m_error = c.out->Error();
+            m_error = c.error.empty() ? c.out->Error() : c.error;
             m_fileName = c.name;
         }
         c.out.reset();

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -33,6 +34,9 @@ extern std::array<std::array<DxfLayerRec, kDxfLayerCount>, dkCount> dxfLayerTabl
 // Loads the layer names of dxfLayerTable that the string table holds.
 void LoadDxfLayerNames();
 
+// Why the exception being handled stopped a drawing file, for the user (call it in a catch).
+std::string DrawingFailureReason();
+
 // Brush styles of SetBrushStyle (the hatch of a filled polygon).
 enum DxfBrushStyle : int32_t {
     dbsSolid = 0,
@@ -51,7 +55,8 @@ public:
     // file this writer produces.
     cDxfWriter(const std::string& folder, const std::string& baseName, const Vector3& extMin,
                const Vector3& extMax);
-    // Finishes a file still open, so that it is never left without its tables and EOF.
+    // A file still open is dropped, not finished: the file of its name stays as it was (the
+    // writer goes unclosed when the drawing of a page failed). The files closed are waited for.
     ~cDxfWriter();
     cDxfWriter(const cDxfWriter&) = delete;
     cDxfWriter& operator=(const cDxfWriter&) = delete;
@@ -66,15 +71,20 @@ public:
     // Writes the tables, the entities and the end of the file and closes it; the same writer can
     // then open the next file. The file replaces the one of that name only when it is complete.
     // False when no file was open or a write failed. Behind (see CommitBehind), the file is
-    // written, made durable and put in place while the next one is drawn, and what failed
-    // there is told by the next Close or by Finish, with that file's name.
+    // written and made durable while the next one is drawn, and put in place once the file
+    // before it is: what failed there is told by the next Close or by Finish, with that file's
+    // name, and the files after it stay as they were.
     bool Close();
+    // The drawing of the open file failed: the file is dropped (the one of its name stays as it
+    // was) and the files committed behind are waited for. FileName() and Error() tell the first
+    // file that failed: one committed behind, or else the open one, for the reason given.
+    void Abandon(const std::string& reason);
     // Files of many pages: each is created, written, synced and renamed on a thread of its own
     // while the next pages are drawn, a few files at once, so that the waits for the disk
     // overlap the drawing and one another.
     void CommitBehind(bool behind) { m_commitBehind = behind; }
-    // Waits for the file committed behind and syncs the folder of the files committed so; false,
-    // with FileName() and Error() of the file, when it could not be put in place.
+    // Waits for the files committed behind and syncs the folder of the files committed so;
+    // false, with FileName() and Error() of the first file that could not be put in place.
     bool Finish();
     bool IsOpen() const { return m_open; }
     // The file of the last Open or OpenPage, and why it could not be written, in the system's
@@ -146,6 +156,10 @@ private:
     // flight; false, with the name and error of the first that failed, when one did (and then
     // for all of them).
     bool WaitCommitted(size_t left);
+    struct Committing;
+    // The work of a commit thread: the file made, written, synced and, once the file before it
+    // is in place, put in place. Whatever it throws is told as the file's failure.
+    void CommitFile(Committing& c) noexcept;
     void LoadLayerTable(int32_t kind);
     void WriteHeaderStart();
     // The header and the objects and end of the file, the entities being all written.
@@ -254,7 +268,14 @@ private:
         FileLines lines;
         std::thread thread;
         bool committed = true;
+        std::string error; // why it was not, when its writer did not say
+        // Whether the file is in place, for the file after it, which waits for the answer; and
+        // that answer of the file before it (none for the first of a run).
+        std::promise<bool> placed;
+        std::shared_future<bool> before;
     };
+    // The answer of the last file committed behind, for the next one.
+    std::shared_future<bool> m_lastPlaced;
     // Files committed at once: the waits for the disk overlap one another as well.
     static constexpr size_t kCommitsAtOnce = 8;
     // The files in flight, m_commitCount from m_oldestCommit on, round the ring.

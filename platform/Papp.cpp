@@ -18,9 +18,9 @@ namespace {
 
 PDocumentOpener documentOpener;
 
+// The folder is made by the first write of the file, which tells what keeps it from being made.
 std::string UserConfigFile(const char* name) {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(dir);
     return ToLocalPath(dir + "/" + name);
 }
 

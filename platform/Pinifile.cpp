@@ -1,14 +1,23 @@
 #include "platform/Pinifile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <span>
 
+#include <sys/stat.h>
+
 #include "model/Usafefile.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 
 namespace {
+
+constexpr int sFolderNotMade = 61004;
 
 // A placement file never comes near this; anything larger is not ours and is ignored.
 constexpr long kMaxIniSize = 1 << 20;
@@ -51,8 +60,15 @@ PIniFile::PIniFile(std::string path) : m_path(std::move(path)) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
-        std::string line = Trim(text.substr(pos, end - pos));
+        std::string raw = text.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.pop_back();
+            if (m_lines.empty()) m_lineEnd = "\r\n";
+        }
         pos = end + 1;
+        const size_t at = m_lines.size();
+        m_lines.push_back(raw);
+        const std::string line = Trim(raw);
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
@@ -60,7 +76,7 @@ PIniFile::PIniFile(std::string path) : m_path(std::move(path)) {
                                                                                 : close - 1));
             current = Find(name);
             if (!current) {
-                m_sections.push_back({name, {}});
+                m_sections.push_back({name, at, {}});
                 current = &m_sections.back();
             }
             continue;
@@ -69,7 +85,7 @@ PIniFile::PIniFile(std::string path) : m_path(std::move(path)) {
         if (!current || eq == std::string::npos) continue;
         std::string key = Trim(line.substr(0, eq));
         if (key.empty() || FindValue(current->name, key)) continue; // the first one counts
-        current->values.emplace_back(key, Trim(line.substr(eq + 1)));
+        current->values.push_back({key, Trim(line.substr(eq + 1)), at, false});
     }
 }
 
@@ -82,8 +98,8 @@ const PIniFile::Section* PIniFile::Find(const std::string& section) const {
 const std::string* PIniFile::FindValue(const std::string& section, const std::string& key) const {
     const Section* s = Find(section);
     if (!s) return nullptr;
-    for (const auto& [k, v] : s->values)
-        if (SameName(k, key)) return &v;
+    for (const Value& v : s->values)
+        if (SameName(v.key, key)) return &v.value;
     return nullptr;
 }
 
@@ -122,16 +138,17 @@ void PIniFile::WriteString(const std::string& section, const std::string& key,
         if (c == '\n' || c == '\r') c = ' ';
     Section* s = Find(section);
     if (!s) {
-        m_sections.push_back({section, {}});
+        m_sections.push_back({section, kNew, {}});
         s = &m_sections.back();
     }
-    for (auto& [k, v] : s->values) {
-        if (SameName(k, key)) {
-            v = clean;
+    for (Value& v : s->values) {
+        if (SameName(v.key, key)) {
+            v.changed = v.changed || v.value != clean;
+            v.value = clean;
             return;
         }
     }
-    s->values.emplace_back(key, clean);
+    s->values.push_back({key, clean, kNew, true});
 }
 
 void PIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -142,13 +159,54 @@ void PIniFile::WriteBool(const std::string& section, const std::string& key, boo
     WriteString(section, key, value ? "1" : "0");
 }
 
-bool PIniFile::UpdateFile(std::string* reason) const {
-    std::string text;
+std::string PIniFile::Text() const {
+    // The lines as read, a changed value's line rewritten; a section's new values after the
+    // last line of it that held one (or its header), the new sections at the end.
+    std::vector<std::string> lines = m_lines;
+    std::vector<std::string> after(lines.size());
+    std::string added;
     for (const Section& s : m_sections) {
-        if (!text.empty()) text += "\n";
-        text += "[" + s.name + "]\n";
-        for (const auto& [k, v] : s.values) text += k + "=" + v + "\n";
+        std::string block;
+        size_t last = s.line;
+        for (const Value& v : s.values) {
+            const std::string line = v.key + "=" + v.value;
+            if (v.line == kNew)
+                block += line + m_lineEnd;
+            else if (v.changed)
+                lines[v.line] = line;
+            if (v.line != kNew) last = last == kNew ? v.line : std::max(last, v.line);
+        }
+        if (s.line != kNew) {
+            after[last] += block;
+        } else {
+            if (!lines.empty() || !added.empty()) added += m_lineEnd;
+            added += "[" + s.name + "]" + m_lineEnd + block;
+        }
     }
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + m_lineEnd + after[i];
+    return text + added;
+}
+
+bool PIniFile::UpdateFile(std::string* reason) const {
+    // The settings folder of a first start is made here; what keeps it from being made is the
+    // reason told, not the missing folder.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::exists(folder, ec)) {
+        fs::path made;
+        for (const fs::path& part : folder) {
+            made /= part;
+            if (::mkdir(made.c_str(), 0777) == 0 || errno == EEXIST) continue;
+            if (reason)
+                *reason = FillText(LoadStr(sFolderNotMade),
+                                   {Utf8ToCp1252(made.string()), SystemErrorText(errno)});
+            return false;
+        }
+    }
+    const std::string text = Text();
     return WriteFileReplacing(
         m_path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), reason);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <langinfo.h>
 
 namespace {
 
@@ -73,11 +72,4 @@ std::string Utf8ToCp1252(std::string_view text) {
         i += static_cast<size_t>(extra) + 1;
     }
     return out;
-}
-
-std::string SystemErrorText(int err) {
-    const char* text = std::strerror(err);
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset && std::strcmp(codeset, "UTF-8") == 0) return Utf8ToCp1252(text);
-    return text;
 }

@@ -9,6 +9,6 @@ std::string Cp1252ToUtf8(std::string_view text);
 // UTF-8 to Windows-1252. Characters the code page cannot hold, and invalid UTF-8, become '?'.
 std::string Utf8ToCp1252(std::string_view text);
 
-// The system's words for an error number (strerror), in Windows-1252: the system speaks the
-// user's locale, whose texts are UTF-8.
+// What an error number means, in Windows-1252: the program's own Italian text for the errors of
+// files, the system's words (strerror, in the user's locale) for any other.
 std::string SystemErrorText(int err);

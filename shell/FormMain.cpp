@@ -94,6 +94,8 @@ enum : int {
     sResultsUnread = 9450,
     sResultsLeftOut = 9451,
     sModelIncoherent = 9452,
+    sChangedOnDisk = 61000,
+    sRecovered = 61003,
     sCaption = 9101,
     sCaptionJoin = 9102,
     sHelpFileName = 9122,
@@ -253,16 +255,22 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         commandsDirty = true;
         LinkPansToStoreys();
         fileName = path;
-        modelState[0] = 1;
+        // A file a stopped save left with its content at the end is put in order by a save.
+        modelState[0] = notes.recovered ? 0 : 1;
         ResetCurrentItems();
+        m_stampedFile = path;
+        m_fileStamp = notes.stamp;
     } else {
         // The model may be the empty default one now: it must not be saved over that file.
         fileName.clear();
+        m_stampedFile.clear();
     }
     UpdateCaption();
     if (!loaded)
         MessageOk(LoadStr(sOpenCaption), OpenFailureText(path, LoadFailureReason(notes)),
                   Host::Icon::Warning);
+    if (loaded && notes.recovered)
+        MessageOk(LoadStr(sOpenCaption), LoadStr(sRecovered), Host::Icon::Warning);
     if (loaded && notes.resultsUnread)
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsUnread), Host::Icon::Warning);
     if (!modelState[5]) {
@@ -350,6 +358,7 @@ void TfrmMain::F_NuovoClick() {
     NewModel();
     ResetCurrentItems();
     fileName.clear();
+    m_stampedFile.clear();
     UpdateCaption();
     commandsDirty = true;
 }
@@ -405,7 +414,19 @@ bool TfrmMain::F_SalvaComeClick() {
 
 bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
     ProjectFileNotes notes;
-    const bool saved = binary ? SaveProject(path, &notes) : SaveProjectText(path);
+    // The file read or saved here last must still hold what it held then.
+    const FileStamp* since = path == m_stampedFile ? &m_fileStamp : nullptr;
+    bool saved = binary ? SaveProject(path, &notes, since) : SaveProjectText(path);
+    if (!saved && notes.changedOnDisk) {
+        if (!MessageYesNo(LoadStr(sSaveCaption),
+                          FillText(LoadStr(sChangedOnDisk), {Utf8ToCp1252(path)})))
+            return false;
+        saved = SaveProject(path, &notes);
+    }
+    if (saved && binary) {
+        m_stampedFile = path;
+        m_fileStamp = notes.stamp;
+    }
     if (!saved && binary) {
         // A model whose file would not read back has no reason from the system.
         ShowWriteFailure(LoadStr(sSaveCaption), path,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "model/Usafefile.h"
 #include "shell/Ucommands.h"
 
 class QAction;
@@ -142,6 +143,10 @@ private:
     // The save question before unsaved data go: true to go on.
     bool AskToSave(const std::string& caption, const std::string& text);
 
+    // What the project file held when it was last read or saved here, to ask before a save
+    // replaces what another program wrote to it since.
+    std::string m_stampedFile;
+    FileStamp m_fileStamp;
     std::string m_programPath;
     std::string m_iniPath;
     bool m_iniFailureTold = false; // the settings could not be written, and the user knows

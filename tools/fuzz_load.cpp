@@ -174,7 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (std::filesystem::temp_directory_path() / ("vak_fuzz_" + std::to_string(::getpid()) + ".rtf"))
             .string();
     workout::Findings found;
-    if (!workout::Run(std::span<const uint8_t>(data, size), report, found)) {
+    // A sealed seed changed by the fuzzer would be refused by its seal alone: sealed again, its
+    // changes reach the readers behind it.
+    std::vector<uint8_t> input(data, data + size);
+    if (size >= kProjectHeaderSize && std::memcmp(data + kProjectSealAt, "VAKCRC32", 8) == 0)
+        SealProjectImage(input);
+    if (!workout::Run(input, report, found)) {
         if (Image() != open) std::abort(); // a refused file changed the open model
         return 0;
     }

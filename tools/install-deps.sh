@@ -22,6 +22,8 @@ run_packages=(
   libjpeg-dev
   # a few requests to the X server that Qt does not offer
   libxcb1-dev
+  # the project file's checksum (CRC-32)
+  zlib1g-dev
   # Arial, Times New Roman and Courier New as the report lays its pages out for them: fonts of
   # the same widths (DejaVu, the only fonts of a bare system, is wider and overruns the columns)
   fonts-liberation2

@@ -22,6 +22,7 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "platform/Pgrid.h"
+#include "resources/Cp1252.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
@@ -289,8 +290,7 @@ TEST_F(GridWindows, ExportsInEachFormat) {
         w->puSalvaClick();
     }
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0],
-              "Salva Livelli|" + WriteFailureText(xml, std::strerror(EFBIG)));
+    EXPECT_EQ(host.messages[0], "Salva Livelli|" + WriteFailureText(xml, SystemErrorText(EFBIG)));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
 }

@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
@@ -31,32 +34,16 @@
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "tests/model/ProjectBytes.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/ModelFixture.h"
-#include "tests/support/PlanBuild.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/PlanBuild.h"
 
 namespace fs = std::filesystem;
+using namespace projectbytes;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Image() {
-    Bytes out;
-    EXPECT_TRUE(BuildProjectImage(out));
-    return out;
-}
-
-Bytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 // Decodes the record of type T at offset, lets fn change it and encodes it back in place.
 template <class T, class Fn> void Patch(Bytes& b, size_t offset, Fn fn) {
@@ -258,6 +245,20 @@ TEST_F(ProjectFile, SavedFileFollowsTheLayout) {
     EXPECT_EQ(img[13], 0);
     for (size_t i = 14; i < kProjectHeaderSize; ++i)
         EXPECT_EQ(img[i], 0) << i;
+    // The seal SaveProject writes in bytes older readers never look at: the mark "VAKCRC32", the
+    // CRC-32 (zlib's) of the file with these 20 bytes zero, and the file's length, little-endian.
+    const Bytes sealed = Sealed(img);
+    EXPECT_TRUE(std::equal(img.begin(), img.begin() + 108, sealed.begin()));
+    EXPECT_TRUE(std::equal(img.begin() + 128, img.end(), sealed.begin() + 128));
+    EXPECT_EQ(std::string(sealed.begin() + 108, sealed.begin() + 116), "VAKCRC32");
+    const auto little = [&sealed](size_t at, size_t n) {
+        uint64_t v = 0;
+        for (size_t i = n; i-- > 0;)
+            v = v << 8 | sealed[at + i];
+        return v;
+    };
+    EXPECT_EQ(little(116, 4), ::crc32(0, img.data(), static_cast<uInt>(img.size())));
+    EXPECT_EQ(little(120, 8), sealed.size());
 
     // The fixed blocks at their offsets, then every record of the variable part in order.
     Bytes expected;
@@ -354,7 +355,7 @@ TEST_F(ProjectFile, RoundTripIsByteIdentical) {
     const fs::path path = m_dir / "casa.vak";
     const Bytes saved = Image();
     ASSERT_TRUE(SaveProject(path.string()));
-    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_EQ(ReadFile(path), Sealed(saved));
 
     FreeModel();
     NewModel();
@@ -748,11 +749,11 @@ TEST_F(ProjectFile, FailedSaveKeepsThePreviousFile) {
     // Neither can a file in a folder that does not exist, nor over a folder or a FIFO: the
     // reason comes back.
     EXPECT_FALSE(SaveProject((m_dir / "no" / "casa.vak").string(), &notes));
-    EXPECT_EQ(notes.error, std::strerror(ENOENT));
+    EXPECT_EQ(notes.error, SystemErrorText(ENOENT));
     fs::create_directory(m_dir / "cartella.vak");
     fs::create_directory(m_dir / "cartella.vak" / "dentro");
     EXPECT_FALSE(SaveProject((m_dir / "cartella.vak").string(), &notes));
-    EXPECT_EQ(notes.error, std::strerror(EISDIR));
+    EXPECT_EQ(notes.error, SystemErrorText(EISDIR));
     EXPECT_TRUE(fs::is_directory(m_dir / "cartella.vak" / "dentro"));
     const fs::path fifo = m_dir / "tubo.vak";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -825,14 +826,14 @@ TEST_F(ProjectFile, SaveTakesTheLongestValidName) {
     const fs::path path = m_dir / (std::string(251, 'p') + ".vak"); // 255 bytes
     ASSERT_TRUE(SaveProject(path.string()));
     ASSERT_TRUE(SaveProject(path.string()));
-    EXPECT_EQ(ReadFile(path), Image());
+    EXPECT_EQ(ReadFile(path), Sealed(Image()));
 }
 
 TEST_F(ProjectFile, SaveReplacesAnExistingFile) {
     const fs::path path = m_dir / "casa.vak";
     WriteFile(path, Bytes(100000, 0x55));
     ASSERT_TRUE(SaveProject(path.string()));
-    EXPECT_EQ(ReadFile(path), Image());
+    EXPECT_EQ(ReadFile(path), Sealed(Image()));
 }
 
 TEST_F(ProjectFile, TextFormatHoldsNoData) {
@@ -925,17 +926,25 @@ TEST_F(ProjectFile, FailedLoadsNameTheirReason) {
     EXPECT_EQ(Image(), good);
 }
 
-// The system speaks the user's language in UTF-8 ("È una directory"); the reason reaches the
-// message in the program's own code page, its accents whole.
-TEST_F(ProjectFile, SystemReasonsKeepTheirAccents) {
-    ItalianLocale italian;
-    if (!italian.active()) GTEST_SKIP() << "no Italian locale here";
-    for (int err : {EISDIR, EACCES, ENOENT, ENOSPC}) {
-        SCOPED_TRACE(err);
-        EXPECT_EQ(Cp1252ToUtf8(SystemErrorText(err)), std::strerror(err));
-    }
+// The reasons of the system's errors are the program's Italian texts whatever the locale, in
+// the program's own code page with their accents whole; an error the program has no text for
+// is told in the system's words.
+TEST_F(ProjectFile, SystemReasonsAreItalianWithTheirAccents) {
     fs::create_directory(m_dir / "cartella.vak");
-    ProjectFileNotes notes;
-    EXPECT_FALSE(LoadProject((m_dir / "cartella.vak").string(), &notes));
-    EXPECT_EQ(Cp1252ToUtf8(LoadFailureReason(notes)), std::strerror(EISDIR));
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "Italian locale" : "C locale");
+        std::optional<ItalianLocale> locale;
+        if (italian) locale.emplace();
+        if (italian && !locale->active()) {
+            std::cout << "[ NOTE ] no Italian locale here\n";
+            continue;
+        }
+        EXPECT_EQ(Cp1252ToUtf8(SystemErrorText(EISDIR)), "è una cartella");
+        EXPECT_EQ(Cp1252ToUtf8(SystemErrorText(EACCES)), "permesso negato");
+        EXPECT_EQ(Cp1252ToUtf8(SystemErrorText(ENOSPC)), "spazio esaurito sul disco");
+        ProjectFileNotes notes;
+        EXPECT_FALSE(LoadProject((m_dir / "cartella.vak").string(), &notes));
+        EXPECT_EQ(Cp1252ToUtf8(LoadFailureReason(notes)), "è una cartella");
+    }
+    EXPECT_EQ(SystemErrorText(EHOSTUNREACH), std::strerror(EHOSTUNREACH));
 }

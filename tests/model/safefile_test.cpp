@@ -12,10 +12,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -26,9 +30,11 @@
 #include <unistd.h>
 
 #include "model/Usafefile.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/RefusedCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +63,23 @@ extern "C" int fsync(int fd) {
 }
 
 namespace {
+
+// The value of an access ACL giving the owner reading and writing and the user `user` the
+// permissions perm (4 reading, 6 reading and writing): version 2, then the entries (tag,
+// permissions, id) for the owner, that user, the group, the mask and the others.
+std::string AclGiving(uint32_t user, uint16_t perm) {
+    const auto entry = [](uint16_t tag, uint16_t p, uint32_t id) {
+        std::string e(8, '\0');
+        std::memcpy(&e[0], &tag, 2);
+        std::memcpy(&e[2], &p, 2);
+        std::memcpy(&e[4], &id, 4);
+        return e;
+    };
+    const uint32_t version = 2, none = 0xFFFFFFFFu;
+    return std::string(reinterpret_cast<const char*>(&version), 4) + entry(0x01, 6, none) +
+           entry(0x02, perm, user) + entry(0x04, 4, none) + entry(0x10, perm, none) +
+           entry(0x20, 0, none);
+}
 
 class SafeFileTest : public ::testing::Test {
 protected:
@@ -175,7 +198,7 @@ TEST_F(SafeFileTest, TheLongestValidNameIsWrittenAndReplaced) {
     EXPECT_EQ(Entries(), 1u);
     std::string reason;
     EXPECT_FALSE(Replace(m_dir / (std::string(252, 'c') + ".vak"), "x", &reason));
-    EXPECT_EQ(reason, std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(reason, SystemErrorText(ENAMETOOLONG));
     EXPECT_EQ(Entries(), 1u);
 }
 
@@ -209,7 +232,7 @@ TEST_F(SafeFileTest, AFailedWriteInPlaceSaysWhetherTheFileWasTouched) {
                 written = Replace(file, std::string(100, 'n'), &reason);
             }
             ::chmod(folder.c_str(), 0755);
-            std::string expected = std::strerror(EFBIG);
+            std::string expected = SystemErrorText(EFBIG);
             if (r.touched) expected += "\n" + LoadStr(9302);
             const std::string now = ordinaryuser::ReadAll(file);
             if (written) report += std::string(r.name) + ": written\n";
@@ -264,7 +287,7 @@ TEST_F(SafeFileTest, SyncRenameAndWriteFailuresAreToldWithTheirOwnReason) {
         EXPECT_FALSE(file.Commit());
         fileSyncError = 0;
         folderSyncError = 0;
-        EXPECT_EQ(file.Error(), std::strerror(r.err));
+        EXPECT_EQ(file.Error(), SystemErrorText(r.err));
         if (name != "rename") {
             EXPECT_EQ(Read(f), r.replaced ? "new" : "earlier");
         }
@@ -311,19 +334,8 @@ TEST_F(SafeFileTest, ASaveKeepsOwnerGroupModeAttributesAndLinks) {
     }
     if (!root) std::cout << "[ NOTE ] not root: the owner kept was the user's own\n";
 
-    // A user attribute, and an ACL giving user 4321 reading: version 2, then the entries (tag,
-    // permissions, id) for the owner, that user, the group, the mask and the others.
-    const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
-        std::string e(8, '\0');
-        std::memcpy(&e[0], &tag, 2);
-        std::memcpy(&e[2], &perm, 2);
-        std::memcpy(&e[4], &id, 4);
-        return e;
-    };
-    const uint32_t version = 2, none = 0xFFFFFFFFu;
-    const std::string acl = std::string(reinterpret_cast<const char*>(&version), 4) +
-                            entry(0x01, 6, none) + entry(0x02, 4, 4321) + entry(0x04, 4, none) +
-                            entry(0x10, 4, none) + entry(0x20, 0, none);
+    // A user attribute, and an ACL giving user 4321 reading.
+    const std::string acl = AclGiving(4321, 4);
     const struct {
         const char* name;
         std::string value;
@@ -503,13 +515,146 @@ TEST_F(SafeFileTest, ASaveInPlaceOnAFullDiskKeepsTheFile) {
             std::string reason;
             if (Replace(f, std::string(64 << 10, 'n'), &reason))
                 out += "the larger file was written\n";
-            if (reason != std::strerror(ENOSPC)) out += "reason: " + reason + "\n";
+            if (reason != SystemErrorText(ENOSPC)) out += "reason: " + reason + "\n";
             if (Read(f) != earlier) out += "the file changed\n";
             const std::string smaller(8 << 10, 's');
             if (!Replace(f, smaller, &reason))
                 out += "the smaller file was refused: " + reason + "\n";
             if (Read(disk / "b.vak") != smaller) out += "the smaller file is not in place\n";
             if (ordinaryuser::Entries(disk) != 3) out += "files were left\n";
+            return out;
+        },
+        why);
+    if (!report) GTEST_SKIP() << why;
+    EXPECT_EQ(*report, "");
+}
+
+// An ordinary user who may write another user's file (an ACL lets them, or the group they are
+// in) saves it in place: a rename would give it to them, with their group, and the owner (or
+// the rest of the group) could no longer write it. So too the user's own file of a group the
+// user is not in. Owner, group and mode stay; nothing is left beside the file.
+TEST_F(SafeFileTest, ASaveKeepsTheOwnerAndTheGroupARenameWouldTakeAway) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other owners need root to be made";
+    std::string why;
+    const passwd* pw = ordinaryuser::OrdinaryUser(why);
+    if (!pw) GTEST_SKIP() << why;
+    const uid_t user = pw->pw_uid;
+    const gid_t ownGroup = pw->pw_gid, project = 4321, owner = 1234;
+    const fs::path work = ordinaryuser::WorkFolder(m_dir, "owners", why);
+    if (work.empty()) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    const struct {
+        const char* name;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+        bool acl;    // the user may write by an ACL of their own
+        gid_t runAs; // the user's group
+    } rows[] = {
+        {"the owner's private file, written by the ACL", owner, owner, 0600, true, ownGroup},
+        {"a file of the project group, written by a member", owner, project, 0664, false, project},
+        {"the user's own file of a group the user is not in", user, project, 0664, false, ownGroup},
+    };
+    ASSERT_EQ(::chown(work.c_str(), user, ownGroup), 0);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path folder = work / r.name, f = folder / "casa.vak";
+        fs::create_directory(folder);
+        ::chmod(folder.c_str(), 0777);
+        Write(f, "earlier");
+        ASSERT_EQ(::chown(f.c_str(), r.uid, r.gid), 0);
+        ASSERT_EQ(::chmod(f.c_str(), r.mode), 0);
+        const std::string acl = AclGiving(user, 6);
+        if (r.acl &&
+            ::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+            std::cout << "[ NOTE ] no ACL here: " << std::strerror(errno) << "\n";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(f.c_str(), &before), 0);
+        const std::optional<std::string> report = ordinaryuser::AsUser(
+            user, r.runAs,
+            [&]() -> std::string {
+                std::string reason;
+                return Replace(f, "new", &reason) ? "" : "not saved: " + reason + "\n";
+            },
+            why);
+        ASSERT_TRUE(report) << why;
+        EXPECT_EQ(*report, "");
+        struct stat after {};
+        ASSERT_EQ(::stat(f.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, r.uid);
+        EXPECT_EQ(after.st_gid, r.gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(Read(f), "new");
+        EXPECT_EQ(ordinaryuser::Entries(folder), 1u);
+    }
+    fs::remove_all(work);
+}
+
+// Where /proc is missing (a container, a chroot) a user of a kernel before 6.10 cannot name an
+// unnamed file: the save makes a named temporary instead, and leaves nothing beside the file.
+TEST_F(SafeFileTest, WithoutProcASaveGoesThroughANamedTemporary) {
+    std::string why;
+    const fs::path work = ordinaryuser::WorkFolder(m_dir, "noproc", why);
+    if (work.empty()) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    const passwd* pw = ::geteuid() == 0 ? ordinaryuser::OrdinaryUser(why) : nullptr;
+    if (pw) ::chown(work.c_str(), pw->pw_uid, pw->pw_gid);
+    const fs::path f = work / "casa.vak";
+    const std::optional<std::string> report = ordinaryuser::InChild(
+        [&]() -> std::string {
+            if (!OwnMounts() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("vak-noproc", "/proc", "tmpfs", 0, "size=16k") != 0)
+                return std::string("\x01"
+                                   "no mount namespace: ") +
+                       std::strerror(errno);
+            // As on kernels before 6.10, where a user names an unnamed file through /proc.
+            if (!refusedcalls::NoLinkByDescriptor())
+                return "\x01"
+                       "no filter of system calls here";
+            if (pw && (::setgroups(0, nullptr) != 0 || ::setgid(pw->pw_gid) != 0 ||
+                       ::setuid(pw->pw_uid) != 0))
+                return std::string("\x01"
+                                   "cannot give up root's privileges: ") +
+                       std::strerror(errno);
+            std::string out, reason;
+            if (fs::exists("/proc/self/fd")) out += "/proc is still there\n";
+            for (const char* text : {"first", "second"})
+                if (!Replace(f, text, &reason)) out += std::string(text) + ": " + reason + "\n";
+            if (ordinaryuser::ReadAll(f) != "second") out += "not written\n";
+            if (ordinaryuser::Entries(work) != 1) out += "files were left\n";
+            return out;
+        },
+        why);
+    fs::remove_all(work);
+    if (!report) GTEST_SKIP() << why;
+    EXPECT_EQ(*report, "");
+}
+
+// Where the file system has no unnamed files, a save's named temporary is made and locked
+// before any clearing of the folder can see it: saves made while another thread clears the
+// target's temporaries all the time all go through, and leave nothing.
+TEST_F(SafeFileTest, AClearingNeverTakesTheTemporaryOfASave) {
+    const fs::path f = m_dir / "casa.vak";
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::InChild(
+        [&]() -> std::string {
+            if (!refusedcalls::NoUnnamedFiles())
+                return "\x01"
+                       "no filter of system calls here";
+            std::atomic<bool> stop{false};
+            std::thread clearing([&] {
+                while (!stop)
+                    cReplacingFile::RemoveLeftTemporaries(f.string());
+            });
+            std::string out, reason;
+            for (int i = 0; i < 600; ++i)
+                if (!Replace(f, "save " + std::to_string(i), &reason))
+                    out += "save " + std::to_string(i) + ": " + reason + "\n";
+            stop = true;
+            clearing.join();
+            if (ordinaryuser::ReadAll(f) != "save 599") out += "not the last save\n";
+            if (ordinaryuser::Entries(m_dir) != 1) out += "files were left\n";
             return out;
         },
         why);

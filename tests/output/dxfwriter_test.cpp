@@ -11,17 +11,21 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
+#include "resources/Cp1252.h"
 #include "tests/support/EzdxfCheck.h"
-#include "tests/support/FullDisk.h"
 #include "tests/support/FolderEntries.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/RefusedCalls.h"
 
 namespace {
 
@@ -947,7 +951,7 @@ TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNam
         EXPECT_FALSE(closed && finished);
     }
     EXPECT_EQ(w.FileName(), fullName(0));
-    EXPECT_EQ(w.Error(), std::strerror(EFBIG));
+    EXPECT_EQ(w.Error(), SystemErrorText(EFBIG));
     EXPECT_EQ(FolderEntries(folder), entries);
     for (int page = 0; page < kPages; ++page) {
         EXPECT_EQ(ReadAll(fullName(page)), "earlier drawing") << page;
@@ -965,7 +969,7 @@ TEST_F(DxfWriterTest, PagesCommittedBehindAreTheSameFilesAndFailuresKeepTheirNam
     }
     EXPECT_FALSE(closed && missing.Finish());
     EXPECT_EQ(missing.FileName(), folder + "vak_dxfw_missing/page0.dxf");
-    EXPECT_EQ(missing.Error(), std::strerror(ENOENT));
+    EXPECT_EQ(missing.Error(), SystemErrorText(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(folder + "vak_dxfw_missing"));
 }
 
@@ -1060,7 +1064,7 @@ TEST_F(DxfWriterTest, FileThatCannotBeCreatedIsReportedAndLeavesTheWriterUsable)
         w.WriteLine(1, {0, 0}, {1, 1});
         EXPECT_FALSE(w.Close());
     }
-    EXPECT_EQ(w.Error(), std::strerror(EFBIG));
+    EXPECT_EQ(w.Error(), SystemErrorText(EFBIG));
     std::ifstream back(name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "earlier drawing");
     EXPECT_EQ(FolderEntries(testing::TempDir()), entries);
@@ -1080,15 +1084,159 @@ TEST_F(DxfWriterTest, HonoursTheUsersFileModes) {
                                 });
 }
 
-TEST_F(DxfWriterTest, FileLeftOpenIsFinishedWhenTheWriterGoes) {
-    const std::string name = TempName("open");
-    {
-        cDxfWriter w("", "", {0, 0, 0}, {10, 10, 0});
-        ASSERT_TRUE(w.Open(name, dkPlan));
-        w.WriteLine(1, {0, 0}, {1, 1});
+// Only Close puts a file in place: a writer that goes with a file open (the drawing of its page
+// threw) leaves the file of that name as it was, with nothing beside it, and what it closed
+// before in place.
+TEST_F(DxfWriterTest, OnlyCloseCommitsAFile) {
+    const std::string folder = testing::TempDir();
+    const auto page = [&folder](int n) {
+        return folder + "vak_dxfw_open" + std::to_string(n) + ".dxf";
+    };
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "committed behind" : "committed at the close");
+        for (int n = 0; n < 2; ++n) {
+            std::ofstream earlier(page(n), std::ios::binary);
+            earlier << "earlier drawing";
+        }
+        const auto entries = FolderEntries(folder);
+        try {
+            cDxfWriter w(folder, "vak_dxfw_open", {0, 0, 0}, {10, 10, 0});
+            w.CommitBehind(behind);
+            ASSERT_TRUE(w.OpenPage(0, dkPlan));
+            w.WriteLine(1, {0, 0}, {1, 1});
+            ASSERT_TRUE(w.Close());
+            ASSERT_TRUE(w.OpenPage(1, dkPlan));
+            w.WriteLine(1, {0, 0}, {1, 1});
+            throw std::bad_alloc();
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(ReadLines(page(0)).back(), "EOF");
+        EXPECT_EQ(ReadAll(page(1)), "earlier drawing");
+        EXPECT_EQ(FolderEntries(folder), entries);
+        for (int n = 0; n < 2; ++n)
+            std::remove(page(n).c_str());
     }
-    const Lines lines = ReadLines(name);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "EOF");
-    EXPECT_EQ(Records(EntityLines(lines)).size(), 1u);
+}
+
+// Pages committed behind are put in place in their order: one that cannot be written is told
+// by its name, and the pages after it, in flight with it or not yet tried, stay as they were.
+// A drawing that fails is told the same way, unless a page before it failed first.
+TEST_F(DxfWriterTest, APageThatFailsKeepsThePagesAfterItAsTheyWere) {
+    const std::string folder = testing::TempDir();
+    constexpr int kPages = 9, kFailing = 3;
+    const auto page = [&folder](int n) {
+        return folder + "vak_dxfw_order" + std::to_string(n) + ".dxf";
+    };
+    const auto prepare = [&](int failing) {
+        for (int n = 0; n < kPages; ++n) {
+            std::filesystem::remove_all(page(n));
+            if (n == failing) {
+                std::filesystem::create_directories(page(n) + "/dentro");
+            } else {
+                std::ofstream earlier(page(n), std::ios::binary);
+                earlier << "earlier drawing";
+            }
+        }
+    };
+    const auto expectPages = [&](int firstLeft, int failing) {
+        for (int n = 0; n < kPages; ++n) {
+            SCOPED_TRACE(n);
+            if (n == failing)
+                EXPECT_TRUE(std::filesystem::is_directory(page(n) + "/dentro"));
+            else if (n < firstLeft)
+                EXPECT_EQ(ReadLines(page(n)).back(), "EOF");
+            else
+                EXPECT_EQ(ReadAll(page(n)), "earlier drawing");
+        }
+    };
+
+    // A page that cannot be written: as the sheets' export goes, to the first failure.
+    prepare(kFailing);
+    auto entries = FolderEntries(folder);
+    {
+        cDxfWriter w(folder, "vak_dxfw_order", {0, 0, 0}, {1000, 500, 0});
+        w.CommitBehind(true);
+        bool closed = true;
+        for (int n = 0; n < kPages && closed; ++n) {
+            ASSERT_TRUE(w.OpenPage(n, dkPlan));
+            w.WriteLine(1, {0, 0}, {n, 1});
+            closed = w.Close();
+        }
+        EXPECT_FALSE(closed && w.Finish());
+        EXPECT_EQ(w.FileName(), page(kFailing));
+        EXPECT_EQ(w.Error(), SystemErrorText(EISDIR));
+    }
+    expectPages(kFailing, kFailing);
+    EXPECT_EQ(FolderEntries(folder), entries);
+
+    // A drawing that fails on the page after the last good one; and one after a page that
+    // failed first, which is the one told.
+    for (const int failing : {-1, 1}) {
+        SCOPED_TRACE(failing);
+        prepare(failing);
+        entries = FolderEntries(folder);
+        cDxfWriter w(folder, "vak_dxfw_order", {0, 0, 0}, {1000, 500, 0});
+        w.CommitBehind(true);
+        for (int n = 0; n < kFailing; ++n) {
+            ASSERT_TRUE(w.OpenPage(n, dkPlan));
+            w.WriteLine(1, {0, 0}, {n, 1});
+            w.Close();
+        }
+        ASSERT_TRUE(w.OpenPage(kFailing, dkPlan));
+        try {
+            throw std::bad_alloc();
+        } catch (...) {
+            w.Abandon(DrawingFailureReason());
+        }
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_EQ(w.FileName(), page(failing < 0 ? kFailing : failing));
+        EXPECT_EQ(w.Error(), SystemErrorText(failing < 0 ? ENOMEM : EISDIR));
+        expectPages(failing < 0 ? kFailing : failing, failing);
+        EXPECT_EQ(FolderEntries(folder), entries);
+    }
+    for (int n = 0; n < kPages; ++n)
+        std::filesystem::remove_all(page(n));
+}
+
+// A commit thread that cannot start is a failure told with its file and reason, not the end of
+// the program; the file and those after it stay as they were.
+TEST_F(DxfWriterTest, ACommitThreadThatCannotStartIsAToldFailure) {
+    const std::string folder = testing::TempDir();
+    const auto page = [&folder](int n) {
+        return folder + "vak_dxfw_nothread" + std::to_string(n) + ".dxf";
+    };
+    for (int n = 0; n < 2; ++n) {
+        std::ofstream earlier(page(n), std::ios::binary);
+        earlier << "earlier drawing";
+    }
+    const auto entries = FolderEntries(folder);
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::InChild(
+        [&]() -> std::string {
+            if (!refusedcalls::NoNewThreads())
+                return "\x01"
+                       "no filter of system calls here";
+            std::string out;
+            cDxfWriter w(folder, "vak_dxfw_nothread", {0, 0, 0}, {10, 10, 0});
+            w.CommitBehind(true);
+            bool closed = true;
+            for (int n = 0; n < 2 && closed; ++n) {
+                w.OpenPage(n, dkPlan);
+                w.WriteLine(1, {0, 0}, {1, 1});
+                closed = w.Close();
+            }
+            if (closed) out += "the page was put in place\n";
+            w.Finish();
+            if (w.FileName() != page(0)) out += "named " + w.FileName() + "\n";
+            if (w.Error() != SystemErrorText(EAGAIN)) out += "reason: " + w.Error() + "\n";
+            return out;
+        },
+        why);
+    if (!report) GTEST_SKIP() << why;
+    EXPECT_EQ(*report, "");
+    EXPECT_EQ(FolderEntries(folder), entries);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(ReadAll(page(n)), "earlier drawing");
+        std::remove(page(n).c_str());
+    }
 }

@@ -4,6 +4,7 @@
 
 // Before Qt, whose keywords would otherwise rename its fields.
 #include "analysis/Unana.h"
+#include "resources/Cp1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -535,7 +536,7 @@ TEST_F(PrintWindows, FailedWritesAreToldAndKeepTheEarlierFile) {
     auto told = [&host](int caption, const fs::path& p, int err) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0],
-                  LoadStr(caption) + "|" + WriteFailureText(p.string(), std::strerror(err)));
+                  LoadStr(caption) + "|" + WriteFailureText(p.string(), SystemErrorText(err)));
         host.messages.clear();
     };
     const struct {

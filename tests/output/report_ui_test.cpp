@@ -288,7 +288,7 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     }
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0],
-              LoadStr(51150) + "|" + WriteFailureText(file, std::strerror(EFBIG)));
+              LoadStr(51150) + "|" + WriteFailureText(file, SystemErrorText(EFBIG)));
     std::ifstream again(file, std::ios::binary);
     std::stringstream kept;
     kept << again.rdbuf();

@@ -15,6 +15,7 @@
 #include "drawings/Udrawings.h"
 #include "grids/Ugrids.h"
 #include "model/Uoptions.h"
+#include "resources/Cp1252.h"
 #include "shell/Ucommands.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -314,7 +315,7 @@ TEST(PushoverCurveExport, File) {
     const std::string missing = ::testing::TempDir() + "no/such/folder/curva città.txt";
     std::string reason;
     EXPECT_FALSE(WritePushoverCurve(missing, b, &reason));
-    EXPECT_EQ(reason, std::strerror(ENOENT));
+    EXPECT_EQ(reason, SystemErrorText(ENOENT));
     const std::string message = WriteFailureText(missing, reason);
     // The text is Windows-1252 like every other: the path's UTF-8 letter is converted.
     EXPECT_NE(message.find("curva citt\xE0.txt"), std::string::npos) << message;

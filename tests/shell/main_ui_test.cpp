@@ -188,7 +188,11 @@ TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
     std::string newer = example;
     newer.replace(0, 13, "VAK2000/9.00a");
     WriteFile(Path("nuova.vak"), newer);
-    WriteFile(Path("tagliata.vak"), example.substr(0, 9000));
+    // Cut short: a file of an earlier release by its counts, a sealed one by its seal.
+    std::string older = example;
+    older.replace(108, 20, std::string(20, '\0'));
+    WriteFile(Path("tagliata.vak"), older.substr(0, 9000));
+    WriteFile(Path("interrotta.vak"), example.substr(0, 9000));
     WriteFile(Path("corrupt.vak"), std::string("VAK2000/0.00x\0garbage", 21));
     WriteFile(Path("notes.txt"), "not a project");
     QDir(m_dir.path()).mkdir("cartella.vak");
@@ -200,6 +204,9 @@ TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
          "è un progetto di una versione che questo programma non conosce (VAK2000/9.00a)"},
         {Path("tagliata.vak"),
          "il file è incompleto: si interrompe al byte 9000, prima della fine dei dati"},
+        {Path("interrotta.vak"),
+         "il file è incompleto: il salvataggio che lo scriveva si è interrotto (i suoi 9000 byte "
+         "non corrispondono al controllo scritto nel file)"},
         {Path("corrupt.vak"),
          "il file è incompleto: si interrompe al byte 21, prima della fine dei dati"},
     };
@@ -230,6 +237,7 @@ TEST_F(MainWindow, ProjectWhoseResultsDoNotReadOpensWithAMessage) {
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(bytes.size(), 2232u);
     bytes[2226 + 6] = 1; // results announced, none stored
+    bytes.replace(108, 20, std::string(20, '\0')); // a file of an earlier release, unsealed
     WriteFile(Path("risultati.vak"), bytes);
     options.projectPath = Path("risultati.vak");
     dialogs.boxes.clear();
@@ -256,6 +264,63 @@ TEST_F(MainWindow, StartsWithAProject) {
     EXPECT_EQ(Caption(), "Quarzel 2000 >> " + file);
     EXPECT_EQ(frmMain->fileName, file);
     EXPECT_EQ(modelState[0], 1);
+}
+
+// Two editors of one project: A has it open when B saves it changed. A's save asks first, in
+// the program's words; No keeps B's file, Yes saves A's data, and A's next save asks nothing.
+TEST_F(MainWindow, ASaveOverAProjectChangedOnDiskAsksFirst) {
+    const std::string file = Path("casa.vak");
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(SaveProject(file));
+    options.projectPath = file;
+    Start(); // A opens it
+    const char mark = modelCounts.generalTexts[0][0];
+    modelCounts.generalTexts[0][0] = 'B';
+    ASSERT_TRUE(SaveProject(file)); // B, another program, saves it changed
+    modelCounts.generalTexts[0][0] = mark;
+    const std::vector<char> byB = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::string question =
+        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(61000), {Utf8ToCp1252(file)}));
+    EXPECT_EQ(question.substr(0, 25), "Salva file|Il file " + file.substr(0, 6));
+
+    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::No ? "no" : "yes");
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        dialogs.answers = {answer};
+        EXPECT_EQ(frmMain->F_SalvaClick(), answer == PAnswer::Yes);
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> now((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(now == byB, answer == PAnswer::No);
+        EXPECT_EQ(modelState[0], answer == PAnswer::Yes ? 1 : 0);
+    }
+    modelState[0] = 0;
+    dialogs.boxes.clear();
+    EXPECT_TRUE(frmMain->F_SalvaClick());
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// A project whose save in place stopped while it wrote the start of the file, its new content
+// whole past the end: it opens with a word, and unsaved, so that the next save puts it in order.
+TEST_F(MainWindow, AProjectAStoppedSaveLeftWholeAtItsEndOpensUnsaved) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(BuildProjectImage(image));
+    SealProjectImage(image);
+    const std::string whole(image.begin(), image.end());
+    const size_t ahead = (whole.size() + 4095) / 4096 * 4096;
+    WriteFile(Path("fermato.vak"), whole.substr(0, whole.size() / 2) +
+                                       std::string(ahead - whole.size() / 2, '\0') + whole);
+    options.projectPath = Path("fermato.vak");
+    dialogs.boxes.clear();
+    Start();
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|" + Cp1252ToUtf8(LoadStr(61003))});
+    EXPECT_EQ(frmMain->fileName, Path("fermato.vak"));
+    EXPECT_EQ(modelState[0], 0);
 }
 
 TEST_F(MainWindow, IniPlacementIsFittedToTheScreenAndNeverOpensAFile) {
@@ -300,8 +365,8 @@ TEST_F(MainWindow, CloseQuestion) {
     std::string unwritable = Path("no/such/folder/casa.txt");
     // The file saved, with ".vak", and why it could not be written.
     const std::string saveFailed =
-        "Salva file|" +
-        Cp1252ToUtf8(WriteFailureText(Path("no/such/folder/casa.vak"), std::strerror(ENOENT)));
+        "Salva file|" + Cp1252ToUtf8(WriteFailureText(Path("no/such/folder/casa.vak"),
+                                                      SystemErrorText(ENOENT)));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},
@@ -566,17 +631,19 @@ TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
     std::remove(frmMain->IniPath().c_str());
 }
 
-// A settings file that cannot be written (its folder is gone) is told, with the system's
-// reason, at the first close only.
+// A settings file that cannot be written (its folder cannot be made: a file stands where a
+// folder of its path should) is told, with the reason, at the first close only.
 TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsToldOnce) {
-    options.iniPath = Path("sparita/vak.INI");
+    WriteFile(Path("file"), "not a folder");
+    options.iniPath = Path("file/vak/vak.INI");
     Start();
     dialogs.boxes.clear();
     frmMain->SaveIniSettings();
     frmMain->SaveIniSettings();
-    EXPECT_EQ(dialogs.boxes,
-              std::vector<std::string>{"Vak 2000|" + Cp1252ToUtf8(WriteFailureText(
-                                                         options.iniPath, std::strerror(ENOENT)))});
+    const std::string reason =
+        FillText(LoadStr(61004), {Utf8ToCp1252(Path("file/vak")), SystemErrorText(ENOTDIR)});
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Vak 2000|" + Cp1252ToUtf8(WriteFailureText(
+                                                                        options.iniPath, reason))});
 }
 
 // The program has Italian texts only: the language items show Italian ticked and offer no other

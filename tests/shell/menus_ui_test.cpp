@@ -116,7 +116,7 @@ protected:
     std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
     // The box of a project save that failed because the folder of the file does not exist.
     std::string SaveFailed(const char* name) const {
-        return "Salva file|" + Cp1252ToUtf8(WriteFailureText(Path(name), std::strerror(ENOENT)));
+        return "Salva file|" + Cp1252ToUtf8(WriteFailureText(Path(name), SystemErrorText(ENOENT)));
     }
     QAction* Action(CommandId id) const { return frmMain->CommandAction(id); }
     // Whether project files can be written by this build.
@@ -410,7 +410,7 @@ TEST_F(MainCommands, SaveHonoursTheUsersFileModes) {
         frmMain->fileName = locked;
         expect(!frmMain->F_SalvaClick(), "the 0444 project was saved");
         const std::vector<std::string> refused{
-            "Salva file|" + Cp1252ToUtf8(WriteFailureText(locked, std::strerror(EACCES)))};
+            "Salva file|" + Cp1252ToUtf8(WriteFailureText(locked, SystemErrorText(EACCES)))};
         expect(dialogs.boxes == refused, "the refusal was not told with the system's reason");
         expect(ReadFile(locked) == earlier && modelState[0] == 0, "the 0444 project changed");
 
@@ -423,6 +423,7 @@ TEST_F(MainCommands, SaveHonoursTheUsersFileModes) {
         // The file holds the model as it stood, the saved flag before the save among it.
         std::vector<uint8_t> image;
         expect(BuildProjectImage(image), "the model has no image");
+        SealProjectImage(image);
         expect(frmMain->F_SalvaClick(), "the project in the closed folder was not saved");
         expect(dialogs.boxes.empty(), "the save in place told something");
         expect(modelState[0] == 1, "the data are not marked saved");

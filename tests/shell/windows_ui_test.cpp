@@ -490,9 +490,13 @@ TEST(IniFile, ReadsWritesAndKeepsWhatItDoesNotKnow) {
     EXPECT_EQ(again.ReadString("Other", "key", ""), "a=b");
     EXPECT_EQ(again.ReadString("recentfile", "recentfile", ""), "/dati/casa .vak");
 
-    PIniFile missing(dir.path().toStdString() + "/none/vak.INI");
-    EXPECT_FALSE(missing.SectionExists("frmMain"));
-    EXPECT_FALSE(missing.UpdateFile()); // its folder does not exist
+    // A file whose folder does not exist yet: the folder is made at the first write.
+    const std::string missing = dir.path().toStdString() + "/none/vak.INI";
+    PIniFile first(missing);
+    EXPECT_FALSE(first.SectionExists("frmMain"));
+    first.WriteInteger("frmMain", "Top", 3);
+    EXPECT_TRUE(first.UpdateFile());
+    EXPECT_EQ(PIniFile(missing).ReadInteger("frmMain", "Top", 0), 3);
 }
 
 TEST(Placement, ClampToArea) {

@@ -3,8 +3,8 @@
 // writes any file and any folder: a writer's checks of what the user may write are seen only in
 // a process that has given up root. PermissionReport runs a writer, in such a child when the
 // tests run as root, on the two cases a user's modes make:
-//   - a file of mode 0444 in a folder the user may write: refused with the system's reason
-//     (EACCES), the file as it was;
+//   - a file of mode 0444 in a folder the user may write: refused with the reason (EACCES),
+//     the file as it was;
 //   - a file of mode 0644 in a folder of mode 0555: written in place, the same inode, no other
 //     file left in the folder.
 // The report is the list of what did not hold, empty when all did.
@@ -27,6 +27,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "resources/Cp1252.h"
+
 namespace ordinaryuser {
 
 // The writer under test: writes its file at path, true on success, the reason of a failure.
@@ -45,22 +47,51 @@ inline size_t Entries(const std::filesystem::path& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-// Runs body in a child process and returns its text. A body that cannot set up returns "\x01"
-// and why: nullopt, with that why.
-inline std::optional<std::string> InChild(const std::function<std::string()>& body,
-                                          std::string& why) {
-    int fds[2];
+// A child's text through a pipe: written whole, read to its end.
+inline void SendText(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+}
+
+inline std::string ReceiveText(int fd) {
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+// A child with a pipe back to this process (fds[1] the child's end): the child's pid, 0 in the
+// child, -1 with why when there is none.
+inline pid_t ForkWithPipe(int fds[2], std::string& why) {
     if (::pipe(fds) != 0) {
         why = std::string("pipe: ") + std::strerror(errno);
-        return std::nullopt;
+        return -1;
     }
     const pid_t child = ::fork();
     if (child < 0) {
         why = std::string("fork: ") + std::strerror(errno);
         ::close(fds[0]);
         ::close(fds[1]);
-        return std::nullopt;
     }
+    return child;
+}
+
+// Runs body in a child process and returns its text. A body that cannot set up returns "\x01"
+// and why: nullopt, with that why.
+inline std::optional<std::string> InChild(const std::function<std::string()>& body,
+                                          std::string& why) {
+    int fds[2];
+    const pid_t child = ForkWithPipe(fds, why);
+    if (child < 0) return std::nullopt;
     if (child == 0) {
         ::close(fds[0]);
         std::string out;
@@ -73,24 +104,12 @@ inline std::optional<std::string> InChild(const std::function<std::string()>& bo
         } catch (...) {
             out = "an exception\n";
         }
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
+        SendText(fds[1], out);
         // No exit handlers: the parent's leak check and test report are not the child's.
         ::_exit(0);
     }
     ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
+    std::string out = ReceiveText(fds[0]);
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -203,8 +222,9 @@ inline std::optional<std::string> PermissionReport(const std::filesystem::path& 
         ::chmod(locked.c_str(), 0444);
         std::string reason;
         expect(!write(locked.string(), reason), "a file of mode 0444 was written");
-        expect(reason == std::strerror(EACCES), "the refusal of a 0444 file gave \"" + reason +
-                                                    "\", not \"" + std::strerror(EACCES) + "\"");
+        expect(reason == SystemErrorText(EACCES), "the refusal of a 0444 file gave \"" + reason +
+                                                      "\", not \"" + SystemErrorText(EACCES) +
+                                                      "\"");
         expect(ReadAll(locked) == old, "the 0444 file changed");
         struct stat st {};
         expect(::stat(locked.c_str(), &st) == 0 && (st.st_mode & 07777) == 0444,
@@ -222,12 +242,12 @@ inline std::optional<std::string> PermissionReport(const std::filesystem::path& 
                "a writable file in a folder of mode 0555 was not written: " + reason);
         const std::string now = ReadAll(open);
         expect(now != old && !now.empty(), "the file in the 0555 folder kept its content");
-        // What the writer writes in a folder it may write, for comparison.
+        // What the writer writes over the same file in a folder it may write, for comparison.
         const fs::path fresh = writable / ("fresh-" + name);
+        WriteText(fresh, old);
         reason.clear();
-        expect(write(fresh.string(), reason), "a new file was not written: " + reason);
-        expect(ReadAll(fresh) == now,
-               "the file written in place differs from the one written afresh");
+        expect(write(fresh.string(), reason), "a file was not replaced: " + reason);
+        expect(ReadAll(fresh) == now, "the file written in place differs from the one replaced");
         struct stat after {};
         ::stat(open.c_str(), &after);
         expect(after.st_ino == before.st_ino, "the file in the 0555 folder was replaced");

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FullDisk.h"
+#include "resources/Cp1252.h"
 #include "tests/support/FolderEntries.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/OrdinaryUser.h"
 #include "view3d/Ujpeg.h"
 
@@ -111,7 +112,7 @@ TEST(JpegFile, FailureMidwayKeepsTheEarlierFileAndSaysWhy) {
         const FullDisk disk(200);
         EXPECT_FALSE(SaveJpegFile(path, w, h, image.data(), 3 * w, 90, &reason));
     }
-    EXPECT_EQ(reason, std::strerror(EFBIG));
+    EXPECT_EQ(reason, SystemErrorText(EFBIG));
     f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char back[32] = {};
