@@ -34,6 +34,7 @@
 #include "platform/Pgl.h"
 #include "platform/Pprinter.h"
 #include "shell/Ucommands.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
@@ -231,7 +232,7 @@ TEST_F(View3dWindow, PrintImageAndJpegHaveAtLeastThePixelsOfTheView) {
     statusText = FillText(LoadStr(23768), {"Tavola.dxf"});
     preview->BrnStampaSingolaClick();
     // The status bar names the file written, no longer what the last export said.
-    EXPECT_EQ(statusText, "File JPEG scritto: " + jpeg);
+    EXPECT_EQ(statusText, "File JPEG scritto: " + Utf8ToCp1252(jpeg));
     const QImage back(QString::fromStdString(jpeg));
     EXPECT_GE(back.width(), screen.width());
     EXPECT_GE(back.height(), screen.height());
