@@ -16,8 +16,13 @@ TSAN_BUILD ?= build-tsan
 # as under the sanitizer Mesa's software driver crashes drawing the large building's display
 # lists, wherever they were compiled), and the 3D view opened; and the 3D view's tests, whose
 # model at rest, animation frames and printed image are compiled on a thread of their own.
-TSAN_UI_TESTS ?= Windows.*:MainWindow.AnalysisRunsUnderTheMeter:MainWindow.TheTimer*
-TSAN_X11_TESTS ?= *LongAnalysis*:*LongCommandsOfTheResults*:*3dView*
+# Besides: the main window closed during the work, offscreen and by the window manager, and the
+# large building's solid model built on its thread under the meter.
+TSAN_UI_TESTS ?= Windows.*:MainWindow.AnalysisRunsUnderTheMeter:MainWindow.TheTimer*:MainWindow.ACloseDuringTheWorkIsToldAndCarriedOutAfterIt
+TSAN_X11_TESTS ?= *LongAnalysis*:*LongCommandsOfTheResults*:*3dView*:*AfterTheWorkTheMainWindowIsBack*:*TheLargeBuildingsSolidModelOpensUnderTheMeter*
+# Mesa's software driver draws on the calling thread: its own threads hand its buffers over
+# through locks the sanitizer does not see (tests/support/tsan.supp).
+TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 suppressions='$(CURDIR)/tests/support/tsan.supp'" LP_NUM_THREADS=0
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
@@ -40,14 +45,12 @@ test: deps
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_TSAN=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_shell_ui test_shell_x11 test_view3d_gl
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
-	  QT_QPA_PLATFORM=offscreen ./test_shell_ui --gtest_filter='$(TSAN_UI_TESTS)'
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
-	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER=$(CURDIR)/$(TSAN_BUILD)/bin \
+	cd $(TSAN_BUILD) && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen \
+	  ./test_shell_ui --gtest_filter='$(TSAN_UI_TESTS)'
+	cd $(TSAN_BUILD) && $(TSAN_ENV) QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER="$(CURDIR)/$(TSAN_BUILD)/bin" \
 	  ../tools/xvfb-wm.sh none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/support/tsan.supp" \
-	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(CURDIR)/$(TSAN_BUILD)/bin \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" ./test_view3d_gl
+	cd $(TSAN_BUILD) && $(TSAN_ENV) QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
+	  VAK_PROGRAM_FOLDER="$(CURDIR)/$(TSAN_BUILD)/bin" xvfb-run -a -s "-screen 0 1280x1024x24" ./test_view3d_gl
 
 run: deps
 	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
