@@ -16,8 +16,12 @@ TSAN_BUILD ?= build-tsan
 # as under the sanitizer Mesa's software driver crashes drawing the large building's display
 # lists, wherever they were compiled), and the 3D view opened; and the 3D view's tests, whose
 # model at rest, animation frames and printed image are compiled on a thread of their own.
-TSAN_UI_TESTS ?= Windows.*:MainWindow.AnalysisRunsUnderTheMeter:MainWindow.TheTimer*
-TSAN_X11_TESTS ?= *LongAnalysis*:*LongCommandsOfTheResults*:*3dView*
+# Besides: the main window closed during the work, offscreen and by the window manager, and the
+# large building's solid model built on its thread under the meter.
+TSAN_UI_TESTS ?= Windows.*:MainWindow.AnalysisRunsUnderTheMeter:MainWindow.TheTimer*:MainWindow.ACloseDuringTheWorkIsToldAndCarriedOutAfterIt
+TSAN_X11_TESTS ?= *LongAnalysis*:*LongCommandsOfTheResults*:*3dView*:*AfterTheWorkTheMainWindowIsBack*:*TheLargeBuildingsSolidModelOpensUnderTheMeter*
+# Mesa's software driver draws on the calling thread: its own threads hand its buffers over
+# through locks the sanitizer does not see (tests/support/tsan.supp).
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
@@ -27,6 +31,7 @@ shell_quote = '$(subst ','\'',$(1))'
 # The suppressions file in quotes inside the options, which the sanitizers' option parser takes
 # whole, blanks and all.
 TSAN_SETTINGS = $(call shell_quote,halt_on_error=1 suppressions="$(CURDIR)/tests/support/tsan.supp")
+TSAN_ENV = TSAN_OPTIONS=$(TSAN_SETTINGS) LP_NUM_THREADS=0
 # How the program is built for `make run` (the package's Release at -O2 gives the same analysis):
 # the benchmarks are built the same way, so that they measure what the user runs.
 PROGRAM_BUILD_TYPE ?= RelWithDebInfo
@@ -51,12 +56,12 @@ test: deps
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_TSAN=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_shell_ui test_shell_x11 test_view3d_gl
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=$(TSAN_SETTINGS) \
+	cd $(TSAN_BUILD) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=offscreen ./test_shell_ui --gtest_filter='$(TSAN_UI_TESTS)'
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=$(TSAN_SETTINGS) \
+	cd $(TSAN_BUILD) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
 	  ../tools/xvfb-wm.sh none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=$(TSAN_SETTINGS) \
+	cd $(TSAN_BUILD) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
 	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl
 

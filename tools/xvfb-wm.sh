@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own (Xvfb), with a screen of the given size, under a
-# window manager (twm, or openbox where it is installed) or under none, as users meet the
-# program:
+# window manager (twm, or openbox) or under none, as users meet the program:
 #
 #     tools/xvfb-wm.sh twm|openbox|none WIDTHxHEIGHT COMMAND [ARGS...]
 #
 # twm is the one tools/install-deps.sh installs: openbox brings, through its image library,
-# Ghostscript's fonts, which change the fonts the program's texts are drawn with.
+# Ghostscript's fonts, which change the fonts the program's texts are drawn with. openbox is
+# the one on the PATH, or VAK_OPENBOX (tools/openbox-private.sh fetches one without installing).
 # The command sees the screen size in VAK_SCREEN and the window manager in VAK_WM. A manager
 # that does not start, does not frame a probe window or dies before the command ends fails the
 # run (exit 3): a run without one would pass for a run with one.
@@ -35,7 +35,7 @@ xvfb-run -a -f "$auth/Xauthority" -s "-screen 0 ${size}x24" bash -c '
   fail() { grep -v "warning: font for charset" "$wm_log" >&2; echo "xvfb-wm: $*" >&2; exit 3; }
   wm_pid=
   if [ "$VAK_WM" = openbox ]; then
-    openbox --sm-disable >"$wm_log" 2>&1 &
+    "${VAK_OPENBOX:-openbox}" --sm-disable >"$wm_log" 2>&1 &
     wm_pid=$!
   elif [ "$VAK_WM" = twm ]; then
     # twm exits at once when it cannot open its fonts (Debian'"'"'s xfonts-base).
