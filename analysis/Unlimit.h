@@ -51,7 +51,8 @@ double PgaCapacityBisection(double du, double tc, double tStar, double kStar, do
 // The bilinear system of NTC 2008 limit state 0 SLO, 1 SLD, 2 SLV, 3 SLC into the record of its
 // state (2, 3, 5, 6), from the block's curve up to the state point. Every slot but
 // kAcceleration is written; a block without a usable curve (no force, no point past the
-// origin, no weight) records no capacity: zeros beside its PGA demand.
+// origin, no weight, no area under it) records no capacity: zeros beside its PGA demand. k* and
+// Fy* are those of the curve, without a floor.
 void BilinearSdof(PushoverBlock& block, int limitState);
 // The same for block (distribution, angle) of risAnalisi.
 void BilinearSdof(int distribution, int angle, int limitState);
