@@ -210,6 +210,10 @@ double PgaSafetyRatio(const LimitStateRec& rec) {
     return capacity / demand;
 }
 
+bool LimitStatePassed(const LimitStateRec& rec) {
+    return PgaSafetyRatio(rec) >= 1.0 && rec.slots[kQStar] <= kQStarLimit;
+}
+
 void PushoverQStarMaxima(std::array<double, 4>& out) {
     out = {};
     if (!risAnalisi) return;

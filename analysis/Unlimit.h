@@ -63,6 +63,9 @@ void EvaluateLimitState(PushoverBlock& block, int state);
 const LimitStateRec& LimitStateResult(const PushoverBlock& block, int limitState);
 // PGA capacity over PGA demand of a record: 0 without capacity, infinite without demand.
 double PgaSafetyRatio(const LimitStateRec& rec);
+// Whether a record passes the pushover check: its PGA capacity covers the demand and its q* is
+// at most 3 (NTC 2008 7.8.1.6; D.M. 1996 records carry no q*).
+bool LimitStatePassed(const LimitStateRec& rec);
 // The largest q* of SLO, SLD, SLV, SLC over every distribution and angle of risAnalisi; zeros
 // without results.
 void PushoverQStarMaxima(std::array<double, 4>& out);
