@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
 #include "analysis/Unmdl.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
@@ -260,6 +261,7 @@ bool LoadProjectImage(std::span<const uint8_t> bytes, ProjectFileNotes* notes) {
         CommitProject(*d);
         d.reset();
         ApplyPostLoadUpgrades(v);
+        n.resultsRefused = !CheckStoredAnalysis();
         return true;
     } catch (const std::bad_alloc&) {
         FailedBySystem(n, ENOMEM);
