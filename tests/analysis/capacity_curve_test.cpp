@@ -11,41 +11,20 @@
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "model/Ueedf.h"
-#include "model/Unfiles.h"
-#include "shell/Ucommands.h"
-#include "shell/Unflux.h"
-#include "tests/support/FakeForms.h"
-#include "tests/support/NoCommandWindows.h"
+#include "tests/support/ExampleHouse.h"
 
 using namespace LimitSlot;
-
-namespace {
-
-// The example with E and G of every masonry divided by n, its analysis model generated again
-// and analysed; false when either fails.
-bool AnalyseSoftenedExample(int n) {
-    FreeModel();
-    NewModel();
-    ResetCurrentItems();
-    if (!LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"))
-        return false;
-    for (MurRec& m : murTable) {
-        m.E /= n;
-        m.G /= n;
-    }
-    NoCommandWindows windows;
-    modelState[4] = modelState[5] = modelState[6] = 0;
-    AnalysisCommand(windows);
-    return modelState[6] == 1;
-}
-
-} // namespace
 
 TEST(CapacityCurveEnd, SoftenedMasonryKeepsEveryStateOnTheCurve) {
     ScriptedHost host;
     for (int n : {10, 8}) {
         SCOPED_TRACE("E / " + std::to_string(n));
-        ASSERT_TRUE(AnalyseSoftenedExample(n));
+        ASSERT_TRUE(AnalyseChangedExample([n] {
+            for (MurRec& m : murTable) {
+                m.E /= n;
+                m.G /= n;
+            }
+        }));
         ASSERT_EQ(projectSettings.normativeCode, 0);
         const double slc = projectSettings.residualForceSlc * 0.01;
         const double slv = std::min(projectSettings.residualForceSlv * 0.01, 0.995);

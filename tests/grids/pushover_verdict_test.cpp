@@ -14,32 +14,11 @@
 #include "grids/Udtreport.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
-#include "model/Unfiles.h"
 #include "resources/Ustrings.h"
-#include "shell/Ucommands.h"
-#include "shell/Unflux.h"
 #include "shell/Usummary.h"
-#include "tests/support/FakeForms.h"
-#include "tests/support/NoCommandWindows.h"
+#include "tests/support/ExampleHouse.h"
 
 namespace {
-
-// The example analysed with the compressive strength of every masonry set (kgf/m2), or as it
-// is for 0; false when the load or the analysis fails.
-bool AnalyseExample(int32_t strength) {
-    FreeModel();
-    NewModel();
-    ResetCurrentItems();
-    if (!LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"))
-        return false;
-    if (strength > 0)
-        for (MurRec& m : murTable)
-            m.f = strength;
-    NoCommandWindows windows;
-    modelState[4] = modelState[5] = modelState[6] = 0;
-    AnalysisCommand(windows);
-    return modelState[6] == 1;
-}
 
 std::string Text(zkData& t, int column, int row, bool* alert = nullptr) {
     return ReportCellText(t.columns[static_cast<size_t>(column)], t.Cell(column, row, alert));
@@ -61,7 +40,11 @@ TEST(PushoverVerdict, EveryTableGivesTheSameVerdict) {
     ScriptedHost host;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(AnalyseExample(c.strength));
+        // The compressive strength of every masonry set (kgf/m2), or as it is for 0.
+        ASSERT_TRUE(AnalyseChangedExample([&c] {
+            for (MurRec& m : murTable)
+                if (c.strength > 0) m.f = c.strength;
+        }));
         ASSERT_EQ(projectSettings.normativeCode, 0);
         ASSERT_EQ(projectSettings.pushoverDistribution, 2);
         TdtQms qms;
