@@ -6,8 +6,12 @@
 #include <initializer_list>
 #include <memory>
 #include <numbers>
+#include <utility>
 
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
 #include "analysis/Unset.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -374,14 +378,18 @@ void CheckLevels() {
     }
     for (int l = 0; l < livs; ++l)
         if (Pans(l).count() == 0) Report(40100, {l});
-    // A storey without height has no stiffness, strength or slenderness to speak of.
-    for (int l = 1; l < livs; ++l)
-        if (livTable[static_cast<size_t>(l)].height < kMinLivHeight) Report(40121, {l});
+    CheckLevelHeights();
     for (int l = 0; l < livs; ++l) {
         LivRec& liv = livTable[static_cast<size_t>(l)];
         if (liv.tauRef == 0 && liv.vulnMurType >= 0 && liv.vulnMurType < 7)
             liv.tauRef = kTauDefaults[liv.vulnMurType];
     }
+}
+
+void CheckLevelHeights() {
+    // A storey without height has no stiffness, strength or slenderness to speak of.
+    for (int l = 1; l < LivCount(); ++l)
+        if (livTable[static_cast<size_t>(l)].height < kMinLivHeight) Report(40121, {l});
 }
 
 void FillLintelSpans() {
@@ -721,6 +729,35 @@ void LinkFloorsToPans() {
             LinkPanPlanes(p, l);
         }
     }
+}
+
+bool CheckStoredAnalysis() {
+    if (!modelState[5] && !modelState[6] && !analisi) return true;
+    // The checks write into a list of their own: a model they accept keeps the messages and
+    // flags it had.
+    std::vector<std::string>* before = std::exchange(checkMessages, nullptr);
+    const uint8_t warned = modelState[1], refused = modelState[2];
+    modelState[2] = 0;
+    CheckLevelHeights();
+    CheckCatalogueFactors();
+    CheckMasonryStrengths();
+    CheckNegativeLoads();
+    if (!modelState[2]) {
+        delete checkMessages;
+        checkMessages = before;
+        modelState[1] = warned;
+        modelState[2] = refused;
+        return true;
+    }
+    delete before;
+    DeleteAnalysisObjects();
+    for (auto& level : parModelTable)
+        std::vector<ParModelRec>().swap(level);
+    // Checked again, and generated and analysed anew, before any result is shown; the summary
+    // of the dropped results goes with them.
+    modelState[4] = modelState[5] = modelState[6] = 0;
+    SetActiveChecks();
+    return false;
 }
 
 void LinkPansToStoreys() {

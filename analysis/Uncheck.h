@@ -12,6 +12,12 @@ void DeleteCheckMessages();
 // Checks and repairs the model and builds the wall model; true when no error was reported.
 // The repairs notify nothing while it runs.
 bool CheckModel();
+// After a load, for a model read with its analysis model or results: the checks of CheckModel
+// that refuse a model's values (storey heights, catalogue factors, masonry strengths and
+// weights, negative loads), which an earlier release may not have made. A model they refuse
+// loses its analysis model and results, so that nothing shows them as valid; checkMessages then
+// holds why, and false is returned. Repairs nothing.
+bool CheckStoredAnalysis();
 // Sets the top and bottom planes of every panel from the stored floor links (after a load).
 void LinkPansToStoreys();
 
@@ -23,6 +29,8 @@ void RelinkFloors();
 void CheckFoundationLevel();
 void ClampNodMur();
 void CheckLevels();
+// Errors for the storeys whose height is below the least a storey may have.
+void CheckLevelHeights();
 void FillLintelSpans();
 void CheckCatalogueFactors();
 // Errors for the masonry types the panels use, and the panels with kept values, that lack

@@ -133,10 +133,13 @@ void BilinearSdof(PushoverBlock& block, int limitState) {
     if (!(d07 > 0)) return;
 
     const double tc = site.cornerPeriods[m.site][0][1] * 0.01;
-    const double kStar = std::max(f07 / d07, 1.0);
+    // Both read off the curve as they are, however small: a floor would put the bilinear
+    // system above a curve that never carried that force.
+    const double kStar = f07 / d07;
     // Equal areas under the bilinear and the curve up to dmax; a negative root counts as 0.
     const double kd = kStar * c.dMax;
-    const double fy = std::max(kd - std::sqrt(std::max(kd * kd - 2.0 * kStar * c.area, 0.0)), 1.0);
+    const double fy = kd - std::sqrt(std::max(kd * kd - 2.0 * kStar * c.area, 0.0));
+    if (!(fy > 0) || !std::isfinite(kStar)) return;
     const double tStar = 2.0 * std::numbers::pi * std::sqrt(w / kGravity / kStar);
     const double se = ElasticSpectrum(m.spectrum, DampingFactor(site.dampingPct), tStar);
     const double fe = se * w;
@@ -205,6 +208,10 @@ double PgaSafetyRatio(const LimitStateRec& rec) {
     if (!(capacity > 0)) return 0.0;
     if (!(demand > 0)) return std::numeric_limits<double>::infinity();
     return capacity / demand;
+}
+
+bool LimitStatePassed(const LimitStateRec& rec) {
+    return PgaSafetyRatio(rec) >= 1.0 && rec.slots[kQStar] <= kQStarLimit;
 }
 
 void PushoverQStarMaxima(std::array<double, 4>& out) {

@@ -51,7 +51,8 @@ double PgaCapacityBisection(double du, double tc, double tStar, double kStar, do
 // The bilinear system of NTC 2008 limit state 0 SLO, 1 SLD, 2 SLV, 3 SLC into the record of its
 // state (2, 3, 5, 6), from the block's curve up to the state point. Every slot but
 // kAcceleration is written; a block without a usable curve (no force, no point past the
-// origin, no weight) records no capacity: zeros beside its PGA demand.
+// origin, no weight, no area under it) records no capacity: zeros beside its PGA demand. k* and
+// Fy* are those of the curve, without a floor.
 void BilinearSdof(PushoverBlock& block, int limitState);
 // The same for block (distribution, angle) of risAnalisi.
 void BilinearSdof(int distribution, int angle, int limitState);
@@ -62,6 +63,9 @@ void EvaluateLimitState(PushoverBlock& block, int state);
 const LimitStateRec& LimitStateResult(const PushoverBlock& block, int limitState);
 // PGA capacity over PGA demand of a record: 0 without capacity, infinite without demand.
 double PgaSafetyRatio(const LimitStateRec& rec);
+// Whether a record passes the pushover check: its PGA capacity covers the demand and its q* is
+// at most 3 (NTC 2008 7.8.1.6; D.M. 1996 records carry no q*).
+bool LimitStatePassed(const LimitStateRec& rec);
 // The largest q* of SLO, SLD, SLV, SLC over every distribution and angle of risAnalisi; zeros
 // without results.
 void PushoverQStarMaxima(std::array<double, 4>& out);

@@ -185,9 +185,26 @@ int16_t SaturatedSum(int16_t total, int n) {
     return static_cast<int16_t>(std::min<int>(total + n, std::numeric_limits<int16_t>::max()));
 }
 
+// The segment results a state recorded, as those of another (both measured on limit 4).
+void CopyElementResults(const cAnalisi& a, int d, int k, int from, int to) {
+    if (from < 0 || to < 0 || !risAnalisi) return;
+    const auto f = static_cast<size_t>(from), t = static_cast<size_t>(to);
+    for (int level = LevelsOf(a) - 1; level >= 1; --level) {
+        for (int e = 0;; ++e) {
+            ElementResultRec* r = risAnalisi->ElementResult(d, k, level, e);
+            if (!r) break;
+            for (auto* field : {&r->forceInPlane, &r->dispInPlane, &r->ratioInPlane,
+                                &r->forceOutOfPlane, &r->dispOutOfPlane, &r->ratioOutOfPlane})
+                (*field)[t] = (*field)[f];
+            r->segmentModes[t] = r->segmentModes[f];
+        }
+    }
+}
+
 // States not reached by the scan take the values the code prescribes: SLO and SLD those of the
-// peak, SLV the peak's when it would lie before it, SLC the last point.
-void CompleteScan(cAnalisi& a, PushoverBlock& b) {
+// peak, SLV the peak's when it would lie before it or SLC's when the curve ended without it, SLC
+// the last point of a scan that ran out of steps.
+void CompleteScan(cAnalisi& a, int d, int k, PushoverBlock& b) {
     auto fromPeak = [&b](size_t state, size_t shape) {
         b.statePoints[state] = b.statePoints[4];
         b.loadFactors[state] = b.loadFactors[4];
@@ -195,6 +212,14 @@ void CompleteScan(cAnalisi& a, PushoverBlock& b) {
     };
     if (!a.reachedSlo) fromPeak(2, 2);
     if (!a.reachedSld) fromPeak(3, 3);
+    // A curve that collapsed with no segment past its ultimate limit reaches SLV no later than
+    // where it ends.
+    if (!a.reachedSlv && a.reachedSlc) {
+        b.statePoints[5] = b.statePoints[6];
+        b.loadFactors[5] = b.loadFactors[6];
+        b.shapes[4] = b.shapes[6];
+        CopyElementResults(a, d, k, ElementResultIndex(6), ElementResultIndex(5));
+    }
     const CurvePoint &slv = b.statePoints[5], &peak = b.statePoints[4];
     if (slv.baseShear < peak.baseShear && slv.displacement < peak.displacement) fromPeak(5, 4);
     b.pointCount = static_cast<int16_t>(std::min<int>(a.stepIndex + 1, kMaxCurvePoints));
@@ -454,28 +479,29 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
         state = 1;
         a.reachedState1 = 1;
     }
-    if (!a.reachedSlo) {
-        if (crossed(1)) {
-            f = ratioBack(1);
-            state = 2;
-            a.reachedSlo = 1;
-        }
-    } else if (!a.reachedSld) {
-        if (crossed(2)) {
-            f = ratioBack(2);
-            state = 3;
-            a.reachedSld = 1;
-        }
-    } else if (!a.reachedSlv) {
-        if (a.loadFactor < p5 * peak && c[4] > 0) {
-            f = LoadBackFraction(a.loadFactor, p5 * peak, a.loadFactorStep);
-            state = 5;
-            a.reachedSlv = 1;
-        }
+    // SLV and SLC follow the force after the peak whatever drift the storeys have reached: a
+    // curve that has lost its force ends there, and the drift states it has not reached by then
+    // are completed from the peak.
+    if (!a.reachedSlv && a.loadFactor < p5 * peak && c[4] > 0) {
+        f = LoadBackFraction(a.loadFactor, p5 * peak, a.loadFactorStep);
+        state = 5;
+        a.reachedSlv = 1;
     } else if (a.loadFactor < p6 * peak) {
         f = LoadBackFraction(a.loadFactor, p6 * peak, a.loadFactorStep);
         state = 6;
         a.reachedSlc = 1;
+    } else if (!a.reachedSlv) {
+        if (!a.reachedSlo) {
+            if (crossed(1)) {
+                f = ratioBack(1);
+                state = 2;
+                a.reachedSlo = 1;
+            }
+        } else if (!a.reachedSld && crossed(2)) {
+            f = ratioBack(2);
+            state = 3;
+            a.reachedSld = 1;
+        }
     }
     if (projectSettings.normativeCode == 1 && a.loadFactor < kDm96Residual * peak) {
         f = LoadBackFraction(a.loadFactor, kDm96Residual * peak, a.loadFactorStep);
@@ -557,7 +583,7 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
         a.CurvePointAt(a.stepIndex, b->curve[static_cast<size_t>(a.stepIndex)]);
         if (state == 6) break;
     }
-    CompleteScan(a, *b);
+    CompleteScan(a, d, k, *b);
     a.UnpackSegments();
     return out;
 }

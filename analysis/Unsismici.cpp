@@ -628,6 +628,16 @@ double AccidentalEccentricity() {
     return s.planDimMax * 0.1 * factor;
 }
 
+Bound PgaReturnBound(double years) {
+    return years >= hazardReturnPeriods.back() ? Bound::kAtLeast : Bound::kExact;
+}
+
+Bound SpectrumReturnBound(double years) {
+    // 0 is no period at all: the search was not run.
+    if (years > 0 && years <= hazardReturnPeriods.front()) return Bound::kAtMost;
+    return PgaReturnBound(years);
+}
+
 SiteHazardCurve::SiteHazardCurve() : m_source(std::make_unique<SiteHazardSource>()) {
     SiteHazardSource& src = *m_source;
     // Zone and island records are built in: the grid file is read only for a site that needs it.
@@ -723,8 +733,9 @@ SiteHazardCurve::ReturnPeriodForSpectrum(double period, double target) const {
         x0 = x1;
         f0 = f1;
         if (std::fabs(slope) > 1e-9) x1 = x1 - f1 / slope;
-        if (!(x1 > 30.0)) x1 = 30.0;
-        if (!(x1 < 2475.0)) x1 = 2475.0;
+        const double first = hazardReturnPeriods.front(), last = hazardReturnPeriods.back();
+        if (!(x1 > first)) x1 = first;
+        if (!(x1 < last)) x1 = last;
         if (std::fabs(f1) <= 0.0001 || std::fabs(x1 - x0) <= 0.001) break;
     }
     return SpectrumReturn{x1, static_cast<float>(hazard(x1).ag)};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Uninout.h"
 #include "model/Usha256.h"
 
 // One point of the hazard grid file: 30 unsigned little-endian words.
@@ -125,6 +126,13 @@ int16_t DmZoneIntensity(int zone);
 // Additional eccentricity of the storey masses, cm.
 double AccidentalEccentricity();
 
+// Where a return period the searches of SiteHazardCurve found lies against the grid's periods.
+// Both stop at the last (2475 years): a capacity found there or past it, and what is read off
+// it, is a lower bound. The spectrum search also stops at the first (30 years): an upper bound
+// there (a period of 0, no search run, is no bound).
+Bound PgaReturnBound(double years);
+Bound SpectrumReturnBound(double years);
+
 // Why the site hazard could not give a value.
 enum class HazardFault { kNone, kGridMissing, kGridDamaged, kOutsideGrid };
 
@@ -132,6 +140,7 @@ enum class HazardFault { kNone, kGridMissing, kGridDamaged, kOutsideGrid };
 // by hand, the record of an island area, else the four grid points around the site, from the
 // grid file read once here. Without it the searches give no value and Fault() tells why.
 struct SiteHazardSource;
+
 class SiteHazardCurve {
 public:
     SiteHazardCurve();

@@ -18,6 +18,7 @@ int32_t Trunc(double v) {
 }
 
 constexpr int kTieSlot = 11;
+constexpr int kNoValue = 26414, kAboveTen = 26415; // "---", ">10"
 
 } // namespace
 
@@ -37,9 +38,25 @@ std::vector<int> HistogramSlots(int page) {
 }
 
 double HistogramValue(int slot, int page) {
-    const CheckSummaryRec& c = checkSummary[static_cast<size_t>(std::clamp(slot, 0, 15))];
-    const double v = page == 1 ? c.minimum : c.worstRatio;
-    return std::isfinite(v) ? v : 0.0;
+    slot = std::clamp(slot, 0, 15);
+    const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
+    if (page == 1) {
+        if (!HasSafetyMinimum(c)) return 0.0;
+        double shown = 0;
+        ShownSafetyMinimum(slot, shown);
+        return shown;
+    }
+    return std::isfinite(c.worstRatio) ? c.worstRatio : 0.0;
+}
+
+std::string HistogramValueText(int slot, int page) {
+    slot = std::clamp(slot, 0, 15);
+    if (page == 1) {
+        double shown = 0;
+        if (!HasSafetyMinimum(checkSummary[static_cast<size_t>(slot)])) return LoadStr(kNoValue);
+        if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return LoadStr(kAboveTen);
+    }
+    return ChartNumber(HistogramValue(slot, page));
 }
 
 cDisIsto::cDisIsto(int clientHeight, int clientWidth)
@@ -131,10 +148,14 @@ bool cDisIsto::Draw() {
     if (!analisi || !risAnalisi) return false;
     int32_t x = h3 / 2;
     for (int slot : HistogramSlots(page)) {
+        const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
         const double v = HistogramValue(slot, page);
-        const bool failed = page == 1 ? v < 1 : v > 1;
-        DrawBar(failed ? clRed : clAqua,
-                CheckAbbreviation(&checkSummary[static_cast<size_t>(slot)]), v, x, 0);
+        // A pushover bar fails as the tables say, on its q* too.
+        const bool failed = page != 1    ? v > 1
+                            : slot >= 12 ? HasSafetyMinimum(c) && !PushoverCheckPassed(slot)
+                                         : HasSafetyMinimum(c) && v < 1;
+        DrawBar(failed ? clRed : clAqua, CheckAbbreviation(&c), v, HistogramValueText(slot, page),
+                x, 0);
         x += barPitch;
     }
     Pen(10, clRed);
@@ -143,15 +164,15 @@ bool cDisIsto::Draw() {
     return true;
 }
 
-void cDisIsto::DrawBar(CanvasColour colour, const std::string& label, double value, int32_t x,
-                       int32_t y) {
+void cDisIsto::DrawBar(CanvasColour colour, const std::string& label, double value,
+                       const std::string& valueText, int32_t x, int32_t y) {
     const int32_t h3 = H(3);
     const int32_t h = Trunc(yScale * std::max(value, 0.01));
     Pen(0, clBlack);
     SetBrush(BrushStyle::Solid, colour);
     DrawRectangle({x + barPitch / 8, y}, {x + 7 * barPitch / 8, y + h});
     const int32_t tx = x + barPitch / 2 + h3 / 2;
-    DrawText({tx, y + h + h3 / 2}, 900, clBlack, h3, taLeft + taBottom, ChartNumber(value));
+    DrawText({tx, y + h + h3 / 2}, 900, clBlack, h3, taLeft + taBottom, valueText);
     if (!label.empty()) DrawText({tx, y - h3 / 4}, 900, clBlack, h3, taRight + taBottom, label);
 }
 

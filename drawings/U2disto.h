@@ -10,8 +10,11 @@
 std::string HistogramTitle();
 // The slots of the checks page shows, in slot order.
 std::vector<int> HistogramSlots(int page);
-// The value of a slot's bar on the page: fs on page 1, ix on page 0.
+// The value of a slot's bar on the page: fs on page 1, ix on page 0. A safety factor no element
+// gave is 0, a local one past 10 is 10, as the check tables show it.
 double HistogramValue(int slot, int page);
+// The text over the bar: its value, "---" for a factor no element gave, ">10" for one past 10.
+std::string HistogramValueText(int slot, int page);
 
 class cDisIsto : public cDisGrafico {
 public:
@@ -33,6 +36,7 @@ private:
     void LoadOptions();
     void ComputeScales();
     void DrawAxes();
-    void DrawBar(CanvasColour colour, const std::string& label, double value, int32_t x, int32_t y);
+    void DrawBar(CanvasColour colour, const std::string& label, double value,
+                 const std::string& valueText, int32_t x, int32_t y);
     int Page() const;
 };

@@ -201,7 +201,7 @@ void TdtPshVer08::GetCell(int column, int row, bool& alert, CellValue& value) {
     case 11:
         // A state without PGA demand has no factor to show.
         if (std::isfinite(fsa)) value = fsa;
-        alert = fsa < 1;
+        alert = !LimitStatePassed(LimitStateResult(*b, PushoverCaseLimitState()));
         break;
     default:
         break;

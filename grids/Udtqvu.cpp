@@ -22,11 +22,10 @@ namespace {
 constexpr int kQmsTitle = 22901, kQvu08Title = 22851, kQvu96Title = 22801;
 constexpr int kYes = 50301, kNo = 50302;
 constexpr int kDirectionX = 22856, kDirectionY = 22857;
-constexpr int kLongReturn = 60450; // ">2475"
+constexpr int kLongReturn = 60450, kShortReturn = 61400; // ">2475", "<30"
 constexpr int kFailureItems = 22852, kSpandrelItems = 22854, kMasonryItems = 40700;
 constexpr int kMasonryKinds = 8, kComputedMasonry = 7;
 constexpr int kOverturningSlot = 10;
-constexpr double kNoSafetyValue = 1000000.0; // a check that found no element
 constexpr int32_t kNoUnit = 12;
 // Input limits: the existing capacity in g, the reference shear strength in kgf/cm2 and the
 // amplification d.
@@ -133,6 +132,12 @@ std::string YesNo(bool yes) {
     return LoadStr(yes ? kYes : kNo);
 }
 
+// Where the return period of a level's capacity in direction j lies against the grid's periods.
+Bound LevelReturnBound(const LivRec& l, int j) {
+    return HazardGave(l, vvReturnPeriod + j) ? SpectrumReturnBound(Vuln(l, vvReturnPeriod + j))
+                                             : Bound::kExact;
+}
+
 // Mean vertical stress of a level over the walls of both directions, kgf/cm2; -1 without walls.
 double MeanStress(const LivRec& l) {
     const double area = Vuln(l, vvArea) + Vuln(l, vvArea + 1);
@@ -207,7 +212,7 @@ void TdtQms::GetCell(int column, int row, bool& alert, CellValue& value) {
     const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
     const double d = ImprovementDemand(slot);
     // A check that found no element has no capacity to compare.
-    const bool found = r.minimum < kNoSafetyValue && std::isfinite(r.minimum);
+    const bool found = HasSafetyMinimum(r);
     const double ca = d * r.minimum, ce = d * PreexistingRatio(slot);
     switch (column) {
     case qmName:
@@ -216,20 +221,27 @@ void TdtQms::GetCell(int column, int row, bool& alert, CellValue& value) {
     case qmState:
         value = CheckLimitState(&r);
         break;
-    case qmCa:
-        if (found) value = ca;
+    case qmCa: {
+        if (!found) break;
+        double shown = 0;
+        const Bound b = ShownSafetyMinimum(slot, shown);
+        value = BoundValue(d * shown, b, columns[qmCa].decimals);
         break;
+    }
     case qmCe:
         value = ce;
         break;
     case qmD:
         value = d;
         break;
-    case qmCaD:
+    case qmCaD: {
         if (!found) break;
-        value = YesNo(ca >= d);
-        alert = d > ca;
+        // A pushover row also fails on its q*, as every other table says.
+        const bool passed = slot >= 12 ? PushoverCheckPassed(slot) : ca >= d;
+        value = YesNo(passed);
+        alert = !passed;
         break;
+    }
     case qmCaCe:
         if (!found) break;
         value = YesNo(ca >= ce);
@@ -301,24 +313,32 @@ void TdtQvu08::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (storey) value = Vuln(*l, vvSpectral + j);
         break;
     case q8Prr:
+        // The search stops at the grid's first and last periods: a capacity there lies at or
+        // beyond them, and so does what the row reads off it.
         if (storey && HazardGave(*l, vvReturnPeriod + j)) {
-            // The search stops at the grid's last period: a capacity there lies at or beyond
-            // it, and reads as the check table and the report read it.
-            const double years = Vuln(*l, vvReturnPeriod + j);
-            if (years >= hazardReturnPeriods.back()) value = LoadStr(kLongReturn);
-            else value = years;
+            const Bound b = LevelReturnBound(*l, j);
+            if (b == Bound::kAtLeast)
+                value = LoadStr(kLongReturn);
+            else if (b == Bound::kAtMost)
+                value = LoadStr(kShortReturn);
+            else
+                value = Vuln(*l, vvReturnPeriod + j);
         }
         break;
     case q8Agr:
-        if (storey && HazardGave(*l, vvSiteAg + j)) value = Vuln(*l, vvSiteAg + j) * 0.001;
+        if (storey && HazardGave(*l, vvSiteAg + j))
+            value = BoundValue(Vuln(*l, vvSiteAg + j) * 0.001, LevelReturnBound(*l, j),
+                               columns[q8Agr].decimals);
         break;
     case q8IsSlv:
         if (storey && HazardGave(*l, vvReturnPeriod + j))
-            value = SafeRatio(Vuln(*l, vvReturnPeriod + j), Site().returnPeriod[2]);
+            value = BoundValue(SafeRatio(Vuln(*l, vvReturnPeriod + j), Site().returnPeriod[2]),
+                               LevelReturnBound(*l, j), columns[q8IsSlv].decimals);
         break;
     case q8FaSlv:
         if (storey && HazardGave(*l, vvSiteAg + j))
-            value = SafeRatio(Vuln(*l, vvSiteAg + j), Site().spectrumAg[2][0]);
+            value = BoundValue(SafeRatio(Vuln(*l, vvSiteAg + j), Site().spectrumAg[2][0]),
+                               LevelReturnBound(*l, j), columns[q8FaSlv].decimals);
         break;
     default:
         break;

@@ -31,8 +31,6 @@ constexpr int kStateNames = 60190, kSpectrumRows = 60212;
 constexpr int kInPlane = 60303, kOutOfPlane = 60304;
 constexpr int kSeismicSuffix = 60371, kElementRef = 60373, kCaseRef = 60374;
 constexpr int kYes = 60375, kNo = 60376, kLongReturn = 60450;
-constexpr double kNoSafetyValue = 1000000.0; // a check that found no element
-constexpr int kMaxReturnPeriod = 2475;
 
 const std::array<ColumnDesc, 5> kPerSisColumns = {{
     {ckText, kNoUnit, 120, 0, 0, 0, 1, 0, nullptr},
@@ -124,11 +122,6 @@ bool Dm96() {
 
 std::string YesNo(bool yes) {
     return LoadStr(yes ? kYes : kNo);
-}
-
-// A check slot that found a worst element.
-bool HasMinimum(const CheckSummaryRec& r) {
-    return std::isfinite(r.minimum) && r.minimum < kNoSafetyValue;
 }
 
 } // namespace
@@ -327,7 +320,7 @@ void TdtQvix::GetCell(int column, int row, bool& alert, CellValue& value) {
         value = r.worstRatio * 100;
         break;
     case 5:
-        value = YesNo(r.worstRatio <= 1);
+        value = YesNo(slot >= 12 ? PushoverCheckPassed(slot) : r.worstRatio <= 1);
         break;
     default:
         break;
@@ -350,7 +343,7 @@ TdtQvas::Safety TdtQvas::RowSafety(int row) const {
     const int slot = checkSlots[static_cast<size_t>(row)];
     const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
     Safety s;
-    s.found = HasMinimum(r);
+    s.found = HasSafetyMinimum(r);
     s.minimum = r.minimum;
     // The limit state of a pushover slot, SLV for the local checks.
     s.limitState = slot >= 12 ? slot - 12 : 2;
@@ -392,7 +385,7 @@ void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
         PushoverQStarMaxima(q);
         qStar = q[static_cast<size_t>(s.limitState)];
     }
-    const bool passed = s.found && m >= 1 && qStar <= kQStarLimit;
+    const bool passed = slot >= 12 ? PushoverCheckPassed(slot) : s.found && m >= 1;
     // The D.M. 1996 table has no q* and no return periods.
     const int c = Dm96() ? (column <= 1 ? column : column == 5 ? 8 : column + 1) : column;
     switch (c) {
@@ -406,11 +399,14 @@ void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (qStar != 0) value = qStar;
         break;
     case 3:
-        if (s.found) value = m;
+    case 4: {
+        if (!s.found) break;
+        double shown = 0;
+        const Bound b = ShownSafetyMinimum(slot, shown);
+        value = BoundValue(c == 3 ? shown : shown * d, b,
+                           columns[static_cast<size_t>(column)].decimals);
         break;
-    case 4:
-        if (s.found) value = m * d;
-        break;
+    }
     case 5:
         value = d;
         break;
@@ -418,7 +414,8 @@ void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (!s.found || s.dmDemand) break;
         // Without the site hazard the cell stays empty: a 0 would read as a result.
         if (const std::optional<int> tr = CapacityReturnPeriod(row))
-            value = *tr > kMaxReturnPeriod ? LoadStr(kLongReturn) : std::to_string(*tr);
+            value =
+                PgaReturnBound(*tr) == Bound::kAtLeast ? LoadStr(kLongReturn) : std::to_string(*tr);
         break;
     }
     case 7:

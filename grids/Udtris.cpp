@@ -1,10 +1,12 @@
 #include "grids/Udtris.h"
 #include "grids/Udtver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/Unana.h"
 #include "model/Ueedf.h"
+#include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -57,6 +59,12 @@ const PushoverBlock* PushoverRowBlock96(int row) {
 std::string PushoverAngleText(const PushoverBlock& block, int distribution) {
     return std::to_string(block.angleDegrees) +
            LoadStr(distribution == 1 ? kConstantSuffix : kLinearSuffix);
+}
+
+CellValue BoundValue(double value, Bound bound, int decimals) {
+    if (bound == Bound::kExact) return value;
+    return std::string(bound == Bound::kAtLeast ? ">" : "<") +
+           FormatFixed(value, std::clamp(decimals, 0, 4));
 }
 
 double SafeRatio(double numerator, double denominator) {

@@ -6,6 +6,7 @@
 #include "grids/Undatatab.h"
 
 struct PushoverBlock;
+enum class Bound;
 
 // True when an analysis was run and its state is at hand.
 bool AnalysisReady();
@@ -23,5 +24,8 @@ const PushoverBlock* PushoverRowBlock96(int row);
 int PushoverRowCount96();
 // The incidence angle of a block with "°L" or "°C" for its distribution.
 std::string PushoverAngleText(const PushoverBlock& block, int distribution);
+// A real of a result table that may be a bound: the number itself, or its text as the column
+// shows it after ">" (a lower bound) or "<" (an upper one).
+CellValue BoundValue(double value, Bound bound, int decimals);
 // Numerator over denominator, 0 when the denominator is 0 or either value not finite.
 double SafeRatio(double numerator, double denominator);

@@ -228,6 +228,30 @@ int ComputeCheckSummary() {
     return 1;
 }
 
+bool HasSafetyMinimum(const CheckSummaryRec& r) {
+    return r.minimum < kNoMinimum && std::isfinite(r.minimum);
+}
+
+Bound ShownSafetyMinimum(int slot, double& shown) {
+    constexpr double kLargestShown = 10.0;
+    shown = slot >= 0 && slot < kCheckSlots ? Slot(slot).minimum : 0.0;
+    if (slot >= 12 || !(shown > kLargestShown)) return Bound::kExact;
+    shown = kLargestShown;
+    return Bound::kAtLeast;
+}
+
+bool PushoverCheckPassed(int slot) {
+    std::array<double, 4> q{};
+    if (IsNtc()) PushoverQStarMaxima(q);
+    return PushoverCheckPassed(slot, q);
+}
+
+bool PushoverCheckPassed(int slot, const std::array<double, 4>& qStarMaxima) {
+    if (slot < 12 || slot > 15) return false;
+    if (!HasSafetyMinimum(Slot(slot)) || !(Slot(slot).minimum >= 1.0)) return false;
+    return !IsNtc() || qStarMaxima[static_cast<size_t>(slot - 12)] <= kQStarLimit;
+}
+
 bool IsDistributionSelected(int d) {
     return projectSettings.pushoverDistribution == 2 || projectSettings.pushoverDistribution == d;
 }

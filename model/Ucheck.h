@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/Ubinio.h"
+#include "model/Uninout.h"
 
 // One check of the catalogue (slots 0..15), the minimum over the seismic checks (slot 16), or an
 // unused slot (17..23). A check is identified by its slot.
@@ -60,6 +61,18 @@ const std::string& DistributionSuffix(int d);
 void SetActiveChecks();
 // Records the worst ratio of every active check after an analysis; 0 when none is done.
 int ComputeCheckSummary();
+// Whether a slot's smallest safety value is one: its check found an element with a limit (the
+// value is not the 1000000 of none found, and is a number).
+bool HasSafetyMinimum(const CheckSummaryRec& r);
+// The smallest safety value of a slot as the tables show it: a local check's past 10 only as a
+// bound of 10, as the check tables show a factor (">10"); any other as it is.
+Bound ShownSafetyMinimum(int slot, double& shown);
+// Whether check slot 12..15 (pushover SLO, SLD, SLV, SLC) passes after an analysis: a worst case
+// was found, its PGA safety factor is at least 1 and, under NTC 2008, no case's q* of that
+// limit state exceeds 3. Every table and summary gives this one verdict. The largest q* of
+// each limit state are those of the results, or the ones given.
+bool PushoverCheckPassed(int slot);
+bool PushoverCheckPassed(int slot, const std::array<double, 4>& qStarMaxima);
 // Catalogue texts of a slot under the current code; empty for a slot above 15 or a pointer that
 // is not a slot of checkSummary.
 std::string CheckLongName(const CheckSummaryRec* slot);

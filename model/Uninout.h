@@ -221,3 +221,7 @@ struct RangeList {
 std::string ParseRangeList(RangeList& list, const std::string& text, int min, int max);
 std::string FormatRangeList(const RangeList& list, int min, int max);
 bool RangeListContains(const RangeList& list, int value);
+
+// Whether a result is a value or a bound the computation stopped at: at least (">") or at most
+// ("<") the number it holds.
+enum class Bound { kExact, kAtLeast, kAtMost };

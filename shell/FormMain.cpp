@@ -92,6 +92,7 @@ enum : int {
     sTechnicalUnits = 9015,
     sSiUnits = 9016,
     sResultsUnread = 9450,
+    sResultsRefused = 61401,
     sResultsLeftOut = 9451,
     sModelIncoherent = 9452,
     sChangedOnDisk = 61000,
@@ -278,6 +279,10 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         uint8_t saved = modelState[0];
         InvalidateModel(cdTopology);
         modelState[0] = saved;
+    }
+    if (loaded && notes.resultsRefused) {
+        MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsRefused), Host::Icon::Warning);
+        ShowCheckWindow();
     }
     return loaded;
 }

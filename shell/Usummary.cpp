@@ -28,6 +28,15 @@ SummaryCell SafetyFactor(double v) {
     return {SummaryNumber(v), v < 1 ? SummaryColour::Red : SummaryColour::Black};
 }
 
+// The smallest factor of a local seismic check: none where it found no element with a limit,
+// ">10" past 10 as the check tables show it.
+SummaryCell LocalFactor(int slot) {
+    if (!HasSafetyMinimum(checkSummary[static_cast<size_t>(slot)])) return None();
+    double shown = 0;
+    if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return {LoadStr(kAboveTen)};
+    return SafetyFactor(shown);
+}
+
 bool Selected(int ls) { return (projectSettings.limitStateMask >> ls) & 1; }
 
 } // namespace
@@ -68,13 +77,10 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
     if (!modelState[6] || SeismicZone() == 0) return s;
 
     // Local checks: NTC 2008 fills the SLV column, D.M. 1996 the SLC one.
-    const double bending = checkSummary[6].minimum;
-    const double foundation = checkSummary[8].minimum;
-    const double overturning = checkSummary[10].minimum;
     const size_t col = ntc ? 2 : 3;
-    s.local[0][col] = SafetyFactor(bending);
-    s.local[1][col] = ntc && modelCounts.ribCount == 0 ? None() : SafetyFactor(overturning);
-    s.local[2][col] = SafetyFactor(foundation);
+    s.local[0][col] = LocalFactor(6);
+    s.local[1][col] = ntc && modelCounts.ribCount == 0 ? None() : LocalFactor(10);
+    s.local[2][col] = LocalFactor(8);
 
     const SeismicSite& site = projectSettings.seismicSite;
     if (ntc) {
@@ -82,12 +88,20 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
             const size_t c = static_cast<size_t>(i);
             const double demand =
                 site.regionalReduction * 0.01 * site.spectrumAg[c][0] * 0.001;
-            const double rho = checkSummary[static_cast<size_t>(12 + i)].minimum;
+            const CheckSummaryRec& slot = checkSummary[static_cast<size_t>(12 + i)];
+            const double rho = slot.minimum;
             const SummaryColour shown = Selected(i) ? SummaryColour::Black : SummaryColour::Gray;
-            s.pushover[0][c] = {SummaryNumber(demand * rho), shown};
             s.pushover[1][c] = {SummaryNumber(demand), shown};
-            s.pushover[2][c] = Selected(i) ? SafetyFactor(rho)
-                                           : SummaryCell{SummaryNumber(rho), SummaryColour::Gray};
+            // A state no case gave a factor for has no capacity to show.
+            if (!HasSafetyMinimum(slot)) {
+                s.pushover[0][c] = s.pushover[2][c] = None(shown);
+            } else {
+                s.pushover[0][c] = {SummaryNumber(demand * rho), shown};
+                s.pushover[2][c] = {SummaryNumber(rho), !Selected(i) ? SummaryColour::Gray
+                                                        : PushoverCheckPassed(12 + i, qStarMaxima)
+                                                            ? SummaryColour::Black
+                                                            : SummaryColour::Red};
+            }
             const double q = qStarMaxima[c];
             s.structureFactors[c] = {SummaryNumber(q), !Selected(i) ? SummaryColour::Gray
                                                        : q > 3.0   ? SummaryColour::Red
@@ -97,10 +111,13 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
         const double demand = site.regionalReduction * 0.01 * site.dmIntensity * 0.01;
         const double rho = checkSummary[15].minimum;
         for (size_t c = 0; c < 3; ++c)
-            for (auto& row : s.pushover) row[c] = None(SummaryColour::Gray);
-        s.pushover[0][3] = {SummaryNumber(demand * rho), SummaryColour::Black};
+            for (auto& row : s.pushover)
+                row[c] = None(SummaryColour::Gray);
         s.pushover[1][3] = {SummaryNumber(demand), SummaryColour::Black};
-        s.pushover[2][3] = SafetyFactor(rho);
+        if (HasSafetyMinimum(checkSummary[15])) {
+            s.pushover[0][3] = {SummaryNumber(demand * rho), SummaryColour::Black};
+            s.pushover[2][3] = SafetyFactor(rho);
+        }
         for (SummaryCell& cell : s.structureFactors) cell = None(SummaryColour::Gray);
     }
     return s;

@@ -200,10 +200,14 @@ TEST_F(BilinearTest, StatesWithoutABilinearSystemRecordNoCapacity) {
              for (CurvePoint& p : b.curve)
                  p.displacement = 0;
          }},
+        // 50000 kgf cm gained to 10 cm and lost again to 20 cm: no equal-area yield force.
+        {"no area under the curve", [](PushoverBlock& b) { b.curve[2].baseShear = -20000; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetCurve({{10, 10000}, {20, 10000}});
+        // Each case spoils one thing only: the weight of the case before is put back.
+        block->activatedWeight = kWeight;
         block->limitStates[5].slots.fill(7.0);
         c.spoil(*block);
         EvaluateLimitState(*block, 5);
@@ -214,6 +218,46 @@ TEST_F(BilinearTest, StatesWithoutABilinearSystemRecordNoCapacity) {
         }
         EXPECT_NEAR(v[kPgaDemand], 0.25, 1e-12);
         EXPECT_EQ(PgaSafetyRatio(block->limitStates[5]), 0.0);
+    }
+}
+
+// A curve of almost no force keeps the stiffness and yield force it has: a floor would set the
+// bilinear system above the curve and its q* and period off it.
+TEST_F(BilinearTest, CurveOfAlmostNoForceIsReadAsItIs) {
+    // Elastic to F = 0.088 kgf at 0.5 cm, then flat to 1 cm: k* = 0.176 kgf/cm, Fy* = F.
+    const double f = 0.088;
+    SetCurve({{0.5, f}, {0.75, f}, {1.0, f}});
+    EvaluateLimitState(*block, 5);
+    const auto& v = Slots(5);
+    EXPECT_NEAR(v[kStiffness], f / 0.5, 1e-12);
+    EXPECT_NEAR(v[kYieldForce], f, 1e-9);
+    const double tStar = 2 * kPi * std::sqrt(kWeight / 981.0 / (f / 0.5));
+    EXPECT_NEAR(v[kPeriod], tStar, 1e-6);
+    // Above TD: Se = ag F0 TC TD / T*^2; q* = Se W / Fy*, far past 3: the check fails.
+    EXPECT_NEAR(v[kQStar], Se(0.25, tStar) * kWeight / f, 1e-6 * v[kQStar]);
+    EXPECT_GT(v[kQStar], kQStarLimit);
+    EXPECT_FALSE(LimitStatePassed(block->limitStates[5]));
+}
+
+// NTC 2008 7.8.1.6: the check of unreinforced masonry fails where the capacity does not cover
+// the demand, or where q* exceeds 3.
+TEST(Bilinear, LimitStatePassesOnItsPgaFactorAndItsQStar) {
+    const struct {
+        double capacity, demand, q;
+        bool passed;
+    } cases[] = {
+        {0.30, 0.20, 2.0, true},    {0.20, 0.20, 1.0, true},
+        {0.19, 0.20, 1.0, false},   {0.30, 0.20, 3.0, true},
+        {0.30, 0.20, 3.001, false}, {0.30, 0.00, 1.0, true},
+        {0.00, 0.20, 0.0, false},   {0.30, 0.20, std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " " << c.demand << " " << c.q);
+        LimitStateRec r{};
+        r.slots[kPgaCapacity] = c.capacity;
+        r.slots[kPgaDemand] = c.demand;
+        r.slots[kQStar] = c.q;
+        EXPECT_EQ(LimitStatePassed(r), c.passed);
     }
 }
 

@@ -718,7 +718,10 @@ TEST_F(HistogramDrawing, CheckWithoutValueKeepsTheAxisShort) {
     Check(14, 0.5, 2, true);
     currentIstoPage = 1;
     cDisIsto d(400, 600);
-    EXPECT_DOUBLE_EQ(d.maxValue, 1000000);
+    // The check without a factor has no bar to scale the others by, and says so.
+    EXPECT_DOUBLE_EQ(d.maxValue, 2);
+    EXPECT_TRUE(HasText(Rec(d), LoadStr(26414)));
+    EXPECT_FALSE(HasText(Rec(d), ChartNumber(1000000)));
     // Labels stand two text heights apart whatever the range: a handful of ticks.
     EXPECT_LT(Rec(d).Of("line").size(), 200u);
     EXPECT_TRUE(HasText(Rec(d), "  0.00"));

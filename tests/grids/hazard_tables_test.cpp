@@ -17,6 +17,7 @@
 #include "grids/Udtqvu.h"
 #include "grids/Udtreport.h"
 #include "model/Ueedf.h"
+#include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Uprogram.h"
 #include "tests/support/ExampleHouse.h"
@@ -142,4 +143,62 @@ TEST_F(HazardAfterAnalysis, Lv1VulnerabilityShowsNoReturnPeriodWithoutTheGridAnd
             << t.HeaderText(c);
     // Every storey and direction failed; the user is told once.
     EXPECT_EQ(box.messages, std::vector<std::string>{Box(40501, 40505)});
+}
+
+// Both searches stop at the grid's last period (2475 years) and the spectrum search at its
+// first (30 years): a return period there is a bound, and so is what the row of the LV1 table
+// reads off it. The safety summary of the report and the LV1 table take one rule.
+TEST(ReturnPeriodBounds, OneRuleForTheGridsEnds) {
+    const struct {
+        double years;
+        Bound pga, spectrum;
+    } cases[] = {
+        {3000, Bound::kAtLeast, Bound::kAtLeast}, {2475, Bound::kAtLeast, Bound::kAtLeast},
+        {2474.9, Bound::kExact, Bound::kExact},   {475, Bound::kExact, Bound::kExact},
+        {30.01, Bound::kExact, Bound::kExact},    {30, Bound::kExact, Bound::kAtMost},
+        {12, Bound::kExact, Bound::kAtMost},      {0, Bound::kExact, Bound::kExact},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.years);
+        EXPECT_EQ(PgaReturnBound(c.years), c.pga);
+        EXPECT_EQ(SpectrumReturnBound(c.years), c.spectrum);
+    }
+}
+
+TEST_F(HazardAfterAnalysis, Lv1RowsReadTheirBoundsAsBounds) {
+    ScriptedHost box;
+    RunVulnerabilityNtc08();
+    // The example's storeys all reach past the grid's last period.
+    {
+        TdtQvu08 t;
+        int bounded = 0;
+        for (int r = 2; r < t.rowCount; ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_EQ(Column(t, kPrr)[static_cast<size_t>(r)], ">2475");
+            ++bounded;
+            for (int c : {kAgr, kIsSlv, kFaSlv})
+                EXPECT_EQ(Column(t, c)[static_cast<size_t>(r)].substr(0, 1), ">") << c;
+        }
+        EXPECT_EQ(bounded, 2 * (modelCounts.livCount - 1));
+    }
+    // Level 1, direction X, with its stored search results set by hand: the period and ag the
+    // search found, and what the row shows.
+    LivRec& l = livTable[1];
+    const double agSlv = projectSettings.seismicSite.spectrumAg[2][0]; // thousandths of g
+    const double trSlv = projectSettings.seismicSite.returnPeriod[2];
+    const struct {
+        float years, ag;
+        const char *prr, *sign;
+    } cases[] = {{2475, 452, ">2475", ">"}, {30, 41, "<30", "<"}, {475, 261, "475", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prr);
+        l.vulnValues[vvReturnPeriod] = c.years;
+        l.vulnValues[vvSiteAg] = c.ag;
+        TdtQvu08 t;
+        EXPECT_EQ(Column(t, kPrr)[2], c.prr);
+        EXPECT_EQ(Column(t, kAgr)[2], c.sign + FormatFixed(c.ag * 0.001, 2));
+        EXPECT_EQ(Column(t, kIsSlv)[2], c.sign + FormatFixed(c.years / trSlv, 2));
+        EXPECT_EQ(Column(t, kFaSlv)[2], c.sign + FormatFixed(c.ag / agSlv, 2));
+    }
+    EXPECT_TRUE(box.messages.empty());
 }

@@ -1004,6 +1004,31 @@ TEST_F(AssessmentTables, SummariesOfTheChecks) {
     EXPECT_EQ(Text(dm, 5, 0), "si");
 }
 
+// A local factor the checks keep for "no limit" is no number: 100 where no wall takes a seismic
+// moment reads as past 10, as the check tables show a factor, and so does its capacity; 1000000
+// where no element was checked shows nothing.
+TEST_F(AssessmentTables, SafetyValuesWithoutALimitAreNoNumbers) {
+    Analyse();
+    projectSettings.seismicSite.coordinateMode = 0;
+    projectSettings.seismicSite.zoneChoice = 2;
+    Activate(6, true, 100.0);
+    Activate(8, true, 1000000.0);
+    TdtQvas fs;
+    ASSERT_EQ(fs.checkSlots, (std::vector<int>{6, 8}));
+    // SLV: ag 0.25 g.
+    EXPECT_EQ(Text(fs, 3, 0), ">10.000");
+    EXPECT_EQ(Text(fs, 4, 0), ">2.500");
+    EXPECT_EQ(Text(fs, 8, 0), "si");
+    for (int c : {3, 4, 6, 8})
+        EXPECT_FALSE(IsAssigned(fs.Cell(c, 1))) << c;
+    TdtQms ms;
+    ASSERT_EQ(activeCheckSlots, (std::vector<int>{6, 8}));
+    EXPECT_EQ(Text(ms, 2, 0), ">2.500");
+    EXPECT_EQ(Text(ms, 5, 0), "si");
+    EXPECT_FALSE(IsAssigned(ms.Cell(2, 1)));
+    EXPECT_FALSE(IsAssigned(ms.Cell(5, 1)));
+}
+
 TEST_F(AssessmentTables, SeismicMassesOfTheLevelsAboveTheFoundation) {
     LivRec& l = Liv(2);
     l.storeyMass = 80000;

@@ -15,10 +15,14 @@
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Unfiles.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
+#include "shell/Usummary.h"
 #include "tests/support/AnalysisFixture.h"
+#include "tests/support/ExampleHouse.h"
 #include "tests/support/PlanBuild.h"
 
 namespace fs = std::filesystem;
@@ -556,4 +560,50 @@ TEST_F(ResultsFile, RefusedFileLeavesTheOpenAnalysis) {
     EXPECT_NE(analisi, nullptr);
     EXPECT_EQ(analisi->elementChecks[1][0].segment, &parModelTable[1][0].segments[0]);
     EXPECT_TRUE(SameBytes(Image(), good));
+}
+
+// A project an earlier release saved with its results and a masonry without weight, which the
+// model check now refuses: the load checks it, drops the analysis and its summary, and says
+// why; a sound one keeps its results and the messages there were.
+TEST(StoredAnalysisChecked, ModelTheCheckRefusesLoadsWithoutItsResults) {
+    ScriptedHost host;
+    ASSERT_TRUE(LoadAnalysedExample());
+    const Bytes sound = Image();
+    const int m = PanMurIndex(&panTables[1][0]);
+    murTable[m].unitWeight = 0;
+    const Bytes weightless = Image();
+    ASSERT_EQ(weightless[kStateAt + 6], 1);
+
+    DeleteCheckMessages();
+    checkMessages = new std::vector<std::string>{"  avviso"};
+    ProjectFileNotes notes;
+    ASSERT_TRUE(LoadProjectImage(sound, &notes));
+    EXPECT_FALSE(notes.resultsRefused);
+    EXPECT_EQ(modelState[6], 1);
+    ASSERT_NE(risAnalisi, nullptr);
+    EXPECT_EQ(*checkMessages, std::vector<std::string>{"  avviso"});
+
+    ASSERT_TRUE(LoadProjectImage(weightless, &notes));
+    EXPECT_TRUE(notes.resultsRefused);
+    EXPECT_FALSE(notes.resultsUnread);
+    EXPECT_EQ(modelState[4], 0);
+    EXPECT_EQ(modelState[5], 0);
+    EXPECT_EQ(modelState[6], 0);
+    EXPECT_EQ(modelState[2], 1);
+    EXPECT_EQ(analisi, nullptr);
+    EXPECT_EQ(risAnalisi, nullptr);
+    for (int l = 0; l < 12; ++l)
+        EXPECT_FALSE(LevelModelExists(l)) << l;
+    ASSERT_NE(checkMessages, nullptr);
+    EXPECT_EQ(*checkMessages,
+              std::vector<std::string>{FillText(LoadStr(40125), {std::to_string(m + 1)})});
+    // The model itself is as the file holds it; no stored value is shown.
+    EXPECT_EQ(murTable[m].unitWeight, 0);
+    const SeismicSummary s = SeismicSummaryCells();
+    for (const auto* box : {&s.local, &s.pushover})
+        for (const auto& row : *box)
+            for (const SummaryCell& cell : row)
+                EXPECT_EQ(cell.text, LoadStr(26414));
+    DeleteCheckMessages();
+    FreeModel();
 }

@@ -2,6 +2,7 @@
 // the analysis, help and language commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,6 +39,7 @@
 #include "grids/Fzkgrid.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
@@ -58,6 +60,7 @@
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
+#include "tests/support/ExampleHouse.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
@@ -250,6 +253,33 @@ TEST_F(MainWindow, ProjectWhoseResultsDoNotReadOpensWithAMessage) {
     EXPECT_EQ(frmMain->fileName, Path("risultati.vak"));
     EXPECT_EQ(modelState[6], 0);
     EXPECT_GT(modelCounts.nodCount, 0);
+}
+
+// A project an earlier release saved with its results and a masonry without weight, which the
+// model check now refuses: it opens without them, the user is told, and the check window says
+// why.
+TEST_F(MainWindow, ProjectWhoseModelTheCheckRefusesOpensWithoutItsResults) {
+    ASSERT_TRUE(LoadAnalysedExample());
+    const int m = PanMurIndex(&panTables[1][0]);
+    murTable[m].unitWeight = 0;
+    ASSERT_TRUE(SaveProject(Path("senzapeso.vak")));
+    FreeModel();
+    DeleteCheckMessages();
+    options.projectPath = Path("senzapeso.vak");
+    dialogs.boxes.clear();
+    WatchBoxes();
+    Start();
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|" + Cp1252ToUtf8(LoadStr(61401))});
+    EXPECT_EQ(frmMain->fileName, Path("senzapeso.vak"));
+    EXPECT_EQ(modelState[5], 0);
+    EXPECT_EQ(modelState[6], 0);
+    ASSERT_NE(frmCheck, nullptr);
+    ASSERT_NE(checkMessages, nullptr);
+    const std::string weightless = FillText(LoadStr(40125), {std::to_string(m + 1)});
+    EXPECT_NE(std::find(checkMessages->begin(), checkMessages->end(), weightless),
+              checkMessages->end());
+    // Reading the file is no change to save.
+    EXPECT_EQ(modelState[0], 1);
 }
 
 TEST_F(MainWindow, StartsWithAProject) {

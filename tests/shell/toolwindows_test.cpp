@@ -2,8 +2,10 @@
 // clamps of the table, drawing and 3D options, and the DXF background settings and loading.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,8 +185,8 @@ TEST_F(ToolWindows, SeismicSummaryUnderDm1996FillsTheCollapseColumn) {
     EXPECT_EQ(s.local[0][3].text, "1.50");
     EXPECT_EQ(s.local[1][3].text, "0.70");
     EXPECT_EQ(s.local[1][3].colour, C::Red);
-    // A slot never lowered shows its sentinel as a number.
-    EXPECT_EQ(s.local[2][3].text, "1000000.00");
+    // A slot no element lowered has no factor to show.
+    EXPECT_EQ(s.local[2][3].text, "---");
     // Demand 1.00 x 7 x 0.01 = 0.07 g; capacity 0.07 x 2 = 0.14 g.
     EXPECT_EQ(s.pushover[0][3].text, "0.14");
     EXPECT_EQ(s.pushover[1][3].text, "0.07");
@@ -194,6 +196,42 @@ TEST_F(ToolWindows, SeismicSummaryUnderDm1996FillsTheCollapseColumn) {
         EXPECT_EQ(s.pushover[0][c].colour, C::Gray);
     }
     for (const SummaryCell& q : s.structureFactors) EXPECT_EQ(q.colour, C::Gray);
+}
+
+// No value the checks keep for "no limit" reads as a number: a check that found no element
+// shows dashes, a local factor past 10 (100 where a wall takes no seismic moment) ">10" as the
+// check tables show it; a pushover factor fails as the tables say, on its q* too.
+TEST_F(ToolWindows, SeismicSummaryShowsNoSentinelAndOneVerdict) {
+    Analysed(0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double minimum;
+        const char* text;
+        C colour;
+    } local[] = {{100, ">10", C::Black},         {1000000, "---", C::Black},
+                 {10.0, "10.00", C::Black},      {10.01, ">10", C::Black},
+                 {inf, "---", C::Black},         {0.5, "0.50", C::Red},
+                 {std::nan(""), "---", C::Black}};
+    for (const auto& c : local) {
+        SCOPED_TRACE(c.minimum);
+        for (int slot : {6, 8, 10})
+            checkSummary[static_cast<size_t>(slot)].minimum = c.minimum;
+        const SeismicSummary s = SeismicSummaryCells({});
+        for (size_t r = 0; r < 3; ++r) {
+            EXPECT_EQ(s.local[r][2].text, c.text);
+            EXPECT_EQ(s.local[r][2].colour, c.colour);
+        }
+    }
+    // SLD: no case gave a factor; SLV: 1.5, but q* 3.2 of some case fails it.
+    checkSummary[13].minimum = 1000000;
+    checkSummary[14].minimum = 1.5;
+    const SeismicSummary s = SeismicSummaryCells({0, 0, 3.2, 0});
+    EXPECT_EQ(s.pushover[0][1].text, "---");
+    EXPECT_EQ(s.pushover[1][1].text, "0.08");
+    EXPECT_EQ(s.pushover[2][1].text, "---");
+    EXPECT_EQ(s.pushover[2][2].text, "1.50");
+    EXPECT_EQ(s.pushover[2][2].colour, C::Red);
+    EXPECT_EQ(SeismicSummaryCells({0, 0, 3.0, 0}).pushover[2][2].colour, C::Black);
 }
 
 TEST_F(ToolWindows, SeismicSummaryShowsDashesForAStaticSiteOrNoAnalysis) {
