@@ -394,6 +394,8 @@ void TfrmDisPia::EditAt(int kind, int phase) {
         {&TfrmDisPia::DxfDown, &TfrmDisPia::DxfDrag, &TfrmDisPia::DxfUp},
     };
     if (kind < 0 || kind > 7 || phase < 0 || phase > 2) return;
+    // A press starts an edit of its own: what the last one said is not said again with it.
+    if (phase == 0) statusText.clear();
     if (Handler h = kHandlers[kind][phase]) (this->*h)();
 }
 
