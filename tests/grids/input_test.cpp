@@ -329,6 +329,33 @@ TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
     EXPECT_EQ(Commit(Find("livelli"), 2, 1, "3,5").status, CellCommit::Applied);
     EXPECT_EQ(statusText.find("limite"), std::string::npos);
     EXPECT_EQ(livTable[1].height, 3500);
+    // A height brought to 0, which the openings no longer fit: declined, nothing is stored, and
+    // no limit is told of it.
+    host.answer = false;
+    EXPECT_EQ(Commit(Find("livelli"), 2, 1, "-5").status, CellCommit::Applied);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(livTable[1].height, 3500);
+    EXPECT_EQ(statusText, LoadStr(61216));
+    // Accepted, the row is left invalid: the warning follows the limit, a blank between.
+    host.answer = true;
+    Commit(Find("livelli"), 2, 1, "-5");
+    EXPECT_EQ(livTable[1].height, 0);
+    EXPECT_EQ(statusText, FillText(limit, {"0,00 m"}) + " " + LoadStr(9014));
+}
+
+// The own moduli of the strengthening table keep one limit in both unit systems (999999
+// kgf/cm2), not one number of each system's unit, 9.8 times apart.
+TEST_F(CellInput, OwnModulusLimitIsTheSameInBothUnitSystems) {
+    std::vector<int32_t> stored;
+    for (int system : {0, 1}) {
+        SetUp();
+        unitSystem = static_cast<int16_t>(system);
+        panTables[1][0].lockMech = 1;
+        EXPECT_EQ(Commit(Find("rinforzi"), 13, 0, "1e9").status, CellCommit::Applied);
+        stored.push_back(panTables[1][0].ownE);
+    }
+    EXPECT_NEAR(stored[0], 99999900, 100); // hundredths of kgf/cm2
+    EXPECT_NEAR(stored[1], 99999900, 100);
 }
 
 // An emptied cell is read as 0 and goes the way of 0: stored where the column allows it, else
