@@ -176,6 +176,17 @@ void TtbCur::AddNumberBox(QLineEdit* edit, std::function<TypedField()> field,
     QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit] { StoreNumberBox(edit); });
 }
 
+void TtbCur::AddAreaLoadBox(QLineEdit* edit, int nameId, int32_t& field,
+                            std::function<double()> limit) {
+    AddNumberBox(
+        edit,
+        [nameId, limit] {
+            return Field(nameId, -limit(), limit(), AreaLoadDecimals(), AreaLoadUnitLabel());
+        },
+        [&field] { return StoredToUserAreaLoad(field); },
+        [&field](double v) { field = Stored(v, kAreaLoad); });
+}
+
 TtbCur::NumberBox* TtbCur::BoxOf(const QLineEdit* edit) {
     for (NumberBox& b : m_boxes)
         if (b.edit == edit) return &b;
@@ -370,17 +381,9 @@ TtbCurPan::TtbCurPan()
         },
         [&t] { return StoredToUserLineLoad(t.lineLoad); },
         [&t](double v) { t.lineLoad = Stored(v, kLineLoad); });
-    for (int i = 0; i < 2; ++i) {
-        int32_t& pre = i == 0 ? t.pretensionH : t.pretensionV;
-        AddNumberBox(
-            i == 0 ? EditPo : EditPv,
-            [i] {
-                const double lim = KgfPerCm2ToUserAreaLoad(kPanMaxPretension);
-                return Field(sPanPreH + i, -lim, lim, AreaLoadDecimals(), AreaLoadUnitLabel());
-            },
-            [&pre] { return StoredToUserAreaLoad(pre); },
-            [&pre](double v) { pre = Stored(v, kAreaLoad); });
-    }
+    const auto pretension = [] { return KgfPerCm2ToUserAreaLoad(kPanMaxPretension); };
+    AddAreaLoadBox(EditPo, sPanPreH, t.pretensionH, pretension);
+    AddAreaLoadBox(EditPv, sPanPreV, t.pretensionV, pretension);
     QGridLayout* g = Grid();
     g->addWidget(Group(23810, {CmbTi, ChkTi, CmbMu, ChkMu}), 0, 0, 1, 2);
     g->addWidget(Group(23814, {CmbFf, ChkFf}), 1, 0);
@@ -553,17 +556,9 @@ TtbCurSol::TtbCurSol()
         EditAlfa, [] { return WholeField(sSolAngle, -kSolMaxAngle, kSolMaxAngle, LoadStr(sDegrees)); },
         [&t] { return double(t.joistAngle); },
         [&t](double v) { t.joistAngle = static_cast<int16_t>(v); });
-    for (int i = 0; i < 2; ++i) {
-        int32_t& load = i == 0 ? t.permLoad : t.varLoad;
-        AddNumberBox(
-            i == 0 ? EditCp : EditCa,
-            [i] {
-                const double lim = KgfPerM2ToUserAreaLoad(kSolMaxSurcharge);
-                return Field(sSolPerm + i, -lim, lim, AreaLoadDecimals(), AreaLoadUnitLabel());
-            },
-            [&load] { return StoredToUserAreaLoad(load); },
-            [&load](double v) { load = Stored(v, kAreaLoad); });
-    }
+    const auto surcharge = [] { return KgfPerM2ToUserAreaLoad(kSolMaxSurcharge); };
+    AddAreaLoadBox(EditCp, sSolPerm, t.permLoad, surcharge);
+    AddAreaLoadBox(EditCa, sSolVar, t.varLoad, surcharge);
     AttachStepArrows(this, UpAlfa, DownAlfa, EditAlfa, 0, 90);
     Grid()->addWidget(Group(23910, {BoxTi, ChkBoxTi}), 0, 0);
     Grid()->addWidget(Group(23911, {EditAlfa, UpAlfa, DownAlfa, ChkBoxAlfa}), 1, 0);

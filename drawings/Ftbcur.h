@@ -80,6 +80,9 @@ protected:
     void AddNumberBox(QLineEdit* edit, std::function<TypedField()> field,
                       std::function<double()> value, std::function<void(double)> store,
                       std::function<bool()> editable = {});
+    // A box of a signed area load, stored in kgf/m2, within -limit() .. limit() displayed.
+    void AddAreaLoadBox(QLineEdit* edit, int nameId, int32_t& field,
+                        std::function<double()> limit);
     // The boxes show the template's values (one box, or all).
     void ShowNumberBox(QLineEdit* edit);
     void ShowNumberBoxes();
