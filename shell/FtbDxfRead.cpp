@@ -179,11 +179,13 @@ void TtbDxfRead::BtnApriClick() {
     if (!RunFileDialog(dialog)) return;
     OpenDxfBackground(dialog.fileName, Controls());
     LbName->setText(FromCp1252(LoadStr(kOpenFile) + dxfFileName));
+    ShowLengths();
     ShowButton();
 }
 
 void TtbDxfRead::BtnApplicaClick() {
     ToggleDxfBackground(Controls());
+    ShowLengths();
     ShowButton();
 }
 

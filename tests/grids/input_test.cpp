@@ -336,6 +336,12 @@ TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(livTable[1].height, 3500);
     EXPECT_EQ(statusText, LoadStr(61216));
+    // An opening type widened past every panel, the removal of its openings declined: the type
+    // is kept, and its limit is not told either.
+    const AprRec type = aprTable[1];
+    EXPECT_EQ(Commit(Find("tipi di aperture"), 2, 1, "1e9").status, CellCommit::Applied);
+    EXPECT_EQ(aprTable[1].width, type.width);
+    EXPECT_EQ(statusText, LoadStr(61218));
     // Accepted, the row is left invalid: the warning follows the limit, a blank between.
     host.answer = true;
     Commit(Find("livelli"), 2, 1, "-5");
