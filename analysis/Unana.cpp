@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
 #include "analysis/Uncheck.h"
@@ -95,12 +96,10 @@ void cRisAnalisi::AllocateElements(size_t dists, size_t angles, std::span<const 
     for (size_t n : levels)
         perCase += n;
     const size_t total = dists * angles * perCase;
+    if (total > SIZE_MAX / sizeof(ElementResultRec)) throw std::bad_alloc();
     // Zero bytes are zero records: the records are plain data.
-    m_elements.reset(total ? static_cast<ElementResultRec*>(
-                                 std::calloc(total, sizeof(ElementResultRec)))
-                           : nullptr);
-    if (total && !m_elements) throw std::bad_alloc();
-    ElementResultRec* next = m_elements.get();
+    m_elements = ZeroedBlock(total * sizeof(ElementResultRec));
+    auto* next = static_cast<ElementResultRec*>(m_elements.Data());
     m_written.assign(dists * angles, 0);
     elementResults.assign(dists, {});
     for (auto& perAngle : elementResults) {

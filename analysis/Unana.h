@@ -14,6 +14,7 @@
 #include "analysis/Unpack.h"
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
+#include "model/Umapped.h"
 
 constexpr int kMaxModes = 18; // modes kept by the modal analysis
 constexpr int kMaxCurvePoints = 1024;
@@ -446,17 +447,15 @@ public:
     std::vector<std::vector<std::vector<std::span<ElementResultRec>>>> elementResults;
 
 private:
-    struct FreeBlock {
-        void operator()(ElementResultRec* p) const noexcept { std::free(p); }
-    };
     // Sizes every array for the counts of a, each record zero, without a copy of any.
     void Allocate(const cAnalisi& a);
     // The element records of every case and level: levels[l] records for each level l, case
     // after case. The block is taken zeroed from the system, so that a fresh process maps a page
-    // of it only when the analysis writes a record there, in the thread that runs the case.
+    // of it only when the analysis writes a record there, in the thread that runs the case; a
+    // large one is a mapping of its own (ZeroedBlock), given back whole when the store goes.
     void AllocateElements(size_t dists, size_t angles, std::span<const size_t> levels);
 
-    std::unique_ptr<ElementResultRec[], FreeBlock> m_elements;
+    ZeroedBlock m_elements;
     std::vector<uint8_t> m_written; // [d * angles + k], set for a case whose records were written
 };
 

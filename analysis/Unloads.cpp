@@ -630,7 +630,7 @@ void SegmentStiffness(ParModelRec& rec, int level, int par) {
     const ParRec* r = FindParRec(level, par);
     if (!r) return;
     const auto trts = UsedItems(r->trts, r->trtCount);
-    std::vector<SegmentRec>& segs = rec.segments;
+    auto& segs = rec.segments;
     const double cpt = projectSettings.transverseParticipation * 0.01;
     size_t begin = 0;
     while (begin < segs.size()) {

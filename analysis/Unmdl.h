@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Ubinio.h"
+#include "model/Umapped.h"
 
 // One wall segment (pier) of the analysis model; cm, kgf, kgf/cm2. Plain data, the same
 // in memory as in the file.
@@ -146,8 +147,9 @@ struct ParModelRec {
     int16_t foundationStretches; // stretches on a foundation panel, counted at every build
     int16_t firstSegment;        // 1-based number of the wall's first segment in the level
     std::array<uint8_t, 8> reserved8;
-    std::vector<SegmentRec> segments;   // image: pointer at 16
-    std::vector<SpandrelRec> spandrels; // image: pointer at 20
+    // Made in a pushover worker's mappings when it copies the walls (ArenaScope).
+    ArenaVector<SegmentRec> segments;   // image: pointer at 16
+    ArenaVector<SpandrelRec> spandrels; // image: pointer at 20
 
     static constexpr size_t kImageSize = 24;
     template <class IO, class Self> static void Layout(IO& io, Self& r) {

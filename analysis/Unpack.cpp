@@ -88,24 +88,24 @@ TrialTermsFn ChooseTrialTerms() {
     return TrialTerms;
 }
 
-template <class T> void Clear(size_t n, std::vector<T>& v) {
+template <class V> void Clear(size_t n, V& v) {
     v.clear();
     v.reserve(n);
 }
-template <class T, class... More> void Clear(size_t n, std::vector<T>& v, More&... more) {
+template <class V, class... More> void Clear(size_t n, V& v, More&... more) {
     Clear(n, v);
     Clear(n, more...);
 }
 
 // Keeps the entries whose mask is 0, in their order.
-template <class T> void KeepStanding(const std::vector<uint8_t>& gone, std::vector<T>& v) {
+template <class V> void KeepStanding(const ArenaVector<uint8_t>& gone, V& v) {
     size_t to = 0;
     for (size_t j = 0; j < v.size(); ++j)
         if (!gone[j]) v[to++] = v[j];
     v.resize(to);
 }
-template <class T, class... More>
-void KeepStanding(const std::vector<uint8_t>& gone, std::vector<T>& v, More&... more) {
+template <class V, class... More>
+void KeepStanding(const ArenaVector<uint8_t>& gone, V& v, More&... more) {
     KeepStanding(gone, v);
     KeepStanding(gone, more...);
 }

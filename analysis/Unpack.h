@@ -14,6 +14,7 @@
 
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
+#include "model/Umapped.h"
 
 struct StoreyRec;
 
@@ -72,22 +73,23 @@ private:
     // Drops the segments that have collapsed from the standing arrays, keeping their state.
     void SetDown();
 
+    // The arrays are made in a pushover worker's mappings (ArenaScope).
     // By segment: its place among the standing ones (-1 once collapsed), its failure mode and
     // limits, and the state it collapsed in.
-    std::vector<int32_t> m_where;
-    std::vector<uint8_t> m_failureMode;
-    std::vector<SegmentLimits> m_limits;
-    std::vector<State> m_fallen;
+    ArenaVector<int32_t> m_where;
+    ArenaVector<uint8_t> m_failureMode;
+    ArenaVector<SegmentLimits> m_limits;
+    ArenaVector<State> m_fallen;
 
     // By standing segment, in wall order. Constant while it stands:
-    std::vector<int32_t> m_number;
-    std::vector<double> m_c, m_s, m_r1, m_r2, m_k1, m_k2, m_f1Max, m_f2Max;
+    ArenaVector<int32_t> m_number;
+    ArenaVector<double> m_c, m_s, m_r1, m_r2, m_k1, m_k2, m_f1Max, m_f2Max;
     // A displacement is past limit j exactly when it exceeds threshold j: the limit when it is
     // positive, else 0 (any displacement exceeds a limit that is not positive).
-    std::vector<SegmentLimits> m_thresholds;
+    ArenaVector<SegmentLimits> m_thresholds;
     // The state:
-    std::vector<double> m_f1, m_dF1, m_f2, m_dF2, m_d1, m_dd1, m_d2, m_dd2;
-    std::vector<uint8_t> m_past, m_collapsing;
+    ArenaVector<double> m_f1, m_dF1, m_f2, m_dF2, m_d1, m_dd1, m_d2, m_dd2;
+    ArenaVector<uint8_t> m_past, m_collapsing;
     // The three restoring-force terms of each standing segment in the last residual.
-    std::vector<double> m_t0, m_t1, m_t2;
+    ArenaVector<double> m_t0, m_t1, m_t2;
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +51,34 @@ constexpr double kDm96Residual = 0.85;
 constexpr double kSlvResidualCap = 0.995;
 constexpr double kNoWorst = 1e10;
 constexpr int kMaxThreads = 64;
+// How often the meter takes the steps of the cases running side by side.
+constexpr std::chrono::milliseconds kMeterPoll{50};
+
+// The meter's steps of the pushover cases, kCaseMeterSteps a case: as its scan records a limit
+// state, up to the state's number and one, and the rest when it ends. On for RunPushover's
+// cases alone; a worker's steps go to a counter that the thread which owns the meter passes on.
+struct CaseMeter {
+    bool on = false;
+    std::atomic<int>* counter = nullptr; // null: the meter is stepped here
+    int shown = 0;                       // the steps of the current case so far
+};
+thread_local CaseMeter caseMeter;
+
+void StepCase(int upTo) {
+    const int n = std::min(upTo, kCaseMeterSteps) - caseMeter.shown;
+    if (n <= 0) return;
+    caseMeter.shown += n;
+    if (!caseMeter.on) return;
+    if (caseMeter.counter) caseMeter.counter->fetch_add(n, std::memory_order_relaxed);
+    else StepMeter(n);
+}
+
+struct CaseMeterOn {
+    CaseMeterOn(bool on, std::atomic<int>* counter) { caseMeter = {on, counter, 0}; }
+    ~CaseMeterOn() { caseMeter = {}; }
+    CaseMeterOn(const CaseMeterOn&) = delete;
+    CaseMeterOn& operator=(const CaseMeterOn&) = delete;
+};
 
 // Levels of the analysis that have a storey record and a wall table.
 int LevelsOf(const cAnalisi& a) {
@@ -506,6 +535,7 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
     a.PackSegments();
     a.CurvePointAt(1, b->curve[1]);
     a.RecordLimitState(d, 0, k);
+    StepCase(1);
     a.residualTolerance = a.unitLoadWork * kToleranceFactor;
     a.InitStep(kFirstStep);
 
@@ -523,6 +553,7 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
         a.iterationTotal = SaturatedSum(a.iterationTotal, iterations);
         a.CommitStep();
         const int state = CheckLimitStates(a, d, k, a.stepIndex == 2 ? &out.inherited : nullptr);
+        if (state > 0) StepCase(state + 1);
         a.CurvePointAt(a.stepIndex, b->curve[static_cast<size_t>(a.stepIndex)]);
         if (state == 6) break;
     }
@@ -536,8 +567,14 @@ struct WorstValues {
     double axial, moment, vu, mu;
 };
 
-std::vector<WorstValues> TakeWorst(cAnalisi& a) {
-    std::vector<WorstValues> out;
+ArenaVector<WorstValues> TakeWorst(cAnalisi& a) {
+    ArenaVector<WorstValues> out;
+    // Made once at its size: a scope's mappings keep what a growing array leaves behind.
+    size_t segments = 0;
+    for (int level = 1; level < LevelsOf(a); ++level)
+        segments +=
+            static_cast<size_t>(std::max<int>(a.segmentCounts[static_cast<size_t>(level)], 0));
+    out.reserve(segments);
     ForEachStorey(a, [&](int, StoreyRec&, LevelWalls walls) {
         ForEachSegmentOf(walls, [&](const SegmentRec& s) {
             out.push_back({s.axialForce, s.f1 * s.effHeight * 0.5, s.vu, s.mu});
@@ -546,7 +583,7 @@ std::vector<WorstValues> TakeWorst(cAnalisi& a) {
     return out;
 }
 
-void PutWorst(cAnalisi& a, const std::vector<WorstValues>& values) {
+void PutWorst(cAnalisi& a, const ArenaVector<WorstValues>& values) {
     size_t i = 0;
     ForEachStorey(a, [&](int, StoreyRec&, LevelWalls walls) {
         ForEachSegmentOf(walls, [&](SegmentRec& s) {
@@ -694,7 +731,7 @@ struct CaseOutcome {
     Inherited inherited = Inherited::Unread;
     ScanCarry entry, exit;
     double pga = kNoWorst; // SLV PGA factor, for the worst angle
-    std::vector<WorstValues> worst;
+    ArenaVector<WorstValues> worst; // in the mappings of the thread that ran the case
 };
 
 // Whether a case run with o.entry could have come out otherwise with the true carried values.
@@ -712,6 +749,7 @@ bool NeedsRerun(const CaseOutcome& o, const ScanCarry& carry) {
 // of risAnalisi; ws keeps the state it ends in.
 void RunCase(const Setup& setup, int d, int k, const ScanCarry& entry, Workspace& ws,
              CaseOutcome& out) {
+    caseMeter.shown = 0;
     // The packed storeys' arrays of the case before are loaded again, not made anew.
     std::vector<StoreyPack> packs = std::move(ws.a.packs);
     ws.a = setup.state.a;
@@ -735,6 +773,7 @@ void RunCase(const Setup& setup, int d, int k, const ScanCarry& entry, Workspace
     out.pga = b ? b->limitStates[5].slots[LimitSlot::kPgaFactor] : kNoWorst;
     out.worst = TakeWorst(a);
     out.done = true;
+    StepCase(kCaseMeterSteps);
 }
 
 // The records of a case in risAnalisi as they were before it ran: a case run again starts from
@@ -760,7 +799,8 @@ void PutRecords(int d, int k, const CaseRecords& r) {
 }
 
 // The cases run speculatively side by side, each from its distribution's set-up with the
-// carried values the first case starts with; the calling thread steps the meter as they end. Cases a worker could not run stay not done. False when no worker could start.
+// carried values the first case starts with; the calling thread steps the meter as they go.
+// Cases a worker could not run stay not done. False when no worker could start.
 bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const ScanCarry& first,
                         int threads, std::vector<CaseOutcome>& outcomes, Workspace& last) {
     const int cases = static_cast<int>(outcomes.size());
@@ -768,7 +808,11 @@ bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const Scan
     std::mutex mutex;
     std::condition_variable ended;
     int finished = 0;
+    std::atomic<int> progress{0};
     auto work = [&] {
+        const CaseMeterOn meter(true, &progress);
+        // The worker's copy of the walls and its packed storeys, in huge pages of its own.
+        const ArenaScope arena;
         Workspace ws;
         for (int j = next++; j < cases; j = next++) {
             const int d = j / angles, k = j % angles;
@@ -784,6 +828,7 @@ bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const Scan
             } catch (const std::exception&) {
                 // Out of memory for the copies: the case runs again in order.
                 outcomes[static_cast<size_t>(j)].done = false;
+                StepCase(kCaseMeterSteps);
             }
             {
                 const std::lock_guard lock(mutex);
@@ -801,14 +846,16 @@ bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const Scan
         }
     }
     if (workers.empty()) return false;
-    // The meter belongs to the user-interface thread: only this one advances it.
-    for (int stepped = 0; stepped < cases;) {
+    // The meter belongs to the user-interface thread: only this one advances it, by what the
+    // workers counted, a few times a second; all of it once every case has ended.
+    for (int stepped = 0;;) {
         std::unique_lock lock(mutex);
-        ended.wait(lock, [&] { return finished > stepped; });
-        const int now = finished;
+        const bool over = ended.wait_for(lock, kMeterPoll, [&] { return finished == cases; });
         lock.unlock();
-        for (; stepped < now; ++stepped)
-            StepMeter(1);
+        const int now = progress.load(std::memory_order_relaxed);
+        if (now > stepped) StepMeter(now - stepped);
+        stepped = now;
+        if (over) break;
     }
     return true;
 }
@@ -825,7 +872,7 @@ void RunPushover() {
             a->SetIncidenceAngle(d, k);
     RunModalAnalysis(*a);
     ShowMeter(LoadStr(kMeterCaption));
-    StepMeter(-(a->distributionCount * a->angleCount));
+    StepMeter(-(a->distributionCount * a->angleCount * kCaseMeterSteps));
     ClearWorstSegmentState();
     // The element checks point into the analysis model and take no part in the scans: they stay
     // aside while the cases run, so that no copy of the state carries them, and come back at
@@ -840,6 +887,8 @@ void RunPushover() {
     } aside(*a);
     const ScanCarry start = TakeCarry(*a);
     ParModelTables& model = *a->model;
+    // The set-ups' copies of the walls and the cases run here, in huge pages of their own.
+    const ArenaScope arena;
 
     // The set-up of each distribution; the cases of one start from it and do not depend on
     // what the cases before them left in the segments and storeys.
@@ -874,7 +923,9 @@ void RunPushover() {
         threads > 1 && RunCasesInParallel(setups, angles, start, threads, outcomes, last);
 
     // In case order: the carried values as a serial run passes them on, each case run (again)
-    // when it has not run or could have come out otherwise with them, and the worst angle.
+    // when it has not run or could have come out otherwise with them, and the worst angle. A
+    // case run again after the workers' has had its steps.
+    const CaseMeterOn meter(!stepped, nullptr);
     ScanCarry carry = start;
     int kept = -1;
     double worst = kNoWorst;
@@ -893,7 +944,6 @@ void RunPushover() {
                 std::swap(last, ws);
                 last.a.model = &last.walls;
             }
-            if (!stepped) StepMeter(1);
         }
         if (o.capacity) carry = o.exit;
         if (o.pga < worst) {

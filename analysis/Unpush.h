@@ -5,6 +5,10 @@
 // run on analisi and fill risAnalisi. cm, kgf, load factors as fractions of g.
 #include "analysis/Unana.h"
 
+// The meter's steps of one pushover case: one at its elastic limit, then as its scan records each
+// limit state up to the state's number and one (CheckLimitStates), and the rest when it ends.
+constexpr int kCaseMeterSteps = 7;
+
 // Factor on the load step after a step of n iterations: 1 - 0.2 (n - 32) / (n + 32).
 double StepSizeFactor(int iterations);
 // One scan of distribution d at angle k into its block; returns 0. A pattern that stresses no

@@ -1,7 +1,8 @@
 // The large building: the example house's plan in a row of nine copies over 12 levels (90 walls
 // a level, about 2 070 wall segments, 16 pushover cases), made with the model operations. Its
 // analysis command from the model check to the check summary on one thread and on the threads of
-// the CPUs the process may use, the first one in a fresh process against a later one, the same
+// the CPUs the process may use, the first one in a fresh process against a later one (there and
+// on the row of 30 copies, with the memory the process keeps once the model is freed), the same
 // with a meter that costs a repaint at every call, one edit (a node moved, with the check and the
 // regeneration it starts), and the save and load of the analysed project. Edits on the grid
 // buildings of GridBuilding.h: a node moved on the 1 344-panel model, a panel inserted into the
@@ -17,9 +18,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,10 +49,10 @@ std::filesystem::path SourceFolder() {
     return source.parent_path().parent_path();
 }
 
-bool BuildLarge(benchmark::State& state) {
+bool BuildLarge(benchmark::State& state, int copies = 9) {
     programFolder = std::string(VAK_PROGRAM_FOLDER) + "/";
     const std::string example = (SourceFolder() / "examples" / "casa-tre-piani.vak").string();
-    if (BuildExampleRow(example, 9, 12)) return true;
+    if (BuildExampleRow(example, copies, 12)) return true;
     state.SkipWithError("large building not made");
     return false;
 }
@@ -107,30 +110,70 @@ double MillisecondsOf(void (*work)()) {
         .count();
 }
 
+// The resident size of the process and its high-water mark, in kB.
+long StatusKb(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    const size_t n = std::strlen(field);
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::atol(line + n);
+    std::fclose(f);
+    return kb;
+}
+
+long PageFaults() {
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+// What the child of BM_LargeFirstAnalysis measures.
+struct FirstAnalysis {
+    double first = 0, warm = 0; // ms: the first analysis, the median of three later ones
+    long firstFaults = 0, warmFaults = 0;
+    long peakKb = 0; // the most the process held beyond what it held before reading the project
+    long heldKb = 0; // what it holds beyond that once the model and its results are freed
+};
+
 // The child of BM_LargeFirstAnalysis, a fresh process as when the user opens a project and
 // analyses it: the project read, its first analysis and three more timed (with the model check
-// and generation when check is set); prints the first and the median of the others, in ms.
+// and generation when check is set), then the model freed; prints a FirstAnalysis.
 int FirstAnalysisChild(const char* path, bool check) {
     programFolder = std::string(VAK_PROGRAM_FOLDER) + "/";
+    const long before = StatusKb("VmRSS:");
     if (!LoadProject(path)) return 1;
     auto analyse = check ? AnalysisCommandFromScratch : [] {
         NoCommandWindows windows;
         modelState[6] = 0;
         AnalysisCommand(windows);
     };
-    const double first = MillisecondsOf(analyse);
-    std::array<double, 3> later{};
-    for (double& t : later)
+    FirstAnalysis m;
+    long faults = PageFaults();
+    m.first = MillisecondsOf(analyse);
+    m.firstFaults = PageFaults() - faults;
+    std::array<std::pair<double, long>, 3> later{};
+    for (auto& [t, f] : later) {
+        faults = PageFaults();
         t = MillisecondsOf(analyse);
+        f = PageFaults() - faults;
+    }
     std::sort(later.begin(), later.end());
-    std::printf("%.3f %.3f %d\n", first, later[1], modelState[6]);
+    m.warm = later[1].first;
+    m.warmFaults = later[1].second;
+    const int done = modelState[6];
     FreeModel();
+    m.heldKb = StatusKb("VmRSS:") - before;
+    m.peakKb = StatusKb("VmHWM:") - before;
+    std::printf("%.3f %.3f %ld %ld %ld %ld %d\n", m.first, m.warm, m.firstFaults, m.warmFaults,
+                m.peakKb, m.heldKb, done);
     return 0;
 }
 
 // Runs this program again as a fresh process for one first analysis of the project at path;
 // false when it cannot.
-bool RunFirstAnalysisChild(const std::string& path, bool check, double& first, double& warm) {
+bool RunFirstAnalysisChild(const std::string& path, bool check, FirstAnalysis& m) {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return false;
@@ -163,16 +206,20 @@ bool RunFirstAnalysisChild(const std::string& path, bool check, double& first, d
     if (spawned) ::waitpid(pid, &status, 0);
     int done = 0;
     return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(out.c_str(), "%lf %lf %d", &first, &warm, &done) == 3 && done == 1;
+           std::sscanf(out.c_str(), "%lf %lf %ld %ld %ld %ld %d", &m.first, &m.warm,
+                       &m.firstFaults, &m.warmFaults, &m.peakKb, &m.heldKb, &done) == 7 &&
+           done == 1;
 }
 
 // The first analysis of the large building in a fresh process, where nothing the analysis
 // allocates has been touched before, against later ones ("first/warm"; the goal is at most
-// 1.3). The project is saved checked, with its analysis model, as the user saves it, and each
+// 1.3), with the page faults of each, and the memory the process holds at its peak and once the
+// model is freed, beyond what it held before reading the project ("held MB"; the goal is under
+// 64 MB). The project is saved checked, with its analysis model, as the user saves it, and each
 // process reads it. Arguments: threads (0 for the CPUs the process may use); 1 to run the model
-// check and generation before each analysis.
+// check and generation before each analysis; the copies of the house in the row.
 void BM_LargeFirstAnalysis(benchmark::State& state) {
-    if (!BuildLarge(state)) return;
+    if (!BuildLarge(state, static_cast<int>(state.range(2)))) return;
     NoCommandWindows windows;
     ModelCheckCommand(windows);
     const std::string path =
@@ -188,69 +235,121 @@ void BM_LargeFirstAnalysis(benchmark::State& state) {
         setenv("VAK_THREADS", std::to_string(threads).c_str(), 1);
     else
         unsetenv("VAK_THREADS");
-    double firsts = 0, warms = 0;
+    FirstAnalysis sum;
+    long held = 0;
     for (auto _ : state) {
-        double first = 0, warm = 0;
-        if (!RunFirstAnalysisChild(path, state.range(1) != 0, first, warm)) {
+        FirstAnalysis m;
+        if (!RunFirstAnalysisChild(path, state.range(1) != 0, m)) {
             state.SkipWithError("the fresh process did not analyse");
             break;
         }
-        state.SetIterationTime(first / 1000);
-        firsts += first;
-        warms += warm;
+        state.SetIterationTime(m.first / 1000);
+        sum.first += m.first;
+        sum.warm += m.warm;
+        sum.firstFaults += m.firstFaults;
+        sum.warmFaults += m.warmFaults;
+        sum.peakKb = std::max(sum.peakKb, m.peakKb);
+        held = std::max(held, m.heldKb);
     }
+    const auto avg = benchmark::Counter::kAvgIterations;
     state.counters["threads"] = PushoverThreadCount();
-    state.counters["warm ms"] = benchmark::Counter(warms, benchmark::Counter::kAvgIterations);
-    state.counters["first/warm"] = warms > 0 ? firsts / warms : 0;
+    state.counters["warm ms"] = benchmark::Counter(sum.warm, avg);
+    state.counters["first/warm"] = sum.warm > 0 ? sum.first / sum.warm : 0;
+    state.counters["first faults"] = benchmark::Counter(static_cast<double>(sum.firstFaults), avg);
+    state.counters["warm faults"] = benchmark::Counter(static_cast<double>(sum.warmFaults), avg);
+    state.counters["peak MB"] = static_cast<double>(sum.peakKb) / 1024;
+    state.counters["held MB"] = static_cast<double>(held) / 1024;
     state.SetLabel(VAK_BUILD_TYPE);
     unsetenv("VAK_THREADS");
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LargeFirstAnalysis)
-    ->ArgNames({"threads", "check"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
+    ->ArgNames({"threads", "check", "copies"})
+    ->Args({1, 0, 9})
+    ->Args({0, 0, 9})
+    ->Args({1, 1, 9})
+    ->Args({0, 1, 9})
+    ->Args({1, 0, 30})
+    ->Args({0, 0, 30})
+    ->Args({0, 1, 30})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(7);
 
 // The program's meter repaints at every call, about 0.4 ms on this machine; the hub lets it
-// repaint at most every 30 ms.
+// repaint at most every 30 ms. It keeps when its bar first moved after it opened and the longest
+// the bar stood still while open.
 class RepaintingMeter : public Host {
 public:
+    using Clock = std::chrono::steady_clock;
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void ShowMessage(const std::string&, const std::string&, Icon) override {}
-    void ShowMeter(const std::string&) override { Paint(); }
-    void StepMeter(int) override {
+    void ShowMeter(const std::string& caption) override {
+        Paint();
+        const auto now = Clock::now();
+        if (caption.empty()) {
+            Still(now);
+            m_open = false;
+        } else if (!m_open) {
+            m_open = true;
+            m_opened = m_moved = now;
+            m_firstStep = -1;
+        }
+    }
+    void StepMeter(int n) override {
         Paint();
         ++calls;
+        if (n <= 0 || !m_open) return;
+        const auto now = Clock::now();
+        if (m_firstStep < 0) {
+            m_firstStep = Ms(now - m_opened);
+            firstStepMs = std::max(firstStepMs, m_firstStep);
+        }
+        Still(now);
+        m_moved = now;
     }
     void RefreshPanelProperties() override {}
     bool MeterRepaints() const override { return true; }
     int calls = 0;
+    double firstStepMs = 0, longestStillMs = 0; // the most of every run
 
 private:
+    static double Ms(Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
+    void Still(Clock::time_point now) {
+        longestStillMs = std::max(longestStillMs, Ms(now - m_moved));
+    }
     static void Paint() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(400);
-        while (std::chrono::steady_clock::now() < until) {
+        const auto until = Clock::now() + std::chrono::microseconds(400);
+        while (Clock::now() < until) {
         }
     }
+    bool m_open = false;
+    Clock::time_point m_opened{}, m_moved{};
+    double m_firstStep = -1;
 };
 
+// Argument: the copies of the house in the row.
 void BM_LargeAnalysisCommandWithMeter(benchmark::State& state) {
-    if (!BuildLarge(state)) return;
+    if (!BuildLarge(state, static_cast<int>(state.range(0)))) return;
     RepaintingMeter meter;
     Host* previous = SetHost(&meter);
     for (auto _ : state)
         AnalysisCommandFromScratch();
     state.counters["meter calls"] =
         benchmark::Counter(meter.calls, benchmark::Counter::kAvgIterations);
+    state.counters["first step ms"] = meter.firstStepMs;
+    state.counters["longest still ms"] = meter.longestStillMs;
     SetHost(previous);
     FreeModel();
 }
-BENCHMARK(BM_LargeAnalysisCommandWithMeter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeAnalysisCommandWithMeter)
+    ->ArgName("copies")
+    ->Arg(9)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A node moved by 10 mm and back: each move refits what hangs on the node and reports to the
 // hub, which checks the model and generates the analysis model again.
@@ -347,8 +446,6 @@ BENCHMARK(BM_GridInsertPan)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMill
 
 // The benchmarks, or one first analysis as the child of BM_LargeFirstAnalysis.
 int main(int argc, char** argv) {
-    // Measured as the program runs.
-    SetHeapForAnalysis();
     if (argc == 4 && std::strcmp(argv[1], "--first-analysis") == 0)
         return FirstAnalysisChild(argv[2], std::strcmp(argv[3], "1") == 0);
     benchmark::Initialize(&argc, argv);

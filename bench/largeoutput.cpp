@@ -220,8 +220,6 @@ BENCHMARK(BM_LargeReportPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->
 } // namespace
 
 int main(int argc, char** argv) {
-    // Measured as the program runs.
-    SetHeapForAnalysis();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TestApp();
     benchmark::Initialize(&argc, argv);

@@ -243,9 +243,11 @@ void cDisPan::Layout() {
     const FndRec* f = PanFnd(*p);
     right = std::max(right, sectionAbscissa + p->totalThick / 2 + std::abs(p->axisOffset) +
                                 (f ? std::max(f->leftFlangeBase, f->rightFlangeBase) : 0));
-    xMin = left - 5 * h2;
+    // The height dimensions stand beyond the level marks' values ("12,50" is 2.5 text heights).
+    const int32_t marks = showPanelDims && showPositionMarks ? 3 * h2 : 0;
+    xMin = left - 5 * h2 - marks;
     yMin = bottom - (2 * h1 + h2);
-    xMax = right + 5 * h2;
+    xMax = right + 5 * h2 + marks;
     yMax = top + (showPanelDims ? 2 * h2 : 0) + h1 + h0;
 }
 
@@ -325,6 +327,25 @@ void cDisPan::DrawElevation(const PanRec& p, int panel) {
         }
     }
     const int32_t half = HalfLevelHeight();
+    const IntPoint bl = pts[0], tl = pts[n - 1], br = pts[baseCount - 1], tr = pts[n - 2];
+    const int level = Level();
+    int32_t storeys = 0;
+    for (int l = 1; l <= level; ++l)
+        storeys += livTable[static_cast<size_t>(l)].height;
+    const int32_t H = fnd ? fnd->height : livTable[static_cast<size_t>(level)].height;
+    // Profile heights are measured from the middle of the storey (or the footing).
+    auto levelText = [&](IntPoint q) { return storeys - H + q.y + H / 2; };
+    const bool marks = showPanelDims && showPositionMarks;
+    // The level marks' values stand beside the corners, outside the wall: the height
+    // dimensions stand beyond them, clear of their texts.
+    int32_t leftRoom = 0, rightRoom = 0;
+    if (marks) {
+        SelectFont(0, Trunc(h2 * std::abs(scaleX)));
+        for (IntPoint q : {bl, tl})
+            leftRoom = std::max(leftRoom, TextWidth(MetresText(levelText(q), 4)) - (q.x - bl.x));
+        for (IntPoint q : {br, tr})
+            rightRoom = std::max(rightRoom, TextWidth(MetresText(levelText(q), 4)) - (br.x - q.x));
+    }
     if (showPanelDims && showPanelSizes) {
         int32_t low = pts[0].y;
         for (int i = 0; i < baseCount; ++i)
@@ -333,26 +354,16 @@ void cDisPan::DrawElevation(const PanRec& p, int panel) {
             low = std::min(low, p.aprs[static_cast<size_t>(j)].sill - half);
         const int32_t yb = low - std::max(h2, 2 * h1);
         DrawDimension({xl, yb}, {xr, yb}, clPurple, clPurple, taCenter + taTop, h2, 0);
-        const IntPoint bl = pts[0], tl = pts[n - 1], br = pts[baseCount - 1], tr = pts[n - 2];
-        DrawDimension({bl.x - h2, tl.y}, {bl.x - h2, bl.y}, clPurple, clPurple, taCenter + taBottom,
-                      h2, 0);
-        DrawDimension({br.x + h2, br.y}, {br.x + h2, tr.y}, clPurple, clPurple, taCenter + taBottom,
-                      h2, 0);
+        const int32_t xa = bl.x - h2 - leftRoom, xb = br.x + h2 + rightRoom;
+        DrawDimension({xa, tl.y}, {xa, bl.y}, clPurple, clPurple, taCenter + taBottom, h2, 0);
+        DrawDimension({xb, br.y}, {xb, tr.y}, clPurple, clPurple, taCenter + taBottom, h2, 0);
     }
-    if (showPanelDims && showPositionMarks) {
-        const int level = Level();
-        int32_t storeys = 0;
-        for (int l = 1; l <= level; ++l)
-            storeys += livTable[static_cast<size_t>(l)].height;
-        const int32_t H = fnd ? fnd->height : livTable[static_cast<size_t>(level)].height;
-        // Profile heights are measured from the middle of the storey (or the footing).
-        auto mark = [&](IntPoint q, int align) {
-            DrawLevelMark(q, storeys - H + q.y + H / 2, align, h2);
-        };
-        mark(pts[0], taRight + taBottom);
-        mark(pts[baseCount - 1], taLeft + taBottom);
-        mark(pts[n - 2], taLeft + taBottom);
-        mark(pts[n - 1], taRight + taBottom);
+    if (marks) {
+        auto mark = [&](IntPoint q, int align) { DrawLevelMark(q, levelText(q), align, h2); };
+        mark(bl, taRight + taBottom);
+        mark(br, taLeft + taBottom);
+        mark(tr, taLeft + taBottom);
+        mark(tl, taRight + taBottom);
     }
     if (showOpenings && p.kind == pkWall) {
         for (int j = 0; j < std::clamp<int>(p.openingCount, 0, kMaxPanAprs); ++j)

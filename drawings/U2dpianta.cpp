@@ -181,7 +181,10 @@ std::string PlanCaption() {
 }
 
 std::string DomainCaption() {
-    return DrawingTextOf(30185, DistributionName().c_str());
+    // The distribution's name opens with the blank that joins it to a state's name; here the
+    // text's own blank stands before it.
+    const std::string name = DistributionName();
+    return DrawingTextOf(30185, name.c_str() + std::min(name.find_first_not_of(' '), name.size()));
 }
 
 std::string VerifDemandCaption() {

@@ -300,12 +300,37 @@ void cDisPushover::DrawLimitPoints(const PushoverBlock& b) {
         const CurvePoint& p = StatePoint(b, m.k);
         points.push_back(World(p.displacement, p.baseShear));
     }
-    // Each label where it covers no other state's marker, nor a label placed before it; its
-    // own place first. On a short curve (an old code's building seen across) the states
-    // crowd, and the first label would lie over the ultimate state's marker.
+    // Each label where it covers no other state's marker, nor a label placed before it, nor
+    // an axis with its tick labels and name; its own place first. On a short curve (an old
+    // code's building seen across) the states crowd, and the first label would lie over the
+    // ultimate state's marker; a state near the origin would put it across the force axis.
     const int32_t h3 = H(3);
     const double r = h3 / 4.0;
     SelectFont(0, Trunc(h3 * std::abs(scaleX)));
+    // What DrawAxes drew, as boxes: both axes with their arrow heads and names, the force
+    // labels left of their axis (right-aligned, hanging from their tick) and the displacement
+    // labels under theirs (turned upright, hanging from a text height under the axis).
+    std::vector<Box> axes;
+    const double wing = h3 / 2.0, t = h3;
+    const double tipY = axisEnd.y, tipX = axisEnd.x;
+    // The names in the font of the labels, at their own heights.
+    const double nameWidth =
+        h3 > 0 ? std::max(double(H(1)) / h3 * std::max(TextWidth("f"), TextWidth("u")),
+                          double(H(2)) / h3 * TextWidth("[cm]"))
+               : 0.0;
+    axes.push_back({-wing, 0, wing, tipY});
+    axes.push_back({0, -wing, tipX, wing});
+    axes.push_back({-t - nameWidth, tipY - H(1) - H(2), -t, tipY});
+    axes.push_back({tipX - nameWidth, -wing - H(1) - H(2), tipX, -wing});
+    if (forceTicks > 0 && dispTicks > 0) {
+        const double top = forceTicks * fStep * yScale, right = dispTicks * uStep * xScale;
+        // The last tick's label has the most digits.
+        if (showFLabels)
+            axes.push_back({-t - TextWidth(DrawingText("%4.0f", top * 0.001)), -t, 0, top});
+        if (showULabels)
+            axes.push_back(
+                {-t, -t - TextWidth(DrawingText("%8.2f", right / xScale)), right + t, 0});
+    }
     std::vector<Box> placed;
     auto box = [&](const std::string& text, int position, IntPoint p) {
         const LabelPlace l = PlaceOf(position);
@@ -325,6 +350,8 @@ void cDisPushover::DrawLimitPoints(const PushoverBlock& b) {
                 for (size_t j = 0; j < points.size() && clear; ++j)
                     clear = j == i || !lb.Overlaps({points[j].x - r, points[j].y - r, points[j].x + r,
                                                      points[j].y + r});
+                for (size_t j = 0; j < axes.size() && clear; ++j)
+                    clear = !lb.Overlaps(axes[j]);
                 for (size_t j = 0; j < placed.size() && clear && labelsToo; ++j)
                     clear = !lb.Overlaps(placed[j]);
                 if (clear) {

@@ -267,6 +267,7 @@ PGridColumn TzkGrid::AddColumn(int column, const ColumnDesc& d) const {
     col.kind = d.kind >= ckIndex && d.kind <= ckColour ? kinds[d.kind] : PGridColumnKind::Text;
     col.integer = d.kind == ckIndex || d.kind == ckInteger;
     col.decimals = d.decimals;
+    col.madeText = d.kind == ckText && !ColumnHoldsNames(d);
     // Index cells are never edited; buttons are always clickable.
     col.editable = d.kind == ckButton || d.Editable();
     return col;
@@ -686,11 +687,12 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
         handled = true;
     } else if (ctrl && key == Qt::Key_C && !Grid->Editing() && model) {
         const CellValue value = model->Cell(c, r);
-        // A real goes out with the user's decimal separator, as the cell shows it.
+        // A real, or a text the table made, goes out with the user's decimal separator, as the
+        // cell shows it.
         const std::string text = PlainCellText(value);
-        QApplication::clipboard()->setText(std::holds_alternative<double>(value)
-                                               ? ShownNumbers(text)
-                                               : FromCp1252(text));
+        const bool made = std::holds_alternative<double>(value) ||
+                          (std::holds_alternative<std::string>(value) && d && !ColumnHoldsNames(*d));
+        QApplication::clipboard()->setText(made ? ShownNumbers(text) : FromCp1252(text));
         rowEdited = true;
         handled = true;
     } else if (ctrl && key == Qt::Key_V && !Grid->Editing() && model) {

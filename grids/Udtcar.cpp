@@ -134,10 +134,9 @@ double Variation(const StoreyFigures& below, const StoreyFigures& above, size_t 
     return v * 100;
 }
 
+// With the point whatever the process locale: the grid and the report show the user's.
 std::string Percent(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%1.3f", v);
-    return text;
+    return FormatFixed(v, 3);
 }
 
 } // namespace

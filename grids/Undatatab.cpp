@@ -102,6 +102,15 @@ std::string ValueText(const CellValue& value) {
     return PlainCellText(value);
 }
 
+bool ColumnHoldsNames(const ColumnDesc& column) {
+    return (column.kind == ckText && !column.readOnly) || column.kind == ckList;
+}
+
+std::string ShownCellText(const ColumnDesc& column, std::string text, char separator) {
+    // A name that is a bare number ("1.5") is still a number to its reader.
+    return LocaliseNumbers(std::move(text), separator, !ColumnHoldsNames(column));
+}
+
 bool ValueChecked(const CellValue& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b;
     if (const int32_t* i = std::get_if<int32_t>(&value)) return *i != 0;

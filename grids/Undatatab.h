@@ -126,6 +126,13 @@ double RoundToGrid(double value);
 std::string ReportCellText(const ColumnDesc& column, const CellValue& value);
 // The plain text of a value (the clipboard copy of a cell); empty when unassigned.
 std::string PlainCellText(const CellValue& value);
+// Texts typed by the user and list items are names, which keep their points; every other text
+// of a column is made by the table ("5.0  (21.7)", ">10") and shows its numbers with the
+// user's decimal separator, on screen, in the exports and in the report alike.
+bool ColumnHoldsNames(const ColumnDesc& column);
+// A cell's text with its numbers in the given decimal separator: every number of a made text,
+// a name only when it is a bare number.
+std::string ShownCellText(const ColumnDesc& column, std::string text, char separator);
 // A typed or pasted value as text, for the table edits that read text.
 std::string ValueText(const CellValue& value);
 // A check-box value: true for true, a non-zero integer or a text reading as a non-zero number.

@@ -8,6 +8,7 @@
 #include "model/Ucheck.h"
 #include "model/Uetir.h"
 #include "model/Uewall.h"
+#include "model/Umapped.h"
 #include "model/Uoptions.h"
 
 namespace {
@@ -209,6 +210,7 @@ void FreeModel() {
     FreeAnalysisModel();
     DeleteAnalysisObjects();
     ribTable.Free();
+    ReturnFreedMemory();
 }
 
 void SnapshotWallCounts() {

@@ -12,6 +12,7 @@
 #include "analysis/Unmdl.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
+#include "model/Umapped.h"
 #include "model/Unfold.h"
 #include "model/Usafefile.h"
 #include "resources/Cp1252.h"
@@ -258,7 +259,9 @@ bool LoadProjectImage(std::span<const uint8_t> bytes, ProjectFileNotes* notes) {
         if (!d) return false;
         n.resultsUnread = d->resultsUnread;
         CommitProject(*d);
+        // The model replaced goes with it.
         d.reset();
+        ReturnFreedMemory();
         ApplyPostLoadUpgrades(v);
         return true;
     } catch (const std::bad_alloc&) {
@@ -363,7 +366,8 @@ template <class Rec> void PutRecords(binio::ByteWriter& w, std::span<Rec> v, int
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
         w.record(v[i]);
 }
-template <class Rec> void PutRecords(binio::ByteWriter& w, const std::vector<Rec>& v, int n) {
+template <class Rec, class A>
+void PutRecords(binio::ByteWriter& w, const std::vector<Rec, A>& v, int n) {
     PutRecords(w, std::span(v), n);
 }
 void PutRecords(binio::ByteWriter& w, const std::vector<int16_t>& v, int n) {

@@ -117,7 +117,8 @@ bool FiniteMode(ModeRec m, int storeys) {
 }
 
 // The first n records of an array hold no infinity and no NaN.
-template <class Rec> bool AllFinite(const std::vector<Rec>& v, size_t n = SIZE_MAX) {
+template <class Rec, class A>
+bool AllFinite(const std::vector<Rec, A>& v, size_t n = SIZE_MAX) {
     for (size_t i = 0; i < std::min(n, v.size()); ++i)
         if (!Finite(v[i])) return false;
     return true;
@@ -418,7 +419,7 @@ template <class T> bool ReadInto(binio::ByteReader& file, std::span<T> v, int n)
         if (!file.record(v[i])) return false;
     return true;
 }
-template <class T> bool ReadInto(binio::ByteReader& file, std::vector<T>& v, int n) {
+template <class T, class A> bool ReadInto(binio::ByteReader& file, std::vector<T, A>& v, int n) {
     return ReadInto(file, std::span(v), n);
 }
 bool ReadInto(binio::ByteReader& file, std::vector<int16_t>& v, int n) {

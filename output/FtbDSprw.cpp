@@ -13,6 +13,7 @@
 #include "drawings/Udrawings.h"
 #include "output/Uoutput.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -28,7 +29,8 @@ enum : int {
     sPrint = 57841,
     sJpg = 57845,
     sScale = 57846,
-    sHintUpLf = 57847
+    sHintUpLf = 57847,
+    sJpegWritten = 62000
 };
 
 QString Str(int id) {
@@ -172,7 +174,11 @@ void TtbDSprw::BrnStampaSingolaClick() {
                              static_cast<int>(rgb.bytesPerLine()), 90, &reason);
         StepMeter(1);
     });
-    if (!saved) ShowWriteFailure(LoadStr(sCaption), name, reason);
+    // The status bar names what was written, in place of what the last export said.
+    if (saved)
+        statusText = FillText(LoadStr(sJpegWritten), {Utf8ToCp1252(name)});
+    else
+        ShowWriteFailure(LoadStr(sCaption), name, reason);
 }
 
 void ShowSingleDrawingPreview(FormHandle* owner) {

@@ -433,7 +433,8 @@ void cRelazione::BeginTableRows() {
 std::string cRelazione::RowDefinition(size_t cells, TableRowRules rules) const {
     // Cells without padding: a value no wider than its column never wraps, and a header's
     // right tab stop is where its column's values end (LaidOutCells keeps texts apart).
-    std::string text = std::string("\\trowd") + (rules.header ? "\\trhdr" : "") +
+    // A labels row is whole on a page and on the page of the row after it.
+    std::string text = std::string("\\trowd") + (rules.header ? "\\trhdr\\trkeep\\trkeepfollow" : "") +
                        "\\trgaph0\\trleft0\\trftsWidth1\\trautofit1\\trpaddl0\\trpaddr0"
                        "\\trpaddfl3\\trpaddfr3\r\n";
     const char* top = rules.topRule ? "\\clbrdrt\\brdrs\\brdrw10 " : "\\clbrdrt\\brdrnone ";
@@ -462,8 +463,11 @@ void cRelazione::WriteCellRow(int size, bool bold, bool italic, TableRowRules ru
     if (cellBuffer.empty()) return;
     if (Rtf()) {
         const std::vector<std::string> cells = LaidOutCells();
-        std::string row = RowDefinition(cells.size(), rules) + "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs" +
-                          Num(2 * size) + (bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0");
+        // The paragraphs of a labels row keep with the next, as word processors that keep a
+        // row with the next by its paragraphs read it.
+        std::string row = RowDefinition(cells.size(), rules) +
+                          "\\pard\\plain\\intbl\\s16\\sb0\\sa0" + (rules.header ? "\\keepn" : "") +
+                          "\\fs" + Num(2 * size) + (bold ? "\\b" : "\\b0") + (italic ? "\\i" : "\\i0");
         // Each cell's alignment before its text: a word processor aligns a paragraph by the
         // word in force when its text begins (Writer would right-align a left cell after a
         // right one).
@@ -582,6 +586,33 @@ bool cRelazione::NeedPageBreak(int lines) {
     return true;
 }
 
+void cRelazione::KeepWithFirstRow() {
+    if (Rtf() || !pagePrinter) return;
+    pagePrinter->BeginKeep();
+    m_keeping = true;
+    m_keptHeadings = summaryTitles.size();
+}
+
+void cRelazione::EndKeep() {
+    if (!m_keeping) return;
+    m_keeping = false;
+    pagePrinter->EndKeep();
+    for (size_t k = m_keptHeadings; k < summaryPages.size(); ++k)
+        summaryPages[k] = Num(pagePrinter->PageCount());
+}
+
+void cRelazione::WriteTableRows(std::vector<std::vector<std::string>> rows) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0 && !Rtf() && pagePrinter &&
+            NeedPageBreak(pagePrinter->TableLineCount(Join(LaidOut(rows[k]), cellSeparator))))
+            ContinueTable();
+        cellBuffer = std::move(rows[k]);
+        WriteTableRow();
+        if (k == 0) EndKeep();
+    }
+    EndKeep();
+}
+
 void cRelazione::WriteCellGrid() {
     std::vector<std::string> cells = std::move(cellBuffer);
     cellBuffer.clear();
@@ -591,11 +622,12 @@ void cRelazione::WriteCellGrid() {
         ApplyTabStops();
     }
     const size_t group = formatColumnCount > 0 ? size_t(formatColumnCount) : cells.size();
+    std::vector<std::vector<std::string>> rows;
     for (size_t start = 0; start < cells.size(); start += group) {
         size_t end = std::min(cells.size(), start + group);
-        cellBuffer.assign(cells.begin() + long(start), cells.begin() + long(end));
-        WriteTableRow();
+        rows.emplace_back(cells.begin() + long(start), cells.begin() + long(end));
     }
+    WriteTableRows(std::move(rows));
 }
 
 void cRelazione::WriteSummary() {
@@ -669,9 +701,7 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
             CellValue value;
             table->GetCell(c, r, alert, value);
             const ColumnDesc& column = table->columns[size_t(c)];
-            // Names typed by the user or picked from a catalogue keep their points.
-            const bool names = (column.kind == ckText && !column.readOnly) || column.kind == ckList;
-            cells.push_back(LocaliseNumbers(ReportCellText(column, value), separator, !names));
+            cells.push_back(ShownCellText(column, ReportCellText(column, value), separator));
         }
     }
     const std::vector<std::string> headerCells = SplitCells(header), unitCells = SplitCells(units);
@@ -683,13 +713,10 @@ void cRelazione::WriteDataTable(std::unique_ptr<zkData> table) {
     headerLines = {header, units};
 
     NeedPageBreak(4);
+    KeepWithFirstRow();
     BeginTable(table->title);
     // A page turned before a row, never after the last: a continuation has a row under it.
-    for (size_t k = 0; k < rows.size(); ++k) {
-        if (k > 0 && NeedPageBreak(1)) ContinueTable();
-        cellBuffer = std::move(rows[k]);
-        WriteTableRow();
-    }
+    WriteTableRows(std::move(rows));
     StepMeter(1);
     headerLines.clear();
     columnFormats.clear();
@@ -721,6 +748,10 @@ void cRelazione::WriteLegendTable(std::unique_ptr<zkData> table) {
         const std::string fitted = FittedFormat(columnFormats.front(), lines);
         for (std::string& format : columnFormats) format = fitted;
     }
+    // As a data table: on a new page unless its head and a few rows fit, its title and labels
+    // never alone at the foot of a page.
+    NeedPageBreak(4);
+    KeepWithFirstRow();
     BeginTable(LoadStr(50255) + table->title);
     for (std::vector<std::string>& cells : rows)
         cellBuffer.insert(cellBuffer.end(), cells.begin(), cells.end());

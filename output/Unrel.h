@@ -87,6 +87,7 @@ public:
     void BeginTable(const std::string& title);
     void WriteTableHeader();
     bool NeedPageBreak(int lines);
+    // The rows of cellBuffer, formatColumnCount cells a row, as WriteTableRows writes them.
     void WriteCellGrid();
     void WriteSummary();
 
@@ -184,7 +185,17 @@ private:
     void RecordHeading(int level, const std::string& text);
     // The header of a table again on the next printed page, under "... continua".
     void ContinueTable();
+    // A table's title and labels held on the page of its first row (KeepWithFirstRow before
+    // BeginTable); the contents lists the title at the page they stand on.
+    void KeepWithFirstRow();
+    void EndKeep();
+    // The rows of the table begun: the first ends what was kept with it; before every other
+    // row that the printed page cannot hold, the table goes on on the next page under its
+    // continuation heading and labels, so that neither a title nor labels end a page.
+    void WriteTableRows(std::vector<std::vector<std::string>> rows);
     bool m_continuing = false;
+    bool m_keeping = false;
+    size_t m_keptHeadings = 0;
 };
 
 // Every table model the report prints, by the section that asks for it.

@@ -45,6 +45,13 @@ public:
     virtual void SetTableFormat(const std::string& format) = 0;
     // One table line, cells separated by "|".
     virtual void WriteTableLine(const std::string& text) = 0;
+    // The lines a table line takes in the current format and font, its cells wrapped.
+    virtual int TableLineCount(const std::string& text) const = 0;
+    // What is written from BeginKeep to EndKeep stays on one page: when a line of it does not
+    // fit, what came before it moves to the next page with it (a table's title and labels go
+    // with its first row), unless it began at the top of a page.
+    virtual void BeginKeep() = 0;
+    virtual void EndKeep() = 0;
     // A straight line on the current page, pixels from the page's top left corner.
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
     // Moves the place of the next line down by pixels on the current page.

@@ -1,15 +1,13 @@
 #include "platform/Pbusy.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -19,49 +17,83 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Pdialogs.h"
+#include "platform/Pqt.h"
+
 namespace {
 
 constexpr char kLive[] = "vakLiveWhileBusy";
-
-// Paints at least this often while work runs on the user-interface thread.
-constexpr qint64 kPaintIntervalMs = 40;
+constexpr char kTakesClose[] = "vakTakesCloseWhileBusy";
 
 bool busy = false;
-// Set while the work runs on the user-interface thread, which paints when the work lets it.
-bool busyHere = false;
-QElapsedTimer sincePainted;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
 
-// How often the user-interface thread takes what the work hands it.
-constexpr int kHandIntervalMs = 5;
-
 // What the work's threads hand the user-interface thread (the meter's captions and steps, the
-// boxes), in the order handed. Handed under a lock of the standard library, which race
-// detectors follow through, as they cannot Qt's own: the user-interface thread takes it at
-// short intervals while the work runs, and from a queued call otherwise.
+// boxes), in the order handed, under a lock of the standard library, which race detectors
+// follow through as they cannot Qt's own. A queued call wakes the user-interface thread when
+// there is something to take; wakePosted (under the lock) says one is on its way.
 std::mutex handMutex;
 std::condition_variable handTaken;
 std::deque<std::function<void()>> handed;
-std::atomic<bool> polling{false};
+bool wakePosted = false;
+// What a handed call threw (user-interface thread only): the running work's failure.
+std::exception_ptr handFailure;
 
 bool OnUi() { return !qApp || QThread::currentThread() == qApp->thread(); }
 
+void RunHanded();
+
+// With handMutex held: wakes the user-interface thread unless a wake-up is on its way.
+void WakeLocked() {
+    if (wakePosted) return;
+    wakePosted = true;
+    QMetaObject::invokeMethod(qApp, [] { RunHanded(); }, Qt::QueuedConnection);
+}
+
+void TellFailure(const std::exception_ptr& failure) {
+    std::string text;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    MessageOk(ToCp1252(QGuiApplication::applicationDisplayName()), text, Host::Icon::Error);
+}
+
 void RunHanded() {
+    {
+        const std::lock_guard lock(handMutex);
+        wakePosted = false;
+    }
     for (;;) {
         std::function<void()> f;
         {
             const std::lock_guard lock(handMutex);
-            if (handed.empty()) return;
+            if (handed.empty()) break;
             f = std::move(handed.front());
             handed.pop_front();
+            // Should f wait in an event loop of its own (a box), what follows is taken there.
+            if (!handed.empty()) WakeLocked();
         }
-        f();
+        try {
+            f();
+        } catch (...) {
+            // Not into Qt's event loop: the work's failure, or told now when no work runs.
+            if (busy) {
+                if (!handFailure) handFailure = std::current_exception();
+            } else {
+                TellFailure(std::current_exception());
+            }
+        }
     }
 }
 
-// What the user does to a window: the input itself, and what it makes the window system do.
-bool IsUserAction(QEvent::Type type) {
-    switch (type) {
+// Whether the event is the user's doing: input, or what the user asks of the window manager
+// (a close, an activation, the focus moved by a click, a key or another window). The
+// program's own closes and focus moves are not.
+bool IsUserAction(const QEvent* event) {
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -87,13 +119,14 @@ bool IsUserAction(QEvent::Type type) {
     case QEvent::TabletRelease:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
+    case QEvent::Drop: return true;
     case QEvent::Close:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-    case QEvent::ActivationChange: return true;
+    case QEvent::ActivationChange: return event->spontaneous();
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        return static_cast<const QFocusEvent*>(event)->reason() != Qt::OtherFocusReason;
     default: return false;
     }
 }
@@ -114,17 +147,28 @@ public:
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
-        if (!IsUserAction(event->type())) return false;
+        if (!IsUserAction(event)) return false;
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == m_modalBefore) modal = nullptr;
         QWidget* window = WindowOf(target);
         if (!window) {
             // A key shortcut goes to its action, which no window owns here.
-            return event->type() == QEvent::Shortcut && !modal;
+            if (event->type() != QEvent::Shortcut || modal) return false;
+            event->ignore();
+            return true;
         }
         if (window->property(kLive).toBool()) return false;
+        if (event->type() == QEvent::Close) {
+            // A window's close comes to its window-system window first, the user's and the
+            // program's alike (QWidget::close goes through QWindow::close), and then to the
+            // widget, as the one or the other: it is told apart there.
+            if (!qobject_cast<QWidget*>(target) || window->property(kTakesClose).toBool())
+                return false;
+        }
         // A box the work asks a question in answers as ever.
         if (modal && (window == modal || modal->isAncestorOf(window))) return false;
+        // Refused, not taken: a close the widget did not see leaves it open.
+        event->ignore();
         return true;
     }
 
@@ -202,6 +246,8 @@ bool UiBusy() { return busy; }
 
 void StayLiveWhileBusy(QWidget* window) { window->setProperty(kLive, true); }
 
+void TakeClosesWhileBusy(QWidget* window) { window->setProperty(kTakesClose, true); }
+
 void WhenIdle(QObject* context, std::function<void()> f) {
     if (!busy) {
         f();
@@ -219,28 +265,28 @@ void RunWhileUiPaints(const std::function<void()>& work) {
     {
         BusyScope scope;
         QEventLoop loop;
-        std::atomic<bool> over{false};
-        QTimer take;
-        take.setInterval(kHandIntervalMs);
-        QObject::connect(&take, &QTimer::timeout, &loop, [&loop, &over] {
-            RunHanded();
-            if (over) loop.quit();
-        });
-        take.start();
-        polling = true;
-        std::thread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            over = true;
-        });
-        loop.exec();
-        worker.join();
-        polling = false;
-        // What the work handed last, its meter closed as a rule.
-        RunHanded();
+        std::thread worker;
+        try {
+            worker = std::thread([&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                // After every call the work handed, which the user-interface thread takes in
+                // order.
+                OnUiThread([&loop] { loop.quit(); });
+            });
+        } catch (...) {
+            // No thread for the work: nothing was handed, nothing waits for it.
+            failure = std::current_exception();
+        }
+        if (worker.joinable()) {
+            loop.exec();
+            worker.join();
+        }
+        if (!failure) failure = std::exchange(handFailure, nullptr);
+        handFailure = nullptr;
     }
     Finish(failure);
 }
@@ -253,24 +299,13 @@ void RunHereWhileUiPaints(const std::function<void()>& work) {
     std::exception_ptr failure;
     {
         BusyScope scope;
-        busyHere = true;
-        sincePainted.start();
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
-        busyHere = false;
     }
     Finish(failure);
-}
-
-bool KeepUiPainting() {
-    if (!busyHere || !OnUi() || sincePainted.elapsed() < kPaintIntervalMs) return false;
-    // The input comes too, to be dropped: left waiting it would be replayed after the work.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    sincePainted.start();
-    return true;
 }
 
 void OnUiThread(std::function<void()> f) {
@@ -278,11 +313,9 @@ void OnUiThread(std::function<void()> f) {
         f();
         return;
     }
-    {
-        const std::lock_guard lock(handMutex);
-        handed.push_back(std::move(f));
-    }
-    if (!polling) QMetaObject::invokeMethod(qApp, [] { RunHanded(); }, Qt::QueuedConnection);
+    const std::lock_guard lock(handMutex);
+    handed.push_back(std::move(f));
+    WakeLocked();
 }
 
 void OnUiThreadAndWait(const std::function<void()>& f) {

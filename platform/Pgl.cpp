@@ -6,9 +6,12 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <QThread>
 #include <QWheelEvent>
+#include <algorithm>
 #include <sstream>
 
 #include "platform/Pdialogs.h"
@@ -20,20 +23,91 @@ unsigned NextPfdFlags(unsigned old, unsigned next) {
     return next;
 }
 
-TOpenGLCanvas::TOpenGLCanvas(QWidget* parent) : QOpenGLWidget(parent) {
+namespace {
+
+QSurfaceFormat PanelFormat(int depthBits) {
     // Display lists, immediate mode and the fixed lights need the compatibility profile.
-    QSurfaceFormat f = format();
+    QSurfaceFormat f;
     f.setRenderableType(QSurfaceFormat::OpenGL);
     f.setProfile(QSurfaceFormat::CompatibilityProfile);
     f.setVersion(2, 1);
-    f.setDepthBufferSize(24);
-    setFormat(f);
+    f.setDepthBufferSize(std::min(depthBits, 24));
+    return f;
+}
+
+} // namespace
+
+QImage OpaqueColours(QImage image) {
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+        break;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        image.reinterpretAsFormat(QImage::Format_RGBX8888);
+        break;
+    default:
+        break;
+    }
+    return image;
+}
+
+TOpenGLCanvas::TOpenGLCanvas(QWidget* parent) : QWidget(parent) {
+    // The picture covers the panel; until there is one the panel is the scene's white.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
 
-TOpenGLCanvas::~TOpenGLCanvas() = default;
+TOpenGLCanvas::~TOpenGLCanvas() {
+    // The frame buffer goes with its context current.
+    if (m_context && m_frame) {
+        m_context->makeCurrent(m_surface.get());
+        m_frame.reset();
+        m_context->doneCurrent();
+    }
+}
 
-bool TOpenGLCanvas::HasContext() const { return context() && context()->isValid(); }
+QOpenGLContext* TOpenGLCanvas::context() const { return m_context.get(); }
+
+bool TOpenGLCanvas::HasContext() const { return m_context && m_context->isValid(); }
+
+bool TOpenGLCanvas::EnsureContext() {
+    if (m_context || m_contextFailed) return HasContext();
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(PanelFormat(cDepthBits));
+    surface->create();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(surface->format());
+    if (!surface->isValid() || !context->create() || !context->makeCurrent(surface.get())) {
+        m_contextFailed = true;
+        MessageOk("", "Open GL Context Create Failed", Host::Icon::Error);
+        return false;
+    }
+    m_surface = std::move(surface);
+    m_context = std::move(context);
+    makeCurrent();
+    if (OnInit) OnInit();
+    if (OnResize) OnResize();
+    doneCurrent();
+    return true;
+}
+
+void TOpenGLCanvas::makeCurrent() {
+    if (!HasContext()) return;
+    m_context->makeCurrent(m_surface.get());
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(std::max(1, static_cast<int>(width() * ratio)),
+                       std::max(1, static_cast<int>(height() * ratio)));
+    if (!m_frame || m_frame->size() != pixels)
+        m_frame = std::make_unique<QOpenGLFramebufferObject>(
+            pixels, QOpenGLFramebufferObject::Depth);
+    m_frame->bind();
+}
+
+void TOpenGLCanvas::doneCurrent() {
+    if (HasContext()) m_context->doneCurrent();
+}
 
 bool TOpenGLCanvas::MakeOpenGLCanvasCurrent() {
     if (!HasContext()) {
@@ -44,9 +118,7 @@ bool TOpenGLCanvas::MakeOpenGLCanvasCurrent() {
     return true;
 }
 
-void TOpenGLCanvas::MakeOpenGLCanvasNotCurrent() {
-    if (HasContext()) doneCurrent();
-}
+void TOpenGLCanvas::MakeOpenGLCanvasNotCurrent() { doneCurrent(); }
 
 bool TOpenGLCanvas::QueryOpenGLExtention(const std::string& name) {
     if (!HasContext()) return false;
@@ -61,24 +133,38 @@ bool TOpenGLCanvas::QueryOpenGLExtention(const std::string& name) {
     return found;
 }
 
-bool TOpenGLCanvas::SaveOpenGLCanvasToFile(const std::string& fileName) {
-    return HasContext() && grabFramebuffer().save(QString::fromStdString(fileName));
-}
-
-void TOpenGLCanvas::initializeGL() {
-    if (!HasContext()) {
-        MessageOk("", "Open GL Context Create Failed", Host::Icon::Error);
-        return;
+bool TOpenGLCanvas::Render() {
+    if (!isVisible() || !EnsureContext()) return false;
+    makeCurrent();
+    if (!m_frame->isValid()) {
+        doneCurrent();
+        return false;
     }
-    if (OnInit) OnInit();
-}
-
-void TOpenGLCanvas::paintGL() {
     if (OnPaint) OnPaint();
+    m_picture = OpaqueColours(m_frame->toImage());
+    m_picture.setDevicePixelRatio(devicePixelRatioF());
+    doneCurrent();
+    return true;
 }
 
-void TOpenGLCanvas::resizeGL(int, int) {
+QImage TOpenGLCanvas::grabFramebuffer() { return Render() ? m_picture : QImage(); }
+
+bool TOpenGLCanvas::SaveOpenGLCanvasToFile(const std::string& fileName) {
+    return Render() && m_picture.save(QString::fromStdString(fileName));
+}
+
+void TOpenGLCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (Render()) painter.drawImage(QPoint(0, 0), m_picture);
+    else painter.fillRect(rect(), Qt::white);
+}
+
+void TOpenGLCanvas::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!HasContext()) return;
+    makeCurrent();
     if (OnResize) OnResize();
+    doneCurrent();
 }
 
 void TOpenGLCanvas::mousePressEvent(QMouseEvent* e) {
@@ -96,16 +182,6 @@ void TOpenGLCanvas::mouseReleaseEvent(QMouseEvent* e) {
 void TOpenGLCanvas::wheelEvent(QWheelEvent* e) {
     if (OnWheel) OnWheel(e);
     else e->ignore();
-}
-
-void ReadyForOpenGLPanels(QWidget* window) {
-    // A context made and dropped tells, without a word on the console, whether there is OpenGL.
-    if (!QOpenGLContext().create()) return;
-    // A panel that never shows: Qt makes the window draw through OpenGL when it holds one as
-    // the window system's window is made.
-    auto* panel = new QOpenGLWidget(window);
-    panel->setObjectName(QStringLiteral("openGLReady"));
-    panel->hide();
 }
 
 TOpenGLListContext::TOpenGLListContext(TOpenGLCanvas& canvas) {

@@ -1,16 +1,20 @@
 #pragma once
 // The OpenGL panel: a widget owning a compatibility-profile context (fixed pipeline, display
 // lists, GLU) that calls its owner back to initialise, paint and resize the scene with the
-// context current, and passes its mouse events on.
-#include <QOpenGLWidget>
+// context current, and passes its mouse events on. The scene is drawn off screen, in a frame
+// buffer of the panel's size, and the panel paints the picture like any other widget: the
+// window holding it stays a plain window of the window system, and OpenGL is loaded only when
+// a panel is first painted.
+#include <QImage>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
-class QImage;
 class QMouseEvent;
 class QOffscreenSurface;
 class QOpenGLContext;
+class QOpenGLFramebufferObject;
 class QWheelEvent;
 
 // The pixel-format flags the panel was asked for. A format is either drawn through the
@@ -26,7 +30,7 @@ enum PfdFlag : unsigned {
 // pfdDoubleBuffer the one old had goes; when it holds neither the one old lacked is added.
 unsigned NextPfdFlags(unsigned old, unsigned next);
 
-class TOpenGLCanvas : public QOpenGLWidget {
+class TOpenGLCanvas : public QWidget {
 public:
     explicit TOpenGLCanvas(QWidget* parent = nullptr);
     ~TOpenGLCanvas() override;
@@ -49,24 +53,40 @@ public:
     // Paints and saves the panel's image as a picture file (format from the extension).
     bool SaveOpenGLCanvasToFile(const std::string& fileName);
 
+    // The context, made once the panel is first painted; null before or when there is none.
+    QOpenGLContext* context() const;
+    // The context current with the panel's frame buffer bound, and released.
+    void makeCurrent();
+    void doneCurrent();
+    // Draws the scene now and returns its picture, the colours the panel shows.
+    QImage grabFramebuffer();
+
 protected:
-    void initializeGL() override;
-    void paintGL() override;
-    void resizeGL(int w, int h) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // Makes the context at the first paint, told once when the platform gives none.
+    bool EnsureContext();
+    // Draws the scene into the frame buffer and takes its picture into m_picture.
+    bool Render();
+
     unsigned m_flags = pfdDrawToWindow | pfdSupportOpenGl | pfdDoubleBuffer;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOpenGLFramebufferObject> m_frame;
+    QImage m_picture;
+    bool m_contextFailed = false;
 };
 
-// Makes a top-level window that may later hold a panel draw through OpenGL from its creation,
-// where the platform has OpenGL: a panel added to a window that draws without would make the
-// window system's window of it again (the screen goes black, the window moves). Called before
-// the window is shown.
-void ReadyForOpenGLPanels(QWidget* window);
+// The colours of a frame buffer's picture as the screen shows them, its alpha left out: the
+// translucent floors leave it below one, and a conversion that took the pixels as
+// premultiplied by that alpha would blow the colours seen through the floors up (or to black).
+QImage OpaqueColours(QImage image);
 
 // A context of its own, on a surface of its own, that shares a panel's display lists: long
 // lists are compiled in it on a thread of their own while the user-interface thread goes on

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <span>
 
+#include "model/Uninout.h"
 #include "model/Usafefile.h"
 #include "platform/Pqt.h"
 
@@ -27,11 +28,17 @@ QColor FromBgr(qint64 bgr) {
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
+// The numbers in a text with the separator, however they were written.
+QString TextNumbers(const QString& text, char separator) {
+    return QString::fromStdString(LocaliseNumbers(text.toStdString(), separator, true));
+}
+
 QString NumberText(const PGridColumn& col, const QVariant& v,
                    char separator = LocaleDecimalSeparator()) {
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok) return v.toString();
+    // A bound in words (">2475") where a number cannot say the value.
+    if (!ok) return TextNumbers(v.toString(), separator);
     if (col.integer) return QString::number(static_cast<qint64>(std::llround(d)));
     QString s = QString::number(d, 'f', std::clamp(col.decimals, 0, 4));
     // A value rounding to zero shows without its sign.
@@ -76,14 +83,16 @@ public:
         return rows[static_cast<size_t>(row)][static_cast<size_t>(c)];
     }
 
-    QString Text(int c, int row) const {
+    QString Text(int c, int row, char separator = LocaleDecimalSeparator()) const {
         const PGridCell& cell = CellAt(c, row);
         if (cell.empty || !cell.value.isValid()) return {};
         const PGridColumn& col = columns[static_cast<size_t>(c)];
         switch (col.kind) {
         case PGridColumnKind::Number:
-            return NumberText(col, cell.value);
+            return NumberText(col, cell.value, separator);
         case PGridColumnKind::Text:
+            return col.madeText ? TextNumbers(cell.value.toString(), separator)
+                                : cell.value.toString();
         case PGridColumnKind::Colour:
             return cell.value.toString();
         case PGridColumnKind::Check:
@@ -586,11 +595,7 @@ QByteArray PGrid::ToXml(const QString& title) const {
         xml += "<row>";
         for (int c = 0; c < ColumnCount(); ++c) {
             // XML is read by programs, which take the point whatever the user's locale.
-            const PGridCell& cell = Cell(c, r);
-            const bool number = Column(c).kind == PGridColumnKind::Number && !cell.empty &&
-                                cell.value.isValid();
-            xml += "<cell>" + Escaped(number ? NumberText(Column(c), cell.value, '.') : CellText(c, r)) +
-                   "</cell>";
+            xml += "<cell>" + Escaped(m_model->Text(c, r, '.')) + "</cell>";
         }
         xml += "</row>\n";
     }

@@ -24,6 +24,9 @@ struct PGridColumn {
     bool editable = false;
     bool integer = false; // a number column without decimals
     int decimals = 0;
+    // A text column whose texts the table makes ("5.0  (21.7)"): their numbers are shown with
+    // the user's decimal separator, as numbers are; names keep what the user typed.
+    bool madeText = false;
     QStringList items; // a list column's items
 };
 

@@ -68,6 +68,8 @@ void PPagePrinter::EndDoc() {
 void PPagePrinter::NewPage() {
     StartPage();
     m_y = TopMarginY();
+    // What is kept begins again on the new page.
+    if (m_keep.active) m_keep = {true, m_stepCount, m_y};
 }
 
 void PPagePrinter::StartPage() {
@@ -94,6 +96,7 @@ void PPagePrinter::ClearPages() {
     m_fonts.clear();
     m_fontIndex = -1;
     m_y = TopMarginY();
+    m_keep = {};
 }
 
 void PPagePrinter::SetFontName(const std::string& face) {
@@ -116,8 +119,50 @@ int PPagePrinter::TakeLine(int lines) {
     static const int kHalfLines[] = {1, 2, 3, 4};
     const int height = std::max(1, FontHeight() * kHalfLines[int(m_spacing)] / 2);
     if (m_pages.empty()) StartPage();
-    if (m_y + lines * height > PageBottomY() && m_y > TopMarginY()) NewPage();
+    if (m_y + lines * height > PageBottomY() && m_y > TopMarginY() &&
+        !MoveKeptSteps(lines * height))
+        NewPage();
     return height;
+}
+
+void PPagePrinter::BeginKeep() {
+    if (m_pages.empty()) StartPage();
+    m_keep = {true, m_stepCount, m_y};
+}
+
+bool PPagePrinter::MoveKeptSteps(int linesHeight) {
+    if (!m_keep.active || m_keep.y <= TopMarginY() || m_keep.first < m_pages.back().first)
+        return false;
+    const int shift = TopMarginY() - m_keep.y;
+    // Taller than a page: it breaks where it must.
+    if (m_y + shift + linesHeight > PageBottomY()) return false;
+    const size_t from = m_pages.size() - 1;
+    const size_t moved = m_stepCount - m_keep.first;
+    // The page's texts are stored in the order of its steps: the moved ones are its last.
+    qsizetype cut = m_pages[from].texts.size();
+    for (size_t k = m_keep.first; k < m_stepCount; ++k)
+        if (!StepAt(k).isLine) {
+            cut = qsizetype(StepAt(k).textStart);
+            break;
+        }
+    PageRec& page = m_pages.emplace_back();
+    PageRec& before = m_pages[from];
+    page.first = m_keep.first;
+    page.count = moved;
+    page.texts = before.texts.mid(cut);
+    before.texts.truncate(cut);
+    before.count -= moved;
+    for (size_t k = m_keep.first; k < m_stepCount; ++k) {
+        StoredStep& step = StepAt(k);
+        step.at[1] += shift;
+        if (step.isLine)
+            step.at[3] += shift;
+        else
+            step.textStart -= uint32_t(cut);
+    }
+    m_y += shift;
+    m_keep.y = TopMarginY();
+    return true;
 }
 
 uint16_t PPagePrinter::FontIndex() {
@@ -234,9 +279,9 @@ void PPagePrinter::SetTableFormat(const std::string& format) {
     }
 }
 
-void PPagePrinter::WriteTableLine(const std::string& text) {
-    // A text wider than its column wraps inside it, and the row grows to its longest cell.
-    // Cells past the last column have nowhere to go and are left out.
+std::vector<QStringList> PPagePrinter::TableCells(const std::string& text) const {
+    // A text wider than its column wraps inside it. Cells past the last column have nowhere to
+    // go and are left out.
     std::vector<QStringList> cells;
     size_t start = 0;
     for (const Column& column : m_columns) {
@@ -246,6 +291,18 @@ void PPagePrinter::WriteTableLine(const std::string& text) {
         cells.push_back(WrapWords(FromCp1252(text.substr(start, bar - start)), column.widthPx));
         start = bar + 1;
     }
+    return cells;
+}
+
+int PPagePrinter::TableLineCount(const std::string& text) const {
+    int lines = 1;
+    for (const QStringList& cell : TableCells(text)) lines = std::max(lines, int(cell.size()));
+    return lines;
+}
+
+void PPagePrinter::WriteTableLine(const std::string& text) {
+    // The row grows to its longest cell.
+    const std::vector<QStringList> cells = TableCells(text);
     int lines = 1;
     for (const QStringList& cell : cells) lines = std::max(lines, int(cell.size()));
     const int height = TakeLine(lines);

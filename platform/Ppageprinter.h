@@ -95,6 +95,9 @@ public:
     void WriteLine(const std::string& text) override;
     void SetTableFormat(const std::string& format) override;
     void WriteTableLine(const std::string& text) override;
+    int TableLineCount(const std::string& text) const override;
+    void BeginKeep() override;
+    void EndKeep() override { m_keep.active = false; }
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void Skip(int pixels) override { m_y += std::max(pixels, 0); }
 
@@ -130,6 +133,13 @@ private:
     std::vector<std::unique_ptr<StoredStep[]>> m_stepBlocks;
     size_t m_stepCount = 0;
     const StoredStep& StepAt(size_t k) const { return m_stepBlocks[k / kBlockSteps][k % kBlockSteps]; }
+    StoredStep& StepAt(size_t k) { return m_stepBlocks[k / kBlockSteps][k % kBlockSteps]; }
+    // The steps written since BeginKeep: the first of them and where the page stood then.
+    struct Keep {
+        bool active = false;
+        size_t first = 0;
+        int y = 0;
+    } m_keep;
     std::vector<Column> m_columns;
     QFont m_font;
     std::vector<QFont> m_fonts; // of the stored steps
@@ -147,6 +157,11 @@ private:
     int TakeLine(int lines = 1);
     // A text as the lines that fit a width in the current font.
     QStringList WrapWords(const QString& text, double width) const;
+    // The cells of a table line, each as the lines it wraps into in its column.
+    std::vector<QStringList> TableCells(const std::string& text) const;
+    // Moves the steps kept since BeginKeep to a new page, when they began below its top and
+    // fit there with the lines to come; false when they stay.
+    bool MoveKeptSteps(int linesHeight);
     // A page after those so far, with room for as many texts as the last one.
     void StartPage();
     void AddStep(const StoredStep& step);

@@ -10,3 +10,7 @@ bool ShowPaintedFromTheFirstFrame(QWidget* window);
 // After the window's first paint: what the server fills in (a part uncovered as the window
 // grows) is the window's plain background colour, no longer a tile of the old picture.
 void KeepPlainBackground(QWidget* window);
+// Brings a shown window that the window manager keeps iconified (minimised) back on the screen:
+// asked of Qt, and of the X server by mapping it again, which every window manager takes for
+// a restore, whatever Qt was told of the iconified state.
+void RestoreFromIcon(QWidget* window);

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
@@ -45,7 +46,6 @@
 #include "platform/Pcursor.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
-#include "platform/Pgl.h"
 #include "platform/Picons.h"
 #include "platform/Pinifile.h"
 #include "platform/Pprinter.h"
@@ -110,6 +110,7 @@ enum : int {
     sPopupBlocca = 10173,
     sNoBrowser = 10174,
     sTipJoin = 10175,
+    sCloseAfterWork = 61601,
 };
 
 using C = CommandId;
@@ -179,8 +180,8 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetMdiFrame(m_mdiArea);
-    // The 3D view opens in this window later without making its native window again.
-    ReadyForOpenGLPanels(this);
+    // The window manager's close during a command's work comes here, to be carried out after.
+    TakeClosesWhileBusy(this);
     for (size_t i = 0; i < m_panels.size(); ++i) {
         m_panels[i] = new QLabel;
         statusBar()->addWidget(m_panels[i]);
@@ -274,6 +275,27 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The unsaved-data question and the closing of the windows wait for the work, which is
+    // still changing the model: the user is told, and the close is carried out after it.
+    if (UiBusy()) {
+        event->ignore();
+        if (std::exchange(m_closeAfterWork, true)) return;
+        const std::string note = LoadStr(sCloseAfterWork);
+        SetStatusPanel(1, FromCp1252(note));
+        TfrmMeter::SetNote(note);
+        WhenIdle(this, [this] {
+            TfrmMeter::SetNote("");
+            // From the event loop, once the command that ran the work is over.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_closeAfterWork = false;
+                    close();
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     SaveIniSettings();
     if (!AskToSave(LoadStr(sProgramTitle), LoadStr(sAskSaveOnClose))) {
         event->ignore();

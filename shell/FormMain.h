@@ -149,6 +149,8 @@ private:
     std::string m_commandLineFile;
     bool m_shown = false;
     bool m_startupDone = false;
+    // The user asked to close the window while a command's work ran: it closes once over.
+    bool m_closeAfterWork = false;
     QMdiArea* m_mdiArea;
     QTimer* m_timer;
     std::array<QLabel*, 4> m_panels{};

@@ -23,6 +23,9 @@ int16_t meterSavedCursor = crDefault;
 
 namespace {
 
+// The note every meter shows below its bar, empty for none.
+QString meterNote;
+
 // The bar's size at the narrowest.
 constexpr int kBarWidth = 302, kBarHeight = 18;
 // Room in a title bar besides its text: the icon, the buttons and the borders.
@@ -50,7 +53,8 @@ int TitleWidth(const QWidget& meter, const QString& caption) {
 } // namespace
 
 TfrmMeter::TfrmMeter()
-    : PForm(PFormStyle::ToolWindow, &frmMeter), Caption(new QLabel), ProgressBar1(new QProgressBar) {
+    : PForm(PFormStyle::ToolWindow, &frmMeter), Caption(new QLabel), ProgressBar1(new QProgressBar),
+      Note(new QLabel) {
     // A dialog with a title bar and neither minimise nor maximise: a meter out of sight would
     // leave a program that looks frozen. The close is named so that the window system offers
     // nothing else (the user's close is refused, see closeEvent).
@@ -69,7 +73,11 @@ TfrmMeter::TfrmMeter()
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(Caption);
     layout->addWidget(ProgressBar1);
+    layout->addWidget(Note);
     Caption->setAlignment(Qt::AlignCenter);
+    Note->setAlignment(Qt::AlignCenter);
+    Note->setText(meterNote);
+    Note->setVisible(!meterNote.isEmpty());
     ProgressBar1->setMinimumSize(kBarWidth, kBarHeight);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -81,12 +89,16 @@ TfrmMeter::TfrmMeter()
 void TfrmMeter::SetCaption(const QString& text) {
     setWindowTitle(text);
     Caption->setText(text);
-    const QRect before = frameGeometry();
-    const QSize decoration = before.size() - size();
     // The meter only widens while it is open, so that it does not jump at every step.
     const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
     ProgressBar1->setMinimumWidth(
         std::max(ProgressBar1->minimumWidth(), TitleWidth(*this, text) - margins));
+    FitAboutCentre();
+}
+
+void TfrmMeter::FitAboutCentre() {
+    const QRect before = frameGeometry();
+    const QSize decoration = before.size() - size();
     adjustSize();
     const QSize outer = size() + decoration;
     QPoint centre = before.center();
@@ -141,7 +153,13 @@ void TfrmMeter::paintEvent(QPaintEvent* event) {
     }
 }
 
-void TfrmMeter::OnClose() { SetScreenCursor(meterSavedCursor); }
+void TfrmMeter::OnClose() {
+    SetScreenCursor(meterSavedCursor);
+    // A window manager may minimise the main window with its meter (openbox does, the meter
+    // being its dialog), or the user the main window itself: at the end of the long step the
+    // program is on the screen again.
+    if (QWidget* owner = parentWidget()) RestoreFromIcon(owner);
+}
 
 int TfrmMeter::Position() const { return ProgressBar1->value(); }
 
@@ -165,6 +183,15 @@ void TfrmMeter::ShowMeter(const std::string& caption) {
         meter->SetCaption(FromCp1252(caption));
     }
     meter->PaintNow();
+}
+
+void TfrmMeter::SetNote(const std::string& note) {
+    meterNote = FromCp1252(note);
+    auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
+    if (!meter) return;
+    meter->Note->setText(meterNote);
+    meter->Note->setVisible(!meterNote.isEmpty());
+    meter->FitAboutCentre();
 }
 
 void TfrmMeter::StepMeter(int n) {

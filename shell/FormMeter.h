@@ -20,6 +20,9 @@ public:
     static void ShowMeter(const std::string& caption);
     // n < 0 sets the range 0..-n and the position 0, n > 0 advances; nothing while closed.
     static void StepMeter(int n);
+    // A line below the bar, in this meter and the next ones until an empty note takes it away:
+    // what the program will do once the work is over.
+    static void SetNote(const std::string& note);
 
     // The program's close, the only one the meter takes.
     void CloseForm() override;
@@ -30,6 +33,7 @@ public:
     // The caption shown above the bar, whole, and as the window's title.
     QLabel* Caption;
     QProgressBar* ProgressBar1;
+    QLabel* Note;
 
 protected:
     void OnClose() override;
@@ -47,6 +51,8 @@ private:
     void SetCaption(const QString& text);
     // Paints the whole window now, for work that keeps the event loop waiting.
     void PaintNow();
+    // Sizes the window to its contents about the same centre.
+    void FitAboutCentre();
 };
 
 // The meter while it is open.

@@ -30,6 +30,9 @@ constexpr int kAnalysisCaption = 9120;
 constexpr int kNoAnalysisModel = 9121;
 constexpr int kCheckCaption = 9128;
 constexpr int kCheckPassed = 9129;
+// The meter's steps before the local checks and the pushover, which have ranges of their own:
+// the check and generation, then the phases of AnalyseModel up to them.
+constexpr int kEarlySteps = 4;
 
 // A fresh model check and generation of the analysis model. The invalidation generates it
 // itself when the open grids are valid; a second generation would check and build the same
@@ -60,12 +63,15 @@ void ShowWhyNoModel(CommandWindows& windows) {
 bool AnalyseModel() {
     RecomputeAllPans();
     ComputeStoreyMasses();
+    StepMeter(1);
     DeleteRisAnalisi();
     DeleteAnalisi();
     analisi = new cAnalisi;
     risAnalisi = new cRisAnalisi;
     BuildElementChecks();
+    StepMeter(1);
     SetupElasticStoreys();
+    StepMeter(1);
     RunStaticLocalChecks();
     bool sound = AnalysisResultsFinite() && StoreyWeightsFound();
     if (sound && SeismicZone() != 0) {
@@ -93,13 +99,15 @@ bool AnalyseModel() {
     return sound;
 }
 
-// The analysis of the generated model under the meter; false, with the reason in the check
-// messages, when it gave no sound results.
+// The analysis of the generated model under the meter the command opened, which it closes;
+// false, with the reason in the check messages, when it gave no sound results.
 bool RunAnalysis() {
     // An analysis model kept from a file has not been through the check: masonry without
     // strength would give empty curves and failed checks with no word of why.
-    if (!CheckMasonryStrengths()) return false;
-    ShowMeter(LoadStr(kAnalysisCaption));
+    if (!CheckMasonryStrengths()) {
+        ShowMeter("");
+        return false;
+    }
     bool sound = false;
     RunLongWork([&sound] { sound = AnalyseModel(); });
     ShowMeter("");
@@ -121,15 +129,25 @@ void ModelCheckCommand(CommandWindows& windows) {
 }
 
 void AnalysisCommand(CommandWindows& windows) {
+    // The meter is up from the start of the work, the check and generation its first step.
+    const bool work = !modelState[5] || !modelState[6];
+    if (work) {
+        ShowMeter(LoadStr(kAnalysisCaption));
+        StepMeter(-kEarlySteps);
+    }
     if (!modelState[5]) {
         CheckAndGenerate(windows, true);
         // Analysing an empty analysis model would report results for nothing.
         if (!modelState[5]) {
+            ShowMeter("");
             ShowWhyNoModel(windows);
             return;
         }
     }
-    if (!modelState[6] && !RunAnalysis()) {
+    if (work) StepMeter(1);
+    if (modelState[6]) {
+        if (work) ShowMeter("");
+    } else if (!RunAnalysis()) {
         windows.ShowCheckWindow();
         PostFormRequest(frmCheck, rqRefresh);
         return;

@@ -1,9 +1,5 @@
-// The program: everything happens in the main window's start-up and message loop, in a process
-// whose heap is set for the analysis.
+// The program: everything happens in the main window's start-up and message loop. The heap is
+// the C library's as it comes: the analysis maps its large arrays itself (model/Umapped.h).
 #include "shell/FormMain.h"
-#include "shell/Uprogram.h"
 
-int main(int argc, char** argv) {
-    SetHeapForAnalysis();
-    return RunProgram(argc, argv);
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv); }

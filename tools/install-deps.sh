@@ -28,6 +28,8 @@ packages=(
   unrtf pandoc
   # the report, the table exports and the pushover curve read back by LibreOffice, headless
   libreoffice-writer-nogui libreoffice-calc-nogui
+  # the pages Writer lays the report out on, read back from its PDF
+  poppler-utils
 )
 
 missing=()

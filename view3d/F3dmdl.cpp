@@ -4,13 +4,16 @@
 #include <GL/glu.h>
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
@@ -32,6 +35,7 @@ constexpr int kCaption = 10504;
 constexpr int kMeterModal = 10505;
 constexpr int kMeterPushover = 10506;
 constexpr int kGlInitError = 10507;
+constexpr int kMeterModel = 61600;
 constexpr int kFrames = 9;
 
 struct LightColours {
@@ -58,9 +62,7 @@ Td3Mdl::Td3Mdl()
     : PFormT(PFormStyle::MdiChild, &d3Mdl), OpenGLCanvas(new TOpenGLCanvas),
       Timer1(new QTimer(this)) {
     tag = 0;
-    // The callbacks come first: once the frame's window draws with OpenGL (a 3D view was open
-    // before), the canvas creates its context, and initialises it, as soon as it joins the
-    // window.
+    // The canvas makes its context, and calls OnInit, at its first paint.
     OpenGLCanvas->SetPFDFlags(pfdDoubleBuffer | pfdDrawToWindow | pfdSupportOpenGl);
     OpenGLCanvas->OnInit = [this] { OpenGLCanvasInit(); };
     OpenGLCanvas->OnPaint = [this] { OpenGLCanvasPaint(); };
@@ -85,17 +87,6 @@ Td3Mdl::Td3Mdl()
 Td3Mdl::~Td3Mdl() = default;
 
 // --- scene ---
-
-void Td3Mdl::InitScene() {
-    NewModel3d();
-    InitSceneState();
-}
-
-void Td3Mdl::NewModel3d() {
-    DeleteModel3d();
-    model3d = new cModello3d;
-    model3d->Build();
-}
 
 void Td3Mdl::InitSceneState() {
     const float s = static_cast<float>(model3d->ComputeExtents());
@@ -207,10 +198,11 @@ template <class Place> void EmitObject(const cOggetto3d& o, Place place, auto se
 
 } // namespace
 
-void Td3Mdl::BuildModelList(unsigned list) {
-    const double cx = TruncToInt32(model3d->centre[0]);
-    const double cy = TruncToInt32(model3d->centre[1]);
-    const double cz = TruncToInt32(model3d->centre[2]);
+void Td3Mdl::BuildModelList(unsigned list, const cModello3d& model,
+                            const std::function<void(size_t done, size_t of)>& step) {
+    const double cx = TruncToInt32(model.centre[0]);
+    const double cy = TruncToInt32(model.centre[1]);
+    const double cz = TruncToInt32(model.centre[2]);
     auto place = [&](IntPoint3 v) {
         return IntPoint3{TruncToInt32(double(v.x) - cx), TruncToInt32(double(v.y) - cy),
                          TruncToInt32(double(v.z) - cz)};
@@ -218,22 +210,29 @@ void Td3Mdl::BuildModelList(unsigned list) {
     auto colour = [this](const Rgb3& c, bool t) { SetFaceColor(c, t); };
     // A list starts with its own colour, whatever the previous list left current.
     m_colourSet = false;
+    const size_t of = 2 * model.objects.size();
+    size_t done = 0;
     glNewList(list, GL_COMPILE);
-    for (const cOggetto3d& o : model3d->objects)
+    for (const cOggetto3d& o : model.objects) {
         if (Visible(o) && o.objectClass != ocFloor) EmitObject(o, place, colour);
+        step(++done, of);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const cOggetto3d& o : model3d->objects)
+    for (const cOggetto3d& o : model.objects) {
         if (Visible(o) && o.objectClass == ocFloor) EmitObject(o, place, colour);
+        step(++done, of);
+    }
     glDisable(GL_BLEND);
     glEndList();
 }
 
-void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG) {
-    const double cx = TruncToInt32(model3d->centre[0]);
-    const double cy = TruncToInt32(model3d->centre[1]);
-    const double cz = TruncToInt32(model3d->centre[2]);
-    const double A = AnimationAmplitude(shape, *model3d, xG, yG);
+void Td3Mdl::BuildDeformedLists(unsigned base, const cModello3d& model, StoreyShape shape,
+                                double xG, double yG) {
+    const double cx = TruncToInt32(model.centre[0]);
+    const double cy = TruncToInt32(model.centre[1]);
+    const double cz = TruncToInt32(model.centre[2]);
+    const double A = AnimationAmplitude(shape, model, xG, yG);
     auto colour = [this](const Rgb3& c, bool t) { SetFaceColor(c, t); };
     ShowMeter(LoadStr(animationMode == 1 ? kMeterModal : kMeterPushover));
     StepMeter(-kFrames);
@@ -246,7 +245,7 @@ void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, dou
         };
         m_colourSet = false;
         glNewList(base + static_cast<unsigned>(i), GL_COMPILE);
-        for (const cOggetto3d& o : model3d->objects) {
+        for (const cOggetto3d& o : model.objects) {
             if (!Visible(o)) continue;
             const bool floor = o.objectClass == ocFloor;
             if (floor) {
@@ -262,48 +261,95 @@ void Td3Mdl::BuildDeformedLists(unsigned base, StoreyShape shape, double xG, dou
     ShowMeter("");
 }
 
-std::pair<unsigned, int> Td3Mdl::CompileSceneLists() {
-    if (!model3d) return {0, 0};
+namespace {
+
+// The meter of a long build of the scene, opened from the building thread once the build has
+// lasted half a second, at the position it has reached: a shorter wait shows none.
+class LateMeter {
+public:
+    LateMeter(std::string caption, int range) : m_caption(std::move(caption)), m_range(range) {}
+    void Reach(int position) {
+        if (!m_open) {
+            if (std::chrono::steady_clock::now() - m_start < std::chrono::milliseconds(500)) return;
+            m_open = true;
+            ShowMeter(m_caption);
+            StepMeter(-m_range);
+            m_shown = 0;
+        }
+        if (position > m_shown) StepMeter(position - m_shown);
+        m_shown = std::max(m_shown, position);
+    }
+    // Another step goes on with a meter of its own (the animation frames), or the build is over.
+    void Close() {
+        if (std::exchange(m_open, false)) ShowMeter("");
+    }
+
+private:
+    std::string m_caption;
+    int m_range;
+    int m_shown = 0;
+    bool m_open = false;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+Td3Mdl::Scene Td3Mdl::BuildScene() {
+    Scene scene;
+    scene.model = std::make_unique<cModello3d>();
+    cModello3d& model = *scene.model;
     AnimationShape shape;
     const bool animated = animationMode != 0 && CurrentAnimationShape(animationMode, shape);
     const int count = animated ? kFrames : 1;
-    // On a large building the nine frames take seconds, and the model at rest is long work as
-    // well: the lists are compiled on a thread of their own, in a context that shares the
-    // canvas's lists, while the windows paint and the user's input is dropped. That thread does
+    // The solids of a large building and their lists take seconds: they are built on a thread
+    // of their own, the lists in a context that shares the canvas's, while the windows paint,
+    // the canvas with the lists it had, and the user's input is dropped. That thread does
     // nothing else between a glNewList and its glEndList.
-    unsigned first = 0;
-    bool compiled = false;
+    const int levels = std::max(1, static_cast<int>(modelCounts.livCount));
+    LateMeter meter(
+        LoadStr(!animated ? kMeterModel : animationMode == 1 ? kMeterModal : kMeterPushover),
+        2 * levels);
     auto compile = [&] {
-        first = glGenLists(count);
-        if (!first) return;
-        if (animated) BuildDeformedLists(first, shape.storeys, shape.xG, shape.yG);
-        else BuildModelList(first);
+        scene.first = glGenLists(count);
+        if (!scene.first) return;
+        if (animated) {
+            meter.Close();
+            BuildDeformedLists(scene.first, model, shape.storeys, shape.xG, shape.yG);
+            return;
+        }
+        BuildModelList(scene.first, model, [&](size_t done, size_t of) {
+            meter.Reach(levels + static_cast<int>(done * static_cast<size_t>(levels) / of));
+        });
     };
+    bool compiled = false;
     {
         TOpenGLListContext lists(*OpenGLCanvas);
         RunWhileUiPaints([&] {
-            if (!lists.MakeCurrent()) {
-                lists.Release();
-                return;
-            }
-            compiled = true;
             try {
-                compile();
+                model.Build([&](int level) { meter.Reach(level + 1); });
+                if (lists.MakeCurrent()) {
+                    compiled = true;
+                    compile();
+                }
             } catch (...) {
                 lists.Release();
+                meter.Close();
                 throw;
             }
             lists.Release();
+            if (compiled) meter.Close();
         });
     }
-    if (!compiled) {
+    if (!compiled && OpenGLCanvas->HasContext()) {
         // No context of their own: the lists are compiled in the canvas's, and the windows
         // paint once they are done.
         OpenGLCanvas->makeCurrent();
         RunHereWhileUiPaints(compile);
+        meter.Close();
     }
     OpenGLCanvas->makeCurrent();
-    return {first, first ? count : 0};
+    scene.count = scene.first ? count : 0;
+    return scene;
 }
 
 void Td3Mdl::DeleteLists() {
@@ -313,9 +359,6 @@ void Td3Mdl::DeleteLists() {
 }
 
 void Td3Mdl::RebuildScene() {
-    NewModel3d();
-    // A changed model still shows whole in a view the user has not moved.
-    if (m_defaultView) distance = FittingDistance(ViewRadius(), aspect);
     Timer1->stop();
     if (!modelState[6]) animationMode = 0;
     AnimationShape shape;
@@ -325,12 +368,20 @@ void Td3Mdl::RebuildScene() {
         if (CurrentAnimationShape(animationMode, shape)) caption = shape.caption;
         else animationMode = 0;
     }
+    // Without a context, made at the canvas's first paint, there is nothing to show yet: its
+    // OnInit asks for the scene again.
     if (OpenGLCanvas->HasContext() && OpenGLCanvas->MakeOpenGLCanvasCurrent()) {
+        Scene scene = BuildScene();
+        // The canvas showed the scene before until now.
         DeleteLists();
-        const auto [first, count] = CompileSceneLists();
-        (count == kFrames ? m_animBase : m_staticList) = first;
+        DeleteModel3d();
+        model3d = scene.model.release();
+        (scene.count == kFrames ? m_animBase : m_staticList) = scene.first;
+        InitSceneState();
         OpenGLCanvas->MakeOpenGLCanvasNotCurrent();
     }
+    // A changed model still shows whole in a view the user has not moved.
+    if (m_defaultView) distance = FittingDistance(ViewRadius(), aspect);
     if (animationMode != 0) Timer1->start();
     setWindowTitle(FromCp1252(caption));
     OpenGLCanvas->update();
@@ -339,12 +390,17 @@ void Td3Mdl::RebuildScene() {
 // --- canvas events ---
 
 void Td3Mdl::OpenGLCanvasInit() {
-    InitScene();
+    // The scene is built by the refresh that ResetView posts, with the context there now.
+    if (model3d) InitSceneState();
     ResetView();
 }
 
 void Td3Mdl::OpenGLCanvasPaint() {
-    if (!model3d) return;
+    if (!model3d) {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     SetupFog();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ApplyViewTransform();
@@ -416,6 +472,8 @@ void Td3Mdl::Timer1Timer() {
 // --- requests and lifetime ---
 
 void Td3Mdl::OnRequest(int request) {
+    // A request that waited for a command's work comes after the window closed, to nothing.
+    if (d3Mdl != this) return;
     if (request == rqClose) {
         CloseNow();
         return;
@@ -452,23 +510,9 @@ void Td3Mdl::OnClose() {
 
 namespace {
 
-// The colours the screen shows, which are the framebuffer's own: the translucent floors leave
-// its alpha below one, and a conversion that took the pixels as premultiplied by that alpha
-// would blow the colours seen through the floors up (or to black).
-QImage ScreenColours(QImage image) {
-    switch (image.format()) {
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        image.reinterpretAsFormat(QImage::Format_RGB32);
-        break;
-    case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-        image.reinterpretAsFormat(QImage::Format_RGBX8888);
-        break;
-    default:
-        break;
-    }
-    return image.convertToFormat(QImage::Format_RGB888);
+// The colours the screen shows, as 24-bit pixels.
+QImage ScreenColours(const QImage& image) {
+    return OpaqueColours(image).convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
@@ -501,9 +545,12 @@ void Td3Mdl::PaintToBitmap() {
     // The frame on show when the image was asked for: the animation goes on while the frames
     // are compiled.
     const unsigned frame = static_cast<unsigned>(animFrame);
-    NewModel3d();
     // Lists of its own, so that the window's lists stay as they are.
-    const auto [first, count] = CompileSceneLists();
+    Scene scene = BuildScene();
+    const unsigned first = scene.first;
+    const int count = scene.count;
+    DeleteModel3d();
+    model3d = scene.model.release();
     fbo.bind();
     const double screenAspect = aspect;
     aspect = static_cast<double>(w) / h;

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPoint>
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,9 +59,6 @@ private:
     void OpenGLCanvasMouseUp(QMouseEvent* e);
     void Timer1Timer();
 
-    void InitScene();
-    // A new solid model of the building in model3d.
-    void NewModel3d();
     // The lights and the depth test of the current context, for model3d.
     void InitSceneState();
     void SetupLights();
@@ -67,14 +66,23 @@ private:
     void ApplyViewTransform();
     void RebuildScene();
     void SetFaceColor(const Rgb3& rgb, bool transparent);
-    // The display lists of the current animation mode under new names: one static list, or
-    // the nine frames of the shape shown, whose long compilation leaves the windows painting
-    // (the meter among them) and drops the user's input. The first name and the number of
-    // lists, 0 when none could be built; the canvas's context is current on return.
-    std::pair<unsigned, int> CompileSceneLists();
-    void BuildModelList(unsigned list);
+    // A new solid model of the building and the display lists of the current animation mode
+    // under new names (one static list, or the nine frames of the shape shown), built on a
+    // thread of their own while the windows paint and the user's input is dropped; a wait of
+    // over half a second shows the meter. The first name and the number of lists are 0 when none
+    // could be built; the canvas's context is current on return.
+    struct Scene {
+        std::unique_ptr<cModello3d> model;
+        unsigned first = 0;
+        int count = 0;
+    };
+    Scene BuildScene();
+    // step(done, of) follows the objects compiled.
+    void BuildModelList(unsigned list, const cModello3d& model,
+                        const std::function<void(size_t done, size_t of)>& step);
     // The nine frames in the context current on the calling thread, with the meter.
-    void BuildDeformedLists(unsigned base, StoreyShape shape, double xG, double yG);
+    void BuildDeformedLists(unsigned base, const cModello3d& model, StoreyShape shape, double xG,
+                            double yG);
     void DeleteLists();
 
     // The radius of the sphere the solids turn in (mm); 5 m without them.

@@ -671,7 +671,7 @@ double cModello3d::ViewRadius() const {
     return r2 > 0 ? std::sqrt(r2) : 0.5 * size;
 }
 
-void cModello3d::Build() {
+void cModello3d::Build(const std::function<void(int level)>& levelDone) {
     size = ComputeExtents();
     const int levels = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
     for (int lv = 0; lv < levels; ++lv) {
@@ -722,6 +722,7 @@ void cModello3d::Build() {
                 --m_used;
             }
         }
+        if (levelDone) levelDone(lv);
     }
 }
 

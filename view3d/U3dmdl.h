@@ -4,6 +4,7 @@
 // faces, with integer millimetre vertices, a unit normal and a colour per face. Plain C++: the
 // window compiles the objects into OpenGL display lists.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -87,8 +88,9 @@ public:
     cModello3d();
     virtual ~cModello3d() = default;
 
-    // Fills the objects from the model tables; called once.
-    void Build();
+    // Fills the objects from the model tables; called once. levelDone hears of each level built
+    // (0-based), for a meter.
+    void Build(const std::function<void(int level)>& levelDone = {});
     // Centre, plan extents and the diagonal of the bounding box (mm), which it returns. A model
     // without panels has a 10 m box around the origin, so that the view can still be placed.
     double ComputeExtents();

@@ -551,7 +551,7 @@ TEST_F(LocalChecks, StaticRunUnderTheMeter) {
 
     // Regenerating the model (a depth-2 change) leaves records naming freed segments.
     const ElementCheckRec before = Rec(1, w0);
-    parModelTable[1][0].segments = std::vector<SegmentRec>(parModelTable[1][0].segments);
+    parModelTable[1][0].segments = ArenaVector<SegmentRec>(parModelTable[1][0].segments);
     Load(1, w0, 50000, 15);
     RunStaticLocalChecks();
     EXPECT_DOUBLE_EQ(Rec(1, w0).outEnd.sigma, before.outEnd.sigma);

@@ -228,7 +228,7 @@ TEST_F(OverturningTest, NothingToCheckWithoutAnAnalysis) {
 TEST_F(OverturningTest, RecordsOfOlderSegmentsAreNotWritten) {
     FreeWall(1);
     auto& segments = parModelTable[1][0].segments;
-    segments = std::vector<SegmentRec>(segments);
+    segments = ArenaVector<SegmentRec>(segments);
     RunOverturningChecks();
     ASSERT_EQ(modelCounts.ribCount, 1);
     EXPECT_EQ(ribTable[0].state, 2);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,14 @@
 #include "analysis/Unmdl.h"
 #include "analysis/Unpack.h"
 #include "analysis/Unpush.h"
+#include "model/Ueedf.h"
+#include "model/Umapped.h"
 #include "model/Unfiles.h"
+#include "shell/Ucommands.h"
+#include "shell/Unflux.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/FakeForms.h"
+#include "tests/support/NoCommandWindows.h"
 
 namespace {
 
@@ -40,6 +47,11 @@ TEST(ParallelCases, ExampleSavesTheSameBytesOnOneAndOnFourThreads) {
     while (first < serial.size() && serial[first] == parallel[first])
         ++first;
     EXPECT_EQ(first, serial.size()) << "the images differ from byte " << first;
+    // The workers' arrays on the heap, as when the system refuses them mappings of their own.
+    ArenaScope::RefuseMappings(true);
+    const std::vector<uint8_t> heap = AnalysedExampleImage("4");
+    ArenaScope::RefuseMappings(false);
+    EXPECT_TRUE(heap == serial);
     FreeModel();
 }
 
@@ -86,6 +98,48 @@ TEST(ParallelCases, ThreadCountFollowsTheCpusTheProcessMayRunOn) {
         unsetenv("VAK_THREADS");
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+// The analysis command's meter, on one thread and on several: each range it is given is filled
+// exactly, the phases before the local checks step a range of their own, and the pushover's
+// range gives each case its steps. On one thread a case steps as its scan records limit states, before
+// it ends: more steps than cases.
+TEST(ParallelCases, AnalysisMeterFillsEveryRangeAndMovesWithinTheCases) {
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        setenv("VAK_THREADS", threads, 1);
+        ScriptedHost host;
+        NoCommandWindows windows;
+        modelState[5] = modelState[6] = 0;
+        AnalysisCommand(windows);
+        unsetenv("VAK_THREADS");
+        ASSERT_EQ(modelState[6], 1);
+        // The command's own caption, the static local checks', the pushover's, the seismic
+        // local checks', and the meter closed.
+        ASSERT_EQ(host.meter.size(), 5u);
+        EXPECT_EQ(host.meter[2], "Analisi nonlineare pushover a scansione");
+        EXPECT_EQ(host.meter[4], "");
+        // Their ranges in the same order, each with the steps that follow it.
+        std::vector<std::vector<int>> ranges;
+        for (int n : host.steps) {
+            if (n < 0) ranges.emplace_back(1, -n);
+            else if (!ranges.empty()) ranges.back().push_back(n);
+        }
+        ASSERT_EQ(ranges.size(), 4u);
+        for (const std::vector<int>& r : ranges)
+            EXPECT_EQ(std::accumulate(r.begin() + 1, r.end(), 0), r.front());
+        EXPECT_GT(ranges[0].size(), 2u) << "the early phases step one by one";
+        const int cases = analisi->distributionCount * analisi->angleCount;
+        EXPECT_EQ(ranges[2].front(), cases * kCaseMeterSteps);
+        if (std::string(threads) == "1") {
+            EXPECT_GT(static_cast<int>(ranges[2].size()) - 1, cases);
+        }
+    }
+    FreeModel();
 }
 
 // The limits a scan reads from its packed storeys are those SegmentLimit gives, to the bit,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -219,9 +220,11 @@ TEST_F(PushoverTest, OnePierCurveIsElasticPerfectlyPlasticAtThePierStrength) {
         const int dists = row.code == 0 ? 2 : 1;
         ASSERT_EQ(analisi->distributionCount, dists);
         EXPECT_EQ(host.meter, std::vector<std::string>{"Analisi nonlineare pushover a scansione"});
-        std::vector<int> steps{-2 * dists};
-        steps.insert(steps.end(), static_cast<size_t>(2 * dists), 1);
-        EXPECT_EQ(host.steps, steps);
+        // The range of every case's steps, filled exactly.
+        ASSERT_FALSE(host.steps.empty());
+        EXPECT_EQ(host.steps.front(), -2 * dists * kCaseMeterSteps);
+        EXPECT_EQ(std::accumulate(host.steps.begin() + 1, host.steps.end(), 0),
+                  2 * dists * kCaseMeterSteps);
 
         for (int d = 0; d < dists; ++d) {
             for (int angle = 0; angle < 2; ++angle) {
@@ -342,7 +345,10 @@ TEST_F(PushoverTest, NoStressedSegmentRecordsNoCapacity) {
         }
         ScriptedHost host;
         Analyse();
-        EXPECT_EQ(host.steps.size(), 5u) << "every case still steps the meter";
+        ASSERT_FALSE(host.steps.empty());
+        EXPECT_EQ(std::accumulate(host.steps.begin() + 1, host.steps.end(), 0),
+                  4 * kCaseMeterSteps)
+            << "every case still steps the meter";
         for (int d = 0; d < 2; ++d) {
             for (int k = 0; k < 2; ++k) {
                 SCOPED_TRACE(d * 2 + k);

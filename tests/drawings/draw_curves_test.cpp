@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "tests/drawings/ChartResults.h"
 #include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
+#include "tests/support/ExampleHouse.h"
 #include "tests/support/ModelFixture.h"
 
 namespace {
@@ -224,6 +226,103 @@ TEST_F(PushoverDrawing, LabelsLeaveTheMarkersClear) {
                     << o.text << " over the marker at " << a.x << "," << a.y;
         }
         EXPECT_EQ(labels, c.code == 0 ? 5 : 3);
+        DeleteAnalysisObjects();
+    }
+}
+
+// The limit states' labels stand in the chart, right of the force axis and over the
+// displacement axis, whose tick labels and names lie outside it, and clear of every other
+// text and of each other: on the example, and on a building whose SLO lies by the force axis,
+// where the label's own place (up and left) would run across the axis and its labels.
+TEST_F(PushoverDrawing, LabelsStayClearOfTheAxesTheirLabelsAndEachOther) {
+    struct Case {
+        const char* name;
+        std::function<bool()> results;
+    } cases[] = {
+        {"example", [] { return LoadAnalysedExample(); }},
+        {"SLO by the axis",
+         [] {
+             FillChartResults();
+             for (auto& blocks : risAnalisi->blocks)
+                 for (PushoverBlock& b : blocks) {
+                     b.statePoints[0] = {0, {}, 0.01, 8000};
+                     b.statePoints[2] = {0, {}, 0.02, 12000};
+                 }
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.results());
+        drawOptTable[dkPushover].showElements[1] = drawOptTable[dkPushover].showElements[2] = 1;
+        cDisPushover d(400, 600);
+        const RecordingCanvas& r = Rec(d);
+        const IntPoint origin = d.WorldToDevice(0, 0);
+        // Texts upright as the recording canvas measures them: a font height per character.
+        struct Box {
+            std::string text;
+            int x1, y1, x2, y2;
+        };
+        std::vector<Box> labels, others;
+        for (const CanvasOp& o : r.Of("text")) {
+            const Box b{o.text, o.points[0].x, o.points[0].y,
+                        o.points[0].x + int(o.text.size()) * o.fontHeight,
+                        o.points[0].y + o.fontHeight};
+            if (o.text.rfind(" SL", 0) == 0)
+                labels.push_back(b);
+            else if (o.fontAngle == 0)
+                others.push_back(b);
+        }
+        EXPECT_EQ(labels.size(), 5u);
+        auto overlap = [](const Box& a, const Box& b) {
+            return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+        };
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const Box& l = labels[i];
+            SCOPED_TRACE(l.text);
+            EXPECT_GE(l.x1, origin.x) << "across the force axis at " << origin.x;
+            EXPECT_LE(l.y2, origin.y) << "across the displacement axis at " << origin.y;
+            for (const Box& o : others) EXPECT_FALSE(overlap(l, o)) << "over \"" << o.text << "\"";
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(overlap(l, labels[j])) << "over" << labels[j].text;
+        }
+
+        // The sheet's DXF: every label's text starts right of the force axis and stands over
+        // the displacement axis (a text's height is 0.6 of its line's, hanging from its
+        // insertion point).
+        int h = 0, w = 0;
+        IntPoint corner{};
+        cDisPushover sheet(h, w, corner, 100, 10, false);
+        RecordingCanvas page(2000, 2000);
+        const auto dir = std::filesystem::temp_directory_path() / "vak_pushover_dxf_test";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "curva.dxf").string();
+        {
+            cDxfWriter writer(dir.string(), "curva", {-1000, -1000, 0}, {300000, 200000, 0});
+            ASSERT_TRUE(writer.Open(path, dkPushover));
+            EXPECT_TRUE(sheet.DrawOn(&page, &writer, 0, 0));
+            ASSERT_TRUE(writer.Close());
+        }
+        const IntPoint axes = sheet.WorldToDevice(0, 0);
+        // The labels by their texts as written, with their leading blank (the diagrams' state
+        // names have none): each MTEXT's insertion point and height come before its text.
+        std::ifstream in(path);
+        int written = 0;
+        double x = 0, y = 0, height = 0;
+        for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+            if (!value.empty() && value.back() == '\r') value.pop_back();
+            const int group = std::atoi(code.c_str());
+            if (group == 10) x = std::atof(value.c_str());
+            if (group == 20) y = std::atof(value.c_str());
+            if (group == 40) height = std::atof(value.c_str());
+            if (group != 1 || value.rfind(" SL", 0) != 0) continue;
+            SCOPED_TRACE(value);
+            ++written;
+            EXPECT_GE(x, axes.x);
+            EXPECT_GE(y - height / 0.6, axes.y);
+        }
+        EXPECT_EQ(written, 5);
+        std::filesystem::remove_all(dir);
         DeleteAnalysisObjects();
     }
 }

@@ -485,6 +485,9 @@ TEST_F(HouseMaps, DomainMapClosesOneCapacityPolygonPerSelectedState) {
     EXPECT_GT(states, 0);
     EXPECT_GT(d.maxPga, 0.1 - 1e-9);
     EXPECT_EQ(d.TitleText(), DomainCaption());
+    // "Dominio resistente per d. lineare": one blank before the distribution's name.
+    EXPECT_EQ(DomainCaption().find("  "), std::string::npos) << DomainCaption();
+    EXPECT_NE(DomainCaption().find(" d. "), std::string::npos) << DomainCaption();
 }
 
 TEST_F(HouseMaps, QueryLabelsTellDemandCapacityAndRatio) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -57,16 +58,29 @@ const GridWindow kTables[] = {
 };
 
 // What one export holds, taken from its window: the captions and, per row and column, the value
-// of a number cell (none for an empty cell or a column of another kind) and its decimals.
+// of a number cell (none for an empty cell or a column of another kind) and its decimals, and
+// the text of a cell the table made ("5.0  (21.7)", a safety factor).
 struct Shown {
     std::string title;
     std::vector<std::string> captions;
     std::vector<std::vector<std::optional<double>>> numbers;
     std::vector<int> decimals;
+    std::vector<std::vector<std::optional<std::string>>> made;
 };
 
+// A made text that is one number, as the model wrote it (the point) or localised.
+std::optional<double> NumberOf(std::string text) {
+    for (char& c : text)
+        if (c == ',') c = '.';
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
 Shown TakeShown(const PGrid& grid, const std::string& title) {
-    Shown s{title, {}, {}, {}};
+    Shown s{title, {}, {}, {}, {}};
     for (int c = 0; c < grid.ColumnCount(); ++c) {
         s.captions.push_back(grid.Column(c).caption.toStdString());
         s.decimals.push_back(grid.Column(c).integer ? 0 : grid.Column(c).decimals);
@@ -81,6 +95,13 @@ Shown TakeShown(const PGrid& grid, const std::string& title) {
             const bool number = grid.Column(c).kind == PGridColumnKind::Number && !cell.empty &&
                                 cell.value.isValid() && isNumber;
             row.push_back(number ? std::optional<double>(value) : std::nullopt);
+        }
+        auto& made = s.made.emplace_back();
+        for (int c = 0; c < grid.ColumnCount(); ++c) {
+            const PGridCell& cell = grid.Cell(c, r);
+            const bool text = grid.Column(c).madeText && !cell.empty && cell.value.isValid();
+            made.push_back(text ? std::optional<std::string>(cell.value.toString().toStdString())
+                                : std::nullopt);
         }
     }
     return s;
@@ -186,6 +207,51 @@ TEST_P(LocaleExports, CalcOfTheLocaleReadsEveryNumberOfTheTablesAndTheCurves) {
                 }
         }
         EXPECT_GT(numbers, 500u);
+
+        // The texts the tables make: a safety factor ("8.69") a number of its value, the
+        // numbers in a value with its limit ("5.0  (21.7)") with the locale's separator only.
+        const char wrong = italian ? '.' : ',';
+        size_t factors = 0, limits = 0;
+        for (size_t k = 0; k < tables.size(); ++k) {
+            const Shown& s = shown[k];
+            SCOPED_TRACE(s.title);
+            const calccheck::Sheet& sheet = tables[k];
+            for (size_t r = 0; r < s.made.size() && r + 1 < sheet.size(); ++r)
+                for (size_t c = 0; c < s.captions.size() && c < sheet[r + 1].size(); ++c) {
+                    if (!s.made[r][c]) continue;
+                    SCOPED_TRACE(s.captions[c] + " row " + std::to_string(r + 1) + ": \"" +
+                                 *s.made[r][c] + "\"");
+                    const calccheck::Cell& read = sheet[r + 1][c];
+                    if (const std::optional<double> v = NumberOf(*s.made[r][c])) {
+                        ExpectValue(read, *v, 3);
+                        factors += s.made[r][c]->find('.') != std::string::npos;
+                    } else if (!read.number) {
+                        EXPECT_EQ(DecimalSeparatorsIn(read.text, wrong), 0) << read.text;
+                        limits += s.made[r][c]->find(" (") != std::string::npos;
+                    }
+                }
+        }
+        // The example's first level: its safety factors and values with their limits.
+        if (GetParam() == ReportBuilding::Example) {
+            EXPECT_GT(factors, 40u);
+            EXPECT_GT(limits, 100u);
+        }
+
+        // The XML exports of the check tables keep the point, read by programs.
+        for (const GridWindow& t : kTables) {
+            if (t.id != WindowId::grxVplSt && t.id != WindowId::grxVptSt && t.id != WindowId::grxRib)
+                continue;
+            ASSERT_TRUE(OpenWindow(t.id));
+            TzkGrid* w = Window(*t.global);
+            ASSERT_NE(w, nullptr);
+            const std::string file = (dir / (tag + "check.xml")).string();
+            ASSERT_TRUE(w->ExportTo(file, 3));
+            CloseForm(*t.global);
+            Settle();
+            const std::string xml = rtfcheck::ReadWhole(file);
+            EXPECT_EQ(DecimalSeparatorsIn(xml, ','), 0) << file;
+            EXPECT_GT(DecimalSeparatorsIn(xml, '.'), 0) << file;
+        }
 
         const auto read = calccheck::ReadTabbed(curveFiles, italian, calccheck::Charset::Utf8);
         for (size_t k = 0; k < read.size(); ++k) {

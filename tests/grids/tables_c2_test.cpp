@@ -380,7 +380,7 @@ protected:
     static ElementCheckRec& Check(int i) {
         return analisi->elementChecks[1][static_cast<size_t>(i)];
     }
-    static std::vector<SegmentRec>& Segs() { return parModelTable[1][0].segments; }
+    static ArenaVector<SegmentRec>& Segs() { return parModelTable[1][0].segments; }
 };
 
 } // namespace

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "grids/Undatatab.h"
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
 #include "platform/Ppageprinter.h"
+#include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -150,6 +152,86 @@ TEST_F(PagePrinterRun, PrintsPagesToAPdf) {
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
     std::remove(file.c_str());
+}
+
+// The tie checks' columns, with the string table's symbols and descriptions: descriptions of
+// one line and of two in a legend, and rows of numbers.
+class TieChecks : public zkData {
+public:
+    explicit TieChecks(int rows) {
+        columns.assign(14, ColumnDesc{ckReal, -1, 60, 0, 0, 1, 1, 1, nullptr});
+        columnCount = 14;
+        rowCount = rows;
+        headerBase = 60011;
+        hintBase = 60031;
+        title = "Verifiche sui tiranti";
+    }
+    void GetCell(int column, int row, bool&, CellValue& value) override {
+        value = 10.0 * row + column;
+    }
+};
+
+// A legend and a data table begun at every height near a page's foot, a third of a line apart:
+// no page ends with the title or the labels, and a page the table goes on onto opens with
+// its continuation heading and labels.
+TEST_F(PagePrinterRun, NoPageEndsWithATitleOrLabels) {
+    ScriptedHost host;
+    const std::string legendTitle = "Legenda - Verifiche sui tiranti";
+    for (const bool legend : {true, false})
+        for (int third = 0; third < 3 * 14; ++third) {
+            SCOPED_TRACE(std::string(legend ? "legend" : "data table") + " after " +
+                         std::to_string(third) + " thirds of a line");
+            printer.ClearPages();
+            printer.BeginDoc();
+            cRelazione r;
+            r.MeasurePage(printer.Page());
+            r.outputMode = PagePrinterOutput;
+            r.pagePrinter = &printer;
+            r.cellSeparator = "|";
+            r.pageBottom = report.pageBottom;
+            r.lineHeight = report.lineHeight;
+            r.SetParagraphStyle(raLeft, rsSingle, reportPageSetup.fontSize, false, false);
+            while (printer.CurrentY() + 14 * r.lineHeight < r.pageBottom) r.WriteLine("Riga");
+            printer.Skip(third * r.lineHeight / 3);
+            if (legend) {
+                r.headerLines = {"Simbolo|Descrizione|Unit\xE0 di misura"};
+                r.columnFormats = {"<170   |<660   |<170"};
+                r.WriteLegendTable(std::make_unique<TieChecks>(0));
+            } else {
+                r.WriteDataTable(std::make_unique<TieChecks>(40));
+            }
+            printer.EndDoc();
+            ASSERT_GE(printer.PageCount(), 2);
+            int rowsAfterRules = 0;
+            for (int k = 0; k < printer.PageCount(); ++k) {
+                SCOPED_TRACE("page " + std::to_string(k + 1));
+                const std::vector<PPagePrinter::Step> steps = printer.PageSteps(k);
+                ASSERT_FALSE(steps.empty());
+                // The labels stand between two rules: a row stands under the last.
+                double lastRule = -1;
+                for (const PPagePrinter::Step& s : steps)
+                    if (s.isLine) lastRule = s.line.y1();
+                const PPagePrinter::Step* lastText = nullptr;
+                const PPagePrinter::Step* firstText = nullptr;
+                for (const PPagePrinter::Step& s : steps) {
+                    if (s.isLine) continue;
+                    if (!firstText) firstText = &s;
+                    lastText = &s;
+                    rowsAfterRules += lastRule >= 0 && s.box.top() > lastRule;
+                }
+                ASSERT_NE(lastText, nullptr);
+                if (lastRule >= 0) {
+                    EXPECT_GT(lastText->box.top(), lastRule);
+                }
+                EXPECT_NE(lastText->text.toStdString(), legendTitle);
+                EXPECT_NE(lastText->text.toStdString(), "Verifiche sui tiranti");
+                EXPECT_NE(lastText->text.toStdString(), "... continua");
+                // A page opens with the text before the table, its title, or its continuation.
+                const std::string first = firstText->text.toStdString();
+                EXPECT_TRUE(first == "Riga" || first == " ") << first;
+            }
+            EXPECT_GT(rowsAfterRules, 0);
+        }
 }
 
 } // namespace

@@ -10,11 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "grids/Undatatab.h"
 #include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 #include "tests/support/ReportBuildings.h"
 #include "tests/support/RtfReaders.h"
+#include "tests/support/WriterPages.h"
 
 namespace {
+
+// The lines of text before a table: from those that leave a page room for its title, labels
+// and rows to those that fill the page to its foot.
+constexpr int kFirstFiller = 52, kLastFiller = 66;
 
 size_t Occurrences(const std::string& text, const std::string& word) {
     size_t n = 0;
@@ -167,6 +174,96 @@ TEST_P(ReportReaders, LibreOfficeAlignsEachCellAsTheFileSays) {
     }
     EXPECT_GT(checked, 1000u);
     EXPECT_EQ(named, (std::set<std::string>{"Permanente", "Cordolo"}));
+}
+
+// The tie checks' symbols and descriptions; rows named "riga" and numbers.
+class TieChecks : public zkData {
+public:
+    explicit TieChecks(int rows) {
+        columns.assign(14, ColumnDesc{ckReal, 1, 60, 0, 0, 1, 1, 1, nullptr});
+        columns[1].kind = ckText;
+        columnCount = 14;
+        rowCount = rows;
+        headerBase = 60011;
+        hintBase = 60031;
+        title = "Verifiche sui tiranti";
+    }
+    void GetCell(int column, int row, bool&, CellValue& value) override {
+        if (column == 1)
+            value = "riga " + std::to_string(row + 1);
+        else
+            value = 10.0 * row + column;
+    }
+};
+
+// Writer lays out a data table and a legend begun at every line near a page's foot, as table
+// rows and as tabbed lines: no page ends with a table's title or labels.
+TEST(ReportInWriter, NoPageEndsWithATitleOrLabels) {
+    if (!writerpages::Available()) GTEST_SKIP() << "no LibreOffice Writer or pdftotext";
+    ScriptedHost host;
+    const ReportPageSetup saved = reportPageSetup;
+    reportPageSetup = reportPageSetupDefaults;
+    const std::string file = testing::TempDir() + "vak_writer_feet.rtf";
+    struct Variant {
+        bool rtfTables, legend;
+        int filler;
+    };
+    std::vector<Variant> variants;
+    for (const bool rtfTables : {true, false})
+        for (const bool legend : {true, false})
+            for (int filler = kFirstFiller; filler <= kLastFiller; ++filler)
+                variants.push_back({rtfTables, legend, filler});
+    cRelazione r;
+    r.cellSeparator = "\t";
+    ASSERT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] {
+        r.WriteRtfHeader();
+        for (const Variant& v : variants) {
+            // Each on a page of its own.
+            r.WriteHeading1("Prova");
+            reportPageSetup.rtfTables = v.rtfTables;
+            r.SetParagraphStyle(raLeft, rsSingle, reportPageSetup.fontSize, false, false);
+            for (int i = 0; i < v.filler; ++i) r.WriteLine("Testo " + std::to_string(i + 1));
+            if (v.legend) {
+                r.headerLines = {LoadStr(50254)};
+                r.columnFormats = {"<170   |<660   |<170"};
+                r.WriteLegendTable(std::make_unique<TieChecks>(0));
+            } else {
+                r.WriteDataTable(std::make_unique<TieChecks>(30));
+            }
+        }
+    }));
+    reportPageSetup = saved;
+    const auto pages = writerpages::Pages(file);
+    std::remove(file.c_str());
+    ASSERT_GE(pages.size(), variants.size());
+    auto has = [](const std::string& line, const char* word) {
+        return line.find(word) != std::string::npos;
+    };
+    int feet = 0;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        SCOPED_TRACE("page " + std::to_string(k + 1));
+        const std::vector<std::string>& lines = pages[k];
+        ASSERT_FALSE(lines.empty());
+        // The last line of a page: not the title, not the labels ("Simbolo ... Descrizione",
+        // "Tir ... Taup1 ... Taur2") nor the units under them.
+        const std::string& last = lines.back();
+        EXPECT_FALSE(has(last, "Verifiche sui tiranti")) << last;
+        EXPECT_FALSE(has(last, "Simbolo")) << last;
+        EXPECT_FALSE(has(last, "Taup1") && has(last, "Taur2")) << last;
+        std::string units = last;
+        for (size_t at; (at = units.find("cm")) != std::string::npos;) units.erase(at, 2);
+        EXPECT_NE(units.find_first_not_of(' '), std::string::npos) << last;
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (has(lines[i], "Taup1") && has(lines[i], "Taur2")) {
+                // The units line ("cm" in every column), then a row.
+                ASSERT_LT(i + 2, lines.size()) << lines[i];
+                EXPECT_TRUE(has(lines[i + 1], "cm")) << lines[i + 1];
+                EXPECT_TRUE(has(lines[i + 2], "riga")) << lines[i + 2];
+            }
+        feet += has(last, "Testo");
+    }
+    // Some tables began on the next page, after the text filled this one to its foot.
+    EXPECT_GT(feet, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buildings, ReportReaders,

@@ -278,3 +278,90 @@ TEST_F(ReportTables, LegendListsSymbolDescriptionAndUnit) {
 }
 
 } // namespace
+
+namespace {
+
+// How a printed page's lines read for the page tests: the table's title and continuation
+// heading, its labels, the rows, the text before it.
+enum class Line { Page, Blank, Title, Labels, Row, Filler };
+
+// The lines of the log, the labels being the lineCount lines under a title.
+std::vector<Line> Classify(const std::vector<std::string>& log, int labelLines) {
+    std::vector<Line> lines;
+    int labels = 0;
+    for (const std::string& text : log) {
+        if (labels > 0) {
+            lines.push_back(Line::Labels);
+            --labels;
+        } else if (text == "page") {
+            lines.push_back(Line::Page);
+        } else if (text == " ") {
+            lines.push_back(Line::Blank);
+        } else if (text == "Tabella" || text == "Legenda - Tabella" || text == "... continua") {
+            lines.push_back(Line::Title);
+            labels = labelLines;
+        } else {
+            lines.push_back(text == "x" ? Line::Filler : Line::Row);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// A data table and a legend begun at every line near a page's foot, their rows of one line and
+// of several: no page ends with a table's title or labels, and every page the table goes on
+// onto opens with "... continua" and the labels before its rows.
+TEST_F(ReportTables, NoPageEndsWithATitleOrLabels) {
+    for (const bool legend : {false, true})
+        for (const int cellWidth : {0, 4}) {
+            for (int filler = 18; filler <= 30; ++filler) {
+                SCOPED_TRACE(std::string(legend ? "legend" : "data table") + ", cells of " +
+                             std::to_string(cellWidth) + " characters a line, after " +
+                             std::to_string(filler) + " lines");
+                ScriptedHost host;
+                cRelazione r;
+                LinePrinter printer;
+                OnLinePrinter(r, printer);
+                printer.cellWidth = cellWidth;
+                for (int i = 0; i < filler; ++i) printer.WriteLine("x");
+                // Legend rows: a unit symbol and its description, "kN/mq" wrapping into two
+                // lines of 4 characters; data rows of 11 characters, three lines.
+                std::vector<ColumnDesc> columns(legend ? 8 : 1, Column(ckText, 10, 0, -1));
+                auto table = std::make_unique<SampleTable>(
+                    columns, legend ? 0 : 12,
+                    [](int, int row) { return CellValue{"riga " + std::to_string(100 + row)}; });
+                if (legend) {
+                    r.headerLines = {"Simbolo|Descrizione|Unit\xE0 di misura"};
+                    r.columnFormats = {"<170   |<660   |<170"};
+                    r.WriteLegendTable(std::move(table));
+                } else {
+                    r.WriteDataTable(std::move(table));
+                }
+                const std::vector<std::string>& log = printer.log;
+                const std::vector<Line> lines = Classify(log, legend ? 1 : 2);
+                int rows = 0;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    rows += lines[i] == Line::Row;
+                    if (lines[i] != Line::Page) continue;
+                    // The last line of the page before.
+                    ASSERT_GT(i, 0u);
+                    EXPECT_TRUE(lines[i - 1] == Line::Row || lines[i - 1] == Line::Filler)
+                        << "page ends with \"" << log[i - 1] << "\"";
+                    // A table that goes on: its heading again, the labels, then a row.
+                    if (lines[i - 1] == Line::Row) {
+                        ASSERT_LT(i + 2, lines.size());
+                        EXPECT_EQ(log[i + 2], "... continua");
+                    }
+                }
+                EXPECT_EQ(rows, legend ? 8 : 12);
+                EXPECT_EQ(lines.back(), Line::Row);
+                // The contents gives the page the title stands on.
+                int titlePage = 1;
+                for (size_t i = 0; i < log.size() && log[i] != "Tabella" && log[i] != "Legenda - Tabella"; ++i)
+                    titlePage += log[i] == "page";
+                ASSERT_FALSE(r.summaryPages.empty());
+                EXPECT_EQ(r.summaryPages.front(), std::to_string(titlePage));
+            }
+        }
+}

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "model/Ubinio.h"
@@ -463,6 +464,32 @@ TEST_F(ReportWindows, PreviewOfTheWholeExampleReport) {
     // The summary of a page-printer run holds the headings with their pages.
     EXPECT_FALSE(calcReport->summaryTitles.empty());
     EXPECT_EQ(calcReport->summaryTitles.size(), calcReport->summaryPages.size());
+
+    // No page ends with a heading, a table's title or its labels: the labels stand between two
+    // rules, and a row stands under the last rule of a page.
+    std::set<QString> headings = {QString("... continua")};
+    for (const std::string& title : calcReport->summaryTitles)
+        headings.insert(QString::fromLatin1(title.c_str()));
+    int tables = 0;
+    for (int k = 0; k < p->PgPrn.PageCount(); ++k) {
+        SCOPED_TRACE("page " + std::to_string(k + 1));
+        const std::vector<PPagePrinter::Step> steps = p->PgPrn.PageSteps(k);
+        double lastRule = -1;
+        const PPagePrinter::Step* last = nullptr;
+        for (const PPagePrinter::Step& s : steps) {
+            if (s.isLine)
+                lastRule = s.line.y1();
+            else if (s.text.trimmed().size() > 0)
+                last = &s;
+        }
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(headings.count(last->text), 0u) << last->text.toStdString();
+        if (lastRule >= 0) {
+            EXPECT_GT(last->box.top(), lastRule) << last->text.toStdString();
+            ++tables;
+        }
+    }
+    EXPECT_GT(tables, 20);
 
     // Every page carries the header line above its top margin, as the RTF's header has it, and
     // its number centred under the bottom margin.

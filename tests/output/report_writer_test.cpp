@@ -60,6 +60,9 @@ public:
     void WriteLine(const std::string& text) override { Print("line", text); }
     void SetTableFormat(const std::string& f) override { format = f; }
     void WriteTableLine(const std::string& text) override { Print("table " + format, text); }
+    int TableLineCount(const std::string&) const override { return 1; }
+    void BeginKeep() override {}
+    void EndKeep() override {}
     void DrawLine(int x1, int y1, int x2, int y2) override {
         log.push_back("rule " + std::to_string(x1) + "," + std::to_string(y1) + " " +
                       std::to_string(x2) + "," + std::to_string(y2));
@@ -431,14 +434,18 @@ TEST_F(ReportWriter, TableWithRtfRows) {
               "\\pard\\plain \\s18\\sb360\\sa60\\keep\\keepn\\widctlpar \\b\\f5\\fs22\r\n"
               "Tipi \\par\r\n"
               // the header lines are the table's header rows, which word processors repeat on
-              // each page the table runs onto
-              "\\trowd\\trhdr" + row + over + "\\clwWidth5130\\cellx5130\r\n" + over +
+              // each page the table runs onto, each whole on the page of the row after it
+              // (\trkeep, \trkeepfollow), their paragraphs kept with the next
+              "\\trowd\\trhdr\\trkeep\\trkeepfollow" + row + over + "\\clwWidth5130\\cellx5130\r\n" +
+                  over +
                   "\\clwWidth5130\\cellx10260\r\n"
-                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs18\\b0\\i0 \\ql Nome\\cell \\qr Area\\cell"
-                  "\\row\r\n"
-                  "\\trowd\\trhdr" + row + under + "\\clwWidth5130\\cellx5130\r\n" + under +
+                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\keepn\\fs18\\b0\\i0 \\ql Nome\\cell \\qr "
+                  "Area\\cell\\row\r\n"
+                  "\\trowd\\trhdr\\trkeep\\trkeepfollow" + row + under + "\\clwWidth5130\\cellx5130\r\n" +
+                  under +
                   "\\clwWidth5130\\cellx10260\r\n"
-                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\fs14\\b0\\i \\ql \\cell \\qr mq\\cell\\row\r\n"
+                  "\\pard\\plain\\intbl\\s16\\sb0\\sa0\\keepn\\fs14\\b0\\i \\ql \\cell \\qr "
+                  "mq\\cell\\row\r\n"
                   "\\pard\\plain\\s16\\sb0\\sa0 \\keep\\widctlpar\\ql \\f5\\fs18 \r\n" +
                   // every row with its own definition, each cell's alignment before its text
                   definition +

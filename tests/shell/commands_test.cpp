@@ -47,7 +47,10 @@ TEST_F(Commands, FailedGenerationStopsAfterTheCheck) {
     AnalysisCommand(windows);
     EXPECT_EQ(modelState[5], 0);
     EXPECT_EQ(modelState[6], 0);
-    EXPECT_TRUE(host.meter.empty()); // stage 2 never opened the meter
+    // The meter the command opened for the check closes with it: no phase of the analysis ran.
+    ASSERT_EQ(host.meter.size(), 2u);
+    EXPECT_EQ(host.meter.back(), "");
+    EXPECT_EQ(host.steps.size(), 1u);
     EXPECT_EQ(analisi, nullptr);
     ASSERT_EQ(windows.calls, std::vector<std::string>{"check"});
     ASSERT_NE(checkMessages, nullptr);

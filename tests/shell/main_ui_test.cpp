@@ -53,6 +53,7 @@
 #include "shell/FormImage.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
+#include "tests/support/UserClose.h"
 #include "shell/FtbQuadri.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -424,6 +425,67 @@ TEST_F(MainWindow, TheTimerWaitsForTheWorkNotForTheMeter) {
     EXPECT_TRUE(dirtyDuringWork);
     Settle(450);
     EXPECT_FALSE(commandsDirty);
+}
+
+// The window manager's close of the main window (its close button, Alt+F4) while a command's
+// work runs is told in the meter and the status bar and carried out once the work is over, with
+// the unsaved-data question; the program's own close waits the same way.
+TEST_F(MainWindow, ACloseDuringTheWorkIsToldAndCarriedOutAfterIt) {
+    const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare?";
+    const QString told = QString::fromStdString(Cp1252ToUtf8(LoadStr(61601)));
+    struct Case {
+        const char* name;
+        bool byTheWindowManager;
+        PAnswer answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"window manager, cancel", true, PAnswer::Cancel, false},
+        {"window manager, no", true, PAnswer::No, true},
+        {"the program's own, no", false, PAnswer::No, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        dialogs.answers = {c.answer};
+        bool openDuringWork = false;
+        QString status, note;
+        size_t boxesDuringWork = 99;
+        RunLongWork([&] {
+            ShowMeter("Analisi");
+            OnUiThreadAndWait([&] {
+                for (int twice = 0; twice < 2; ++twice) {
+                    if (c.byTheWindowManager) CloseAsTheUser(frmMain);
+                    else frmMain->close();
+                }
+                QCoreApplication::processEvents();
+                openDuringWork = frmMain->isVisible();
+                status = frmMain->StatusPanelText(1);
+                auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
+                note = meter && meter->Note->isVisible() ? meter->Note->text() : QString();
+                boxesDuringWork = dialogs.boxes.size();
+            });
+            ShowMeter("");
+        });
+        EXPECT_TRUE(openDuringWork);
+        EXPECT_EQ(boxesDuringWork, 0u);
+        EXPECT_EQ(status, told);
+        EXPECT_EQ(note, told);
+        Flush();
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
+        EXPECT_EQ(frmMain->isVisible(), !c.closes);
+        // The next meter has no note.
+        TfrmMeter::ShowMeter("Analisi");
+        auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
+        ASSERT_NE(meter, nullptr);
+        EXPECT_FALSE(meter->Note->isVisible());
+        TfrmMeter::ShowMeter("");
+        modelState[0] = 1;
+        delete frmMain;
+        Flush();
+    }
 }
 
 // Qt's own dialogs and buttons read in Italian once the program has started.

@@ -1,9 +1,7 @@
-// The program sets the C library's heap in its own process, first thing in main: it starts once,
-// as itself, under its own name, and through the dynamic loader as well.
+// The program starts once, as itself, under its own name, and through the dynamic loader as well.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,55 +10,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "shell/Uprogram.h"
-
 namespace {
-
-TEST(HeapSettings, LeftToAnEnvironmentThatSetsTheHeap) {
-    const struct {
-        std::vector<const char*> environment;
-        bool setsHeap;
-    } cases[] = {
-        {{nullptr}, false},
-        {{"HOME=/root", "GLIBC_TUNABLES=glibc.rtld.nns=2", nullptr}, false},
-        {{"HOME=/root", "GLIBC_TUNABLES=glibc.rtld.nns=2:glibc.malloc.arena_max=4", nullptr},
-         true},
-        {{"MALLOC_ARENA_MAX=2", nullptr}, true},
-        {{"MALLOC_TOP_PAD_=0", "HOME=/root", nullptr}, true},
-        // A name that only ends like a setting, or a value that names one.
-        {{"MY_GLIBC_TUNABLES=glibc.malloc.arena_max=4", "NOTE=MALLOC_ARENA_MAX", nullptr}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.environment.size());
-        EXPECT_EQ(HeapSetByEnvironment(c.environment.data()), c.setsHeap);
-    }
-    EXPECT_FALSE(HeapSetByEnvironment(nullptr));
-}
 
 constexpr int kChildRan = 42;
 
-// Run by the test below as a fresh process: the heap set as main sets it, then the process is
-// still the one started, under the name it was started with and with its arguments (this test
-// runs only when its filter reached gtest); its exit status says it ran through.
+// Run by the test below as a fresh process: the process is the one started, under the name it
+// was started with and with its arguments (this test runs only when its filter reached gtest);
+// its exit status says it ran through.
 TEST(ProgramStart, DISABLED_Child) {
-    SetHeapForAnalysis();
     const char* name = std::getenv("VAK_START_NAME");
     ASSERT_NE(name, nullptr);
     std::string comm;
     std::getline(std::ifstream("/proc/self/comm"), comm);
     EXPECT_EQ(comm, std::string(name).substr(0, 15));
-#if !defined(__SANITIZE_ADDRESS__)
-    // The heap's room ahead is advised for huge pages (the sanitizer keeps a heap of its own).
-    std::ifstream maps("/proc/self/smaps");
-    bool inHeap = false, advised = false;
-    for (std::string line; std::getline(maps, line);) {
-        if (line.find('-') < line.find(' ') && line.find(' ') != std::string::npos)
-            inHeap = line.ends_with("[heap]");
-        else if (inHeap && line.starts_with("VmFlags:") && line.find(" hg") != std::string::npos)
-            advised = true;
-    }
-    EXPECT_TRUE(advised);
-#endif
     std::_Exit(HasFailure() ? 1 : kChildRan);
 }
 

@@ -28,11 +28,18 @@
 #include <QWindow>
 #include <QToolBar>
 #include <QPointer>
+#include <QProcess>
 #include <xcb/xcb.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -46,9 +53,12 @@
 #include "platform/Pform.h"
 #include "platform/Pgl.h"
 #include "platform/Pinifile.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Ucommands.h"
+#include "shell/Uhost.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
@@ -77,6 +87,20 @@ std::string Text(const QRect& r) {
 bool UnderWindowManager() {
     const char* wm = std::getenv("VAK_WM");
     return wm && std::string(wm) != "none";
+}
+
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(const char* name) {
+    xcb_connection_t* c = XConnection();
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
 }
 
 class OnTheScreen : public ::testing::Test {
@@ -176,6 +200,108 @@ protected:
     }
 };
 
+// The libraries of an OpenGL driver that a process has loaded (the window system's own glue, the
+// vendor library, the driver), as its memory map shows them.
+std::vector<std::string> OpenGlDriverIn(const std::string& maps) {
+    std::vector<std::string> found;
+    for (const char* name : {"libqxcb-glx-integration", "libqxcb-egl-integration", "libGLX_mesa",
+                             "libEGL_mesa", "_dri.so", "libgallium", "libLLVM"})
+        if (maps.find(name) != std::string::npos) found.emplace_back(name);
+    return found;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The number after a "Name:" line of /proc/PID/status.
+long StatusValue(const std::string& status, const std::string& name) {
+    const size_t at = status.find("\n" + name + ":");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + name.size() + 2);
+}
+
+// Whether a window below the root, framed or not, is the viewable main window of process pid.
+bool MainWindowOf(qint64 pid, xcb_window_t window, int depth = 0) {
+    xcb_connection_t* c = XConnection();
+    xcb_get_property_reply_t* owner = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    const bool ours = owner && xcb_get_property_value_length(owner) == 4 &&
+                      *static_cast<const uint32_t*>(xcb_get_property_value(owner)) == pid;
+    free(owner);
+    if (ours) {
+        xcb_get_property_reply_t* name = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, Atom("_NET_WM_NAME"), XCB_ATOM_ANY, 0, 64), nullptr);
+        const std::string title =
+            name ? std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                               size_t(xcb_get_property_value_length(name)))
+                 : std::string();
+        free(name);
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+            c, xcb_get_window_attributes(c, window), nullptr);
+        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        if (viewable && title.rfind("Vak 2000", 0) == 0) return true;
+    }
+    if (depth >= 2) return false;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    bool found = false;
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; !found && i < xcb_query_tree_children_length(tree); ++i)
+            found = MainWindowOf(pid, children[i], depth + 1);
+    }
+    free(tree);
+    return found;
+}
+
+// The program at rest with its main window on the screen, started as a user starts it.
+struct AtRest {
+    std::string maps;
+    long rssKb = -1, threads = -1;
+};
+AtRest ProgramAtRest(const QString& setting) {
+    AtRest rest;
+    const char* folder = std::getenv("VAK_PROGRAM_FOLDER");
+    if (!folder) return rest;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!setting.isEmpty())
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromLocal8Bit(folder) + "/vak", {});
+    if (!program.waitForStarted(10000)) return rest;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(XConnection())).data->root;
+    QElapsedTimer waited;
+    waited.start();
+    while (!MainWindowOf(program.processId(), root) && waited.elapsed() < 30000) usleep(50000);
+    if (waited.elapsed() < 30000) {
+        // Past its start: the splash gone, the about box shown.
+        usleep(1500000);
+        const std::string proc = "/proc/" + std::to_string(program.processId());
+        rest.maps = ReadWhole(proc + "/maps");
+        const std::string status = ReadWhole(proc + "/status");
+        rest.rssKb = StatusValue(status, "VmRSS");
+        rest.threads = StatusValue(status, "Threads");
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    return rest;
+}
+
+TEST_F(OnTheScreen, TheIdleMainWindowLoadsNoOpenGl) {
+    // The main window once drew through OpenGL from its start, for a 3D view that might come:
+    // the driver and its threads loaded, some 100 MB more, and every repaint through it.
+    const AtRest idle = ProgramAtRest({});
+    ASSERT_GT(idle.rssKb, 0) << "the program's main window never came on the screen";
+    EXPECT_TRUE(OpenGlDriverIn(idle.maps).empty()) << OpenGlDriverIn(idle.maps).front();
+    const AtRest withoutGl = ProgramAtRest("QT_XCB_GL_INTEGRATION=none");
+    ASSERT_GT(withoutGl.rssKb, 0);
+    EXPECT_LE(idle.rssKb, withoutGl.rssKb + 24 * 1024) << idle.rssKb << " kB against "
+                                                         << withoutGl.rssKb << " kB";
+    EXPECT_LE(idle.threads, withoutGl.threads + 4);
+}
+
 TEST_F(OnTheScreen, OpeningThe3dViewKeepsTheMainWindow) {
     // Once the main window was made again as an OpenGL surface: the screen went black, and the
     // new window landed lower and to the right, past the edge of a small screen.
@@ -195,6 +321,8 @@ TEST_F(OnTheScreen, OpeningThe3dViewKeepsTheMainWindow) {
     EXPECT_EQ(frmMain->winId(), id);
     EXPECT_EQ(frmMain->frameGeometry(), frame) << Text(frmMain->frameGeometry()) << " was " << Text(frame);
     EXPECT_EQ(frmMain->geometry(), inner) << Text(frmMain->geometry()) << " was " << Text(inner);
+    // The view does draw through OpenGL: the driver is loaded now.
+    EXPECT_FALSE(OpenGlDriverIn(ReadWhole("/proc/self/maps")).empty());
     CloseForm(d3Mdl);
     Settle(100);
     EXPECT_EQ(frmMain->winId(), id);
@@ -251,27 +379,19 @@ TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
     Settle(100);
 }
 
-xcb_connection_t* XConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(const char* name) {
-    xcb_connection_t* c = XConnection();
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
-// Asks the window to close as a window manager does for its close button or Alt+F4.
-void AskToCloseAsTheWindowManager(QWidget* window) {
+// A message about the window, of 32-bit data.
+xcb_client_message_event_t WindowMessage(QWidget* window, const char* type) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = xcb_window_t(window->winId());
-    event.type = Atom("WM_PROTOCOLS");
+    event.type = Atom(type);
+    return event;
+}
+
+// Asks the window to close as a window manager does for its close button or Alt+F4.
+void AskToCloseAsTheWindowManager(QWidget* window) {
+    xcb_client_message_event_t event = WindowMessage(window, "WM_PROTOCOLS");
     event.data.data32[0] = Atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(XConnection(), 0, event.window, XCB_EVENT_MASK_NO_EVENT,
@@ -543,6 +663,140 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {
     EXPECT_EQ(closer.closesTaken, 0);
     EXPECT_EQ(closer.functions & kMwmAll, 0u) << closer.functions;
     EXPECT_EQ(closer.functions & (kMwmMinimise | kMwmMaximise), 0u) << closer.functions;
+}
+
+// Asks the window manager to iconify a window, as its minimise button does.
+void AskToIconifyAsTheUser(QWidget* window) {
+    xcb_client_message_event_t event = WindowMessage(window, "WM_CHANGE_STATE");
+    event.data.data32[0] = 3; // IconicState
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(XConnection())).data->root;
+    xcb_send_event(XConnection(), 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(XConnection());
+}
+
+// The state a window manager gives a window: 1 normal, 3 iconic, 0 none given.
+uint32_t WmState(QWidget* window) {
+    xcb_connection_t* c = XConnection();
+    const xcb_atom_t state = Atom("WM_STATE");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(window->winId()), state, state, 0, 2), nullptr);
+    uint32_t value = 0;
+    if (reply && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return value;
+}
+
+// What the user did through a command: the meter minimised as soon as it is on the screen
+// (openbox offers it, and iconifies the main window with it, its dialog; twm iconifies the meter
+// alone), and, asked to, the main window closed with the window manager's close.
+struct UserDuringWork {
+    bool close = false;
+    int iconifyAsked = 0;
+    bool closeAsked = false, meterIconic = false, mainIconic = false;
+    QString status;
+    size_t boxesDuringWork = 0;
+
+    template <class Command> void Through(Command command, const ScriptedDialogs& dialogs) {
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* meter = FormWidget(frmMeter);
+            if (!meter || !meter->isVisible() || !meter->windowHandle()) return;
+            meterIconic = meterIconic || WmState(meter) == 3;
+            mainIconic = mainIconic || WmState(frmMain) == 3;
+            // Until the window manager, which may not have taken the meter in yet, iconifies it.
+            if (!meterIconic && iconifyAsked < 10) {
+                AskToIconifyAsTheUser(meter);
+                ++iconifyAsked;
+            } else if (close && !closeAsked) {
+                AskToCloseAsTheWindowManager(frmMain);
+                closeAsked = true;
+            } else {
+                status = frmMain->StatusPanelText(1);
+                boxesDuringWork = dialogs.boxes.size();
+            }
+        });
+        user.start(200);
+        command();
+        user.stop();
+        Settle(UnderWindowManager() ? 1500 : 300);
+        std::cout << "meter iconified: " << (meterIconic ? "yes" : "no")
+                  << ", main window iconified with it: " << (mainIconic ? "yes" : "no") << "\n";
+        // On the screen again, whatever the window manager did with the meter and its owner.
+        EXPECT_TRUE(Viewable(frmMain));
+        EXPECT_FALSE(frmMain->isMinimized());
+        if (UnderWindowManager()) {
+            EXPECT_EQ(WmState(frmMain), 1u);
+        }
+    }
+};
+
+TEST_F(OnTheScreen, AfterTheWorkTheMainWindowIsBackAndCarriesOutItsClose) {
+    // The program stayed hidden after the work, its main window iconic; the main window's close
+    // during the work was dropped unsaid.
+    setenv("VAK_THREADS", "1", 1);
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    ASSERT_TRUE(BuildExampleRow(Example(), 9, 12));
+    modelState[0] = 0;
+    dialogs.answers = {PAnswer::Cancel};
+    {
+        SCOPED_TRACE("analisi");
+        UserDuringWork user;
+        user.close = true;
+        user.Through([] { frmMain->A_AnalisiClick(); }, dialogs);
+        ASSERT_EQ(modelState[6], 1);
+        ASSERT_TRUE(user.closeAsked);
+        EXPECT_EQ(user.status.toStdString(), Cp1252ToUtf8(LoadStr(61601)));
+        EXPECT_EQ(user.boxesDuringWork, 0u);
+        // The close was carried out once the work was over: the question, answered Cancel.
+        const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare?";
+        EXPECT_EQ(std::count(dialogs.boxes.begin(), dialogs.boxes.end(), question), 1);
+        EXPECT_TRUE(frmMain->isVisible());
+    }
+    unsetenv("VAK_THREADS");
+    {
+        // A command that opens no window after its work, which would bring the program back.
+        SCOPED_TRACE("lavoro senza finestre dopo");
+        UserDuringWork user;
+        user.Through(
+            [] {
+                RunLongWorkUnderMeter("Verifiche", [] {
+                    StepMeter(-30);
+                    for (int i = 0; i < 30; ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        StepMeter(1);
+                    }
+                });
+            },
+            dialogs);
+    }
+}
+
+TEST_F(OnTheScreen, TheLargeBuildingsSolidModelOpensUnderTheMeter) {
+    // The solids of 30 houses over 12 levels and their display list took seconds, with an
+    // empty view and no meter.
+    ASSERT_TRUE(StartProgram(options));
+    Settle(UnderWindowManager() ? 800 : 200);
+    ASSERT_TRUE(BuildExampleRow(Example(), 30, 12));
+    MeterCamera camera;
+    ShowView3dWindow();
+    QElapsedTimer took;
+    took.start();
+    while (!model3d && took.elapsed() < 300000) Settle(50);
+    ASSERT_NE(model3d, nullptr);
+    Settle(100);
+    EXPECT_EQ(frmMeter, nullptr);
+    ASSERT_FALSE(camera.shots.empty()) << "no meter in " << took.elapsed() << " ms";
+    for (const MeterShot& s : camera.shots) {
+        EXPECT_EQ(s.caption.toStdString(), "Costruzione modello solido");
+        EXPECT_GT(s.textPixels, 40);
+        EXPECT_LT(s.black, 0.2);
+    }
+    CloseForm(d3Mdl);
+    Settle(100);
 }
 
 // The commands that open the meter after the analysis, each on the analysed large building.

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pthread.h>
+#include <system_error>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/UserClose.h"
 
 namespace {
 
@@ -612,37 +615,158 @@ TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
     SetHost(previous);
 }
 
-// Work that must stay on the user-interface thread (OpenGL) lets it paint whenever it asks
-// to, at most every few tens of milliseconds: timers tick, but clicks are dropped and the
-// windows' requests wait until the work is over.
-TEST_F(Windows, WorkKeptOnTheInterfaceThreadLetsItPaintButNotListen) {
+// Work that must stay on the user-interface thread drops the clicks, and the windows' requests
+// wait until it is over.
+TEST_F(Windows, WorkKeptOnTheInterfaceThreadListensToNothing) {
     ClickedWindow window;
-    TickingTimer timer;
-    int paints = 0, asked = 0;
     bool busyDuringWork = false;
     std::vector<int> requestsDuringWork;
     RunHereWhileUiPaints([&] {
         busyDuringWork = UiBusy();
         QTest::mouseClick(window.button, Qt::LeftButton);
         PostFormRequest(window.form, rqRefresh);
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
-            ++asked;
-            paints += KeepUiPainting() ? 1 : 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        QCoreApplication::processEvents();
         requestsDuringWork = window.form->requests;
     });
     EXPECT_TRUE(busyDuringWork);
     EXPECT_FALSE(UiBusy());
-    // Asked about a hundred times in 200 ms, it painted every 40 ms or so.
-    EXPECT_GE(paints, 3);
-    EXPECT_LE(paints, 6) << "of " << asked;
-    EXPECT_GE(timer.ticks, paints);
     EXPECT_EQ(window.clicks, 0);
     EXPECT_TRUE(requestsDuringWork.empty());
     EXPECT_EQ(window.form->requests, std::vector<int>{rqRefresh});
-    EXPECT_FALSE(KeepUiPainting());
+}
+
+// Counts the timer ticks the user-interface thread handles.
+class TimerTicks : public QObject {
+public:
+    TimerTicks() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerTicks() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int ticks = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        ticks += event->type() == QEvent::Timer;
+        return false;
+    }
+};
+
+// The user-interface thread is woken by what the work hands it, in the order handed, and sleeps
+// otherwise: no timer looks for it every few milliseconds.
+TEST_F(Windows, TheHandOverWakesTheInterfaceWhenThereIsSomethingToDo) {
+    TimerTicks timers;
+    std::vector<int> order;
+    std::thread::id ranOn;
+    RunWhileUiPaints([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 50; ++i) OnUiThread([&order, i] { order.push_back(i); });
+        OnUiThreadAndWait([&] {
+            order.push_back(50);
+            ranOn = std::this_thread::get_id();
+        });
+    });
+    // A timer every 5 ms would have ticked some sixty times.
+    EXPECT_LT(timers.ticks, 10);
+    ASSERT_EQ(order.size(), 51u);
+    for (int i = 0; i <= 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// What a call handed to the user-interface thread throws is the work's failure, once the work
+// is over, never an exception in Qt's event loop; with no work running it is told in a box.
+TEST_F(Windows, AHandedCallThatThrowsIsTheWorksFailure) {
+    ScriptedDialogs dialogs;
+    bool workWentOn = false;
+    EXPECT_THROW(RunWhileUiPaints([&] {
+        OnUiThread([] { throw std::runtime_error("memoria esaurita"); });
+        OnUiThreadAndWait([] {});
+        workWentOn = true;
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(workWentOn);
+    EXPECT_FALSE(UiBusy());
+    // The failure is told once: the next work knows nothing of it.
+    EXPECT_NO_THROW(RunWhileUiPaints([] { OnUiThreadAndWait([] {}); }));
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    std::thread outside([] { OnUiThread([] { throw std::runtime_error("memoria esaurita"); }); });
+    outside.join();
+    Flush();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].find("memoria esaurita"), std::string::npos);
+}
+
+// A thread for the work that cannot be made is the command's failure: what waited for the
+// work runs after it, and the next work runs as ever.
+TEST_F(Windows, AWorkWithoutAThreadFailsAndLeavesNothingWaiting) {
+    pthread_attr_t kept, huge;
+    ASSERT_EQ(pthread_getattr_default_np(&kept), 0);
+    ASSERT_EQ(pthread_attr_init(&huge), 0);
+    // A stack larger than the address space: no thread can be made.
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t(1) << 46), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    bool ran = false, waited = false;
+    bool failed = false;
+    try {
+        RunWhileUiPaints([&] {
+            ran = true;
+            OnUiThreadAndWait([&] { WhenIdle(qApp, [&waited] { waited = true; }); });
+        });
+    } catch (const std::system_error&) {
+        failed = true;
+    }
+    // Before anything else: the test's own failures need threads.
+    pthread_setattr_default_np(&kept);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&kept);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(UiBusy());
+    bool after = false;
+    RunWhileUiPaints([&] {
+        OnUiThreadAndWait([&] { WhenIdle(qApp, [&after] { after = true; }); });
+    });
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(waited);
+}
+
+// The user's closes, activations and focus moves are dropped while the work runs; the
+// program's own closes and focus moves are carried out (a window it closes goes at once).
+TEST_F(Windows, TheProgramsOwnClosesAndFocusMovesGoThroughDuringTheWork) {
+    FormHandle* userClosed = nullptr;
+    FormHandle* programClosed = nullptr;
+    auto* user = new EditForm(&userClosed, PFormStyle::ToolWindow, false);
+    auto* program = new EditForm(&programClosed, PFormStyle::ToolWindow, false);
+    user->ShowForm();
+    program->ShowForm();
+    Flush();
+    struct Focus : QObject {
+        int in = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            in += e->type() == QEvent::FocusIn;
+            return false;
+        }
+    } focus;
+    user->edit->installEventFilter(&focus);
+    int clickFocus = 0, programFocus = 0;
+    RunWhileUiPaints([&] {
+        OnUiThreadAndWait([&] {
+            CloseAsTheUser(user);
+            program->close();
+            QFocusEvent byClick(QEvent::FocusIn, Qt::MouseFocusReason);
+            QCoreApplication::sendEvent(user->edit, &byClick);
+            clickFocus = focus.in;
+            QFocusEvent byProgram(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(user->edit, &byProgram);
+            programFocus = focus.in;
+        });
+    });
+    Flush();
+    EXPECT_EQ(clickFocus, 0);
+    EXPECT_EQ(programFocus, 1);
+    EXPECT_EQ(userClosed, user);
+    EXPECT_TRUE(user->isVisible());
+    EXPECT_EQ(programClosed, nullptr);
+    CloseForm(userClosed);
+    Flush();
 }
 
 // The window that started the work, modal, takes no input while it runs: a second click on
@@ -759,6 +883,7 @@ TEST_F(Windows, TheMeterRefusesTheUsersClose) {
             flags = Meter()->windowFlags();
             // Closed other than by the program, as by the window manager's close (which the
             // screen test sends on a real X server).
+            CloseAsTheUser(Meter());
             Meter()->windowHandle()->close();
             Meter()->close();
             QCoreApplication::processEvents();

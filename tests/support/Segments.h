@@ -25,6 +25,6 @@ inline SegmentRec MakeSegment(double x, double y, double c, double s, double k1,
 inline ParModelRec WallOf(std::vector<SegmentRec> segments) {
     ParModelRec par{};
     par.segmentCount = static_cast<int16_t>(segments.size());
-    par.segments = std::move(segments);
+    par.segments.assign(segments.begin(), segments.end());
     return par;
 }

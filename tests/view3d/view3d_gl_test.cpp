@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -28,10 +29,12 @@
 #include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgl.h"
 #include "platform/Pprinter.h"
 #include "shell/Ucommands.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
 #include "tests/support/ModelFixture.h"
@@ -70,6 +73,17 @@ bool DrawnAtTheEdge(const QImage& image) {
     return false;
 }
 
+// Runs the event loop until the view has built its scene: the canvas makes its context at its
+// first paint, and the solids and their lists are then built on a thread of their own.
+void SettleScene() {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        Settle(50);
+    } while ((!model3d || UiBusy()) && waited.elapsed() < 30000);
+    Settle(50);
+}
+
 void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
     QMouseEvent down(QEvent::MouseButtonPress, from, w->mapToGlobal(from), button, button,
                      Qt::NoModifier);
@@ -93,7 +107,7 @@ protected:
         view = dynamic_cast<Td3Mdl*>(d3Mdl);
         ASSERT_NE(view, nullptr);
         view->Frame()->resize(400, 300);
-        Settle(300);
+        SettleScene();
     }
     void TearDown() override {
         if (d3Mdl) d3Mdl->CloseForm();
@@ -214,7 +228,10 @@ TEST_F(View3dWindow, PrintImageAndJpegHaveAtLeastThePixelsOfTheView) {
     QTemporaryDir dir;
     const std::string jpeg = dir.path().toStdString() + "/Vista.jpg";
     dialogs.files.push_back({jpeg, 1});
+    statusText = FillText(LoadStr(23768), {"Tavola.dxf"});
     preview->BrnStampaSingolaClick();
+    // The status bar names the file written, no longer what the last export said.
+    EXPECT_EQ(statusText, "File JPEG scritto: " + jpeg);
     const QImage back(QString::fromStdString(jpeg));
     EXPECT_GE(back.width(), screen.width());
     EXPECT_GE(back.height(), screen.height());
@@ -381,7 +398,7 @@ protected:
 TEST_F(View3dInTheFrame, DrawsAsAChildWindow) {
     Td3Mdl* view = Open();
     ASSERT_NE(view, nullptr);
-    Settle(300);
+    SettleScene();
     EXPECT_EQ(frame->subWindowList().size(), 1);
     EXPECT_TRUE(view->OpenGLCanvas->HasContext());
     const QImage shown = view->OpenGLCanvas->grabFramebuffer();
@@ -398,7 +415,7 @@ TEST_F(View3dInTheFrame, TheFirstViewHoldsTheWholeBuilding) {
         Td3Mdl* view = Open();
         ASSERT_NE(view, nullptr);
         view->Frame()->resize(shape);
-        Settle(300);
+        SettleScene();
         EXPECT_EQ(view->panX, 0);
         const QImage first = view->OpenGLCanvas->grabFramebuffer();
         EXPECT_GT(DrawnShare(first), 0.05);

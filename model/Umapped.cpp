@@ -1,0 +1,196 @@
+#include "model/Umapped.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include <sys/mman.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VAK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VAK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VAK_POISON(p, n) ((void)(p), (void)(n))
+#define VAK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr size_t kHuge = ZeroedBlock::kHugePage;
+std::atomic<bool> refuseMappings{false};
+
+constexpr size_t RoundUp(size_t n, size_t unit) {
+    return (n + unit - 1) / unit * unit;
+}
+
+// A mapping of at least bytes, aligned to and a whole number of huge pages and advised for
+// them; null when the system refuses it. Its length goes to length.
+void* MapZeroed(size_t bytes, size_t& length) {
+    if (bytes > SIZE_MAX / 4 || refuseMappings.load(std::memory_order_relaxed)) return nullptr;
+    const size_t wanted = RoundUp(bytes, kHuge);
+    // Room to align the start; the slack either side goes back at once.
+    const size_t reserved = wanted + kHuge;
+    void* p = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kHuge - 1) & ~(uintptr_t{kHuge} - 1);
+    const size_t head = aligned - start, tail = reserved - head - wanted;
+    if (head) ::munmap(p, head);
+    if (tail) ::munmap(reinterpret_cast<void*>(aligned + wanted), tail);
+    auto* block = reinterpret_cast<void*>(aligned);
+    // Refused where the system has no transparent huge pages: the block is then mapped page by
+    // page, as heap memory would be.
+    ::madvise(block, wanted, MADV_HUGEPAGE);
+    length = wanted;
+    return block;
+}
+
+} // namespace
+
+ZeroedBlock::ZeroedBlock(size_t bytes) : m_size(bytes) {
+    if (bytes == 0) return;
+    if (bytes >= kHugePage) m_data = MapZeroed(bytes, m_mapped);
+    if (!m_data) m_data = std::calloc(bytes, 1);
+    if (!m_data) throw std::bad_alloc();
+}
+
+ZeroedBlock::~ZeroedBlock() {
+    Release();
+}
+
+ZeroedBlock::ZeroedBlock(ZeroedBlock&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_mapped(std::exchange(other.m_mapped, 0)) {}
+
+ZeroedBlock& ZeroedBlock::operator=(ZeroedBlock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_mapped = std::exchange(other.m_mapped, 0);
+    }
+    return *this;
+}
+
+void ZeroedBlock::Release() noexcept {
+    if (m_mapped)
+        ::munmap(m_data, m_mapped);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+    m_size = m_mapped = 0;
+}
+
+// The head of a mapping of an ArenaScope, in its first bytes.
+struct ArenaScope::Chunk {
+    // The blocks laid in it and not released, and 1 while a scope lays blocks in it.
+    std::atomic<size_t> users;
+    size_t length;
+};
+
+namespace {
+
+using Chunk = ArenaScope::Chunk;
+
+// Every block has a head with the mapping it lies in, null for one from the heap.
+constexpr size_t kHead = alignof(std::max_align_t);
+static_assert(sizeof(Chunk*) <= kHead);
+constexpr size_t kFirstBlock = RoundUp(sizeof(Chunk), kHead);
+// The largest mapping a scope grows to; a larger block has one of its own size.
+constexpr size_t kLargestChunk = size_t{32} << 20;
+
+thread_local ArenaScope* currentScope = nullptr;
+
+// The heads lie outside the blocks the sanitizer is told of: read and written here alone.
+#if defined(__SANITIZE_ADDRESS__)
+#define VAK_HEAD_ACCESS __attribute__((no_sanitize_address))
+#else
+#define VAK_HEAD_ACCESS
+#endif
+VAK_HEAD_ACCESS Chunk* HeadOf(const void* block) {
+    return *reinterpret_cast<Chunk* const*>(static_cast<const char*>(block) - kHead);
+}
+VAK_HEAD_ACCESS void SetHead(void* block, Chunk* c) {
+    *reinterpret_cast<Chunk**>(static_cast<char*>(block) - kHead) = c;
+}
+
+void Drop(Chunk* c) noexcept {
+    if (c && c->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        VAK_UNPOISON(c, c->length);
+        ::munmap(c, c->length);
+    }
+}
+
+} // namespace
+
+ArenaScope::ArenaScope() : m_outer(currentScope) {
+    currentScope = this;
+}
+
+ArenaScope::~ArenaScope() {
+    currentScope = m_outer;
+    Drop(m_chunk);
+}
+
+void* ArenaScope::Take(size_t bytes) {
+    if (bytes > SIZE_MAX / 4) throw std::bad_alloc();
+    const size_t need = RoundUp(bytes, kHead) + kHead;
+    if (ArenaScope* s = currentScope) {
+        if (!s->m_chunk || s->m_next + need > s->m_chunk->length) {
+            const size_t length = std::max(
+                kFirstBlock + need, std::min(s->m_grown ? 2 * s->m_grown : kHuge, kLargestChunk));
+            size_t mapped = 0;
+            if (void* m = MapZeroed(length, mapped)) {
+                Drop(s->m_chunk);
+                s->m_chunk = new (m) Chunk{{1}, mapped};
+                s->m_next = kFirstBlock;
+                s->m_grown = mapped;
+                VAK_POISON(static_cast<char*>(m) + kFirstBlock, mapped - kFirstBlock);
+            }
+        }
+        if (s->m_chunk && s->m_next + need <= s->m_chunk->length) {
+            char* block = reinterpret_cast<char*>(s->m_chunk) + s->m_next + kHead;
+            s->m_next += need;
+            s->m_chunk->users.fetch_add(1, std::memory_order_relaxed);
+            SetHead(block, s->m_chunk);
+            VAK_UNPOISON(block, bytes);
+            return block;
+        }
+    }
+    char* block = static_cast<char*>(::operator new(need)) + kHead;
+    SetHead(block, nullptr);
+    return block;
+}
+
+void ArenaScope::Release(void* block, size_t bytes) noexcept {
+    if (!block) return;
+    Chunk* c = HeadOf(block);
+    if (!c) {
+        ::operator delete(static_cast<char*>(block) - kHead);
+        return;
+    }
+    // A block used after its release is told by the sanitizer.
+    VAK_POISON(block, bytes);
+    Drop(c);
+}
+
+bool ArenaScope::InMapping(const void* block) noexcept {
+    return block && HeadOf(block) != nullptr;
+}
+
+void ArenaScope::RefuseMappings(bool refuse) {
+    refuseMappings = refuse;
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
