@@ -147,7 +147,8 @@ void Tfrm2d::WriteStatus() {
 }
 
 void Tfrm2d::Status(const std::string& text) {
-    statusText = WithTypedValueNote(text);
+    // A change made through a property panel tells first what became of the values typed in it.
+    statusText = editMode == 1 ? WithTypedValueNote(targetKind, text) : text;
     WriteStatus();
 }
 

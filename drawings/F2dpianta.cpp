@@ -394,6 +394,8 @@ void TfrmDisPia::EditAt(int kind, int phase) {
         {&TfrmDisPia::DxfDown, &TfrmDisPia::DxfDrag, &TfrmDisPia::DxfUp},
     };
     if (kind < 0 || kind > 7 || phase < 0 || phase > 2) return;
+    // A press starts an edit of its own: what the last one said is not said again with it.
+    if (phase == 0) statusText.clear();
     if (Handler h = kHandlers[kind][phase]) (this->*h)();
 }
 
@@ -923,6 +925,7 @@ void TfrmDisPia::DxfUp() {
 
 // ---- Ctrl+click: the element under the pointer becomes its template
 
+// The element's values replace the template's: the notes on what was typed in its panel go.
 void TfrmDisPia::PickAt(int kind) {
     const IntPoint p = pickWorld;
     const size_t l = static_cast<size_t>(Level());
@@ -932,6 +935,7 @@ void TfrmDisPia::PickAt(int kind) {
         if (!PickNod(p.x, p.y, k)) return;
         nodTemplate = *nodTable.at(k - 1);
         currentNod = k;
+        ClearTypedValueNotes(kind);
         if (tbCurNod) tbCurNod->FormActivate();
         return;
     case 2:
@@ -939,6 +943,7 @@ void TfrmDisPia::PickAt(int kind) {
         if (!PickPan(p.x, p.y, k)) return;
         panTemplate = *CurrentPan(k);
         currentPan = k;
+        ClearTypedValueNotes(kind);
         if (tbCurPan) tbCurPan->FormActivate();
         return;
     case 3:
@@ -946,17 +951,20 @@ void TfrmDisPia::PickAt(int kind) {
         solTemplate = *solTables[l].at(k - 1);
         solTemplate.raises.fill(0);
         currentSol = k;
+        ClearTypedValueNotes(kind);
         if (tbCurSol) tbCurSol->FormActivate();
         return;
     case 4:
         if (!PickPan(p.x, p.y, k) || !PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre))
             return;
         aprEntryTemplate = CurrentPan(k)->aprs[static_cast<size_t>(apr - 1)];
+        ClearTypedValueNotes(kind);
         if (tbCurApn) tbCurApn->FormActivate();
         return;
     case 5:
         if (!PickTir(p.x, p.y, k)) return;
         tirTemplate = *tirTables[l].at(k - 1);
+        ClearTypedValueNotes(kind);
         if (tbCurTir) tbCurTir->FormActivate();
         return;
     case 7: {

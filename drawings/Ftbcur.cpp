@@ -18,6 +18,7 @@
 
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
+#include "model/Uelimits.h"
 #include "model/Uepan.h"
 #include "model/Uninout.h"
 #include "platform/Papp.h"
@@ -76,27 +77,31 @@ int16_t Index(const QComboBox* list) {
     return static_cast<int16_t>(std::max(0, list->currentIndex()));
 }
 
-// Leaves in the status text what becomes of the number in a box that the parsers read against
-// min..max: the reason a text that is no number is refused, or the limit a value is stored at,
-// with the decimals the box shows. A blank box, or a number within the limits, says nothing.
-void SayTyped(const QLineEdit* box, bool whole, double min, double max, int decimals) {
-    const std::string text = EditText(box);
-    double v = 0;
-    if (text.empty()) return;
-    if (!ReadTypedNumber(text, whole, v)) {
-        statusText = typedValueNote = RefusedNumberText(text, whole);
-        return;
-    }
-    const double kept = std::clamp(v, min, std::max(min, max));
-    if (kept != v)
-        statusText = typedValueNote = BroughtToLimitText(
-            LocaliseNumbers(FormatFixed(kept, decimals), LocaleDecimalSeparator()));
+// Names and units of the boxes in the notes on a typed value.
+enum : int {
+    sNodX = 61270, sPanOffset = 61272, sPanThick, sPanLayerLeft, sPanLayerRight, sPanLoad,
+    sPanPreH, sPanPreV, sSolAngle, sSolPerm, sSolVar, sAprX, sAprY, sTirDiameter, sTirXi,
+    sTirXj, sTirWidth, sTirHeight,
+    sDegrees = 61293, sMillimetres = 61295
+};
+
+// A field of a box: its name, limits in the box's units, the decimals it shows and its unit.
+TypedField Field(int name, double min, double max, int decimals, const std::string& unit) {
+    return {LoadStr(name), min, max, false, decimals, unit};
 }
+TypedField WholeField(int name, double min, double max, const std::string& unit) {
+    return {LoadStr(name), min, max, true, 0, unit};
+}
+const std::string& Centimetres() { return UnitLabel(ucCentimetre); }
 
-constexpr double kUnlimited = std::numeric_limits<double>::max();
-
-void Show(QLineEdit* edit, double value, int decimals) {
-    edit->setText(ShownNumbers(FormatFixed(value, decimals)));
+// The stored value of a number in the box's units, by its StoreCode.
+int32_t Stored(double v, StoreCode code) {
+    int32_t out = 0;
+    StoreCoded(v, code, out);
+    return out;
+}
+int16_t StoredShort(double v, StoreCode code) {
+    return static_cast<int16_t>(std::clamp<int32_t>(Stored(v, code), INT16_MIN, INT16_MAX));
 }
 
 QCheckBox* NewBox(const QString& text = {}) {
@@ -163,6 +168,67 @@ void TtbCur::Finish() {
     else PlaceBesideDrawing();
 }
 
+void TtbCur::AddNumberBox(QLineEdit* edit, std::function<TypedField()> field,
+                          std::function<double()> value, std::function<void(double)> store,
+                          std::function<bool()> editable) {
+    m_boxes.push_back({edit, std::move(field), std::move(value), std::move(store),
+                       std::move(editable), {}});
+    QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit] { StoreNumberBox(edit); });
+}
+
+void TtbCur::AddAreaLoadBox(QLineEdit* edit, int nameId, int32_t& field,
+                            std::function<double()> limit) {
+    AddNumberBox(
+        edit,
+        [nameId, limit] {
+            return Field(nameId, -limit(), limit(), AreaLoadDecimals(), AreaLoadUnitLabel());
+        },
+        [&field] { return StoredToUserAreaLoad(field); },
+        [&field](double v) { field = Stored(v, kAreaLoad); });
+}
+
+TtbCur::NumberBox* TtbCur::BoxOf(const QLineEdit* edit) {
+    for (NumberBox& b : m_boxes)
+        if (b.edit == edit) return &b;
+    return nullptr;
+}
+
+void TtbCur::ShowBox(NumberBox& b) {
+    const TypedField f = b.field();
+    b.shown = ShownNumbers(FormatFixed(b.value(), f.whole ? 0 : f.decimals));
+    b.edit->setText(b.shown);
+    // A box the template keeps by a rule of its own takes no typing, as its table's cell.
+    b.edit->setReadOnly(b.editable && !b.editable());
+}
+
+void TtbCur::ShowNumberBox(QLineEdit* edit) {
+    if (NumberBox* b = BoxOf(edit)) ShowBox(*b);
+}
+
+void TtbCur::ShowNumberBoxes() {
+    for (NumberBox& b : m_boxes) ShowBox(b);
+}
+
+void TtbCur::StoreNumberBox(QLineEdit* edit) {
+    NumberBox* b = BoxOf(edit);
+    if (!b) return;
+    // A box still showing what the template keeps has nothing to store: a value shown rounded
+    // is never stored back rounded.
+    if (b->edit->text() != b->shown && (!b->editable || b->editable())) {
+        double v = 0;
+        std::string note;
+        if (ReadTypedField(b->field(), EditText(b->edit), LocaleDecimalSeparator(), v, note) !=
+            TypedRead::Refused)
+            b->store(v);
+        SetTypedValueNote(m_c.target, static_cast<int>(b - m_boxes.data()), note);
+    }
+    ShowBox(*b);
+}
+
+void TtbCur::StoreNumberBoxes() {
+    for (NumberBox& b : m_boxes) StoreNumberBox(b.edit);
+}
+
 void TtbCur::PlaceBesideDrawing() {
     QMdiArea* frame = MdiFrame();
     QMdiSubWindow* drawing = frame ? frame->currentSubWindow() : nullptr;
@@ -215,6 +281,17 @@ TtbCurNod::TtbCurNod()
     : TtbCur({23790, 23790, 23791, 5301, 1, false}), EditX(new QLineEdit), EditY(new QLineEdit),
       ChkBoxX(NewBox()), ChkBoxY(NewBox()), ChkBoxMur(NewBox(WindowStr(23796))) {
     Register(&tbCurNod, this);
+    for (int i = 0; i < 2; ++i) {
+        int32_t& field = i == 0 ? nodTemplate.x : nodTemplate.y;
+        AddNumberBox(
+            i == 0 ? EditX : EditY,
+            [i] {
+                const double lim = MToUserLengthM(kNodMaxCoordinate);
+                return Field(sNodX + i, -lim, lim, 2, UnitLabel(ucMetre));
+            },
+            [&field] { return StoredToUserLengthM(field); },
+            [&field](double v) { field = Stored(v, kMetres); });
+    }
     auto* coords = new QGroupBox(WindowStr(23792));
     auto* g = new QGridLayout(coords);
     g->addWidget(new QLabel(WindowStr(23793)), 0, 0);
@@ -243,18 +320,9 @@ void TtbCurNod::ResetApplyBoxes() {
     ChkBoxMur->setChecked(false);
 }
 
-void TtbCurNod::LoadControls() {
-    Show(EditX, StoredToUserLengthM(nodTemplate.x), 2);
-    Show(EditY, StoredToUserLengthM(nodTemplate.y), 2);
-}
+void TtbCurNod::LoadControls() { ShowNumberBoxes(); }
 
-void TtbCurNod::StoreControls() {
-    const double lim = MToUserLengthM(9999);
-    SayTyped(EditX, false, -lim, lim, 2);
-    SayTyped(EditY, false, -lim, lim, 2);
-    ParseCodedToInt(nodTemplate.x, EditText(EditX), kMetres, -lim, lim);
-    ParseCodedToInt(nodTemplate.y, EditText(EditY), kMetres, -lim, lim);
-}
+void TtbCurNod::StoreControls() { StoreNumberBoxes(); }
 
 void TtbCur::StoreForAChange() {
     statusText.clear();
@@ -272,16 +340,50 @@ TtbCurPan::TtbCurPan()
     : TtbCur({23800, 23800, 23801, 5302, 2, true}), CmbTi(NewList(23811, 3)), CmbMu(new QComboBox),
       CmbFf(NewList(23815, 7)), CmbCo(new QComboBox),
       CmbFfc(NewList({23798, 23799, 23802, 23826, 23827})), CmbTrip(new QComboBox),
-      CmbTiz(NewList(30560, 7)), EditDf(NewExitEdit(this, [this] { EditDfExit(); })),
-      EditSp(NewExitEdit(this, [this] { EditSpExit(); })),
-      EditSps(NewExitEdit(this, [this] { EditSpsExit(); })),
-      EditSpd(NewExitEdit(this, [this] { EditSpdExit(); })), EditCp(new QLineEdit),
+      CmbTiz(NewList(30560, 7)), EditDf(new QLineEdit), EditSp(new QLineEdit),
+      EditSps(new QLineEdit), EditSpd(new QLineEdit), EditCp(new QLineEdit),
       EditPo(new QLineEdit), EditPv(new QLineEdit), UpDf(NewArrow(Qt::UpArrow)),
       DownDf(NewArrow(Qt::DownArrow)), UpSp(NewArrow(Qt::UpArrow)), DownSp(NewArrow(Qt::DownArrow)),
       ChkTi(NewBox()), ChkMu(NewBox()), ChkFf(NewBox()), ChkDf(NewBox()), ChkSp(NewBox()),
       ChkCo(NewBox()), ChkFfc(NewBox()), ChkTrip(NewBox()), ChkSps(NewBox()), ChkSpd(NewBox()),
       ChkTiz(NewBox()), ChkCp(NewBox()), ChkPo(NewBox()), ChkPv(NewBox()) {
     Register(&tbCurPan, this);
+    PanRec& t = panTemplate;
+    auto cm = [](int name, double min, double max) {
+        return [=] { return Field(name, min, max, 1, Centimetres()); };
+    };
+    AddNumberBox(
+        EditDf, cm(sPanOffset, -MToUserLengthCm(kPanMaxOffset), MToUserLengthCm(kPanMaxOffset)),
+        [&t] { return StoredToUserLengthCm(t.axisOffset); },
+        [&t](double v) { t.axisOffset = StoredShort(v, kCentimetres); },
+        [&t] { return t.fixedEdge == kFixedLineAssigned; });
+    AddNumberBox(
+        EditSp, cm(sPanThick, kPanMinThickness, kPanMaxThickness),
+        [&t] { return StoredToUserLengthCm(t.coreThick); },
+        [&t](double v) {
+            t.coreThick = StoredShort(v, kCentimetres);
+            UpdatePanDerived(&t);
+        },
+        // A beam is as thick as its type.
+        [&t] { return t.kind != pkBeam; });
+    for (int i = 0; i < 2; ++i) {
+        int16_t& layer = i == 0 ? t.layerLeft : t.layerRight;
+        AddNumberBox(
+            i == 0 ? EditSps : EditSpd, cm(sPanLayerLeft + i, 0, MToUserLengthCm(kPanMaxLayer)),
+            [&layer] { return StoredToUserLengthCm(layer); },
+            [&layer](double v) { layer = StoredShort(v, kCentimetres); });
+    }
+    AddNumberBox(
+        EditCp,
+        [] {
+            const double lim = KgfPerMToUserLineLoad(kPanMaxLineLoad);
+            return Field(sPanLoad, -lim, lim, LineLoadDecimals(), LineLoadUnitLabel());
+        },
+        [&t] { return StoredToUserLineLoad(t.lineLoad); },
+        [&t](double v) { t.lineLoad = Stored(v, kLineLoad); });
+    const auto pretension = [] { return KgfPerCm2ToUserAreaLoad(kPanMaxPretension); };
+    AddAreaLoadBox(EditPo, sPanPreH, t.pretensionH, pretension);
+    AddAreaLoadBox(EditPv, sPanPreV, t.pretensionV, pretension);
     QGridLayout* g = Grid();
     g->addWidget(Group(23810, {CmbTi, ChkTi, CmbMu, ChkMu}), 0, 0, 1, 2);
     g->addWidget(Group(23814, {CmbFf, ChkFf}), 1, 0);
@@ -345,44 +447,21 @@ void TtbCurPan::LoadControls() {
     else
         FillNames(CmbMu, murTable, t.type);
     SetIndex(CmbFf, t.fixedEdge);
-    Show(EditDf, StoredToUserLengthCm(t.axisOffset), 1);
-    Show(EditSp, StoredToUserLengthCm(t.coreThick), 1);
     FillNames(CmbCo, corTable, t.corType);
     SetIndex(CmbFfc, t.corAlign);
     FillNames(CmbTrip, ripTable, t.ripType);
-    Show(EditSps, StoredToUserLengthCm(t.layerLeft), 1);
-    Show(EditSpd, StoredToUserLengthCm(t.layerRight), 1);
     SetIndex(CmbTiz, t.injection);
-    Show(EditCp, StoredToUserLineLoad(t.lineLoad), LineLoadDecimals());
-    Show(EditPo, StoredToUserAreaLoad(t.pretensionH), AreaLoadDecimals());
-    Show(EditPv, StoredToUserAreaLoad(t.pretensionV), AreaLoadDecimals());
+    ShowNumberBoxes();
     m_loading = false;
 }
 
 void TtbCurPan::AfterActivate() {
-    EditSpExit();
-    EditSpsExit();
-    EditSpdExit();
+    // The derived values follow the thicknesses the template holds.
+    UpdatePanDerived(&panTemplate);
     CmbTripChange();
 }
 
-void TtbCurPan::StoreControls() {
-    EditDfExit();
-    EditSpExit();
-    EditSpsExit();
-    EditSpdExit();
-    PanRec& t = panTemplate;
-    const double line = KgfPerMToUserLineLoad(99999), pre = KgfPerCm2ToUserAreaLoad(99);
-    SayTyped(EditCp, false, -line, line, 1);
-    SayTyped(EditPo, false, -pre, pre, 1);
-    SayTyped(EditPv, false, -pre, pre, 1);
-    if (ParseCodedToInt(t.lineLoad, EditText(EditCp), kLineLoad, -line, line))
-        Show(EditCp, StoredToUserLineLoad(t.lineLoad), 1);
-    if (ParseCodedToInt(t.pretensionH, EditText(EditPo), kAreaLoad, -pre, pre))
-        Show(EditPo, StoredToUserAreaLoad(t.pretensionH), 1);
-    if (ParseCodedToInt(t.pretensionV, EditText(EditPv), kAreaLoad, -pre, pre))
-        Show(EditPv, StoredToUserAreaLoad(t.pretensionV), 1);
-}
+void TtbCurPan::StoreControls() { StoreNumberBoxes(); }
 
 void TtbCurPan::ApplyToPan(int k, int level) {
     StoreForAChange();
@@ -434,41 +513,16 @@ void TtbCurPan::UpDownDfClick(bool up) {
     if (panTemplate.fixedEdge != kFixedLineAssigned) return;
     const int v = std::clamp(panTemplate.axisOffset + (up ? 5 : -5), -9000, 9000);
     panTemplate.axisOffset = static_cast<int16_t>(v);
-    Show(EditDf, StoredToUserLengthCm(panTemplate.axisOffset), 1);
+    ShowNumberBox(EditDf);
 }
 
 void TtbCurPan::UpDownSpClick(bool up) {
     if (panTemplate.kind == pkBeam) return;
+    // A thickness typed and not yet stored is the one the arrows step from.
+    StoreNumberBox(EditSp);
     panTemplate.coreThick = CoreThickStep(panTemplate.coreThick, up);
-    Show(EditSp, StoredToUserLengthCm(panTemplate.coreThick), 1);
-}
-
-void TtbCurPan::EditSpExit() {
-    if (panTemplate.kind == pkBeam) return;
-    SayTyped(EditSp, false, 0, MToUserLengthCm(9), 1);
-    ParseCodedToShort(panTemplate.coreThick, EditText(EditSp), kCentimetres, 0, MToUserLengthCm(9));
     UpdatePanDerived(&panTemplate);
-}
-
-void TtbCurPan::EditSpsExit() {
-    SayTyped(EditSps, false, 0, MToUserLengthCm(9), 1);
-    ParseCodedToShort(panTemplate.layerLeft, EditText(EditSps), kCentimetres, 0,
-                      MToUserLengthCm(9));
-}
-
-void TtbCurPan::EditSpdExit() {
-    SayTyped(EditSpd, false, 0, MToUserLengthCm(9), 1);
-    ParseCodedToShort(panTemplate.layerRight, EditText(EditSpd), kCentimetres, 0,
-                      MToUserLengthCm(9));
-}
-
-void TtbCurPan::EditDfExit() {
-    if (panTemplate.fixedEdge == kFixedLineAssigned) {
-        const double lim = MToUserLengthCm(9);
-        SayTyped(EditDf, false, -lim, lim, 1);
-        ParseCodedToShort(panTemplate.axisOffset, EditText(EditDf), kCentimetres, -lim, lim);
-    }
-    update();
+    ShowNumberBox(EditSp);
 }
 
 void TtbCurPan::CmbTripChange() {
@@ -476,8 +530,8 @@ void TtbCurPan::CmbTripChange() {
     const bool tick = SetRipThicknesses(panTemplate, ChkTrip->isChecked());
     ChkSps->setChecked(tick);
     ChkSpd->setChecked(tick);
-    Show(EditSps, StoredToUserLengthCm(panTemplate.layerLeft), 1);
-    Show(EditSpd, StoredToUserLengthCm(panTemplate.layerRight), 1);
+    ShowNumberBox(EditSps);
+    ShowNumberBox(EditSpd);
 }
 
 void TtbCurPan::ChkTripClick() {
@@ -497,6 +551,14 @@ TtbCurSol::TtbCurSol()
       ChkBoxCp(NewBox()), ChkBoxCa(NewBox()), UpAlfa(NewArrow(Qt::UpArrow)),
       DownAlfa(NewArrow(Qt::DownArrow)) {
     Register(&tbCurSol, this);
+    SolRec& t = solTemplate;
+    AddNumberBox(
+        EditAlfa, [] { return WholeField(sSolAngle, -kSolMaxAngle, kSolMaxAngle, LoadStr(sDegrees)); },
+        [&t] { return double(t.joistAngle); },
+        [&t](double v) { t.joistAngle = static_cast<int16_t>(v); });
+    const auto surcharge = [] { return KgfPerM2ToUserAreaLoad(kSolMaxSurcharge); };
+    AddAreaLoadBox(EditCp, sSolPerm, t.permLoad, surcharge);
+    AddAreaLoadBox(EditCa, sSolVar, t.varLoad, surcharge);
     AttachStepArrows(this, UpAlfa, DownAlfa, EditAlfa, 0, 90);
     Grid()->addWidget(Group(23910, {BoxTi, ChkBoxTi}), 0, 0);
     Grid()->addWidget(Group(23911, {EditAlfa, UpAlfa, DownAlfa, ChkBoxAlfa}), 1, 0);
@@ -513,20 +575,10 @@ void TtbCurSol::ResetApplyBoxes() {
 
 void TtbCurSol::LoadControls() {
     FillNames(BoxTi, impTable, solTemplate.impType);
-    EditAlfa->setText(QString::number(solTemplate.joistAngle));
-    Show(EditCp, StoredToUserAreaLoad(solTemplate.permLoad), 1);
-    Show(EditCa, StoredToUserAreaLoad(solTemplate.varLoad), 1);
+    ShowNumberBoxes();
 }
 
-void TtbCurSol::StoreControls() {
-    const double lim = KgfPerM2ToUserAreaLoad(99999);
-    SayTyped(EditAlfa, true, -360, 360, 0);
-    SayTyped(EditCp, false, -lim, lim, 1);
-    SayTyped(EditCa, false, -lim, lim, 1);
-    ParseShortClamped(solTemplate.joistAngle, EditText(EditAlfa), -360, 360);
-    ParseCodedToInt(solTemplate.permLoad, EditText(EditCp), kAreaLoad, -lim, lim);
-    ParseCodedToInt(solTemplate.varLoad, EditText(EditCa), kAreaLoad, -lim, lim);
-}
+void TtbCurSol::StoreControls() { StoreNumberBoxes(); }
 
 void TtbCurSol::ApplyToSol(int k, int level) {
     StoreForAChange();
@@ -542,6 +594,18 @@ TtbCurApn::TtbCurApn()
       BoxFilo(NewList({23798, 23799, 23802})), EditX(new QLineEdit), EditY(new QLineEdit),
       ChkBoxTi(NewBox()), ChkBoxFf(NewBox()), ChkBoxX(NewBox()), ChkBoxY(NewBox()) {
     Register(&tbCurApn, this);
+    AprEntry& t = aprEntryTemplate;
+    // The abscissa is shown from the first node of the current panel, as in its table.
+    AddNumberBox(
+        EditX, [] { return Field(sAprX, 0, kAprMaxAbscissa, 1, Centimetres()); },
+        [&t] { return StoredToUserLengthCm(AprAbscissaShown(currentPan, Level(), t.centre)); },
+        [&t](double v) {
+            t.centre = AprAbscissaStored(currentPan, Level(), Stored(v, kCentimetres));
+        });
+    AddNumberBox(
+        EditY, [] { return Field(sAprY, -kAprMaxSill, kAprMaxSill, 1, Centimetres()); },
+        [&t] { return StoredToUserLengthCm(t.sill); },
+        [&t](double v) { t.sill = Stored(v, kCentimetres); });
     Grid()->addWidget(Group(23784, {BoxApr, ChkBoxTi}), 0, 0);
     Grid()->addWidget(Group(23785, {BoxFilo, ChkBoxFf}), 1, 0);
     auto* place = new QGroupBox(WindowStr(23786));
@@ -575,22 +639,10 @@ void TtbCurApn::LoadControls() {
         FillNames(BoxApr, aprTable, aprEntryTemplate.aprType);
     }
     SetIndex(BoxFilo, aprEntryTemplate.aprEdge);
-    Show(EditX,
-         StoredToUserLengthCm(AprAbscissaShown(currentPan, Level(), aprEntryTemplate.centre)), 1);
-    Show(EditY, StoredToUserLengthCm(aprEntryTemplate.sill), 1);
+    ShowNumberBoxes();
 }
 
-void TtbCurApn::StoreControls() {
-    const double lim = MToUserLengthCm(999);
-    SayTyped(EditX, false, -lim, lim, 1);
-    SayTyped(EditY, false, -lim, lim, 1);
-    int32_t shown = AprAbscissaShown(currentPan, Level(), aprEntryTemplate.centre);
-    if (ParseCodedToInt(shown, EditText(EditX), kCentimetres, -lim, lim))
-        aprEntryTemplate.centre = AprAbscissaStored(currentPan, Level(), shown);
-    ParseCodedToInt(aprEntryTemplate.sill, EditText(EditY), kCentimetres, -lim, lim);
-    // Shows the values as stored.
-    LoadControls();
-}
+void TtbCurApn::StoreControls() { StoreNumberBoxes(); }
 
 int TtbCurApn::ApplyToApr(int k, int j) {
     StoreForAChange();
@@ -611,33 +663,37 @@ void TtbCurApn::OnClose() {
 
 TtbCurTir::TtbCurTir()
     : TtbCur({24000, 24000, 24001, 5305, 5, false}), ComboFe(NewList(24021, 6)),
-      ComboAn(NewList(24030, 2)), EditDf(NewExitEdit(this,
-                                                     [this] {
-                                                         SayTyped(EditDf, true, 0, 32, 0);
-                                                         ParseIntClamped(tirTemplate.diameter,
-                                                                         EditText(EditDf), 0, 32);
-                                                         EditDf->setText(QString::number(
-                                                             tirTemplate.diameter));
-                                                     })),
-      EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
+      ComboAn(NewList(24030, 2)), EditDf(new QLineEdit), EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
       ChkFe(NewBox()), ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()),
       ChkB(NewBox()), ChkH(NewBox()), UpXi(NewArrow(Qt::UpArrow)), DownXi(NewArrow(Qt::DownArrow)) {
     Register(&tbCurTir, this);
-    AttachStepArrows(this, UpXi, DownXi, EditXi, 0, 999);
-    // The single boxes store what is typed at once, in centimetres, without limits.
-    auto storeCm = [this](QLineEdit* edit, int32_t& field) {
-        QObject::connect(edit, &QLineEdit::editingFinished, this, [edit, &field] {
-            double v = 0;
-            SayTyped(edit, false, -kUnlimited, kUnlimited, 0);
-            // A refused text gives way to the value kept.
-            if (ReadTypedNumber(EditText(edit), false, v)) field = UserLengthCmToStored(v);
-            else Show(edit, StoredToUserLengthCm(field), 0);
-        });
+    TirRec& t = tirTemplate;
+    AddNumberBox(
+        EditDf,
+        [] {
+            return WholeField(sTirDiameter, kTirMinDiameter, kTirMaxDiameter,
+                              LoadStr(sMillimetres));
+        },
+        [&t] { return double(t.diameter); }, [&t](double v) { t.diameter = static_cast<int32_t>(v); });
+    auto cm = [](int name, double min, double max) {
+        return [=] { return Field(name, min, max, 0, Centimetres()); };
     };
-    storeCm(EditXi, tirTemplate.abscissas[0]);
-    storeCm(EditXj, tirTemplate.abscissas[1]);
-    storeCm(EditB, tirTemplate.anchorWidth);
-    storeCm(EditH, tirTemplate.anchorHeight);
+    for (int i = 0; i < 2; ++i) {
+        int32_t& abscissa = t.abscissas[static_cast<size_t>(i)];
+        AddNumberBox(
+            i == 0 ? EditXi : EditXj,
+            cm(sTirXi + i, -MToUserLengthCm(kTirMaxAbscissa), MToUserLengthCm(kTirMaxAbscissa)),
+            [&abscissa] { return StoredToUserLengthCm(abscissa); },
+            [&abscissa](double v) { abscissa = Stored(v, kCentimetres); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        int32_t& side = i == 0 ? t.anchorWidth : t.anchorHeight;
+        AddNumberBox(
+            i == 0 ? EditB : EditH, cm(sTirWidth + i, 0, MToUserLengthCm(kTirMaxAnchor)),
+            [&side] { return StoredToUserLengthCm(side); },
+            [&side](double v) { side = Stored(v, kCentimetres); });
+    }
+    AttachStepArrows(this, UpXi, DownXi, EditXi, 0, 999);
     Grid()->addWidget(Group(24020, {ComboFe, ChkFe, EditDf, ChkDf}), 0, 0);
     Grid()->addWidget(Group(24027, {EditXi, UpXi, DownXi, ChkXi}), 1, 0);
     Grid()->addWidget(Group(24028, {EditXj, ChkXj}), 2, 0);
@@ -661,30 +717,10 @@ void TtbCurTir::ResetApplyBoxes() {
 void TtbCurTir::LoadControls() {
     SetIndex(ComboFe, tirTemplate.steelType);
     SetIndex(ComboAn, tirTemplate.anchorType);
-    EditDf->setText(QString::number(tirTemplate.diameter));
-    Show(EditXi, StoredToUserLengthCm(tirTemplate.abscissas[0]), 0);
-    Show(EditXj, StoredToUserLengthCm(tirTemplate.abscissas[1]), 0);
-    Show(EditB, StoredToUserLengthCm(tirTemplate.anchorWidth), 0);
-    Show(EditH, StoredToUserLengthCm(tirTemplate.anchorHeight), 0);
+    ShowNumberBoxes();
 }
 
-void TtbCurTir::StoreControls() {
-    TirRec& t = tirTemplate;
-    const double pos = MToUserLengthCm(99), size = MToUserLengthCm(9);
-    SayTyped(EditDf, true, 0, 32, 0);
-    SayTyped(EditXi, false, -pos, pos, 0);
-    SayTyped(EditXj, false, -pos, pos, 0);
-    SayTyped(EditB, false, 0, size, 0);
-    SayTyped(EditH, false, 0, size, 0);
-    ParseIntClamped(t.diameter, EditText(EditDf), 0, 32);
-    ParseCodedToInt(t.abscissas[0], EditText(EditXi), kCentimetres, -pos, pos);
-    ParseCodedToInt(t.abscissas[1], EditText(EditXj), kCentimetres, -pos, pos);
-    ParseCodedToInt(t.anchorWidth, EditText(EditB), kCentimetres, 0, size);
-    ParseCodedToInt(t.anchorHeight, EditText(EditH), kCentimetres, 0, size);
-    // The boxes show what the template keeps: a value brought to its limit, or the value kept
-    // for a refused text.
-    LoadControls();
-}
+void TtbCurTir::StoreControls() { StoreNumberBoxes(); }
 
 void TtbCurTir::ApplyToTir(int k, int level) {
     StoreForAChange();

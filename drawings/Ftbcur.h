@@ -2,7 +2,12 @@
 // The current-element property panels: five small tool windows, each editing the template of
 // the next node, panel, floor, opening or tie the plan editor inserts (insert mode) or applying
 // its ticked fields to the element clicked in the plan (modify mode).
+#include <QString>
+#include <functional>
+#include <vector>
+
 #include "drawings/Utbcur.h"
+#include "model/Uninout.h"
 #include "platform/Pform.h"
 
 class QCheckBox;
@@ -59,10 +64,42 @@ protected:
     // Sizes the window and applies the initial reset; the subclass calls it once built.
     void Finish();
 
+    // A number box of the panel: the field its notes tell it by (its name, its limits in the
+    // box's units, the decimals it shows, its unit), the template's value it shows, how a value
+    // typed is stored into the template, and whether the box takes typing at all now. The
+    // limits are those of the table that edits the same field.
+    struct NumberBox {
+        QLineEdit* edit = nullptr;
+        std::function<TypedField()> field;
+        std::function<double()> value;
+        std::function<void(double)> store;
+        std::function<bool()> editable;
+        QString shown; // the text the box was last given
+    };
+    // Registers a box, which stores what is typed in it when Enter is pressed or it is left.
+    void AddNumberBox(QLineEdit* edit, std::function<TypedField()> field,
+                      std::function<double()> value, std::function<void(double)> store,
+                      std::function<bool()> editable = {});
+    // A box of a signed area load, stored in kgf/m2, within -limit() .. limit() displayed.
+    void AddAreaLoadBox(QLineEdit* edit, int nameId, int32_t& field,
+                        std::function<double()> limit);
+    // The boxes show the template's values (one box, or all).
+    void ShowNumberBox(QLineEdit* edit);
+    void ShowNumberBoxes();
+    // What the user typed into the boxes goes into the template, each box read as a table cell
+    // is read (an emptied box is 0); the boxes then show what the template keeps. What became of
+    // a value refused or brought to a limit waits, by its box, for the change that applies the
+    // template (WithTypedValueNote).
+    void StoreNumberBox(QLineEdit* edit);
+    void StoreNumberBoxes();
+
 private:
     void Build();
+    NumberBox* BoxOf(const QLineEdit* edit);
+    void ShowBox(NumberBox& box);
     Captions m_c;
     class QGridLayout* m_grid = nullptr;
+    std::vector<NumberBox> m_boxes;
 };
 
 class TtbCurNod : public TtbCur {
@@ -95,10 +132,6 @@ public:
     void ChkDfClick();
     void UpDownDfClick(bool up);
     void UpDownSpClick(bool up);
-    void EditSpExit();
-    void EditSpsExit();
-    void EditSpdExit();
-    void EditDfExit();
     void CmbTripChange();
     void ChkTripClick();
 

@@ -188,7 +188,11 @@ void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QSt
     if (result.status == CellCommit::NotANumber) {
         const ColumnDesc* d = Desc(column);
         const int text = d && d->kind == ckInteger ? kNotAWholeNumber : kNotANumber;
-        MessageOk(LoadStr(kErrorCaption), FillText(LoadStr(text), {ToCp1252(given)}),
+        // A paste of nothing is told as the status says it: there was no text to read.
+        const size_t start = statusText.find_first_not_of(' ');
+        const std::string said = start == std::string::npos ? "" : statusText.substr(start);
+        MessageOk(LoadStr(kErrorCaption),
+                  given.trimmed().isEmpty() ? said : FillText(LoadStr(text), {ToCp1252(given)}),
                   Host::Icon::Error);
     }
     // A record made by typing into the placeholder row of an empty table, or one the edit

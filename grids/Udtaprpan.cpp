@@ -4,6 +4,7 @@
 
 #include "grids/Udtlevelrows.h"
 #include "model/Ucatalog.h"
+#include "model/Uelimits.h"
 #include "model/Uepan.h"
 #include "model/Umur.h"
 #include "model/Uninout.h"
@@ -14,10 +15,11 @@ namespace {
 constexpr int kAprTitleOfPanel = 20601, kAprTitle = 20602;
 constexpr int kRinTitleOfLevel = 20501, kRinTitle = 20502;
 constexpr int kAprEdges = 3, kInjections = 7;
+constexpr int kAprWouldNotFit = 61215;
 constexpr StoreCode kHundredths = 1, kCmToMm = 17;
-constexpr double kMaxLayer = 9;           // m
+constexpr double kMaxLayer = kPanMaxLayer; // m
 constexpr double kMaxOwnStrength = 999;   // kgf/cm2
-constexpr double kMaxOwnModulus = 999999; // displayed stress unit
+constexpr double kMinOwnModulus = 1, kMaxOwnModulus = 999999; // kgf/cm2
 constexpr double kMaxFactor = 20;
 constexpr int32_t kPlasterLayer = 30; // mm, both faces of a reinforced plaster
 // Strengths of existing masonry are shown as mean values: the own value over 0.7.
@@ -27,8 +29,8 @@ enum AprColumn { acIndex, acAbscissa, acSill, acType, acEdge };
 
 const std::array<ColumnDesc, 5> kAprColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 2, nullptr},
-    {ckReal, ucCentimetre, 42, 0, 9999, 1, 0, 1, nullptr},
-    {ckReal, ucCentimetre, 42, -999, 999, 1, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 42, 0, kAprMaxAbscissa, 1, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 42, -kAprMaxSill, kAprMaxSill, 1, 0, 1, nullptr},
     {ckList, 15, 140, 0, 0, 0, 0, 1, nullptr},
     {ckList, 15, 56, 0, 0, 0, 0, 1, nullptr},
 }};
@@ -230,11 +232,15 @@ int AprPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
     default:
         break;
     }
-    // An opening that would not fit is refused: the cell reloads with its old value.
-    if (depth > 0 && AprFitsInPan(&copy, currentPan, row + 1, TableLevel())) {
-        if (AprEntry* target = OpeningAt(row)) *target = copy;
-        NotifyDataChanged(ccPan, depth);
+    // An opening that would not fit is refused, with the reason: the cell reloads with its old
+    // value.
+    if (depth == 0) return 0;
+    if (!AprFitsInPan(&copy, currentPan, row + 1, TableLevel())) {
+        statusText = LoadStr(kAprWouldNotFit);
+        return 0;
     }
+    if (AprEntry* target = OpeningAt(row)) *target = copy;
+    NotifyDataChanged(ccPan, depth);
     return 0;
 }
 
@@ -283,7 +289,7 @@ void TdtRinPan::PrepareColumns() {
         SetLimits(c, 0, KgfPerCm2ToUserStress(kMaxOwnStrength));
     }
     for (int c : {rcOwnE, rcOwnG})
-        SetLimits(c, 1, kMaxOwnModulus);
+        SetLimits(c, KgfPerCm2ToUserStress(kMinOwnModulus), KgfPerCm2ToUserStress(kMaxOwnModulus));
 }
 
 void TdtRinPan::GetCell(int column, int row, bool& alert, CellValue& value) {
@@ -395,7 +401,9 @@ int RinPanGridRules::SetMechanics(PanRec& p, int column, const std::string& text
     case rcOwnE:
     case rcOwnG:
         // Shown in the stress unit from hundredths of kgf/cm2.
-        if (!ParseScaledToInt(p.*k.own, text, 1, kMaxOwnModulus, 100.0 / KgfPerCm2ToUserStress(1)))
+        if (!ParseScaledToInt(p.*k.own, text, KgfPerCm2ToUserStress(kMinOwnModulus),
+                              KgfPerCm2ToUserStress(kMaxOwnModulus),
+                              100.0 / KgfPerCm2ToUserStress(1)))
             return 0;
         break;
     default:
@@ -443,6 +451,12 @@ int RinPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         NotifyDataChanged(ccPan, depth);
     }
     return CheckRow(row);
+}
+
+bool RinPanGridRules::CellLocked(int column, int row) const {
+    // The factors name the panel's own values, which are typed only once they are locked.
+    const PanRec* p = PanOfRow(row);
+    return p && !p->lockMech && column >= rcFactorF && column <= rcFactorG;
 }
 
 int RinPanGridRules::CheckRow(int row) {

@@ -39,6 +39,7 @@ public:
     RinPanGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
+    bool CellLocked(int column, int row) const override;
 
 private:
     // Column 1: the strengthening type and the layers it brings; the change depth.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr double kMaxArea = 320000;
 constexpr double kMaxStrength = 40000, kMaxPretension = 20000; // kgf/cm2
 
 enum { amName = 1, amSteel, amEndBars, amVerticalBars, amHorizontalBars, amMinV, amMinH };
+constexpr int kBarsWord = 61212; // "numero di barre", "diametro [mm]", "passo [cm]"
 
 const std::array<ColumnDesc, 8> kArmColumns = {{{ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr},
                                                 {ckText, kNoUnit, 70, 0, 0, 0, 0, 0, nullptr},
@@ -144,15 +146,15 @@ std::string BarGroupText(const BarGroup& bars) {
            std::to_string(bars[2]);
 }
 
-bool ParseBarGroup(BarGroup& bars, const std::string& text) {
-    BarGroup read = bars;
-    ParseIntList(text, read.data(), 3);
-    static constexpr int16_t kMin[3] = {1, 5, 10}, kMax[3] = {512, 32, 700};
+bool ParseBarGroup(BarGroup& bars, const std::string& text, std::string& refusal) {
+    refusal.clear();
+    const std::vector<WholePart> parts = {
+        {LoadStr(kBarsWord), 1, 512}, {LoadStr(kBarsWord + 1), 5, 32}, {LoadStr(kBarsWord + 2), 10, 700}};
+    std::vector<int> read;
+    // The diameter sign (either case), the slash and blanks part the three numbers.
+    if (!ReadWholeParts(text, " \t\xF8\xD8/", parts, read, refusal)) return false;
     bool changed = false;
-    for (size_t i = 0; i < 3; ++i) {
-        const int16_t v = std::clamp(read[i], kMin[i], kMax[i]);
-        changed |= SetShortIfChanged(bars[i], v);
-    }
+    for (size_t i = 0; i < 3; ++i) changed |= SetShortIfChanged(bars[i], static_cast<int16_t>(read[i]));
     return changed;
 }
 
@@ -189,8 +191,12 @@ void TdtArm::RecordCell(int column, const ArmRec& r, CellValue& value) {
 int ArmGridRules::Edit(int column, int row, ArmRec& p, const CellValue& value) {
     if (column == amName) return SetCatalogName(p.name, value);
     if (row == 0) return 0; // the first type reinforces nothing
-    if (BarGroup ArmRec::*bars = BarsOf(column))
-        return ParseBarGroup(p.*bars, ValueText(value)) ? cdModel : 0;
+    if (BarGroup ArmRec::*bars = BarsOf(column)) {
+        std::string refusal;
+        const bool changed = ParseBarGroup(p.*bars, ValueText(value), refusal);
+        if (!refusal.empty()) statusText = RefusedListText(refusal);
+        return changed ? cdModel : 0;
+    }
     switch (column) {
     case amSteel:
         // The steel's design strength enters the strengths of reinforced masonry.
@@ -298,6 +304,11 @@ void TdtRip::RecordCell(int column, const RipRec& r, CellValue& value) {
     default:
         break;
     }
+}
+
+bool RipGridRules::CellLocked(int column, int row) const {
+    const RipRec* r = ripTable.at(row);
+    return column == rpArea && r && r->ripKind == rkPlaster;
 }
 
 int RipGridRules::Edit(int column, int row, RipRec& p, const CellValue& value) {

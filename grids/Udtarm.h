@@ -33,9 +33,10 @@ template <> struct CatalogTraits<TrvRec> {
 
 // A bar group as the cell shows it: 4 bars of 12 mm every 20 cm read "4ø12/20".
 std::string BarGroupText(const BarGroup& bars);
-// The first three runs of digits of a text, clamped to 1..512 bars, 5..32 mm and 10..700 cm;
-// missing runs keep the group's values. True when the group changed.
-bool ParseBarGroup(BarGroup& bars, const std::string& text);
+// A bar group typed as the cell shows it ("4ø12/20") or as three numbers between blanks, read
+// whole: three whole numbers within 1..512 bars, 5..32 mm and 10..700 cm. Any other text is
+// refused, the reason left in refusal and the group as it was. True when the group changed.
+bool ParseBarGroup(BarGroup& bars, const std::string& text, std::string& refusal);
 
 class TdtArm : public CatalogData<ArmRec> {
 public:
@@ -63,6 +64,10 @@ protected:
 };
 
 class RipGridRules : public FixedFirstCatalogRules<RipRec> {
+public:
+    // A reinforced plaster's bar area follows its mesh.
+    bool CellLocked(int column, int row) const override;
+
 protected:
     int Edit(int column, int row, RipRec& p, const CellValue& value) override;
 };

@@ -319,6 +319,10 @@ int CombGridRules::SetCellValue(int column, int row, const CellValue& value) {
     return 0;
 }
 
+bool CombGridRules::CellLocked(int column, int row) const {
+    return column == ccSeismic && row == 0;
+}
+
 bool CombGridRules::PastesInto(int column) const {
     return column == ccName || column == ccLimitStates;
 }

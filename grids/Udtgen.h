@@ -47,6 +47,8 @@ public:
     int SetCellValue(int column, int row, const CellValue& value) override;
     // The names and the limit states, shown read-only, change through a paste.
     bool PastesInto(int column) const override;
+    // The first combination has no seismic action.
+    bool CellLocked(int column, int row) const override;
     int CurrentRow() const override { return 1; }
     int RowCount() const override;
     std::string Title() const override;

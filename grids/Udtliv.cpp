@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTitle = 20101;
 constexpr int kQuestionCaption = 20140;
+constexpr int kHeightKept = 61216;
 constexpr int kRaisesQuestion = 20141;
 constexpr int kOpeningsQuestion = 20142;
 constexpr int kFoundationRefused = 20143;
@@ -152,7 +153,11 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
         const int16_t fit = CheckLivHeight(h);
         if (fit != 0) {
             const int question = fit == 1 ? kRaisesQuestion : kOpeningsQuestion;
-            if (!host().AskYesNo(LoadStr(kQuestionCaption), LoadStr(question))) break;
+            if (!host().AskYesNo(LoadStr(kQuestionCaption), LoadStr(question))) {
+                declined = true;
+                statusText = LoadStr(kHeightKept);
+                break;
+            }
         }
         SetLivHeight(l, h);
         depth = cdTopology;

@@ -15,7 +15,7 @@ constexpr StoreCode kStress = 23;
 constexpr int kConcrete = 17; // "In c.a.": none of the masonry properties apply
 
 // The input limits, each held by its column and kept by its edit.
-constexpr double kMaxUnitWeight = 9999;                   // kgf/m3
+constexpr double kMinUnitWeight = 1, kMaxUnitWeight = 9999; // kgf/m3
 constexpr double kMinStrength = 0.1, kMaxStrength = 9999; // kgf/cm2
 constexpr double kMaxModulus = 9999999;                   // kgf/cm2: E and G in 32-bit hundredths
 constexpr double kFactorMax[4] = {4, 4, 2, 2};            // gst, gsi, gph, gco
@@ -70,7 +70,7 @@ std::vector<ColumnDesc> MurColumns(bool ntc) {
                                  {ckReal, ucStress, 34, 0, 0, 0, 0, 0, nullptr},
                                  {ckReal, ucStress, 34, 0, 0, 0, 0, 0, nullptr},
                                  {ckCheck, kNoUnit, 20, 0, 0, 1, 0, 0, nullptr},
-                                 {ckReal, kNoUnit, 30, 0, 0, 0, 0, 2, nullptr},
+                                 {ckInteger, kNoUnit, 30, 0, 0, 0, 0, 2, nullptr},
                                  {ckReal, ucStress, 44, 0, 0, 0, 0, 1, nullptr},
                                  {ckReal, ucStress, 44, 0, 0, 0, 0, 1, nullptr},
                                  {ckReal, ucStress, 50, 0, 0, 0, 0, 1, nullptr},
@@ -125,7 +125,9 @@ void TdtMur::PrepareColumns() {
         if (const ArmRec* a = armTable.at(i)) arms.push_back(binio::GetText(a->name));
     ReplaceColumnItems(mcArm, std::move(arms));
 
-    SetLimits(mcWeight, 0, KgfPerM3ToUserUnitWeight(kMaxUnitWeight));
+    // A weightless masonry stops the analysis: the least weight is the least one stored.
+    SetLimits(mcWeight, KgfPerM3ToUserUnitWeight(kMinUnitWeight),
+              KgfPerM3ToUserUnitWeight(kMaxUnitWeight));
     for (int c : {mcFbv, mcFbo, mcF, mcFv})
         SetLimits(c, KgfPerCm2ToUserStress(kMinStrength), KgfPerCm2ToUserStress(kMaxStrength));
     SetLimits(mcE, 1, KgfPerCm2ToUserStress(kMaxModulus));
@@ -195,7 +197,7 @@ void TdtMur::RecordCell(int column, const MurRec& r, CellValue& value) {
         value = r.lockMechanical != 0;
         break;
     case mcQuality:
-        if (!r.lockMechanical && !r.newMasonry) value = static_cast<double>(r.qualityIndex);
+        if (!r.lockMechanical && !r.newMasonry) value = int32_t{r.qualityIndex};
         break;
     case mcF:
         value = StoredToUserStress(TruncSaturated(r.f / StrengthShare(r)));
@@ -293,7 +295,8 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     case mcConnection:
         return pick(p.connection, 3) ? recomputed() : 0;
     case mcWeight:
-        return ParseCodedToInt(p.unitWeight, text, kUnitWeight, 0,
+        return ParseCodedToInt(p.unitWeight, text, kUnitWeight,
+                               KgfPerM3ToUserUnitWeight(kMinUnitWeight),
                                KgfPerM3ToUserUnitWeight(kMaxUnitWeight))
                    ? cdModel
                    : 0;
@@ -307,11 +310,10 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
         if (!p.lockMechanical) Correlate(p);
         return cdModel;
     case mcQuality: {
-        // Read as a number and kept whole: "45.7" is 45, not the digits 457.
+        // A whole number, as its column reads it ("45.7" is refused before it gets here).
         double q = 0;
         if (!ValueNumber(value, q)) return 0;
-        if (!ParseShortClamped(p.qualityIndex,
-                               std::to_string(TruncSaturated(std::clamp(q, 0.0, 100.0))), 0, 100))
+        if (!SetShortIfChanged(p.qualityIndex, static_cast<int16_t>(std::clamp(q, 0.0, 100.0))))
             return 0;
         return recomputed();
     }
@@ -368,8 +370,14 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
     }
 }
 
+bool MurGridRules::CellLocked(int column, int row) const {
+    const MurRec* p = murTable.at(row);
+    return p && !p->lockMechanical &&
+           (column == mcF || column == mcFv || column == mcE || column == mcG);
+}
+
 int MurGridRules::Finish(int row, int depth) {
-    if (depth == 0) return -1;
+    if (depth == 0) return CheckRow(row);
     // Panels of this masonry with values of their own keep their ratio to the masonry's.
     RescalePanMurParams(row, m_old.E, m_old.G, m_old.fv, m_old.f);
     RecomputeAllPans();

@@ -32,10 +32,12 @@ private:
 class MurGridRules : public CatalogRules<MurRec> {
 public:
     MurGridRules();
+    // f, fv, E and G belong to the correlation unless the type is locked.
+    bool CellLocked(int column, int row) const override;
 
 protected:
     int Edit(int column, int row, MurRec& p, const CellValue& value) override;
-    // An edit that changed nothing gives -1, which the grid shows as "Attenzione".
+    // An edit that changed nothing (the value the cell held typed again) says nothing.
     int Finish(int row, int depth) override;
 
 private:

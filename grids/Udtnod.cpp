@@ -1,6 +1,7 @@
 #include "grids/Udtnod.h"
 
 #include "model/Ueedf.h"
+#include "model/Uelimits.h"
 #include "model/Uenod.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kTitle = 20201;
 constexpr StoreCode kMetresToMm = 16;
-constexpr double kCoordinateLimit = 9999; // m
+constexpr double kCoordinateLimit = kNodMaxCoordinate; // m
 
 const std::array<ColumnDesc, 3> kNodColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},

@@ -6,6 +6,7 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
+#include "model/Uelimits.h"
 #include "model/Uepan.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -15,15 +16,16 @@ namespace {
 
 constexpr int kTitleOfLevel = 20401;
 constexpr int kTitle = 20402;
+constexpr int kNodWord = 61210, kTwoNodes = 61217;
 constexpr StoreCode kCmToMm = 17;
 constexpr StoreCode kLineLoad = 20;
 constexpr StoreCode kAreaLoad = 21;
 constexpr int kFreeEdge = 6; // "---": the axis offset is the user's
 constexpr int kKindFnd = 30400, kKindMur = 30401, kKindTrv = 30402;
-constexpr double kMaxThickness = 299; // cm
-constexpr double kMaxOffset = 9;      // m
-constexpr double kMaxLoad = 99999;    // kgf/m
-constexpr double kMaxPretension = 99; // kgf/cm2
+constexpr double kMinThickness = kPanMinThickness, kMaxThickness = kPanMaxThickness; // cm
+constexpr double kMaxOffset = kPanMaxOffset;         // m
+constexpr double kMaxLoad = kPanMaxLineLoad;         // kgf/m
+constexpr double kMaxPretension = kPanMaxPretension; // kgf/cm2
 
 enum PanColumn {
     pcIndex,
@@ -45,7 +47,7 @@ const std::array<ColumnDesc, 13> kPanColumns = {{
     {ckIndex, 17, 26, 0, 0, 0, 1, 0, nullptr},
     {ckText, 13, 50, 0, 0, 0, 0, 0, nullptr},
     {ckList, 15, 200, 0, 0, 0, 0, 0, nullptr},
-    {ckReal, ucCentimetre, 40, 0, kMaxThickness, 1, 0, 1, nullptr},
+    {ckReal, ucCentimetre, 40, kMinThickness, kMaxThickness, 1, 0, 1, nullptr},
     {ckList, 15, 46, 0, 0, 0, 0, 1, nullptr},
     {ckReal, ucCentimetre, 34, -900, 900, 1, 0, 1, nullptr},
     {ckReal, ucLineLoad, 34, kNoMinimum, kNoMaximum, 2, 0, 1, nullptr},
@@ -180,9 +182,18 @@ void PanGridRules::SetEndNodes(int row, const std::string& text) {
     PanRec* p = PanAt(row);
     if (!p) return;
     int16_t pair[2] = {-1, -1};
-    const int found = ParseIndexList(text, pair, modelCounts.nodCount - 1, 2);
+    std::string unread;
+    const int found =
+        ParseIndexList(text, pair, modelCounts.nodCount - 1, 2, &unread, LoadStr(kNodWord));
+    if (found < 0) {
+        statusText = RefusedListText(unread);
+        return;
+    }
     // Two different nodes make a panel; anything less leaves it as it is.
-    if (found < 2 || pair[0] < 0 || pair[1] < 0 || pair[0] == pair[1]) return;
+    if (found < 2 || pair[0] < 0 || pair[1] < 0 || pair[0] == pair[1]) {
+        statusText = RefusedListText(LoadStr(kTwoNodes));
+        return;
+    }
     const AlignRec* al = alignTable.at(p->align);
     if (al && al->nodA == pair[0] && al->nodB == pair[1]) return;
     // The panel is taken out and put back between the new nodes with all its data. InsertPan
@@ -244,7 +255,8 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
     case pcThick:
         // A beam's thickness is its type's width. The limit is the column's, which keeps the
         // thickness inside its 16-bit field whatever is pasted.
-        if (!beam && ParseCodedToShort(p->coreThick, text, kCmToMm, 0, kMaxThickness)) {
+        if (!beam &&
+            ParseCodedToShort(p->coreThick, text, kCmToMm, kMinThickness, kMaxThickness)) {
             UpdatePanDerived(p);
             depth = cdModel;
         }
@@ -313,6 +325,14 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         NotifyDataChanged(ccPan, depth);
     }
     return CheckRow(row);
+}
+
+bool PanGridRules::CellLocked(int column, int row) const {
+    const PanRec* p = PanAt(row);
+    if (!p) return false;
+    // A beam is as thick as its type; the axis offset is the user's only on a free edge.
+    return (column == pcThick && p->kind == pkBeam) ||
+           (column == pcOffset && p->fixedEdge != kFreeEdge);
 }
 
 int PanGridRules::CheckRow(int row) {

@@ -406,6 +406,11 @@ void TdtQvu96::GetCell(int column, int row, bool& alert, CellValue& value) {
     }
 }
 
+bool QmsGridRules::CellLocked(int column, int row) const {
+    if (column != qmCe || row < 0 || row >= static_cast<int>(activeCheckSlots.size())) return false;
+    return ImprovementDemand(activeCheckSlots[static_cast<size_t>(row)]) == 0;
+}
+
 int QmsGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (column != qmCe || row < 0 || row >= static_cast<int>(activeCheckSlots.size())) return 0;
     const int slot = activeCheckSlots[static_cast<size_t>(row)];
@@ -444,6 +449,13 @@ int Qvu08GridRules::SetCellValue(int column, int row, const CellValue& value) {
     // The vulnerability inputs are saved with the levels.
     NotifyDataChanged(ccAnalysisSettings, cdEdit);
     return CheckRow(row);
+}
+
+bool Qvu96GridRules::CellLocked(int column, int row) const {
+    const LivRec* l = LevelAt(row);
+    if (!l || column == q6Mur) return false;
+    return row == 0 ||
+           (column == q6Tau && (l->vulnMurType < 0 || l->vulnMurType >= kComputedMasonry));
 }
 
 int Qvu96GridRules::SetCellValue(int column, int row, const CellValue& value) {

@@ -36,6 +36,8 @@ public:
 
 class QmsGridRules : public GridRules {
 public:
+    // Without a demand no capacity ratio can be kept.
+    bool CellLocked(int column, int row) const override;
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CurrentRow() const override;
     int RowCount() const override;
@@ -64,6 +66,9 @@ public:
 
 class Qvu96GridRules : public VulnGridRules {
 public:
+    // The foundation level takes only its masonry kind; the strength of the computed kind is
+    // the building's own.
+    bool CellLocked(int column, int row) const override;
     Qvu96GridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
 };

@@ -6,6 +6,7 @@
 #include "grids/Udtlevelrows.h"
 #include "grids/Ugrids.h"
 #include "model/Ucatalog.h"
+#include "model/Uelimits.h"
 #include "model/Uesol.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -15,8 +16,9 @@ namespace {
 constexpr int kSolTitleOfLevel = 20701, kSolTitle = 20702;
 constexpr int kRaisesTitleOfFloor = 20801, kRaisesTitle = 20802;
 constexpr StoreCode kWhole = 2, kAreaLoad = 21;
-constexpr int kMaxAngle = 360;          // degrees
-constexpr double kMaxSurcharge = 99999; // kgf/m2
+constexpr int kMaxAngle = kSolMaxAngle;               // degrees
+constexpr double kMaxSurcharge = kSolMaxSurcharge;    // kgf/m2
+constexpr int kNodWord = 61210;
 // The variable-load list offers categories 1..7; list index k is category k + 2 (1-based).
 constexpr int kFirstVarCategory = 1, kVarCategories = 7;
 
@@ -160,8 +162,13 @@ int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     switch (column) {
     case scNodes: {
         std::array<int16_t, kMaxSolPolyNods> nodes{};
-        const int found =
-            ParseIndexList(text, nodes.data(), modelCounts.nodCount - 1, kMaxSolPolyNods);
+        std::string refusal;
+        const int found = ParseIndexList(text, nodes.data(), modelCounts.nodCount - 1,
+                                         kMaxSolPolyNods, &refusal, LoadStr(kNodWord));
+        if (found < 0) {
+            statusText = RefusedListText(refusal);
+            break;
+        }
         const int count = found > 0 ? NormalizeNodPolygon(nodes.data(), found) : 0;
         const int16_t poly = FindOrAddSolPoly(nodes.data(), count);
         if (poly != s->poly) {
@@ -288,6 +295,14 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     // Every node's raise may have changed.
     PostFormRequest(grxQuoSol, rqRefresh);
     return 0;
+}
+
+bool QuoSolGridRules::CellLocked(int column, int row) const {
+    if (column != rcRaise) return false;
+    const SolRec& s = CurrentRaisesFloor();
+    const SolPolyRec* poly = PolyOf(s);
+    if (!poly || row < 0 || row >= poly->count || row >= kMaxSolPolyNods) return false;
+    return !ContainsShort(s.raiseNodes.data(), 3, poly->nodes[static_cast<size_t>(row)]);
 }
 
 void QuoSolGridRules::RowSelected(int row) {

@@ -29,6 +29,8 @@ public:
 
 class QuoSolGridRules : public LevelGridRules {
 public:
+    // The raise of a node is typed only at the floor's reference nodes.
+    bool CellLocked(int column, int row) const override;
     int SetCellValue(int column, int row, const CellValue& value) override;
     void RowSelected(int row) override;
     bool NextItem() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "grids/Udtlevelrows.h"
+#include "model/Uelimits.h"
 #include "model/Uetir.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -10,12 +11,13 @@
 namespace {
 
 constexpr int kTitleOfLevel = 20901, kTitle = 20902;
+constexpr int kPanWord = 61211;
 constexpr StoreCode kCmToMm = 17;
 constexpr StoreCode kForce = 18;
 constexpr int kSteelGrades = 6, kAnchorTypes = 3;
 constexpr size_t kNameLength = 31;
-constexpr double kMaxAbscissa = 99, kMinExtinction = 0.5, kMaxExtinction = 30; // m
-constexpr double kMaxAnchor = 99;                                              // m
+constexpr double kMaxAbscissa = kTirMaxAbscissa, kMinExtinction = 0.5, kMaxExtinction = 30; // m
+constexpr double kMaxAnchor = kTirMaxAnchor;                                              // m
 constexpr double kMaxPull = 999999;                                            // kgf
 
 enum TirColumn {
@@ -39,7 +41,7 @@ const std::array<ColumnDesc, 12> kTirColumns = {{
     {ckText, 13, 46, 0, 0, 0, 0, 0, nullptr},
     {ckReal, ucCentimetre, 38, -9900, 9900, 1, 0, 1, nullptr},
     {ckReal, ucCentimetre, 38, -9900, 9900, 1, 0, 1, nullptr},
-    {ckInteger, 18, 26, 6, 32, 0, 0, 1, nullptr},
+    {ckInteger, 18, 26, kTirMinDiameter, kTirMaxDiameter, 0, 0, 1, nullptr},
     {ckList, 15, 68, 0, 0, 0, 0, 1, nullptr},
     {ckReal, ucForce, 42, 0, 999999, 2, 0, 1, nullptr},
     {ckReal, ucCentimetre, 42, 50, 3000, 1, 0, 1, nullptr},
@@ -137,9 +139,14 @@ void TirGridRules::SetPanels(int row, const std::string& text) {
     const TirRec* t = TirAt(row);
     if (!t) return;
     int16_t pair[2] = {-1, -1};
-    // Numbers outside the level are dropped; an end that was not typed is none, never a panel
-    // left over from an earlier edit.
-    ParseIndexList(text, pair, modelCounts.panCounts[static_cast<size_t>(level)] - 1, 2);
+    // A number that names no panel of the level refuses the text; an end that was not typed is
+    // none, never a panel left over from an earlier edit.
+    std::string refusal;
+    if (ParseIndexList(text, pair, modelCounts.panCounts[static_cast<size_t>(level)] - 1, 2,
+                       &refusal, LoadStr(kPanWord)) < 0) {
+        statusText = RefusedListText(refusal);
+        return;
+    }
     if (pair[0] == t->pans[0] && pair[1] == t->pans[1]) return;
     const TirRec old = *t;
     if (!DeleteTir(level, row + 1, &tirTemplate)) return;
@@ -180,7 +187,8 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
         }
         break;
     case tcDiameter:
-        if (ParseIntClamped(t->diameter, text, 6, 32)) depth = cdTopology;
+        if (ParseIntClamped(t->diameter, text, kTirMinDiameter, kTirMaxDiameter))
+            depth = cdTopology;
         break;
     case tcSteel:
         // The steel grade bounds the tie's pull, which the storey loads spread on the walls.

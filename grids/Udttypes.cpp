@@ -8,6 +8,7 @@ constexpr StoreCode kHundredths = 1;
 constexpr StoreCode kCmToMm = 17;
 constexpr StoreCode kStress = 23;
 constexpr StoreCode kSubgrade = 24;
+constexpr int kAprTypeKept = 61218;
 
 const ColumnDesc kIndexColumn = {ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr};
 
@@ -170,8 +171,12 @@ int AprGridRules::Edit(int column, int row, AprRec& p, const CellValue& value) {
     const AprRec old = p;
     if (!ValueLengthCm(value, p.*kAprLengths[column])) return 0;
     if (column == 2 || column == 5 || column == 6) p.lintelSpan = AprLintelLength(p);
-    // Openings of the type that no longer fit are removed, or the edit is undone.
-    ModifyApr(row + 1, old);
+    // Openings of the type that no longer fit are removed, or, the user declining, the edit is
+    // undone: no limit is told of a value not stored. The change is reported all the same.
+    if (!ModifyApr(row + 1, old)) {
+        declined = true;
+        statusText = LoadStr(kAprTypeKept);
+    }
     return cdTopology;
 }
 

@@ -24,12 +24,17 @@ namespace {
 
 constexpr int kWarning = 9014;
 constexpr int kCellLocked = 23995, kNotInList = 23996;
+constexpr int kListRefused = 61208, kEmptyPaste = 61209;
 
 } // namespace
 
 int WarnInvalidRow(int bad) {
     if (bad != 0) statusText = LoadStr(kWarning);
     return bad;
+}
+
+std::string RefusedListText(const std::string& reason) {
+    return FillText(LoadStr(kListRefused), {reason});
 }
 
 void SayRefused(int textId) {
@@ -43,18 +48,15 @@ bool IsBlankText(const std::string& text) {
 }
 
 // The value of a number column as the rules are to see it: read whole, kept whole in an
-// integer column and kept within the column's limits. An empty text passes as it is (the
-// parsers decide what nothing means); false for a value that reads as no number. limit is set
-// to the limit a value was brought to.
+// integer column and kept within the column's limits. An emptied cell is 0, and goes the way
+// of 0; false for a value that reads as no number. limit is set to the limit a value was
+// brought to.
 bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited,
                  std::optional<double>& limit) {
     double number = 0;
     if (const std::string* text = std::get_if<std::string>(&value)) {
-        if (IsBlankText(*text)) {
-            limited = value;
-            return true;
-        }
-        if (!ReadTypedNumber(*text, d.kind == ckInteger, number)) return false;
+        if (!IsBlankText(*text) && !ReadTypedNumber(*text, d.kind == ckInteger, number))
+            return false;
     } else if (!ValueNumber(value, number)) {
         return false;
     }
@@ -81,7 +83,9 @@ void SayBroughtToLimit(const ColumnDesc& d, double limit) {
     std::string shown =
         LocaliseNumbers(FormatFixed(limit, std::clamp(d.decimals, 0, 4)), host().DecimalSeparator());
     if (const std::string& unit = UnitLabel(d.unit); !unit.empty()) shown += " " + unit;
-    statusText = BroughtToLimitText(shown) + statusText;
+    // The edit's own word ("Attenzione" for a row left invalid) follows, a blank between.
+    const bool blank = statusText.empty() || statusText.front() == ' ';
+    statusText = BroughtToLimitText(shown) + (blank ? "" : " ") + statusText;
 }
 
 } // namespace
@@ -93,6 +97,7 @@ bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSo
                                         d.kind != ckButton && rules.PastesInto(column));
     if (!input) return false;
     const bool placeholder = table.rowCount == 0 && row == 0;
+    if (!placeholder && rules.CellLocked(column, row)) return false;
     return placeholder || IsAssigned(table.Cell(column, row));
 }
 
@@ -111,6 +116,13 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     }
     CellValue given = value;
     std::optional<double> limit;
+    // A paste of nothing (an empty clipboard) is no value: the cell keeps its own.
+    if (const std::string* text = std::get_if<std::string>(&value);
+        source == CellSource::Pasted && text && IsBlankText(*text) && d.kind != ckText) {
+        statusText = LoadStr(kEmptyPaste);
+        result.status = CellCommit::NotANumber;
+        return result;
+    }
     switch (d.kind) {
     case ckInteger:
     case ckReal:
@@ -144,8 +156,9 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         break;
     }
     result.status = CellCommit::Applied;
+    rules.declined = false;
     result.bad = WarnInvalidRow(rules.SetCellValue(column, row, given));
-    if (limit) SayBroughtToLimit(d, *limit);
+    if (limit && !rules.declined) SayBroughtToLimit(d, *limit);
     return result;
 }
 

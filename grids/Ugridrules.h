@@ -50,6 +50,17 @@ public:
         (void)column;
         return false;
     }
+    // A cell of an input column that shows a value the table keeps by a rule of its own on this
+    // row (a value computed, or owned by a setting of another column): it takes nothing typed
+    // or pasted, as a read-only column does.
+    virtual bool CellLocked(int column, int row) const {
+        (void)column, (void)row;
+        return false;
+    }
+
+    // Set by SetCellValue when it takes nothing on purpose (a question the user declined): the
+    // limit a value was brought to is not told then, since nothing was stored.
+    bool declined = false;
 };
 
 // A table whose level buttons move the current level up and down (wrapping).
@@ -87,6 +98,9 @@ private:
     RecordRows m_rows;
 };
 
+// The status text of a list the table reads whole and refused, with the reason.
+std::string RefusedListText(const std::string& reason);
+
 // Sets the status text "Attenzione" when bad (a 1-based column) is not 0; returns bad.
 int WarnInvalidRow(int bad);
 
@@ -114,7 +128,8 @@ bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSo
 // refuses it, as does a list index outside the list, and the status text says so. A number
 // column reads the value as a number (integer columns as a whole number) and keeps it within
 // the column's limits before the rules see it, so no value is stored outside them whatever its
-// source. The placeholder row of an empty table takes the value too: the rules then create the
+// source. An emptied cell is read as 0; a paste of no text is refused, the cell keeping its
+// value. The placeholder row of an empty table takes the value too: the rules then create the
 // first record. A row left invalid sets the status text "Attenzione" (the user is warned,
 // never blocked).
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,

@@ -28,6 +28,11 @@ constexpr int kLabelSquareMetre = 9402;
 constexpr int kLabelSquareCentimetre = 9403;
 // Status texts of a typed number.
 constexpr int kNotANumber = 23980, kNotAWholeNumber = 23981, kBroughtToLimit = 23982;
+// The same, naming the field; a field's own refusal, a part of a list that is no whole number
+// or out of its range, a list of too many or too few parts.
+constexpr int kFieldNotANumber = 61200, kFieldNotAWholeNumber = 61201, kFieldLimit = 61202,
+              kFieldRefused = 61203, kPartNotWhole = 61204, kPartOutOfRange = 61205,
+              kPartCount = 61206, kTooManyParts = 61207;
 
 // Range-list numbers are capped here, not at 32767.
 constexpr int kRangeCap = 32000;
@@ -563,6 +568,36 @@ std::string BroughtToLimitText(const std::string& shownLimit) {
     return FillText(LoadStr(kBroughtToLimit), {shownLimit});
 }
 
+TypedRead ReadTypedField(const TypedField& field, const std::string& text, char separator,
+                         double& number, std::string& note) {
+    note.clear();
+    double v = 0;
+    // An emptied box is read as "0", as an emptied cell is.
+    const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+    if (!blank && !ReadTypedNumber(text, field.whole, v)) {
+        note = FillText(LoadStr(field.whole ? kFieldNotAWholeNumber : kFieldNotANumber),
+                        {field.name, text});
+        return TypedRead::Refused;
+    }
+    const double kept = Clamp(v, field.min, field.max);
+    number = kept;
+    if (kept == v) return TypedRead::Kept;
+    std::string fixed = FormatFixed(kept, field.whole ? 0 : std::clamp(std::abs(field.decimals), 0, 9));
+    // Decimals given as a negative count are shown only as far as they are not 0.
+    if (field.decimals < 0 && fixed.find('.') != std::string::npos) {
+        fixed.erase(fixed.find_last_not_of('0') + 1);
+        if (fixed.back() == '.') fixed.pop_back();
+    }
+    std::string shown = LocaliseNumbers(fixed, separator);
+    if (!field.unit.empty()) shown += " " + field.unit;
+    note = FillText(LoadStr(kFieldLimit), {field.name, shown});
+    return TypedRead::Limited;
+}
+
+std::string FieldRefusedText(const std::string& field, const std::string& reason) {
+    return FillText(LoadStr(kFieldRefused), {field, reason});
+}
+
 bool ParseShortIfChanged(int16_t& field, std::string text) {
     double v = 0;
     if (!ParseClampedNumber(text, true, INT16_MIN, INT16_MAX, v)) return false;
@@ -654,15 +689,85 @@ std::string FormatIndexList(const int16_t list[], int n) {
     return s + " ";
 }
 
-int16_t ParseIndexList(const std::string& text, int16_t list[], int maxIndex, int capacity) {
-    int count = 0;
-    if (capacity <= 0) return 0;
-    ForEachDigitRun(text, [&](int64_t v) {
-        int64_t index = v - 1;
-        if (index >= 0 && index <= maxIndex) list[count++] = static_cast<int16_t>(index);
-        return count < capacity;
-    });
-    return static_cast<int16_t>(count);
+namespace {
+
+// The parts of a text between separators; runs of separators part nothing empty.
+std::vector<std::string> SplitParts(const std::string& text, const std::string& separators) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text + separators.substr(0, 1)) {
+        if (separators.find(c) == std::string::npos) {
+            part += c;
+        } else if (!part.empty()) {
+            parts.push_back(part);
+            part.clear();
+        }
+    }
+    return parts;
+}
+
+// One part read as a whole number within min..max; false with the reason.
+bool ReadWholePart(const std::string& part, const WholePart& what, int& value,
+                   std::string& refusal) {
+    double v = 0;
+    if (!ReadTypedNumber(part, true, v)) {
+        refusal = FillText(LoadStr(kPartNotWhole), {part});
+        return false;
+    }
+    if (v < what.min || v > what.max) {
+        refusal = FillText(LoadStr(kPartOutOfRange),
+                           {what.name, part, ToText(what.min), ToText(what.max)});
+        return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+int16_t ParseIndexList(const std::string& text, int16_t list[], int maxIndex, int capacity,
+                       std::string* refusal, const std::string& item) {
+    std::string reason;
+    const std::vector<std::string> parts = SplitParts(text, " \t,;");
+    std::vector<int16_t> read;
+    if (static_cast<int>(parts.size()) > std::max(capacity, 0)) {
+        reason = FillText(LoadStr(kTooManyParts), {ToText(std::max(capacity, 0))});
+    } else {
+        for (const std::string& part : parts) {
+            int v = 0;
+            if (!ReadWholePart(part, {item, 1, maxIndex + 1}, v, reason)) break;
+            read.push_back(static_cast<int16_t>(v - 1));
+        }
+    }
+    if (!reason.empty()) {
+        if (refusal) *refusal = reason;
+        return -1;
+    }
+    std::copy(read.begin(), read.end(), list);
+    return static_cast<int16_t>(read.size());
+}
+
+bool ReadWholeParts(const std::string& text, const std::string& separators,
+                    const std::vector<WholePart>& parts, std::vector<int>& values,
+                    std::string& refusal) {
+    const std::vector<std::string> found = SplitParts(text, separators);
+    // A part that is no whole number is told first: "1.234,5" is no number, not one of three.
+    double v = 0;
+    for (const std::string& part : found)
+        if (!ReadTypedNumber(part, true, v)) {
+            refusal = FillText(LoadStr(kPartNotWhole), {part});
+            return false;
+        }
+    if (found.size() != parts.size()) {
+        refusal = FillText(LoadStr(kPartCount), {ToText(static_cast<long long>(found.size())),
+                                                 ToText(static_cast<long long>(parts.size()))});
+        return false;
+    }
+    std::vector<int> read(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!ReadWholePart(found[i], parts[i], read[i], refusal)) return false;
+    values = std::move(read);
+    return true;
 }
 
 int16_t NormalizeNodPolygon(int16_t list[], int n) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/Ueedf.h"
 
@@ -184,6 +185,29 @@ bool ReadTypedNumber(const std::string& text, bool whole, double& number);
 std::string RefusedNumberText(const std::string& text, bool whole);
 std::string BroughtToLimitText(const std::string& shownLimit);
 
+// A number box of a window (a settings field, a property panel's box): the name the user is
+// told it by, its limits in displayed units, whether it takes whole numbers only, and the
+// decimals and unit label its limits are shown with.
+struct TypedField {
+    std::string name; // Windows-1252
+    double min = 0, max = 0;
+    bool whole = false;
+    int decimals = 0; // negative: at most that many, trailing zeros left out
+    std::string unit;
+};
+// What became of a text typed into a field.
+enum class TypedRead { Refused, Kept, Limited };
+// Reads a text typed into a field as a table reads a cell: a blank text is "0", any other text
+// is read by ReadTypedNumber, and a number is held within the field's limits (min wins over
+// max). number takes the value to store and is left alone for a refused text; note takes what
+// the user is to be told, the field named first: why the text was refused, or the limit the
+// value was brought to, with the decimal separator given and the unit; empty otherwise.
+TypedRead ReadTypedField(const TypedField& field, const std::string& text, char separator,
+                         double& number, std::string& note);
+// The note of a text a field refuses for a reason of its own (a list that names no node, a bar
+// group with a diameter out of range): the field, then the reason.
+std::string FieldRefusedText(const std::string& field, const std::string& reason);
+
 // Cell parsers: true when a value different from the field's was stored. The text is read by
 // ReadTypedNumber (whole for the short and int parsers, real for the others); an empty text is
 // 0 for all but the scaled ones, which refuse it. min and max are in displayed units and clamp
@@ -204,7 +228,24 @@ bool SetIntIfChanged(int32_t& field, int32_t value);
 // Lists of 0-based indices typed as 1-based numbers.
 int ParseIntList(const std::string& text, int16_t values[], int n);
 std::string FormatIndexList(const int16_t list[], int n);
-int16_t ParseIndexList(const std::string& text, int16_t list[], int maxIndex, int capacity);
+// A typed list read whole: blanks, commas and semicolons part its numbers, and every part must
+// be a whole number from 1 to maxIndex + 1, at most capacity of them. Returns how many were
+// read, or -1 for a text refused, whose reason (naming the part, what it is and its range)
+// goes into refusal when given; the list is then left alone. An empty text is a list of none.
+// item is the word a number of the list is told by ("nodo", "pannello").
+int16_t ParseIndexList(const std::string& text, int16_t list[], int maxIndex, int capacity,
+                       std::string* refusal = nullptr, const std::string& item = {});
+// The parts of a typed text, split at every character that is one of the separators: each part
+// is read as a whole number within its limits. False, with the reason, for a part that is no
+// whole number, one out of its range, or a count of parts other than the names given; names
+// are what the parts are told by.
+struct WholePart {
+    std::string name;
+    int min, max;
+};
+bool ReadWholeParts(const std::string& text, const std::string& separators,
+                    const std::vector<WholePart>& parts, std::vector<int>& values,
+                    std::string& refusal);
 // The canonical node order of a floor polygon: repeated nodes dropped, the lowest index first,
 // counter-clockwise. Returns the number of unique nodes.
 int16_t NormalizeNodPolygon(int16_t list[], int n);

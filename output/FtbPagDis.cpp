@@ -9,7 +9,9 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Uoutput.h"
+#include "shell/FormTools.h"
 #include "shell/Unflux.h"
+#include "shell/Usettings.h"
 #include "shell/Uwatch.h"
 
 namespace {
@@ -41,6 +43,8 @@ enum : int {
 std::string Number(int v) {
     return std::to_string(v);
 }
+
+constexpr int kTopName = 61260, kInsideName = 61264, kMillimetres = 61295;
 
 } // namespace
 
@@ -101,33 +105,43 @@ void TtbPagDis::ShowValues() {
     ChkBrk->setChecked(s.pageBreakByKind != 0);
 }
 
+namespace {
+
+// A whole number of millimetres typed into a box of the page setup, by the name the notes tell
+// it by; the box then shows what is stored.
+void CommitMillimetres(QLineEdit* edit, int16_t& field, int nameId, int16_t min, int16_t max) {
+    if (EditText(edit) != Number(field))
+        CommitWholeSetting(field, {SettingName(nameId), double(min), double(max), true, 0,
+                                   SettingName(kMillimetres)},
+                           EditText(edit));
+    edit->setText(QString::fromStdString(Number(field)));
+}
+
+} // namespace
+
 void TtbPagDis::EditExit() {
     DrawPageSetup& s = drawPageSetup;
     const SavedBlockWatch watch(s);
-    ParseShortClamped(s.marginTop, Text(EditTop), 0, 100);
-    ParseShortClamped(s.marginBottom, Text(EditBottom), 0, 100);
-    ParseShortClamped(s.marginLeft, Text(EditLeft), 0, 100);
-    ParseShortClamped(s.marginRight, Text(EditRight), 0, 100);
+    const TypedValueRound round;
     // Each exit shows back only its own fields, so that another field's typing is kept.
-    SetText(EditTop, Number(s.marginTop));
-    SetText(EditBottom, Number(s.marginBottom));
-    SetText(EditLeft, Number(s.marginLeft));
-    SetText(EditRight, Number(s.marginRight));
+    CommitMillimetres(EditTop, s.marginTop, kTopName, 0, 100);
+    CommitMillimetres(EditBottom, s.marginBottom, kTopName + 1, 0, 100);
+    CommitMillimetres(EditLeft, s.marginLeft, kTopName + 2, 0, 100);
+    CommitMillimetres(EditRight, s.marginRight, kTopName + 3, 0, 100);
 }
 
 void TtbPagDis::EditSinExit() {
     const SavedBlockWatch watch(drawPageSetup);
-    ParseShortClamped(drawPageSetup.spacingInside, Text(EditSin), 1, 500);
-    SetText(EditSin, Number(drawPageSetup.spacingInside));
+    CommitMillimetres(EditSin, drawPageSetup.spacingInside, kInsideName, 1, 500);
 }
 
 void TtbPagDis::EditSesExit() {
     const SavedBlockWatch watch(drawPageSetup);
-    ParseShortClamped(drawPageSetup.spacingBetween, Text(EditSes), 1, 500);
-    SetText(EditSes, Number(drawPageSetup.spacingBetween));
+    CommitMillimetres(EditSes, drawPageSetup.spacingBetween, kInsideName + 1, 1, 500);
 }
 
 void TtbPagDis::FormDeactivate() {
+    const TypedValueRound round;
     EditExit();
     EditSinExit();
     EditSesExit();

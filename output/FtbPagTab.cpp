@@ -14,15 +14,25 @@
 #include "output/Uoutput.h"
 #include "platform/Pqt.h"
 #include "shell/FormTools.h"
+#include "shell/Unflux.h"
+#include "shell/Usettings.h"
 #include "shell/Uwatch.h"
 
 namespace {
 
 constexpr int kHelp = 922;
 
-// Parses an edit into a clamped field and shows the stored value again.
-void ClampedExit(QLineEdit* edit, int16_t& field, int16_t lo, int16_t hi) {
-    ParseShortClamped(field, EditText(edit), lo, hi);
+constexpr int kTopName = 61260, kFontSizeName = 61266, kMillimetres = 61295;
+
+// Commits an edit into a whole-number field held within lo..hi, telling what became of the
+// text, and shows the stored value again.
+void ClampedExit(QLineEdit* edit, int16_t& field, int nameId, int16_t lo, int16_t hi,
+                 int unitId = 0) {
+    if (EditText(edit) != std::to_string(field))
+        CommitWholeSetting(field,
+                           {SettingName(nameId), double(lo), double(hi), true, 0,
+                            unitId ? SettingName(unitId) : std::string()},
+                           EditText(edit));
     edit->setText(QString::number(field));
 }
 
@@ -106,6 +116,7 @@ void TtbPagTab::FormActivate() {
 }
 
 void TtbPagTab::FormDeactivate() {
+    const TypedValueRound round;
     CmbFontChange();
     CmbVdirChange();
     RadBtnTableClick();
@@ -130,16 +141,17 @@ void TtbPagTab::RadBtnTableClick() {
 
 void TtbPagTab::EditChSizeExit() {
     const SavedBlockWatch watch(reportPageSetup);
-    ClampedExit(EditChSize, reportPageSetup.fontSize, 7, 12);
+    ClampedExit(EditChSize, reportPageSetup.fontSize, kFontSizeName, 7, 12);
 }
 
 void TtbPagTab::EditExit() {
     ReportPageSetup& p = reportPageSetup;
     const SavedBlockWatch watch(p);
-    ClampedExit(EditMsup, p.marginTop, 20, 40);
-    ClampedExit(EditMinf, p.marginBottom, 25, 40);
-    ClampedExit(EditMsin, p.marginLeft, 10, 40);
-    ClampedExit(EditMdes, p.marginRight, 10, 40);
+    const TypedValueRound round;
+    ClampedExit(EditMsup, p.marginTop, kTopName, 20, 40, kMillimetres);
+    ClampedExit(EditMinf, p.marginBottom, kTopName + 1, 25, 40, kMillimetres);
+    ClampedExit(EditMsin, p.marginLeft, kTopName + 2, 10, 40, kMillimetres);
+    ClampedExit(EditMdes, p.marginRight, kTopName + 3, 10, 40, kMillimetres);
 }
 
 void TtbPagTab::BtnDefaultClick() {

@@ -128,45 +128,43 @@ DxfControls TtbDxfRead::Controls() const {
     DxfControls c;
     c.unitFromList = RadioSelU->isChecked();
     c.unitIndex = CmbSelU->currentIndex();
-    c.unitText = EditText(EditRapU);
+    // Only what was typed: a length shown rounded is not stored back rounded.
+    if (EditRapU->isModified()) c.unitText = EditText(EditRapU);
     c.quadrant = CmbPos->currentIndex();
-    c.xText = EditText(EditX);
-    c.yText = EditText(EditY);
+    if (EditX->isModified()) c.xText = EditText(EditX);
+    if (EditY->isModified()) c.yText = EditText(EditY);
     c.colour = CmbDxfColor->currentIndex();
     return c;
 }
 
-void TtbDxfRead::FormDeactivate() { TakeDxfControls(Controls()); }
+void TtbDxfRead::FormDeactivate() {
+    TakeDxfControls(Controls());
+    ShowLengths();
+}
 
 void TtbDxfRead::CmbSelUChange() {
     dxfBackgroundSettings.unitIndex = CmbSelU->currentIndex();
     dxfBackgroundSettings.scale = DxfUnitScale(CmbSelU->currentIndex());
-    EditRapU->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
+    ShowLengths();
     ReplaceDxfBackground();
 }
 
-void TtbDxfRead::EditRapUExit() {
-    ParseScaledToReal(dxfBackgroundSettings.scale, EditText(EditRapU), 1e-7, 1000000, 1000);
-    EditRapU->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.scale * 0.001)));
+void TtbDxfRead::LengthExit(QLineEdit* edit, int which) {
+    if (edit->isModified()) TakeDxfLength(which, EditText(edit));
+    ShowLengths();
     ReplaceDxfBackground();
 }
+
+void TtbDxfRead::EditRapUExit() { LengthExit(EditRapU, 0); }
 
 void TtbDxfRead::CmbPosChange() {
     dxfBackgroundSettings.quadrant = CmbPos->currentIndex();
     ReplaceDxfBackground();
 }
 
-void TtbDxfRead::EditXExit() {
-    ParseScaledToInt(dxfBackgroundSettings.offsetX, EditText(EditX), -1000000, 1000000, 1000);
-    EditX->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.offsetX * 0.001)));
-    ReplaceDxfBackground();
-}
+void TtbDxfRead::EditXExit() { LengthExit(EditX, 1); }
 
-void TtbDxfRead::EditYExit() {
-    ParseScaledToInt(dxfBackgroundSettings.offsetY, EditText(EditY), -1000000, 1000000, 1000);
-    EditY->setText(ShownNumbers(DxfMetresText(dxfBackgroundSettings.offsetY * 0.001)));
-    ReplaceDxfBackground();
-}
+void TtbDxfRead::EditYExit() { LengthExit(EditY, 2); }
 
 void TtbDxfRead::CmbDxfColorChange() {
     dxfBackgroundSettings.colour = CmbDxfColor->currentIndex();
@@ -183,11 +181,13 @@ void TtbDxfRead::BtnApriClick() {
     if (!RunFileDialog(dialog)) return;
     OpenDxfBackground(dialog.fileName, Controls());
     LbName->setText(FromCp1252(LoadStr(kOpenFile) + dxfFileName));
+    ShowLengths();
     ShowButton();
 }
 
 void TtbDxfRead::BtnApplicaClick() {
     ToggleDxfBackground(Controls());
+    ShowLengths();
     ShowButton();
 }
 

@@ -46,6 +46,9 @@ public:
 
 private:
     void ShowLengths();
+    // Takes a length typed into its box (0 the unit, 1 and 2 the shifts), shows what is stored
+    // and places the background again.
+    void LengthExit(QLineEdit* edit, int which);
     void ShowButton();
 };
 

@@ -265,12 +265,15 @@ void TtbOpDis::LoadControls() {
 void TtbOpDis::EditExit(int edit) {
     QLineEdit* e = m_edits[static_cast<size_t>(edit)];
     const auto which = static_cast<DrawOptEdit>(edit);
+    // A box showing what is stored has nothing to commit, nor to tell.
+    if (EditText(e) == DrawOptEditText(kind, which)) return;
     CommitDrawOptEdit(kind, which, EditText(e));
     e->setText(FromCp1252(DrawOptEditText(kind, which)));
 }
 
 void TtbOpDis::FormDeactivate() {
     if (!tbOpDis) return;
+    const TypedValueRound round;
     for (size_t i = 0; i < m_edits.size(); ++i) EditExit(static_cast<int>(i));
 }
 

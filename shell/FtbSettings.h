@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Pform.h"
+#include "shell/Unflux.h"
 
 class QComboBox;
 class QGridLayout;
@@ -87,6 +88,8 @@ protected:
 
     private:
         TtbSettingsForm& m_form;
+        // The notes of the values committed together are told together.
+        TypedValueRound m_round;
     };
 
     // Sizes the window to what its layout shows.

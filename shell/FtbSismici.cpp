@@ -373,6 +373,9 @@ void TtbSismici::EditExit(SiteEdit edit) {
     QLineEdit* field = Edit(edit);
     if (!field || !Modified(field)) return;
     if (CommitSiteEdit(edit, SelectedState(), Text(field))) RequestReload();
+    // The box shows what is stored: a value brought to its limit, or the one a refused text
+    // left in place.
+    SetText(field, SiteEditText(edit, SelectedState()));
 }
 
 void TtbSismici::ListChanged(bool (*commit)(int), QComboBox* list) {

@@ -110,7 +110,9 @@ void TtbSpettrali::ShowValues() {
 }
 
 void TtbSpettrali::FactorExit(SpectralEdit edit, QLineEdit* field) {
-    if (Modified(field) && CommitSpectralEdit(edit, Text(field))) RequestReload();
+    if (!Modified(field)) return;
+    if (CommitSpectralEdit(edit, Text(field))) RequestReload();
+    SetText(field, SpectralEditText(edit));
 }
 
 void TtbSpettrali::KrExit() { FactorExit(SpectralEdit::Kr, Kr); }

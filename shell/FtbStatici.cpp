@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "model/Ueedf.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -44,6 +45,7 @@ enum : int {
     sLc1 = 24268,
     sDmax = 24271,
     sDmin = 24272,
+    sDampingHint = 61299,
 };
 
 QString Str(int id) { return TtbSettingsForm::Str(id); }
@@ -77,6 +79,8 @@ TtbStatici::TtbStatici() : TtbSettingsForm(&tbStatici) {
 
     BoxPsh08 = NewBox(sBoxPushover);
     Xhi = OptionField(OptionEdit::Xhi);
+    // A damping is a fraction of the critical one, not a percentage.
+    Xhi->setToolTip(Shown(LoadStr(sDampingHint)));
     Cpt = NewEdit([this] { CptExit(); });
     Dimx = OptionField(OptionEdit::Dimx);
     Ema = OptionField(OptionEdit::Ema);
@@ -185,7 +189,10 @@ void TtbStatici::ShowValues() {
 }
 
 void TtbStatici::EditExit(OptionEdit edit, QLineEdit* field) {
-    if (field && Modified(field)) CommitOptionEdit(edit, Text(field));
+    if (!field || !Modified(field)) return;
+    CommitOptionEdit(edit, Text(field));
+    // The box shows what is stored, whether or not the window reloads.
+    SetText(field, OptionEditText(edit));
 }
 
 void TtbStatici::CptExit() {

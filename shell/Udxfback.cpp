@@ -22,6 +22,7 @@ constexpr int kKeptText = 26566;
 constexpr int kNoLinesText = 26567;
 constexpr size_t kDxfClass = 7;
 constexpr int kSignificantDigits = 9;
+constexpr int kUnitName = 61257, kShiftName = 61258, kMetres = 9400;
 
 DrawOptRec& Plan() { return drawOptTable[dkPlan]; }
 
@@ -39,14 +40,32 @@ std::string DxfMetresText(double metres) {
 
 bool DxfBackgroundShown() { return Plan().showElements[kDxfClass] != 0; }
 
+void TakeDxfLength(int which, const std::string& text) {
+    DxfBackgroundSettings& s = dxfBackgroundSettings;
+    const std::string metres = LoadStr(kMetres);
+    const TypedField field = which == 0
+                                 ? TypedField{LoadStr(kUnitName), 1e-7, 1000000, false, -7, metres}
+                                 : TypedField{LoadStr(kShiftName + which - 1), -1000000, 1000000,
+                                              false, 3, metres};
+    double v = 0;
+    std::string note;
+    const bool read =
+        ReadTypedField(field, text, host().DecimalSeparator(), v, note) != TypedRead::Refused;
+    TellTypedValue(note);
+    if (!read) return;
+    if (which == 0) s.scale = v * 1000;
+    else (which == 1 ? s.offsetX : s.offsetY) = RoundScaled(v, 1000);
+}
+
 void TakeDxfControls(const DxfControls& c) {
     DxfBackgroundSettings& s = dxfBackgroundSettings;
+    const TypedValueRound round;
     s.unitMode = c.unitFromList ? 1 : 0;
     if (c.unitFromList) s.scale = DxfUnitScale(c.unitIndex);
-    else ParseScaledToReal(s.scale, c.unitText, 1e-7, 1000000, 1000);
+    else if (c.unitText) TakeDxfLength(0, *c.unitText);
     s.quadrant = c.quadrant;
-    ParseScaledToInt(s.offsetX, c.xText, -1000000, 1000000, 1000);
-    ParseScaledToInt(s.offsetY, c.yText, -1000000, 1000000, 1000);
+    if (c.xText) TakeDxfLength(1, *c.xText);
+    if (c.yText) TakeDxfLength(2, *c.yText);
     s.colour = c.colour;
 }
 

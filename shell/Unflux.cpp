@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <utility>
 
 #include "analysis/Unana.h"
@@ -31,7 +32,6 @@ bool batchEditActive;
 bool changeNotificationHeld;
 bool commandsDirty;
 std::string statusText;
-std::string typedValueNote;
 std::array<uint8_t, 9> modelState{1, 0, 0, 0, 0, 0, 0, 0, 0};
 
 FormHandle *tbSismici, *tbStatici, *tbQph, *tbQst, *frmCheck;
@@ -561,8 +561,60 @@ CurrentItemsKeeper::~CurrentItemsKeeper() {
     showEnvelope = m_envelope;
 }
 
-std::string WithTypedValueNote(const std::string& text) {
-    const std::string note = std::exchange(typedValueNote, {});
-    if (note.empty() || text.compare(0, note.size(), note) == 0) return text;
-    return note + text;
+namespace {
+
+int typedRoundDepth = 0;
+bool typedRoundTold = false;
+
+} // namespace
+
+void TellTypedValue(const std::string& note) {
+    if (typedRoundDepth > 0 && typedRoundTold) {
+        statusText += note;
+        return;
+    }
+    statusText = note;
+    typedRoundTold = typedRoundDepth > 0;
+}
+
+TypedValueRound::TypedValueRound() {
+    if (typedRoundDepth++ == 0) typedRoundTold = false;
+}
+
+TypedValueRound::~TypedValueRound() {
+    if (--typedRoundDepth == 0) typedRoundTold = false;
+}
+
+namespace {
+
+// The notes of each target kind, by box.
+std::array<std::map<int, std::string>, 8> typedValueNotes;
+
+std::map<int, std::string>* NotesOf(int kind) {
+    return kind >= 0 && kind < static_cast<int>(typedValueNotes.size())
+               ? &typedValueNotes[static_cast<size_t>(kind)]
+               : nullptr;
+}
+
+} // namespace
+
+void SetTypedValueNote(int kind, int box, const std::string& note) {
+    std::map<int, std::string>* notes = NotesOf(kind);
+    if (!notes) return;
+    if (note.empty()) notes->erase(box);
+    else (*notes)[box] = note;
+}
+
+void ClearTypedValueNotes(int kind) {
+    if (std::map<int, std::string>* notes = NotesOf(kind)) notes->clear();
+}
+
+std::string WithTypedValueNote(int kind, const std::string& text) {
+    std::map<int, std::string>* notes = NotesOf(kind);
+    if (!notes || notes->empty()) return text;
+    std::string said;
+    for (const auto& [box, note] : *notes) said += note;
+    notes->clear();
+    if (text.compare(0, said.size(), said) == 0) return text;
+    return said + text;
 }

@@ -64,12 +64,29 @@ private:
 };
 extern bool commandsDirty;
 extern std::string statusText;
-// A note on a value typed in a property panel that was refused or brought to its limit. The
-// change that reads the panel sets a status of its own, which would write over the note: the
-// drawing windows show the note before it, once.
-extern std::string typedValueNote;
-// The status text with the note that waits, if any, before it; the note is then taken.
-std::string WithTypedValueNote(const std::string& text);
+// Notes on values typed in a property panel that were refused or brought to their limits, by
+// the plan target kind of the panel (1..5) and the box. A note waits for the change that applies
+// the panel's template, which sets a status of its own: the drawing windows show the notes of
+// that kind before it, once. A box's new note replaces its old one.
+void SetTypedValueNote(int kind, int box, const std::string& note);
+// The notes of a kind dropped: its template was replaced by another element's values.
+void ClearTypedValueNotes(int kind);
+// The status text with the notes of the kind that wait, if any, before it; they are then taken.
+std::string WithTypedValueNote(int kind, const std::string& text);
+
+// What a settings window did with a typed value (the limit it was brought to, the reason it was
+// refused; empty for a value stored as typed) goes into the status text. The values a window
+// commits together, an edit left or every edit of a window that is left, make one round: its
+// first commit starts the text afresh and the notes of the others follow, so that every bad box
+// is told. Outside a round each commit starts the text afresh.
+void TellTypedValue(const std::string& note);
+class TypedValueRound {
+public:
+    TypedValueRound();
+    ~TypedValueRound();
+    TypedValueRound(const TypedValueRound&) = delete;
+    TypedValueRound& operator=(const TypedValueRound&) = delete;
+};
 
 // [0] data saved, [1] check warnings, [2] check errors, [3] wall model built, [4] model check
 // passed, [5] analysis model generated, [6] analysis done, [7] and [8] reserved.

@@ -6,7 +6,9 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
+#include "shell/Usettings.h"
 #include "shell/Uwatch.h"
 #include "view3d/U3dmdl.h"
 
@@ -16,6 +18,9 @@ namespace {
 
 constexpr int kNotAnInteger = 26476;
 constexpr int kDrawCaptions = 23650;
+// Names and units of the boxes in the notes on a typed value.
+constexpr int kTitleName = 61252, kTextName = 61253, kGridName = 61254, kSnapName = 61255,
+              kGridFontName = 61256, kMm = 61295, kTenthsOfMm = 61296;
 
 struct EditRule {
     int16_t min, max;
@@ -105,9 +110,14 @@ void SetUnitSystemChoice(int choice) {
 
 bool CommitGridFontText(const std::string& text) {
     double v = 0;
-    if (!ReadTypedNumber(text, true, v)) return false;
-    StoreGridFont(static_cast<int>(std::clamp<double>(v, INT32_MIN, INT32_MAX)));
-    return true;
+    std::string note;
+    const TypedField field{LoadStr(kGridFontName), kGridFontMin, kGridFontMax, true, 0, {}};
+    const bool read =
+        ReadTypedField(field, text, host().DecimalSeparator(), v, note) != TypedRead::Refused;
+    // A text that is no whole number has its own message box.
+    TellTypedValue(read ? note : std::string());
+    if (read) StoreGridFont(static_cast<int>(v));
+    return read;
 }
 
 bool StepGridFont(const std::string& text, int step) {
@@ -166,7 +176,25 @@ bool CommitDrawOptEdit(int kind, DrawOptEdit edit, const std::string& text) {
     DrawOptRec* r = Options(kind);
     if (!r) return false;
     const EditRule rule = editRules[static_cast<size_t>(edit)];
-    if (!ParseShortClamped(EditField(*r, edit), text, rule.min, rule.max)) return false;
+    // Told by the box's caption and unit: the text heights in tenths of a millimetre, the
+    // steps in millimetres.
+    std::string name;
+    switch (edit) {
+    case DrawOptEdit::Title: name = LoadStr(kTitleName); break;
+    case DrawOptEdit::Grid: name = LoadStr(kGridName); break;
+    case DrawOptEdit::Snap: name = LoadStr(kSnapName); break;
+    default: {
+        std::string caption = DrawOptTextCaptions(kind)[static_cast<size_t>(edit) - 1];
+        while (!caption.empty() && (caption.back() == ':' || caption.back() == ' '))
+            caption.pop_back();
+        name = FillText(LoadStr(kTextName), {caption});
+        break;
+    }
+    }
+    const bool height = edit != DrawOptEdit::Grid && edit != DrawOptEdit::Snap;
+    const TypedField field{name, double(rule.min), double(rule.max), true, 0,
+                           LoadStr(height ? kTenthsOfMm : kMm)};
+    if (!CommitWholeSetting(EditField(*r, edit), field, text)) return false;
     MarkModified();
     RefreshDrawingWindows();
     return true;

@@ -9,6 +9,7 @@
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 FormHandle *tbSpettrali, *tbNorma;
@@ -20,9 +21,6 @@ constexpr int sGravityUnit = 24172;
 SeismicSite& Site() { return projectSettings.seismicSite; }
 
 void Notify() { NotifyDataChanged(ccAnalysisSettings, cdModel); }
-
-// A saved value that no analysis reads: the project is only marked modified.
-void MarkModified() { NotifyDataChanged(ccAnalysisSettings, cdEdit); }
 
 std::string WholeText(int v) { return std::to_string(v); }
 
@@ -43,6 +41,44 @@ struct SiteRule {
     After after;
     bool editable = true;
 };
+
+// Names and units the notes on a typed value tell a field by.
+constexpr int kStateNames = 24181; // "Slo" .. "Slc"
+constexpr int kYears = 61290, kGravity = 61291, kSeconds = 61292, kDegrees = 61293,
+              kPercent = 61294, kPercentOfPeak = 61297;
+constexpr int kDampingAsFraction = 61298;
+
+std::string Unit(int id) { return id ? LoadStr(id) : std::string(); }
+
+// Reads a typed text into a field: what became of it is told in the status text; false, with
+// nothing to store, for a text refused.
+bool ReadSetting(const TypedField& field, const std::string& text, double& number) {
+    std::string note;
+    const bool read = ReadTypedField(field, text, host().DecimalSeparator(), number, note) !=
+                      TypedRead::Refused;
+    TellTypedValue(note);
+    return read;
+}
+
+TypedField Field(int nameId, double min, double max, int decimals, int unitId = 0,
+                 bool whole = false) {
+    return {LoadStr(nameId), min, max, whole, decimals, Unit(unitId)};
+}
+
+int16_t ToShort(double v) {
+    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+// A value read in displayed units stored as a field does: round(value x 100) or round(value x
+// scale), or the whole number.
+int16_t StoredSetting(Parse parse, double scale, double v) {
+    switch (parse) {
+    case Parse::Coded: return ToShort(RoundScaled(v, 100));
+    case Parse::Scaled: return ToShort(RoundScaled(v, scale));
+    case Parse::Whole: break;
+    }
+    return ToShort(v);
+}
 
 int16_t* SiteField(SiteEdit e, int s) {
     SeismicSite& st = Site();
@@ -126,8 +162,9 @@ SiteRule RuleOf(SiteEdit e, int s) {
     case SiteEdit::Tbv: return spectrum(0, corner(1, 1));
     case SiteEdit::Tcv: return spectrum(corner(1, 0), corner(1, 2));
     case SiteEdit::Tdv: return spectrum(corner(1, 1), 4.0);
-    case SiteEdit::Sso: return spectrum(0, 6.0);
-    case SiteEdit::Ssv: return spectrum(0, 2.0);
+    // A soil factor below 1 takes the spectrum below the rock's (0 leaves no action at all).
+    case SiteEdit::Sso: return spectrum(1.0, 6.0);
+    case SiteEdit::Ssv: return spectrum(1.0, 2.0);
     case SiteEdit::Sto:
     case SiteEdit::Stv: return spectrum(1.0, 1.6);
     case SiteEdit::Qo:
@@ -154,6 +191,53 @@ SiteRule RuleOf(SiteEdit e, int s) {
 
 bool ValidState(int s) { return s >= 0 && s <= 3; }
 
+// The name and unit of a site field on the tab of state s.
+TypedField SiteTypedField(SiteEdit e, int s, const SiteRule& r) {
+    int name = 0, unit = 0;
+    switch (e) {
+    case SiteEdit::Rsr08:
+    case SiteEdit::Rsr96: name = 24166; break;
+    case SiteEdit::Pro:
+    case SiteEdit::Prd:
+    case SiteEdit::Prv:
+    case SiteEdit::Prc:
+        name = 61222;
+        unit = kYears;
+        s = ReturnPeriodState(e);
+        break;
+    case SiteEdit::Ag: name = 61223, unit = kGravity; break;
+    case SiteEdit::Fo: name = 61224; break;
+    case SiteEdit::Tc: name = 61225, unit = kSeconds; break;
+    case SiteEdit::Ao: name = 61226, unit = kGravity; break;
+    case SiteEdit::Tbo: name = 61227, unit = kSeconds; break;
+    case SiteEdit::Tco: name = 61228, unit = kSeconds; break;
+    case SiteEdit::Tdo: name = 61229, unit = kSeconds; break;
+    case SiteEdit::Sso: name = 61230; break;
+    case SiteEdit::Sto: name = 61231; break;
+    case SiteEdit::Qo: name = 61232; break;
+    case SiteEdit::Av: name = 61233, unit = kGravity; break;
+    case SiteEdit::Tbv: name = 61234, unit = kSeconds; break;
+    case SiteEdit::Tcv: name = 61235, unit = kSeconds; break;
+    case SiteEdit::Tdv: name = 61236, unit = kSeconds; break;
+    case SiteEdit::Ssv: name = 61237; break;
+    case SiteEdit::Stv: name = 61238; break;
+    case SiteEdit::Qv: name = 61239; break;
+    case SiteEdit::Cs96: name = 61240, unit = kGravity; break;
+    case SiteEdit::Be196: name = 61241; break;
+    case SiteEdit::Be296: name = 61242; break;
+    case SiteEdit::Ff96: name = 61243; break;
+    case SiteEdit::Fp96: name = 61244; break;
+    case SiteEdit::Vke96: name = 61245; break;
+    case SiteEdit::Vkf96: name = 61246; break;
+    case SiteEdit::Vku96: name = 61247; break;
+    case SiteEdit::Lat: name = 61220, unit = kDegrees; break;
+    case SiteEdit::Lng: name = 61221, unit = kDegrees; break;
+    }
+    const std::string state = ValidState(s) ? LoadStr(kStateNames + s) : std::string();
+    return {FillText(LoadStr(name), {state}), r.min, r.max, r.parse == Parse::Whole, r.decimals,
+            Unit(unit)};
+}
+
 bool InRange(int item, int last) { return item >= 0 && item <= last; }
 
 // Stores a list's item 0..last into its field; false when it is no item or no change.
@@ -175,6 +259,17 @@ void ReportMasonryFactors() {
 }
 
 } // namespace
+
+bool CommitWholeSetting(int16_t& field, const TypedField& typed, const std::string& text) {
+    TypedField whole = typed;
+    whole.whole = true;
+    double v = 0;
+    return ReadSetting(whole, text, v) && SetShortIfChanged(field, ToShort(v));
+}
+
+std::string SettingName(int id, std::initializer_list<std::string> args) {
+    return FillText(LoadStr(id), args);
+}
 
 std::string FormatSetting(double value, int decimals, int precision) {
     if (!std::isfinite(value)) value = 0;
@@ -212,24 +307,18 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
     const SiteRule r = RuleOf(edit, s);
     int16_t* f = SiteField(edit, s);
     if (!f || !r.editable) return false;
-    bool changed = false;
-    switch (r.parse) {
-    case Parse::Coded: changed = ParseCodedToShort(*f, text, 1, r.min, r.max); break;
-    case Parse::Scaled: changed = ParseScaledToShort(*f, text, r.min, r.max, r.scale); break;
-    case Parse::Whole:
-        changed = ParseShortClamped(*f, text, static_cast<int16_t>(r.min),
-                                    static_cast<int16_t>(r.max));
-        break;
-    }
-    if (!changed) return false;
+    double v = 0;
+    if (!ReadSetting(SiteTypedField(edit, s, r), text, v)) return false;
+    const int16_t old = *f;
+    if (!SetShortIfChanged(*f, StoredSetting(r.parse, r.scale, v))) return false;
     switch (r.after) {
     case After::NotifyReload: Notify(); return true;
     case After::NotifyOnly: Notify(); return false;
     case After::Hazard:
-        // A failed hazard step keeps the typed period, to be saved, and the previous hazard
-        // and spectra the results were computed with.
+        // A period the hazard cannot be had for is refused, as coordinates are (the grid has
+        // said why): the site keeps the period its hazard, spectra and results belong to.
         if (!UpdateSiteHazard()) {
-            MarkModified();
+            *f = old;
             return false;
         }
         ComputeSiteSpectrum(ReturnPeriodState(edit));
@@ -247,9 +336,14 @@ bool CommitSiteCoordinates(const std::string* latitude, const std::string* longi
     SeismicSite& st = Site();
     const int32_t oldLatitude = st.siteLatitude, oldLongitude = st.siteLongitude;
     bool changed = false;
-    if (latitude && ParseScaledToInt(st.siteLatitude, *latitude, 0, 180, 1000)) changed = true;
-    if (longitude && ParseScaledToInt(st.siteLongitude, *longitude, 0, 360, 1000))
-        changed = true;
+    const TypedValueRound round;
+    double v = 0;
+    const SiteRule degrees{Parse::Scaled, 1000, 3, 0, 180, After::Hazard};
+    if (latitude && ReadSetting(SiteTypedField(SiteEdit::Lat, -1, degrees), *latitude, v))
+        changed |= SetIntIfChanged(st.siteLatitude, RoundScaled(v, 1000));
+    const SiteRule east{Parse::Scaled, 1000, 3, 0, 360, After::Hazard};
+    if (longitude && ReadSetting(SiteTypedField(SiteEdit::Lng, -1, east), *longitude, v))
+        changed |= SetIntIfChanged(st.siteLongitude, RoundScaled(v, 1000));
     if (!changed) return false;
     // Coordinates the grid gives no hazard for are refused (LoadHazardTable has said why): the
     // site keeps the place its hazard, spectra and results belong to.
@@ -366,17 +460,22 @@ bool CommitSpectralEdit(SpectralEdit edit, const std::string& text) {
     SeismicSite& st = Site();
     int16_t* field = nullptr;
     double min = 0.10, max = 6.00;
+    int name = 0;
     switch (edit) {
-    case SpectralEdit::Kr: field = &st.regularityFactor; break;
-    case SpectralEdit::Ka: field = &st.overstrengthFactor; break;
+    case SpectralEdit::Kr: field = &st.regularityFactor, name = 24212; break;
+    case SpectralEdit::Ka: field = &st.overstrengthFactor, name = 24216; break;
     case SpectralEdit::Rs:
         field = &st.overstrengthRatio;
+        name = 24217;
         min = 1.00;
         max = 5.00;
         break;
     default: return false;
     }
-    if (!ParseCodedToShort(*field, text, 1, min, max)) return false;
+    double v = 0;
+    if (!ReadSetting(Field(name, min, max, 2), text, v) ||
+        !SetShortIfChanged(*field, StoredSetting(Parse::Coded, 100, v)))
+        return false;
     // Kr and Ka also scale the pushover's behaviour factor: reported even when qo stays.
     if (!UpdateSlvBehaviourFactors()) Notify();
     return true;
@@ -424,55 +523,82 @@ std::string OptionEditText(OptionEdit edit) {
 bool CommitOptionEdit(OptionEdit edit, const std::string& text) {
     ProjectSettings& ps = projectSettings;
     SeismicSite& st = ps.seismicSite;
-    bool changed = false;
+    // Each edit's field, its limits and how it is kept: hundredths, millimetres of a length
+    // typed in metres, or a whole number.
+    struct Rule {
+        int name;
+        double min, max;
+        Parse parse;
+        int unit = 0;
+    };
+    Rule r{};
+    int16_t* field = nullptr;
     switch (edit) {
-    case OptionEdit::Rsn: changed = ParseCodedToShort(ps.nodeLoadSharing, text, 1, 0, 1.0); break;
+    case OptionEdit::Rsn: r = {24242, 0, 1.0, Parse::Coded}, field = &ps.nodeLoadSharing; break;
     case OptionEdit::Ra1:
-        changed = ParseCodedToShort(ps.liveLoadReductionStorey, text, 1, 0.5, 1.0);
+        r = {24243, 0.5, 1.0, Parse::Coded}, field = &ps.liveLoadReductionStorey;
         break;
     case OptionEdit::Ra2:
-        changed = ParseCodedToShort(ps.liveLoadReductionAbove, text, 1, 0.5, 1.0);
+        r = {24244, 0.5, 1.0, Parse::Coded}, field = &ps.liveLoadReductionAbove;
         break;
     case OptionEdit::Cpt:
-        changed = ParseCodedToShort(ps.transverseParticipation, text, 1, 0, 1.0);
+        r = {24248, 0, 1.0, Parse::Coded}, field = &ps.transverseParticipation;
         break;
-    case OptionEdit::Xhi:
-        // A damping of 5 % is typed as 0.05.
-        changed = ParseCodedToShort(st.dampingPct, text, 1, 0, 0.55);
-        break;
-    case OptionEdit::Dimx:
-        changed = ParseCodedToInt(st.planDimMax, text, 4, 1, 500);
-        if (changed && st.planDimMax < st.planDimMin) st.planDimMin = st.planDimMax;
-        break;
-    case OptionEdit::Dmin:
-        changed = ParseCodedToInt(st.planDimMin, text, 4, 1, 300);
-        if (changed && st.planDimMin > st.planDimMax) st.planDimMax = st.planDimMin;
-        break;
+    // A damping of 5 % is typed as 0.05.
+    case OptionEdit::Xhi: r = {24247, 0, 0.55, Parse::Coded}, field = &st.dampingPct; break;
+    case OptionEdit::Dimx: r = {24249, 1, 500, Parse::Scaled, 9400}; break;
+    case OptionEdit::Dmin: r = {61248, 1, 300, Parse::Scaled, 9400}; break;
     case OptionEdit::Ema:
-        changed = ParseCodedToShort(st.accidentalEccentricityPct, text, 0, 0, 20);
+        r = {24250, 0, 20, Parse::Whole}, field = &st.accidentalEccentricityPct;
         break;
     case OptionEdit::Fsdu1:
-        changed = ParseCodedToShort(ps.ductilitySafetyLocalisation, text, 1, 1.0, 1.6);
+        r = {24251, 1.0, 1.6, Parse::Coded}, field = &ps.ductilitySafetyLocalisation;
         break;
     case OptionEdit::Fsdu2:
-        changed = ParseCodedToShort(ps.ductilitySafetyDamage, text, 1, 1.0, 1.6);
+        r = {24252, 1.0, 1.6, Parse::Coded}, field = &ps.ductilitySafetyDamage;
         break;
     case OptionEdit::Frv:
-        // SLV is reached no later than SLC: the SLC share never exceeds the SLV one.
-        changed = ParseShortClamped(ps.residualForceSlv, text, 80, 100);
-        if (changed) ps.residualForceSlc = std::min(ps.residualForceSlc, ps.residualForceSlv);
+        r = {61249, 80, 100, Parse::Whole, kPercentOfPeak}, field = &ps.residualForceSlv;
         break;
     case OptionEdit::Frc:
-        changed = ParseShortClamped(ps.residualForceSlc, text, 75, 95);
-        if (changed) ps.residualForceSlv = std::max(ps.residualForceSlv, ps.residualForceSlc);
+        r = {61250, 75, 95, Parse::Whole, kPercentOfPeak}, field = &ps.residualForceSlc;
         break;
-    case OptionEdit::Nds:
+    case OptionEdit::Nds: r = {61251, 4, 360, Parse::Whole}, field = &ps.incidenceAngleCount; break;
+    }
+    double v = 0;
+    const bool read =
+        ReadSetting(Field(r.name, r.min, r.max, r.parse == Parse::Whole ? 0 : 2, r.unit,
+                          r.parse == Parse::Whole),
+                    text, v);
+    // A damping typed as a percentage (above 1, so brought to its limit) is told how it is
+    // written.
+    double typed = 0;
+    if (read && edit == OptionEdit::Xhi && ReadTypedNumber(text, false, typed) && typed >= 1)
+        statusText += FillText(LoadStr(kDampingAsFraction),
+                               {LocaliseNumbers("0.05", host().DecimalSeparator())});
+    bool changed = false;
+    int32_t mm = 0;
+    if (read && edit == OptionEdit::Dimx && StoreCoded(v, 4, mm)) {
+        changed = SetIntIfChanged(st.planDimMax, mm);
+        if (changed && st.planDimMax < st.planDimMin) st.planDimMin = st.planDimMax;
+    } else if (read && edit == OptionEdit::Dmin && StoreCoded(v, 4, mm)) {
+        changed = SetIntIfChanged(st.planDimMin, mm);
+        if (changed && st.planDimMin > st.planDimMax) st.planDimMax = st.planDimMin;
+    } else if (read) {
+        changed = SetShortIfChanged(*field, StoredSetting(r.parse, 100, v));
+    }
+    if (edit == OptionEdit::Nds) {
         // The pushover cases are counted by angle: the current case starts again.
-        if (!ParseShortClamped(ps.incidenceAngleCount, text, 4, 360)) return false;
+        if (!changed) return false;
         currentPshCase = 0;
         InvalidateModel(cdModel);
         return true;
     }
+    if (changed && edit == OptionEdit::Frv)
+        // SLV is reached no later than SLC: the SLC share never exceeds the SLV one.
+        ps.residualForceSlc = std::min(ps.residualForceSlc, ps.residualForceSlv);
+    if (changed && edit == OptionEdit::Frc)
+        ps.residualForceSlv = std::max(ps.residualForceSlv, ps.residualForceSlc);
     if (changed) Notify();
     PostFormRequest(tbStatici, rqRefresh);
     return changed;

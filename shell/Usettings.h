@@ -3,8 +3,10 @@
 // options), kept apart from the window system: the text each field shows, how a typed text is
 // parsed and clamped, and what a committed change recomputes and reports to the state hub.
 // Texts are Windows-1252 with '.' as the decimal separator; the windows convert them.
+#include <initializer_list>
 #include <string>
 
+#include "model/Uninout.h"
 #include "shell/Uform.h"
 
 // The spectral-factors and code context windows, held here while open.
@@ -14,6 +16,13 @@ extern FormHandle *tbSpettrali, *tbNorma;
 // significant digits as the platform's float formatting does (12.345 with precision 3 and two
 // decimals gives "12.30").
 std::string FormatSetting(double value, int decimals, int precision = 15);
+
+// Commits a text typed into a whole-number setting: read as a table cell is read, held within
+// the field's limits, what became of it told in the status text by the field's name. True when
+// the stored value changed.
+bool CommitWholeSetting(int16_t& field, const TypedField& typed, const std::string& text);
+// The name of a field as its notes tell it: the string of the id, filled with the texts given.
+std::string SettingName(int id, std::initializer_list<std::string> args = {});
 
 // Seismic site window. The edits of the two panels; the per-state ones read the limit state s
 // of the selected tab (0 SLO, 1 SLD, 2 SLV, 3 SLC).
@@ -26,8 +35,10 @@ enum class SiteEdit {
 // latitude and longitude.
 std::string SiteEditText(SiteEdit edit, int s);
 // Commits a typed text (the coordinates go through CommitSiteCoordinates); true when the window
-// must reload. Every stored change is reported with NotifyDataChanged(51, 2), except a return
-// period whose hazard cannot be read, which only marks the data modified (depth 1).
+// must reload. Every stored change is reported with NotifyDataChanged(51, 2). A return period
+// whose hazard cannot be read is refused after the grid's message. What became of the text (a
+// limit it was brought to, the reason it was refused) is told in the status text, by the
+// field's name, as by every commit of a typed text below; a blank text is read as 0.
 bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text);
 // Commits the two coordinates together, a null text standing for an edit left untouched: the
 // hazard grid is read once, for the final point. True when the window must reload; coordinates

@@ -20,6 +20,11 @@
 #include "drawings/Ftbcur.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
+#include "grids/Udtaprpan.h"
+#include "grids/Udtnod.h"
+#include "grids/Udtpan.h"
+#include "grids/Udtsol.h"
+#include "grids/Udttir.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -57,7 +62,7 @@ protected:
     void SetUp() override {
         NewModelWindowTest::SetUp();
         statusText.clear();
-        typedValueNote.clear();
+        for (int kind = 1; kind <= 5; ++kind) ClearTypedValueNotes(kind);
         newSolNodeCount = 0;
         currentLiv = 1;
         LivRec level;
@@ -458,27 +463,39 @@ TEST_F(PlanEditor, CtrlClickCopiesTheElementIntoItsTemplate) {
 }
 
 // The boxes read a number as the tables do: one separator of either kind and an exponent, a
-// whole number without separator; any other text is refused, and the status text says why.
+// whole number without separator; any other text is refused. The box then shows what the
+// template keeps, and what became of the text waits, the field named, for the change that
+// applies the template.
 TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
     Insert(5);
+    const std::string diameter = "Tirante, diametro", start = "Tirante, posizione 1";
     const struct {
         QLineEdit* edit;
         const char* text;
         const int32_t* field;
         int32_t mm; // -1: refused, the field as it was
-        bool whole;
+        std::string note;
     } cases[] = {
-        {tbCurTir->EditH, "12", &tirTemplate.anchorHeight, 120, false},
-        {tbCurTir->EditB, "25", &tirTemplate.anchorWidth, 250, false},
-        {tbCurTir->EditXi, "150", &tirTemplate.abscissas[0], 1500, false},
-        {tbCurTir->EditXi, "12,5", &tirTemplate.abscissas[0], 125, false},
-        {tbCurTir->EditXi, "1e2", &tirTemplate.abscissas[0], 1000, false},
-        {tbCurTir->EditXi, "1.234,5", &tirTemplate.abscissas[0], -1, false},
-        {tbCurTir->EditXi, "12,5.3", &tirTemplate.abscissas[0], -1, false},
-        {tbCurTir->EditDf, "16", &tirTemplate.diameter, 16, true},
-        {tbCurTir->EditDf, "2e1", &tirTemplate.diameter, 20, true},
-        {tbCurTir->EditDf, "16.7", &tirTemplate.diameter, -1, true}, // neither 16 nor 167
-        {tbCurTir->EditDf, "2.5", &tirTemplate.diameter, -1, true},
+        {tbCurTir->EditH, "12", &tirTemplate.anchorHeight, 120, ""},
+        {tbCurTir->EditB, "25", &tirTemplate.anchorWidth, 250, ""},
+        {tbCurTir->EditXi, "150", &tirTemplate.abscissas[0], 1500, ""},
+        {tbCurTir->EditXi, "12,5", &tirTemplate.abscissas[0], 125, ""},
+        {tbCurTir->EditXi, "1e2", &tirTemplate.abscissas[0], 1000, ""},
+        {tbCurTir->EditXi, "1.234,5", &tirTemplate.abscissas[0], -1,
+         FillText(LoadStr(61200), {start, "1.234,5"})},
+        {tbCurTir->EditXi, "12,5.3", &tirTemplate.abscissas[0], -1,
+         FillText(LoadStr(61200), {start, "12,5.3"})},
+        {tbCurTir->EditDf, "16", &tirTemplate.diameter, 16, ""},
+        {tbCurTir->EditDf, "2e1", &tirTemplate.diameter, 20, ""},
+        {tbCurTir->EditDf, "16.7", &tirTemplate.diameter, -1, // neither 16 nor 167
+         FillText(LoadStr(61201), {diameter, "16.7"})},
+        {tbCurTir->EditDf, "2.5", &tirTemplate.diameter, -1,
+         FillText(LoadStr(61201), {diameter, "2.5"})},
+        // An emptied box is 0, which a diameter takes as its least, 6 mm as in the table.
+        {tbCurTir->EditDf, "", &tirTemplate.diameter, 6,
+         FillText(LoadStr(61202), {diameter, "6 mm"})},
+        {tbCurTir->EditDf, "40", &tirTemplate.diameter, 32,
+         FillText(LoadStr(61202), {diameter, "32 mm"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -487,15 +504,117 @@ TEST_F(PlanEditor, TieBoxesStoreWhatIsTypedOnLeaving) {
         c.edit->setText(c.text);
         emit c.edit->editingFinished();
         EXPECT_EQ(*c.field, c.mm < 0 ? before : c.mm);
-        EXPECT_EQ(statusText, c.mm < 0 ? RefusedNumberText(c.text, c.whole) : "");
+        // The box shows what is kept, never the text refused or past a limit.
+        if (!c.note.empty()) {
+            EXPECT_NE(c.edit->text().toStdString(), c.text);
+        }
+        EXPECT_EQ(statusText, "");
+        EXPECT_EQ(WithTypedValueNote(5, ""), c.note);
     }
-    // The limits apply when the window is left: a diameter above 32 mm is stored at 32, and
-    // the status text says so.
-    tbCurTir->EditDf->setText("40");
-    statusText.clear();
-    tbCurTir->FormDeactivate();
-    EXPECT_EQ(tirTemplate.diameter, 32);
-    EXPECT_EQ(statusText, BroughtToLimitText("32"));
+}
+
+// The notes of a panel name the box and its unit, every bad box is told, and they are told once,
+// with the change that applies the panel: never with a change made through another panel.
+TEST_F(PlanEditor, PanelNotesAreToldWithTheChangeThatAppliesThem) {
+    unitSystem = 1;
+    const std::string limit = LoadStr(61202);
+    Insert(2);
+    ASSERT_EQ(tbCurPan->modo, 0);
+    tbCurPan->EditCp->setText("1e9");
+    tbCurPan->EditPo->setText("abc");
+    tbCurPan->EditSp->setText("");
+    tbCurPan->FormDeactivate();
+    EXPECT_EQ(tbCurPan->EditPo->text().toStdString(), "0");
+    EXPECT_EQ(panTemplate.coreThick, 10); // the least thickness, 1 cm as in the table
+
+    // A tie drawn meanwhile says nothing of the wall panel's boxes.
+    Insert(5);
+    Drag({3000, 0}, {3000, 4000});
+    ASSERT_EQ(tirTables[1].count(), 1);
+    EXPECT_EQ(Status().find("Pannello"), std::string::npos) << Status();
+
+    // The wall drawn with the panel tells all three, then what it did.
+    Insert(2);
+    const int walls = panTables[1].count();
+    Drag({6000, 4000}, {9000, 0});
+    ASSERT_EQ(panTables[1].count(), walls + 1);
+    const std::string said = statusText;
+    const std::string notes =
+        FillText(limit, {"Pannello, spessore anima", "1.0 cm"}) +
+        FillText(limit, {"Pannello, carico distribuito", "99999 " + LineLoadUnitLabel()}) +
+        FillText(LoadStr(61200), {"Pannello, precompressione orizzontale", "abc"});
+    EXPECT_EQ(said.substr(0, notes.size()), notes) << said;
+    // Once: the next wall says only what it did.
+    Drag({9000, 0}, {9000, 4000});
+    ASSERT_EQ(panTables[1].count(), walls + 2);
+    EXPECT_EQ(statusText.find("Attenzione: Pannello"), std::string::npos) << statusText;
+}
+
+// A panel's box takes the same limits as the table's column of the same field, in both unit
+// systems: the tie's diameter 6..32 mm, the wall's thickness 1..299 cm, the anchor plate 99 m.
+TEST_F(PlanEditor, PanelBoxesKeepTheLimitsOfTheirTables) {
+    struct Case {
+        const char* name;
+        int target;
+        QLineEdit* (*box)();
+        std::function<std::unique_ptr<zkData>()> table;
+        int column;
+        std::function<double()> shown; // the template's value in the column's units
+    };
+    const Case cases[] = {
+        {"node x", 1, [] { return tbCurNod->EditX; }, [] { return std::make_unique<TdtNod>(); }, 1,
+         [] { return StoredToUserLengthM(nodTemplate.x); }},
+        {"wall thickness", 2, [] { return tbCurPan->EditSp; },
+         [] { return std::make_unique<TdtPan>(true); }, 3,
+         [] { return StoredToUserLengthCm(panTemplate.coreThick); }},
+        {"wall line load", 2, [] { return tbCurPan->EditCp; },
+         [] { return std::make_unique<TdtPan>(true); }, 6,
+         [] { return StoredToUserLineLoad(panTemplate.lineLoad); }},
+        {"wall pretension", 2, [] { return tbCurPan->EditPv; },
+         [] { return std::make_unique<TdtPan>(true); }, 8,
+         [] { return StoredToUserAreaLoad(panTemplate.pretensionV); }},
+        {"strengthening layer", 2, [] { return tbCurPan->EditSps; },
+         [] { return std::make_unique<TdtRinPan>(true); }, 2,
+         [] { return StoredToUserLengthCm(panTemplate.layerLeft); }},
+        {"floor direction", 3, [] { return tbCurSol->EditAlfa; },
+         [] { return std::make_unique<TdtSol>(true); }, 3,
+         [] { return double(solTemplate.joistAngle); }},
+        {"floor load", 3, [] { return tbCurSol->EditCa; },
+         [] { return std::make_unique<TdtSol>(true); }, 7,
+         [] { return StoredToUserAreaLoad(solTemplate.varLoad); }},
+        {"opening sill", 4, [] { return tbCurApn->EditY; },
+         [] { return std::make_unique<TdtAprPan>(true); }, 2,
+         [] { return StoredToUserLengthCm(aprEntryTemplate.sill); }},
+        {"tie diameter", 5, [] { return tbCurTir->EditDf; },
+         [] { return std::make_unique<TdtTir>(true); }, 5,
+         [] { return double(tirTemplate.diameter); }},
+        {"tie position", 5, [] { return tbCurTir->EditXj; },
+         [] { return std::make_unique<TdtTir>(true); }, 4,
+         [] { return StoredToUserLengthCm(tirTemplate.abscissas[1]); }},
+        {"anchor plate", 5, [] { return tbCurTir->EditB; },
+         [] { return std::make_unique<TdtTir>(true); }, 10,
+         [] { return StoredToUserLengthCm(tirTemplate.anchorWidth); }},
+    };
+    for (int system : {0, 1}) {
+        unitSystem = static_cast<int16_t>(system);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in system " + std::to_string(system));
+            Insert(c.target);
+            auto table = c.table();
+            table->PrepareColumns();
+            const ColumnDesc& d = table->columns[static_cast<size_t>(c.column)];
+            for (const auto& [typed, bound] : {std::pair{"1e9", d.maxValue},
+                                               std::pair{"-1e9", d.minValue}}) {
+                c.box()->setText(typed);
+                emit c.box()->editingFinished();
+                // Within the rounding of the stored unit.
+                EXPECT_NEAR(c.shown(), bound, 0.01 + 1e-9 * std::abs(bound)) << typed;
+            }
+            CloseCurrentPanels();
+            Flush();
+        }
+    }
+    unitSystem = 0;
 }
 
 // A value brought to its limit as the panel changes an element in the plan: the status says so
@@ -505,7 +624,7 @@ TEST_F(PlanEditor, AValueBroughtToItsLimitSaysSoWhenAppliedInThePlan) {
     Drag({3000, 0}, {3000, 4000});
     ASSERT_EQ(tirTables[1].count(), 1);
     Insert(2);
-    const std::string note = " Attenzione: valore portato al limite di ";
+    const std::string note = "valore portato al limite di ";
     const struct {
         int target;
         TtbCur* (*panel)();

@@ -92,15 +92,20 @@ TEST_F(PanelWindowPanels, ModifyModeAppliesTheTickedFieldsToTheOpeningClicked) {
         IntPoint at;
         const char* sill;
         int status;
+        std::string note; // what the box said of the sill typed
     };
     const AprEntry placed = panTables[1][0].aprs[0];
-    for (const Case& c : {Case{"outside", {0, 3 * half}, "60.0", 30157},
-                          Case{"away from the opening", {1200, -half + 100}, "60.0", 30159},
-                          Case{"too high to fit", OnOpening(), "9999.0", 30156}}) {
+    const std::string sill = "Apertura, quota inferiore";
+    // 9999 cm is past the 999 cm the openings table takes too.
+    for (const Case& c :
+         {Case{"outside", {0, 3 * half}, "60.0", 30157, ""},
+          Case{"away from the opening", {1200, -half + 100}, "60.0", 30159, ""},
+          Case{"too high to fit", OnOpening(), "9999.0", 30156,
+               FillText(LoadStr(61202), {sill, "999.0 cm"})}}) {
         SCOPED_TRACE(c.name);
         tbCurApn->EditY->setText(c.sill);
         Click(c.at);
-        EXPECT_EQ(statusText, LoadStr(c.status));
+        EXPECT_EQ(statusText, c.note + LoadStr(c.status));
         EXPECT_EQ(panTables[1][0].aprs[0].sill, placed.sill);
         EXPECT_EQ(panTables[1][0].openingCount, 1);
     }
@@ -111,7 +116,7 @@ TEST_F(PanelWindowPanels, ModifyModeAppliesTheTickedFieldsToTheOpeningClicked) {
     tbCurApn->EditY->setText("1.234,5");
     Click(OnOpening());
     EXPECT_EQ(panTables[1][0].aprs[0].sill, placed.sill);
-    EXPECT_EQ(statusText, RefusedNumberText("1.234,5", false) + LoadStr(30158));
+    EXPECT_EQ(statusText, FillText(LoadStr(61200), {sill, "1.234,5"}) + LoadStr(30158));
     EXPECT_NE(w->StatusPanel(2).find(statusText), std::string::npos) << w->StatusPanel(2);
 }
 

@@ -296,11 +296,14 @@ TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
         // 1e3 m is the storey's 99 m, said with the column's decimals and unit.
         {"storey height of 1e3", "livelli", 2, 1, "1e3", CellCommit::Applied,
          FillText(limit, {"99,00 m"}), [] { return int64_t{livTable[1].height}; }, 99000},
-        // -1800 is the weight's 0; the masonry edit refreshes every node, but names none.
+        // -1800 is the least weight, 1 kgf/m3 (a weightless masonry stops the analysis); the
+        // masonry edit refreshes every node, but names none.
         {"negative unit weight", "murature", 11, 0, "-1800", CellCommit::Applied,
-         FillText(limit, {LocaliseNumbers(FormatFixed(0, UnitWeightDecimals()), ',') + " " +
-                          UnitWeightUnitLabel()}),
-         [] { return int64_t{murTable[0].unitWeight}; }, 0},
+         FillText(limit, {LocaliseNumbers(FormatFixed(KgfPerM3ToUserUnitWeight(1),
+                                                      UnitWeightDecimals()),
+                                          ',') +
+                          " " + UnitWeightUnitLabel()}),
+         [] { return int64_t{murTable[0].unitWeight}; }, 1},
         {"a fraction in a whole-number cell", "solai", 4, 0, "2.5", CellCommit::NotANumber,
          FillText(LoadStr(23981), {"2.5"}), [] { return int64_t{solTables[1][0].eccLeft}; },
          -1},
@@ -326,6 +329,208 @@ TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
     EXPECT_EQ(Commit(Find("livelli"), 2, 1, "3,5").status, CellCommit::Applied);
     EXPECT_EQ(statusText.find("limite"), std::string::npos);
     EXPECT_EQ(livTable[1].height, 3500);
+    // A height brought to 0, which the openings no longer fit: declined, nothing is stored, and
+    // no limit is told of it.
+    host.answer = false;
+    EXPECT_EQ(Commit(Find("livelli"), 2, 1, "-5").status, CellCommit::Applied);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(livTable[1].height, 3500);
+    EXPECT_EQ(statusText, LoadStr(61216));
+    // An opening type widened past every panel, the removal of its openings declined: the type
+    // is kept, and its limit is not told either.
+    const AprRec type = aprTable[1];
+    EXPECT_EQ(Commit(Find("tipi di aperture"), 2, 1, "1e9").status, CellCommit::Applied);
+    EXPECT_EQ(aprTable[1].width, type.width);
+    EXPECT_EQ(statusText, LoadStr(61218));
+    // Accepted, the row is left invalid: the warning follows the limit, a blank between.
+    host.answer = true;
+    Commit(Find("livelli"), 2, 1, "-5");
+    EXPECT_EQ(livTable[1].height, 0);
+    EXPECT_EQ(statusText, FillText(limit, {"0,00 m"}) + " " + LoadStr(9014));
+}
+
+// The own moduli of the strengthening table keep one limit in both unit systems (999999
+// kgf/cm2), not one number of each system's unit, 9.8 times apart.
+TEST_F(CellInput, OwnModulusLimitIsTheSameInBothUnitSystems) {
+    std::vector<int32_t> stored;
+    for (int system : {0, 1}) {
+        SetUp();
+        unitSystem = static_cast<int16_t>(system);
+        panTables[1][0].lockMech = 1;
+        EXPECT_EQ(Commit(Find("rinforzi"), 13, 0, "1e9").status, CellCommit::Applied);
+        stored.push_back(panTables[1][0].ownE);
+    }
+    EXPECT_NEAR(stored[0], 99999900, 100); // hundredths of kgf/cm2
+    EXPECT_NEAR(stored[1], 99999900, 100);
+}
+
+// An emptied cell is read as 0 and goes the way of 0: stored where the column allows it, else
+// stored at the column's limit and told; a paste of nothing is refused with its reason, the cell
+// keeping its value.
+TEST_F(CellInput, EmptiedCellsGoTheWayOfZero) {
+    ScriptedHost host;
+    host.decimalSeparator = ',';
+    const std::string limit = LoadStr(23982);
+    struct Case {
+        const char* name;
+        const char* table;
+        int column, row;
+        CellSource source;
+        CellCommit status;
+        std::string said; // the status text, or its start
+        std::function<int64_t()> stored;
+        int64_t expected; // -1: as before
+    };
+    const Case cases[] = {
+        {"deck self weight", "impalcati", 8, 0, CellSource::Typed, CellCommit::Applied, "",
+         [] { return int64_t{impTable[0].selfWeight}; }, 0},
+        {"combination factor", "combinazioni", 3, 1, CellSource::Typed, CellCommit::Applied, "",
+         [] { return std::llround(combinations[1].gMin * 100); }, 0},
+        {"masonry static gamma", "murature", 20, 0, CellSource::Typed, CellCommit::Applied,
+         FillText(limit, {"1,00"}), [] { return int64_t{murTable[0].gammaStatic}; }, 100},
+        {"masonry unit weight", "murature", 11, 0, CellSource::Typed, CellCommit::Applied,
+         FillText(limit, {"0,01 " + UnitWeightUnitLabel()}),
+         [] { return int64_t{murTable[0].unitWeight}; }, 1},
+        {"tie diameter", "tiranti", 5, 0, CellSource::Typed, CellCommit::Applied,
+         FillText(limit, {"6"}), [] { return int64_t{tirTables[3][0].diameter}; }, 6},
+        {"paste of nothing into a diameter", "tiranti", 5, 0, CellSource::Pasted,
+         CellCommit::NotANumber, LoadStr(61209), [] { return int64_t{tirTables[3][0].diameter}; },
+         -1},
+        {"paste of nothing into a check box", "pannelli", 12, 0, CellSource::Pasted,
+         CellCommit::NotANumber, LoadStr(61209), [] { return int64_t{panTables[1][0].noLocalChecks}; },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        currentLiv = std::string(c.table) == "tiranti" ? 3 : 1;
+        unitSystem = 0;
+        const int64_t before = c.stored();
+        auto model = Find(c.table).model();
+        auto rules = Find(c.table).rules();
+        statusText = "left over";
+        EXPECT_EQ(CommitCellValue(*model, *rules, c.column, c.row, std::string(), c.source).status,
+                  c.status);
+        EXPECT_EQ(c.stored(), c.expected < 0 ? before : c.expected);
+        if (c.said.empty()) {
+            EXPECT_EQ(statusText.find("limite"), std::string::npos) << statusText;
+        } else {
+            EXPECT_EQ(statusText.substr(0, c.said.size()), c.said) << statusText;
+        }
+    }
+}
+
+// Cells that show a value the table keeps by a rule of its own refuse typing with the word of
+// every cell that takes nothing, and store nothing: they used to take the text and drop it, or
+// say "Operazione effettuata".
+TEST_F(CellInput, CellsKeptByTheirOwnRuleRefuseTyping) {
+    struct Case {
+        const char* name;
+        const char* table;
+        std::function<void()> prepare;
+        int column, row;
+        std::function<int64_t()> field;
+    };
+    const Case cases[] = {
+        {"axis offset on a fixed edge", "pannelli", [] { panTables[1][0].fixedEdge = 0; }, 5, 0,
+         [] { return int64_t{panTables[1][0].axisOffset}; }},
+        {"thickness of a beam", "pannelli", [] { panTables[1][0].kind = pkBeam; }, 3, 0,
+         [] { return int64_t{panTables[1][0].coreThick}; }},
+        {"strengthening factor without the lock", "rinforzi",
+         [] { panTables[1][0].lockMech = 0; }, 6, 0, [] { return int64_t{panTables[1][0].ownF}; }},
+        {"masonry f unlocked", "murature", [] { murTable[0].lockMechanical = 0; }, 16, 0,
+         [] { return int64_t{murTable[0].f}; }},
+        {"masonry E unlocked", "murature", [] { murTable[0].lockMechanical = 0; }, 18, 0,
+         [] { return int64_t{murTable[0].E}; }},
+        {"raise of a node that is no reference", "rialzi",
+         [] { solTables[1][0].raiseNodes = {-1, -1, -1}; }, 2, 0,
+         [] { return int64_t{solTables[1][0].raises[0]}; }},
+        {"seismic factor of the first combination", "combinazioni", [] {}, 9, 0,
+         [] { return std::llround(combinations[0].eMin * 100); }},
+        {"D.M. 1996 strength of the foundation level", "vulnerabilita 96",
+         [] { projectSettings.normativeCode = 1; }, 2, 0, [] { return int64_t{livTable[0].tauRef}; }},
+        {"D.M. 1996 strength of the computed masonry", "vulnerabilita 96",
+         [] {
+             projectSettings.normativeCode = 1;
+             livTable[1].vulnMurType = 7;
+         },
+         2, 1, [] { return int64_t{livTable[1].tauRef}; }},
+        {"bar area of a reinforced plaster", "tipi di rinforzo", [] { ripTable[1].ripKind = 2; },
+         9, 1, [] { return int64_t{ripTable[1].ribArea}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.prepare();
+        ASSERT_TRUE(IsAssigned(Cell(Find(c.table), c.column, c.row))); // it shows a value
+        const int64_t before = c.field();
+        modelState[0] = 1;
+        for (CellSource source : {CellSource::Typed, CellSource::Pasted}) {
+            auto model = Find(c.table).model();
+            auto rules = Find(c.table).rules();
+            EXPECT_EQ(CommitCellValue(*model, *rules, c.column, c.row, std::string("2"), source)
+                          .status,
+                      CellCommit::NotApplicable);
+            EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
+            EXPECT_FALSE(CellTakesValue(*model, *rules, c.column, c.row, CellSource::Typed));
+        }
+        EXPECT_EQ(c.field(), before);
+        EXPECT_EQ(modelState[0], 1);
+    }
+}
+
+// Bar groups and the lists of nodes and panels are read whole: a part that is no whole number
+// in its range refuses the text, with the reason, and the record keeps what it had.
+TEST_F(CellInput, BarGroupsAndIndexListsAreReadWhole) {
+    struct Case {
+        const char* table;
+        int column, row;
+        const char* text;
+        std::string refusal; // empty: stored
+        std::function<std::string()> stored;
+        const char* expected; // what is stored after a text taken
+    };
+    const auto bars = [] { return BarGroupText(armTable[1].endBars); };
+    const auto ends = [] { return std::to_string(alignTable[panTables[1][0].align].nodA) + "-" +
+                                  std::to_string(alignTable[panTables[1][0].align].nodB); };
+    const auto tie = [] { return std::to_string(tirTables[3][0].pans[0]) + "-" +
+                                 std::to_string(tirTables[3][0].pans[1]); };
+    const auto floor = [] { return std::to_string(solTables[1][0].poly); };
+    const std::string bad = " Attenzione: ";
+    const Case cases[] = {
+        {"armature", 3, 1, "4\xF8" "12/20", "", bars, "4\xF8" "12/20"},
+        {"armature", 3, 1, " 6 14 25 ", "", bars, "6\xF8" "14/25"},
+        {"armature", 3, 1, "4\xF8" "12,5/200", bad + "'12,5' non \xE8 un numero intero", bars, nullptr},
+        {"armature", 3, 1, "4\xF8" "3/20", bad + "diametro [mm] 3 fuori dai limiti da 5 a 32", bars,
+         nullptr},
+        {"armature", 3, 1, "1.234,5", bad + "'1.234,5' non \xE8 un numero intero", bars, nullptr},
+        {"armature", 3, 1, "4\xF8" "12", bad + "2 numeri invece di 3", bars, nullptr},
+        {"pannelli", 1, 0, "1.5", bad + "'1.5' non \xE8 un numero intero", ends, nullptr},
+        {"pannelli", 1, 0, "2e4", bad + "nodo 2e4 fuori dai limiti", ends, nullptr},
+        {"pannelli", 1, 0, "9999 1", bad + "nodo 9999 fuori dai limiti", ends, nullptr},
+        {"pannelli", 1, 0, "1 2 3", bad + "pi\xF9 di 2 numeri", ends, nullptr},
+        {"pannelli", 1, 0, "3", bad + "servono due nodi diversi", ends, nullptr},
+        {"tiranti", 2, 0, "1.5", bad + "'1.5' non \xE8 un numero intero", tie, nullptr},
+        {"tiranti", 2, 0, "999 1", bad + "pannello 999 fuori dai limiti", tie, nullptr},
+        {"solai", 1, 0, "1 2 3.5", bad + "'3.5' non \xE8 un numero intero", floor, nullptr},
+        {"solai", 1, 0, "1 2 9999", bad + "nodo 9999 fuori dai limiti", floor, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.text);
+        SetUp();
+        currentLiv = std::string(c.table) == "tiranti" ? 3 : 1;
+        const std::string before = c.stored();
+        modelState[0] = 1;
+        EXPECT_EQ(Commit(Find(c.table), c.column, c.row, c.text).status, CellCommit::Applied);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(c.stored(), c.expected);
+            continue;
+        }
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_EQ(statusText.substr(0, c.refusal.size()), c.refusal) << statusText;
+        EXPECT_NE(statusText.find("valore non modificato"), std::string::npos) << statusText;
+        EXPECT_EQ(modelState[0], 1);
+    }
 }
 
 // The strengthening table: with the lock set, a factor typed applies even when it is the one

@@ -77,6 +77,44 @@ TEST_F(GridInput, PasteIntoAGreyCellChangesNothing) {
     EXPECT_EQ(w->Grid->Cell(lock, 0).back, QColor(192, 192, 192));
 }
 
+// Ctrl+V with an empty clipboard pastes no value: the cell keeps its own and the user is told
+// why; a cell that shows a value the table keeps by its own rule (a strengthening factor of an
+// unlocked panel) refuses typing with the word of every cell that takes nothing.
+TEST_F(GridInput, AnEmptyClipboardAndACellKeptByItsRuleAreRefused) {
+    AddGridNods({{1000, 2000}, {4000, 0}});
+    ShowNodGrid();
+    TzkGrid* w = Window(grxNod);
+    ASSERT_NE(w, nullptr);
+    modelState[0] = 1;
+    ScriptedDialogs dialogs;
+    w->Grid->SelectCell(1, 0);
+    QApplication::clipboard()->setText(QString());
+    Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(nodTable[0].x, 1000);
+    EXPECT_EQ(modelState[0], 1);
+    EXPECT_EQ(statusText, LoadStr(61209));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].find("gli appunti non contengono testo"), std::string::npos)
+        << dialogs.boxes[0];
+    EXPECT_EQ(w->Grid->CellText(1, 0).toStdString(), "1.00");
+
+    ASSERT_NE(InsertPan(1, 1, 1, 2, panTemplate), PanInsert::Refused);
+    panTables[1][0].lockMech = 0;
+    SelectCurrent(ikLiv, 1);
+    ShowRinPanGrid();
+    TzkGrid* rin = Window(grxRinPan);
+    ASSERT_NE(rin, nullptr);
+    const int factor = 6;
+    ASSERT_FALSE(rin->Grid->CellText(factor, 0).isEmpty()); // it shows a value
+    const int32_t own = panTables[1][0].ownF;
+    statusText.clear();
+    rin->Grid->SelectCell(factor, 0);
+    KeyboardIntoGrid(rin->Grid, "2");
+    EXPECT_FALSE(rin->Grid->Editing());
+    EXPECT_EQ(panTables[1][0].ownF, own);
+    EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
+}
+
 // Tab on the last cell while its editor is open applies what was typed to that row and appends
 // a row, as Tab without an editor does; the first row keeps its values.
 TEST_F(GridInput, TabOnTheLastCellWhileTypingAppendsARow) {

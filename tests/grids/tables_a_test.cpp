@@ -385,8 +385,11 @@ TEST_F(TieTable, NewPanelsKeepTheTieAndItsRow) {
     // The tie is fitted between its panels: 1 m along the first, 3 m along the second.
     EXPECT_NE(t.length, 0);
 
-    // Panel numbers outside the level are dropped; an end not typed is none.
+    // A panel number outside the level refuses the text; an end not typed is none.
     rules.SetCellValue(2, 0, std::string("9 3"));
+    EXPECT_EQ(tirTables[1][0].pans[0], 0);
+    EXPECT_EQ(tirTables[1][0].pans[1], 1);
+    rules.SetCellValue(2, 0, std::string("3"));
     EXPECT_EQ(tirTables[1][0].pans[0], 2);
     EXPECT_EQ(tirTables[1][0].pans[1], -1);
 

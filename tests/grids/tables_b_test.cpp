@@ -375,7 +375,7 @@ TEST_F(MasonryTable, LayoutFollowsTheCodeAndUnitsTheSystem) {
 TEST_F(MasonryTable, CellsThatDoNotApply) {
     MurRec& m = Existing();
     TdtMur t;
-    EXPECT_DOUBLE_EQ(Real(t, 15, 0), 50.0);
+    EXPECT_EQ(Int(t, 15, 0), 50);
     m.lockMechanical = 1;
     EXPECT_FALSE(IsAssigned(t.Cell(15, 0))); // locked: no quality index
     m.lockMechanical = 0;
@@ -399,7 +399,12 @@ TEST_F(MasonryTable, ExistingStrengthShowsAndTakesTheTypedValue) {
     EXPECT_NEAR(Real(t, 16, 0), 10.0, 1e-9);
     EXPECT_NEAR(Real(t, 17, 0), 0.1428, 1e-9); // truncate(1000 / 0.7) = 1428
     MurGridRules rules;
-    EXPECT_EQ(rules.SetCellValue(16, 0, Text("12")), -1); // unlocked: the correlation owns f
+    // Unlocked, the correlation owns f: the cell takes no typing.
+    EXPECT_TRUE(rules.CellLocked(16, 0));
+    m.lockMechanical = 1;
+    EXPECT_FALSE(rules.CellLocked(16, 0));
+    m.lockMechanical = 0;
+    EXPECT_EQ(CommitCellValue(t, rules, 16, 0, Text("12")).status, CellCommit::NotApplicable);
     EXPECT_EQ(m.f, 70000);
     m.lockMechanical = 1;
     EXPECT_EQ(rules.SetCellValue(16, 0, Text("12")), 0);
@@ -429,9 +434,12 @@ TEST_F(MasonryTable, LockKeepsValuesAndUnlockRecomputesThem) {
 TEST_F(MasonryTable, CorrelationsFollowKindMortarAndQuality) {
     MurRec& m = Existing();
     MurGridRules rules;
-    // The quality index is whole: 45.7 is 45, and the values move with it.
+    // The quality index is a whole number: 45.7 is refused, 45 taken, and the values move with it.
     const int32_t f50 = m.f;
-    rules.SetCellValue(15, 0, Text("45.7"));
+    TdtMur t;
+    EXPECT_EQ(CommitCellValue(t, rules, 15, 0, Text("45.67891")).status, CellCommit::NotANumber);
+    EXPECT_EQ(m.qualityIndex, 50);
+    EXPECT_EQ(CommitCellValue(t, rules, 15, 0, Text("45")).status, CellCommit::Applied);
     EXPECT_EQ(m.qualityIndex, 45);
     MurRec expected = m;
     expected.qualityIndex = 45;
@@ -448,8 +456,10 @@ TEST_F(MasonryTable, CorrelationsFollowKindMortarAndQuality) {
     EXPECT_EQ(m.f, expected.f);
     EXPECT_EQ(binio::GetText(m.name), binio::GetText(expected.name));
     // Picking an item past the list, or the same item, changes nothing.
-    EXPECT_EQ(rules.SetCellValue(6, 0, int32_t{6}), -1);
-    EXPECT_EQ(rules.SetCellValue(3, 0, int32_t{2}), -1);
+    modelState[0] = 1;
+    EXPECT_EQ(rules.SetCellValue(6, 0, int32_t{6}), 0);
+    EXPECT_EQ(rules.SetCellValue(3, 0, int32_t{2}), 0);
+    EXPECT_EQ(modelState[0], 1);
 }
 
 TEST_F(MasonryTable, ParsersClampToTheirBounds) {
@@ -473,12 +483,12 @@ TEST_F(MasonryTable, ParsersClampToTheirBounds) {
         rules.SetCellValue(c.column, 0, Text(c.text));
         EXPECT_EQ(c.read(m), c.stored);
     }
-    // Typing the stored value again changes nothing, which the grid reports.
+    // Typing the stored value again changes nothing, and says nothing: no bare "Attenzione".
     TdtMur table;
     const int32_t before = m.gammaStatic;
-    EXPECT_EQ(CommitCellValue(table, rules, 20, 0, Text("4")).bad, -1);
+    EXPECT_EQ(CommitCellValue(table, rules, 20, 0, Text("4")).bad, 0);
     EXPECT_EQ(m.gammaStatic, before);
-    EXPECT_EQ(statusText, "Attenzione");
+    EXPECT_EQ(statusText, "");
     EXPECT_EQ(CommitCellValue(table, rules, 20, 0, Text("abc")).status, CellCommit::NotANumber);
     EXPECT_EQ(m.gammaStatic, before);
 
@@ -607,7 +617,7 @@ TEST_F(CatalogTables, FirstReinforcementTypeIsOnlyANameAndStaysFirst) {
     EXPECT_EQ(armTable[0].endBars, armDefault.endBars);
 }
 
-TEST_F(CatalogTables, BarGroupsReadTheirThreeNumbersAndClamp) {
+TEST_F(CatalogTables, BarGroupsReadTheirThreeNumbersWhole) {
     ArmRec second = armTable[0];
     second.verticalBars = {2, 10, 30};
     ASSERT_TRUE(InsertArm(2, second));
@@ -616,15 +626,20 @@ TEST_F(CatalogTables, BarGroupsReadTheirThreeNumbersAndClamp) {
         const char* text;
         BarGroup stored;
     };
+    // A group out of its ranges, or short of a number, is refused and the group kept.
     for (const Case& c : {Case{"4 12 20", {4, 12, 20}},
-                          Case{"4\xF8"
-                               "12/20",
-                               {4, 12, 20}},
+                          Case{"5\xF8"
+                               "14/25",
+                               {5, 14, 25}},
                           Case{"0\xF8"
                                "40/5",
-                               {1, 32, 10}},
-                          Case{"600 1 900", {512, 5, 700}},
-                          Case{"3", {3, 5, 700}} /* missing runs keep the previous values */}) {
+                               {5, 14, 25}},
+                          Case{"600 1 900", {5, 14, 25}},
+                          Case{"3", {5, 14, 25}},
+                          Case{"512 32 700", {512, 32, 700}},
+                          Case{"1\xD8"
+                               "5/10",
+                               {1, 5, 10}}}) {
         SCOPED_TRACE(c.text);
         rules.SetCellValue(4, 1, Text(c.text));
         EXPECT_EQ(armTable[1].verticalBars, c.stored);

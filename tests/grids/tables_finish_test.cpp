@@ -87,7 +87,7 @@ TEST_F(MasonryReportTables, MechanicalColumnsFollowTheCode) {
         ExpectMirrors(mec, k.source);
         EXPECT_EQ(mec.HeaderText(1), "iq%");
         EXPECT_EQ(mec.HeaderText(mec.columnCount - 1), k.lastHeader);
-        EXPECT_DOUBLE_EQ(std::get<double>(mec.Cell(1, 0)), 40.0);
+        EXPECT_EQ(std::get<int32_t>(mec.Cell(1, 0)), 40);
         EXPECT_EQ(mec.HintText(0), "Nome della muratura");
     }
     // Under NTC 2008 the friction tangent: 55 hundredths.

@@ -18,6 +18,7 @@
 
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
+#include "resources/Ustrings.h"
 #include "tests/support/ItalianLocale.h"
 
 namespace {
@@ -327,11 +328,6 @@ TEST_F(Units, IndexLists) {
     ASSERT_EQ(ParseIntList("99999999999999999999 3", v, 8), 1);
     EXPECT_EQ(v[0], 3);
 
-    int16_t idx[2] = {};
-    ASSERT_EQ(ParseIndexList("9 1 0 3 4", idx, 4, 2), 2); // 9 and 0 fall outside 1..5
-    EXPECT_EQ(idx[0], 0);
-    EXPECT_EQ(idx[1], 2);
-    EXPECT_EQ(ParseIndexList("", idx, 4, 2), 0);
 
     const int16_t list[] = {0, 4, 7};
     EXPECT_EQ(FormatIndexList(list, 3), " 1 5 8 ");
@@ -592,4 +588,84 @@ TEST_F(Units, RangeListLimitsAndContainment) {
     EXPECT_FALSE(RangeListContains(list, 7)); // the reversed range matches nothing
     EXPECT_FALSE(RangeListContains(list, 2));
     EXPECT_EQ(FormatRangeList(list, 0, 11), " 3 .. 5");
+}
+
+// A list typed for a panel's nodes, a tie's panels or a floor's outline is read whole: every part
+// a whole number naming an item, never the digits picked out of a text.
+TEST_F(Units, IndexListsAreReadWhole) {
+    const struct {
+        const char* text;
+        int capacity;
+        int count; // -1: refused
+        std::vector<int16_t> read;
+        const char* why;
+    } cases[] = {
+        {"1 3", 2, 2, {0, 2}, ""},
+        {" 2, 5;1 ", 4, 3, {1, 4, 0}, ""},
+        {"", 2, 0, {}, ""},
+        {"2e0 1", 2, 2, {1, 0}, ""},
+        {"1.5", 2, -1, {}, "'1.5' non \xE8 un numero intero"},
+        {"2e1", 2, -1, {}, "nodo 2e1 fuori dai limiti da 1 a 5"},
+        {"99 1", 2, -1, {}, "nodo 99 fuori dai limiti da 1 a 5"},
+        {"0 1", 2, -1, {}, "nodo 0 fuori dai limiti da 1 a 5"},
+        {"1 2 3", 2, -1, {}, "pi\xF9 di 2 numeri"},
+        {"1 x", 2, -1, {}, "'x' non \xE8 un numero intero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int16_t list[4] = {7, 7, 7, 7};
+        std::string why;
+        ASSERT_EQ(ParseIndexList(c.text, list, 4, c.capacity, &why, "nodo"), c.count);
+        EXPECT_EQ(why, c.why);
+        if (c.count < 0) {
+            EXPECT_EQ(list[0], 7); // left alone
+        }
+        for (size_t i = 0; i < c.read.size(); ++i) EXPECT_EQ(list[i], c.read[i]);
+    }
+}
+
+// What a box of a window did with a typed text, as a table says it of a cell, with the field
+// named: a blank text is 0, a value past a limit is stored at it, a text that is no number (or
+// no whole number in a whole-number box) is refused and the value left alone.
+TEST_F(Units, TypedFieldsTellWhatBecameOfTheText) {
+    const TypedField period{"Periodo di ritorno Slv", 30, 2475, true, 0, "anni"};
+    const TypedField damping{"Coefficiente viscoso equivalente", 0, 0.55, false, 2, ""};
+    const TypedField unit{"Unit\xE0 Dxf", 1e-7, 1e6, false, -7, "m"};
+    const std::string limit = LoadStr(61202);
+    const struct {
+        const TypedField* field;
+        const char* text;
+        char separator;
+        TypedRead read;
+        double number; // -1: left alone
+        std::string note;
+    } cases[] = {
+        {&period, "475", ',', TypedRead::Kept, 475, ""},
+        {&period, "1e3", ',', TypedRead::Kept, 1000, ""},
+        {&period, "", ',', TypedRead::Limited, 30,
+         " Attenzione: Periodo di ritorno Slv: valore portato al limite di 30 anni."},
+        {&period, "3000", ',', TypedRead::Limited, 2475,
+         FillText(limit, {"Periodo di ritorno Slv", "2475 anni"})},
+        {&period, "2.5", ',', TypedRead::Refused, -1,
+         " Attenzione: Periodo di ritorno Slv: '2.5' non \xE8 un numero intero valido; valore non "
+         "modificato."},
+        {&damping, "5", ',', TypedRead::Limited, 0.55,
+         FillText(limit, {"Coefficiente viscoso equivalente", "0,55"})},
+        {&damping, "5", '.', TypedRead::Limited, 0.55,
+         FillText(limit, {"Coefficiente viscoso equivalente", "0.55"})},
+        {&damping, "0,05", '.', TypedRead::Kept, 0.05, ""},
+        {&damping, "  ", ',', TypedRead::Kept, 0, ""}, // 0 is allowed: stored, nothing said
+        {&damping, "1.234,5", ',', TypedRead::Refused, -1,
+         FillText(LoadStr(61200), {"Coefficiente viscoso equivalente", "1.234,5"})},
+        {&unit, "0", ',', TypedRead::Limited, 1e-7, FillText(limit, {"Unit\xE0 Dxf", "0,0000001 m"})},
+        {&unit, "2e6", '.', TypedRead::Limited, 1e6, FillText(limit, {"Unit\xE0 Dxf", "1000000 m"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->name + " " + c.text);
+        double number = -1;
+        std::string note = "left over";
+        EXPECT_EQ(ReadTypedField(*c.field, c.text, c.separator, number, note), c.read);
+        EXPECT_DOUBLE_EQ(number, c.number);
+        EXPECT_EQ(note, c.note);
+    }
 }

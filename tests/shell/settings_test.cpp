@@ -11,7 +11,9 @@
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
+#include "output/Undxfreader.h"
 #include "resources/Ustrings.h"
+#include "shell/Udxfback.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "shell/Uoptwin.h"
@@ -299,13 +301,14 @@ TEST_F(Settings, WindowCommitsMarkTheProjectWithTheirDepth) {
              UpdateSlvBehaviourFactors();
          },
          [] { CommitSpectralEdit(SpectralEdit::Rs, "4.0"); }, 2},
+        // Refused, as coordinates the grid has no hazard for are: nothing to save.
         {"return period without the hazard grid",
          [] {
              Site().zoneChoice = 5;
              Site().coordinateMode = 1;
              programFolder = "/nonexistent/";
          },
-         [] { CommitSiteEdit(SiteEdit::Prv, 0, "500"); }, 1},
+         [] { CommitSiteEdit(SiteEdit::Prv, 0, "500"); }, 0},
         {"unit system", none, [] { SetUnitSystemChoice(unitSystem == 0 ? 1 : 0); }, 1},
         {"same unit system", none, [] { SetUnitSystemChoice(unitSystem); }, 0},
         {"grid font height", [] { tableOptions.gridFontHeight = 11; },
@@ -594,4 +597,135 @@ TEST(SettingsText, FixedPointWithAPrecision) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatSetting(c.value, c.decimals, c.precision), c.text);
     }
+}
+
+// Every window that takes a typed number tells what it did with it in the status text, the field
+// named: the limit a value was brought to, with its unit, or why a text was refused, the value
+// then kept. An emptied box is read as 0; a whole-number box refuses "2.5".
+TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
+    box.decimalSeparator = ',';
+    const std::string limit = LoadStr(61202);
+    const auto notWhole = [](const char* field, const char* text) {
+        return FillText(LoadStr(61201), {field, text});
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> commit;
+        std::function<int()> stored;
+        int expected; // -1: as before
+        std::string said; // the status text, or its start
+    };
+    ProjectSettings& ps = projectSettings;
+    const Case cases[] = {
+        // 5 meaning 5 %: brought to 0,55, and told how a damping is written.
+        {"damping of 5", [] { CommitOptionEdit(OptionEdit::Xhi, "5"); },
+         [] { return int{Site().dampingPct}; }, 55,
+         FillText(limit, {"Coefficiente viscoso equivalente", "0,55"}) +
+             FillText(LoadStr(61298), {"0,05"})},
+        {"damping of 0,05", [] { CommitOptionEdit(OptionEdit::Xhi, "0,05"); },
+         [] { return int{Site().dampingPct}; }, 5, ""},
+        {"SLV return period emptied", [] { CommitSiteEdit(SiteEdit::Prv, 0, ""); },
+         [] { return int{Site().returnPeriod[2]}; }, 30,
+         FillText(limit, {"Periodo di ritorno Slv", "30 anni"})},
+        {"Ss of 0", [] { CommitSiteEdit(SiteEdit::Sso, 2, "0"); },
+         [] { return int{Site().soilFactorH[2]}; }, 100,
+         FillText(limit, {"Ss dello spettro orizzontale Slv", "1,00"})},
+        {"ag past 1 g", [] { CommitSiteEdit(SiteEdit::Ag, 1, "2"); },
+         [] { return int{Site().hazardAg[1]}; }, 1000,
+         FillText(limit, {"ag di pericolosit\xE0 Sld", "1,000 g"})},
+        {"q past 9", [] { CommitSiteEdit(SiteEdit::Qo, 2, "12"); },
+         [] { return int{Site().spectrumFactor[2][0]}; }, 900,
+         FillText(limit, {"Fattore dello spettro orizzontale Slv", "9,00"})},
+        {"return period of 2.5", [] { CommitSiteEdit(SiteEdit::Pro, 0, "2.5"); },
+         [] { return int{Site().returnPeriod[0]}; }, -1, notWhole("Periodo di ritorno Slo", "2.5")},
+        {"eccentricity of 2.5", [] { CommitOptionEdit(OptionEdit::Ema, "2.5"); },
+         [] { return int{Site().accidentalEccentricityPct}; }, -1,
+         notWhole("Eccentricit\xE0 addizionale [%]", "2.5")},
+        {"angle count emptied", [] { CommitOptionEdit(OptionEdit::Nds, ""); },
+         [&ps] { return int{ps.incidenceAngleCount}; }, 4,
+         FillText(limit, {"Numero di direzioni", "4"})},
+        {"angle count of 3", [] { CommitOptionEdit(OptionEdit::Nds, "3"); },
+         [&ps] { return int{ps.incidenceAngleCount}; }, 4,
+         FillText(limit, {"Numero di direzioni", "4"})},
+        {"angle count of 2.5", [] { CommitOptionEdit(OptionEdit::Nds, "2.5"); },
+         [&ps] { return int{ps.incidenceAngleCount}; }, -1, notWhole("Numero di direzioni", "2.5")},
+        {"two separators", [] { CommitOptionEdit(OptionEdit::Rsn, "1.234,5"); },
+         [&ps] { return int{ps.nodeLoadSharing}; }, -1,
+         FillText(LoadStr(61200),
+                  {"Fattore di ripartizione degli scarichi nei nodi", "1.234,5"})},
+        {"plan dimension past 500 m", [] { CommitOptionEdit(OptionEdit::Dimx, "800"); },
+         [] { return int{Site().planDimMax}; }, 500000,
+         FillText(limit, {"Dimensione massima", "500,00 m"})},
+        {"SLV residual force", [] { CommitOptionEdit(OptionEdit::Frv, "120"); },
+         [&ps] { return int{ps.residualForceSlv}; }, 100,
+         FillText(limit, {"Slv: forza residua", "100 % Fmax"})},
+        {"Kr past 6", [] { CommitSpectralEdit(SpectralEdit::Kr, "7"); },
+         [] { return int{Site().regularityFactor}; }, 600, FillText(limit, {"Kr", "6,00"})},
+        {"D.M. 1996 elastic limit", [] { CommitSiteEdit(SiteEdit::Vke96, 0, ""); },
+         [] { return int{Site().dmSafetyElastic}; }, 70,
+         FillText(limit, {"Limite di sicurezza elastico", "0,70"})},
+        {"drawing title height", [] { CommitDrawOptEdit(dkPlan, DrawOptEdit::Title, "200"); },
+         [] { return int{drawOptTable[dkPlan].textHeights[0]}; }, 150,
+         FillText(limit, {"Caratteri del titolo", "150 mm/10"})},
+        {"drawing text height", [] { CommitDrawOptEdit(dkPlan, DrawOptEdit::Text0, "2.5"); },
+         [] { return int{drawOptTable[dkPlan].textHeights[1]}; }, -1,
+         notWhole("Caratteri Indici Nodi", "2.5")},
+        {"snap step emptied", [] { CommitDrawOptEdit(dkPlan, DrawOptEdit::Snap, ""); },
+         [] { return int{drawOptTable[dkPlan].snapStep}; }, 1,
+         FillText(limit, {"Snap", "1 mm"})},
+        {"grid font height", [] { CommitGridFontText("20"); },
+         [] { return int{tableOptions.gridFontHeight}; }, 16,
+         FillText(limit, {"Altezza caratteri griglie", "16"})},
+        {"DXF shift", [] { TakeDxfLength(1, "2e6"); },
+         [] { return int{dxfBackgroundSettings.offsetX / 1000}; }, 1000000,
+         FillText(limit, {"Traslazione X", "1000000,000 m"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseZone(2);
+        const int before = c.stored();
+        statusText = "left over";
+        c.commit();
+        EXPECT_EQ(c.stored(), c.expected < 0 ? before : c.expected);
+        EXPECT_EQ(statusText, c.said);
+    }
+}
+
+// The notes of the values a window commits together are told together; a later round starts
+// the text afresh.
+TEST_F(Settings, ValuesCommittedTogetherAreToldTogether) {
+    {
+        const TypedValueRound round;
+        CommitOptionEdit(OptionEdit::Ra1, "0.2");
+        CommitOptionEdit(OptionEdit::Ra2, "0.7");
+        CommitOptionEdit(OptionEdit::Fsdu1, "2");
+    }
+    const std::string limit = LoadStr(61202);
+    EXPECT_EQ(statusText,
+              FillText(limit, {"Fattore riduttivo scarico variabile al piano", "0.50"}) +
+                  FillText(limit,
+                           {"F.sicurezza duttilit\xE0 per localizzazione deformazioni", "1.60"}));
+    {
+        const TypedValueRound round;
+        CommitOptionEdit(OptionEdit::Ra2, "0.8");
+    }
+    EXPECT_EQ(statusText, "");
+}
+
+// A return period the hazard cannot be had for is refused after the grid's message, as
+// coordinates are: the site keeps the period its hazard belongs to.
+TEST_F(Settings, AReturnPeriodWithoutItsHazardIsRefused) {
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    ASSERT_TRUE(LoadHazardTable());
+    UpdateSiteSpectra();
+    const int16_t period = site.returnPeriod[1];
+    const int16_t ag = site.hazardAg[1];
+    programFolder = "/nonexistent/";
+    Arm();
+    EXPECT_FALSE(CommitSiteEdit(SiteEdit::Prd, 1, "975"));
+    EXPECT_EQ(site.returnPeriod[1], period);
+    EXPECT_EQ(site.hazardAg[1], ag);
+    EXPECT_EQ(box.messages.size(), 1u);
+    EXPECT_TRUE(Untouched());
 }

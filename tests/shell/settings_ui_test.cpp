@@ -444,3 +444,63 @@ TEST_F(SettingsWindows, LeavingTheOptionsWindowCommitsWhatWasTyped) {
     Flush();
     EXPECT_EQ(w->Frc->text(), QStringLiteral("80"));
 }
+
+// A refused text never stays in its box: after Enter, after the box is left and when the window
+// is left, the box shows what is stored, and the status text says what became of the text, the
+// field named; under the Italian locale the limit carries its comma.
+TEST_F(SettingsWindows, BoxesShowWhatIsStoredAndTheStatusSaysWhy) {
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "it_IT" : "C");
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+        box.decimalSeparator = italian ? ',' : '.';
+        site.zoneChoice = 2;
+        ShowSeismicSiteWindow();
+        ShowAnalysisOptionsWindow();
+        TtbStatici* o = Options();
+        TtbSismici* w = Site();
+        Flush();
+        const QString eccentricity = o->Ema->text();
+
+        // Enter: a whole-number box refuses 2.5 and shows its value again.
+        Type(o->Ema, QStringLiteral("2.5"));
+        PressEnter(o->Ema);
+        EXPECT_EQ(o->Ema->text(), eccentricity);
+        EXPECT_EQ(statusText, FillText(LoadStr(61201), {LoadStr(24250), "2.5"}));
+
+        // Leaving the box for another: two separators refused, the box shows the value.
+        const QString sharing = o->Rsn->text();
+        Type(o->Rsn, QStringLiteral("1.234,5"));
+        o->Ra1->setFocus(Qt::TabFocusReason);
+        Flush();
+        EXPECT_EQ(o->Rsn->text(), sharing);
+        EXPECT_NE(statusText.find("1.234,5"), std::string::npos) << statusText;
+
+        // The damping typed as a percentage: brought to 0,55 and told how it is written.
+        Type(o->Xhi, QStringLiteral("5"));
+        PressEnter(o->Xhi);
+        EXPECT_EQ(site.dampingPct, 55);
+        EXPECT_EQ(o->Xhi->text(), italian ? QStringLiteral("0,55") : QStringLiteral("0.55"));
+        EXPECT_NE(statusText.find(italian ? "0,55" : "0.55"), std::string::npos) << statusText;
+        EXPECT_NE(statusText.find(italian ? "0,05" : "0.05"), std::string::npos) << statusText;
+
+        // Two bad boxes of the site window left with it (typed, the focus not moved between
+        // them): both are told.
+        BringToFront(tbSismici);
+        Flush();
+        for (auto [edit, text] : {std::pair{w->Prv, QString()},
+                                  std::pair{w->Pro, QStringLiteral("1e9")}}) {
+            edit->setText(text);
+            edit->setModified(true);
+        }
+        ActivateOther();
+        EXPECT_EQ(site.returnPeriod[2], 30);
+        EXPECT_EQ(site.returnPeriod[0], 2475);
+        EXPECT_EQ(w->Prv->text(), QStringLiteral("30"));
+        EXPECT_EQ(w->Pro->text(), QStringLiteral("2475"));
+        EXPECT_NE(statusText.find("Periodo di ritorno Slo"), std::string::npos) << statusText;
+        EXPECT_NE(statusText.find("Periodo di ritorno Slv"), std::string::npos) << statusText;
+        CloseChildForms();
+        Flush();
+    }
+    QLocale::setDefault(QLocale::c());
+}

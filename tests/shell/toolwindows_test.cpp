@@ -402,14 +402,19 @@ TEST_F(ToolWindows, DxfControlsAreTakenWithClamps) {
     EXPECT_EQ(s.quadrant, 5);
     EXPECT_EQ(s.colour, 11);
 
-    // Unreadable texts leave the values; out-of-range units are held in bounds.
+    // Unreadable texts leave the values, an emptied box is 0; out-of-range units are held in
+    // bounds. A box not typed into keeps the value it shows rounded.
     c.unitText = "5000000";
     c.xText = "abc";
     c.yText = "";
     TakeDxfControls(c);
     EXPECT_DOUBLE_EQ(s.scale, 1e9);
     EXPECT_EQ(s.offsetX, 2500);
-    EXPECT_EQ(s.offsetY, -1000000000);
+    EXPECT_EQ(s.offsetY, 0);
+    dxfBackgroundSettings.offsetY = 1234;
+    c.yText.reset();
+    TakeDxfControls(c);
+    EXPECT_EQ(s.offsetY, 1234);
     c.unitText = "0";
     TakeDxfControls(c);
     EXPECT_DOUBLE_EQ(s.scale, 1e-4);
