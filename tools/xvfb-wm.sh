@@ -45,12 +45,18 @@ xvfb-run -a -f "$auth/Xauthority" -s "-screen 0 ${size}x24" bash -c '
   fi
   if [ -n "$wm_pid" ]; then
     # The manager is running once it frames a window of its own: a probe gets a parent other
-    # than the root window.
-    xmessage -title vak-wm-probe -timeout 10 probe >/dev/null 2>&1 &
-    probe=$!
+    # than the root window. A probe that is still unframed after a second is made again,
+    # in case it was mapped while the manager was taking the screen over; on a loaded machine
+    # a manager may take several seconds to start.
+    probe=
     managing=
-    for _ in $(seq 200); do
+    for try in $(seq 600); do
       kill -0 "$wm_pid" 2>/dev/null || break
+      if [ $((try % 20)) -eq 1 ]; then
+        if [ -n "$probe" ]; then kill "$probe" 2>/dev/null; wait "$probe" 2>/dev/null; fi
+        xmessage -title vak-wm-probe -timeout 10 probe >/dev/null 2>&1 &
+        probe=$!
+      fi
       if xwininfo -name vak-wm-probe -tree 2>/dev/null | grep "Parent window id" |
         grep -qv "(the root window)"; then
         managing=1
@@ -61,8 +67,11 @@ xvfb-run -a -f "$auth/Xauthority" -s "-screen 0 ${size}x24" bash -c '
     kill "$probe" 2>/dev/null
     wait "$probe" 2>/dev/null
     if [ -z "$managing" ]; then
-      kill "$wm_pid" 2>/dev/null
-      fail "the window manager $VAK_WM does not start or does not frame windows"
+      if kill -0 "$wm_pid" 2>/dev/null; then
+        kill "$wm_pid" 2>/dev/null
+        fail "the window manager $VAK_WM framed no window it was shown"
+      fi
+      fail "the window manager $VAK_WM ended at its start"
     fi
   fi
   "$@"
