@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -115,19 +116,27 @@ QToolButton* NewArrow(Qt::ArrowType a) {
     return b;
 }
 
-// Arrows beside a box that step the whole number in it by one, kept within min..max; the box
-// is stored like a typed value, when the window is left.
-void AttachStepArrows(QObject* owner, QToolButton* up, QToolButton* down, QLineEdit* box, int min,
-                      int max) {
-    auto step = [box, min, max](int by) {
-        double v = min;
-        if (!ReadTypedNumber(EditText(box), false, v)) v = min;
-        const double next = std::clamp(std::trunc(v) + by, double(min), double(max));
-        box->setText(QString::number(static_cast<int>(next)));
-    };
-    QObject::connect(up, &QToolButton::clicked, owner, [step] { step(1); });
-    QObject::connect(down, &QToolButton::clicked, owner, [step] { step(-1); });
-}
+// Hands the Up and Down keys pressed in a box to a step of its value.
+class StepKeys : public QObject {
+public:
+    StepKeys(QObject* parent, std::function<void(int)> step)
+        : QObject(parent), m_step(std::move(step)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                m_step(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> m_step;
+};
 
 // A group box holding the widgets in one row.
 QGroupBox* Group(int caption, std::initializer_list<QWidget*> widgets) {
@@ -227,6 +236,32 @@ void TtbCur::StoreNumberBox(QLineEdit* edit) {
 
 void TtbCur::StoreNumberBoxes() {
     for (NumberBox& b : m_boxes) StoreNumberBox(b.edit);
+}
+
+void TtbCur::AddStepArrows(QLineEdit* edit, QToolButton* up, QToolButton* down, double step) {
+    QObject::connect(up, &QToolButton::clicked, this,
+                     [this, edit, step] { StepNumberBox(edit, step); });
+    QObject::connect(down, &QToolButton::clicked, this,
+                     [this, edit, step] { StepNumberBox(edit, -step); });
+    edit->installEventFilter(
+        new StepKeys(edit, [this, edit, step](int sign) { StepNumberBox(edit, sign * step); }));
+}
+
+void TtbCur::StepNumberBox(QLineEdit* edit, double by) {
+    NumberBox* b = BoxOf(edit);
+    if (!b || (b->editable && !b->editable())) return;
+    const TypedField f = b->field();
+    // A value typed and not yet stored is the one stepped from; a text that is no number gives
+    // way to the value kept, as a spin box's does.
+    double from = b->value();
+    const std::string text = EditText(b->edit);
+    if (b->edit->text() != b->shown) {
+        double typed = 0;
+        if (text.find_first_not_of(" \t") == std::string::npos) from = 0;
+        else if (ReadTypedNumber(text, f.whole, typed)) from = typed;
+    }
+    b->edit->setText(ShownNumbers(FormatFixed(from + by, f.whole ? 0 : std::abs(f.decimals))));
+    StoreNumberBox(edit);
 }
 
 void TtbCur::PlaceBesideDrawing() {
@@ -419,10 +454,10 @@ TtbCurPan::TtbCurPan()
     for (QCheckBox* b : {ChkDf, ChkTiz, ChkFfc})
         QObject::connect(b, &QCheckBox::clicked, this, [this] { ChkDfClick(); });
     QObject::connect(ChkTrip, &QCheckBox::clicked, this, [this] { ChkTripClick(); });
-    QObject::connect(UpDf, &QToolButton::clicked, this, [this] { UpDownDfClick(true); });
-    QObject::connect(DownDf, &QToolButton::clicked, this, [this] { UpDownDfClick(false); });
-    QObject::connect(UpSp, &QToolButton::clicked, this, [this] { UpDownSpClick(true); });
-    QObject::connect(DownSp, &QToolButton::clicked, this, [this] { UpDownSpClick(false); });
+    // Half a centimetre a step, for the offset on an assigned fixed line and for the thickness
+    // of any panel but a beam (as thick as its type): the boxes take no typing otherwise.
+    AddStepArrows(EditDf, UpDf, DownDf, 0.5);
+    AddStepArrows(EditSp, UpSp, DownSp, 0.5);
     Finish();
 }
 
@@ -509,21 +544,9 @@ void TtbCurPan::ChkDfClick() {
     ChkDf->setChecked(panTemplate.fixedEdge == kFixedLineAssigned);
 }
 
-void TtbCurPan::UpDownDfClick(bool up) {
-    if (panTemplate.fixedEdge != kFixedLineAssigned) return;
-    const int v = std::clamp(panTemplate.axisOffset + (up ? 5 : -5), -9000, 9000);
-    panTemplate.axisOffset = static_cast<int16_t>(v);
-    ShowNumberBox(EditDf);
-}
+void TtbCurPan::UpDownDfClick(bool up) { StepNumberBox(EditDf, up ? 0.5 : -0.5); }
 
-void TtbCurPan::UpDownSpClick(bool up) {
-    if (panTemplate.kind == pkBeam) return;
-    // A thickness typed and not yet stored is the one the arrows step from.
-    StoreNumberBox(EditSp);
-    panTemplate.coreThick = CoreThickStep(panTemplate.coreThick, up);
-    UpdatePanDerived(&panTemplate);
-    ShowNumberBox(EditSp);
-}
+void TtbCurPan::UpDownSpClick(bool up) { StepNumberBox(EditSp, up ? 0.5 : -0.5); }
 
 void TtbCurPan::CmbTripChange() {
     panTemplate.ripType = Index(CmbTrip);
@@ -559,7 +582,7 @@ TtbCurSol::TtbCurSol()
     const auto surcharge = [] { return KgfPerM2ToUserAreaLoad(kSolMaxSurcharge); };
     AddAreaLoadBox(EditCp, sSolPerm, t.permLoad, surcharge);
     AddAreaLoadBox(EditCa, sSolVar, t.varLoad, surcharge);
-    AttachStepArrows(this, UpAlfa, DownAlfa, EditAlfa, 0, 90);
+    AddStepArrows(EditAlfa, UpAlfa, DownAlfa, 1);
     Grid()->addWidget(Group(23910, {BoxTi, ChkBoxTi}), 0, 0);
     Grid()->addWidget(Group(23911, {EditAlfa, UpAlfa, DownAlfa, ChkBoxAlfa}), 1, 0);
     Grid()->addWidget(Group(23912, {EditCp, ChkBoxCp, EditCa, ChkBoxCa}), 2, 0);
@@ -675,8 +698,9 @@ TtbCurTir::TtbCurTir()
                               LoadStr(sMillimetres));
         },
         [&t] { return double(t.diameter); }, [&t](double v) { t.diameter = static_cast<int32_t>(v); });
+    // Millimetres stored, tenths of a centimetre shown, as in the ties table.
     auto cm = [](int name, double min, double max) {
-        return [=] { return Field(name, min, max, 0, Centimetres()); };
+        return [=] { return Field(name, min, max, 1, Centimetres()); };
     };
     for (int i = 0; i < 2; ++i) {
         int32_t& abscissa = t.abscissas[static_cast<size_t>(i)];
@@ -693,7 +717,7 @@ TtbCurTir::TtbCurTir()
             [&side] { return StoredToUserLengthCm(side); },
             [&side](double v) { side = Stored(v, kCentimetres); });
     }
-    AttachStepArrows(this, UpXi, DownXi, EditXi, 0, 999);
+    AddStepArrows(EditXi, UpXi, DownXi, 1);
     Grid()->addWidget(Group(24020, {ComboFe, ChkFe, EditDf, ChkDf}), 0, 0);
     Grid()->addWidget(Group(24027, {EditXi, UpXi, DownXi, ChkXi}), 1, 0);
     Grid()->addWidget(Group(24028, {EditXj, ChkXj}), 2, 0);

@@ -92,6 +92,11 @@ protected:
     // template (WithTypedValueNote).
     void StoreNumberBox(QLineEdit* edit);
     void StoreNumberBoxes();
+    // Arrows beside a box, and the Up and Down keys in it, step the value the box says (typed or
+    // kept) by step and store it as typed: within the box's own limits, a value past one brought
+    // to it and told as a typed one is.
+    void AddStepArrows(QLineEdit* edit, QToolButton* up, QToolButton* down, double step);
+    void StepNumberBox(QLineEdit* edit, double by);
 
 private:
     void Build();
@@ -150,7 +155,7 @@ public:
     QComboBox* BoxTi;
     QLineEdit *EditAlfa, *EditCp, *EditCa;
     QCheckBox *ChkBoxTi, *ChkBoxAlfa, *ChkBoxCp, *ChkBoxCa;
-    QToolButton *UpAlfa, *DownAlfa; // step the direction in the box within 0..90
+    QToolButton *UpAlfa, *DownAlfa; // step the direction in its box by a degree
     void ResetApplyBoxes() override;
     void ApplyToSol(int k, int level);
 
@@ -181,7 +186,7 @@ public:
     QComboBox *ComboFe, *ComboAn;
     QLineEdit *EditDf, *EditXi, *EditXj, *EditB, *EditH;
     QCheckBox *ChkFe, *ChkDf, *ChkXi, *ChkXj, *ChkAn, *ChkB, *ChkH;
-    QToolButton *UpXi, *DownXi; // step the number in the first abscissa box within 0..999
+    QToolButton *UpXi, *DownXi; // step the first abscissa in its box by a centimetre
     void ResetApplyBoxes() override;
     void ApplyToTir(int k, int level);
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -11,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -677,6 +680,192 @@ TEST_F(PlanEditor, FloorBoxesReadSignedWholeAngles) {
         tbCurSol->EditAlfa->setText(typed);
         tbCurSol->FormDeactivate();
         EXPECT_EQ(solTemplate.joistAngle, angle);
+    }
+}
+
+// Every box shows what the template keeps with the decimals of its table's column: a value typed
+// finer than the table shows is stored to the field's unit and shown as the table shows it,
+// within the limits of the column, and only a value brought to a limit is told.
+TEST_F(PlanEditor, EveryBoxShowsTheStoredValueWithItsTablesDecimals) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    panTemplate.fixedEdge = kFixedLineAssigned; // the offset box takes typing
+    const std::string limit = LoadStr(61202);
+    struct Case {
+        const char* name;
+        int target;
+        QLineEdit* (*box)();
+        std::function<std::unique_ptr<zkData>()> table;
+        int column;
+        std::function<double()> kept; // the template's value in the column's units
+        const char* typed;
+        double value; // what is kept, in the column's units
+        std::string note;
+    };
+    auto pan = [] { return std::make_unique<TdtPan>(true); };
+    auto tir = [] { return std::make_unique<TdtTir>(true); };
+    const Case cases[] = {
+        {"node x", 1, [] { return tbCurNod->EditX; }, [] { return std::make_unique<TdtNod>(); },
+         1, [] { return StoredToUserLengthM(nodTemplate.x); }, "2,507", 2.507, ""},
+        {"node y", 1, [] { return tbCurNod->EditY; }, [] { return std::make_unique<TdtNod>(); },
+         2, [] { return StoredToUserLengthM(nodTemplate.y); }, "-1,253", -1.253, ""},
+        {"wall offset", 2, [] { return tbCurPan->EditDf; }, pan, 5,
+         [] { return StoredToUserLengthCm(panTemplate.axisOffset); }, "-2,5", -2.5, ""},
+        {"wall thickness", 2, [] { return tbCurPan->EditSp; }, pan, 3,
+         [] { return StoredToUserLengthCm(panTemplate.coreThick); }, "25,5", 25.5, ""},
+        {"left layer", 2, [] { return tbCurPan->EditSps; },
+         [] { return std::make_unique<TdtRinPan>(true); }, 2,
+         [] { return StoredToUserLengthCm(panTemplate.layerLeft); }, "3,5", 3.5, ""},
+        {"right layer", 2, [] { return tbCurPan->EditSpd; },
+         [] { return std::make_unique<TdtRinPan>(true); }, 3,
+         [] { return StoredToUserLengthCm(panTemplate.layerRight); }, "4,56", 4.6, ""},
+        {"wall line load", 2, [] { return tbCurPan->EditCp; }, pan, 6,
+         [] { return StoredToUserLineLoad(panTemplate.lineLoad); }, "12,34", 12.34, ""},
+        {"wall pretension", 2, [] { return tbCurPan->EditPo; }, pan, 7,
+         [] { return StoredToUserAreaLoad(panTemplate.pretensionH); }, "-3,21", -3.21, ""},
+        {"floor direction", 3, [] { return tbCurSol->EditAlfa; },
+         [] { return std::make_unique<TdtSol>(true); }, 3,
+         [] { return double(solTemplate.joistAngle); }, "-30", -30, ""},
+        {"floor load", 3, [] { return tbCurSol->EditCp; },
+         [] { return std::make_unique<TdtSol>(true); }, 6,
+         [] { return StoredToUserAreaLoad(solTemplate.permLoad); }, "2,75", 2.75, ""},
+        {"opening sill", 4, [] { return tbCurApn->EditY; },
+         [] { return std::make_unique<TdtAprPan>(true); }, 2,
+         [] { return StoredToUserLengthCm(aprEntryTemplate.sill); }, "-20,5", -20.5, ""},
+        {"tie position 1", 5, [] { return tbCurTir->EditXi; }, tir, 3,
+         [] { return StoredToUserLengthCm(tirTemplate.abscissas[0]); }, "2,5", 2.5, ""},
+        {"tie position 2", 5, [] { return tbCurTir->EditXj; }, tir, 4,
+         [] { return StoredToUserLengthCm(tirTemplate.abscissas[1]); }, "0,5", 0.5, ""},
+        {"anchor plate base", 5, [] { return tbCurTir->EditB; }, tir, 10,
+         [] { return StoredToUserLengthCm(tirTemplate.anchorWidth); }, "7,77", 7.8, ""},
+        {"anchor plate height", 5, [] { return tbCurTir->EditH; }, tir, 11,
+         [] { return StoredToUserLengthCm(tirTemplate.anchorHeight); }, "12,25", 12.3, ""},
+        {"tie position past its limit", 5, [] { return tbCurTir->EditXi; }, tir, 3,
+         [] { return StoredToUserLengthCm(tirTemplate.abscissas[0]); }, "1e9", 9900,
+         FillText(limit, {"Tirante, posizione 1", "9900,0 cm"})},
+    };
+    for (int system : {0, 1}) {
+        unitSystem = static_cast<int16_t>(system);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in system " + std::to_string(system));
+            Insert(c.target);
+            auto table = c.table();
+            table->PrepareColumns();
+            const int decimals = table->columns[static_cast<size_t>(c.column)].decimals;
+            c.box()->setText(c.typed);
+            emit c.box()->editingFinished();
+            // Within the stored unit and the load units' conversion.
+            EXPECT_NEAR(c.kept(), c.value, 0.5 * std::pow(10.0, -decimals) + 1e-9);
+            EXPECT_EQ(c.box()->text(), ShownNumbers(FormatFixed(c.kept(), decimals)));
+            EXPECT_EQ(WithTypedValueNote(c.target, ""), c.note);
+            CloseCurrentPanels();
+            Flush();
+        }
+    }
+    unitSystem = 0;
+
+    // Kept values the panel opens on, as a copied tie brings them.
+    tirTemplate.abscissas = {25, 5};
+    tirTemplate.anchorWidth = 78;
+    tirTemplate.anchorHeight = 77;
+    Insert(5);
+    EXPECT_EQ(tbCurTir->EditXi->text(), "2,5");
+    EXPECT_EQ(tbCurTir->EditXj->text(), "0,5");
+    EXPECT_EQ(tbCurTir->EditB->text(), "7,8");
+    EXPECT_EQ(tbCurTir->EditH->text(), "7,7");
+    // Shown as kept, so leaving the boxes untouched changes nothing.
+    tbCurTir->FormDeactivate();
+    EXPECT_EQ(tirTemplate.abscissas, (std::array<int32_t, 2>{25, 5}));
+    EXPECT_EQ(tirTemplate.anchorHeight, 77);
+    QLocale::setDefault(QLocale::c());
+}
+
+// The arrows beside a box and the Up and Down keys in it step the value the box says within the
+// box's own limits (those of its table's column), store it as typed, and tell a value brought to
+// a limit as typing does.
+TEST_F(PlanEditor, ArrowsAndKeysStepWithinTheBoxLimitsAndTellAClamp) {
+    panTemplate.fixedEdge = kFixedLineAssigned;
+    const std::string limit = LoadStr(61202);
+    enum Press { Up, Down, KeyUp, KeyDown };
+    struct Case {
+        int target;
+        QLineEdit* (*box)();
+        QToolButton* (*up)();
+        QToolButton* (*down)();
+        const char* from;
+        Press press;
+        std::function<int32_t()> stored;
+        int32_t kept;
+        const char* shown;
+        std::string note;
+    };
+    auto floor = [] { return tbCurSol->EditAlfa; };
+    auto floorUp = [] { return tbCurSol->UpAlfa; };
+    auto floorDown = [] { return tbCurSol->DownAlfa; };
+    auto angle = [] { return int32_t{solTemplate.joistAngle}; };
+    const std::string angleName = LoadStr(61279), degrees = LoadStr(61293);
+    auto tie = [] { return tbCurTir->EditXi; };
+    auto tieUp = [] { return tbCurTir->UpXi; };
+    auto tieDown = [] { return tbCurTir->DownXi; };
+    auto position = [] { return tirTemplate.abscissas[0]; };
+    auto thick = [] { return tbCurPan->EditSp; };
+    auto thickUp = [] { return tbCurPan->UpSp; };
+    auto thickDown = [] { return tbCurPan->DownSp; };
+    auto core = [] { return int32_t{panTemplate.coreThick}; };
+    auto offset = [] { return tbCurPan->EditDf; };
+    auto offsetUp = [] { return tbCurPan->UpDf; };
+    auto offsetDown = [] { return tbCurPan->DownDf; };
+    auto axis = [] { return int32_t{panTemplate.axisOffset}; };
+    const Case cases[] = {
+        // The floor's direction runs -360..360 degrees, as its box and the floors table.
+        {3, floor, floorUp, floorDown, "180", Up, angle, 181, "181", ""},
+        {3, floor, floorUp, floorDown, "-30", Up, angle, -29, "-29", ""},
+        {3, floor, floorUp, floorDown, "360", Up, angle, 360, "360",
+         FillText(limit, {angleName, "360 " + degrees})},
+        {3, floor, floorUp, floorDown, "-360", Down, angle, -360, "-360",
+         FillText(limit, {angleName, "-360 " + degrees})},
+        {3, floor, floorUp, floorDown, "89", KeyUp, angle, 90, "90", ""},
+        {3, floor, floorUp, floorDown, "-359", KeyDown, angle, -360, "-360", ""},
+        // A text that is no number steps from the value kept, as a spin box's does.
+        {3, floor, floorUp, floorDown, "x", Up, angle, -359, "-359", ""},
+        // The tie's first position runs -9900..9900 cm and keeps its tenths.
+        {5, tie, tieUp, tieDown, "998", Up, position, 9990, "999.0", ""},
+        {5, tie, tieUp, tieDown, "2.5", Up, position, 35, "3.5", ""},
+        {5, tie, tieUp, tieDown, "9899.5", Up, position, 99000, "9900.0",
+         FillText(limit, {"Tirante, posizione 1", "9900.0 cm"})},
+        {5, tie, tieUp, tieDown, "-9900", KeyDown, position, -99000, "-9900.0",
+         FillText(limit, {"Tirante, posizione 1", "-9900.0 cm"})},
+        {5, tie, tieUp, tieDown, "", Up, position, 10, "1.0", ""},
+        // The wall's thickness 1..299 cm and its offset -900..900 cm, by half centimetres.
+        {2, thick, thickUp, thickDown, "299", Up, core, 2990, "299.0",
+         FillText(limit, {"Pannello, spessore anima", "299.0 cm"})},
+        {2, thick, thickUp, thickDown, "40", Up, core, 405, "40.5", ""},
+        {2, thick, thickUp, thickDown, "1.5", Down, core, 10, "1.0", ""},
+        {2, thick, thickUp, thickDown, "1.2", Down, core, 10, "1.0",
+         FillText(limit, {"Pannello, spessore anima", "1.0 cm"})},
+        {2, offset, offsetUp, offsetDown, "900", Up, axis, 9000, "900.0",
+         FillText(limit, {"Pannello, disassamento", "900.0 cm"})},
+        {2, offset, offsetUp, offsetDown, "0", KeyDown, axis, -5, "-0.5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " in panel " + std::to_string(c.target) + ", press " +
+                     std::to_string(c.press));
+        Insert(c.target);
+        ClearTypedValueNotes(c.target);
+        c.box()->setText(c.from);
+        switch (c.press) {
+        case Up: c.up()->click(); break;
+        case Down: c.down()->click(); break;
+        case KeyUp:
+        case KeyDown: {
+            QKeyEvent key(QEvent::KeyPress, c.press == KeyUp ? Qt::Key_Up : Qt::Key_Down,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(c.box(), &key);
+            break;
+        }
+        }
+        EXPECT_EQ(c.stored(), c.kept);
+        EXPECT_EQ(c.box()->text().toStdString(), c.shown);
+        EXPECT_EQ(WithTypedValueNote(c.target, ""), c.note);
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(PanelWindowPanels, PickAndLevelChangeReloadThePanels) {
 }
 
 TEST_F(PanelWindowPanels, FloorAndTieArrowsStepTheNumberInTheirBox) {
-    // A direction outside the arrows' range is shown and kept as it is.
+    // A direction the floors table takes is shown and kept as it is.
     solTemplate.joistAngle = 135;
     ShowCurrentPanel(3);
     Flush();
@@ -157,8 +157,9 @@ TEST_F(PanelWindowPanels, FloorAndTieArrowsStepTheNumberInTheirBox) {
         bool up;
         const char* to;
     };
-    for (const Step& s : {Step{"135", true, "90"}, Step{"45", true, "46"}, Step{"45", false, "44"},
-                          Step{"0", false, "0"}, Step{"x", true, "1"}}) {
+    // The arrows run over the box's own range, -360..360: past 90 and below 0 too.
+    for (const Step& s : {Step{"135", true, "136"}, Step{"45", true, "46"}, Step{"45", false, "44"},
+                          Step{"0", false, "-1"}, Step{"x", true, "0"}}) {
         SCOPED_TRACE(s.from);
         tbCurSol->EditAlfa->setText(s.from);
         (s.up ? tbCurSol->UpAlfa : tbCurSol->DownAlfa)->click();
@@ -171,17 +172,17 @@ TEST_F(PanelWindowPanels, FloorAndTieArrowsStepTheNumberInTheirBox) {
     tbCurSol->Form().CloseForm();
     Flush();
 
-    // The tie's first abscissa, in whole centimetres up to 999.
+    // The tie's first abscissa, by a centimetre, past 999 cm as its box takes it.
     ShowCurrentPanel(5);
     Flush();
     ASSERT_TRUE(tbCurTir);
     tbCurTir->EditXi->setText("998");
     tbCurTir->UpXi->click();
     tbCurTir->UpXi->click();
-    EXPECT_EQ(tbCurTir->EditXi->text(), "999");
+    EXPECT_EQ(tbCurTir->EditXi->text(), "1000.0");
     tbCurTir->DownXi->click();
     tbCurTir->FormDeactivate();
-    EXPECT_EQ(tirTemplate.abscissas[0], 9980); // 998 cm
+    EXPECT_EQ(tirTemplate.abscissas[0], 9990); // 999 cm
     tbCurTir->Form().CloseForm();
     Flush();
 }
