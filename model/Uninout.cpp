@@ -268,6 +268,18 @@ std::string FormatFixed(double value, int decimals) {
     return std::string(buf, r.ptr);
 }
 
+std::string FormatFixedTrimmed(double value, int most, int least) {
+    std::string text = FormatFixed(value, most);
+    const size_t point = text.find('.');
+    if (point == std::string::npos) return text;
+    size_t end =
+        std::min(text.size(), std::max(text.find_last_not_of('0') + 1,
+                                       point + 1 + static_cast<size_t>(std::max(least, 0))));
+    if (end == point + 1) end = point; // no decimal left: no point either
+    text.erase(end);
+    return text;
+}
+
 std::string LocaliseNumbers(std::string text, char separator, bool inWords) {
     // ASCII and Windows-1252 letters, whatever the process locale says.
     auto letter = [](unsigned char c) {
@@ -582,12 +594,9 @@ TypedRead ReadTypedField(const TypedField& field, const std::string& text, char 
     const double kept = Clamp(v, field.min, field.max);
     number = kept;
     if (kept == v) return TypedRead::Kept;
-    std::string fixed = FormatFixed(kept, field.whole ? 0 : std::clamp(std::abs(field.decimals), 0, 9));
+    const int decimals = field.whole ? 0 : std::clamp(std::abs(field.decimals), 0, 9);
     // Decimals given as a negative count are shown only as far as they are not 0.
-    if (field.decimals < 0 && fixed.find('.') != std::string::npos) {
-        fixed.erase(fixed.find_last_not_of('0') + 1);
-        if (fixed.back() == '.') fixed.pop_back();
-    }
+    const std::string fixed = FormatFixedTrimmed(kept, decimals, field.decimals < 0 ? 0 : decimals);
     std::string shown = LocaliseNumbers(fixed, separator);
     if (!field.unit.empty()) shown += " " + field.unit;
     note = FillText(LoadStr(kFieldLimit), {field.name, shown});

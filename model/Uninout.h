@@ -165,6 +165,9 @@ bool TextToInt(std::string_view text, int32_t& out);
 bool TextToReal(std::string_view text, double& out);
 // A number with a fixed number of decimals and '.' as separator.
 std::string FormatFixed(double value, int decimals);
+// The same with at most `most` decimals, the trailing zeros past the first `least` left out: a
+// value kept finer than a box usually shows is shown whole (12.345 and 12.30 with 2 and 3).
+std::string FormatFixedTrimmed(double value, int most, int least);
 // A text of numbers with the given decimal separator: every point or comma between two digits
 // becomes it. A text with letters (a name the user typed) is returned as it is unless the
 // numbers in words are asked for too.

@@ -108,7 +108,7 @@ void TtbDxfRead::FormCreate() {
 
 void TtbDxfRead::ShowLengths() {
     const DxfBackgroundSettings& s = dxfBackgroundSettings;
-    EditRapU->setText(ShownNumbers(DxfMetresText(s.scale * 0.001)));
+    EditRapU->setText(ShownNumbers(DxfUnitText(s.scale * 0.001)));
     EditX->setText(ShownNumbers(DxfMetresText(s.offsetX * 0.001)));
     EditY->setText(ShownNumbers(DxfMetresText(s.offsetY * 0.001)));
 }

@@ -1,5 +1,6 @@
 #include "shell/Udxfback.h"
 
+#include <cmath>
 #include <memory>
 
 #include "drawings/Udrawings.h"
@@ -21,7 +22,7 @@ constexpr int kCaption = 26520;
 constexpr int kKeptText = 26566;
 constexpr int kNoLinesText = 26567;
 constexpr size_t kDxfClass = 7;
-constexpr int kSignificantDigits = 9;
+constexpr int kUnitDecimals = 7; // metres: the least unit is 1e-7 m
 constexpr int kUnitName = 61257, kShiftName = 61258, kMetres = 9400;
 
 DrawOptRec& Plan() { return drawOptTable[dkPlan]; }
@@ -34,26 +35,27 @@ double DxfUnitScale(int unitIndex) {
     return scale;
 }
 
-std::string DxfMetresText(double metres) {
-    return FormatSetting(metres, 3, kSignificantDigits);
-}
+std::string DxfMetresText(double metres) { return FormatSetting(metres, 3); }
+
+std::string DxfUnitText(double metres) { return FormatFixedTrimmed(metres, kUnitDecimals, 3); }
 
 bool DxfBackgroundShown() { return Plan().showElements[kDxfClass] != 0; }
 
 void TakeDxfLength(int which, const std::string& text) {
     DxfBackgroundSettings& s = dxfBackgroundSettings;
     const std::string metres = LoadStr(kMetres);
-    const TypedField field = which == 0
-                                 ? TypedField{LoadStr(kUnitName), 1e-7, 1000000, false, -7, metres}
-                                 : TypedField{LoadStr(kShiftName + which - 1), -1000000, 1000000,
-                                              false, 3, metres};
+    const TypedField field =
+        which == 0
+            ? TypedField{LoadStr(kUnitName), 1e-7, 1000000, false, -kUnitDecimals, metres}
+            : TypedField{LoadStr(kShiftName + which - 1), -1000000, 1000000, false, 3, metres};
     double v = 0;
     std::string note;
     const bool read =
         ReadTypedField(field, text, host().DecimalSeparator(), v, note) != TypedRead::Refused;
     TellTypedValue(note);
     if (!read) return;
-    if (which == 0) s.scale = v * 1000;
+    // Kept to the decimals the edit shows, so that what it shows is what is kept.
+    if (which == 0) s.scale = std::round(v * 1e7) / 1e4;
     else (which == 1 ? s.offsetX : s.offsetY) = RoundScaled(v, 1000);
 }
 

@@ -25,8 +25,11 @@ struct DxfControls {
 
 // Millimetres per DXF unit of the unit list's entry: 10 to the power of the index, 1 for none.
 double DxfUnitScale(int unitIndex);
-// A length in metres as the edits show it: fixed, three decimals, nine significant digits kept.
+// A length in metres as the edits show it: fixed, three decimals (the millimetres kept).
 std::string DxfMetresText(double metres);
+// The unit's length in metres as its edit shows it: three decimals, more as far as the stored
+// unit has them, down to the tenth of a micrometre the edit takes.
+std::string DxfUnitText(double metres);
 // Whether the plan shows the background (its element class 7).
 bool DxfBackgroundShown();
 // Takes the controls into the settings; does not place the drawing again. A typed length is

@@ -121,10 +121,12 @@ bool CommitGridFontText(const std::string& text) {
 }
 
 bool StepGridFont(const std::string& text, int step) {
+    // An emptied box is 0, as typed; the stepped number is then read as if typed, so that a
+    // height brought back within 9..16 is told.
     double v = 0;
-    if (!ReadTypedNumber(text, true, v)) return false;
-    StoreGridFont(static_cast<int>(std::clamp<double>(v + step, INT32_MIN, INT32_MAX)));
-    return true;
+    const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+    if (!blank && !ReadTypedNumber(text, true, v)) return false;
+    return CommitGridFontText(FormatFixed(v + step, 0));
 }
 
 void DefaultTableOptions() {

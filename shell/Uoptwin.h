@@ -21,7 +21,7 @@ void SetUnitSystemChoice(int choice);
 // A typed font height, held within 9..16; a real change is stored and rescales the open grids.
 // False when the text is no whole number, which changes nothing.
 bool CommitGridFontText(const std::string& text);
-// The arrows: the typed number plus step, held within 9..16, as CommitGridFontText.
+// The arrows: the typed number plus step, committed as CommitGridFontText commits a typed one.
 bool StepGridFont(const std::string& text, int step);
 // "Impostazioni predefinite": technical units and the default font height.
 void DefaultTableOptions();

@@ -47,6 +47,16 @@ constexpr int kStateNames = 24181; // "Slo" .. "Slc"
 constexpr int kYears = 61290, kGravity = 61291, kSeconds = 61292, kDegrees = 61293,
               kPercent = 61294, kPercentOfPeak = 61297;
 constexpr int kDampingAsFraction = 61298;
+constexpr int kNoHazardForValue = 62400;
+
+// A value the hazard grid has none for is refused after the grid's message: the status says so
+// by the field's name, in place of any limit the text was brought to, since nothing was stored.
+void TellRefusedForHazard(std::initializer_list<std::string> fields) {
+    std::string said;
+    for (const std::string& name : fields)
+        said += FieldRefusedText(name, LoadStr(kNoHazardForValue));
+    statusText = said;
+}
 
 std::string Unit(int id) { return id ? LoadStr(id) : std::string(); }
 
@@ -319,6 +329,7 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
         // said why): the site keeps the period its hazard, spectra and results belong to.
         if (!UpdateSiteHazard()) {
             *f = old;
+            TellRefusedForHazard({SiteTypedField(edit, s, r).name});
             return false;
         }
         ComputeSiteSpectrum(ReturnPeriodState(edit));
@@ -335,21 +346,24 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
 bool CommitSiteCoordinates(const std::string* latitude, const std::string* longitude) {
     SeismicSite& st = Site();
     const int32_t oldLatitude = st.siteLatitude, oldLongitude = st.siteLongitude;
-    bool changed = false;
     const TypedValueRound round;
     double v = 0;
     const SiteRule degrees{Parse::Scaled, 1000, 3, 0, 180, After::Hazard};
-    if (latitude && ReadSetting(SiteTypedField(SiteEdit::Lat, -1, degrees), *latitude, v))
-        changed |= SetIntIfChanged(st.siteLatitude, RoundScaled(v, 1000));
+    const TypedField north = SiteTypedField(SiteEdit::Lat, -1, degrees);
+    const bool latitudeChanged = latitude && ReadSetting(north, *latitude, v) &&
+                                 SetIntIfChanged(st.siteLatitude, RoundScaled(v, 1000));
     const SiteRule east{Parse::Scaled, 1000, 3, 0, 360, After::Hazard};
-    if (longitude && ReadSetting(SiteTypedField(SiteEdit::Lng, -1, east), *longitude, v))
-        changed |= SetIntIfChanged(st.siteLongitude, RoundScaled(v, 1000));
-    if (!changed) return false;
+    const TypedField eastward = SiteTypedField(SiteEdit::Lng, -1, east);
+    const bool longitudeChanged = longitude && ReadSetting(eastward, *longitude, v) &&
+                                  SetIntIfChanged(st.siteLongitude, RoundScaled(v, 1000));
+    if (!latitudeChanged && !longitudeChanged) return false;
     // Coordinates the grid gives no hazard for are refused (LoadHazardTable has said why): the
     // site keeps the place its hazard, spectra and results belong to.
     if (!LoadHazardTable()) {
         st.siteLatitude = oldLatitude;
         st.siteLongitude = oldLongitude;
+        if (latitudeChanged && longitudeChanged) TellRefusedForHazard({north.name, eastward.name});
+        else TellRefusedForHazard({latitudeChanged ? north.name : eastward.name});
         return false;
     }
     UpdateSiteSpectra();
@@ -508,8 +522,11 @@ std::string OptionEditText(OptionEdit edit) {
     case OptionEdit::Ra2: return FormatSetting(ps.liveLoadReductionAbove * 0.01, 2, 4);
     case OptionEdit::Cpt: return FormatSetting(ps.transverseParticipation * 0.01, 2, 4);
     case OptionEdit::Xhi: return FormatSetting(st.dampingPct * 0.01, 2, 6);
-    case OptionEdit::Dimx: return FormatSetting(StoredToUserLengthM(st.planDimMax), 2, 3);
-    case OptionEdit::Dmin: return FormatSetting(StoredToUserLengthM(st.planDimMin), 2, 3);
+    // Millimetres are kept: shown in full, never rounded to three significant digits.
+    case OptionEdit::Dimx:
+        return FormatFixedTrimmed(StoredToUserLengthM(st.planDimMax), 3, 2);
+    case OptionEdit::Dmin:
+        return FormatFixedTrimmed(StoredToUserLengthM(st.planDimMin), 3, 2);
     case OptionEdit::Ema: return FormatSetting(st.accidentalEccentricityPct, 0, 3);
     case OptionEdit::Fsdu1: return FormatSetting(ps.ductilitySafetyLocalisation * 0.01, 2, 6);
     case OptionEdit::Fsdu2: return FormatSetting(ps.ductilitySafetyDamage * 0.01, 2, 6);

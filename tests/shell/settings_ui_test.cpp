@@ -426,13 +426,13 @@ TEST_F(SettingsWindows, NoTwoControlsShareAPlace) {
 }
 
 TEST_F(SettingsWindows, LeavingTheOptionsWindowCommitsWhatWasTyped) {
-    projectSettings.seismicSite.planDimMax = 12345; // shown rounded as 12.30
+    projectSettings.seismicSite.planDimMax = 12345; // shown to the millimetre kept
     ShowAnalysisOptionsWindow();
     TtbStatici* w = Options();
-    EXPECT_EQ(w->Dimx->text(), QStringLiteral("12.30"));
+    EXPECT_EQ(w->Dimx->text(), QStringLiteral("12.345"));
 
     // SLV at 80 % with SLC at 85: the SLC share is lowered, and its own edit, left untouched,
-    // does not put it back; the rounded plan dimension is not stored back either.
+    // does not put it back; the plan dimension left untouched is not stored back either.
     Type(w->Xhi, QStringLiteral("0.10"));
     Type(w->Frv, QStringLiteral("80"));
     ActivateOther();
@@ -503,4 +503,57 @@ TEST_F(SettingsWindows, BoxesShowWhatIsStoredAndTheStatusSaysWhy) {
         Flush();
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// A coordinate or a return period the hazard grid has nothing for is refused after the grid's
+// message: the site keeps what it had, and the status names the field and says nothing was
+// stored, never a limit the text was brought to on the way.
+TEST_F(SettingsWindows, AValueTheHazardRefusesIsNotToldAsClamped) {
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    site.siteLongitude = 11250; // Florence
+    site.siteLatitude = 43770;
+    ASSERT_TRUE(LoadHazardTable());
+    const auto before = site;
+    const std::string refused = LoadStr(62400);
+    struct Case {
+        const char* name;
+        QLineEdit* (*edit)();
+        QString typed;
+        bool gridMissing;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"latitude below 0", [] { return Site()->Lat; }, QStringLiteral("-1"), false,
+         LoadStr(61220)},
+        {"longitude below 0", [] { return Site()->Lng; }, QStringLiteral("-5"), false,
+         LoadStr(61221)},
+        {"latitude outside the grid", [] { return Site()->Lat; }, QStringLiteral("60"), false,
+         LoadStr(61220)},
+        {"return period below 30 without the grid", [] { return Site()->Prv; },
+         QStringLiteral("10"), true, FillText(LoadStr(61222), {LoadStr(24181 + 2)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = programFolder;
+        if (c.gridMissing) programFolder = testing::TempDir() + "no-program-here/";
+        ShowSeismicSiteWindow();
+        Flush();
+        const QString shown = c.edit()->text();
+        box.messages.clear();
+        statusText.clear();
+        Type(c.edit(), c.typed);
+        PressEnter(c.edit());
+        programFolder = folder;
+        EXPECT_EQ(box.messages.size(), 1u); // the grid's own message
+        EXPECT_EQ(site.siteLatitude, before.siteLatitude);
+        EXPECT_EQ(site.siteLongitude, before.siteLongitude);
+        EXPECT_EQ(site.returnPeriod, before.returnPeriod);
+        EXPECT_EQ(site.hazardAg, before.hazardAg);
+        EXPECT_EQ(c.edit()->text(), shown);
+        EXPECT_EQ(statusText, FieldRefusedText(c.field, refused));
+        EXPECT_EQ(statusText.find("limite"), std::string::npos) << statusText;
+        CloseChildForms();
+        Flush();
+    }
 }

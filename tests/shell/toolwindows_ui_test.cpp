@@ -274,3 +274,69 @@ TEST_F(ToolWindowsUi, DxfWindowOpensScalesAndHidesTheBackground) {
     EXPECT_EQ(drawOptTable[dkPlan].fills, 1);
     std::remove(path.c_str());
 }
+
+// The DXF window's boxes show the lengths kept, the unit down to the tenth of a micrometre it
+// takes (never "0.000" for a unit kept), and the font height's arrows tell the limit they stop
+// at, as a typed height does.
+TEST_F(ToolWindowsUi, BoxesShowTheLengthsKeptAndArrowsTellTheirLimit) {
+    FakePlanForm plan(&frmDisPia);
+    const std::string limit = LoadStr(61202), metres = " " + LoadStr(9400);
+    dxfBackgroundSettings.unitMode = 0;
+    dxfBackgroundSettings.scale = 1e-4; // 1e-7 m
+    dxfBackgroundSettings.offsetX = 1000000001;
+    ShowDxfBackgroundWindow();
+    auto* window = dynamic_cast<TtbDxfRead*>(FormWidget(tbDxfRead));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EditRapU->text(), "0.0000001");
+    EXPECT_EQ(window->EditX->text(), "1000000.001");
+    const struct {
+        const char* typed;
+        double scale; // millimetres per DXF unit
+        const char* shown;
+        std::string note;
+    } units[] = {
+        {"0.0125", 12.5, "0.0125", ""},
+        {"2", 2000, "2.000", ""},
+        {"1e-7", 1e-4, "0.0000001", ""},
+        // Kept to the decimals shown, as a cell keeps a length to its unit.
+        {"0.00000012", 1e-4, "0.0000001", ""},
+        {"0,12345678", 123.4568, "0.1234568", ""},
+        {"0", 1e-4, "0.0000001", FillText(limit, {LoadStr(61257), "0.0000001" + metres})},
+        {"1e7", 1e9, "1000000.000", FillText(limit, {LoadStr(61257), "1000000" + metres})},
+    };
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.typed);
+        statusText.clear();
+        window->EditRapU->setText(u.typed);
+        window->EditRapU->setModified(true);
+        emit window->EditRapU->editingFinished();
+        EXPECT_NEAR(dxfBackgroundSettings.scale, u.scale, 1e-9 * u.scale);
+        EXPECT_EQ(window->EditRapU->text(), u.shown);
+        EXPECT_EQ(statusText, u.note);
+    }
+
+    auto* options = new TtbOpDati;
+    options->ShowForm();
+    Flush();
+    const std::string font = LoadStr(61256);
+    const struct {
+        const char* from;
+        bool up;
+        int16_t kept;
+        std::string note;
+    } steps[] = {
+        {"16", true, 16, FillText(limit, {font, "16"})},
+        {"12", false, 11, ""},
+        {"9", false, 9, FillText(limit, {font, "9"})},
+        {"", true, 9, FillText(limit, {font, "9"})}, // an emptied box is 0
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.from);
+        statusText.clear();
+        options->EditDimFo->setText(s.from);
+        (s.up ? options->UpDownDimFoUp : options->UpDownDimFoDown)->click();
+        EXPECT_EQ(tableOptions.gridFontHeight, s.kept);
+        EXPECT_EQ(options->EditDimFo->text().toStdString(), std::to_string(s.kept));
+        EXPECT_EQ(statusText, s.note);
+    }
+}
