@@ -274,6 +274,24 @@ TEST_F(Units, ParsingIgnoresTheProcessLocale) {
     EXPECT_EQ(field, 255); // 2.5 x 101.9716 = 254.93
 }
 
+// A value kept finer than a box usually shows is shown whole, and never with a bare point.
+TEST_F(Units, TrimmedDecimalsShowWhatIsKept) {
+    const struct {
+        double value;
+        int most, least;
+        const char* text;
+    } cases[] = {
+        {12.345, 3, 2, "12.345"}, {20, 3, 2, "20.00"},       {12.3, 3, 2, "12.30"},
+        {1e-7, 7, 3, "0.0000001"}, {1e6, 7, 3, "1000000.000"}, {-0.0125, 7, 3, "-0.0125"},
+        {5, 2, 0, "5"},            {2.5, 2, 0, "2.5"},         {1.5, 1, 3, "1.5"},
+        {7, 0, 2, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatFixedTrimmed(c.value, c.most, c.least), c.text);
+    }
+}
+
 TEST_F(Units, EmptyTextStoresZeroOnlyThroughTheCodedParsers) {
     int16_t s = 40;
     int32_t i = 40;

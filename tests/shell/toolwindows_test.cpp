@@ -260,7 +260,9 @@ TEST_F(ToolWindows, GridFontHeightIsHeldWithinNineToSixteen) {
         int stored;
     } cases[] = {{"20", 0, true, 16},  {"16", +1, true, 16}, {"5", 0, true, 9},
                  {"12", -1, true, 11}, {"abc", 0, false, 11}, {" 13", 0, true, 13},
-                 {"", +1, false, 13}};
+                 {"abc", +1, false, 13},
+                 // An emptied box is 0 to the arrows too, as typed: 1, brought to 9.
+                 {"", +1, true, 9}};
     int rescales = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
