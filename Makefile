@@ -65,10 +65,11 @@ tsan: deps
 	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
 	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl
 
+# The project's name as typed: $(value) keeps make from expanding a '$' in it.
 run: deps-run
-	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
-	cmake --build $(RUN_BUILD) -j$(JOBS) --target vak
-	$(RUN_BUILD)/bin/vak $(if $(FILE),$(call shell_quote,$(FILE)))
+	cmake -S . -B $(call shell_quote,$(RUN_BUILD)) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
+	cmake --build $(call shell_quote,$(RUN_BUILD)) -j$(JOBS) --target vak
+	$(call shell_quote,$(RUN_BUILD)/bin/vak) $(if $(value FILE),$(call shell_quote,$(value FILE)))
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_BENCH=ON
