@@ -100,4 +100,20 @@ NO_ITALIAN=made check "refused by sudo at a terminal, the locale step says what 
   "not in the sudoers file|su - -c \"sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen && locale-gen\"" ""
 NO_ITALIAN=made check "without sudo, a user is told the locale's root command" \
   1000 none --test "" 1 "it_IT.UTF-8|su - -c \"sed -i" "locale-gen >"
+
+# tools/openbox-private.sh on a machine whose package lists apt never read, as a user who cannot
+# become root: told what root must run, not "sudo: command not found".
+for tool in dirname mktemp rm; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+stub apt-get 'echo "E: Unable to locate package openbox" >&2; exit 100'
+rm -f "$work/bin/sudo"
+out=$(PATH="$work/bin" UID_IS=1000 bash "$(dirname "$script")/openbox-private.sh" \
+  "$work/openbox" </dev/null 2>&1)
+rc=$?
+if [ $rc = 1 ] && grep -qF 'su - -c "apt-get update"' <<<"$out" && ! grep -q "not found" <<<"$out"; then
+  echo "ok: openbox-private with apt's lists unread says what root must run"
+else
+  echo "FAILED: openbox-private with apt's lists unread (exit $rc)"
+  echo "$out" | sed 's/^/    /'
+  fail=1
+fi
 exit $fail
