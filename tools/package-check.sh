@@ -85,13 +85,13 @@ x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
 x.XCloseDisplay.argtypes = [ctypes.c_void_p]
 x.XCloseDisplay(d)
 EOF
-# xwininfo prints the title's accented letters (the example's path may hold some) only under a
-# UTF-8 locale.
+# xwininfo prints the title's accented letters (the example's path may hold some, and Qt adds
+# " — Vak 2000") only under a UTF-8 locale.
 tools/xvfb-wm.sh none 1280x1024 bash -c '
   "$1/usr/bin/vak" "$2" >"$3" 2>&1 &
   pid=$!
   for _ in $(seq 1 60); do
-    window=$(LC_ALL=C.UTF-8 xwininfo -root -tree | grep -F "\"Quarzel 2000 >> $2\"" | awk "{print \$1}" | head -n 1)
+    window=$(LC_ALL=C.UTF-8 xwininfo -root -tree | grep -F "\"Quarzel 2000 >> $2" | awk "{print \$1}" | head -n 1)
     if [ -n "$window" ]; then
       python3 "$1/close.py" "$window"
       for _ in $(seq 1 30); do
