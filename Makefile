@@ -32,6 +32,9 @@ shell_quote = '$(subst ','\'',$(1))'
 # whole, blanks and all.
 TSAN_SETTINGS = $(call shell_quote,halt_on_error=1 suppressions="$(CURDIR)/tests/support/tsan.supp")
 TSAN_ENV = TSAN_OPTIONS=$(TSAN_SETTINGS) LP_NUM_THREADS=0
+# The settings and caches of the runs outside ctest (Qt's, Mesa's, dconf's) in a folder of their
+# build, as ctest's are: the user's home is left as it was.
+test_home = VAK_TEST_HOME=$(call shell_quote,$(1)/test-home) . tools/test-home.sh &&
 # How the program is built for `make run` (the package's Release at -O2 gives the same analysis):
 # the benchmarks are built the same way, so that they measure what the user runs.
 PROGRAM_BUILD_TYPE ?= RelWithDebInfo
@@ -56,24 +59,25 @@ test: deps
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_TSAN=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_shell_ui test_shell_x11 test_view3d_gl
-	cd $(TSAN_BUILD) && $(TSAN_ENV) \
+	$(call test_home,$(TSAN_BUILD)) cd $(TSAN_BUILD) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=offscreen ./test_shell_ui --gtest_filter='$(TSAN_UI_TESTS)'
-	cd $(TSAN_BUILD) && $(TSAN_ENV) \
+	$(call test_home,$(TSAN_BUILD)) cd $(TSAN_BUILD) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
 	  ../tools/xvfb-wm.sh none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
-	cd $(TSAN_BUILD) && $(TSAN_ENV) \
+	$(call test_home,$(TSAN_BUILD)) cd $(TSAN_BUILD) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
 	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl
 
+# The project's name as typed: $(value) keeps make from expanding a '$' in it.
 run: deps-run
-	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
-	cmake --build $(RUN_BUILD) -j$(JOBS) --target vak
-	$(RUN_BUILD)/bin/vak $(if $(FILE),$(call shell_quote,$(FILE)))
+	cmake -S . -B $(call shell_quote,$(RUN_BUILD)) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
+	cmake --build $(call shell_quote,$(RUN_BUILD)) -j$(JOBS) --target vak
+	$(call shell_quote,$(RUN_BUILD)/bin/vak) $(if $(value FILE),$(call shell_quote,$(value FILE)))
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	@set -e; for b in $(BENCH_BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
+	@set -e; $(call test_home,$(BENCH_BUILD)) for b in $(BENCH_BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -7,6 +7,8 @@
 #     cmake --install build --prefix /some/root
 #     (cd build && cpack -G DEB)
 set(VAK_INSTALL_FOLDER lib/vak2000)
+# An installed program keeps its settings in the user's configuration folder (platform/Papp).
+target_compile_definitions(vak_windows PRIVATE VAK_INSTALL_FOLDER="${VAK_INSTALL_FOLDER}")
 
 install(TARGETS vak RUNTIME DESTINATION ${VAK_INSTALL_FOLDER})
 install(FILES ${VAK_HAZARD_GRID} DESTINATION ${VAK_INSTALL_FOLDER})
@@ -25,16 +27,30 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/vak2000)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/README.md DESTINATION share/doc/vak2000
         RENAME ICONS.md)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/casa-tre-piani.vak DESTINATION share/doc/vak2000/examples)
+# What Debian's policy asks of every package's documents: the copyright file as it is, the
+# changelog compressed with gzip -9n (no name or time in it, so the package builds the same).
+install(FILES ${CMAKE_SOURCE_DIR}/resources/debian/copyright DESTINATION share/doc/vak2000)
+set(VAK_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/install/changelog.gz)
+add_custom_command(
+  OUTPUT ${VAK_CHANGELOG_GZ}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/resources/debian/changelog
+          -DOUTPUT=${VAK_CHANGELOG_GZ} -P ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/debian/changelog ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
+  COMMENT "Compressing the package's changelog" VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${VAK_CHANGELOG_GZ})
+install(FILES ${VAK_CHANGELOG_GZ} DESTINATION share/doc/vak2000)
 
 set(CPACK_PACKAGE_NAME vak2000)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Gruppo di sviluppo Vak 2000")
-set(CPACK_PACKAGE_CONTACT "Gruppo di sviluppo Vak 2000")
+set(CPACK_PACKAGE_CONTACT
+    "Gruppo di sviluppo Vak 2000 <maintainers@users.noreply.c-seed-d5dc9131.example>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Analisi statica e sismica di edifici in muratura (NTC 2008, D.M. 1996, D.M. 1987)")
 # One text: two strings given to set() would be joined by a ';'.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Vak 2000 descrive un edificio in muratura a piu' piani, ne esegue le verifiche statiche, "
+    "Vak 2000 descrive un edificio in muratura a più piani, ne esegue le verifiche statiche, "
     "l'analisi modale e l'analisi pushover, e stampa la relazione di calcolo e le tavole.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

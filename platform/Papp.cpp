@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
@@ -32,18 +33,69 @@ std::string ProgramFolderOf(const std::string& programPath) {
     return ToLocalPath(QFileInfo(FromLocalPath(programPath)).absolutePath() + "/");
 }
 
+bool IsInstalledFolder(const std::string& folder) {
+    // Symbolic links are followed (/bin is /usr/bin on a merged system).
+    const QFileInfo info(FromLocalPath(folder));
+    QString path = info.canonicalFilePath();
+    if (path.isEmpty()) path = QDir::cleanPath(info.absoluteFilePath());
+    // Where the install and the package put the program, under whatever prefix.
+    if (path.endsWith(QStringLiteral("/" VAK_INSTALL_FOLDER))) return true;
+    // The hierarchies the package manager owns: a file the program made there would outlive
+    // the package.
+    for (const char* top : {"/usr", "/opt", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32",
+                            "/etc", "/snap"}) {
+        const QString t = QString::fromLatin1(top);
+        if (path == t || path.startsWith(t + "/")) return true;
+    }
+    return false;
+}
+
 std::string DefaultIniPath(const std::string& programPath) {
     QFileInfo program(FromLocalPath(programPath));
     QString name = program.completeBaseName() + ".INI";
     QFileInfo folder(program.absolutePath());
-    if (folder.isDir() && folder.isWritable())
+    // Beside the program in a build or a copy of its own; an installed program keeps it in the
+    // user's configuration folder, even where root could write beside it.
+    if (folder.isDir() && folder.isWritable() && !IsInstalledFolder(ToLocalPath(folder.filePath())))
         return ToLocalPath(program.absolutePath() + "/" + name);
     return UserConfigFile(ToLocalPath(name).c_str());
 }
 
-bool OpenDocument(const std::string& path) {
-    if (documentOpener) return documentOpener(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(FromLocalPath(path)));
+void OpenDocument(const std::string& path, QObject* owner, std::function<void()> failed) {
+    if (documentOpener) {
+        if (!documentOpener(path)) failed();
+        return;
+    }
+    // Qt starts xdg-open and lets it go, so a desktop without a browser (xdg-open ends with 3)
+    // would pass for one that shows the page: its end is awaited here, with the loop running.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromLocalPath(path)))) failed();
+        return;
+    }
+    auto* process = new QProcess(owner);
+    // The browser xdg-open starts inherits its outputs: none that close under it.
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QPointer<QObject> alive(owner);
+    auto done = [process, alive, failed](bool opened) {
+        process->disconnect();
+        process->deleteLater();
+        if (!opened && alive) failed();
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [done](int code, QProcess::ExitStatus status) {
+                         done(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [done](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) done(false);
+    });
+    // xdg-open may wait for the browser it started: closing the window does not stop it.
+    QObject::connect(owner, &QObject::destroyed, process, [process] {
+        process->disconnect();
+        process->setParent(nullptr);
+    });
+    process->start(opener, {FromLocalPath(path)});
 }
 
 void SetDocumentOpener(PDocumentOpener opener) { documentOpener = std::move(opener); }

@@ -711,9 +711,10 @@ void TfrmMain::OpenGuidePage(const std::string& path) {
     }
     // The desktop's viewer for HTML, the user's browser as a rule.
     // Without a viewer the user is told where the page is, to open it by other means.
-    if (!OpenDocument(path))
+    OpenDocument(path, this, [this, path] {
         MessageOk(LoadStr(sHelpCaption), FillText(LoadStr(sNoBrowser), {Utf8ToCp1252(path)}),
                   Host::Icon::Warning);
+    });
 }
 
 void TfrmMain::Timer1Timer() {

@@ -17,6 +17,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"${JOBS:-4}" --target vak guideshots
 
+VAK_TEST_HOME="$build/test-home" . tools/test-home.sh
 export QT_QPA_PLATFORM=xcb
 # The guide's readers run the program under an Italian locale: the pictures show what they see.
 if locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; then

@@ -61,15 +61,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
-# The number parsing tests also run under an Italian locale.
+# The number parsing tests also run under an Italian locale: made from /etc/locale.gen, which the
+# `locales` package brings (installed with the others when missing).
+has_italian() { locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; }
 need_locale=
-if [ "$what" = test ] && ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$' && [ -f /etc/locale.gen ]; then
+if [ "$what" = test ] && ! has_italian; then
   need_locale=1
 fi
 
 [ ${#missing[@]} -gt 0 ] || [ -n "$need_locale" ] || exit 0
 
-# What root has to run, as one command line.
+# What root has to run, as one command line. locale-gen is in /usr/sbin, on root's PATH only
+# after a login (`su -`, not `su`).
 steps=()
 if [ ${#missing[@]} -gt 0 ]; then
   steps+=("apt-get update && apt-get install -y --no-install-recommends ${missing[*]}")
@@ -79,6 +82,14 @@ if [ -n "$need_locale" ]; then
 fi
 root_command=${steps[0]}
 for s in "${steps[@]:1}"; do root_command+=" && $s"; done
+
+# The command as the user types it, for root's password.
+tell_root_command() {
+  echo
+  echo "    su - -c \"$root_command\""
+  echo
+  echo "install-deps: then run make again."
+}
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -100,10 +111,7 @@ if [ "$(id -u)" -ne 0 ]; then
       else
         echo "install-deps: there is no sudo here: as root, run"
       fi
-      echo
-      echo "    su -c \"$root_command\""
-      echo
-      echo "install-deps: then run make again."
+      tell_root_command
     } >&2
     exit 1
   fi
@@ -113,9 +121,12 @@ fi
 fail() {
   {
     echo "install-deps: $1"
-    echo "install-deps: run as root:"
-    echo
-    echo "    $root_command"
+    if [ ${#as_root[@]} -gt 0 ]; then
+      echo "install-deps: if sudo refused you, run as root:"
+    else
+      echo "install-deps: run:"
+    fi
+    tell_root_command
   } >&2
   exit 1
 }
@@ -129,8 +140,17 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ -n "$need_locale" ]; then
-  "${as_root[@]}" sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen
+  echo "Making the Italian locale (it_IT.UTF-8)"
+  "${as_root[@]}" sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen ||
+    fail "the Italian locale could not be made"
   grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen ||
-    echo 'it_IT.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
-  "${as_root[@]}" locale-gen >/dev/null || true
+    echo 'it_IT.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null ||
+    fail "the Italian locale could not be made"
+  # Root's PATH after a plain `su` lacks /usr/sbin.
+  locale_gen=$(command -v locale-gen || echo /usr/sbin/locale-gen)
+  "${as_root[@]}" "$locale_gen" >/dev/null || fail "locale-gen failed"
+  if ! has_italian; then
+    echo "install-deps: the Italian locale (it_IT.UTF-8) is still missing: the tests of numbers" \
+      "written the Italian way will run under the C locale only" >&2
+  fi
 fi

@@ -28,11 +28,25 @@ if ! [ -x "$folder/bin/openbox" ]; then
   # As root apt would download as a user of its own, who cannot write the scratch folder.
   fetch() { (cd "$debs" && apt-get download -q -o APT::Sandbox::User=root "${packages[@]}"); }
   if ! fetch; then
-    # A machine whose package lists were never read (as CI's may be).
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-    "${sudo_cmd[@]}" apt-get update -qq
-    fetch
+    # A machine whose package lists were never read (as CI's may be): root reads them, through
+    # sudo where it lets the user in.
+    advice() {
+      echo "openbox-private: apt cannot find openbox's packages: its package lists are not read." >&2
+      echo "openbox-private: as root, run" >&2
+      echo >&2
+      echo "    su - -c \"apt-get update\"" >&2
+      echo >&2
+      echo "openbox-private: then run this again." >&2
+      exit 1
+    }
+    if [ "$(id -u)" -eq 0 ]; then
+      apt-get update -qq || advice
+    elif command -v sudo >/dev/null 2>&1 && { [ -t 0 ] || sudo -n true >/dev/null 2>&1; }; then
+      sudo apt-get update -qq || advice
+    else
+      advice
+    fi
+    fetch || advice
   fi
   rm -rf "$folder/root"
   for deb in "$debs"/*.deb; do dpkg-deb -x "$deb" "$folder/root"; done

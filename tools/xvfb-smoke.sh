@@ -26,6 +26,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"${JOBS:-4}" --target test_shell_ui
 
+VAK_TEST_HOME="$build/test-home" . tools/test-home.sh
 export QT_QPA_PLATFORM=xcb
 # The 3D view of the tour draws with Mesa's software renderer.
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -8,31 +8,45 @@
 set -uo pipefail
 script=$1
 work=$(mktemp -d)
+terminal=$(command -v script)
 trap 'rm -rf "$work"' EXIT
 
 # A PATH of the few real tools the script uses and the stand-ins.
 mkdir "$work/bin"
-for tool in bash grep sed cat tee mkdir touch; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+for tool in bash grep cat mkdir touch; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 stub() { printf '#!%s\n%s\n' "$(command -v bash)" "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
 # Installed: every package but those in MISSING.
 stub dpkg-query 'for p in $MISSING; do [ "$p" = "${@: -1}" ] && exit 1; done; echo "install ok installed"'
-stub locale 'echo C; echo it_IT.utf8'
+# The Italian locale is there unless NO_ITALIAN says it is missing; locale-gen makes it unless
+# NO_ITALIAN says it cannot. The system's files are never written: sed and tee are recorded.
+stub locale 'echo C; [ "$NO_ITALIAN" = "" ] || [ -e "$CALLS.made" ] || exit 0; echo it_IT.utf8'
+stub locale-gen 'echo "locale-gen" >>"$CALLS"; [ "$NO_ITALIAN" = made ] && touch "$CALLS.made"; exit 0'
+stub sed 'echo "sed $*" >>"$CALLS"'
+stub tee 'echo "tee $*" >>"$CALLS"'
 stub id 'echo "$UID_IS"'
 stub apt-get 'echo "apt-get $*" >>"$CALLS"'
 
 fail=0
-# NAME UID SUDO(none|refuses|works) MODE MISSING -> EXIT, the texts the output must hold and
-# must not ('|' between them).
+# NAME UID SUDO(none|refuses|works|refuses-at-terminal) MODE MISSING -> EXIT, the texts the
+# output must hold and must not ('|' between them). NO_ITALIAN (environment): the Italian locale
+# is missing, and locale-gen makes it ("made") or not ("never").
 check() {
   local name=$1 uid=$2 sudo=$3 mode=$4 missing=$5 want_exit=$6 must=$7 mustnot=$8
-  rm -f "$work/bin/sudo" "$work/calls"
+  rm -f "$work/bin/sudo" "$work/calls" "$work/calls.made"
   case "$sudo" in
     refuses) stub sudo 'echo "sudo: a password is required" >&2; exit 1' ;;
+    refuses-at-terminal) stub sudo 'echo "user is not in the sudoers file." >&2; exit 1' ;;
     works) stub sudo '[ "$1" = -n ] && shift; "$@"' ;;
   esac
   local out rc
-  out=$(PATH="$work/bin" UID_IS=$uid MISSING=$missing CALLS="$work/calls" \
-    bash "$script" $mode </dev/null 2>&1)
+  if [ "$sudo" = refuses-at-terminal ]; then
+    # A terminal of its own (script, of util-linux), where sudo would ask for a password.
+    out=$(PATH="$work/bin" UID_IS=$uid MISSING=$missing CALLS="$work/calls" \
+      NO_ITALIAN=${NO_ITALIAN:-} "$terminal" -qec "bash '$script' $mode" /dev/null </dev/null 2>&1)
+  else
+    out=$(PATH="$work/bin" UID_IS=$uid MISSING=$missing CALLS="$work/calls" \
+      NO_ITALIAN=${NO_ITALIAN:-} bash "$script" $mode </dev/null 2>&1)
+  fi
   rc=$?
   local calls
   calls=$(cat "$work/calls" 2>/dev/null)
@@ -59,7 +73,7 @@ check() {
 
 check "a user without sudo is told the packages and the root command, nothing installed" \
   1000 none --test "qt6-base-dev pandoc" 1 \
-  "missing: qt6-base-dev pandoc|su -c \"apt-get update && apt-get install -y --no-install-recommends qt6-base-dev pandoc\"" \
+  "missing: qt6-base-dev pandoc|su - -c \"apt-get update && apt-get install -y --no-install-recommends qt6-base-dev pandoc\"" \
   "apt-get update -qq|command not found"
 check "a user whom sudo refuses is told the same" \
   1000 refuses --test "unrtf" 1 "missing: unrtf|apt-get install -y --no-install-recommends unrtf" \
@@ -72,4 +86,34 @@ check "make run asks for the program's packages alone" \
   1000 none --run "qt6-base-dev pandoc libreoffice-calc-nogui" 1 "missing: qt6-base-dev" \
   "pandoc|libreoffice"
 check "nothing missing: nothing said or done" 1000 none --test "" 0 "" "apt-get|missing"
+check "a user whom sudo refuses at a terminal is told what to run as root" \
+  1000 refuses-at-terminal --test "unrtf" 1 \
+  "not in the sudoers file|as root|su - -c \"apt-get update && apt-get install -y --no-install-recommends unrtf\"" ""
+NO_ITALIAN=made check "without the locales package, root gets it and the Italian locale made" \
+  0 none --test "locales" 0 \
+  "apt-get install -y -qq --no-install-recommends locales|sed -i s/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/ /etc/locale.gen|locale-gen" \
+  "C locale|command not found"
+NO_ITALIAN=never check "a locale that cannot be made is told: the Italian tests run under C" \
+  0 none --test "" 0 "locale-gen|still missing|under the C locale" ""
+NO_ITALIAN=made check "refused by sudo at a terminal, the locale step says what to run" \
+  1000 refuses-at-terminal --test "" 1 \
+  "not in the sudoers file|su - -c \"sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen && locale-gen\"" ""
+NO_ITALIAN=made check "without sudo, a user is told the locale's root command" \
+  1000 none --test "" 1 "it_IT.UTF-8|su - -c \"sed -i" "locale-gen >"
+
+# tools/openbox-private.sh on a machine whose package lists apt never read, as a user who cannot
+# become root: told what root must run, not "sudo: command not found".
+for tool in dirname mktemp rm; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+stub apt-get 'echo "E: Unable to locate package openbox" >&2; exit 100'
+rm -f "$work/bin/sudo"
+out=$(PATH="$work/bin" UID_IS=1000 bash "$(dirname "$script")/openbox-private.sh" \
+  "$work/openbox" </dev/null 2>&1)
+rc=$?
+if [ $rc = 1 ] && grep -qF 'su - -c "apt-get update"' <<<"$out" && ! grep -q "not found" <<<"$out"; then
+  echo "ok: openbox-private with apt's lists unread says what root must run"
+else
+  echo "FAILED: openbox-private with apt's lists unread (exit $rc)"
+  echo "$out" | sed 's/^/    /'
+  fail=1
+fi
 exit $fail

@@ -26,6 +26,9 @@ check "the desktop entry is valid and starts the command" \
   "desktop-file-validate '$root/share/applications/vak2000.desktop' && grep -qx 'Exec=vak %f' '$root/share/applications/vak2000.desktop'"
 check "the icon the entry names" "[ -f '$root/share/icons/hicolor/scalable/apps/vak2000.svg' ]"
 check "the project file type" "grep -q 'application/x-vak2000' '$root/share/mime/packages/vak2000.xml'"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+check "Debian's copyright file, and the changelog compressed, of version $version" \
+  "grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' '$root/share/doc/vak2000/copyright' && [ \"\$(gzip -dc '$root/share/doc/vak2000/changelog.gz' | head -n 1)\" = 'vak2000 ($version) unstable; urgency=medium' ]"
 check "the documents and the example" \
   "[ -f '$root/share/doc/vak2000/README.md' ] && [ -f '$root/share/doc/vak2000/ICONS.md' ] && [ -f '$root/share/doc/vak2000/examples/casa-tre-piani.vak' ]"
 

@@ -6,14 +6,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -22,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
-#include <QAction>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +76,11 @@ void Flush() {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class MainWindow : public ::testing::Test {
@@ -648,6 +656,66 @@ TEST_F(MainWindow, GuidePagesOpenInTheDesktopViewerOrSayWhyNot) {
     SetDocumentOpener({});
 }
 
+// The desktop's xdg-open that cannot show the page (no browser: it ends with 3, or it dies) is
+// awaited without holding the window, and the user is then told where the page is; a page it
+// shows is not told of. Without xdg-open Qt's own search for a browser decides.
+TEST_F(MainWindow, GuidePageTheDesktopCannotShowIsToldByItsPath) {
+    Start();
+    QDir(QString::fromStdString(folder)).mkpath("guida");
+    const std::string page = folder + "guida/index.html";
+    WriteFile(page, "<html></html>");
+    QDir(m_dir.path()).mkpath("fake bin");
+    const std::string xdgOpen = Path("fake bin/xdg-open");
+    const std::string given = Path("given");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(QString::fromStdString(Path("fake bin"))));
+    const struct {
+        const char* name;
+        const char* ending; // of the stand-in; none: no xdg-open
+        bool told;
+    } cases[] = {
+        {"no browser", "exit 3", true},
+        {"shown", "exit 0", false},
+        {"killed", "kill -9 $$", true},
+        {"no xdg-open", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(xdgOpen.c_str());
+        std::remove(given.c_str());
+        if (c.ending) {
+            WriteFile(xdgOpen, "#!/bin/sh\nprintf '%s' \"$1\" >'" + given +
+                                   "'\nPATH=/usr/bin:/bin sleep 1\n" + c.ending + "\n");
+            QFile::setPermissions(QString::fromStdString(xdgOpen),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        dialogs.boxes.clear();
+        QElapsedTimer started;
+        started.start();
+        frmMain->H_GuidaClick();
+        // The click came back while xdg-open still ran.
+        if (c.ending) {
+            EXPECT_LT(started.elapsed(), 1000);
+            EXPECT_TRUE(dialogs.boxes.empty());
+        }
+        for (int i = 0; i < 200 && !frmMain->findChildren<QProcess*>().empty(); ++i)
+            Settle(50);
+        ASSERT_TRUE(frmMain->findChildren<QProcess*>().empty());
+        if (c.ending) {
+            EXPECT_EQ(ReadFile(given), page);
+        }
+        if (c.told) {
+            ASSERT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_EQ(dialogs.boxes[0].rfind("Guida in linea|Impossibile aprire la pagina", 0), 0u);
+            EXPECT_NE(dialogs.boxes[0].find("La pagina si trova in " + page), std::string::npos)
+                << dialogs.boxes[0];
+        } else {
+            EXPECT_TRUE(dialogs.boxes.empty());
+        }
+    }
+    qputenv("PATH", path);
+}
+
 // An installed program's folder cannot be written: its INI file goes to the user's own
 // configuration folder.
 TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
@@ -659,6 +727,39 @@ TEST_F(MainWindow, IniFileInTheUsersFolderWhenTheProgramsIsNotWritable) {
     frmMain->SaveIniSettings();
     EXPECT_TRUE(PIniFile(frmMain->IniPath()).SectionExists("frmMain"));
     std::remove(frmMain->IniPath().c_str());
+}
+
+// The settings go beside the program in a folder of its own (a build, a copy on a stick), and to
+// the user's configuration folder when the program is installed, even for root, who could write
+// there: removing the package would leave the file behind.
+TEST_F(MainWindow, IniFileBesideTheProgramOnlyWhenItIsNotInstalled) {
+    const std::string config =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() +
+        "/vak.INI";
+    // A link to a system folder is the system folder.
+    ASSERT_TRUE(QFile::link("/usr/bin", QString::fromStdString(Path("link"))));
+    QDir(m_dir.path()).mkpath("lib/vak2000");
+    QDir(m_dir.path()).mkpath("lib/vak2000x");
+    const struct {
+        std::string program, ini;
+    } cases[] = {
+        {folder + "vak", folder + "vak.INI"},
+        {Path("prova citt\xc3\xa0/vak"), config}, // not made: no folder to write to
+        {"/usr/bin/vak", config},
+        {"/usr/lib/vak2000/vak", config},
+        {"/usr/local/lib/vak2000/vak", config},
+        {"/opt/vak2000/vak", config},
+        {Path("link/vak"), config},
+        // Installed under a prefix of the user's own (cmake --install, or the package unpacked).
+        {Path("lib/vak2000/vak"), config},
+        {Path("lib/vak2000x/vak"), Path("lib/vak2000x/vak.INI")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(DefaultIniPath(c.program), c.ini);
+    }
+    EXPECT_FALSE(IsInstalledFolder(folder));
+    EXPECT_FALSE(IsInstalledFolder("/usrlocal/bin"));
 }
 
 // A settings file that cannot be written (its folder cannot be made: a file stands where a
