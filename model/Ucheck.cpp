@@ -160,7 +160,7 @@ void SummarisePushover() {
     const bool ntc = IsNtc();
     for (int d = 0; d < risAnalisi->DistributionCount(); ++d) {
         // D.M. 1996 scans the linear distribution only, whatever the selection a file holds.
-        if (ntc && !IsDistributionSelected(d)) continue;
+        if (ntc ? !IsDistributionSelected(d) : d != 0) continue;
         for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
             const PushoverBlock* b = risAnalisi->Block(d, k);
             if (!b) continue;
