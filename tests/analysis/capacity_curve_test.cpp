@@ -141,6 +141,12 @@ TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
                     EXPECT_EQ(p.baseShear, on.baseShear);
                 }
                 EXPECT_EQ(b.statePoints[4].baseShear, top);
+                // A curve that lost its force ends at the code's share of that peak.
+                const double share = c.code == 1 ? 0.85 : projectSettings.residualForceSlc * 0.01;
+                if (b.pointCount < kMaxCurvePoints && b.loadFactors[6] > 0) {
+                    EXPECT_NEAR(b.curve[static_cast<size_t>(last)].baseShear, share * top,
+                                1e-9 * top);
+                }
                 // SLO, SLD, SLV, SLC along the curve, and the peak no later than SLC.
                 const CurvePoint* before = &b.statePoints[2];
                 for (size_t s : {3, 5, 6}) {
