@@ -211,7 +211,14 @@ double PgaSafetyRatio(const LimitStateRec& rec) {
 }
 
 bool LimitStatePassed(const LimitStateRec& rec) {
+    if (projectSettings.normativeCode == 1) return Dm96StatePassed(rec, Site().dmSafetyUltimate);
     return PgaSafetyRatio(rec) >= 1.0 && rec.slots[kQStar] <= kQStarLimit;
+}
+
+bool Dm96StatePassed(const LimitStateRec& rec, int16_t minimumFactor) {
+    const double required = minimumFactor * 0.01;
+    const double ratio = PgaSafetyRatio(rec);
+    return (required > 0.0 ? ratio / required : ratio) >= 1.0;
 }
 
 void PushoverQStarMaxima(std::array<double, 4>& out) {

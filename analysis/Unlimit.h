@@ -4,6 +4,7 @@
 // of masonry buildings, C7.8.1.5.4). Forces in kgf, displacements in cm, accelerations in g.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "analysis/Unana.h"
 
@@ -14,7 +15,7 @@ namespace LimitSlot {
 enum : size_t {
     kDisplacement07 = 0,     // displacement where the curve first reaches 0.7 Fmax
     kForce07 = 1,            // 0.7 Fmax
-    kStiffness = 2,          // k*, secant at 0.7 Fmax, at least 1
+    kStiffness = 2,          // k*, secant at 0.7 Fmax, as small as the curve gives it
     kEquivalentStiff = 3,    // Keq = k*
     kElasticSpectrum = 4,    // Se(T*) with the damping factor
     kReducedSpectrum = 5,    // spectral acceleration with the spectral factor
@@ -47,6 +48,9 @@ double ShortPeriodDemandFactor(double qStar, double tc, double tStar);
 // to 0.001.
 double PgaCapacityBisection(double du, double tc, double tStar, double kStar, double fy, double se,
                             double w);
+// The search's whole steps end at 101: a factor above 100 is one it did not bound, and reads as
+// at least 100 wherever it is shown.
+constexpr double kPgaFactorCeiling = 100.0;
 
 // The bilinear system of NTC 2008 limit state 0 SLO, 1 SLD, 2 SLV, 3 SLC into the record of its
 // state (2, 3, 5, 6), from the block's curve up to the state point. Every slot but
@@ -63,9 +67,13 @@ void EvaluateLimitState(PushoverBlock& block, int state);
 const LimitStateRec& LimitStateResult(const PushoverBlock& block, int limitState);
 // PGA capacity over PGA demand of a record: 0 without capacity, infinite without demand.
 double PgaSafetyRatio(const LimitStateRec& rec);
-// Whether a record passes the pushover check: its PGA capacity covers the demand and its q* is
-// at most 3 (NTC 2008 7.8.1.6; D.M. 1996 records carry no q*).
+// Whether a record passes the pushover check. NTC 2008: its PGA capacity covers the demand and
+// its q* is at most 3 (7.8.1.6). D.M. 1996: its capacity over the demand is at least the
+// minimum safety factor of the ultimate limit, as the check summary divides it.
 bool LimitStatePassed(const LimitStateRec& rec);
+// The D.M. 1996 test of one state's record against its minimum safety factor (hundredths):
+// capacity over demand, divided by the minimum, at least 1.
+bool Dm96StatePassed(const LimitStateRec& rec, int16_t minimumFactor);
 // The largest q* of SLO, SLD, SLV, SLC over every distribution and angle of risAnalisi; zeros
 // without results.
 void PushoverQStarMaxima(std::array<double, 4>& out);

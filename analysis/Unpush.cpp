@@ -202,26 +202,30 @@ void CopyElementResults(const cAnalisi& a, int d, int k, int from, int to) {
 }
 
 // States not reached by the scan take the values the code prescribes: SLO and SLD those of the
-// peak, SLV the peak's when it would lie before it or SLC's when the curve ended without it, SLC
-// the last point of a scan that ran out of steps.
+// peak, SLV the peak's when it would lie before it (under NTC 2008 SLC's when the curve ended
+// without it), SLC the last point of a scan that ran out of steps. A state so completed lies no
+// earlier than the one before it.
 void CompleteScan(cAnalisi& a, int d, int k, PushoverBlock& b) {
-    auto fromPeak = [&b](size_t state, size_t shape) {
-        b.statePoints[state] = b.statePoints[4];
-        b.loadFactors[state] = b.loadFactors[4];
-        b.shapes[shape] = b.shapes[5];
+    // State point `to` and its shape record as those of `from`.
+    auto copy = [&b](size_t to, size_t toShape, size_t from, size_t fromShape) {
+        b.statePoints[to] = b.statePoints[from];
+        b.loadFactors[to] = b.loadFactors[from];
+        b.shapes[toShape] = b.shapes[fromShape];
     };
+    auto fromPeak = [&copy](size_t state, size_t shape) { copy(state, shape, 4, 5); };
     if (!a.reachedSlo) fromPeak(2, 2);
     if (!a.reachedSld) fromPeak(3, 3);
     // A curve that collapsed with no segment past its ultimate limit reaches SLV no later than
     // where it ends.
-    if (!a.reachedSlv && a.reachedSlc) {
-        b.statePoints[5] = b.statePoints[6];
-        b.loadFactors[5] = b.loadFactors[6];
-        b.shapes[4] = b.shapes[6];
+    if (projectSettings.normativeCode == 0 && !a.reachedSlv && a.reachedSlc) {
+        copy(5, 4, 6, 6);
         CopyElementResults(a, d, k, ElementResultIndex(6), ElementResultIndex(5));
     }
     const CurvePoint &slv = b.statePoints[5], &peak = b.statePoints[4];
     if (slv.baseShear < peak.baseShear && slv.displacement < peak.displacement) fromPeak(5, 4);
+    // SLO reached past the peak: SLD, and SLV, when not reached, are no earlier.
+    if (!a.reachedSld && b.statePoints[3].step < b.statePoints[2].step) copy(3, 3, 2, 2);
+    if (!a.reachedSlv && b.statePoints[5].step < b.statePoints[3].step) copy(5, 4, 3, 3);
     b.pointCount = static_cast<int16_t>(std::min<int>(a.stepIndex + 1, kMaxCurvePoints));
     // A scan that ran out of steps ends at its last curve point.
     if (b.statePoints[6].step == 0)
@@ -464,8 +468,10 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
     std::array<int, 6> c{};
     count(c);
 
-    if (b->loadFactors[4] < a.loadFactor) a.RecordLimitState(d, 4, k);
-    const double peak = b->loadFactors[4];
+    // A step above the peak recorded so far makes a new peak. It is recorded where the step
+    // ends, after any step back to a state it crossed, so that the peak is a point of the curve.
+    const bool rising = b->loadFactors[4] < a.loadFactor;
+    const double peak = std::max(b->loadFactors[4], a.loadFactor);
 
     int state = 0;
     double f = 0;
@@ -479,18 +485,8 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
         state = 1;
         a.reachedState1 = 1;
     }
-    // SLV and SLC follow the force after the peak whatever drift the storeys have reached: a
-    // curve that has lost its force ends there, and the drift states it has not reached by then
-    // are completed from the peak.
-    if (!a.reachedSlv && a.loadFactor < p5 * peak && c[4] > 0) {
-        f = LoadBackFraction(a.loadFactor, p5 * peak, a.loadFactorStep);
-        state = 5;
-        a.reachedSlv = 1;
-    } else if (a.loadFactor < p6 * peak) {
-        f = LoadBackFraction(a.loadFactor, p6 * peak, a.loadFactorStep);
-        state = 6;
-        a.reachedSlc = 1;
-    } else if (!a.reachedSlv) {
+    // The drift states in turn: SLO, then SLD once SLO is reached.
+    auto drift = [&] {
         if (!a.reachedSlo) {
             if (crossed(1)) {
                 f = ratioBack(1);
@@ -502,12 +498,31 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
             state = 3;
             a.reachedSld = 1;
         }
+    };
+    // A force fallen below a share of the peak: back to that share.
+    auto fallen = [&](double share, int reached, uint8_t& flag) {
+        f = LoadBackFraction(a.loadFactor, share * peak, a.loadFactorStep);
+        state = reached;
+        flag = 1;
+    };
+    const bool slvFall = a.loadFactor < p5 * peak && c[4] > 0, slcFall = a.loadFactor < p6 * peak;
+    if (projectSettings.normativeCode == 0) {
+        // SLV and SLC follow the force after the peak whatever drift the storeys have reached:
+        // a curve that has lost its force ends there, and the drift states it has not reached by
+        // then are completed from the peak.
+        if (!a.reachedSlv && slvFall)
+            fallen(p5, 5, a.reachedSlv);
+        else if (slcFall)
+            fallen(p6, 6, a.reachedSlc);
+        else if (!a.reachedSlv)
+            drift();
+    } else {
+        // D.M. 1996 has no residual shares of its own: the drift states in turn, and the scan
+        // ends on the code's drop below 85 % of the peak, whatever state it has reached.
+        drift();
     }
-    if (projectSettings.normativeCode == 1 && a.loadFactor < kDm96Residual * peak) {
-        f = LoadBackFraction(a.loadFactor, kDm96Residual * peak, a.loadFactorStep);
-        state = 6;
-        a.reachedSlc = 1;
-    }
+    if (projectSettings.normativeCode == 1 && a.loadFactor < kDm96Residual * peak)
+        fallen(kDm96Residual, 6, a.reachedSlc);
     // The SLO test reads the inherited ratio of limit 2 once limit 2 is passed; a step back
     // interpolates every ratio from its inherited value.
     if (inherited)
@@ -524,6 +539,7 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
         for (size_t i = 0; i < 4; ++i)
             ratio[i] = reached[i] + f * (reached[i] - previous[i]);
     }
+    if (rising && b->loadFactors[4] < a.loadFactor) a.RecordLimitState(d, 4, k);
     if (state != 0) a.RecordLimitState(d, state, k);
     for (size_t i = 0; i < c.size(); ++i)
         b->limitCounts[i] =

@@ -18,7 +18,7 @@ int32_t Trunc(double v) {
 }
 
 constexpr int kTieSlot = 11;
-constexpr int kNoValue = 26414, kAboveTen = 26415; // "---", ">10"
+constexpr int kNoValue = 26414; // "---"
 
 } // namespace
 
@@ -54,7 +54,7 @@ std::string HistogramValueText(int slot, int page) {
     if (page == 1) {
         double shown = 0;
         if (!HasSafetyMinimum(checkSummary[static_cast<size_t>(slot)])) return LoadStr(kNoValue);
-        if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return LoadStr(kAboveTen);
+        if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return SafetyBoundText(slot);
     }
     return ChartNumber(HistogramValue(slot, page));
 }

@@ -161,8 +161,16 @@ void TdtPshVer08::GetCell(int column, int row, bool& alert, CellValue& value) {
     const PushoverBlock* b = PushoverRowBlock08(row);
     if (!b) return;
     using namespace LimitSlot;
-    const auto& v = LimitStateResult(*b, PushoverCaseLimitState()).slots;
-    const double fsa = PgaSafetyRatio(LimitStateResult(*b, PushoverCaseLimitState()));
+    const LimitStateRec& rec = LimitStateResult(*b, PushoverCaseLimitState());
+    const auto& v = rec.slots;
+    const double fsa = PgaSafetyRatio(rec);
+    // A factor past the search's ceiling is a bound, and so is every value made from it.
+    const bool bound = v[kPgaFactor] > kPgaFactorCeiling;
+    auto shown = [&](double value, double atCeiling) -> CellValue {
+        if (!bound) return value;
+        return BoundValue(atCeiling, Bound::kAtLeast,
+                          columns[static_cast<size_t>(column)].decimals);
+    };
     switch (column) {
     case 0:
         value = PushoverAngleText(*b, PushoverRowDistribution08(row));
@@ -184,7 +192,8 @@ void TdtPshVer08::GetCell(int column, int row, bool& alert, CellValue& value) {
         alert = v[kQStar] > kQStarLimit;
         break;
     case 6:
-        if (std::isfinite(fsa)) value = v[kElasticSpectrum] * fsa;
+        if (std::isfinite(fsa))
+            value = shown(v[kElasticSpectrum] * fsa, v[kElasticSpectrum] * kPgaFactorCeiling);
         break;
     case 7:
         value = v[kCapacity];
@@ -193,15 +202,15 @@ void TdtPshVer08::GetCell(int column, int row, bool& alert, CellValue& value) {
         value = v[kDemand];
         break;
     case 9:
-        value = v[kPgaCapacity];
+        value = shown(v[kPgaCapacity], v[kPgaDemand] * kPgaFactorCeiling);
         break;
     case 10:
         value = v[kPgaDemand];
         break;
     case 11:
         // A state without PGA demand has no factor to show.
-        if (std::isfinite(fsa)) value = fsa;
-        alert = !LimitStatePassed(LimitStateResult(*b, PushoverCaseLimitState()));
+        if (std::isfinite(fsa)) value = shown(fsa, kPgaFactorCeiling);
+        alert = !LimitStatePassed(rec);
         break;
     default:
         break;
@@ -217,10 +226,11 @@ void TdtPshVer96::GetCell(int column, int row, bool& alert, CellValue& value) {
     if (!b) return;
     using namespace LimitSlot;
     const SeismicSite& site = projectSettings.seismicSite;
+    // Each factor is already over its minimum; it fails by the rule the check summary and
+    // every other table apply.
     auto factor = [&](size_t state, int16_t minimum) {
-        const double f = b->limitStates[state].slots[kCapacityRatio];
-        value = f;
-        alert = f < minimum * 0.01;
+        value = b->limitStates[state].slots[kCapacityRatio];
+        alert = !Dm96StatePassed(b->limitStates[state], minimum);
     };
     const auto& ultimate = b->limitStates[kPeak].slots;
     switch (column) {

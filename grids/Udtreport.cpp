@@ -316,9 +316,15 @@ void TdtQvix::GetCell(int column, int row, bool& alert, CellValue& value) {
                              {std::to_string(r.worstElement + 1), std::to_string(r.worstLevel)});
         }
         break;
-    case 4:
-        value = r.worstRatio * 100;
+    case 4: {
+        // A pushover factor shown as a bound leaves its demand share as one.
+        double shown = 0;
+        if (slot >= 12 && HasSafetyMinimum(r) && ShownSafetyMinimum(slot, shown) == Bound::kAtLeast)
+            value = BoundValue(100 / shown, Bound::kAtMost, columns[4].decimals);
+        else
+            value = r.worstRatio * 100;
         break;
+    }
     case 5:
         value = YesNo(slot >= 12 ? PushoverCheckPassed(slot) : r.worstRatio <= 1);
         break;
@@ -345,6 +351,8 @@ TdtQvas::Safety TdtQvas::RowSafety(int row) const {
     Safety s;
     s.found = HasSafetyMinimum(r);
     s.minimum = r.minimum;
+    double shown = 0;
+    s.bound = s.found && ShownSafetyMinimum(slot, shown) == Bound::kAtLeast;
     // The limit state of a pushover slot, SLV for the local checks.
     s.limitState = slot >= 12 ? slot - 12 : 2;
     s.dmDemand = Dm96() || (slot == 15 && !IsLimitStateSelected(3));
@@ -366,7 +374,9 @@ std::optional<int> TdtQvas::CapacityReturnPeriod(int row) {
                 curve.emplace();
                 NoteHazardFault(curve->Fault());
             }
-            m_capacityReturns[i] = curve->ReturnPeriodForPga(s.minimum * s.demand);
+            // A factor shown as a bound gives the return period of its bound.
+            const double factor = s.bound ? SafetyBoundOf(checkSlots[i]) : s.minimum;
+            m_capacityReturns[i] = curve->ReturnPeriodForPga(factor * s.demand);
         }
     }
     return m_capacityReturns[static_cast<size_t>(row)];
@@ -414,8 +424,9 @@ void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
         if (!s.found || s.dmDemand) break;
         // Without the site hazard the cell stays empty: a 0 would read as a result.
         if (const std::optional<int> tr = CapacityReturnPeriod(row))
-            value =
-                PgaReturnBound(*tr) == Bound::kAtLeast ? LoadStr(kLongReturn) : std::to_string(*tr);
+            value = PgaReturnBound(*tr) == Bound::kAtLeast ? LoadStr(kLongReturn)
+                    : s.bound                              ? ">" + std::to_string(*tr)
+                                                           : std::to_string(*tr);
         break;
     }
     case 7:

@@ -66,6 +66,7 @@ private:
     struct Safety {
         bool found = false;    // the check found a worst element
         bool dmDemand = false; // the D.M. 1996 demand: no q* and no return periods
+        bool bound = false;    // the minimum is shown as a bound
         int limitState = 2;
         double minimum = 0, demand = 0;
     };

@@ -159,7 +159,8 @@ void SummarisePushover() {
     if (!risAnalisi) return;
     const bool ntc = IsNtc();
     for (int d = 0; d < risAnalisi->DistributionCount(); ++d) {
-        if (!IsDistributionSelected(d)) continue;
+        // D.M. 1996 scans the linear distribution only, whatever the selection a file holds.
+        if (ntc ? !IsDistributionSelected(d) : d != 0) continue;
         for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
             const PushoverBlock* b = risAnalisi->Block(d, k);
             if (!b) continue;
@@ -233,11 +234,21 @@ bool HasSafetyMinimum(const CheckSummaryRec& r) {
 }
 
 Bound ShownSafetyMinimum(int slot, double& shown) {
-    constexpr double kLargestShown = 10.0;
     shown = slot >= 0 && slot < kCheckSlots ? Slot(slot).minimum : 0.0;
-    if (slot >= 12 || !(shown > kLargestShown)) return Bound::kExact;
-    shown = kLargestShown;
+    const double largest = SafetyBoundOf(slot);
+    if (!(largest > 0) || !(shown > largest)) return Bound::kExact;
+    shown = largest;
     return Bound::kAtLeast;
+}
+
+double SafetyBoundOf(int slot) {
+    if (slot < 12) return 10.0;
+    // Under D.M. 1996 slot 15 is a ratio of accelerations, not a factor the search bounded.
+    return slot <= 15 && IsNtc() ? kPgaFactorCeiling : 0.0;
+}
+
+std::string SafetyBoundText(int slot) {
+    return LoadStr(slot >= 12 ? kAboveHundredText : kAboveTenText);
 }
 
 bool PushoverCheckPassed(int slot) {

@@ -65,8 +65,15 @@ int ComputeCheckSummary();
 // value is not the 1000000 of none found, and is a number).
 bool HasSafetyMinimum(const CheckSummaryRec& r);
 // The smallest safety value of a slot as the tables show it: a local check's past 10 only as a
-// bound of 10, as the check tables show a factor (">10"); any other as it is.
+// bound of 10, as the check tables show a factor (">10"), and an NTC 2008 pushover factor past
+// the PGA search's ceiling as a bound of 100 (">100"); any other as it is.
 Bound ShownSafetyMinimum(int slot, double& shown);
+// The bound a slot's safety value is shown at (10 for a local check, 100 for an NTC 2008
+// pushover state), 0 for one shown as it is; and the text of that bound, ">10" or ">100".
+double SafetyBoundOf(int slot);
+std::string SafetyBoundText(int slot);
+// The text ids of the two bounds.
+constexpr int kAboveTenText = 26415, kAboveHundredText = 61460;
 // Whether check slot 12..15 (pushover SLO, SLD, SLV, SLC) passes after an analysis: a worst case
 // was found, its PGA safety factor is at least 1 and, under NTC 2008, no case's q* of that
 // limit state exceeds 3. Every table and summary gives this one verdict. The largest q* of

@@ -36,6 +36,8 @@ std::string StructureFactorLimit() { return Num(kStructureFactorLimit, 1); }
 bool StateSelected(int k) { return (projectSettings.limitStateMask >> k) & 1; }
 
 const CheckSummaryRec& Slot(int k) { return checkSummary[size_t(k)]; }
+// "---": a limit state no case gave a factor for.
+constexpr int kNoFactor = 26414;
 bool Active(int k) { return Slot(k).active != 0; }
 
 // Names of the selected limit states from the ids first..first+3, with a separator before
@@ -335,17 +337,27 @@ void cRelazione::WriteConclusionsChapter() {
         else
             b.push_back(F(50224, {all, StructureFactorLimit(), S(exceedCount == 1 ? 50225 : 50226),
                                   exceeding}));
+        // The verdict every table gives, its q* included; a factor past the search's ceiling
+        // reads as the tables show it.
         for (int k = 0; k < 4; ++k) {
             if (!StateSelected(k)) continue;
-            const double m = Slot(12 + k).minimum;
-            b.push_back(F(50232 + k, {Num(m, 2), verdict(m > 1)}));
+            double m = 0;
+            const bool bound = ShownSafetyMinimum(12 + k, m) == Bound::kAtLeast;
+            const std::string shown = !HasSafetyMinimum(Slot(12 + k)) ? S(kNoFactor)
+                                      : bound                         ? SafetyBoundText(12 + k)
+                                                                      : Num(m, 2);
+            b.push_back(F(50232 + k, {shown, verdict(PushoverCheckPassed(12 + k))}));
         }
     } else if (Analysed() && seismic) {
         const SeismicSite& s = Site();
-        const double m = Slot(15).minimum, required = s.dmSafetyUltimate * 0.01;
+        // The slot holds the ratio over the required factor; the sentence sets the ratio itself
+        // beside that factor, with the verdict of the tables.
+        const double required = s.dmSafetyUltimate * 0.01;
+        const double m = required > 0 ? Slot(15).minimum * required : Slot(15).minimum;
+        const bool passed = PushoverCheckPassed(15);
         b.push_back(S(50238));
-        b.push_back(F(50239, {Num(m, 2), S(m > required ? 50236 : 50237), Num(required, 2),
-                              verdict(m > required)}));
+        b.push_back(
+            F(50239, {Num(m, 2), S(passed ? 50236 : 50237), Num(required, 2), verdict(passed)}));
         if (s.regionalReduction < 100) {
             const double c = s.dmIntensity * 0.01, r = s.regionalReduction * 0.01;
             const bool ok = m > 1;

@@ -33,7 +33,7 @@ SummaryCell SafetyFactor(double v) {
 SummaryCell LocalFactor(int slot) {
     if (!HasSafetyMinimum(checkSummary[static_cast<size_t>(slot)])) return None();
     double shown = 0;
-    if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return {LoadStr(kAboveTen)};
+    if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return {SafetyBoundText(slot)};
     return SafetyFactor(shown);
 }
 
@@ -96,11 +96,15 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
             if (!HasSafetyMinimum(slot)) {
                 s.pushover[0][c] = s.pushover[2][c] = None(shown);
             } else {
-                s.pushover[0][c] = {SummaryNumber(demand * rho), shown};
-                s.pushover[2][c] = {SummaryNumber(rho), !Selected(i) ? SummaryColour::Gray
-                                                        : PushoverCheckPassed(12 + i, qStarMaxima)
-                                                            ? SummaryColour::Black
-                                                            : SummaryColour::Red};
+                // A factor past the search's ceiling is a bound, and so is its capacity.
+                double factor = 0;
+                const bool bound = ShownSafetyMinimum(12 + i, factor) == Bound::kAtLeast;
+                s.pushover[0][c] = {(bound ? ">" : "") + SummaryNumber(demand * factor), shown};
+                s.pushover[2][c] = {bound ? SafetyBoundText(12 + i) : SummaryNumber(rho),
+                                    !Selected(i) ? SummaryColour::Gray
+                                    : PushoverCheckPassed(12 + i, qStarMaxima)
+                                        ? SummaryColour::Black
+                                        : SummaryColour::Red};
             }
             const double q = qStarMaxima[c];
             s.structureFactors[c] = {SummaryNumber(q), !Selected(i) ? SummaryColour::Gray

@@ -1,17 +1,20 @@
 // Every limit state of a pushover case lies on its computed capacity curve, no later than where
 // the force, after its peak, first falls below the SLC share of the peak: the example house
 // with its masonry a tenth (and an eighth) as stiff, whose curves lose their force before the
-// storeys reach the damage drift.
+// storeys reach the damage drift; and over the family of softened, weakened and D.M. 1996
+// buildings, every state a point of the curve, in the order of the code's states.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "model/Ueedf.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/PushoverFamily.h"
 
 using namespace LimitSlot;
 
@@ -76,5 +79,106 @@ TEST(CapacityCurveEnd, SoftenedMasonryKeepsEveryStateOnTheCurve) {
             }
         }
     }
+    FreeModel();
+}
+
+namespace {
+
+// What a scan recorded of its curve and states, to compare two analyses of one building.
+struct ScanRecord {
+    std::vector<CurvePoint> curve;
+    std::array<CurvePoint, 7> states;
+    std::array<double, 7> loadFactors;
+};
+
+std::vector<ScanRecord> Scans() {
+    std::vector<ScanRecord> out;
+    for (int d = 0; d < risAnalisi->DistributionCount(); ++d)
+        for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
+            const PushoverBlock& b = *risAnalisi->Block(d, k);
+            ScanRecord r;
+            r.curve.assign(b.curve.begin(), b.curve.begin() + std::max<int>(b.pointCount, 0));
+            std::copy_n(b.statePoints.begin(), 7, r.states.begin());
+            std::copy_n(b.loadFactors.begin(), 7, r.loadFactors.begin());
+            out.push_back(r);
+        }
+    return out;
+}
+
+bool SamePoint(const CurvePoint& a, const CurvePoint& b) {
+    return a.step == b.step && a.displacement == b.displacement && a.baseShear == b.baseShear;
+}
+
+} // namespace
+
+TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
+    ScriptedHost host;
+    std::vector<ScanRecord> lShaped;
+    for (const PushoverFamilyCase& c : PushoverFamily()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.analyse());
+        ASSERT_EQ(projectSettings.normativeCode, c.code);
+        for (int d = 0; d < risAnalisi->DistributionCount(); ++d) {
+            for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
+                SCOPED_TRACE(testing::Message() << "case " << d << " " << k);
+                const PushoverBlock& b = *risAnalisi->Block(d, k);
+                const int last = b.pointCount - 1;
+                ASSERT_GT(last, 1);
+                // The peak is sought from the first step past the elastic limit.
+                double top = 0;
+                for (int i = 2; i <= last; ++i)
+                    top = std::max(top, b.curve[static_cast<size_t>(i)].baseShear);
+                // Each state is the curve's point at its step, the peak its largest force; the
+                // first limit alone is left unrecorded by a curve that never reaches it.
+                for (size_t s = 0; s < 7; ++s) {
+                    SCOPED_TRACE(testing::Message() << "state " << s);
+                    const CurvePoint& p = b.statePoints[s];
+                    if (s == 1 && p.step == 0) continue;
+                    ASSERT_GE(p.step, 1);
+                    ASSERT_LE(p.step, last);
+                    const CurvePoint& on = b.curve[static_cast<size_t>(p.step)];
+                    EXPECT_EQ(p.displacement, on.displacement);
+                    EXPECT_EQ(p.baseShear, on.baseShear);
+                }
+                EXPECT_EQ(b.statePoints[4].baseShear, top);
+                // A curve that lost its force ends at the code's share of that peak.
+                const double share = c.code == 1 ? 0.85 : projectSettings.residualForceSlc * 0.01;
+                if (b.pointCount < kMaxCurvePoints && b.loadFactors[6] > 0) {
+                    EXPECT_NEAR(b.curve[static_cast<size_t>(last)].baseShear, share * top,
+                                1e-9 * top);
+                }
+                // SLO, SLD, SLV, SLC along the curve, and the peak no later than SLC.
+                const CurvePoint* before = &b.statePoints[2];
+                for (size_t s : {3, 5, 6}) {
+                    const CurvePoint& p = b.statePoints[s];
+                    EXPECT_GE(p.step, before->step) << "state " << s;
+                    EXPECT_GE(p.displacement, before->displacement) << "state " << s;
+                    before = &p;
+                }
+                EXPECT_LE(b.statePoints[4].step, b.statePoints[6].step);
+            }
+        }
+        // The D.M. 1996 scan reads no NTC 2008 residual force: the house's two settings give
+        // one analysis.
+        if (c.name.find("L-shaped") != std::string::npos) {
+            const std::vector<ScanRecord> scans = Scans();
+            if (lShaped.empty()) {
+                lShaped = scans;
+                continue;
+            }
+            ASSERT_EQ(scans.size(), lShaped.size());
+            for (size_t i = 0; i < scans.size(); ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(scans[i].curve.size(), lShaped[i].curve.size());
+                for (size_t j = 0; j < scans[i].curve.size(); ++j)
+                    EXPECT_TRUE(SamePoint(scans[i].curve[j], lShaped[i].curve[j])) << j;
+                for (size_t s = 0; s < 7; ++s) {
+                    EXPECT_TRUE(SamePoint(scans[i].states[s], lShaped[i].states[s])) << s;
+                    EXPECT_EQ(scans[i].loadFactors[s], lShaped[i].loadFactors[s]) << s;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(lShaped.empty());
     FreeModel();
 }

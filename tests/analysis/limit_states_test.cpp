@@ -240,8 +240,11 @@ TEST_F(BilinearTest, CurveOfAlmostNoForceIsReadAsItIs) {
 }
 
 // NTC 2008 7.8.1.6: the check of unreinforced masonry fails where the capacity does not cover
-// the demand, or where q* exceeds 3.
+// the demand, or where q* exceeds 3. Under D.M. 1996 the capacity over the demand must reach the
+// minimum safety factor of the ultimate limit, once.
 TEST(Bilinear, LimitStatePassesOnItsPgaFactorAndItsQStar) {
+    const int16_t code = projectSettings.normativeCode;
+    projectSettings.normativeCode = 0;
     const struct {
         double capacity, demand, q;
         bool passed;
@@ -259,6 +262,30 @@ TEST(Bilinear, LimitStatePassesOnItsPgaFactorAndItsQStar) {
         r.slots[kQStar] = c.q;
         EXPECT_EQ(LimitStatePassed(r), c.passed);
     }
+
+    projectSettings.normativeCode = 1;
+    SeismicSite& site = projectSettings.seismicSite;
+    const int16_t gammaU = site.dmSafetyUltimate;
+    const struct {
+        double capacity, demand;
+        int16_t minimum;
+        bool passed;
+    } dm96[] = {{0.25, 0.20, 120, true},
+                {0.23, 0.20, 120, false},
+                {0.20, 0.20, 100, true},
+                {0.19, 0.20, 100, false},
+                {0.00, 0.20, 100, false}};
+    for (const auto& c : dm96) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " " << c.demand << " " << c.minimum);
+        site.dmSafetyUltimate = c.minimum;
+        LimitStateRec r{};
+        r.slots[kPgaCapacity] = c.capacity;
+        r.slots[kPgaDemand] = c.demand;
+        EXPECT_EQ(LimitStatePassed(r), c.passed);
+        EXPECT_EQ(Dm96StatePassed(r, c.minimum), c.passed);
+    }
+    site.dmSafetyUltimate = gammaU;
+    projectSettings.normativeCode = code;
 }
 
 TEST_F(BilinearTest, StatePointBeyondTheCurveIsCapped) {

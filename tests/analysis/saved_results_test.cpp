@@ -72,7 +72,7 @@ TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourT
         ASSERT_EQ(modelState[6], 1);
         const Digest d = SavedImage();
         EXPECT_EQ(d.size, 633567u);
-        EXPECT_EQ(d.fnv, 0xb7834b4531814d89ull) << std::hex << d.fnv;
+        EXPECT_EQ(d.fnv, 0xb696c3fefb0ddac4ull) << std::hex << d.fnv;
     }
     FreeModel();
 }

@@ -1,7 +1,9 @@
 // One verdict for a pushover limit state in every table that shows it: the example house, whose
 // SLD and SLV pass, and the same with its masonry's compressive strength at 0,1 kgf/cm2, whose
 // capacity curves peak below 0,1 kgf and whose q* runs to hundreds of thousands (NTC 2008
-// 7.8.1.6: past 3 the check fails, whatever the PGA factor).
+// 7.8.1.6: past 3 the check fails, whatever the PGA factor). Over the family of softened,
+// weakened and D.M. 1996 buildings, the same verdict and the same bound in the tables, the
+// summaries, the histogram and the report's sentences.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,14 +11,19 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
+#include "drawings/U2disto.h"
 #include "grids/Udtpsh.h"
 #include "grids/Udtqvu.h"
 #include "grids/Udtreport.h"
+#include "grids/Udtris.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "output/Unrel.h"
 #include "resources/Ustrings.h"
 #include "shell/Usummary.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/LinePrinter.h"
+#include "tests/support/PushoverFamily.h"
 
 namespace {
 
@@ -82,5 +89,144 @@ TEST(PushoverVerdict, EveryTableGivesTheSameVerdict) {
         }
         EXPECT_GE(checked, 2);
     }
+    FreeModel();
+}
+
+namespace {
+
+// The conclusions chapter of the report as the page printer receives it, one line a paragraph.
+std::vector<std::string> Conclusions() {
+    cRelazione r;
+    LinePrinter printer;
+    r.outputMode = PagePrinterOutput;
+    r.pagePrinter = &printer;
+    r.printableMm = {180, 250};
+    r.lineHeight = 10;
+    r.pageBottom = 400;
+    r.WriteConclusionsChapter();
+    return printer.log;
+}
+
+// The paragraph that opens as format `id` does, or empty; `value` gets the text that fills the
+// format's first placeholder.
+std::string Sentence(const std::vector<std::string>& lines, int id, std::string& value) {
+    const std::string format = LoadStr(id);
+    const size_t first = format.find('%'), after = format.find('f', first) + 1;
+    const std::string head = format.substr(0, first);
+    const std::string tail = format.substr(after, format.find('%', after) - after);
+    for (const std::string& line : lines) {
+        if (line.rfind(head, 0) != 0) continue;
+        value = line.substr(head.size(), line.find(tail, head.size()) - head.size());
+        return line;
+    }
+    return {};
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
+    ScriptedHost host;
+    int passes = 0, failures = 0, boundRows = 0;
+    for (const PushoverFamilyCase& c : PushoverFamily()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.analyse());
+        const bool ntc = c.code == 0;
+        TdtQms qms;
+        TdtQvix qvix;
+        TdtQvas qvas;
+        const SeismicSummary summary = SeismicSummaryCells();
+        const std::vector<std::string> report = Conclusions();
+        const std::vector<int> histogram = HistogramSlots(1);
+        int checked = 0;
+        for (int ls = ntc ? 0 : 3; ls < 4; ++ls) {
+            const int slot = 12 + ls;
+            const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
+            if (!r.active) continue;
+            SCOPED_TRACE(limitStateLabels[static_cast<size_t>(ls)]);
+            ++checked;
+            // Every case that was scanned gives the slot a factor, whatever the selection.
+            ASSERT_TRUE(HasSafetyMinimum(r));
+            const bool passed = PushoverCheckPassed(slot);
+            (passed ? passes : failures) += 1;
+            const std::string yes = LoadStr(passed ? 60375 : 60376);
+            bool alert = false;
+            EXPECT_EQ(Text(qms, 5, RowOf(activeCheckSlots, slot), &alert),
+                      LoadStr(passed ? 50301 : 50302));
+            EXPECT_EQ(alert, !passed);
+            EXPECT_EQ(Text(qvix, 5, RowOf(qvix.checkSlots, slot)), yes);
+            const int qvasRow = RowOf(qvas.checkSlots, slot);
+            EXPECT_EQ(Text(qvas, ntc ? 8 : 5, qvasRow), yes);
+            const SummaryCell& factor = summary.pushover[2][static_cast<size_t>(ls)];
+            EXPECT_EQ(factor.colour, passed ? SummaryColour::Black : SummaryColour::Red);
+            EXPECT_NE(std::find(histogram.begin(), histogram.end(), slot), histogram.end());
+
+            // A factor past the search's ceiling reads as the same bound everywhere.
+            const bool bound = ntc && r.minimum > kPgaFactorCeiling;
+            const std::string above = LoadStr(61460);
+            EXPECT_EQ(factor.text == above, bound) << factor.text;
+            EXPECT_EQ(summary.pushover[0][static_cast<size_t>(ls)].text[0] == '>', bound);
+            EXPECT_EQ(HistogramValueText(slot, 1) == above, bound);
+            // The factor and the capacity (one column to the left under D.M. 1996).
+            EXPECT_EQ(Text(qvas, ntc ? 3 : 2, qvasRow)[0] == '>', bound);
+            EXPECT_EQ(Text(qvas, ntc ? 4 : 3, qvasRow)[0] == '>', bound);
+            EXPECT_EQ(Text(qvix, 4, RowOf(qvix.checkSlots, slot))[0] == '<', bound);
+            EXPECT_EQ(Text(qms, 2, RowOf(activeCheckSlots, slot))[0] == '>', bound);
+
+            // The report's sentence: the summary's factor, or its bound, and the verdict.
+            std::string value;
+            if (ntc) {
+                const std::string line = Sentence(report, 50232 + ls, value);
+                ASSERT_FALSE(line.empty());
+                EXPECT_TRUE(EndsWith(line, " " + LoadStr(passed ? 50211 : 50212) + ".")) << line;
+                EXPECT_EQ(value, factor.text) << line;
+            } else {
+                const std::string line = Sentence(report, 50239, value);
+                ASSERT_FALSE(line.empty());
+                EXPECT_TRUE(EndsWith(line, " " + LoadStr(passed ? 50211 : 50212) + ".")) << line;
+                EXPECT_NE(line.find(", " + LoadStr(passed ? 50236 : 50237)), std::string::npos)
+                    << line;
+            }
+
+            // Every case of the pushover table, marked where it fails; its factor a bound where
+            // the search did not bound it.
+            if (ntc) {
+                currentPshCase = ls;
+                TdtPshVer08 cases08(true);
+                bool anyFailed = false;
+                for (int row = 0; row < cases08.rowCount; ++row) {
+                    bool failed = false;
+                    const std::string fsa = Text(cases08, 11, row, &failed);
+                    anyFailed = anyFailed || failed;
+                    const LimitStateRec& rec = LimitStateResult(*PushoverRowBlock08(row), ls);
+                    const bool rowBound = rec.slots[LimitSlot::kPgaFactor] > kPgaFactorCeiling;
+                    boundRows += rowBound;
+                    EXPECT_EQ(fsa[0] == '>', rowBound) << "row " << row << " " << fsa;
+                    EXPECT_EQ(Text(cases08, 9, row)[0] == '>', rowBound) << "row " << row;
+                }
+                EXPECT_EQ(anyFailed, !passed);
+            } else {
+                TdtPshVer96 cases96;
+                ASSERT_GT(cases96.rowCount, 0);
+                bool anyFailed = false;
+                for (int row = 0; row < cases96.rowCount; ++row) {
+                    bool failed = false;
+                    Text(cases96, 3, row, &failed);
+                    anyFailed = anyFailed || failed;
+                }
+                EXPECT_EQ(anyFailed, !passed);
+            }
+        }
+        EXPECT_GE(checked, 1);
+    }
+    currentPshCase = 0;
+    // The family holds verdicts both ways and factors the search did not bound.
+    EXPECT_GT(passes, 0);
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(boundRows, 0);
     FreeModel();
 }

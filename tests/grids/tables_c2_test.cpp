@@ -306,11 +306,17 @@ TEST_F(ModalPushoverTables, Dm96ResultsAgainstTheMinimaOfTheSite) {
     site.dmSafetyCracking = 120;
     site.dmSafetyUltimate = 150;
     PushoverBlock& b = Block(0, 2);
-    b.limitStates[0].slots[kCapacityRatio] = 1.0; // at its minimum: passes
-    b.limitStates[1].slots[kCapacityRatio] = 1.1;
-    b.limitStates[4].slots[kCapacityRatio] = 1.6;
-    b.limitStates[4].slots[kPgaCapacity] = 0.32;
-    b.limitStates[4].slots[kPgaDemand] = 0.2;
+    // Each state's capacity and demand as the analysis writes them, its factor already over its
+    // minimum: the elastic limit at its minimum passes, the cracking limit's 1,1 below its 1,2
+    // fails, the ultimate's 1,6 over its 1,5 passes, as the check summary reads them.
+    auto state = [&b](size_t s, double capacity, double minimum) {
+        b.limitStates[s].slots[kPgaCapacity] = capacity;
+        b.limitStates[s].slots[kPgaDemand] = 0.2;
+        b.limitStates[s].slots[kCapacityRatio] = capacity / (minimum * 0.2);
+    };
+    state(0, 0.2, 1.0);
+    state(1, 0.22, 1.2);
+    state(4, 0.32, 1.5);
     TdtPshVer96 t;
     EXPECT_EQ(t.rowCount, 3);
     EXPECT_EQ(t.columnCount, 6);
@@ -320,7 +326,7 @@ TEST_F(ModalPushoverTables, Dm96ResultsAgainstTheMinimaOfTheSite) {
         double value;
         bool alert;
     };
-    for (const Col& c : {Col{1, 1.0, false}, Col{2, 1.1, true}, Col{3, 1.6, false},
+    for (const Col& c : {Col{1, 1.0, false}, Col{2, 1.1 / 1.2, true}, Col{3, 1.6 / 1.5, false},
                          Col{4, 0.32, false}, Col{5, 0.2, false}}) {
         SCOPED_TRACE(t.HeaderText(c.column));
         bool alert = false;

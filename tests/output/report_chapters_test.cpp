@@ -242,7 +242,7 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     checkSummary[4].active = 1;
     checkSummary[4].worstRatio = 1.25;
     checkSummary[14].active = 1;
-    checkSummary[14].minimum = 1.0; // a pushover minimum of exactly 1 is not
+    checkSummary[14].minimum = 1.0; // a pushover minimum of exactly 1 passes, as in the tables
     checkSummary[6].active = 1;
     checkSummary[6].worstRatio = 0.5;
 
@@ -251,7 +251,7 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     std::string text = Printed(&cRelazione::WriteConclusionsChapter);
     EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50213), {"100.00", LoadStr(50211)})));
     EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50214), {"125.00", LoadStr(50212)})));
-    EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50234), {"1.00", LoadStr(50212)})));
+    EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50234), {"1.00", LoadStr(50211)})));
     const std::string seismicBending = FillFormat(LoadStr(50216), {"50.00", LoadStr(50211)});
     EXPECT_TRUE(Contains(text, seismicBending));
 
