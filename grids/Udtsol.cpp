@@ -271,6 +271,8 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     int depth = 0;
     bool complete = true;
     if (column == rcReference) {
+        // A node that is a reference already stays one, once.
+        if (ValueChecked(value) && ContainsShort(s.raiseNodes.data(), 3, n)) return 0;
         if (ValueChecked(value)) {
             // A fourth reference node has no slot: the tick is taken back by the reload.
             for (int16_t& slot : s.raiseNodes)

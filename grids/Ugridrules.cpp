@@ -50,12 +50,16 @@ bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-// The column as the user knows it: its caption.
-std::string FieldName(const zkData& table, int column) {
-    std::string name = table.HeaderText(column);
-    const size_t first = name.find_first_not_of(' ');
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
-    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The column as the user knows it: its caption, or the hint of a column shown without one.
+std::string FieldName(const zkData& table, int column) {
+    const std::string caption = Trimmed(table.HeaderText(column));
+    return caption.empty() ? Trimmed(LoadStr(table.hintBase + column)) : caption;
 }
 
 // The value of a number column as the rules are to see it: read whole, kept whole in an

@@ -815,7 +815,8 @@ TEST_F(CellInput, EveryColumnTellsWhatBecameOfEveryText) {
                     model->rowCount = rules->RowCount();
                     const std::vector<std::string> after = RowTexts(*model, at);
                     const std::string said = statusText;
-                    EXPECT_LT(said.size(), 200u) << said;
+                    // The field, the reason and at most 40 characters of the text.
+                    EXPECT_LT(said.size(), 240u) << said;
                     EXPECT_NE(said.substr(0, 1), ":") << said;
                     if (said.find("annullata") != std::string::npos ||
                         said.find("non modificato") != std::string::npos ||
