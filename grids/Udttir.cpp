@@ -142,8 +142,9 @@ void TirGridRules::SetPanels(int row, const std::string& text) {
     // A number that names no panel of the level refuses the text; an end that was not typed is
     // none, never a panel left over from an earlier edit.
     std::string refusal;
-    const int found = ParseIndexList(text, pair, modelCounts.panCounts[static_cast<size_t>(level)] - 1,
-                                     2, &refusal, LoadStr(kPanWord));
+    const int found =
+        ParseIndexList(text, pair, modelCounts.panCounts[static_cast<size_t>(level)] - 1, 2,
+                       &refusal, LoadStr(kPanWord));
     if (found < 0) {
         statusText = RefusedListText(refusal);
         return;

@@ -192,7 +192,8 @@ int AprGridRules::Edit(int column, int row, AprRec& p, const CellValue& value) {
             LocaliseNumbers(FormatFixed(StoredToUserLengthCm(p.lintelSpan), 1),
                             host().DecimalSeparator()) +
             " " + UnitLabel(ucCentimetre);
-        statusText = FillText(LoadStr(kSpanFromOpening), {LoadStr(kAprHeaders + kLintelSpan), shown});
+        statusText =
+            FillText(LoadStr(kSpanFromOpening), {LoadStr(kAprHeaders + kLintelSpan), shown});
         told = column == kLintelSpan;
     }
     return cdTopology;

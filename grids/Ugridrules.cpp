@@ -111,9 +111,9 @@ std::string ShownValue(const ColumnDesc& d, double value) {
 
 // The limit a value was stored at, naming the column.
 void SayBroughtToLimit(const zkData& table, int column, double limit) {
-    SayFirst(FillText(LoadStr(kFieldLimit),
-                      {FieldName(table, column),
-                       ShownValue(table.columns[static_cast<size_t>(column)], limit)}));
+    SayFirst(FillText(
+        LoadStr(kFieldLimit),
+        {FieldName(table, column), ShownValue(table.columns[static_cast<size_t>(column)], limit)}));
 }
 
 // The item of a list whose text is the one pasted (a copied cell holds the text shown); -1 for
@@ -157,7 +157,8 @@ void TellWhatWasStored(const zkData& table, int column, const CellValue& given,
         const int decimals = d.kind == ckReal ? std::clamp(d.decimals, 0, 4) : 0;
         const double tolerance = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9) + 1e-9 * std::abs(g);
         same = std::abs(a - g) <= tolerance;
-        kept = IsAssigned(before) && ValueNumber(before, b) && std::abs(a - b) <= 1e-9 * (1 + std::abs(b));
+        kept = IsAssigned(before) && ValueNumber(before, b) &&
+               std::abs(a - b) <= 1e-9 * (1 + std::abs(b));
         shown = ShownValue(d, a);
         break;
     }
@@ -176,8 +177,8 @@ void TellWhatWasStored(const zkData& table, int column, const CellValue& given,
         const std::string* g = std::get_if<std::string>(&given);
         const std::string* a = std::get_if<std::string>(&after);
         if (g && a && a->size() < g->size() && g->compare(0, a->size(), *a) == 0)
-            SayFirst(FillText(LoadStr(kTextCut),
-                              {FieldName(table, column), std::to_string(a->size())}));
+            SayFirst(
+                FillText(LoadStr(kTextCut), {FieldName(table, column), std::to_string(a->size())}));
         return;
     }
     default:
@@ -247,7 +248,8 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     case ckList: {
         // A pasted text names its item; the list's editor gives the index of the item picked.
         const std::string* text = std::get_if<std::string>(&value);
-        const int i = source == CellSource::Pasted && text ? ItemOfText(d, *text) : ValueIndex(value);
+        const int i =
+            source == CellSource::Pasted && text ? ItemOfText(d, *text) : ValueIndex(value);
         const int count = d.list ? static_cast<int>(d.list->items.size()) : 0;
         if (source == CellSource::Pasted && text && i < 0) {
             statusText =

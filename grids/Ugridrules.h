@@ -136,9 +136,9 @@ bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSo
 // source. An emptied cell is read as 0; a paste of no text is refused, the cell keeping its
 // value. A list cell takes a pasted item's text. Every status names the column: the limit a
 // value was brought to, a value the table stored other than given (read back from the cell),
-// and a value the table did not take, with its reason. The placeholder row of an empty table takes the value too: the rules then create the
-// first record. A row left invalid sets the status text "Attenzione" (the user is warned,
-// never blocked).
+// and a value the table did not take, with its reason. The placeholder row of an empty table takes
+// the value too: the rules then create the first record. A row left invalid sets the status text
+// "Attenzione" (the user is warned, never blocked).
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
                                  const CellValue& value, CellSource source = CellSource::Typed);
 // Writes the status text of a table action that was refused: the reason the model gave, or

@@ -301,14 +301,13 @@ TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
     };
     const Case cases[] = {
         // 1e3 m is the storey's 99 m, said with the column's decimals and unit.
-        {"storey height of 1e3", "livelli", 2, 1, "1e3", CellCommit::Applied,
-         limit("h", "99,00 m"), [] { return int64_t{livTable[1].height}; }, 99000},
+        {"storey height of 1e3", "livelli", 2, 1, "1e3", CellCommit::Applied, limit("h", "99,00 m"),
+         [] { return int64_t{livTable[1].height}; }, 99000},
         // -1800 is the least weight, 1 kgf/m3 (a weightless masonry stops the analysis); the
         // masonry edit refreshes every node, but names none.
         {"negative unit weight", "murature", 11, 0, "-1800", CellCommit::Applied,
-         limit(weight, LocaliseNumbers(FormatFixed(KgfPerM3ToUserUnitWeight(1),
-                                                   UnitWeightDecimals()),
-                                       ',') +
+         limit(weight, LocaliseNumbers(
+                           FormatFixed(KgfPerM3ToUserUnitWeight(1), UnitWeightDecimals()), ',') +
                            " " + UnitWeightUnitLabel()),
          [] { return int64_t{murTable[0].unitWeight}; }, 1},
         {"a fraction in a whole-number cell", "solai", 4, 0, "2.5", CellCommit::NotANumber,
@@ -406,8 +405,8 @@ TEST_F(CellInput, EmptiedCellsGoTheWayOfZero) {
          CellCommit::NotANumber, LoadStr(61209), [] { return int64_t{tirTables[3][0].diameter}; },
          -1},
         {"paste of nothing into a check box", "pannelli", 12, 0, CellSource::Pasted,
-         CellCommit::NotANumber, LoadStr(61209), [] { return int64_t{panTables[1][0].noLocalChecks}; },
-         -1},
+         CellCommit::NotANumber, LoadStr(61209),
+         [] { return int64_t{panTables[1][0].noLocalChecks}; }, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -641,8 +640,9 @@ TEST_F(CellInput, CombinationNamesChangeThroughAPaste) {
         EXPECT_EQ(c.stored(), c.expected);
         EXPECT_EQ(modelState[0], 0);
         // The text is cut to the room the record has, and the status says so.
-        EXPECT_EQ(statusText, FillText(LoadStr(62305), {model->HeaderText(c.column),
-                                                        std::to_string(std::string(c.expected).size())}));
+        EXPECT_EQ(statusText,
+                  FillText(LoadStr(62305), {model->HeaderText(c.column),
+                                            std::to_string(std::string(c.expected).size())}));
     }
     // The fixed psi texts and the index take no paste.
     for (int column : {0, 10}) {
@@ -775,10 +775,10 @@ TEST_F(CellInput, EveryColumnTellsWhatBecameOfEveryText) {
     host.decimalSeparator = ',';
     const std::string block = PastedBlock();
     // Lists and names take every text; numbers, items and ticks the ones that differ for them.
-    const std::vector<std::string> texts = {"", "1 2", "2 1", "1 1", "1,2", "1", "-1",
+    const std::vector<std::string> texts = {"",  "1 2", "2 1", "1 1",  "1,2", "1",   "-1",
                                             "0", "2.5", "1e3", "1e-9", "1e9", "abc", block};
-    const std::vector<std::string> numbers = {"", "1", "-1", "2.5", "1e3", "1e-9", "1e9", "abc",
-                                              block};
+    const std::vector<std::string> numbers = {"",     "1",   "-1",  "2.5", "1e3",
+                                              "1e-9", "1e9", "abc", block};
     for (const Table& t : kTables) {
         SetUp();
         const bool ties = std::string(t.name) == "tiranti";
@@ -806,7 +806,8 @@ TEST_F(CellInput, EveryColumnTellsWhatBecameOfEveryText) {
                         ++row;
                     if (row == model->rowCount) break;
                     SCOPED_TRACE(std::string(t.name) + " column " + field + " row " +
-                                 std::to_string(row) + (source == CellSource::Pasted ? " pasted '" : " typed '") +
+                                 std::to_string(row) +
+                                 (source == CellSource::Pasted ? " pasted '" : " typed '") +
                                  text.substr(0, 20) + "'");
                     const std::vector<std::string> before = RowTexts(*model, row);
                     const CellCommitResult result =
@@ -835,14 +836,17 @@ TEST_F(CellInput, EveryColumnTellsWhatBecameOfEveryText) {
                             continue;
                         double shown = 0;
                         if (!ReadTypedNumber(now, false, shown)) continue; // a bound in words
-                        const double tolerance = 0.5 * std::pow(10.0, -d.decimals) + 1e-9 * std::abs(typed);
+                        const double tolerance =
+                            0.5 * std::pow(10.0, -d.decimals) + 1e-9 * std::abs(typed);
                         if (std::abs(shown - typed) > tolerance) {
-                            EXPECT_TRUE(named || (now == was && !said.empty())) << said << " | " << now;
+                            EXPECT_TRUE(named || (now == was && !said.empty()))
+                                << said << " | " << now;
                         }
                     } else if (d.kind == ckText) {
                         // A list of numbers stored in another order is the list typed; a name
                         // cut to its field is told.
-                        const bool numbers = DigitRuns(now) == DigitRuns(text) && !DigitRuns(now).empty();
+                        const bool numbers =
+                            DigitRuns(now) == DigitRuns(text) && !DigitRuns(now).empty();
                         if (now != text && !numbers && now == was) {
                             EXPECT_FALSE(said.empty() || said == "Attenzione") << said;
                         } else if (now != text && !numbers) {

@@ -492,12 +492,13 @@ TEST_F(GridInput, TypedTextsThatWouldLoseARecordAreRefusedWithTheirReason) {
         std::function<QString()> text;
         std::function<std::string()> stored;
         std::function<std::string()> storedAfter; // null: as before
-        std::string said;                          // a part of the status
+        std::string said;                         // a part of the status
     };
     const auto typed = [](const char* text) { return [text] { return QString(text); }; };
     const auto outline = [] { return std::to_string(solTables[1][0].poly); };
     const auto tie = [] {
-        return std::to_string(tirTables[3][0].pans[0]) + "-" + std::to_string(tirTables[3][0].pans[1]);
+        return std::to_string(tirTables[3][0].pans[0]) + "-" +
+               std::to_string(tirTables[3][0].pans[1]);
     };
     // The ends of the first wall of level 1, either way round, typed for the second.
     const auto firstEnds = [](bool reversed) {
@@ -525,8 +526,8 @@ TEST_F(GridInput, TypedTextsThatWouldLoseARecordAreRefusedWithTheirReason) {
          threeNodes},
         {"floor of two nodes the other way", WindowId::grxSol, &grxSol, 1, 1, 0, typed("2 1"),
          outline, nullptr, threeNodes},
-        {"floor of two nodes by a comma", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1,2"),
-         outline, nullptr, threeNodes},
+        {"floor of two nodes by a comma", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1,2"), outline,
+         nullptr, threeNodes},
         {"floor of two nodes by a semicolon", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1;2"),
          outline, nullptr, threeNodes},
         {"floor of one node twice", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1 1"), outline,
@@ -547,8 +548,8 @@ TEST_F(GridInput, TypedTextsThatWouldLoseARecordAreRefusedWithTheirReason) {
          " Attenzione: la: luce ricavata dal vano, "},
         {"lintel span of 0", WindowId::grxApr, &grxApr, 1, 9, 0, typed("0"), span, reveal,
          " Attenzione: la: luce ricavata dal vano, "},
-        {"lintel span of almost 0", WindowId::grxApr, &grxApr, 1, 9, 0, typed("1e-9"), span,
-         reveal, " Attenzione: la: luce ricavata dal vano, "},
+        {"lintel span of almost 0", WindowId::grxApr, &grxApr, 1, 9, 0, typed("1e-9"), span, reveal,
+         " Attenzione: la: luce ricavata dal vano, "},
         {"lintel span below 0", WindowId::grxApr, &grxApr, 1, 9, 0, typed("-1"), span, reveal,
          " Attenzione: la: valore portato al limite di 0"},
     };
@@ -624,7 +625,8 @@ TEST_F(GridInput, ListCellsCopyTheTextShownAndPasteItBack) {
                   FromCp1252(ReportCellText(w->model->columns[align], int32_t{c.stored})));
         if (*c.said) {
             EXPECT_NE(statusText.find(c.said), std::string::npos) << statusText;
-            EXPECT_NE(statusText.find(w->model->HeaderText(align)), std::string::npos) << statusText;
+            EXPECT_NE(statusText.find(w->model->HeaderText(align)), std::string::npos)
+                << statusText;
         }
     }
 }

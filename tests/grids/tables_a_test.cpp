@@ -153,7 +153,8 @@ TEST_F(TablesA, FloorNodesAreStoredCounterClockwiseFromTheLowestAndChecked) {
         statusText.clear();
         rules.SetCellValue(1, 1, std::string(nodes));
         EXPECT_EQ(solTables[1][1].poly, kept);
-        EXPECT_EQ(statusText, " Attenzione: servono almeno tre nodi diversi; valore non modificato.");
+        EXPECT_EQ(statusText,
+                  " Attenzione: servono almeno tre nodi diversi; valore non modificato.");
         EXPECT_EQ(CheckEditedRow(rules, 1), 0);
     }
     // A floor inserted without nodes is left with the warning.

@@ -172,8 +172,9 @@ TEST_F(CheckWindows, OverturningSectionTypedIntoTheGrid) {
         int32_t stored; // -1: as before
         const char* said;
     };
-    for (const Case& c : {Case{"2.5", -1, " Operazione annullata [Sezione non assoggettabile a verifica]"},
-                          Case{"2", 200, " Operazione effettuata"}}) {
+    for (const Case& c :
+         {Case{"2.5", -1, " Operazione annullata [Sezione non assoggettabile a verifica]"},
+          Case{"2", 200, " Operazione effettuata"}}) {
         SCOPED_TRACE(c.typed);
         w->Grid->SelectCell(3, 0);
         ASSERT_TRUE(w->Grid->StartEdit());
