@@ -210,10 +210,7 @@ void PanGridRules::SetEndNodes(int row, const std::string& text) {
         return;
     }
     const AlignRec* al = alignTable.at(p->align);
-    // The panel's own ends in either order are the panel as it stands: nothing to change (put
-    // back the other way round, its sides would be mirrored).
-    if (al && std::min(pair[0], pair[1]) == al->nodA && std::max(pair[0], pair[1]) == al->nodB)
-        return;
+    if (al && al->nodA == pair[0] && al->nodB == pair[1]) return;
     // The panel is taken out and put back between the new nodes with all its data. InsertPan
     // orders the nodes, mirrors the side and refuses a node that already holds 8 panels; on a
     // refusal the panel goes back where it stood, so that no edit loses it.
