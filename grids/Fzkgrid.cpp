@@ -192,7 +192,9 @@ void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QSt
         const size_t start = statusText.find_first_not_of(' ');
         const std::string said = start == std::string::npos ? "" : statusText.substr(start);
         MessageOk(LoadStr(kErrorCaption),
-                  given.trimmed().isEmpty() ? said : FillText(LoadStr(text), {ToCp1252(given)}),
+                  given.trimmed().isEmpty()
+                      ? said
+                      : FillText(LoadStr(text), {QuotedPart(ToCp1252(given))}),
                   Host::Icon::Error);
     }
     // A record made by typing into the placeholder row of an empty table, or one the edit
@@ -688,8 +690,10 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
     } else if (ctrl && key == Qt::Key_C && !Grid->Editing() && model) {
         const CellValue value = model->Cell(c, r);
         // A real, or a text the table made, goes out with the user's decimal separator, as the
-        // cell shows it.
-        const std::string text = PlainCellText(value);
+        // cell shows it; a list cell as the item's text, which a paste reads back.
+        const std::string text = d && d->kind == ckList && IsAssigned(value)
+                                     ? ReportCellText(*d, value)
+                                     : PlainCellText(value);
         const bool made = std::holds_alternative<double>(value) ||
                           (std::holds_alternative<std::string>(value) && d && !ColumnHoldsNames(*d));
         QApplication::clipboard()->setText(made ? ShownNumbers(text) : FromCp1252(text));

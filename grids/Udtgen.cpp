@@ -207,6 +207,10 @@ LodGridRules::LodGridRules()
     : RecordGridRules({ikLod, 1, [] { return kLoadCategoryCount; }, [] { return 1; },
                        [] { return LoadStr(kLodTitle); }, nullptr, nullptr}) {}
 
+bool LodGridRules::CellLocked(int column, int row) const {
+    return (column == lcName && row < 2) || (column == lcType && (row < 1 || row > 6));
+}
+
 int LodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     LoadCategoryRec* l = LoadAt(row);
     if (!l) return 0;

@@ -33,6 +33,9 @@ class LodGridRules : public RecordGridRules<> {
 public:
     LodGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
+    // The fixed names of the permanent loads and of the first variable category, and the fixed
+    // types of every category but the variable ones 1..6.
+    bool CellLocked(int column, int row) const override;
 };
 
 class TdtComb : public zkData {

@@ -1,5 +1,6 @@
 #include "grids/Udtpan.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drawings/Udrawings.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int kTitleOfLevel = 20401;
 constexpr int kTitle = 20402;
 constexpr int kNodWord = 61210, kTwoNodes = 61217;
+constexpr int kNodFull = 40714, kPanTwin = 40715, kPanNotPlaced = 62307;
 constexpr StoreCode kCmToMm = 17;
 constexpr StoreCode kLineLoad = 20;
 constexpr StoreCode kAreaLoad = 21;
@@ -77,6 +79,19 @@ void AddNames(std::vector<std::string>& items, int kindText, const Table& table,
     for (int i = 0; i < count; ++i)
         if (const auto* rec = table.at(i))
             items.push_back("[" + LoadStr(kindText) + "] " + binio::GetText(rec->name));
+}
+
+// Why a panel between two nodes cannot be put on the level: another panel already stands
+// between them, or a node holds as many panels as it may.
+std::string InsertRefusal(int level, const int16_t pair[2]) {
+    const int16_t a = std::min(pair[0], pair[1]), b = std::max(pair[0], pair[1]);
+    const int align = FindAlign(static_cast<int16_t>(a + 1), static_cast<int16_t>(b + 1));
+    if (align >= 0 && PanOnAlign(level, align) >= 0) return LoadStr(kPanTwin);
+    for (int16_t n : {a, b})
+        if (const NodRec* node = nodTable.at(n);
+            node && node->panCount[static_cast<size_t>(level)] >= kMaxNodPans)
+            return LoadStr(kNodFull);
+    return LoadStr(kPanNotPlaced);
 }
 
 } // namespace
@@ -206,7 +221,7 @@ void PanGridRules::SetEndNodes(int row, const std::string& text) {
     if (hadAlign) panTemplate = copy;
     const std::string refusal = statusText;
     if (InsertPan(row + 1, level, pair[0] + 1, pair[1] + 1, copy) == PanInsert::Refused) {
-        const std::string reason = statusText;
+        const std::string reason = statusText.empty() ? InsertRefusal(level, pair) : statusText;
         InsertPan(row + 1, level, oldA, oldB, copy);
         statusText = reason.empty() ? refusal : reason;
     }

@@ -16,6 +16,7 @@ namespace {
 constexpr int ucNone = 17;
 constexpr int kTitle = 22301;
 constexpr int kStatic = 22344, kSeismic = 22345;
+constexpr int kNotCheckable = 10485;
 constexpr size_t kNameLength = 25;
 
 enum RibColumn {
@@ -134,9 +135,17 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     RibRec* r = ribTable.at(row);
     if (!r || row >= modelCounts.ribCount) return CheckRow(row);
     // A new wall or abscissa may move the section among its wall's sections.
+    // A place where the section cannot be checked is refused, the section kept where it was,
+    // as when it is dragged there in the wall's drawing.
     auto place = [&](int wall, int32_t x) {
+        RibRec probe = *r;
+        if (!InitRibSection(&probe, wall, x)) {
+            statusText = LoadStr(kNotCheckable);
+            return CheckRow(row);
+        }
         int at = row + 1;
         MoveRib(row + 1, wall, x, &at);
+        rowAfter = at - 1;
         return CheckRow(at - 1);
     };
     switch (column) {

@@ -18,7 +18,7 @@ constexpr int kRaisesTitleOfFloor = 20801, kRaisesTitle = 20802;
 constexpr StoreCode kWhole = 2, kAreaLoad = 21;
 constexpr int kMaxAngle = kSolMaxAngle;               // degrees
 constexpr double kMaxSurcharge = kSolMaxSurcharge;    // kgf/m2
-constexpr int kNodWord = 61210;
+constexpr int kNodWord = 61210, kThreeNodes = 62303;
 // The variable-load list offers categories 1..7; list index k is category k + 2 (1-based).
 constexpr int kFirstVarCategory = 1, kVarCategories = 7;
 
@@ -169,13 +169,24 @@ int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
             statusText = RefusedListText(refusal);
             break;
         }
+        // Fewer than three distinct nodes would leave the floor without an outline, its area and
+        // loads with it: the floor keeps its own.
         const int count = found > 0 ? NormalizeNodPolygon(nodes.data(), found) : 0;
-        const int16_t poly = FindOrAddSolPoly(nodes.data(), count);
-        if (poly != s->poly) {
-            s->poly = poly;
-            depth = cdTopology;
+        if (count < 3) {
+            statusText = RefusedListText(LoadStr(kThreeNodes));
+            break;
         }
-        break;
+        const int16_t poly = FindOrAddSolPoly(nodes.data(), count);
+        if (poly < 0 || poly == s->poly) break;
+        const int16_t old = s->poly;
+        s->poly = poly;
+        // A node that holds as many floors as it may takes no other: the outline goes back.
+        if (!ModifySol(level, row + 1)) {
+            s->poly = old;
+            return 0;
+        }
+        NotifyDataChanged(ccSol, cdTopology);
+        return 0;
     }
     case scType:
         if (SetListIndex(s->impType, ValueIndex(value), modelCounts.impCount)) depth = cdModel;
@@ -260,6 +271,8 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     int depth = 0;
     bool complete = true;
     if (column == rcReference) {
+        // A node that is a reference already stays one, once.
+        if (ValueChecked(value) && ContainsShort(s.raiseNodes.data(), 3, n)) return 0;
         if (ValueChecked(value)) {
             // A fourth reference node has no slot: the tick is taken back by the reload.
             for (int16_t& slot : s.raiseNodes)

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kTitleOfLevel = 20901, kTitle = 20902;
-constexpr int kPanWord = 61211;
+constexpr int kPanWord = 61211, kTwoPanels = 62304;
 constexpr StoreCode kCmToMm = 17;
 constexpr StoreCode kForce = 18;
 constexpr int kSteelGrades = 6, kAnchorTypes = 3;
@@ -142,9 +142,17 @@ void TirGridRules::SetPanels(int row, const std::string& text) {
     // A number that names no panel of the level refuses the text; an end that was not typed is
     // none, never a panel left over from an earlier edit.
     std::string refusal;
-    if (ParseIndexList(text, pair, modelCounts.panCounts[static_cast<size_t>(level)] - 1, 2,
-                       &refusal, LoadStr(kPanWord)) < 0) {
+    const int found =
+        ParseIndexList(text, pair, modelCounts.panCounts[static_cast<size_t>(level)] - 1, 2,
+                       &refusal, LoadStr(kPanWord));
+    if (found < 0) {
         statusText = RefusedListText(refusal);
+        return;
+    }
+    // A tie runs from one panel to another: a text of fewer would leave it anchored to nothing
+    // or to one wall at both ends.
+    if (found < 2 || pair[0] == pair[1]) {
+        statusText = RefusedListText(LoadStr(kTwoPanels));
         return;
     }
     if (pair[0] == t->pans[0] && pair[1] == t->pans[1]) return;

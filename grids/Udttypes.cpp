@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/Uhost.h"
+
 namespace {
 
 constexpr StoreCode kHundredths = 1;
@@ -9,6 +11,7 @@ constexpr StoreCode kCmToMm = 17;
 constexpr StoreCode kStress = 23;
 constexpr StoreCode kSubgrade = 24;
 constexpr int kAprTypeKept = 61218;
+constexpr int kLintelSpan = 9, kAprHeaders = 21411, kSpanFromOpening = 62306;
 
 const ColumnDesc kIndexColumn = {ckIndex, kNoUnit, 26, 0, 0, 0, 1, 0, nullptr};
 
@@ -170,12 +173,28 @@ int AprGridRules::Edit(int column, int row, AprRec& p, const CellValue& value) {
     if (column < 2 || column > 10 || !kAprLengths[column]) return 0;
     const AprRec old = p;
     if (!ValueLengthCm(value, p.*kAprLengths[column])) return 0;
-    if (column == 2 || column == 5 || column == 6) p.lintelSpan = AprLintelLength(p);
+    const int32_t typed = p.lintelSpan;
+    // A span of 0 is the opening's own (its width with the reveals and 5 cm of bearing at each
+    // end), which the model check would fill in: it is stored at once, so that the cell shows
+    // the span the checks use, and told.
+    if (column == kLintelSpan && p.lintelSpan < 0) p.lintelSpan = 0;
+    if (column == 2 || column == 5 || column == 6 || (column == kLintelSpan && p.lintelSpan == 0))
+        p.lintelSpan = AprLintelLength(p);
     // Openings of the type that no longer fit are removed, or, the user declining, the edit is
     // undone: no limit is told of a value not stored. The change is reported all the same.
     if (!ModifyApr(row + 1, old)) {
         declined = true;
         statusText = LoadStr(kAprTypeKept);
+        return cdTopology;
+    }
+    if (p.lintelSpan != (column == kLintelSpan ? typed : old.lintelSpan)) {
+        const std::string shown =
+            LocaliseNumbers(FormatFixed(StoredToUserLengthCm(p.lintelSpan), 1),
+                            host().DecimalSeparator()) +
+            " " + UnitLabel(ucCentimetre);
+        statusText =
+            FillText(LoadStr(kSpanFromOpening), {LoadStr(kAprHeaders + kLintelSpan), shown});
+        told = column == kLintelSpan;
     }
     return cdTopology;
 }

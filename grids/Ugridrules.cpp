@@ -43,8 +43,23 @@ void SayRefused(int textId) {
 
 namespace {
 
+constexpr int kFieldNotANumber = 61200, kFieldNotAWholeNumber = 61201, kFieldLimit = 61202;
+constexpr int kNotAnItem = 62300, kStoredAs = 62301, kNotTaken = 62302, kTextCut = 62305;
+
 bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The column as the user knows it: its caption, or the hint of a column shown without one.
+std::string FieldName(const zkData& table, int column) {
+    const std::string caption = Trimmed(table.HeaderText(column));
+    return caption.empty() ? Trimmed(LoadStr(table.hintBase + column)) : caption;
 }
 
 // The value of a number column as the rules are to see it: read whole, kept whole in an
@@ -72,20 +87,108 @@ bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited
     return true;
 }
 
-// The status text of a value the column refused as no number, with the text typed.
-void SayNotANumber(const ColumnDesc& d, const CellValue& value) {
-    statusText = RefusedNumberText(ValueText(value), d.kind == ckInteger);
+// The status text of a value the column refused as no number, with (the start of) the text.
+void SayNotANumber(const zkData& table, int column, const CellValue& value) {
+    const bool whole = table.columns[static_cast<size_t>(column)].kind == ckInteger;
+    statusText = FillText(LoadStr(whole ? kFieldNotAWholeNumber : kFieldNotANumber),
+                          {FieldName(table, column), QuotedPart(ValueText(value))});
 }
 
-// The limit a value was stored at, as the column shows it (its decimals, the user's separator
-// and the unit), ahead of what the edit itself reported.
-void SayBroughtToLimit(const ColumnDesc& d, double limit) {
-    std::string shown =
-        LocaliseNumbers(FormatFixed(limit, std::clamp(d.decimals, 0, 4)), host().DecimalSeparator());
-    if (const std::string& unit = UnitLabel(d.unit); !unit.empty()) shown += " " + unit;
-    // The edit's own word ("Attenzione" for a row left invalid) follows, a blank between.
+// A note of this edit ahead of what the edit itself reported ("Attenzione" for a row left
+// invalid, the model's own word), a blank between.
+void SayFirst(const std::string& note) {
     const bool blank = statusText.empty() || statusText.front() == ' ';
-    statusText = BroughtToLimitText(shown) + (blank ? "" : " ") + statusText;
+    statusText = note + (blank ? "" : " ") + statusText;
+}
+
+// A value as the column shows it: its decimals, the user's separator and the unit.
+std::string ShownValue(const ColumnDesc& d, double value) {
+    const int decimals = d.kind == ckReal ? std::clamp(d.decimals, 0, 4) : 0;
+    std::string shown = LocaliseNumbers(FormatFixed(value, decimals), host().DecimalSeparator());
+    if (const std::string& unit = UnitLabel(d.unit); !unit.empty()) shown += " " + unit;
+    return shown;
+}
+
+// The limit a value was stored at, naming the column.
+void SayBroughtToLimit(const zkData& table, int column, double limit) {
+    SayFirst(FillText(
+        LoadStr(kFieldLimit),
+        {FieldName(table, column), ShownValue(table.columns[static_cast<size_t>(column)], limit)}));
+}
+
+// The item of a list whose text is the one pasted (a copied cell holds the text shown); -1 for
+// none. Blanks around it and the letters' case do not count.
+int ItemOfText(const ColumnDesc& d, const std::string& text) {
+    if (!d.list) return -1;
+    const auto& items = d.list->items;
+    auto key = [](const std::string& s) {
+        const size_t first = s.find_first_not_of(" \t");
+        std::string k = first == std::string::npos
+                            ? std::string()
+                            : s.substr(first, s.find_last_not_of(" \t") - first + 1);
+        for (char& c : k)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return k;
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == text) return static_cast<int>(i);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (key(items[i]) == key(text)) return static_cast<int>(i);
+    return -1;
+}
+
+// What the cell shows after an edit compared with what it was given: a value stored other than
+// given is told with the value stored, a value not taken with a reason (the rules' own, else
+// the table's), both naming the column.
+void TellWhatWasStored(const zkData& table, int column, const CellValue& given,
+                       const CellValue& before, const CellValue& after) {
+    if (!IsAssigned(after)) return; // the edit took the cell away
+    const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
+    bool same = false, kept = false;
+    std::string shown;
+    switch (d.kind) {
+    case ckInteger:
+    case ckReal: {
+        double g = 0, a = 0, b = 0;
+        if (!std::holds_alternative<double>(after) && !std::holds_alternative<int32_t>(after))
+            return; // a bound in words
+        if (!ValueNumber(given, g) || !ValueNumber(after, a)) return;
+        // Half a shown digit: a value stored to the column's resolution is the value given.
+        const int decimals = d.kind == ckReal ? std::clamp(d.decimals, 0, 4) : 0;
+        const double tolerance = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9) + 1e-9 * std::abs(g);
+        same = std::abs(a - g) <= tolerance;
+        kept = IsAssigned(before) && ValueNumber(before, b) &&
+               std::abs(a - b) <= 1e-9 * (1 + std::abs(b));
+        shown = ShownValue(d, a);
+        break;
+    }
+    case ckList:
+        same = ValueIndex(after) == ValueIndex(given);
+        kept = IsAssigned(before) && ValueIndex(after) == ValueIndex(before);
+        shown = ReportCellText(d, after);
+        break;
+    case ckCheck:
+        same = ValueChecked(after) == ValueChecked(given);
+        kept = IsAssigned(before) && ValueChecked(after) == ValueChecked(before);
+        shown = ReportCellText(d, after);
+        break;
+    case ckText: {
+        // A text cut to the room its record has for it.
+        const std::string* g = std::get_if<std::string>(&given);
+        const std::string* a = std::get_if<std::string>(&after);
+        if (g && a && a->size() < g->size() && g->compare(0, a->size(), *a) == 0)
+            SayFirst(
+                FillText(LoadStr(kTextCut), {FieldName(table, column), std::to_string(a->size())}));
+        return;
+    }
+    default:
+        return;
+    }
+    if (same) return;
+    if (!kept)
+        SayFirst(FillText(LoadStr(kStoredAs), {FieldName(table, column), shown}));
+    else if (IsBlankText(statusText) || statusText == LoadStr(kWarning))
+        SayFirst(FillText(LoadStr(kNotTaken), {FieldName(table, column)}));
 }
 
 } // namespace
@@ -127,7 +230,7 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     case ckInteger:
     case ckReal:
         if (!LimitNumber(d, value, given, limit)) {
-            SayNotANumber(d, value);
+            SayNotANumber(table, column, value);
             result.status = CellCommit::NotANumber;
             return result;
         }
@@ -136,15 +239,23 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         if (const std::string* text = std::get_if<std::string>(&value)) {
             double number = 0;
             if (!ReadTypedNumber(*text, false, number)) {
-                SayNotANumber(d, value);
+                SayNotANumber(table, column, value);
                 result.status = CellCommit::NotANumber;
                 return result;
             }
         }
         break;
     case ckList: {
-        const int i = ValueIndex(value);
+        // A pasted text names its item; the list's editor gives the index of the item picked.
+        const std::string* text = std::get_if<std::string>(&value);
+        const int i =
+            source == CellSource::Pasted && text ? ItemOfText(d, *text) : ValueIndex(value);
         const int count = d.list ? static_cast<int>(d.list->items.size()) : 0;
+        if (source == CellSource::Pasted && text && i < 0) {
+            statusText =
+                FillText(LoadStr(kNotAnItem), {FieldName(table, column), QuotedPart(*text)});
+            return result;
+        }
         if (i < 0 || (d.list && i >= count)) {
             SayRefused(kNotInList);
             return result;
@@ -156,9 +267,23 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         break;
     }
     result.status = CellCommit::Applied;
-    rules.declined = false;
+    rules.declined = rules.told = false;
+    rules.rowAfter = -1;
+    const int rowsBefore = rules.RowCount();
+    const CellValue before = table.Cell(column, row);
     result.bad = WarnInvalidRow(rules.SetCellValue(column, row, given));
-    if (limit && !rules.declined) SayBroughtToLimit(d, *limit);
+    if (rules.declined) return result;
+    // The cell read back where the record now is; an edit that added or took away other rows
+    // leaves no row to read it from but the placeholder's first record.
+    const int rowsAfter = rules.RowCount();
+    if (!rules.told && (rowsAfter == rowsBefore || rowsBefore == 0)) {
+        const int rows = table.rowCount;
+        table.rowCount = rowsAfter;
+        const CellValue after = table.Cell(column, rules.rowAfter >= 0 ? rules.rowAfter : row);
+        table.rowCount = rows;
+        TellWhatWasStored(table, column, given, before, after);
+    }
+    if (limit) SayBroughtToLimit(table, column, *limit);
     return result;
 }
 

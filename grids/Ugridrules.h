@@ -61,6 +61,11 @@ public:
     // Set by SetCellValue when it takes nothing on purpose (a question the user declined): the
     // limit a value was brought to is not told then, since nothing was stored.
     bool declined = false;
+    // Set by SetCellValue when the edit moved the record to another row (0-based): the row the
+    // stored value is read back from.
+    int rowAfter = -1;
+    // Set by SetCellValue when its status already tells what the cell stored other than given.
+    bool told = false;
 };
 
 // A table whose level buttons move the current level up and down (wrapping).
@@ -129,9 +134,11 @@ bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSo
 // column reads the value as a number (integer columns as a whole number) and keeps it within
 // the column's limits before the rules see it, so no value is stored outside them whatever its
 // source. An emptied cell is read as 0; a paste of no text is refused, the cell keeping its
-// value. The placeholder row of an empty table takes the value too: the rules then create the
-// first record. A row left invalid sets the status text "Attenzione" (the user is warned,
-// never blocked).
+// value. A list cell takes a pasted item's text. Every status names the column: the limit a
+// value was brought to, a value the table stored other than given (read back from the cell),
+// and a value the table did not take, with its reason. The placeholder row of an empty table takes
+// the value too: the rules then create the first record. A row left invalid sets the status text
+// "Attenzione" (the user is warned, never blocked).
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
                                  const CellValue& value, CellSource source = CellSource::Typed);
 // Writes the status text of a table action that was refused: the reason the model gave, or

@@ -3,10 +3,12 @@
 // record, and every accepted edit marks the project modified with the depth of its change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grids/Udtaprpan.h"
 #include "grids/Udtarm.h"
@@ -24,6 +26,7 @@
 #include "model/Ucatalog.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
+#include "model/Uerib.h"
 #include "model/Uesol.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -280,8 +283,12 @@ TEST_F(CellInput, TypedValuesAreStoredWithinTheirLimits) {
 TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
     ScriptedHost host;
     host.decimalSeparator = ',';
-    // The example's own unit system, which SetUp loads again for every case.
-    const std::string limit = LoadStr(23982);
+    // The example's own unit system, which SetUp loads again for every case. Every status names
+    // the column by its caption.
+    const auto limit = [](const std::string& field, const std::string& value) {
+        return FillText(LoadStr(61202), {field, value});
+    };
+    const std::string weight = Find("murature").model()->HeaderText(11);
     struct Case {
         const char* name;
         const char* table;
@@ -294,25 +301,24 @@ TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
     };
     const Case cases[] = {
         // 1e3 m is the storey's 99 m, said with the column's decimals and unit.
-        {"storey height of 1e3", "livelli", 2, 1, "1e3", CellCommit::Applied,
-         FillText(limit, {"99,00 m"}), [] { return int64_t{livTable[1].height}; }, 99000},
+        {"storey height of 1e3", "livelli", 2, 1, "1e3", CellCommit::Applied, limit("h", "99,00 m"),
+         [] { return int64_t{livTable[1].height}; }, 99000},
         // -1800 is the least weight, 1 kgf/m3 (a weightless masonry stops the analysis); the
         // masonry edit refreshes every node, but names none.
         {"negative unit weight", "murature", 11, 0, "-1800", CellCommit::Applied,
-         FillText(limit, {LocaliseNumbers(FormatFixed(KgfPerM3ToUserUnitWeight(1),
-                                                      UnitWeightDecimals()),
-                                          ',') +
-                          " " + UnitWeightUnitLabel()}),
+         limit(weight, LocaliseNumbers(
+                           FormatFixed(KgfPerM3ToUserUnitWeight(1), UnitWeightDecimals()), ',') +
+                           " " + UnitWeightUnitLabel()),
          [] { return int64_t{murTable[0].unitWeight}; }, 1},
         {"a fraction in a whole-number cell", "solai", 4, 0, "2.5", CellCommit::NotANumber,
-         FillText(LoadStr(23981), {"2.5"}), [] { return int64_t{solTables[1][0].eccLeft}; },
+         FillText(LoadStr(61201), {"ess", "2.5"}), [] { return int64_t{solTables[1][0].eccLeft}; },
          -1},
         {"two separators in a real cell", "nodi", 1, 0, "1.234,5", CellCommit::NotANumber,
-         FillText(LoadStr(23980), {"1.234,5"}), [] { return int64_t{nodTable[0].x}; }, -1},
+         FillText(LoadStr(61200), {"x", "1.234,5"}), [] { return int64_t{nodTable[0].x}; }, -1},
         {"two separators the other way", "nodi", 2, 0, "12,5.3", CellCommit::NotANumber,
-         FillText(LoadStr(23980), {"12,5.3"}), [] { return int64_t{nodTable[0].y}; }, -1},
+         FillText(LoadStr(61200), {"y", "12,5.3"}), [] { return int64_t{nodTable[0].y}; }, -1},
         {"no number in a check box", "livelli", 7, 1, "si", CellCommit::NotANumber,
-         FillText(LoadStr(23980), {"si"}), [] { return int64_t{livTable[1].show3d}; }, -1},
+         FillText(LoadStr(61200), {"vp", "si"}), [] { return int64_t{livTable[1].show3d}; }, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +352,7 @@ TEST_F(CellInput, TheStatusSaysWhatBecameOfATypedValue) {
     host.answer = true;
     Commit(Find("livelli"), 2, 1, "-5");
     EXPECT_EQ(livTable[1].height, 0);
-    EXPECT_EQ(statusText, FillText(limit, {"0,00 m"}) + " " + LoadStr(9014));
+    EXPECT_EQ(statusText, limit("h", "0,00 m") + " " + LoadStr(9014));
 }
 
 // The own moduli of the strengthening table keep one limit in both unit systems (999999
@@ -370,7 +376,9 @@ TEST_F(CellInput, OwnModulusLimitIsTheSameInBothUnitSystems) {
 TEST_F(CellInput, EmptiedCellsGoTheWayOfZero) {
     ScriptedHost host;
     host.decimalSeparator = ',';
-    const std::string limit = LoadStr(23982);
+    const auto limit = [](const char* table, int column, const std::string& value) {
+        return FillText(LoadStr(61202), {Find(table).model()->HeaderText(column), value});
+    };
     struct Case {
         const char* name;
         const char* table;
@@ -387,18 +395,18 @@ TEST_F(CellInput, EmptiedCellsGoTheWayOfZero) {
         {"combination factor", "combinazioni", 3, 1, CellSource::Typed, CellCommit::Applied, "",
          [] { return std::llround(combinations[1].gMin * 100); }, 0},
         {"masonry static gamma", "murature", 20, 0, CellSource::Typed, CellCommit::Applied,
-         FillText(limit, {"1,00"}), [] { return int64_t{murTable[0].gammaStatic}; }, 100},
+         limit("murature", 20, "1,00"), [] { return int64_t{murTable[0].gammaStatic}; }, 100},
         {"masonry unit weight", "murature", 11, 0, CellSource::Typed, CellCommit::Applied,
-         FillText(limit, {"0,01 " + UnitWeightUnitLabel()}),
+         limit("murature", 11, "0,01 " + UnitWeightUnitLabel()),
          [] { return int64_t{murTable[0].unitWeight}; }, 1},
         {"tie diameter", "tiranti", 5, 0, CellSource::Typed, CellCommit::Applied,
-         FillText(limit, {"6"}), [] { return int64_t{tirTables[3][0].diameter}; }, 6},
+         limit("tiranti", 5, "6"), [] { return int64_t{tirTables[3][0].diameter}; }, 6},
         {"paste of nothing into a diameter", "tiranti", 5, 0, CellSource::Pasted,
          CellCommit::NotANumber, LoadStr(61209), [] { return int64_t{tirTables[3][0].diameter}; },
          -1},
         {"paste of nothing into a check box", "pannelli", 12, 0, CellSource::Pasted,
-         CellCommit::NotANumber, LoadStr(61209), [] { return int64_t{panTables[1][0].noLocalChecks}; },
-         -1},
+         CellCommit::NotANumber, LoadStr(61209),
+         [] { return int64_t{panTables[1][0].noLocalChecks}; }, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -631,7 +639,10 @@ TEST_F(CellInput, CombinationNamesChangeThroughAPaste) {
             CellCommit::Applied);
         EXPECT_EQ(c.stored(), c.expected);
         EXPECT_EQ(modelState[0], 0);
-        EXPECT_EQ(statusText, "");
+        // The text is cut to the room the record has, and the status says so.
+        EXPECT_EQ(statusText,
+                  FillText(LoadStr(62305), {model->HeaderText(c.column),
+                                            std::to_string(std::string(c.expected).size())}));
     }
     // The fixed psi texts and the index take no paste.
     for (int column : {0, 10}) {
@@ -709,4 +720,141 @@ TEST_F(CellInput, EveryEditPathMarksTheProjectModified) {
     ImpGridRules decks;
     EXPECT_EQ(NotifiedDepth([&] { EXPECT_TRUE(decks.InsertRecord(1)); }), 2);
     EXPECT_EQ(NotifiedDepth([&] { EXPECT_TRUE(decks.DeleteRecord(1)); }), 2);
+}
+
+namespace {
+
+// The numbers of a text, in order: a list of nodes or panels as the user reads it.
+std::vector<long> DigitRuns(const std::string& text) {
+    std::vector<long> runs;
+    std::string run;
+    for (char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            run += c;
+        } else if (!run.empty()) {
+            runs.push_back(std::stol(run.substr(0, 9)));
+            run.clear();
+        }
+    }
+    std::sort(runs.begin(), runs.end());
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+    return runs;
+}
+
+// A row as the user sees it.
+std::vector<std::string> RowTexts(zkData& model, int row) {
+    model.PrepareColumns();
+    std::vector<std::string> texts;
+    for (int c = 0; c < model.columnCount; ++c)
+        texts.push_back(ReportCellText(model.columns[static_cast<size_t>(c)], model.Cell(c, row)));
+    return texts;
+}
+
+// A block of cells copied from a spreadsheet, 60 columns by 40 rows, one of them no number.
+std::string PastedBlock() {
+    std::string block;
+    for (int r = 0; r < 40; ++r) {
+        for (int c = 0; c < 60; ++c)
+            block += (r == 20 && c == 30 ? std::string("x") : std::to_string(r * 60 + c)) +
+                     (c < 59 ? "\t" : "");
+        block += "\r\n";
+    }
+    return block;
+}
+
+} // namespace
+
+// Every input column of every table given the same small set of texts (empty, fewer nodes than
+// a list needs, a repeated node, a negative number, a fraction, past the limits, no number, a
+// whole pasted block): whatever the cell shows afterwards is the text given, or the status names
+// the column and says what was stored, or the cell kept its value and the status says why. A
+// status that says "annullata" or "non modificato" comes with a row unchanged, and no status
+// quotes more than a short part of what was given.
+TEST_F(CellInput, EveryColumnTellsWhatBecameOfEveryText) {
+    ScriptedHost host;
+    host.decimalSeparator = ',';
+    const std::string block = PastedBlock();
+    // Lists and names take every text; numbers, items and ticks the ones that differ for them.
+    const std::vector<std::string> texts = {"",  "1 2", "2 1", "1 1",  "1,2", "1",   "-1",
+                                            "0", "2.5", "1e3", "1e-9", "1e9", "abc", block};
+    const std::vector<std::string> numbers = {"",     "1",   "-1",  "2.5", "1e3",
+                                              "1e-9", "1e9", "abc", block};
+    for (const Table& t : kTables) {
+        SetUp();
+        const bool ties = std::string(t.name) == "tiranti";
+        currentLiv = ties ? 3 : 1;
+        if (std::string(t.name) == "vulnerabilita 96") projectSettings.normativeCode = 1;
+        // The example has no overturning section: one on the first wall.
+        if (std::string(t.name) == "ribaltamento" && modelCounts.ribCount == 0) {
+            ASSERT_TRUE(InsertRib(1, &ribTemplate));
+        }
+        const auto columns = t.model();
+        columns->PrepareColumns();
+        for (int c = 0; c < columns->columnCount; ++c) {
+            if (!columns->columns[static_cast<size_t>(c)].Editable()) continue;
+            const int kind = columns->columns[static_cast<size_t>(c)].kind;
+            for (const std::string& text : kind == ckText ? texts : numbers) {
+                for (CellSource source : {CellSource::Typed, CellSource::Pasted}) {
+                    auto model = t.model();
+                    auto rules = t.rules();
+                    model->PrepareColumns();
+                    const ColumnDesc d = model->columns[static_cast<size_t>(c)];
+                    const std::string field = model->HeaderText(c);
+                    int row = 0;
+                    while (row < model->rowCount &&
+                           (!IsAssigned(model->Cell(c, row)) || rules->CellLocked(c, row)))
+                        ++row;
+                    if (row == model->rowCount) break;
+                    SCOPED_TRACE(std::string(t.name) + " column " + field + " row " +
+                                 std::to_string(row) +
+                                 (source == CellSource::Pasted ? " pasted '" : " typed '") +
+                                 text.substr(0, 20) + "'");
+                    const std::vector<std::string> before = RowTexts(*model, row);
+                    const CellCommitResult result =
+                        CommitCellValue(*model, *rules, c, row, text, source);
+                    const int at = rules->rowAfter >= 0 ? rules->rowAfter : row;
+                    model->rowCount = rules->RowCount();
+                    const std::vector<std::string> after = RowTexts(*model, at);
+                    const std::string said = statusText;
+                    // The field, the reason and at most 40 characters of the text.
+                    EXPECT_LT(said.size(), 240u) << said;
+                    EXPECT_NE(said.substr(0, 1), ":") << said;
+                    if (said.find("annullata") != std::string::npos ||
+                        said.find("non modificato") != std::string::npos ||
+                        result.status != CellCommit::Applied) {
+                        EXPECT_EQ(after, before) << said;
+                        EXPECT_FALSE(said.empty());
+                        continue;
+                    }
+                    const std::string& was = before[static_cast<size_t>(c)];
+                    const std::string& now = after[static_cast<size_t>(c)];
+                    const bool named = said.find(field) != std::string::npos;
+                    double typed = 0;
+                    if (d.kind == ckReal || d.kind == ckInteger) {
+                        // Read as the cell reads it: an emptied cell is 0.
+                        if (!ReadTypedNumber(text.empty() ? "0" : text, d.kind == ckInteger, typed))
+                            continue;
+                        double shown = 0;
+                        if (!ReadTypedNumber(now, false, shown)) continue; // a bound in words
+                        const double tolerance =
+                            0.5 * std::pow(10.0, -d.decimals) + 1e-9 * std::abs(typed);
+                        if (std::abs(shown - typed) > tolerance) {
+                            EXPECT_TRUE(named || (now == was && !said.empty()))
+                                << said << " | " << now;
+                        }
+                    } else if (d.kind == ckText) {
+                        // A list of numbers stored in another order is the list typed; a name
+                        // cut to its field is told.
+                        const bool numbers =
+                            DigitRuns(now) == DigitRuns(text) && !DigitRuns(now).empty();
+                        if (now != text && !numbers && now == was) {
+                            EXPECT_FALSE(said.empty() || said == "Attenzione") << said;
+                        } else if (now != text && !numbers) {
+                            EXPECT_TRUE(named) << said << " | " << now;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

@@ -21,6 +21,7 @@
 #include "grids/Fgrxsol.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
+#include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "tests/grids/ExampleHouse.h"
 #include "tests/grids/GridTestSupport.h"
@@ -477,4 +478,181 @@ TEST_F(GridInput, ResultTablesShowEveryValueWhole) {
                 EXPECT_FALSE(w->Grid->model()->index(r, c).data(Qt::ToolTipRole).isValid());
         }
     }
+}
+
+// Texts typed into the example's lists and sizes that would lose or change a record in silence:
+// each is refused with its reason and the record kept, or stored and told with the value
+// stored, naming the column; the cell shows what the record holds.
+TEST_F(GridInput, TypedTextsThatWouldLoseARecordAreRefusedWithTheirReason) {
+    struct Case {
+        const char* name;
+        WindowId window;
+        GridFormHandle** handle;
+        int level, column, row;
+        std::function<QString()> text;
+        std::function<std::string()> stored;
+        std::function<std::string()> storedAfter; // null: as before
+        std::string said;                         // a part of the status
+    };
+    const auto typed = [](const char* text) { return [text] { return QString(text); }; };
+    const auto outline = [] { return std::to_string(solTables[1][0].poly); };
+    const auto tie = [] {
+        return std::to_string(tirTables[3][0].pans[0]) + "-" +
+               std::to_string(tirTables[3][0].pans[1]);
+    };
+    // The ends of the first wall of level 1, either way round, typed for the second.
+    const auto firstEnds = [](bool reversed) {
+        return [reversed] {
+            const AlignRec& a = alignTable[panTables[1][0].align];
+            const int x = a.nodA + 1, y = a.nodB + 1;
+            return reversed ? QString("%1 %2").arg(y).arg(x) : QString("%1 %2").arg(x).arg(y);
+        };
+    };
+    const auto secondEnds = [] {
+        const AlignRec& a = alignTable[panTables[1][1].align];
+        return std::to_string(a.nodA) + "-" + std::to_string(a.nodB);
+    };
+    const auto span = [] { return std::to_string(aprTable[0].lintelSpan); };
+    // The span of an opening with its reveals and 5 cm of bearing at each end.
+    const auto reveal = [] {
+        const AprRec& t = aprTable[0];
+        return std::to_string(t.width + 2 * (t.quadro + t.sguincio) + 100);
+    };
+    const std::string threeNodes = LoadStr(62303), twoPanels = LoadStr(62304);
+    const Case cases[] = {
+        {"floor emptied", WindowId::grxSol, &grxSol, 1, 1, 0, typed(""), outline, nullptr,
+         threeNodes},
+        {"floor of two nodes", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1 2"), outline, nullptr,
+         threeNodes},
+        {"floor of two nodes the other way", WindowId::grxSol, &grxSol, 1, 1, 0, typed("2 1"),
+         outline, nullptr, threeNodes},
+        {"floor of two nodes by a comma", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1,2"), outline,
+         nullptr, threeNodes},
+        {"floor of two nodes by a semicolon", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1;2"),
+         outline, nullptr, threeNodes},
+        {"floor of one node twice", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1 1"), outline,
+         nullptr, threeNodes},
+        {"floor of two nodes, repeated", WindowId::grxSol, &grxSol, 1, 1, 0, typed("1 2 2 1"),
+         outline, nullptr, threeNodes},
+        {"panel on the ends of another", WindowId::grxPan, &grxPan, 1, 1, 1, firstEnds(false),
+         secondEnds, nullptr, "Pannello gi\xE0 presente tra i nodi"},
+        {"panel on the ends of another, the other way", WindowId::grxPan, &grxPan, 1, 1, 1,
+         firstEnds(true), secondEnds, nullptr, "Pannello gi\xE0 presente tra i nodi"},
+        {"tie from a panel to itself", WindowId::grxTir, &grxTir, 3, 2, 0, typed("1 1"), tie,
+         nullptr, twoPanels},
+        {"tie emptied", WindowId::grxTir, &grxTir, 3, 2, 0, typed(""), tie, nullptr, twoPanels},
+        {"tie of one panel", WindowId::grxTir, &grxTir, 3, 2, 0, typed("2"), tie, nullptr,
+         twoPanels},
+        // A lintel span of 0 is the opening's own: stored at once and told, with its value.
+        {"lintel span emptied", WindowId::grxApr, &grxApr, 1, 9, 0, typed(""), span, reveal,
+         " Attenzione: la: luce ricavata dal vano, "},
+        {"lintel span of 0", WindowId::grxApr, &grxApr, 1, 9, 0, typed("0"), span, reveal,
+         " Attenzione: la: luce ricavata dal vano, "},
+        {"lintel span of almost 0", WindowId::grxApr, &grxApr, 1, 9, 0, typed("1e-9"), span, reveal,
+         " Attenzione: la: luce ricavata dal vano, "},
+        {"lintel span below 0", WindowId::grxApr, &grxApr, 1, 9, 0, typed("-1"), span, reveal,
+         " Attenzione: la: valore portato al limite di 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadExampleHouse();
+        SelectCurrent(ikLiv, c.level);
+        ASSERT_TRUE(OpenWindow(c.window));
+        SettleGrid();
+        TzkGrid* w = Window(*c.handle);
+        ASSERT_NE(w, nullptr);
+        const std::string before = c.stored();
+        const QString shown = w->Grid->CellText(c.column, c.row);
+        const QString text = c.text();
+        w->Grid->SelectCell(c.column, c.row);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        Type(w->Grid, text);
+        EXPECT_EQ(c.stored(), c.storedAfter ? c.storedAfter() : before);
+        if (c.storedAfter) {
+            // The cell shows the value stored, which the status gives too.
+            const QString now = w->Grid->CellText(c.column, c.row);
+            EXPECT_NE(statusText.find(now.toStdString()), std::string::npos) << statusText;
+        } else {
+            EXPECT_EQ(w->Grid->CellText(c.column, c.row), shown);
+        }
+        EXPECT_EQ(statusText.substr(0, 1), " ") << statusText;
+        EXPECT_NE(statusText.find(c.said), std::string::npos) << statusText;
+        CloseForm(*c.handle);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A list cell copied holds the item's text, as the cell shows it; pasted back, on its own row
+// or another, or typed so in a spreadsheet, it picks the same item. A text that is no item of
+// the list (an index, say) is refused with the column and the text.
+TEST_F(GridInput, ListCellsCopyTheTextShownAndPasteItBack) {
+    AddGridNods({{0, 0}, {4000, 0}, {4000, 3000}});
+    ASSERT_NE(InsertPan(1, 1, 1, 2, panTemplate), PanInsert::Refused);
+    ASSERT_NE(InsertPan(2, 1, 2, 3, panTemplate), PanInsert::Refused);
+    panTables[1][0].corAlign = 2;
+    panTables[1][1].corAlign = 0;
+    SelectCurrent(ikLiv, 1);
+    ShowPanGrid();
+    TzkGrid* w = Window(grxPan);
+    ASSERT_NE(w, nullptr);
+    const int align = 11;
+    const QString shown = w->Grid->CellText(align, 0);
+    ASSERT_EQ(shown, "des");
+    w->Grid->SelectCell(align, 0);
+    Key(w->Grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), shown);
+    struct Case {
+        QString pasted;
+        int16_t stored;
+        const char* said; // a part of the status; empty: none
+    };
+    const Case cases[] = {
+        {shown, 2, ""},
+        {" DES ", 2, ""}, // as a spreadsheet may give it back
+        {"2", 0, "non \xE8 una voce dell'elenco"},
+        {"Allineamento", 0, "'Allineamento' non \xE8 una voce dell'elenco"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        panTables[1][1].corAlign = 0;
+        PostFormRequest(grxPan, rqRefresh);
+        Settle();
+        w->Grid->SelectCell(align, 1);
+        QApplication::clipboard()->setText(c.pasted);
+        Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(panTables[1][1].corAlign, c.stored);
+        EXPECT_EQ(w->Grid->CellText(align, 1),
+                  FromCp1252(ReportCellText(w->model->columns[align], int32_t{c.stored})));
+        if (*c.said) {
+            EXPECT_NE(statusText.find(c.said), std::string::npos) << statusText;
+            EXPECT_NE(statusText.find(w->model->HeaderText(align)), std::string::npos)
+                << statusText;
+        }
+    }
+}
+
+// A block of cells pasted into one cell that takes no such text is quoted by its start only,
+// in the error box and in the status alike.
+TEST_F(GridInput, APastedBlockIsQuotedShort) {
+    AddGridNods({{1000, 2000}});
+    ShowNodGrid();
+    TzkGrid* w = Window(grxNod);
+    ASSERT_NE(w, nullptr);
+    QString block;
+    for (int r = 0; r < 40; ++r) {
+        QStringList row;
+        for (int c = 0; c < 60; ++c)
+            row << (r == 20 && c == 30 ? QString("x") : QString::number(r * 60 + c));
+        block += row.join('\t') + "\r\n";
+    }
+    ScriptedDialogs dialogs;
+    w->Grid->SelectCell(1, 0);
+    QApplication::clipboard()->setText(block);
+    Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(nodTable[0].x, 1000);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_LT(dialogs.boxes[0].size(), 120u) << dialogs.boxes[0];
+    EXPECT_NE(dialogs.boxes[0].find("'0 1 2 3"), std::string::npos) << dialogs.boxes[0];
+    EXPECT_LT(statusText.size(), 200u) << statusText;
+    EXPECT_NE(statusText.find(" x: "), std::string::npos) << statusText; // the column
 }

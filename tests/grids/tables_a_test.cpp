@@ -145,9 +145,22 @@ TEST_F(TablesA, FloorNodesAreStoredCounterClockwiseFromTheLowestAndChecked) {
         rules.SetCellValue(1, 1, std::string(c.nodes));
         EXPECT_EQ(rules.CheckRow(1), c.bad);
     }
+    // Fewer than three distinct nodes would take the floor's outline away: refused, with the
+    // reason, and the floor keeps its polygon.
+    const int16_t kept = solTables[1][1].poly;
+    for (const char* nodes : {"1", "", "2 1", "1,2", "1;2", "1 1", "1 2 1 2"}) {
+        SCOPED_TRACE(nodes);
+        statusText.clear();
+        rules.SetCellValue(1, 1, std::string(nodes));
+        EXPECT_EQ(solTables[1][1].poly, kept);
+        EXPECT_EQ(statusText,
+                  " Attenzione: servono almeno tre nodi diversi; valore non modificato.");
+        EXPECT_EQ(CheckEditedRow(rules, 1), 0);
+    }
+    // A floor inserted without nodes is left with the warning.
+    ASSERT_TRUE(rules.InsertRecord(3));
     statusText.clear();
-    rules.SetCellValue(1, 1, std::string("1"));
-    EXPECT_EQ(CheckEditedRow(rules, 1), 2);
+    EXPECT_EQ(CheckEditedRow(rules, 2), 2);
     EXPECT_EQ(statusText, "Attenzione");
     EXPECT_EQ(rules.CheckRow(5), 0); // beyond the last row
 }
@@ -385,13 +398,19 @@ TEST_F(TieTable, NewPanelsKeepTheTieAndItsRow) {
     // The tie is fitted between its panels: 1 m along the first, 3 m along the second.
     EXPECT_NE(t.length, 0);
 
-    // A panel number outside the level refuses the text; an end not typed is none.
-    rules.SetCellValue(2, 0, std::string("9 3"));
-    EXPECT_EQ(tirTables[1][0].pans[0], 0);
-    EXPECT_EQ(tirTables[1][0].pans[1], 1);
-    rules.SetCellValue(2, 0, std::string("3"));
+    // A panel number outside the level refuses the text, and so does a text of fewer than two
+    // different panels: the tie keeps both its ends, never one left over from an earlier edit.
+    for (const char* text : {"9 3", "3", "", "2 2"}) {
+        SCOPED_TRACE(text);
+        statusText.clear();
+        rules.SetCellValue(2, 0, std::string(text));
+        EXPECT_EQ(tirTables[1][0].pans[0], 0);
+        EXPECT_EQ(tirTables[1][0].pans[1], 1);
+        EXPECT_NE(statusText.find("valore non modificato"), std::string::npos) << statusText;
+    }
+    rules.SetCellValue(2, 0, std::string("3 2"));
     EXPECT_EQ(tirTables[1][0].pans[0], 2);
-    EXPECT_EQ(tirTables[1][0].pans[1], -1);
+    EXPECT_EQ(tirTables[1][0].pans[1], 1);
 
     ASSERT_TRUE(rules.DeleteRecord(1));
     EXPECT_EQ(binio::GetText(tirTemplate.name), "T1");

@@ -162,11 +162,12 @@ TEST_F(TableWindowsA, SwitchingTheCodeRebuildsTheLoadAndCombinationColumns) {
     lod->Reload();
     EXPECT_EQ(lod->Grid->ColumnCount(), 7);
 
-    // The first two names are fixed: typing leaves them.
+    // The first two names are fixed: they take no typing, and say so.
     const std::string permanent = binio::GetText(loadCategories[0].name);
     lod->Grid->SelectCell(2, 0);
-    ASSERT_TRUE(lod->Grid->StartEdit());
-    Type(lod->Grid, "Altro");
+    EXPECT_FALSE(lod->Grid->StartEdit());
+    KeyboardIntoGrid(lod->Grid, "Altro");
     EXPECT_EQ(binio::GetText(loadCategories[0].name), permanent);
     EXPECT_EQ(lod->Grid->CellText(2, 0), QString::fromStdString(permanent));
+    EXPECT_EQ(statusText, " Operazione annullata [Cella non modificabile]");
 }

@@ -181,16 +181,24 @@ TEST_F(CatalogTables, OpeningWidthRaisesTheLintelSpan) {
     a.sguincio = 100;
     a.lintelSpan = 0;
     AprGridRules rules;
+    statusText.clear();
     rules.SetCellValue(2, 0, Text("120,5"));
     EXPECT_EQ(a.width, 1205);
-    // At least width + 2 (quadro + sguincio) + 100 mm.
+    // At least width + 2 (quadro + sguincio) + 100 mm, and the span raised is told.
     EXPECT_EQ(a.lintelSpan, 1205 + 2 * 150 + 100);
+    EXPECT_EQ(statusText, " Attenzione: la: luce ricavata dal vano, 160.5 cm.");
+    statusText.clear();
     rules.SetCellValue(9, 0, Text("300"));
     EXPECT_EQ(a.lintelSpan, 3000);
+    EXPECT_EQ(statusText, "");
     rules.SetCellValue(3, 0, Text("abc")); // no number: nothing changes
     TdtApr apr;
     EXPECT_DOUBLE_EQ(Real(apr, 2, 0), 120.5);
     EXPECT_DOUBLE_EQ(Real(apr, 9, 0), 300.0);
+    // Narrowed again, the opening leaves the longer span as it is, and nothing is told.
+    rules.SetCellValue(2, 0, Text("100"));
+    EXPECT_EQ(a.lintelSpan, 3000);
+    EXPECT_EQ(statusText, "");
 }
 
 // A typed width that no longer lets an opening fit its wall asks first: No keeps the type and

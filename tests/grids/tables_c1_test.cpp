@@ -449,16 +449,20 @@ TEST_F(ResultTables, PlacedSectionIsComputedAtOnceAndFlagsAWeakWall) {
     rules.SetCellValue(1, 0, std::string("S1"));
     EXPECT_EQ(binio::GetText(r.name), "S1");
     EXPECT_NEAR(Real(t, 10, 0), msta, 1e-9);
-    // Off every wall the section keeps only its identity columns.
+    // Off every wall the section cannot be checked: it stays where it was, and is told so, as
+    // when it is dragged there in the wall's drawing.
+    const RibRec placed = r;
+    statusText.clear();
     rules.SetCellValue(3, 0, std::string("-5"));
-    EXPECT_LT(ribTable[0].state, 2);
-    EXPECT_FALSE(IsAssigned(t.Cell(6, 0)));
-    EXPECT_TRUE(IsAssigned(t.Cell(3, 0)));
+    EXPECT_EQ(ribTable[0].x, placed.x);
+    EXPECT_EQ(ribTable[0].state, placed.state);
+    EXPECT_EQ(statusText, " Operazione annullata [Sezione non assoggettabile a verifica]");
+    EXPECT_TRUE(IsAssigned(t.Cell(6, 0)));
     // The deleted section is the template of the next insertion.
     ASSERT_TRUE(rules.DeleteRecord(1));
     EXPECT_EQ(rules.RowCount(), 0);
     ASSERT_TRUE(rules.InsertRecord(1));
-    EXPECT_EQ(ribTable[0].x, -500);
+    EXPECT_EQ(ribTable[0].x, placed.x);
     rules.RowSelected(0);
     EXPECT_EQ(currentRib, 1);
 }

@@ -163,17 +163,32 @@ TEST_F(CheckWindows, OverturningSectionTypedIntoTheGrid) {
     Settle();
     ASSERT_EQ(modelCounts.ribCount, 1);
     EXPECT_EQ(w->Grid->RowCount(), 1);
-    w->Grid->SelectCell(3, 0);
-    ASSERT_TRUE(w->Grid->StartEdit());
-    auto* edit = w->Grid->findChild<QLineEdit*>();
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    edit->insert("2.5");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
-    Settle();
-    EXPECT_EQ(ribTable[0].x, 250);
-    EXPECT_EQ(w->Grid->CellText(3, 0), "2.50");
+    // 2.5 m along the first wall falls in an opening: the section cannot be checked there and
+    // keeps its place, as the status says; 2 m is a pier.
+    const int32_t x = ribTable[0].x;
+    const QString shown = w->Grid->CellText(3, 0);
+    struct Case {
+        const char* typed;
+        int32_t stored; // -1: as before
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"2.5", -1, " Operazione annullata [Sezione non assoggettabile a verifica]"},
+          Case{"2", 200, " Operazione effettuata"}}) {
+        SCOPED_TRACE(c.typed);
+        w->Grid->SelectCell(3, 0);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        auto* edit = w->Grid->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        edit->insert(c.typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        Settle();
+        EXPECT_EQ(ribTable[0].x, c.stored < 0 ? x : c.stored);
+        EXPECT_EQ(w->Grid->CellText(3, 0), c.stored < 0 ? shown : QString("2.00"));
+        EXPECT_EQ(statusText, c.said);
+    }
     PostFormRequest(grxRib, rqDeleteRow);
     Settle();
     EXPECT_EQ(modelCounts.ribCount, 0);

@@ -217,13 +217,13 @@ TEST_F(RibTest, ModifySetsTheSectionUpAgainOrSaysWhyNot) {
     ribTable[1].x = 250;
     statusText.clear();
     EXPECT_FALSE(ModifyRib(2));
-    EXPECT_EQ(statusText, ": Operazione annullata [Sezione non assoggettabile a verifica]");
+    EXPECT_EQ(statusText, " Operazione annullata [Sezione non assoggettabile a verifica]");
     EXPECT_EQ(ribTable[1].state, 0);
 
     // Moved over the level-2 pier too: set up and, the analysis being done, computed.
     ribTable[1].x = 400;
     EXPECT_TRUE(ModifyRib(2));
-    EXPECT_EQ(statusText, ": Operazione effettuata");
+    EXPECT_EQ(statusText, " Operazione effettuata");
     EXPECT_EQ(binio::GetText(ribTable[1].name), "Par.1 x=400");
     EXPECT_EQ(ribTable[1].state, 2);
     EXPECT_EQ(ribTable[1].segs[1], 1);
