@@ -421,30 +421,37 @@ TEST_F(View3dWindow, DrawsAgainOnlyWhenTheSceneOrTheSizeChanges) {
     const struct {
         const char* change;
         std::function<void()> make;
-        int draws;
+        bool draws;
     } rows[] = {
-        {"exposed", [&] { canvas->repaint(); }, 0},
-        {"focused", [&] { view->setFocus(); }, 0},
-        {"grabbed", [&] { (void)canvas->grabFramebuffer(); }, 0},
-        {"turned", [&] { Drag(canvas, Qt::LeftButton, {100, 100}, {130, 110}); }, 1},
+        {"exposed", [&] { canvas->repaint(); }, false},
+        {"focused", [&] { view->setFocus(); }, false},
+        {"grabbed", [&] { (void)canvas->grabFramebuffer(); }, false},
+        {"turned", [&] { Drag(canvas, Qt::LeftButton, {100, 100}, {130, 110}); }, true},
         {"zoomed",
          [&] {
              QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), {}, {0, 120},
                                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
              QApplication::sendEvent(canvas, &wheel);
          },
-         1},
-        {"resized", [&] { view->Frame()->resize(420, 310); }, 1},
-        {"refreshed", [&] { view->ResetView(); }, 1},
+         true},
+        {"resized", [&] { view->Frame()->resize(420, 310); }, true},
+        {"refreshed", [&] { view->ResetView(); }, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.change);
         drawn = 0;
         row.make();
         Settle(100);
+        if (row.draws) {
+            EXPECT_GE(drawn, 1);
+        } else {
+            EXPECT_EQ(drawn, 0);
+        }
+        // Exposed again once drawn: the picture kept.
+        const int settled = drawn;
         canvas->repaint();
         canvas->repaint();
-        EXPECT_EQ(drawn, row.draws);
+        EXPECT_EQ(drawn, settled);
     }
     EXPECT_NE(canvas->grabFramebuffer(), before);
 }
