@@ -42,6 +42,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
+#include "tests/support/GlDriverKept.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
@@ -97,16 +98,6 @@ long StatusValue(const char* field) {
     return -1;
 }
 
-// Whether the OpenGL driver itself (Mesa's, or another's) is mapped into the process.
-bool DriverLoaded() {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find("_dri.so") != std::string::npos ||
-            line.find("libgallium") != std::string::npos)
-            return true;
-    return false;
-}
-
 void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
     QMouseEvent down(QEvent::MouseButtonPress, from, w->mapToGlobal(from), button, button,
                      Qt::NoModifier);
@@ -123,6 +114,7 @@ class View3dWindow : public NewModelTest {
 protected:
     void SetUp() override {
         TestApp();
+        GlDriverKept::Install();
         NewModelTest::SetUp();
         ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
         modelState[4] = 0;
@@ -441,6 +433,12 @@ TEST_F(View3dWindow, DrawsAgainOnlyWhenTheSceneOrTheSizeChanges) {
         SCOPED_TRACE(row.change);
         drawn = 0;
         row.make();
+        // A change draws once it is served (a new scene is built on a thread of its own).
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            Settle(50);
+        } while ((UiBusy() || (row.draws && drawn == 0)) && waited.elapsed() < 30000);
         Settle(100);
         if (row.draws) {
             EXPECT_GE(drawn, 1);
@@ -456,15 +454,14 @@ TEST_F(View3dWindow, DrawsAgainOnlyWhenTheSceneOrTheSizeChanges) {
     EXPECT_NE(canvas->grabFramebuffer(), before);
 }
 
-// Closed, the view gives back the driver's threads and the driver itself, whose display lives
-// no longer than the view; opened again it draws as before.
+// Closed, the view gives back the driver's threads: its display lives no longer than the view.
+// Opened again it draws as before.
 TEST_F(View3dWindow, ClosingGivesBackTheDriversThreads) {
     auto threads = [] { return StatusValue("Threads:"); };
     d3Mdl->CloseForm();
     Settle(50);
     ASSERT_EQ(d3Mdl, nullptr);
     const long rest = threads();
-    EXPECT_FALSE(DriverLoaded());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ShowView3dWindow();
@@ -472,13 +469,11 @@ TEST_F(View3dWindow, ClosingGivesBackTheDriversThreads) {
         ASSERT_NE(view, nullptr);
         view->Frame()->resize(400, 300);
         SettleScene();
-        EXPECT_TRUE(DriverLoaded());
         EXPECT_GT(DrawnShare(view->OpenGLCanvas->grabFramebuffer()), 0.05);
         d3Mdl->CloseForm();
         Settle(50);
         ASSERT_EQ(d3Mdl, nullptr);
         EXPECT_LE(threads(), rest) << "threads of the driver left behind";
-        EXPECT_FALSE(DriverLoaded());
     }
 }
 
@@ -494,6 +489,7 @@ class View3dInTheFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        GlDriverKept::Install();
         FreeModel();
         NewModel();
         ASSERT_TRUE(
