@@ -17,8 +17,10 @@ public:
     // advised for huge pages.
     static constexpr size_t kHugePage = size_t{2} << 20;
     // The smallest mapping advised for huge pages: the one a mapping may back without using it
-    // is then at most an eighth of it. A smaller one is mapped page by page.
-    static constexpr size_t kAdviseFrom = 8 * kHugePage;
+    // is then at most a thirty-second of it. A smaller one, a pushover worker's mappings among
+    // them, is mapped page by page (advised from 16 MB, the analysis of nine houses still
+    // peaked a third above its arrays; from 64 MB its first analysis is no slower).
+    static constexpr size_t kAdviseFrom = 32 * kHugePage;
 
     ZeroedBlock() = default;
     // bytes zero bytes; throws std::bad_alloc when neither a mapping nor the heap has them.
