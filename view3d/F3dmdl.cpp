@@ -508,11 +508,12 @@ void Td3Mdl::OnClose() {
         DeleteLists();
         OpenGLCanvas->doneCurrent();
     }
-    // The driver's threads and memory go with the view, not with the program.
-    OpenGLCanvas->ReleaseContext();
     printBitmap = QImage();
     printSize = QSize();
     DeleteModel3d();
+    // The driver's threads and memory go with the view, not with the program; what the solids
+    // freed goes back to the system with them.
+    OpenGLCanvas->ReleaseContext();
     animationMode = 0;
     commandsDirty = true;
 }
