@@ -21,7 +21,14 @@ TSAN_BUILD ?= build-tsan
 TSAN_UI_TESTS ?= Windows.*:MainWindow.AnalysisRunsUnderTheMeter:MainWindow.TheTimer*:MainWindow.ACloseDuringTheWorkIsToldAndCarriedOutAfterIt
 TSAN_X11_TESTS ?= *LongAnalysis*:*LongCommandsOfTheResults*:*3dView*:*AfterTheWorkTheMainWindowIsBack*:*TheLargeBuildingsSolidModelOpensUnderTheMeter*
 # Mesa's software driver draws on the calling thread: its own threads hand its buffers over
-# through locks the sanitizer does not see (tests/support/tsan.supp).
+# through locks the sanitizer does not see (tests/support/tsan.supp). For the same reason the
+# test programs of this build keep Qt's image work off Qt's thread pool (tests/support/
+# TsanQtThreads.cpp): no ThreadSanitizer run sees the conversions, smooth scaling and large fills
+# that the pool does in the program. `make test` runs them on the pool under AddressSanitizer;
+# the one test that shows the pool at work is left out here.
+TSAN_GL_TESTS ?= -*QtsThreadPool*
+# The benchmarks that draw through OpenGL on an X server of their own, with Mesa's software driver.
+BENCH_X11 ?= bench_view3d
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
@@ -66,7 +73,7 @@ tsan: deps
 	  ../tools/xvfb-wm.sh none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
 	$(call test_home,$(TSAN_BUILD)) cd $(TSAN_BUILD) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
-	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl
+	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl --gtest_filter='$(TSAN_GL_TESTS)'
 
 # The project's name as typed: $(value) keeps make from expanding a '$' in it.
 run: deps-run
@@ -77,7 +84,13 @@ run: deps-run
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	@set -e; $(call test_home,$(BENCH_BUILD)) for b in $(BENCH_BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
+	@set -e; $(call test_home,$(BENCH_BUILD)) for b in $(BENCH_BUILD)/bench_*; do \
+	  if [ ! -f "$$b" ] || [ ! -x "$$b" ]; then continue; fi; \
+	  case "$$(basename "$$b")" in \
+	    $(BENCH_X11)) QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 tools/xvfb-wm.sh none 1366x768 "$$b" ;; \
+	    *) "$$b" ;; \
+	  esac; \
+	done
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -163,6 +163,8 @@ int FirstAnalysisChild(const char* path, bool check) {
     m.warm = later[1].first;
     m.warmFaults = later[1].second;
     const int done = modelState[6];
+    // The analysed project, to compare two builds' results byte for byte.
+    if (const char* keep = std::getenv("VAK_BENCH_ANALYSED"); keep && !SaveProject(keep)) return 1;
     FreeModel();
     m.heldKb = StatusKb("VmRSS:") - before;
     m.peakKb = StatusKb("VmHWM:") - before;
@@ -216,8 +218,10 @@ bool RunFirstAnalysisChild(const std::string& path, bool check, FirstAnalysis& m
 // 1.3), with the page faults of each, and the memory the process holds at its peak and once the
 // model is freed, beyond what it held before reading the project ("held MB"; the goal is under
 // 64 MB). The project is saved checked, with its analysis model, as the user saves it, and each
-// process reads it. Arguments: threads (0 for the CPUs the process may use); 1 to run the model
-// check and generation before each analysis; the copies of the house in the row.
+// process reads it; VAK_BENCH_ANALYSED names a file to save the analysed project in, to compare
+// two builds' results byte for byte. Arguments: threads (0 for the CPUs the process may use); 1
+// to run the model check and generation before each analysis; the copies of the house in the
+// row.
 void BM_LargeFirstAnalysis(benchmark::State& state) {
     if (!BuildLarge(state, static_cast<int>(state.range(2)))) return;
     NoCommandWindows windows;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -30,10 +31,20 @@ constexpr size_t RoundUp(size_t n, size_t unit) {
     return (n + unit - 1) / unit * unit;
 }
 
-// A mapping of at least bytes, aligned to and a whole number of huge pages and advised for
-// them; null when the system refuses it. Its length goes to length.
+// A mapping of at least bytes, null when the system refuses it; its length goes to length. From
+// ZeroedBlock::kAdviseFrom on it is aligned to and a whole number of huge pages and advised for
+// them, below that a whole number of pages.
 void* MapZeroed(size_t bytes, size_t& length) {
     if (bytes > SIZE_MAX / 4 || refuseMappings.load(std::memory_order_relaxed)) return nullptr;
+    if (bytes < ZeroedBlock::kAdviseFrom) {
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        const size_t wanted = RoundUp(bytes, page);
+        void* p =
+            ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return nullptr;
+        length = wanted;
+        return p;
+    }
     const size_t wanted = RoundUp(bytes, kHuge);
     // Room to align the start; the slack either side goes back at once.
     const size_t reserved = wanted + kHuge;

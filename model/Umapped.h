@@ -1,18 +1,26 @@
 #pragma once
 // Memory for the large arrays of the analysis in mappings of their own, made where the arrays are
 // made: the system takes a mapping back the moment its last array is freed, whatever the heap
-// around it holds, and maps it in huge pages where it gives them on request (transparent huge
-// pages in "madvise" mode), so that the arrays a process has never touched cost a page fault
-// every 2 MB instead of every 4 kB. A block under a huge page, and any memory the system refuses
-// a mapping, comes from the heap as before.
+// around it holds. A large mapping is also mapped in huge pages where the system gives them on
+// request (transparent huge pages in "madvise" mode), so that the arrays a process has never
+// touched cost a page fault every 2 MB instead of every 4 kB; a smaller one is not, as a huge
+// page is backed whole at its first touch and the last one a mapping uses would cost more than
+// its faults save. A block under a huge page, and any memory the system refuses a mapping, comes
+// from the heap as before.
 #include <cstddef>
 #include <new>
 #include <vector>
 
 class ZeroedBlock {
 public:
-    // The smallest block given a mapping of its own, and the alignment and unit of a mapping.
+    // The smallest block given a mapping of its own, and the alignment and unit of a mapping
+    // advised for huge pages.
     static constexpr size_t kHugePage = size_t{2} << 20;
+    // The smallest mapping advised for huge pages: the one a mapping may back without using it
+    // is then at most a thirty-second of it. A smaller one, a pushover worker's mappings among
+    // them, is mapped page by page (advised from 16 MB, the analysis of nine houses still
+    // peaked a third above its arrays; from 64 MB its first analysis is no slower).
+    static constexpr size_t kAdviseFrom = 32 * kHugePage;
 
     ZeroedBlock() = default;
     // bytes zero bytes; throws std::bad_alloc when neither a mapping nor the heap has them.

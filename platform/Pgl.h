@@ -2,20 +2,25 @@
 // The OpenGL panel: a widget owning a compatibility-profile context (fixed pipeline, display
 // lists, GLU) that calls its owner back to initialise, paint and resize the scene with the
 // context current, and passes its mouse events on. The scene is drawn off screen, in a frame
-// buffer of the panel's size, and the panel paints the picture like any other widget: the
-// window holding it stays a plain window of the window system, and OpenGL is loaded only when
-// a panel is first painted.
+// buffer of the panel's size, and the panel paints the picture it read back like any other
+// widget: the window holding it stays a plain window of the window system. The picture is drawn
+// again only when the owner says the scene changed or the panel's size does; an expose paints
+// the picture kept.
+//
+// The contexts live on a display of the system's OpenGL (EGL) of their own, apart from the
+// window system's connection: opened with the first panel, it is closed with the last, and the
+// driver gives back its threads and memory. The window system's connection, which the program
+// keeps to its end, would keep them to the end too.
 #include <QImage>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
 class QMouseEvent;
-class QOffscreenSurface;
-class QOpenGLContext;
-class QOpenGLFramebufferObject;
 class QWheelEvent;
+class TOpenGLFrame;
 
 // The pixel-format flags the panel was asked for. A format is either drawn through the
 // window system (GDI-compatible, single-buffered) or double-buffered, never both nor neither.
@@ -30,6 +35,13 @@ enum PfdFlag : unsigned {
 // pfdDoubleBuffer the one old had goes; when it holds neither the one old lacked is added.
 unsigned NextPfdFlags(unsigned old, unsigned next);
 
+// Why a panel cannot draw.
+enum class GlFailure {
+    None,
+    NoContext,     // the system gives no OpenGL context of the panel's kind
+    NoFramebuffer, // the context cannot draw off screen (no frame buffer objects)
+};
+
 class TOpenGLCanvas : public QWidget {
 public:
     explicit TOpenGLCanvas(QWidget* parent = nullptr);
@@ -39,27 +51,41 @@ public:
     std::function<void()> OnInit, OnPaint, OnResize;
     std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp;
     std::function<void(QWheelEvent*)> OnWheel;
+    // Told once when the panel finds it cannot draw; the panel shows FailureText's words for it
+    // in place of the scene.
+    std::function<void(GlFailure)> OnFailure;
+    std::function<QString(GlFailure)> FailureText;
 
     unsigned PFDFlags() const { return m_flags; }
     void SetPFDFlags(unsigned flags) { m_flags = NextPfdFlags(m_flags, flags); }
     int cDepthBits = 32;
 
-    // False, with a message box, when the panel has no context to make current.
+    // False, the failure told, when the panel has no context to make current.
     bool MakeOpenGLCanvasCurrent();
     void MakeOpenGLCanvasNotCurrent();
     bool HasContext() const;
+    // Why the panel cannot draw; GlFailure::None while it can or has not yet tried.
+    GlFailure Failure() const { return m_failure; }
     // Whether the driver lists the extension among its space-separated names.
     bool QueryOpenGLExtention(const std::string& name);
     // Paints and saves the panel's image as a picture file (format from the extension).
     bool SaveOpenGLCanvasToFile(const std::string& fileName);
 
-    // The context, made once the panel is first painted; null before or when there is none.
-    QOpenGLContext* context() const;
     // The context current with the panel's frame buffer bound, and released.
     void makeCurrent();
     void doneCurrent();
-    // Draws the scene now and returns its picture, the colours the panel shows.
+    // The scene's picture, the colours the panel shows, drawn first when it is not up to date;
+    // null when the panel cannot draw.
     QImage grabFramebuffer();
+    // The scene or the view changed: the picture is drawn again at the next paint.
+    void Redraw();
+    // Drops the context, its frame buffer and, with the last panel, the driver's display and its
+    // threads; a later paint makes them again.
+    void ReleaseContext();
+
+    // For tests: the step failure names fails while it is set, as on a system without a
+    // context or without frame buffers; GlFailure::None for none.
+    static void Refuse(GlFailure failure);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -70,17 +96,41 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
-    // Makes the context at the first paint, told once when the platform gives none.
+    friend class TOpenGLListContext;
+    // Makes the context at the first paint, told once when the system gives none.
     bool EnsureContext();
     // Draws the scene into the frame buffer and takes its picture into m_picture.
     bool Render();
+    void Fail(GlFailure failure);
+    QSize PixelSize() const;
 
     unsigned m_flags = pfdDrawToWindow | pfdSupportOpenGl | pfdDoubleBuffer;
-    std::unique_ptr<QOffscreenSurface> m_surface;
-    std::unique_ptr<QOpenGLContext> m_context;
-    std::unique_ptr<QOpenGLFramebufferObject> m_frame;
+    void* m_context = nullptr; // the EGL context
+    bool m_display = false;    // whether the panel holds the shared display open
+    std::unique_ptr<TOpenGLFrame> m_frame;
     QImage m_picture;
-    bool m_contextFailed = false;
+    bool m_dirty = true;
+    GlFailure m_failure = GlFailure::None;
+};
+
+// A frame buffer with colour and depth in the context current on the calling thread, made,
+// bound and read there, and dropped with that context current.
+class TOpenGLFrame {
+public:
+    TOpenGLFrame(QSize size, int depthBits);
+    ~TOpenGLFrame();
+    TOpenGLFrame(const TOpenGLFrame&) = delete;
+    TOpenGLFrame& operator=(const TOpenGLFrame&) = delete;
+
+    bool IsValid() const { return m_frame != 0; }
+    QSize Size() const { return m_size; }
+    void Bind() const;
+    // The picture drawn in it, top row first, the colours as the screen shows them.
+    QImage Picture() const;
+
+private:
+    QSize m_size;
+    unsigned m_frame = 0, m_colour = 0, m_depth = 0;
 };
 
 // The colours of a frame buffer's picture as the screen shows them, its alpha left out: the
@@ -100,14 +150,13 @@ public:
     TOpenGLListContext(const TOpenGLListContext&) = delete;
     TOpenGLListContext& operator=(const TOpenGLListContext&) = delete;
 
-    // On the compiling thread: false when the platform gives no context there that shares
-    // the panel's lists.
+    // On the compiling thread: false when the system gives no context there that shares the
+    // panel's lists.
     bool MakeCurrent();
     // On the same thread: waits for the lists to be whole, then drops the context.
     void Release();
 
 private:
-    QOpenGLContext* m_panel = nullptr;
-    std::unique_ptr<QOffscreenSurface> m_surface;
-    std::unique_ptr<QOpenGLContext> m_context;
+    void* m_panel = nullptr;   // the panel's EGL context
+    void* m_context = nullptr; // this one's
 };

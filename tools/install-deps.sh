@@ -20,6 +20,8 @@ run_packages=(
   build-essential g++ cmake make pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev libgl-dev libglu1-mesa-dev
   libjpeg-dev
+  # the 3D view's OpenGL, on a display of its own that needs no window (EGL)
+  libegl-dev
   # a few requests to the X server that Qt does not offer
   libxcb1-dev
   # the project file's checksum (CRC-32)

@@ -4,8 +4,6 @@
 #include <GL/glu.h>
 
 #include <QMouseEvent>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -13,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "analysis/Uncheck.h"
@@ -36,6 +35,9 @@ constexpr int kMeterModal = 10505;
 constexpr int kMeterPushover = 10506;
 constexpr int kGlInitError = 10507;
 constexpr int kMeterModel = 61600;
+// Why the view cannot draw: no OpenGL context, no drawing off screen.
+constexpr int kNoContext = 64000;
+constexpr int kNoFramebuffer = 64001;
 constexpr int kFrames = 9;
 
 struct LightColours {
@@ -50,6 +52,10 @@ constexpr std::array<LightColours, 4> kLights{{
 }};
 
 GLenum LightId(int i) { return static_cast<GLenum>(GL_LIGHT0 + i); }
+
+std::string FailureWords(GlFailure failure) {
+    return LoadStr(failure == GlFailure::NoFramebuffer ? kNoFramebuffer : kNoContext);
+}
 
 bool Visible(const cOggetto3d& o) {
     if (o.Empty() || o.level < 0 || o.level >= kMaxLiv) return false;
@@ -71,6 +77,9 @@ Td3Mdl::Td3Mdl()
     OpenGLCanvas->OnMouseMove = [this](QMouseEvent* e) { OpenGLCanvasMouseMove(e); };
     OpenGLCanvas->OnMouseUp = [this](QMouseEvent* e) { OpenGLCanvasMouseUp(e); };
     OpenGLCanvas->OnWheel = [this](QWheelEvent* e) { wheelEvent(e); };
+    // A view that cannot draw says why, in the view and on the status bar.
+    OpenGLCanvas->FailureText = [](GlFailure f) { return FromCp1252(FailureWords(f)); };
+    OpenGLCanvas->OnFailure = [](GlFailure f) { statusText = FailureWords(f); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(OpenGLCanvas);
@@ -384,7 +393,7 @@ void Td3Mdl::RebuildScene() {
     if (m_defaultView) distance = FittingDistance(ViewRadius(), aspect);
     if (animationMode != 0) Timer1->start();
     setWindowTitle(FromCp1252(caption));
-    OpenGLCanvas->update();
+    OpenGLCanvas->Redraw();
 }
 
 // --- canvas events ---
@@ -439,7 +448,7 @@ void Td3Mdl::OpenGLCanvasMouseMove(QMouseEvent* e) {
             panX -= dx * distance * 0.001;
             panY += dy * distance * 0.001;
         }
-        OpenGLCanvas->update();
+        OpenGLCanvas->Redraw();
     }
     m_lastPos = pos;
 }
@@ -454,7 +463,7 @@ void Td3Mdl::wheelEvent(QWheelEvent* e) {
     if (turn == 0) return;
     distance *= turn < 0 ? 1.05 : 0.95;
     m_defaultView = false;
-    OpenGLCanvas->update();
+    OpenGLCanvas->Redraw();
     e->accept();
 }
 
@@ -466,7 +475,7 @@ void Td3Mdl::focusInEvent(QFocusEvent* e) {
 
 void Td3Mdl::Timer1Timer() {
     AdvanceAnimFrame(animFrame, animStep);
-    OpenGLCanvas->update();
+    OpenGLCanvas->Redraw();
 }
 
 // --- requests and lifetime ---
@@ -502,6 +511,9 @@ void Td3Mdl::OnClose() {
     printBitmap = QImage();
     printSize = QSize();
     DeleteModel3d();
+    // The driver's threads and memory go with the view, not with the program; what the solids
+    // freed goes back to the system with them.
+    OpenGLCanvas->ReleaseContext();
     animationMode = 0;
     commandsDirty = true;
 }
@@ -531,15 +543,23 @@ void Td3Mdl::PaintToBitmap() {
     const int w = pixels(OpenGLCanvas->width(), drawn);
     const int h = pixels(OpenGLCanvas->height(), drawn);
     if (!OpenGLCanvas->HasContext()) {
-        MessageOk("", LoadStr(kGlInitError), Host::Icon::Error);
+        MessageOk("", LoadStr(kGlInitError) + "\n" + FailureWords(GlFailure::NoContext),
+                  Host::Icon::Error);
         return;
     }
     OpenGLCanvas->makeCurrent();
-    QOpenGLFramebufferObject fbo(w, h, QOpenGLFramebufferObject::Depth);
-    if (!fbo.isValid() || !fbo.bind()) {
-        // No image of our own size: the one on the screen.
+    // Dropped before the context is released, as its frame buffer lives in it.
+    auto fbo = std::make_unique<TOpenGLFrame>(QSize(w, h), OpenGLCanvas->cDepthBits);
+    if (!fbo->IsValid()) {
+        // No image of our own size: the one on the screen, when there is one.
         OpenGLCanvas->doneCurrent();
-        printBitmap = ScreenColours(OpenGLCanvas->grabFramebuffer());
+        printBitmap = OpenGLCanvas->grabFramebuffer();
+        if (printBitmap.isNull()) {
+            statusText = FailureWords(GlFailure::NoFramebuffer);
+            MessageOk("", LoadStr(kGlInitError) + "\n" + statusText, Host::Icon::Error);
+        } else {
+            printBitmap = ScreenColours(printBitmap);
+        }
         return;
     }
     // The frame on show when the image was asked for: the animation goes on while the frames
@@ -551,7 +571,7 @@ void Td3Mdl::PaintToBitmap() {
     const int count = scene.count;
     DeleteModel3d();
     model3d = scene.model.release();
-    fbo.bind();
+    fbo->Bind();
     const double screenAspect = aspect;
     aspect = static_cast<double>(w) / h;
     glViewport(0, 0, w, h);
@@ -564,8 +584,8 @@ void Td3Mdl::PaintToBitmap() {
         glDeleteLists(first, count);
     }
     glFinish();
-    printBitmap = ScreenColours(fbo.toImage());
-    fbo.release();
+    printBitmap = ScreenColours(fbo->Picture());
+    fbo.reset();
     aspect = screenAspect;
     OpenGLCanvasResize();
     OpenGLCanvas->doneCurrent();

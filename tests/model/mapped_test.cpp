@@ -55,14 +55,21 @@ bool AllZero(const void* p, size_t n) {
     return std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
 }
 
+// A block from a huge page on is a mapping of its own; only a large one is advised for huge
+// pages, as the last huge page a mapping touches is backed whole (the analysis of nine houses
+// once peaked a third higher with every mapping advised).
 TEST(MappedMemory, ZeroedBlockOfAHugePageOrMoreIsAMappingOfItsOwn) {
+    constexpr size_t huge = ZeroedBlock::kHugePage, advise = ZeroedBlock::kAdviseFrom;
     const struct {
         size_t bytes;
-        bool mapped;
-    } rows[] = {{100, false},
-                {ZeroedBlock::kHugePage - 1, false},
-                {ZeroedBlock::kHugePage, true},
-                {3 * ZeroedBlock::kHugePage + 5, true}};
+        bool mapped, advised;
+    } rows[] = {{100, false, false},
+                {huge - 1, false, false},
+                {huge, true, false},
+                {3 * huge + 5, true, false},
+                {advise - 1, true, false},
+                {advise, true, true},
+                {advise + huge + 5, true, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
         void* data = nullptr;
@@ -75,9 +82,11 @@ TEST(MappedMemory, ZeroedBlockOfAHugePageOrMoreIsAMappingOfItsOwn) {
             EXPECT_TRUE(AllZero(data, row.bytes));
             std::memset(data, 0xA5, row.bytes);
             if (!row.mapped) continue;
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % ZeroedBlock::kHugePage, 0u);
+            if (row.advised) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % huge, 0u);
+            }
             if (HugePagesOnRequest()) {
-                EXPECT_TRUE(AdvisedForHugePages(data));
+                EXPECT_EQ(AdvisedForHugePages(data), row.advised);
             }
             // Moved, the mapping goes with the block and is freed once.
             ZeroedBlock moved = std::move(block);
@@ -106,8 +115,13 @@ TEST(MappedMemory, ScopeArraysLieInMappingsGivenBackWithTheirLastArray) {
             starts.push_back(arrays.back().data());
             ASSERT_TRUE(ArenaScope::InMapping(arrays.back().data()));
         }
+        // The first mappings are small and go page by page; a large array has one advised for
+        // huge pages.
+        ArenaVector<char> large(ZeroedBlock::kAdviseFrom);
+        EXPECT_TRUE(ArenaScope::InMapping(large.data()));
         if (HugePagesOnRequest()) {
-            EXPECT_TRUE(AdvisedForHugePages(arrays.front().data()));
+            EXPECT_FALSE(AdvisedForHugePages(arrays.front().data()));
+            EXPECT_TRUE(AdvisedForHugePages(large.data()));
         }
         {
             // An inner scope is the current one while it lives.

@@ -62,6 +62,7 @@
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
+#include "tests/support/GlDriverKept.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
@@ -107,6 +108,7 @@ class OnTheScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        GlDriverKept::Install();
         ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
         ASSERT_TRUE(m_dir.isValid());
         QDir(m_dir.path()).mkpath("bin");

@@ -1,12 +1,12 @@
 #pragma once
 // Watches the events the user-interface thread handles while a command's work runs: some are
 // (the windows paint), and none while its OpenGL context has a display list open.
+#include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QOpenGLContext>
 
 #include "platform/Pbusy.h"
 
@@ -20,7 +20,7 @@ protected:
     bool eventFilter(QObject*, QEvent*) override {
         if (!UiBusy()) return false;
         ++handled;
-        if (QOpenGLContext::currentContext()) {
+        if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
             GLint list = 0;
             glGetIntegerv(GL_LIST_INDEX, &list);
             insideAList += list != 0;

@@ -17,11 +17,15 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +42,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
+#include "tests/support/GlDriverKept.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
@@ -85,6 +90,14 @@ void SettleScene() {
     Settle(50);
 }
 
+long StatusValue(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string name = field;
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(name)) return std::atol(line.c_str() + name.size());
+    return -1;
+}
+
 void Drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to) {
     QMouseEvent down(QEvent::MouseButtonPress, from, w->mapToGlobal(from), button, button,
                      Qt::NoModifier);
@@ -101,6 +114,7 @@ class View3dWindow : public NewModelTest {
 protected:
     void SetUp() override {
         TestApp();
+        GlDriverKept::Install();
         NewModelTest::SetUp();
         ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
         modelState[4] = 0;
@@ -184,6 +198,33 @@ TEST_F(View3dWindow, PrintImageHasTheColoursOfTheScreen) {
     EXPECT_LT(differing, image.width() * image.height() / 100);
     EXPECT_EQ(black, 0);
     EXPECT_GT(DrawnShare(image), 0.05);
+}
+
+// The image work Qt splits over its global thread pool in the program, here the conversion of
+// the printed image, runs on that pool in this test program too, so that the sanitizers of the
+// build watch the pool's threads at it. The ThreadSanitizer build's programs keep such work on
+// the calling thread (tests/support/TsanQtThreads.cpp), and its run leaves this test out.
+TEST_F(View3dWindow, ThePrintImageIsConvertedOnQtsThreadPool) {
+    auto pooled = [] {
+        int n = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            n += name == "Thread (pooled)";
+        }
+        return n;
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    ASSERT_TRUE(pool->waitForDone(10000));
+    ASSERT_EQ(pooled(), 0);
+    QPrinter& printer = ProgramPrinter();
+    const int kept = printer.resolution();
+    printer.setResolution(600);
+    view->PaintToBitmap();
+    printer.setResolution(kept);
+    EXPECT_GT(pooled(), 0) << "the image was converted on the calling thread alone";
+    EXPECT_GT(DrawnShare(view->printBitmap), 0.05);
 }
 
 TEST_F(View3dWindow, PrintImageAndJpegHaveAtLeastThePixelsOfTheView) {
@@ -358,6 +399,84 @@ TEST_F(View3dWindow, PlaysTheDeformationsAfterAnAnalysis) {
     EXPECT_EQ(view->windowTitle().toStdString(), "Vista in modello solido");
 }
 
+// An expose (a window passing over the view, a repaint) paints the picture kept; only a change
+// of the scene, the view point or the size draws the scene again and reads it back.
+TEST_F(View3dWindow, DrawsAgainOnlyWhenTheSceneOrTheSizeChanges) {
+    TOpenGLCanvas* canvas = view->OpenGLCanvas;
+    int drawn = 0;
+    canvas->OnPaint = [this, &drawn, paint = canvas->OnPaint] {
+        ++drawn;
+        paint();
+    };
+    const QImage before = canvas->grabFramebuffer();
+    ASSERT_FALSE(before.isNull());
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool draws;
+    } rows[] = {
+        {"exposed", [&] { canvas->repaint(); }, false},
+        {"focused", [&] { view->setFocus(); }, false},
+        {"grabbed", [&] { (void)canvas->grabFramebuffer(); }, false},
+        {"turned", [&] { Drag(canvas, Qt::LeftButton, {100, 100}, {130, 110}); }, true},
+        {"zoomed",
+         [&] {
+             QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), {}, {0, 120},
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(canvas, &wheel);
+         },
+         true},
+        {"resized", [&] { view->Frame()->resize(420, 310); }, true},
+        {"refreshed", [&] { view->ResetView(); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        drawn = 0;
+        row.make();
+        // A change draws once it is served (a new scene is built on a thread of its own).
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            Settle(50);
+        } while ((UiBusy() || (row.draws && drawn == 0)) && waited.elapsed() < 30000);
+        Settle(100);
+        if (row.draws) {
+            EXPECT_GE(drawn, 1);
+        } else {
+            EXPECT_EQ(drawn, 0);
+        }
+        // Exposed again once drawn: the picture kept.
+        const int settled = drawn;
+        canvas->repaint();
+        canvas->repaint();
+        EXPECT_EQ(drawn, settled);
+    }
+    EXPECT_NE(canvas->grabFramebuffer(), before);
+}
+
+// Closed, the view gives back the driver's threads: its display lives no longer than the view.
+// Opened again it draws as before.
+TEST_F(View3dWindow, ClosingGivesBackTheDriversThreads) {
+    auto threads = [] { return StatusValue("Threads:"); };
+    d3Mdl->CloseForm();
+    Settle(50);
+    ASSERT_EQ(d3Mdl, nullptr);
+    const long rest = threads();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ShowView3dWindow();
+        view = dynamic_cast<Td3Mdl*>(d3Mdl);
+        ASSERT_NE(view, nullptr);
+        view->Frame()->resize(400, 300);
+        SettleScene();
+        EXPECT_GT(DrawnShare(view->OpenGLCanvas->grabFramebuffer()), 0.05);
+        d3Mdl->CloseForm();
+        Settle(50);
+        ASSERT_EQ(d3Mdl, nullptr);
+        EXPECT_LE(threads(), rest) << "threads of the driver left behind";
+    }
+}
+
 TEST_F(View3dWindow, ClosingDropsTheModel) {
     d3Mdl->CloseForm();
     Settle(50);
@@ -370,6 +489,7 @@ class View3dInTheFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        GlDriverKept::Install();
         FreeModel();
         NewModel();
         ASSERT_TRUE(
@@ -430,6 +550,51 @@ TEST_F(View3dInTheFrame, TheFirstViewHoldsTheWholeBuilding) {
         Settle(100);
         ASSERT_EQ(d3Mdl, nullptr);
     }
+}
+
+// A system that cannot give the view what it draws with: the view and the status bar say why,
+// in Italian, and the image for the print and the JPEG file is refused with the reason instead
+// of going out empty. Once the system gives it again, a new view draws.
+TEST_F(View3dInTheFrame, AViewThatCannotDrawSaysWhy) {
+    const struct {
+        GlFailure failure;
+        int text;
+    } rows[] = {{GlFailure::NoContext, 64000}, {GlFailure::NoFramebuffer, 64001}};
+    QTemporaryDir dir;
+    const std::string jpeg = dir.path().toStdString() + "/Vista.jpg";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        statusText.clear();
+        TOpenGLCanvas::Refuse(row.failure);
+        Td3Mdl* view = Open();
+        ASSERT_NE(view, nullptr);
+        view->Frame()->resize(400, 300);
+        SettleScene();
+        TOpenGLCanvas* canvas = view->OpenGLCanvas;
+        EXPECT_EQ(canvas->Failure(), row.failure);
+        EXPECT_EQ(statusText, LoadStr(row.text));
+        EXPECT_TRUE(canvas->grabFramebuffer().isNull());
+        // The words on the view's white.
+        const double words = DrawnShare(canvas->grab().toImage());
+        EXPECT_GT(words, 0.002);
+        EXPECT_LT(words, 0.2);
+
+        view->PaintToBitmap();
+        EXPECT_TRUE(view->printBitmap.isNull());
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_NE(dialogs.boxes[0].find(Cp1252ToUtf8(LoadStr(row.text))), std::string::npos);
+        EXPECT_FALSE(view->SavePrintBitmapAsJpeg(jpeg));
+        dialogs.boxes.clear();
+        TOpenGLCanvas::Refuse(GlFailure::None);
+        d3Mdl->CloseForm();
+        Settle(50);
+        ASSERT_EQ(d3Mdl, nullptr);
+    }
+    Td3Mdl* view = Open();
+    ASSERT_NE(view, nullptr);
+    SettleScene();
+    EXPECT_EQ(view->OpenGLCanvas->Failure(), GlFailure::None);
+    EXPECT_GT(DrawnShare(view->OpenGLCanvas->grabFramebuffer()), 0.05);
 }
 
 TEST(PixelFormatFlags, GdiAndDoubleBufferExcludeEachOther) {
