@@ -407,6 +407,54 @@ TEST_F(SafeFileTest, ASaveKilledPartWayLeavesNothingBehind) {
     EXPECT_EQ(Entries(), 3u);
 }
 
+// A clearing takes only what a killed save of this user can have left: the program's exact
+// name form (the target's prefix, eight lower-case hexadecimal digits, ".tmp"), a plain file of
+// one name, the user's own. Look-alike names, and as root another user's file of that name
+// (private, or with no permissions at all), stay as they were.
+TEST_F(SafeFileTest, AClearingTakesOnlyWhatASaveOfThisUserLeft) {
+    const fs::path f = m_dir / "a.vak";
+    Write(f, "earlier");
+    const std::string prefix = cReplacingFile::TempPrefix(f.string());
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        std::string file;
+        bool removed;
+        mode_t mode = 0600;
+        uid_t owner = 0; // another user's, when not 0 (root alone can make one)
+        bool fifo = false;
+        bool linked = false;
+    } rows[] = {
+        {"left by a save", prefix + "0badf00d.tmp", true},
+        {"left by a save, read-only", prefix + "00c0ffee.tmp", true, 0444},
+        {"a user's notes", prefix + "notes!!!.tmp", false},
+        {"capital digits", prefix + "0BADF00D.tmp", false},
+        {"a longer name", prefix + "0badf00d.tmp.tmp", false},
+        {"another user's private file", prefix + "1badf00d.tmp", false, 0600, 1234},
+        {"another user's file without permissions", prefix + "2badf00d.tmp", false, 0, 1234},
+        {"a FIFO", prefix + "3badf00d.tmp", false, 0600, 0, true},
+        {"a user's file by a second name", prefix + "4badf00d.tmp", false, 0600, 0, false, true},
+    };
+    for (const auto& r : rows) {
+        const fs::path p = m_dir / r.file;
+        if (r.fifo) ASSERT_EQ(::mkfifo(p.c_str(), r.mode), 0);
+        else Write(p, "half");
+        if (r.linked) fs::create_hard_link(p, m_dir / "appunti.txt");
+        if (r.owner && root) {
+            ASSERT_EQ(::chown(p.c_str(), r.owner, r.owner), 0);
+        }
+        ASSERT_EQ(::chmod(p.c_str(), r.mode), 0);
+    }
+    if (!root) std::cout << "[ NOTE ] not root: no file of another user could be made\n";
+    cReplacingFile::RemoveLeftTemporaries(f.string());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.owner && !root) continue;
+        EXPECT_EQ(fs::exists(fs::symlink_status(m_dir / r.file)), !r.removed);
+    }
+    EXPECT_EQ(Read(f), "earlier");
+}
+
 // Whether the target may be written is asked without opening it for writing: a watcher of the
 // file sees no write from a save abandoned, nor from one that replaces it.
 TEST_F(SafeFileTest, TheCheckDoesNotOpenTheTargetForWriting) {

@@ -334,6 +334,70 @@ TEST_F(MainWindow, ASaveOverAProjectChangedOnDiskAsksFirst) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// Ctrl+S on a project opened under another name than the one a save writes ("progetto.bak"
+// beside "progetto.vak", "X.VAK" beside "X.vak", or a name with no file yet): the window asks
+// first, naming both files. No writes nothing (the other file stays byte for byte, the window
+// keeps the name it read); Yes saves there, and the next save asks nothing.
+TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(SaveProject(Path("base.vak")));
+    options.projectPath = Path("base.vak");
+    Start();
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string other = "un altro progetto, da non toccare";
+    const struct {
+        const char* opened;
+        const char* saved;
+        bool exists;
+    } rows[] = {
+        {"progetto.bak", "progetto.vak", true},
+        {"X.VAK", "X.vak", true},
+        {"nuovo.bak", "nuovo.vak", false},
+    };
+    for (const auto& r : rows) {
+        for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            SCOPED_TRACE(std::string(r.opened) + (answer == PAnswer::No ? ", no" : ", yes"));
+            std::filesystem::copy_file(Path("base.vak"), Path(r.opened),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove(Path(r.saved));
+            if (r.exists) WriteFile(Path(r.saved), other);
+            ASSERT_TRUE(frmMain->OpenProject(Path(r.opened)));
+            modelCounts.generalTexts[0][0] = 'Z';
+            modelState[0] = 0;
+            dialogs.boxes.clear();
+            dialogs.answers = {answer};
+            const std::string question =
+                "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(r.exists ? 63006 : 63007),
+                                                      {Utf8ToCp1252(Path(r.opened)),
+                                                       Utf8ToCp1252(Path(r.saved))}));
+            EXPECT_EQ(frmMain->F_SalvaClick(), answer == PAnswer::Yes);
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
+            EXPECT_EQ(read(Path(r.opened)), read(Path("base.vak")));
+            if (answer == PAnswer::No) {
+                EXPECT_EQ(std::filesystem::exists(Path(r.saved)), r.exists);
+                if (r.exists) {
+                    EXPECT_EQ(read(Path(r.saved)), other);
+                }
+                EXPECT_EQ(frmMain->fileName, Path(r.opened));
+                EXPECT_EQ(modelState[0], 0);
+            } else {
+                ProjectFileNotes notes;
+                EXPECT_TRUE(LoadProject(Path(r.saved), &notes));
+                EXPECT_EQ(modelCounts.generalTexts[0][0], 'Z');
+                EXPECT_EQ(frmMain->fileName, Path(r.saved));
+                EXPECT_EQ(modelState[0], 1);
+                modelState[0] = 0;
+                dialogs.boxes.clear();
+                EXPECT_TRUE(frmMain->F_SalvaClick());
+                EXPECT_TRUE(dialogs.boxes.empty());
+            }
+        }
+    }
+}
+
 // A project whose save in place stopped while it wrote the start of the file, its new content
 // whole past the end: it opens with a word, and unsaved, so that the next save puts it in order.
 TEST_F(MainWindow, AProjectAStoppedSaveLeftWholeAtItsEndOpensUnsaved) {
