@@ -43,18 +43,26 @@ using namespace projectbytes;
 
 namespace {
 
-// In a process that sets it, each write at an offset waits up to 3 ms first, as on a busy
-// disk, so that the saves of two programs overlap.
+// In a process that sets it, each write at an offset and each reservation waits up to 3 ms
+// first, as on a busy disk, so that the saves of two programs overlap.
 std::atomic<bool> slowWrites{false};
+
+void MaybeSlow() {
+    if (!slowWrites) return;
+    thread_local unsigned seed = static_cast<unsigned>(::getpid());
+    ::usleep(static_cast<useconds_t>(::rand_r(&seed) % 3000));
+}
 
 } // namespace
 
 extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
-    if (slowWrites) {
-        thread_local unsigned seed = static_cast<unsigned>(::getpid());
-        ::usleep(static_cast<useconds_t>(::rand_r(&seed) % 3000));
-    }
+    MaybeSlow();
     return static_cast<ssize_t>(::syscall(SYS_pwrite64, fd, data, size, at));
+}
+
+extern "C" int fallocate(int fd, int mode, off_t at, off_t length) {
+    MaybeSlow();
+    return static_cast<int>(::syscall(SYS_fallocate, fd, mode, at, length));
 }
 
 namespace {
