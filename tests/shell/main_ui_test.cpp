@@ -208,8 +208,9 @@ TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
         {Path("tagliata.vak"),
          "il file è incompleto: si interrompe al byte 9000, prima della fine dei dati"},
         {Path("interrotta.vak"),
-         "il file è incompleto: il salvataggio che lo scriveva si è interrotto (i suoi 9000 byte "
-         "non corrispondono al controllo scritto nel file)"},
+         "il file è più corto di quanto indica il suo controllo: ha 9000 byte invece di " +
+             std::to_string(example.size()) +
+             " (è stato troncato su disco o da un altro programma)"},
         {Path("corrupt.vak"),
          "il file è incompleto: si interrompe al byte 21, prima della fine dei dati"},
     };
@@ -384,11 +385,11 @@ TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
                 EXPECT_EQ(frmMain->fileName, Path(r.opened));
                 EXPECT_EQ(modelState[0], 0);
             } else {
+                EXPECT_EQ(frmMain->fileName, Path(r.saved));
+                EXPECT_EQ(modelState[0], 1);
                 ProjectFileNotes notes;
                 EXPECT_TRUE(LoadProject(Path(r.saved), &notes));
                 EXPECT_EQ(modelCounts.generalTexts[0][0], 'Z');
-                EXPECT_EQ(frmMain->fileName, Path(r.saved));
-                EXPECT_EQ(modelState[0], 1);
                 modelState[0] = 0;
                 dialogs.boxes.clear();
                 EXPECT_TRUE(frmMain->F_SalvaClick());
@@ -445,8 +446,8 @@ TEST_F(MainWindow, IniInitMaxStartsMaximised) {
     EXPECT_TRUE(frmMain->isMaximized());
 }
 
-// The close question: Cancel, and a Yes whose save fails or is cancelled, keep the program
-// running with the data; No closes.
+// The close question: Cancel, and a Yes whose save fails, is cancelled or is not to be made
+// under another name, keep the program running with the data; No closes.
 TEST_F(MainWindow, CloseQuestion) {
     struct Case {
         const char* name;
@@ -456,16 +457,20 @@ TEST_F(MainWindow, CloseQuestion) {
         std::vector<std::string> boxes;
     };
     const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare?";
-    std::string unwritable = Path("no/such/folder/casa.txt");
-    // The file saved, with ".vak", and why it could not be written.
+    const std::string unwritable = Path("no/such/folder/casa.vak");
+    const std::string read = Path("casa.txt");
+    // The file saved, and why it could not be written.
     const std::string saveFailed =
-        "Salva file|" + Cp1252ToUtf8(WriteFailureText(Path("no/such/folder/casa.vak"),
-                                                      SystemErrorText(ENOENT)));
+        "Salva file|" + Cp1252ToUtf8(WriteFailureText(unwritable, SystemErrorText(ENOENT)));
+    const std::string otherName =
+        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(63007), {Utf8ToCp1252(read),
+                                                               Utf8ToCp1252(Path("casa.vak"))}));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},
         {"yes, save as cancelled", PAnswer::Yes, "", false, {question}},
         {"yes, save failed", PAnswer::Yes, unwritable.c_str(), false, {question, saveFailed}},
+        {"yes, the new name declined", PAnswer::Yes, read.c_str(), false, {question, otherName}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,7 +481,7 @@ TEST_F(MainWindow, CloseQuestion) {
         checkMessages = new std::vector<std::string>{"  avviso"};
         dialogs.boxes.clear();
         dialogs.dialogs.clear();
-        dialogs.answers = {c.answer};
+        dialogs.answers = {c.answer, PAnswer::No};
 
         EXPECT_EQ(frmMain->close(), c.closes);
         Flush();
@@ -498,7 +503,7 @@ TEST_F(MainWindow, CloseQuestion) {
             EXPECT_TRUE(dialogs.dialogs[0].save);
         }
         if (*c.fileName) {
-            EXPECT_EQ(frmMain->fileName, Path("no/such/folder/casa.vak"));
+            EXPECT_EQ(frmMain->fileName, c.fileName);
         }
         delete frmMain;
         Flush();
