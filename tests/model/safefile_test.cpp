@@ -334,27 +334,36 @@ TEST_F(SafeFileTest, ASaveKeepsOwnerGroupModeAttributesAndLinks) {
     }
     if (!root) std::cout << "[ NOTE ] not root: the owner kept was the user's own\n";
 
-    // A user attribute, and an ACL giving user 4321 reading.
+    // A user attribute, an ACL giving user 4321 reading, and an attribute of the trusted
+    // space, which root alone reads and sets.
     const std::string acl = AclGiving(4321, 4);
     const struct {
         const char* name;
         std::string value;
-    } attributes[] = {{"user.vak.note", "progetto del cantiere"}, {"system.posix_acl_access", acl}};
+    } attributes[] = {{"user.vak.note", "progetto del cantiere"},
+                      {"system.posix_acl_access", acl},
+                      {"trusted.vak.archivio", "pratica 2026/114"}};
     for (const auto& a : attributes) {
-        SCOPED_TRACE(a.name);
-        fs::remove(f);
-        Write(f, "earlier");
-        if (::setxattr(f.c_str(), a.name, a.value.data(), a.value.size(), 0) != 0) {
-            std::cout << "[ NOTE ] " << a.name << " not kept here: " << std::strerror(errno)
-                      << "\n";
-            continue;
+        for (const bool others : {false, true}) {
+            SCOPED_TRACE(std::string(a.name) + (others ? ", another user's file" : ""));
+            if (others && !root) continue;
+            fs::remove(f);
+            Write(f, "earlier");
+            if (others) {
+                ASSERT_EQ(::chown(f.c_str(), 1234, 1234), 0);
+            }
+            if (::setxattr(f.c_str(), a.name, a.value.data(), a.value.size(), 0) != 0) {
+                std::cout << "[ NOTE ] " << a.name << " not kept here: " << std::strerror(errno)
+                          << "\n";
+                continue;
+            }
+            ASSERT_TRUE(Replace(f, "new"));
+            std::string back(256, '\0');
+            const ssize_t n = ::getxattr(f.c_str(), a.name, back.data(), back.size());
+            ASSERT_GE(n, 0) << std::strerror(errno);
+            back.resize(static_cast<size_t>(n));
+            EXPECT_EQ(back, a.value);
         }
-        ASSERT_TRUE(Replace(f, "new"));
-        std::string back(256, '\0');
-        const ssize_t n = ::getxattr(f.c_str(), a.name, back.data(), back.size());
-        ASSERT_GE(n, 0) << std::strerror(errno);
-        back.resize(static_cast<size_t>(n));
-        EXPECT_EQ(back, a.value);
     }
 
     // A file with another name is written in place: both names show the new bytes.
