@@ -440,8 +440,10 @@ std::string LoadFailureReason(const ProjectFileNotes& n) {
                         {std::to_string(n.failedAt), std::to_string(n.sealedLength)});
     case LoadFailure::SealBroken:
         return FillText(LoadStr(sSealBroken), {std::to_string(n.failedAt)});
-    case LoadFailure::MarkDamaged: return LoadStr(sMarkDamaged);
-    case LoadFailure::BeingSaved: return LoadStr(sBeingSaved);
+    case LoadFailure::MarkDamaged:
+        return LoadStr(sMarkDamaged);
+    case LoadFailure::BeingSaved:
+        return LoadStr(sBeingSaved);
     case LoadFailure::TextForm:
         return FillText(LoadStr(sTextForm), {LoadStr(sTextFilter), LoadStr(sBinaryFilter)});
     }
@@ -679,8 +681,8 @@ std::optional<ContentSpan> FindWholeContent(int fd, uint64_t fileSize) {
     const auto readAt = [fd](std::span<uint8_t> into, off_t at) {
         size_t got = 0;
         while (got < into.size()) {
-            const ssize_t k = ::pread(fd, into.data() + got, into.size() - got,
-                                      at + static_cast<off_t>(got));
+            const ssize_t k =
+                ::pread(fd, into.data() + got, into.size() - got, at + static_cast<off_t>(got));
             if (k < 0 && errno == EINTR) continue;
             if (k <= 0) return false;
             got += static_cast<size_t>(k);

@@ -92,7 +92,9 @@ std::string TempName(const std::string& prefix) {
 // housekeeping, done at the next opening as well.
 constexpr std::chrono::milliseconds kClearingWait{500};
 
-int Lock(int fd, int how) { return LockWithin(fd, how, kLockWait); }
+int Lock(int fd, int how) {
+    return LockWithin(fd, how, kLockWait);
+}
 
 // Holds the folder open at fd while temporaries are named in it or cleared from it: a save
 // holds it shared from the making of its named temporary to the lock on it, a clearing holds it
@@ -639,9 +641,12 @@ int cReplacingFile::LinkTemp() {
 // A lock on the target that another program kept past the wait, or a changed file, refuses
 // the commit; the errno or the message says which.
 void cReplacingFile::FailHeld(int err) {
-    if (m_changed) m_error = LoadStr(sChangedOnDisk);
-    else if (err == EWOULDBLOCK) m_error = LoadStr(sHeldByAnother);
-    else Fail(err);
+    if (m_changed)
+        m_error = LoadStr(sChangedOnDisk);
+    else if (err == EWOULDBLOCK)
+        m_error = LoadStr(sHeldByAnother);
+    else
+        Fail(err);
 }
 
 bool cReplacingFile::CommitReplacing() {
@@ -726,8 +731,10 @@ bool cReplacingFile::CommitInPlace() {
         FailHeld(err);
         return false;
     }
-    if (m_writeAhead) err = WriteAhead(earlier);
-    else err = Reserve(m_fd, static_cast<off_t>(m_image.size()));
+    if (m_writeAhead)
+        err = WriteAhead(earlier);
+    else
+        err = Reserve(m_fd, static_cast<off_t>(m_image.size()));
     if (!err) {
         size_t done = 0;
         err = WriteAll(m_fd, m_image.data(), m_image.size(), done, 0);

@@ -446,8 +446,10 @@ TEST_F(SafeFileTest, AClearingTakesOnlyWhatASaveOfThisUserLeft) {
     };
     for (const auto& r : rows) {
         const fs::path p = m_dir / r.file;
-        if (r.fifo) ASSERT_EQ(::mkfifo(p.c_str(), r.mode), 0);
-        else Write(p, "half");
+        if (r.fifo)
+            ASSERT_EQ(::mkfifo(p.c_str(), r.mode), 0);
+        else
+            Write(p, "half");
         if (r.linked) fs::create_hard_link(p, m_dir / "appunti.txt");
         if (r.owner && root) {
             ASSERT_EQ(::chown(p.c_str(), r.owner, r.owner), 0);

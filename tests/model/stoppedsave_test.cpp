@@ -11,9 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -271,8 +271,7 @@ TEST_F(StoppedSave, ASealedFileIsTakenOnlyWhole) {
     } rows[] = {
         {"whole", &whole, &m_whole, false, 0, LoadFailure::None, ""},
         {"longer than its seal", &longer, &m_lean, false, 4096, LoadFailure::None, ""},
-        {"torn, the new content at its end", &tornAhead, &m_whole, true, 0, LoadFailure::None,
-         ""},
+        {"torn, the new content at its end", &tornAhead, &m_whole, true, 0, LoadFailure::None, ""},
         {"cut", &cut, nullptr, false, 0, LoadFailure::Incomplete,
          text(63001, {std::to_string(half), size})},
         {"torn in place", &torn, nullptr, false, 0, LoadFailure::SealBroken, text(63002, {size})},
@@ -584,16 +583,17 @@ TEST_F(StoppedSave, TwoProgramsSavingOneProjectAtOnceLoseNeither) {
             int opened = 0;
             while (!fs::exists(stop) || opened == 0) {
                 ProjectFileNotes notes;
-                if (LoadProject(file.string(), &notes)) ++opened;
-                else log += "not opened: " + Cp1252ToUtf8(LoadFailureReason(notes)) + "\n";
+                if (LoadProject(file.string(), &notes))
+                    ++opened;
+                else
+                    log += "not opened: " + Cp1252ToUtf8(LoadFailureReason(notes)) + "\n";
             }
             return log;
         };
         std::vector<std::pair<pid_t, int>> children;
         std::string why;
-        for (const std::function<std::string()>& body :
-             std::vector<std::function<std::string()>>{[&] { return saver('A'); },
-                                                       [&] { return saver('B'); }, reader}) {
+        for (const std::function<std::string()>& body : std::vector<std::function<std::string()>>{
+                 [&] { return saver('A'); }, [&] { return saver('B'); }, reader}) {
             int fds[2];
             const pid_t pid = ordinaryuser::ForkWithPipe(fds, why);
             ASSERT_GE(pid, 0) << why;
@@ -618,8 +618,10 @@ TEST_F(StoppedSave, TwoProgramsSavingOneProjectAtOnceLoseNeither) {
         for (const std::string& log : logs) {
             std::istringstream lines(log);
             for (std::string line; std::getline(lines, line);) {
-                if (line.starts_with("saved over ")) savedOver[line]++;
-                else failures += line + "\n";
+                if (line.starts_with("saved over "))
+                    savedOver[line]++;
+                else
+                    failures += line + "\n";
             }
         }
         EXPECT_EQ(failures, "");

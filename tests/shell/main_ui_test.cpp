@@ -371,9 +371,9 @@ TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
             dialogs.boxes.clear();
             dialogs.answers = {answer};
             const std::string question =
-                "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(r.exists ? 63006 : 63007),
-                                                      {Utf8ToCp1252(Path(r.opened)),
-                                                       Utf8ToCp1252(Path(r.saved))}));
+                "Salva file|" +
+                Cp1252ToUtf8(FillText(LoadStr(r.exists ? 63006 : 63007),
+                                      {Utf8ToCp1252(Path(r.opened)), Utf8ToCp1252(Path(r.saved))}));
             EXPECT_EQ(frmMain->F_SalvaClick(), answer == PAnswer::Yes);
             EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
             EXPECT_EQ(read(Path(r.opened)), read(Path("base.vak")));
@@ -463,8 +463,8 @@ TEST_F(MainWindow, CloseQuestion) {
     const std::string saveFailed =
         "Salva file|" + Cp1252ToUtf8(WriteFailureText(unwritable, SystemErrorText(ENOENT)));
     const std::string otherName =
-        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(63007), {Utf8ToCp1252(read),
-                                                               Utf8ToCp1252(Path("casa.vak"))}));
+        "Salva file|" + Cp1252ToUtf8(FillText(
+                            LoadStr(63007), {Utf8ToCp1252(read), Utf8ToCp1252(Path("casa.vak"))}));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},

@@ -158,10 +158,14 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
         const char* name = "";
         if (!counting || !ChangesFiles(r, isWrite, name)) continue;
         Run::Call call{name};
-        if (r.orig_rax == SYS_pwrite64) call = {name, r.r10, r.rdx};
-        else if (r.orig_rax == SYS_ftruncate) call.length = r.rsi;
-        else if (r.orig_rax == SYS_fallocate) call.length = r.rdx + r.r10;
-        else if (isWrite) call.length = r.rdx;
+        if (r.orig_rax == SYS_pwrite64)
+            call = {name, r.r10, r.rdx};
+        else if (r.orig_rax == SYS_ftruncate)
+            call.length = r.rsi;
+        else if (r.orig_rax == SYS_fallocate)
+            call.length = r.rdx + r.r10;
+        else if (isWrite)
+            call.length = r.rdx;
         run.calls.push_back(call);
         if (++run.steps != at) continue;
         run.killed = true;
