@@ -400,7 +400,8 @@ TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
 }
 
 // A project whose save in place stopped while it wrote the start of the file, its new content
-// whole past the end: it opens with a word, and unsaved, so that the next save puts it in order.
+// whole past the end, or before it cut the file back (left double): it opens with a word, and
+// unsaved, so that the next save puts it in order.
 TEST_F(MainWindow, AProjectAStoppedSaveLeftWholeAtItsEndOpensUnsaved) {
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
     std::vector<uint8_t> image;
@@ -408,14 +409,31 @@ TEST_F(MainWindow, AProjectAStoppedSaveLeftWholeAtItsEndOpensUnsaved) {
     SealProjectImage(image);
     const std::string whole(image.begin(), image.end());
     const size_t ahead = (whole.size() + 4095) / 4096 * 4096;
-    WriteFile(Path("fermato.vak"), whole.substr(0, whole.size() / 2) +
-                                       std::string(ahead - whole.size() / 2, '\0') + whole);
-    options.projectPath = Path("fermato.vak");
-    dialogs.boxes.clear();
-    Start();
-    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|" + Cp1252ToUtf8(LoadStr(61003))});
-    EXPECT_EQ(frmMain->fileName, Path("fermato.vak"));
-    EXPECT_EQ(modelState[0], 0);
+    const std::string padding(ahead - whole.size(), '\0');
+    const struct {
+        const char* name;
+        std::string file;
+        std::string word;
+    } rows[] = {
+        {"fermato.vak",
+         whole.substr(0, whole.size() / 2) + std::string(ahead - whole.size() / 2, '\0') + whole,
+         Cp1252ToUtf8(LoadStr(61003))},
+        {"doppio.vak", whole + padding + whole,
+         Cp1252ToUtf8(FillText(LoadStr(63005), {std::to_string(ahead)}))},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        WriteFile(Path(r.name), r.file);
+        options.projectPath = Path(r.name);
+        dialogs.boxes.clear();
+        Start();
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|" + r.word});
+        EXPECT_EQ(frmMain->fileName, Path(r.name));
+        EXPECT_EQ(modelState[0], 0);
+        modelState[0] = 1;
+        delete frmMain;
+        Flush();
+    }
 }
 
 TEST_F(MainWindow, IniPlacementIsFittedToTheScreenAndNeverOpensAFile) {
