@@ -101,10 +101,10 @@ int Lock(int fd, int how) {
 // alone, so that a clearing never meets a temporary that has a name and not yet its lock. The
 // hold goes with the folder's descriptor: unlocking a number that another thread may have been
 // given meanwhile could free that thread's file. Not held where the folder cannot be opened or
-// locked (a folder the user may not read cannot be listed either), nor past the wait when
-// another program holds it; false then.
+// locked (a folder the user may not read cannot be listed either, and NFS locks no folder),
+// nor past the wait when another program holds it; false in that last case alone.
 bool HoldFolder(int fd, int how, std::chrono::milliseconds wait) {
-    return fd >= 0 && LockWithin(fd, how, wait) == 0;
+    return fd >= 0 && LockWithin(fd, how, wait) != EWOULDBLOCK;
 }
 
 // Whether the name is one this program gives the temporaries of the prefix: the prefix, eight
@@ -497,8 +497,9 @@ int cReplacingFile::HoldTarget(int& fd) {
             return errno == ENOENT || errno == EACCES ? 0 : errno;
         }
         int err = LockWithin(f, LOCK_EX, kLockWait);
-        // A file system without locks: nothing to wait for, nor to hold.
-        if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) err = 0;
+        // A file system without locks: nothing to wait for, nor to hold. NFS takes a file
+        // alone only when it is open for writing (EBADF): a save by rename goes on without.
+        if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF) err = 0;
         if (!err && Names(AT_FDCWD, m_target.c_str(), f)) {
             fd = f;
             return 0;
