@@ -3,8 +3,11 @@
 // the bytes go to a new file beside the target, which replaces the target by a rename once it
 // is complete on disk. The new file has the target's owner and group, its mode from the start
 // and its extended attributes (ACLs among them); it has no name until the commit where the
-// file system allows, and a temporary of the target left by a save that was killed is removed
-// by the next save, or by the next reading of the target that asks for it. A symbolic link is
+// file system allows, and a temporary of the target left by a save that was killed (of the
+// program's own name form, and the user's own) is removed by the next save, or by the next
+// reading of the target that asks for it. The target is held alone (flock) while it is compared
+// with what was read and replaced, so that two programs saving it at once never both win; a
+// lock another program holds is waited for kLockWait at most. A symbolic link is
 // followed (the file it points to is replaced, the link stays); a target that exists but is not
 // a regular file (a folder, a FIFO, a device), or that the user may not write, is refused. A
 // file the rename would not keep whole - in a folder the user may not write, with other names
