@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,11 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,9 +381,12 @@ BENCHMARK(BM_LargeEdit)->Unit(benchmark::kMillisecond);
 
 // The analysed large project written and read back. Argument: 0 a save by rename, 1 a save in
 // place (the file has a second name), which puts the whole new content past the end first, 2 a
-// save by rename that first reads the file to see that no other program changed it.
+// save by rename that first reads the file to see that no other program changed it, 3 a save in
+// place over a file a stopped save left double (the copy past the end still there), which cuts
+// it back first; the file is left double again before each save, outside the time measured.
+// The second argument: the copies in the row.
 void BM_LargeSave(benchmark::State& state) {
-    if (!BuildLarge(state)) return;
+    if (!BuildLarge(state, static_cast<int>(state.range(1)))) return;
     AnalysisCommandFromScratch();
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "vak_bench_large.vak";
@@ -390,20 +396,48 @@ void BM_LargeSave(benchmark::State& state) {
     ProjectFileNotes notes;
     if (!SaveProject(path.string(), &notes)) state.SkipWithError("save failed");
     std::filesystem::remove(link);
-    if (state.range(0) == 1) std::filesystem::create_hard_link(path, link);
-    const FileStamp* since = state.range(0) == 2 ? &notes.stamp : nullptr;
-    for (auto _ : state)
+    const int64_t how = state.range(0);
+    if (how == 1 || how == 3) std::filesystem::create_hard_link(path, link);
+    const FileStamp* since = how == 2 ? &notes.stamp : nullptr;
+    const auto size = static_cast<uintmax_t>(std::filesystem::file_size(path));
+    // In place, the file's own blocks are watched while the save runs: the most it held is the
+    // disk space the save needs. By rename, the new file stands complete beside the earlier one
+    // before the rename: their sum.
+    std::atomic<bool> saving{false}, stop{false};
+    std::atomic<uintmax_t> peak{0};
+    std::thread watch([&] {
+        while (!stop) {
+            struct stat st {};
+            if (saving && ::stat(path.c_str(), &st) == 0)
+                peak = std::max<uintmax_t>(peak, static_cast<uintmax_t>(st.st_blocks) * 512);
+            std::this_thread::yield();
+        }
+    });
+    for (auto _ : state) {
+        if (how == 3) {
+            state.PauseTiming();
+            std::filesystem::resize_file(path, (size + 4095) / 4096 * 4096 + size);
+            state.ResumeTiming();
+        }
+        saving = true;
         if (!SaveProject(path.string(), nullptr, since)) state.SkipWithError("save failed");
-    const double size = static_cast<double>(std::filesystem::file_size(path));
-    state.counters["MB"] = size / 1e6;
-    // What the disk holds at most during the save: the new file beside the old one, or in place
-    // the old content (here as large) and the new one past it.
-    state.counters["peakMB"] = 2 * size / 1e6;
+        saving = false;
+    }
+    stop = true;
+    watch.join();
+    state.counters["MB"] = static_cast<double>(size) / 1e6;
+    const bool inPlace = how == 1 || how == 3;
+    state.counters["peakMB"] = static_cast<double>(inPlace ? peak.load() : 2 * size) / 1e6;
     std::filesystem::remove(link);
     std::filesystem::remove(path);
     FreeModel();
 }
-BENCHMARK(BM_LargeSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeSave)
+    ->Args({0, 30})
+    ->Args({1, 30})
+    ->Args({2, 30})
+    ->Args({3, 30})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LargeLoad(benchmark::State& state) {
     if (!BuildLarge(state)) return;

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <thread>
 
+#include <sys/file.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "analysis/Unana.h"
@@ -35,7 +39,10 @@ enum : int {
     sTruncated = 9365,
     sDamaged = 9366,
     sTextForm = 9367,
-    sIncomplete = 61002,
+    sShortened = 63001,
+    sSealBroken = 63002,
+    sMarkDamaged = 63003,
+    sBeingSaved = 63004,
 };
 
 constexpr char kSealMark[8] = {'V', 'A', 'K', 'C', 'R', 'C', '3', '2'};
@@ -52,11 +59,24 @@ uint32_t SealCrc(std::span<const uint8_t> image) {
     return static_cast<uint32_t>(crc);
 }
 
+// How many bytes of the header's seal mark differ from the mark.
+int MarkDistance(std::span<const uint8_t> bytes) {
+    int differ = 0;
+    for (size_t i = 0; i < sizeof kSealMark; ++i)
+        differ += bytes[kProjectSealAt + i] != static_cast<uint8_t>(kSealMark[i]);
+    return differ;
+}
+
+// Whether the header carries a seal. A mark with a few bytes changed is a seal damaged, not a
+// file without one: an older release leaves these bytes zero, and a changed byte must not turn
+// the check off.
+bool HasSeal(std::span<const uint8_t> bytes) {
+    return bytes.size() >= kProjectHeaderSize && MarkDistance(bytes) <= 4;
+}
+
 // The length a header's seal gives, or nothing when the header carries no seal.
 std::optional<uint64_t> SealedLength(std::span<const uint8_t> bytes) {
-    if (bytes.size() < kProjectHeaderSize ||
-        std::memcmp(bytes.data() + kProjectSealAt, kSealMark, sizeof kSealMark) != 0)
-        return std::nullopt;
+    if (!HasSeal(bytes)) return std::nullopt;
     uint64_t length = 0;
     for (int i = 7; i >= 0; --i)
         length = length << 8 | bytes[kProjectSealAt + 12 + static_cast<size_t>(i)];
@@ -66,7 +86,7 @@ std::optional<uint64_t> SealedLength(std::span<const uint8_t> bytes) {
 // Whether the bytes are a whole sealed image: its seal gives their length and checksum.
 bool SealHolds(std::span<const uint8_t> bytes) {
     const std::optional<uint64_t> length = SealedLength(bytes);
-    if (!length || *length != bytes.size()) return false;
+    if (!length || *length != bytes.size() || MarkDistance(bytes) != 0) return false;
     uint32_t crc = 0;
     for (int i = 3; i >= 0; --i)
         crc = crc << 8 | bytes[kProjectSealAt + 8 + static_cast<size_t>(i)];
@@ -228,13 +248,17 @@ int ReadableVersion(std::span<const uint8_t> header) {
 // The file's bytes, read only when its header names a version this program reads and it is no
 // larger than the largest project can be, so that another kind of file is refused before its
 // body is read.
-bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out, ProjectFileNotes& n) {
+// The file is read holding it shared, so that no save of this program in place writes it
+// meanwhile; held is false when another program kept it past the wait (it is read all the same).
+bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out, ProjectFileNotes& n,
+                     bool& held) {
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         FailedBySystem(n, errno ? errno : ENOENT);
         return false;
     }
+    held = LockWithin(::fileno(f), LOCK_SH, kLockWait) != EWOULDBLOCK;
     bool ok = false;
     try {
         out.resize(kProjectHeaderSize);
@@ -283,6 +307,21 @@ bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out, Project
     return ok;
 }
 
+// Why a sealed file holds no whole content: a mark damaged, a file shorter than its seal says,
+// or bytes that differ from the check. A save of this program never leaves such a file (a kill
+// leaves the earlier content or the new one whole): the disk, or another program, changed it.
+void RefuseSeal(std::span<const uint8_t> file, ProjectFileNotes& n) {
+    const uint64_t length = SealedLength(file).value_or(0);
+    if (MarkDistance(file) != 0) {
+        Failed(n, LoadFailure::MarkDamaged);
+    } else if (length > file.size()) {
+        Failed(n, LoadFailure::Incomplete, file.size());
+        n.sealedLength = length;
+    } else {
+        Failed(n, LoadFailure::SealBroken, file.size());
+    }
+}
+
 // The model an image holds, read aside; null when it does not read, with the reason in the
 // notes. v receives its version.
 std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, int& v,
@@ -298,10 +337,11 @@ std::unique_ptr<ProjectData> ReadProjectImage(std::span<const uint8_t> bytes, in
     bool fromEnd = false;
     const std::optional<std::span<const uint8_t>> whole = WholeContent(bytes, fromEnd);
     if (!whole) {
-        Failed(n, LoadFailure::Incomplete, bytes.size());
+        RefuseSeal(bytes, n);
         return nullptr;
     }
     n.recovered = fromEnd;
+    if (!fromEnd && whole->size() < bytes.size()) n.leftOver = bytes.size() - whole->size();
     if (fromEnd) v = ReadableVersion(whole->first(kProjectHeaderSize));
     if (v < 0) {
         Failed(n, LoadFailure::Damaged, bytes.size() - whole->size());
@@ -349,10 +389,38 @@ bool LoadProject(const std::string& path, ProjectFileNotes* notes) {
     n = ProjectFileNotes{};
     // What a save of this file killed part way left beside it goes at its next opening.
     cReplacingFile::RemoveLeftTemporaries(path);
-    std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(path, bytes, n)) return false;
+    std::vector<uint8_t> bytes, again;
+    bool held = true;
+    if (!ReadProjectFile(path, bytes, n, held)) return false;
     n.stamp = StampOf(bytes);
-    return LoadProjectImage(bytes, &n);
+    if (LoadProjectImage(bytes, &n)) return true;
+    const auto sealRefused = [&n] {
+        return n.failure == LoadFailure::Incomplete || n.failure == LoadFailure::SealBroken;
+    };
+    // A sealed file that does not hold, read while another program kept it, or whose bytes
+    // change when read again, is being written by that program (one that does not lock it):
+    // read again until it holds, and at most for the wait.
+    const auto end = std::chrono::steady_clock::now() + kLockWait;
+    while (sealRefused()) {
+        if (!held) {
+            n.failure = LoadFailure::BeingSaved;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ProjectFileNotes next;
+        if (!ReadProjectFile(path, again, next, held)) return false;
+        if (again == bytes) return false;
+        bytes.swap(again);
+        if (std::chrono::steady_clock::now() >= end) {
+            n = ProjectFileNotes{};
+            n.failure = LoadFailure::BeingSaved;
+            return false;
+        }
+        n = next;
+        n.stamp = StampOf(bytes);
+        if (LoadProjectImage(bytes, &n)) return true;
+    }
+    return false;
 }
 
 std::string LoadFailureReason(const ProjectFileNotes& n) {
@@ -368,7 +436,14 @@ std::string LoadFailureReason(const ProjectFileNotes& n) {
         return FillText(LoadStr(sTruncated), {std::to_string(n.failedAt)});
     case LoadFailure::Damaged: return FillText(LoadStr(sDamaged), {std::to_string(n.failedAt)});
     case LoadFailure::Incomplete:
-        return FillText(LoadStr(sIncomplete), {std::to_string(n.failedAt)});
+        return FillText(LoadStr(sShortened),
+                        {std::to_string(n.failedAt), std::to_string(n.sealedLength)});
+    case LoadFailure::SealBroken:
+        return FillText(LoadStr(sSealBroken), {std::to_string(n.failedAt)});
+    case LoadFailure::MarkDamaged:
+        return LoadStr(sMarkDamaged);
+    case LoadFailure::BeingSaved:
+        return LoadStr(sBeingSaved);
     case LoadFailure::TextForm:
         return FillText(LoadStr(sTextForm), {LoadStr(sTextFilter), LoadStr(sBinaryFilter)});
     }
@@ -597,6 +672,39 @@ void SealProjectImage(std::vector<uint8_t>& image) {
         seal[12 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
+namespace {
+
+// Where the content the loader takes stands in the file open at fd: read whole only when the
+// file is not exactly as long as its seal says (left longer, or torn, by a stopped save).
+std::optional<ContentSpan> FindWholeContent(int fd, uint64_t fileSize) {
+    std::vector<uint8_t> bytes(kProjectHeaderSize);
+    const auto readAt = [fd](std::span<uint8_t> into, off_t at) {
+        size_t got = 0;
+        while (got < into.size()) {
+            const ssize_t k =
+                ::pread(fd, into.data() + got, into.size() - got, at + static_cast<off_t>(got));
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) return false;
+            got += static_cast<size_t>(k);
+        }
+        return true;
+    };
+    if (fileSize < kProjectHeaderSize || !readAt(bytes, 0)) return std::nullopt;
+    const std::optional<uint64_t> length = SealedLength(bytes);
+    if (!length) return std::nullopt;
+    if (*length == fileSize) return ContentSpan{0, fileSize};
+    if (fileSize > static_cast<uint64_t>(LargestProjectFileSize()) * 3) return std::nullopt;
+    bytes.resize(static_cast<size_t>(fileSize));
+    if (!readAt(std::span(bytes).subspan(kProjectHeaderSize), kProjectHeaderSize))
+        return std::nullopt;
+    bool fromEnd = false;
+    const std::optional<std::span<const uint8_t>> whole = WholeContent(bytes, fromEnd);
+    if (!whole) return std::nullopt;
+    return ContentSpan{static_cast<uint64_t>(whole->data() - bytes.data()), whole->size()};
+}
+
+} // namespace
+
 bool SaveProject(const std::string& path, ProjectFileNotes* notes,
                  const FileStamp* unchangedSince) {
     ProjectFileNotes own;
@@ -611,7 +719,7 @@ bool SaveProject(const std::string& path, ProjectFileNotes* notes,
         if (!ReadProjectImage(bytes, v)) return false;
         cReplacingFile file;
         // The loader takes the whole copy a save in place stopped part way left at the end.
-        file.WriteAheadInPlace();
+        file.WriteAheadInPlace(FindWholeContent);
         if (unchangedSince) file.RequireUnchanged(*unchangedSince);
         const bool written = file.Open(path);
         // A short write leaves the stream's error flag set, which Commit reports.

@@ -36,7 +36,10 @@ enum class LoadFailure {
     TooLarge,       // longer than any project can be
     Truncated,      // it ends before the data its counts announce
     Damaged,        // a value read is not sound
-    Incomplete,     // its seal does not hold: a save that wrote it stopped part way
+    Incomplete,     // shorter than its seal says (cut on the disk or by another program)
+    SealBroken,     // its bytes do not match its seal (changed on the disk or by another program)
+    MarkDamaged,    // its seal's mark is damaged
+    BeingSaved,     // another program is writing it at this moment
     TextForm,       // the text form, which holds no data
 };
 
@@ -67,6 +70,11 @@ struct ProjectFileNotes {
     // The load: a save in place stopped part way through the file, and the whole content it
     // had put at the file's end was read.
     bool recovered = false;
+    // The load: a save in place stopped before it cut the file to its length; this many bytes
+    // past the project were not read.
+    size_t leftOver = 0;
+    // Incomplete: the length the seal gives (failedAt is the file's).
+    uint64_t sealedLength = 0;
 };
 
 // The reason of a failed load for the user, in Windows-1252 ("non è un file di progetto").

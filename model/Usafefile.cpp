@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +29,7 @@ namespace {
 constexpr int sNotRegularFile = 9300;
 constexpr int sWrittenPartWay = 9302;
 constexpr int sChangedOnDisk = 61001;
+constexpr int sHeldByAnother = 63000;
 constexpr size_t kStreamBuffer = size_t{1} << 16;
 // Where the copy written ahead of a save in place begins: the first page boundary past both
 // the earlier content and the new one, where a reader looks for it.
@@ -86,12 +88,12 @@ std::string TempName(const std::string& prefix) {
     return prefix + name;
 }
 
-// flock, its interruptions retried; the errno of a failure.
+// How long the clearing of temporaries waits for a folder another program holds: it is
+// housekeeping, done at the next opening as well.
+constexpr std::chrono::milliseconds kClearingWait{500};
+
 int Lock(int fd, int how) {
-    while (::flock(fd, how) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
+    return LockWithin(fd, how, kLockWait);
 }
 
 // Holds the folder open at fd while temporaries are named in it or cleared from it: a save
@@ -99,9 +101,28 @@ int Lock(int fd, int how) {
 // alone, so that a clearing never meets a temporary that has a name and not yet its lock. The
 // hold goes with the folder's descriptor: unlocking a number that another thread may have been
 // given meanwhile could free that thread's file. Not held where the folder cannot be opened or
-// locked (a folder the user may not read cannot be listed either).
-void HoldFolder(int fd, int how) {
-    if (fd >= 0) Lock(fd, how);
+// locked (a folder the user may not read cannot be listed either, and NFS locks no folder),
+// nor past the wait when another program holds it; false in that last case alone.
+bool HoldFolder(int fd, int how, std::chrono::milliseconds wait) {
+    return fd >= 0 && LockWithin(fd, how, wait) != EWOULDBLOCK;
+}
+
+// Whether the name is one this program gives the temporaries of the prefix: the prefix, eight
+// lower-case hexadecimal digits and ".tmp" (TempName).
+bool IsTempName(std::string_view name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 12 || !name.starts_with(prefix) || !name.ends_with(".tmp"))
+        return false;
+    const std::string_view digits = name.substr(prefix.size(), 8);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Whether a file of a temporary's name can be one a save of this user left: a plain file with
+// that one name, the user's own, without set-ID bits. As root, another user's file of that name
+// stays: a temporary root's save gave that user (the target's owner) goes at their own opening.
+bool LooksLeftBySave(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+           !(st.st_mode & (S_ISUID | S_ISGID));
 }
 
 // Whether the name in the folder is the file open at fd.
@@ -118,17 +139,24 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dfd = ::dirfd(dir);
-    HoldFolder(dfd, LOCK_EX);
-    const size_t length = prefix.size() + 12;
+    // A folder another program holds is left as it is: the next opening clears it.
+    if (!HoldFolder(dfd, LOCK_EX, kClearingWait)) {
+        ::closedir(dir);
+        return;
+    }
     while (const dirent* e = ::readdir(dir)) {
-        const std::string_view name = e->d_name;
-        if (name.size() != length || !name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        if (!IsTempName(e->d_name, prefix)) continue;
+        // Looked at before it is opened, which a device or a FIFO would feel.
+        struct stat named {};
+        if (::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !LooksLeftBySave(named))
+            continue;
         const int fd =
             ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat held {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && Names(dfd, e->d_name, fd))
+        if (::fstat(fd, &held) == 0 && LooksLeftBySave(held) && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            Names(dfd, e->d_name, fd))
             ::unlinkat(dfd, e->d_name, 0);
         ::close(fd);
     }
@@ -140,7 +168,8 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
 int MakeNamedTemp(const fs::path& folder, const std::string& prefix, mode_t mode, int& fd,
                   std::string& name) {
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    HoldFolder(dfd, LOCK_SH);
+    // Not held past the wait: the check of the name after the lock stands in for it.
+    HoldFolder(dfd, LOCK_SH, kLockWait);
     int err = EEXIST;
     for (int i = 0; i < 100 && err == EEXIST; ++i) {
         const fs::path temp = folder / TempName(prefix);
@@ -274,8 +303,11 @@ int Reserve(int fd, off_t size) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     if (size <= st.st_size) return 0;
-    if (::fallocate(fd, 0, 0, size) == 0) return 0;
-    int err = errno;
+    int err;
+    do {
+        err = ::fallocate(fd, 0, 0, size) == 0 ? 0 : errno;
+    } while (err == EINTR);
+    if (!err) return 0;
     if (err == EOPNOTSUPP || err == ENOSYS) {
         // Where space cannot be reserved, zeros past the end take it.
         const std::vector<char> zeros(static_cast<size_t>(size - st.st_size));
@@ -310,6 +342,17 @@ int StampOfFile(int fd, FileStamp& stamp) {
 }
 
 } // namespace
+
+int LockWithin(int fd, int how, std::chrono::milliseconds wait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (std::chrono::milliseconds pause{1};; pause = std::min(pause * 2, decltype(pause){50})) {
+        if (::flock(fd, how | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        if (std::chrono::steady_clock::now() >= end) return EWOULDBLOCK;
+        std::this_thread::sleep_for(pause);
+    }
+}
 
 FileStamp StampOf(std::span<const uint8_t> bytes) {
     return {true, bytes.size(),
@@ -427,16 +470,50 @@ int cReplacingFile::OpenTarget(const struct stat& like) {
     return 0;
 }
 
-int cReplacingFile::CheckUnchanged() {
-    const int fd =
-        ::open(m_target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    // A file that cannot be read cannot be compared: it was not read by this program either.
-    if (fd < 0) return errno == EACCES ? 0 : errno;
+// Compares what the file open at fd holds with the stamp given, under the lock HoldTarget took;
+// a file opened for writing alone cannot be compared: it was not read by this program either.
+int cReplacingFile::CheckUnchanged(int fd) {
+    if (!m_expected.known) return 0;
     FileStamp now;
     const int err = StampOfFile(fd, now);
-    ::close(fd);
+    if (err == EBADF) return 0;
     if (!err && now != m_expected) m_changed = true;
     return err;
+}
+
+// Takes the file now named by the target alone, so that neither this save nor another program's
+// writes over it while the other is part way, and the changed-on-disk check is made with no
+// save between it and the writing. fd receives the file held (the descriptor given, when it is
+// still the one named), -1 where no file is named; a file renamed over the target meanwhile is
+// the one held. The errno of a failure, EWOULDBLOCK when another program kept it past the wait.
+int cReplacingFile::HoldTarget(int& fd) {
+    const int given = fd;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int f = given >= 0 ? given : ::open(m_target.c_str(), O_RDONLY | flags);
+        if (f < 0 && errno == EACCES) f = ::open(m_target.c_str(), O_WRONLY | flags);
+        if (f < 0) {
+            fd = -1;
+            return errno == ENOENT || errno == EACCES ? 0 : errno;
+        }
+        int err = LockWithin(f, LOCK_EX, kLockWait);
+        // A file system without locks: nothing to wait for, nor to hold. NFS takes a file
+        // alone only when it is open for writing (EBADF): a save by rename goes on without.
+        if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF) err = 0;
+        if (!err && Names(AT_FDCWD, m_target.c_str(), f)) {
+            fd = f;
+            return 0;
+        }
+        if (f != given) ::close(f);
+        if (err) return err;
+        // The file written in place is no longer the one named: another program put a file
+        // in its place, which this save has not read.
+        if (given >= 0) {
+            m_changed = true;
+            return 0;
+        }
+    }
+    return EAGAIN;
 }
 
 bool cReplacingFile::Open(const std::string& path) {
@@ -469,14 +546,6 @@ bool cReplacingFile::Open(const std::string& path) {
         // the rename. Asked without opening it for writing, which watchers of it would see.
         if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
             Fail(errno);
-            return false;
-        }
-        if (m_expected.known && (err = CheckUnchanged()) != 0) {
-            Fail(err);
-            return false;
-        }
-        if (m_changed) {
-            m_error = LoadStr(sChangedOnDisk);
             return false;
         }
     } else if (errno != ENOENT) {
@@ -570,11 +639,28 @@ int cReplacingFile::LinkTemp() {
     return err;
 }
 
-bool cReplacingFile::CommitReplacing() {
-    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        const int err = errno;
-        Abort();
+// A lock on the target that another program kept past the wait, or a changed file, refuses
+// the commit; the errno or the message says which.
+void cReplacingFile::FailHeld(int err) {
+    if (m_changed)
+        m_error = LoadStr(sChangedOnDisk);
+    else if (err == EWOULDBLOCK)
+        m_error = LoadStr(sHeldByAnother);
+    else
         Fail(err);
+}
+
+bool cReplacingFile::CommitReplacing() {
+    // The file replaced is held through the rename: a save of another program in place is not
+    // cut off part way, and one by rename finds this file changed when it comes next.
+    int held = -1;
+    int err = HoldTarget(held);
+    if (!err && held >= 0) err = CheckUnchanged(held);
+    if (!err && !m_changed && std::rename(m_temp.c_str(), m_target.c_str()) != 0) err = errno;
+    if (held >= 0) ::close(held);
+    if (err || m_changed) {
+        Abort();
+        FailHeld(err);
         return false;
     }
     m_temp.clear();
@@ -582,7 +668,7 @@ bool cReplacingFile::CommitReplacing() {
     CloseFd();
     // Until the folder is on disk a crash could bring the earlier file back under the name;
     // the new one is in place, but the save is not complete.
-    const int err = m_syncFolder ? SyncFolder(FolderOf(m_target)) : 0;
+    err = m_syncFolder ? SyncFolder(FolderOf(m_target)) : 0;
     if (err) {
         Fail(err);
         return false;
@@ -597,14 +683,28 @@ bool SyncFolderOfFile(const std::string& path, std::string* reason) {
     return err == 0;
 }
 
-// Puts the whole image past the end of the target and syncs it there; earlierSize receives the
-// target's length before. On a failure the target is cut back to it, as it was.
+// Puts the whole image past the content the reader takes from the target and syncs it there;
+// earlierSize receives the target's length as it is to be kept until the new start is on disk.
+// On a failure the target is cut back to it.
 int cReplacingFile::WriteAhead(off_t& earlierSize) {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) return errno;
     earlierSize = st.st_size;
+    const std::optional<ContentSpan> live =
+        m_find ? m_find(m_fd, static_cast<uint64_t>(st.st_size)) : std::nullopt;
+    if (live && live->at > 0 && m_image.size() <= live->at) {
+        // The reader takes the copy a stopped save left past the start, which the new start
+        // does not reach: it stands in for the copy written ahead.
+        return 0;
+    }
+    if (live && live->at == 0 && static_cast<off_t>(live->size) < st.st_size) {
+        // What a stopped save left past the content is read by nobody: cut off, so that the
+        // save needs room for two contents and never for three.
+        if (::ftruncate(m_fd, static_cast<off_t>(live->size)) != 0) return errno;
+        earlierSize = static_cast<off_t>(live->size);
+    }
     // Past the earlier content, and past where the new one will be written over it.
-    const off_t past = std::max(st.st_size, static_cast<off_t>(m_image.size()));
+    const off_t past = std::max(earlierSize, static_cast<off_t>(m_image.size()));
     const off_t at = (past + kAheadAlign - 1) / kAheadAlign * kAheadAlign;
     // Room for both contents at once: a full disk refuses the save here.
     int err = Reserve(m_fd, at + static_cast<off_t>(m_image.size()));
@@ -616,19 +716,32 @@ int cReplacingFile::WriteAhead(off_t& earlierSize) {
 }
 
 bool cReplacingFile::CommitInPlace() {
-    // The target is written over itself: the room for the image is reserved first, so that a
-    // full disk refuses the save with the file whole. Written ahead, the image stands whole
-    // past the earlier content before the first byte of that is written over; otherwise a
-    // failure after the first byte leaves the file incomplete, and says so.
+    // The target is held alone and compared with what was read under that hold, then written
+    // over itself: the room for the image is reserved first, so that a full disk refuses the
+    // save with the file whole. Written ahead, the image stands whole past the earlier content
+    // before the first byte of that is written over, and the new start is on disk before that
+    // copy is cut off, in whichever order the disk takes the writes; otherwise a failure after
+    // the first byte leaves the file incomplete, and says so.
     bool touched = false;
     off_t earlier = 0;
-    int err =
-        m_writeAhead ? WriteAhead(earlier) : Reserve(m_fd, static_cast<off_t>(m_image.size()));
+    int err = HoldTarget(m_fd);
+    if (!err) err = CheckUnchanged(m_fd);
+    if (err || m_changed) {
+        CloseFd();
+        m_image = {};
+        FailHeld(err);
+        return false;
+    }
+    if (m_writeAhead)
+        err = WriteAhead(earlier);
+    else
+        err = Reserve(m_fd, static_cast<off_t>(m_image.size()));
     if (!err) {
         size_t done = 0;
         err = WriteAll(m_fd, m_image.data(), m_image.size(), done, 0);
         touched = done > 0;
     }
+    if (!err && m_writeAhead && ::fdatasync(m_fd) != 0) err = errno;
     if (!err) {
         if (::ftruncate(m_fd, static_cast<off_t>(m_image.size())) != 0)
             err = errno;

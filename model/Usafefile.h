@@ -3,8 +3,11 @@
 // the bytes go to a new file beside the target, which replaces the target by a rename once it
 // is complete on disk. The new file has the target's owner and group, its mode from the start
 // and its extended attributes (ACLs among them); it has no name until the commit where the
-// file system allows, and a temporary of the target left by a save that was killed is removed
-// by the next save, or by the next reading of the target that asks for it. A symbolic link is
+// file system allows, and a temporary of the target left by a save that was killed (of the
+// program's own name form, and the user's own) is removed by the next save, or by the next
+// reading of the target that asks for it. The target is held alone (flock) while it is compared
+// with what was read and replaced, so that two programs saving it at once never both win; a
+// lock another program holds is waited for kLockWait at most. A symbolic link is
 // followed (the file it points to is replaced, the link stays); a target that exists but is not
 // a regular file (a folder, a FIFO, a device), or that the user may not write, is refused. A
 // file the rename would not keep whole - in a folder the user may not write, with other names
@@ -12,8 +15,11 @@
 // the new file cannot be given (another user's file, or one of a group the user is not in) -
 // is written over in place from the complete image kept in memory, once the room for it is
 // reserved, through the descriptor opened when the save began.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +37,22 @@ struct FileStamp {
 };
 FileStamp StampOf(std::span<const uint8_t> bytes);
 
+// How long an opening or a save waits for a lock another program holds on a project or on its
+// folder, before it goes on without it or refuses with the reason: never for ever, and never
+// long on the interface thread.
+inline constexpr std::chrono::milliseconds kLockWait{2000};
+// flock(fd, how), waited for at most `wait` while another holder keeps it: 0, EWOULDBLOCK when
+// the wait ran out, or the errno of the failure.
+int LockWithin(int fd, int how, std::chrono::milliseconds wait);
+
+// Where the content a reader takes stands in a file: its offset and length.
+struct ContentSpan {
+    uint64_t at = 0;
+    uint64_t size = 0;
+};
+// Finds it in the file open at fd, of that size; nothing when no whole content is found.
+using ContentFinder = std::function<std::optional<ContentSpan>(int fd, uint64_t fileSize)>;
+
 class cReplacingFile {
 public:
     cReplacingFile() = default;
@@ -43,14 +65,20 @@ public:
     // in place); false, with Error() set, when the target cannot be replaced.
     bool Open(const std::string& path);
     // Before Open: a target that exists and no longer holds what the stamp says (another
-    // program wrote it since it was read or saved) is not replaced: Open fails, with Changed().
+    // program wrote it since it was read or saved) is not replaced: Commit fails, with
+    // Changed(). The comparison is made at the commit, with the target held alone.
     void RequireUnchanged(const FileStamp& stamp) { m_expected = stamp; }
     bool Changed() const { return m_changed; }
     // Before Open, for a file whose reader takes a whole copy of it from its end (the project
     // file, which carries its own length and checksum): written in place, the new content goes
     // past the end of the file and is synced there before it is written over the start, so that
     // a save stopped at any moment leaves the earlier content or the new one whole in the file.
-    void WriteAheadInPlace() { m_writeAhead = true; }
+    // find tells where the content the reader takes stands in the file, so that what a stopped
+    // save left past it is cut off first and the save needs room for two contents at most.
+    void WriteAheadInPlace(ContentFinder find = {}) {
+        m_writeAhead = true;
+        m_find = std::move(find);
+    }
     // The open new file, for buffered writes; null when not open. A write that fails sets its
     // error flag, and Error() says why.
     std::FILE* File() const { return m_file; }
@@ -58,8 +86,9 @@ public:
     // set, when that fails (write errors included); the target is untouched either way.
     bool Ready();
     // Readies the file when that is still to do, renames it over the target and syncs the
-    // folder (or writes the target over in place); false, with Error() set, when any of it
-    // fails. The target is untouched by a failure before the rename; a failed sync of the
+    // folder (or writes the target over in place), holding the target alone meanwhile (a lock
+    // another program keeps past kLockWait refuses the commit); false, with Error() set, when
+    // any of it fails. The target is untouched by a failure before the rename; a failed sync of the
     // folder after it is told all the same.
     bool Commit();
     // Closes and removes the new file; the target stays as it was.
@@ -89,7 +118,9 @@ private:
     int KeepAttributes(const struct stat& like);
     bool OwnerKept(const struct stat& like) const;
     int OpenTarget(const struct stat& like);
-    int CheckUnchanged();
+    int CheckUnchanged(int fd);
+    int HoldTarget(int& fd);
+    void FailHeld(int err);
     int LinkTemp();
     bool CommitReplacing();
     bool CommitInPlace();
@@ -105,6 +136,7 @@ private:
     bool m_writeAhead = false;
     bool m_changed = false;
     FileStamp m_expected;
+    ContentFinder m_find;
     std::vector<uint8_t> m_image; // in place: the whole file, written at the commit
     std::string m_target;
     std::string m_temp; // the new file's name, once it has one

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "analysis/Uncheck.h"
@@ -97,6 +98,9 @@ enum : int {
     sModelIncoherent = 9452,
     sChangedOnDisk = 61000,
     sRecovered = 61003,
+    sLeftLonger = 63005,
+    sSaveOverOther = 63006,
+    sSaveUnderNewName = 63007,
     sCaption = 9101,
     sCaptionJoin = 9102,
     sHelpFileName = 9122,
@@ -256,8 +260,9 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         commandsDirty = true;
         LinkPansToStoreys();
         fileName = path;
-        // A file a stopped save left with its content at the end is put in order by a save.
-        modelState[0] = notes.recovered ? 0 : 1;
+        // A file a stopped save left with its content at the end, or longer than its content,
+        // is put in order by a save.
+        modelState[0] = notes.recovered || notes.leftOver ? 0 : 1;
         ResetCurrentItems();
         m_stampedFile = path;
         m_fileStamp = notes.stamp;
@@ -272,6 +277,10 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
                   Host::Icon::Warning);
     if (loaded && notes.recovered)
         MessageOk(LoadStr(sOpenCaption), LoadStr(sRecovered), Host::Icon::Warning);
+    else if (loaded && notes.leftOver)
+        MessageOk(LoadStr(sOpenCaption),
+                  FillText(LoadStr(sLeftLonger), {std::to_string(notes.leftOver)}),
+                  Host::Icon::Warning);
     if (loaded && notes.resultsUnread)
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsUnread), Host::Icon::Warning);
     if (!modelState[5]) {
@@ -385,7 +394,14 @@ bool TfrmMain::F_SalvaClick() {
     if (fileName.empty()) {
         saved = F_SalvaComeClick();
     } else {
-        fileName = ReplaceExtension(fileName, "vak");
+        const std::string name = ReplaceExtension(fileName, "vak");
+        // The extension made ".vak" may name another file than the one read ("progetto.bak"
+        // beside "progetto.vak"): nothing is written there unless the user says so.
+        if (name != fileName && !ConfirmOtherName(fileName, name)) {
+            commandsDirty = true;
+            return false;
+        }
+        fileName = name;
         saved = SaveProjectFile(fileName, true);
         if (saved) {
             modelState[0] = 1;
@@ -394,6 +410,17 @@ bool TfrmMain::F_SalvaClick() {
     }
     commandsDirty = true;
     return saved;
+}
+
+bool TfrmMain::ConfirmOtherName(const std::string& read, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The same file by another spelling (a file system that ignores case, a link).
+    if (fs::equivalent(read, name, ec)) return true;
+    const bool exists = fs::exists(fs::symlink_status(name, ec));
+    return MessageYesNo(LoadStr(sSaveCaption),
+                        FillText(LoadStr(exists ? sSaveOverOther : sSaveUnderNewName),
+                                 {Utf8ToCp1252(read), Utf8ToCp1252(name)}));
 }
 
 bool TfrmMain::F_SalvaComeClick() {

@@ -137,6 +137,9 @@ private:
     bool LoadProjectFile(const std::string& path, bool binary);
     // Saves the project as a file, binary or text; a failure, or results left out, is told.
     bool SaveProjectFile(const std::string& path, bool binary);
+    // Whether the project read from `read` may be saved as `name`, which is another file or a
+    // new name: the user is asked.
+    bool ConfirmOtherName(const std::string& read, const std::string& name);
     void UpdateCaption();
     // Opens a page of the guide in the desktop's viewer, or says why it cannot.
     void OpenGuidePage(const std::string& path);

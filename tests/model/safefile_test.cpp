@@ -334,27 +334,36 @@ TEST_F(SafeFileTest, ASaveKeepsOwnerGroupModeAttributesAndLinks) {
     }
     if (!root) std::cout << "[ NOTE ] not root: the owner kept was the user's own\n";
 
-    // A user attribute, and an ACL giving user 4321 reading.
+    // A user attribute, an ACL giving user 4321 reading, and an attribute of the trusted
+    // space, which root alone reads and sets.
     const std::string acl = AclGiving(4321, 4);
     const struct {
         const char* name;
         std::string value;
-    } attributes[] = {{"user.vak.note", "progetto del cantiere"}, {"system.posix_acl_access", acl}};
+    } attributes[] = {{"user.vak.note", "progetto del cantiere"},
+                      {"system.posix_acl_access", acl},
+                      {"trusted.vak.archivio", "pratica 2026/114"}};
     for (const auto& a : attributes) {
-        SCOPED_TRACE(a.name);
-        fs::remove(f);
-        Write(f, "earlier");
-        if (::setxattr(f.c_str(), a.name, a.value.data(), a.value.size(), 0) != 0) {
-            std::cout << "[ NOTE ] " << a.name << " not kept here: " << std::strerror(errno)
-                      << "\n";
-            continue;
+        for (const bool others : {false, true}) {
+            SCOPED_TRACE(std::string(a.name) + (others ? ", another user's file" : ""));
+            if (others && !root) continue;
+            fs::remove(f);
+            Write(f, "earlier");
+            if (others) {
+                ASSERT_EQ(::chown(f.c_str(), 1234, 1234), 0);
+            }
+            if (::setxattr(f.c_str(), a.name, a.value.data(), a.value.size(), 0) != 0) {
+                std::cout << "[ NOTE ] " << a.name << " not kept here: " << std::strerror(errno)
+                          << "\n";
+                continue;
+            }
+            ASSERT_TRUE(Replace(f, "new"));
+            std::string back(256, '\0');
+            const ssize_t n = ::getxattr(f.c_str(), a.name, back.data(), back.size());
+            ASSERT_GE(n, 0) << std::strerror(errno);
+            back.resize(static_cast<size_t>(n));
+            EXPECT_EQ(back, a.value);
         }
-        ASSERT_TRUE(Replace(f, "new"));
-        std::string back(256, '\0');
-        const ssize_t n = ::getxattr(f.c_str(), a.name, back.data(), back.size());
-        ASSERT_GE(n, 0) << std::strerror(errno);
-        back.resize(static_cast<size_t>(n));
-        EXPECT_EQ(back, a.value);
     }
 
     // A file with another name is written in place: both names show the new bytes.
@@ -405,6 +414,56 @@ TEST_F(SafeFileTest, ASaveKilledPartWayLeavesNothingBehind) {
     EXPECT_TRUE(fs::exists(other));
     EXPECT_EQ(Read(f), "new");
     EXPECT_EQ(Entries(), 3u);
+}
+
+// A clearing takes only what a killed save of this user can have left: the program's exact
+// name form (the target's prefix, eight lower-case hexadecimal digits, ".tmp"), a plain file of
+// one name, the user's own. Look-alike names, and as root another user's file of that name
+// (private, or with no permissions at all), stay as they were.
+TEST_F(SafeFileTest, AClearingTakesOnlyWhatASaveOfThisUserLeft) {
+    const fs::path f = m_dir / "a.vak";
+    Write(f, "earlier");
+    const std::string prefix = cReplacingFile::TempPrefix(f.string());
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        std::string file;
+        bool removed;
+        mode_t mode = 0600;
+        uid_t owner = 0; // another user's, when not 0 (root alone can make one)
+        bool fifo = false;
+        bool linked = false;
+    } rows[] = {
+        {"left by a save", prefix + "0badf00d.tmp", true},
+        {"left by a save, read-only", prefix + "00c0ffee.tmp", true, 0444},
+        {"a user's notes", prefix + "notes!!!.tmp", false},
+        {"capital digits", prefix + "0BADF00D.tmp", false},
+        {"a longer name", prefix + "0badf00d.tmp.tmp", false},
+        {"another user's private file", prefix + "1badf00d.tmp", false, 0600, 1234},
+        {"another user's file without permissions", prefix + "2badf00d.tmp", false, 0, 1234},
+        {"a FIFO", prefix + "3badf00d.tmp", false, 0600, 0, true},
+        {"a user's file by a second name", prefix + "4badf00d.tmp", false, 0600, 0, false, true},
+    };
+    for (const auto& r : rows) {
+        const fs::path p = m_dir / r.file;
+        if (r.fifo)
+            ASSERT_EQ(::mkfifo(p.c_str(), r.mode), 0);
+        else
+            Write(p, "half");
+        if (r.linked) fs::create_hard_link(p, m_dir / "appunti.txt");
+        if (r.owner && root) {
+            ASSERT_EQ(::chown(p.c_str(), r.owner, r.owner), 0);
+        }
+        ASSERT_EQ(::chmod(p.c_str(), r.mode), 0);
+    }
+    if (!root) std::cout << "[ NOTE ] not root: no file of another user could be made\n";
+    cReplacingFile::RemoveLeftTemporaries(f.string());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.owner && !root) continue;
+        EXPECT_EQ(fs::exists(fs::symlink_status(m_dir / r.file)), !r.removed);
+    }
+    EXPECT_EQ(Read(f), "earlier");
 }
 
 // Whether the target may be written is asked without opening it for writing: a watcher of the

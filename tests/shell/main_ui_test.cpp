@@ -216,8 +216,9 @@ TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
         {Path("tagliata.vak"),
          "il file è incompleto: si interrompe al byte 9000, prima della fine dei dati"},
         {Path("interrotta.vak"),
-         "il file è incompleto: il salvataggio che lo scriveva si è interrotto (i suoi 9000 byte "
-         "non corrispondono al controllo scritto nel file)"},
+         "il file è più corto di quanto indica il suo controllo: ha 9000 byte invece di " +
+             std::to_string(example.size()) +
+             " (è stato troncato su disco o da un altro programma)"},
         {Path("corrupt.vak"),
          "il file è incompleto: si interrompe al byte 21, prima della fine dei dati"},
     };
@@ -342,8 +343,73 @@ TEST_F(MainWindow, ASaveOverAProjectChangedOnDiskAsksFirst) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// Ctrl+S on a project opened under another name than the one a save writes ("progetto.bak"
+// beside "progetto.vak", "X.VAK" beside "X.vak", or a name with no file yet): the window asks
+// first, naming both files. No writes nothing (the other file stays byte for byte, the window
+// keeps the name it read); Yes saves there, and the next save asks nothing.
+TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(SaveProject(Path("base.vak")));
+    options.projectPath = Path("base.vak");
+    Start();
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string other = "un altro progetto, da non toccare";
+    const struct {
+        const char* opened;
+        const char* saved;
+        bool exists;
+    } rows[] = {
+        {"progetto.bak", "progetto.vak", true},
+        {"X.VAK", "X.vak", true},
+        {"nuovo.bak", "nuovo.vak", false},
+    };
+    for (const auto& r : rows) {
+        for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            SCOPED_TRACE(std::string(r.opened) + (answer == PAnswer::No ? ", no" : ", yes"));
+            std::filesystem::copy_file(Path("base.vak"), Path(r.opened),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove(Path(r.saved));
+            if (r.exists) WriteFile(Path(r.saved), other);
+            ASSERT_TRUE(frmMain->OpenProject(Path(r.opened)));
+            modelCounts.generalTexts[0][0] = 'Z';
+            modelState[0] = 0;
+            dialogs.boxes.clear();
+            dialogs.answers = {answer};
+            const std::string question =
+                "Salva file|" +
+                Cp1252ToUtf8(FillText(LoadStr(r.exists ? 63006 : 63007),
+                                      {Utf8ToCp1252(Path(r.opened)), Utf8ToCp1252(Path(r.saved))}));
+            EXPECT_EQ(frmMain->F_SalvaClick(), answer == PAnswer::Yes);
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
+            EXPECT_EQ(read(Path(r.opened)), read(Path("base.vak")));
+            if (answer == PAnswer::No) {
+                EXPECT_EQ(std::filesystem::exists(Path(r.saved)), r.exists);
+                if (r.exists) {
+                    EXPECT_EQ(read(Path(r.saved)), other);
+                }
+                EXPECT_EQ(frmMain->fileName, Path(r.opened));
+                EXPECT_EQ(modelState[0], 0);
+            } else {
+                EXPECT_EQ(frmMain->fileName, Path(r.saved));
+                EXPECT_EQ(modelState[0], 1);
+                ProjectFileNotes notes;
+                EXPECT_TRUE(LoadProject(Path(r.saved), &notes));
+                EXPECT_EQ(modelCounts.generalTexts[0][0], 'Z');
+                modelState[0] = 0;
+                dialogs.boxes.clear();
+                EXPECT_TRUE(frmMain->F_SalvaClick());
+                EXPECT_TRUE(dialogs.boxes.empty());
+            }
+        }
+    }
+}
+
 // A project whose save in place stopped while it wrote the start of the file, its new content
-// whole past the end: it opens with a word, and unsaved, so that the next save puts it in order.
+// whole past the end, or before it cut the file back (left double): it opens with a word, and
+// unsaved, so that the next save puts it in order.
 TEST_F(MainWindow, AProjectAStoppedSaveLeftWholeAtItsEndOpensUnsaved) {
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
     std::vector<uint8_t> image;
@@ -351,14 +417,31 @@ TEST_F(MainWindow, AProjectAStoppedSaveLeftWholeAtItsEndOpensUnsaved) {
     SealProjectImage(image);
     const std::string whole(image.begin(), image.end());
     const size_t ahead = (whole.size() + 4095) / 4096 * 4096;
-    WriteFile(Path("fermato.vak"), whole.substr(0, whole.size() / 2) +
-                                       std::string(ahead - whole.size() / 2, '\0') + whole);
-    options.projectPath = Path("fermato.vak");
-    dialogs.boxes.clear();
-    Start();
-    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|" + Cp1252ToUtf8(LoadStr(61003))});
-    EXPECT_EQ(frmMain->fileName, Path("fermato.vak"));
-    EXPECT_EQ(modelState[0], 0);
+    const std::string padding(ahead - whole.size(), '\0');
+    const struct {
+        const char* name;
+        std::string file;
+        std::string word;
+    } rows[] = {
+        {"fermato.vak",
+         whole.substr(0, whole.size() / 2) + std::string(ahead - whole.size() / 2, '\0') + whole,
+         Cp1252ToUtf8(LoadStr(61003))},
+        {"doppio.vak", whole + padding + whole,
+         Cp1252ToUtf8(FillText(LoadStr(63005), {std::to_string(ahead)}))},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        WriteFile(Path(r.name), r.file);
+        options.projectPath = Path(r.name);
+        dialogs.boxes.clear();
+        Start();
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Apri file|" + r.word});
+        EXPECT_EQ(frmMain->fileName, Path(r.name));
+        EXPECT_EQ(modelState[0], 0);
+        modelState[0] = 1;
+        delete frmMain;
+        Flush();
+    }
 }
 
 TEST_F(MainWindow, IniPlacementIsFittedToTheScreenAndNeverOpensAFile) {
@@ -389,8 +472,8 @@ TEST_F(MainWindow, IniInitMaxStartsMaximised) {
     EXPECT_TRUE(frmMain->isMaximized());
 }
 
-// The close question: Cancel, and a Yes whose save fails or is cancelled, keep the program
-// running with the data; No closes.
+// The close question: Cancel, and a Yes whose save fails, is cancelled or is not to be made
+// under another name, keep the program running with the data; No closes.
 TEST_F(MainWindow, CloseQuestion) {
     struct Case {
         const char* name;
@@ -400,16 +483,20 @@ TEST_F(MainWindow, CloseQuestion) {
         std::vector<std::string> boxes;
     };
     const std::string question = "Vak 2000|I dati sono stati modificati. Vuoi salvare?";
-    std::string unwritable = Path("no/such/folder/casa.txt");
-    // The file saved, with ".vak", and why it could not be written.
+    const std::string unwritable = Path("no/such/folder/casa.vak");
+    const std::string read = Path("casa.txt");
+    // The file saved, and why it could not be written.
     const std::string saveFailed =
-        "Salva file|" + Cp1252ToUtf8(WriteFailureText(Path("no/such/folder/casa.vak"),
-                                                      SystemErrorText(ENOENT)));
+        "Salva file|" + Cp1252ToUtf8(WriteFailureText(unwritable, SystemErrorText(ENOENT)));
+    const std::string otherName =
+        "Salva file|" + Cp1252ToUtf8(FillText(
+                            LoadStr(63007), {Utf8ToCp1252(read), Utf8ToCp1252(Path("casa.vak"))}));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},
         {"yes, save as cancelled", PAnswer::Yes, "", false, {question}},
         {"yes, save failed", PAnswer::Yes, unwritable.c_str(), false, {question, saveFailed}},
+        {"yes, the new name declined", PAnswer::Yes, read.c_str(), false, {question, otherName}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,7 +507,7 @@ TEST_F(MainWindow, CloseQuestion) {
         checkMessages = new std::vector<std::string>{"  avviso"};
         dialogs.boxes.clear();
         dialogs.dialogs.clear();
-        dialogs.answers = {c.answer};
+        dialogs.answers = {c.answer, PAnswer::No};
 
         EXPECT_EQ(frmMain->close(), c.closes);
         Flush();
@@ -442,7 +529,7 @@ TEST_F(MainWindow, CloseQuestion) {
             EXPECT_TRUE(dialogs.dialogs[0].save);
         }
         if (*c.fileName) {
-            EXPECT_EQ(frmMain->fileName, Path("no/such/folder/casa.vak"));
+            EXPECT_EQ(frmMain->fileName, c.fileName);
         }
         delete frmMain;
         Flush();

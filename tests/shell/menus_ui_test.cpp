@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -348,7 +349,8 @@ TEST_F(MainCommands, OpenAProject) {
     EXPECT_EQ(modelState[0], 1);
 }
 
-// Save forces ".vak" on the file name alone, also when the write fails.
+// Save forces ".vak" on the file name alone, once the user agrees to the new name (asked as
+// the file of that name exists or not), also when the write fails.
 TEST_F(MainCommands, SaveForcesTheExtensionOfTheFileName) {
     QDir(m_dir.path()).mkpath("v1.2");
     struct Case {
@@ -363,18 +365,24 @@ TEST_F(MainCommands, SaveForcesTheExtensionOfTheFileName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes};
         modelState[0] = 0;
         frmMain->fileName = c.name;
+        const std::string question =
+            "Salva file|" +
+            Cp1252ToUtf8(FillText(LoadStr(std::filesystem::exists(c.saved) ? 63006 : 63007),
+                                  {Utf8ToCp1252(c.name), Utf8ToCp1252(c.saved)}));
         bool written = frmMain->F_SalvaClick();
         EXPECT_EQ(frmMain->fileName, c.saved);
         EXPECT_TRUE(dialogs.dialogs.empty());
         if (written) {
             EXPECT_TRUE(canWrite);
-            EXPECT_TRUE(dialogs.boxes.empty());
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
             EXPECT_EQ(modelState[0], 1);
             EXPECT_EQ(Caption(), "Quarzel 2000 >> " + c.saved);
         } else {
-            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{SaveFailed("no.such/v1.2/casa.vak")});
+            EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{
+                                         question, SaveFailed("no.such/v1.2/casa.vak")}));
             EXPECT_EQ(modelState[0], 0);
         }
     }

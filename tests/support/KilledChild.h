@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/ptrace.h>
@@ -30,6 +31,13 @@ struct Run {
     int steps = 0;       // the steps it took
     std::string step;    // the call it was killed at, and how
     std::string out;     // what the body returned, when it ran to its end
+    // Each step it took: the call, and for a write at an offset, a cut or a reservation its
+    // offset (pwrite64), length (ftruncate) or end (fallocate), for a write its length.
+    struct Call {
+        std::string name;
+        unsigned long long at = 0, length = 0;
+    };
+    std::vector<Call> calls;
 };
 
 #if defined(__x86_64__)
@@ -149,6 +157,16 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
         bool isWrite = false;
         const char* name = "";
         if (!counting || !ChangesFiles(r, isWrite, name)) continue;
+        Run::Call call{name};
+        if (r.orig_rax == SYS_pwrite64)
+            call = {name, r.r10, r.rdx};
+        else if (r.orig_rax == SYS_ftruncate)
+            call.length = r.rsi;
+        else if (r.orig_rax == SYS_fallocate)
+            call.length = r.rdx + r.r10;
+        else if (isWrite)
+            call.length = r.rdx;
+        run.calls.push_back(call);
         if (++run.steps != at) continue;
         run.killed = true;
         run.step = name;
