@@ -252,6 +252,8 @@ bool TfrmMain::OpenProject(const std::string& path) {
 bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
     ProjectFileNotes notes;
     bool loaded = binary ? LoadProject(path, &notes) : LoadProjectText(path, &notes);
+    // An earlier release may have saved with its analysis a model the check now refuses.
+    const bool resultsRefused = loaded && !CheckStoredAnalysis();
     if (loaded) {
         commandsDirty = true;
         LinkPansToStoreys();
@@ -280,7 +282,7 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         InvalidateModel(cdTopology);
         modelState[0] = saved;
     }
-    if (loaded && notes.resultsRefused) {
+    if (resultsRefused) {
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsRefused), Host::Icon::Warning);
         ShowCheckWindow();
     }
