@@ -43,7 +43,10 @@ protected:
             break;
         case QEvent::Resize: m_form->KeepInView(); break;
         case QEvent::WindowTitleChange:
-            if (m_frame->isWindow() && m_frame->isVisible()) m_form->KeepTitleWhole();
+            // Once the window has done with the new title: it may size itself to it (the meter).
+            if (m_frame->isWindow() && m_frame->isVisible())
+                QMetaObject::invokeMethod(
+                    this, [form = m_form] { form->KeepTitleWhole(); }, Qt::QueuedConnection);
             break;
         case QEvent::WindowStateChange:
             if (!m_frame->isWindow()) FollowMaximised();
