@@ -20,6 +20,7 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 std::vector<std::string>* checkMessages = nullptr;
@@ -770,35 +771,47 @@ bool CheckModel() {
     modelState[1] = modelState[2] = modelState[5] = 0;
     if (!checkMessages) checkMessages = new std::vector<std::string>;
     checkMessages->clear();
+    // The meter of a command that checks a large building moves as the check goes on.
     MarkUsedLoadCategories();
     MergeCoincidentNods();
+    StepShare();
     CleanPanTables();
     RecomputeAllPans();
+    StepShare();
     RebuildNodLists();
     RelinkFloors();
     CheckFoundationLevel();
     ClampNodMur();
     CheckLevels();
+    StepShare();
     FillLintelSpans();
     CheckCatalogueFactors();
     CheckMasonryStrengths();
+    StepShare();
     {
         // The floors keep their polygons while the panels and the walls are rebuilt.
         const FloorEdgesScope edges;
-        for (int l = 0; l < LivCount(); ++l)
+        for (int l = 0; l < LivCount(); ++l) {
             for (NodRec& nod : nodTable)
                 RebuildPansAtNod(&nod, l);
+            StepShare();
+        }
         modelState[3] = BuildWallModel() ? 1 : 0;
+        StepShare();
     }
     if (!modelState[3]) return false;
     CheckFoundations();
     CheckWallContinuity();
+    StepShare();
     CheckFloorSupports();
     CheckFloorLoadCategories();
     CheckNegativeLoads();
+    StepShare();
     CheckTies();
     CheckWallBracing();
+    StepShare();
     LinkFloorsToPans();
+    StepShare();
     if (modelState[2]) {
         modelState[3] = 0;
         DiscardWallModel();

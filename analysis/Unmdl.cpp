@@ -11,6 +11,7 @@
 #include "model/Uewall.h"
 #include "model/Ungmtry.h"
 #include "model/Uninout.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 ParModelTables parModelTable;
@@ -249,6 +250,12 @@ void SetSegmentOrigin(ParModelRec& rec, int level, int par, int x0, int y0) {
     }
 }
 
+int CheckAndGenerationSteps() {
+    // The steps of CheckModel, nine and one a storey, of the wall model it builds, three and
+    // one a storey, and two a storey of the generation.
+    return 12 + 4 * LivCount();
+}
+
 bool GenerateModel() {
     if (generating) return false;
     generating = true;
@@ -262,6 +269,7 @@ bool GenerateModel() {
     if (!AllocParModelTable()) return false;
     const int walls = std::max<int>(modelCounts.parCount, 0);
     for (int l = 0; l < LivCount(); ++l) {
+        StepShare();
         for (int w = 0; w < walls; ++w) {
             ParModelRec& rec = *ParModel(l, w);
             rec.firstSegment = FirstSegmentNumber(l, w);
@@ -277,8 +285,10 @@ bool GenerateModel() {
             }
         }
     }
-    for (int l = 0; l < LivCount(); ++l)
+    for (int l = 0; l < LivCount(); ++l) {
         for (int w = 0; w < walls; ++w) BuildSegments(*ParModel(l, w), l, w);
+        StepShare();
+    }
     AllocElementIndexList();
     currentPar = std::min<int32_t>(currentPar, modelCounts.parCount);
     const int lv = std::clamp<int>(currentLiv, 0, 11);

@@ -177,6 +177,9 @@ extern std::vector<int32_t> elementIndexList;
 // Frees the old analysis model, runs the model check and builds the new model; false when
 // there is nothing to model, the check fails or memory runs out. Refuses to run inside itself.
 bool GenerateModel();
+// The meter steps the check and the generation take of a share (MeterShare) for the model as
+// it stands; they step it storey by storey.
+int CheckAndGenerationSteps();
 // Frees the analysis model and the overturning sections; clears modelState[5] and [6].
 void FreeAnalysisModel();
 // Zeroed ParModelRec for every wall of every level; false (everything freed) when out of memory.

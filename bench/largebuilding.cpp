@@ -284,23 +284,26 @@ BENCHMARK(BM_LargeFirstAnalysis)
     ->Iterations(7);
 
 // The program's meter repaints at every call, about 0.4 ms on this machine; the hub lets it
-// repaint at most every 30 ms. It keeps when its bar first moved after it opened and the longest
-// the bar stood still while open.
+// repaint at most every 30 ms. It keeps when its bar first moved after the command started and
+// the longest the bar stood still from the command's start to the meter's close.
 class RepaintingMeter : public Host {
 public:
     using Clock = std::chrono::steady_clock;
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void ShowMessage(const std::string&, const std::string&, Icon) override {}
+    // The command starts: the user waits for the bar from now.
+    void Start() {
+        m_started = m_moved = Clock::now();
+        m_firstStep = -1;
+    }
     void ShowMeter(const std::string& caption) override {
         Paint();
         const auto now = Clock::now();
         if (caption.empty()) {
             Still(now);
             m_open = false;
-        } else if (!m_open) {
+        } else {
             m_open = true;
-            m_opened = m_moved = now;
-            m_firstStep = -1;
         }
     }
     void StepMeter(int n) override {
@@ -309,7 +312,7 @@ public:
         if (n <= 0 || !m_open) return;
         const auto now = Clock::now();
         if (m_firstStep < 0) {
-            m_firstStep = Ms(now - m_opened);
+            m_firstStep = Ms(now - m_started);
             firstStepMs = std::max(firstStepMs, m_firstStep);
         }
         Still(now);
@@ -333,7 +336,7 @@ private:
         }
     }
     bool m_open = false;
-    Clock::time_point m_opened{}, m_moved{};
+    Clock::time_point m_started{}, m_moved{};
     double m_firstStep = -1;
 };
 
@@ -342,8 +345,10 @@ void BM_LargeAnalysisCommandWithMeter(benchmark::State& state) {
     if (!BuildLarge(state, static_cast<int>(state.range(0)))) return;
     RepaintingMeter meter;
     Host* previous = SetHost(&meter);
-    for (auto _ : state)
+    for (auto _ : state) {
+        meter.Start();
         AnalysisCommandFromScratch();
+    }
     state.counters["meter calls"] =
         benchmark::Counter(meter.calls, benchmark::Counter::kAvgIterations);
     state.counters["first step ms"] = meter.firstStepMs;

@@ -19,6 +19,7 @@
 #include "model/Umcp.h"
 #include "model/Ungmtry.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -594,7 +595,10 @@ bool LevelElementsFit() {
 }
 
 bool BuildWalls() {
-    if (!RebuildWalls() || !BuildParList()) return false;
+    if (!RebuildWalls()) return false;
+    StepShare();
+    if (!BuildParList()) return false;
+    StepShare();
     const int levels = std::clamp<int>(modelCounts.livCount, 0, 12);
     modelCounts.parCount = modelCounts.parListCount;
     modelCounts.parCapacity = modelCounts.parListCapacity;
@@ -612,6 +616,7 @@ bool BuildWalls() {
                                     parLines[line].pans[static_cast<size_t>(l)]))
                     return false;
     }
+    StepShare();
     for (int l = 0; l < levels; ++l) {
         for (int w = 0; w < modelCounts.parCount; ++w) {
             if (parTables[static_cast<size_t>(l)][static_cast<size_t>(w)].entryCount <= 0) continue;
@@ -621,6 +626,7 @@ bool BuildWalls() {
                 return false;
             }
         }
+        StepShare();
     }
     return LevelElementsFit() && BuildMacroPanels();
 }

@@ -16,7 +16,6 @@
 #include <zlib.h>
 
 #include "analysis/Unana.h"
-#include "analysis/Uncheck.h"
 #include "analysis/Unmdl.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
@@ -375,7 +374,6 @@ bool LoadProjectImage(std::span<const uint8_t> bytes, ProjectFileNotes* notes) {
         d.reset();
         ReturnFreedMemory();
         ApplyPostLoadUpgrades(v);
-        n.resultsRefused = !CheckStoredAnalysis();
         return true;
     } catch (const std::bad_alloc&) {
         FailedBySystem(n, ENOMEM);

@@ -48,10 +48,6 @@ struct ProjectFileNotes {
     // The load: the analysis results the file announces did not read (the file is cut or
     // damaged there); the model loaded without them and the analysis must be run again.
     bool resultsUnread = false;
-    // The load: the model read holds values the model check now refuses (an earlier release
-    // saved it with its analysis); its analysis model and results were dropped, and the check
-    // messages say why.
-    bool resultsRefused = false;
     // The save: the results of the open model were left out of the file, as they would not
     // read back.
     bool resultsLeftOut = false;

@@ -52,7 +52,6 @@ int64_t TruncTo64(long double v) {
 }
 
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 // A typed value kept in a 16-bit field stops at the field's range: a wrapped value would turn a
 // large number into a small or negative one.
 int16_t Saturate16(int64_t v) {
@@ -607,12 +606,6 @@ std::string FieldRefusedText(const std::string& field, const std::string& reason
     return FillText(LoadStr(kFieldRefused), {field, reason});
 }
 
-bool ParseShortIfChanged(int16_t& field, std::string text) {
-    double v = 0;
-    if (!ParseClampedNumber(text, true, INT16_MIN, INT16_MAX, v)) return false;
-    return SetShortIfChanged(field, static_cast<int16_t>(v));
-}
-
 bool ParseShortClamped(int16_t& field, std::string text, int16_t min, int16_t max) {
     double v = 0;
     // Clamped before it is narrowed: "65537" in 0..100 is 100, not 1.
@@ -662,35 +655,6 @@ bool ParseScaledToReal(double& field, std::string text, double min, double max, 
 bool SetCharIfChanged(uint8_t& field, uint8_t value) { return SetIfChanged(field, value); }
 bool SetShortIfChanged(int16_t& field, int16_t value) { return SetIfChanged(field, value); }
 bool SetIntIfChanged(int32_t& field, int32_t value) { return SetIfChanged(field, value); }
-
-namespace {
-
-// Calls take(value) for every digit run of the text until it returns false. A run too long
-// for 32 bits is passed as 2^32, which no caller keeps.
-template <class Take> void ForEachDigitRun(const std::string& text, Take take) {
-    size_t start = std::string::npos;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        bool digit = i < text.size() && IsDigit(text[i]);
-        if (digit && start == std::string::npos) start = i;
-        if (!digit && start != std::string::npos) {
-            if (!take(RunValue(std::string_view(text).substr(start, i - start)))) return;
-            start = std::string::npos;
-        }
-    }
-}
-
-} // namespace
-
-int ParseIntList(const std::string& text, int16_t values[], int n) {
-    int count = 0;
-    if (n <= 0) return 0;
-    ForEachDigitRun(text, [&](int64_t v) {
-        if (v > std::numeric_limits<int32_t>::max()) return true; // does not fit: skipped
-        values[count++] = Low16(v);
-        return count < n;
-    });
-    return count;
-}
 
 std::string FormatIndexList(const int16_t list[], int n) {
     std::string s;

@@ -216,7 +216,6 @@ std::string FieldRefusedText(const std::string& field, const std::string& reason
 // 0 for all but the scaled ones, which refuse it. min and max are in displayed units and clamp
 // the parsed value before any conversion (min wins over max). A 16-bit field takes a value
 // beyond its range as its nearest bound, never by its low bits.
-bool ParseShortIfChanged(int16_t& field, std::string text);
 bool ParseShortClamped(int16_t& field, std::string text, int16_t min, int16_t max);
 bool ParseIntClamped(int32_t& field, std::string text, int32_t min, int32_t max);
 bool ParseCodedToShort(int16_t& field, std::string text, StoreCode code, double min, double max);
@@ -228,8 +227,7 @@ bool SetCharIfChanged(uint8_t& field, uint8_t value);
 bool SetShortIfChanged(int16_t& field, int16_t value);
 bool SetIntIfChanged(int32_t& field, int32_t value);
 
-// Lists of 0-based indices typed as 1-based numbers.
-int ParseIntList(const std::string& text, int16_t values[], int n);
+// Lists of 0-based indices shown as 1-based numbers.
 std::string FormatIndexList(const int16_t list[], int n);
 // A typed list read whole: blanks, commas and semicolons part its numbers, and every part must
 // be a whole number from 1 to maxIndex + 1, at most capacity of them. Returns how many were

@@ -101,6 +101,7 @@ void PSheetImage::StretchDraw(cCanvas& canvas, IntPoint topLeft, int w, int h) c
 TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
     : PForm(PFormStyle::ToolWindow, global), m_captionId(captionId) {
     setWindowTitle(Str(captionId));
+    CloseOnEscape();
     m_orientationAtOpen =
         ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
     auto* layout = new QHBoxLayout(this);

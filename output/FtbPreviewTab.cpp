@@ -76,6 +76,7 @@ TtbTprw::TtbTprw()
       BtnLeft(new QToolButton), BtnRigth(new QToolButton), BtnPrn(new QToolButton),
       RGPrn(new QButtonGroup(this)), Scroll(new QScrollArea), View(new PPageView(PgPrn, nullptr)) {
     setWindowTitle(WindowStr(51130));
+    CloseOnEscape();
     SetHelpContext(this, kHelp);
     SetUpPagePrinter(PgPrn);
 

@@ -1,9 +1,12 @@
 #include "platform/Pform.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
@@ -32,12 +35,19 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Show:
+            if (m_frame->isWindow()) m_form->KeepTitleWhole();
             m_form->KeepInView();
             // The MDI area and the window system may still place the window after it shows.
             QMetaObject::invokeMethod(
                 this, [form = m_form] { form->KeepInView(); }, Qt::QueuedConnection);
             break;
         case QEvent::Resize: m_form->KeepInView(); break;
+        case QEvent::WindowTitleChange:
+            // Once the window has done with the new title: it may size itself to it (the meter).
+            if (m_frame->isWindow() && m_frame->isVisible())
+                QMetaObject::invokeMethod(
+                    this, [form = m_form] { form->KeepTitleWhole(); }, Qt::QueuedConnection);
+            break;
         case QEvent::WindowStateChange:
             if (!m_frame->isWindow()) FollowMaximised();
             break;
@@ -92,6 +102,18 @@ PFormBase::PFormBase(PFormStyle style) : m_style(style) {
         // the windows behind it never show through.
         setAutoFillBackground(true);
         new ViewKeeper(this, sub);
+        // Ctrl+F4 closes the child window it is typed in, whatever has the focus there (the 3D
+        // view's panel takes none). The frame's own close gives the key up: two shortcuts on
+        // one key would each leave it to the other.
+        const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+        if (QMenu* menu = sub->systemMenu())
+            for (QAction* action : menu->actions()) {
+                QList<QKeySequence> keys = action->shortcuts();
+                if (keys.removeAll(closeKey) > 0) action->setShortcuts(keys);
+            }
+        auto* close = new QShortcut(closeKey, sub);
+        close->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(close, &QShortcut::activated, this, [this] { CloseNow(); });
         return;
     }
     if (style == PFormStyle::ToolWindow) {
@@ -128,6 +150,10 @@ void PFormBase::SetCloseOnlyFrame() {
                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint;
     frame->setWindowFlags(flags & ~Qt::WindowMinMaxButtonsHint);
+    CloseOnEscape();
+}
+
+void PFormBase::CloseOnEscape() {
     if (m_escapeCloses) return;
     m_escapeCloses = true;
     auto* key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -174,6 +200,39 @@ void PFormBase::KeepInView() {
     const QRect placed = ClampToArea(QRect(fitted.topLeft(), frame->size() + decoration), area);
     frame->move(placed.topLeft() + QPoint(assumed.left(), assumed.top()));
     m_placing = false;
+}
+
+int TitleBarWidth(const QWidget& window, const QString& title) {
+    // Room in a title bar besides its text: the icon, the buttons and the borders.
+    constexpr int kTitleAllowance = 110;
+    QFont bold = window.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString name = QGuiApplication::applicationDisplayName();
+    const int suffix = name.isEmpty() || title.endsWith(name)
+                           ? 0
+                           : metrics.horizontalAdvance(QStringLiteral(" \u2014 ") + name);
+    return metrics.horizontalAdvance(title) + suffix + kTitleAllowance;
+}
+
+void PFormBase::KeepTitleWhole() {
+    if (m_sub || windowTitle().isEmpty()) return;
+    const int need = TitleBarWidth(*this, windowTitle());
+    if (width() >= need) return;
+    QLayout* contents = layout();
+    auto* column = qobject_cast<QBoxLayout*>(contents);
+    if (column && (column->direction() == QBoxLayout::TopToBottom ||
+                   column->direction() == QBoxLayout::BottomToTop)) {
+        // A column of controls, sized to them: the title is one more thing it holds.
+        const QMargins m = column->contentsMargins();
+        column->addStrut(need - m.left() - m.right());
+        column->activate();
+        return;
+    }
+    if (contents && contents->sizeConstraint() == QLayout::SetFixedSize)
+        contents->setSizeConstraint(QLayout::SetMinimumSize);
+    setMinimumWidth(need);
+    resize(need, height());
 }
 
 void PFormBase::ServiceRequest() {

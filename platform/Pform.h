@@ -38,6 +38,8 @@ public:
     // A title bar with the close box alone, for the small tool windows that are neither
     // minimised nor maximised; Escape closes them as their close box does.
     void SetCloseOnlyFrame();
+    // Escape closes the window as its close box does (the small tool windows, the previews).
+    void CloseOnEscape();
     // The rectangle the window is kept inside, in the coordinates its frame is placed in: the
     // viewport of the MDI area for a child window; for a window of its own, the place of that
     // viewport on the screen (the screen's free area without a frame), within the free area.
@@ -45,6 +47,9 @@ public:
     // Moves the frame into the visible area, shrinking it where it is larger. It runs when the
     // window is shown and whenever its frame is resized, unless maximised or minimised.
     void KeepInView();
+    // Widens a window of its own to the width its title bar needs to show its title whole. It
+    // runs when the window is shown and whenever its title changes.
+    void KeepTitleWhole();
 
 protected:
     explicit PFormBase(PFormStyle style);
@@ -100,6 +105,11 @@ protected:
 };
 
 using PForm = PFormT<FormHandle>;
+
+// The width a window manager's title bar needs to show the title whole: its text in the bold
+// font title bars use, the program's name the window system adds, and the icon, the buttons
+// and the borders.
+int TitleBarWidth(const QWidget& window, const QString& title);
 
 // The window behind a handle; null for null or a handle that is no window.
 PFormBase* FormWidget(FormHandle* form);

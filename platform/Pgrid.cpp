@@ -120,8 +120,9 @@ public:
         const PGridColumn& col = columns[static_cast<size_t>(c)];
         switch (role) {
         case Qt::DisplayRole:
-            // A check box shows its box only; a button its dots.
-            if (col.kind == PGridColumnKind::Check) return {};
+            // A check box shows its box only, a colour its swatch (its number is for copies);
+            // a button its dots.
+            if (col.kind == PGridColumnKind::Check || col.kind == PGridColumnKind::Colour) return {};
             if (col.kind == PGridColumnKind::Button) return cell.empty ? QString() : "...";
             return Text(c, row);
         case Qt::EditRole:

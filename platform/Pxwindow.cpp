@@ -97,23 +97,38 @@ void KeepPlainBackground(QWidget* window) {
     xcb_flush(c);
 }
 
-void RestoreFromIcon(QWidget* window) {
-    if (!window->isWindow() || !window->isVisible()) return;
-    if (window->windowState() & Qt::WindowMinimized)
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+namespace {
+
+// Whether the window manager keeps the created window iconified (ICCCM's WM_STATE).
+bool IconicOnTheServer(QWidget* window) {
     xcb_connection_t* c = Connection();
-    if (!c || !window->testAttribute(Qt::WA_WState_Created)) return;
+    if (!c || !window->testAttribute(Qt::WA_WState_Created)) return false;
     const auto w = static_cast<xcb_window_t>(window->winId());
     const char name[] = "WM_STATE";
     const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE) return;
+    if (!atom || atom->atom == XCB_ATOM_NONE) return false;
     const Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, atom->atom, atom->atom, 0, 2), nullptr));
     // ICCCM's IconicState.
     constexpr uint32_t kIconic = 3;
-    if (!state || state->format != 32 || xcb_get_property_value_length(state.get()) < 4) return;
-    if (*static_cast<const uint32_t*>(xcb_get_property_value(state.get())) != kIconic) return;
-    xcb_map_window(c, w);
+    return state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4 &&
+           *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) == kIconic;
+}
+
+} // namespace
+
+bool IsIconic(QWidget* window) {
+    if (!window->isWindow() || !window->isVisible()) return false;
+    return (window->windowState() & Qt::WindowMinimized) || IconicOnTheServer(window);
+}
+
+void RestoreFromIcon(QWidget* window) {
+    if (!window->isWindow() || !window->isVisible()) return;
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!IconicOnTheServer(window)) return;
+    xcb_connection_t* c = Connection();
+    xcb_map_window(c, static_cast<xcb_window_t>(window->winId()));
     xcb_flush(c);
 }

@@ -14,3 +14,5 @@ void KeepPlainBackground(QWidget* window);
 // asked of Qt, and of the X server by mapping it again, which every window manager takes for
 // a restore, whatever Qt was told of the iconified state.
 void RestoreFromIcon(QWidget* window);
+// Whether a shown window is minimised, as Qt was told or as the window manager keeps it.
+bool IsIconic(QWidget* window);

@@ -256,6 +256,8 @@ bool TfrmMain::OpenProject(const std::string& path) {
 bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
     ProjectFileNotes notes;
     bool loaded = binary ? LoadProject(path, &notes) : LoadProjectText(path, &notes);
+    // An earlier release may have saved with its analysis a model the check now refuses.
+    const bool resultsRefused = loaded && !CheckStoredAnalysis();
     if (loaded) {
         commandsDirty = true;
         LinkPansToStoreys();
@@ -289,7 +291,7 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         InvalidateModel(cdTopology);
         modelState[0] = saved;
     }
-    if (loaded && notes.resultsRefused) {
+    if (resultsRefused) {
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsRefused), Host::Icon::Warning);
         ShowCheckWindow();
     }
@@ -332,12 +334,35 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    LayoutStatusPanels();
+}
+
+void TfrmMain::LayoutStatusPanels() {
     const int w = width();
     // Panel 0 takes the room its longest hint needs, up to half the window; panels 1 and 2
     // share the rest as before.
     const int hints = std::max(w / 5, std::min(m_widestHint, w / 2));
     const int rest = w - hints - 80;
-    const int widths[] = {hints, rest / 2 + 40, rest - rest / 2 - 40, 80};
+    std::array<int, 4> widths = {hints, rest / 2 + 40, rest - rest / 2 - 40, 80};
+    std::array<int, 4> needs{};
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        const QLabel* panel = m_panels[i];
+        const QMargins m = panel->contentsMargins();
+        needs[i] = panel->text().isEmpty()
+                       ? 0
+                       : panel->fontMetrics().horizontalAdvance(panel->text()) + m.left() +
+                             m.right() + 2 * panel->margin() + 4;
+    }
+    // A long status (the close asked during the work, a refusal's reason) is shown whole when
+    // the other panels leave room for it: the hints' panel first, which is empty most of the time.
+    for (size_t i = 0; i < widths.size(); ++i)
+        for (size_t from : {size_t{0}, size_t{2}, size_t{1}, size_t{3}}) {
+            if (from == i || needs[i] <= widths[i]) continue;
+            const int spare = std::max(0, widths[from] - needs[from]);
+            const int moved = std::min(spare, needs[i] - widths[i]);
+            widths[from] -= moved;
+            widths[i] += moved;
+        }
     for (size_t i = 0; i < m_panels.size(); ++i)
         m_panels[i]->setFixedWidth(std::max(0, widths[i]));
 }
@@ -796,7 +821,11 @@ QString TfrmMain::StatusPanelText(int panel) const {
 }
 
 void TfrmMain::SetStatusPanel(int panel, const QString& text) {
-    if (panel >= 0 && panel < static_cast<int>(m_panels.size())) m_panels[panel]->setText(text);
+    if (panel < 0 || panel >= static_cast<int>(m_panels.size()) ||
+        m_panels[panel]->text() == text)
+        return;
+    m_panels[panel]->setText(text);
+    LayoutStatusPanels();
 }
 
 std::unique_ptr<PIniFile> TfrmMain::OpenIniFile() const {

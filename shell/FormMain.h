@@ -128,6 +128,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The width status panel 0 needs to show the longest hint of the menus and tool bars whole.
     int WidestHint() const;
+    // The panels' widths: their shares of the window, a text wider than its share taking the
+    // room the others' texts leave.
+    void LayoutStatusPanels();
 
 private:
     void FormShow();

@@ -28,26 +28,13 @@ QString meterNote;
 
 // The bar's size at the narrowest.
 constexpr int kBarWidth = 302, kBarHeight = 18;
-// Room in a title bar besides its text: the icon, the buttons and the borders.
-constexpr int kTitleAllowance = 110;
 // The longest caption the program gives the meter is about this many letters: the meter opens
 // wide enough for such a title and keeps its size through the captions of a command.
 constexpr int kTitleLetters = 40;
 
-// The width of the title bar's text: the caption and, as the window system adds it, the
-// program's name, in the bold font title bars use.
 int TitleWidth(const QWidget& meter, const QString& caption) {
-    QFont bold = meter.font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    const QString name = QGuiApplication::applicationDisplayName();
-    const int text = std::max(metrics.horizontalAdvance(caption),
-                              metrics.horizontalAdvance(QString(kTitleLetters, QLatin1Char('n'))));
-    const int suffix =
-        name.isEmpty() || caption.endsWith(name)
-            ? 0
-            : metrics.horizontalAdvance(QStringLiteral(" \u2014 ") + name);
-    return text + suffix + kTitleAllowance;
+    return std::max(TitleBarWidth(meter, caption),
+                    TitleBarWidth(meter, QString(kTitleLetters, QLatin1Char('n'))));
 }
 
 } // namespace
@@ -82,6 +69,7 @@ TfrmMeter::TfrmMeter()
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    if (QWidget* owner = parentWidget()) m_ownerWasIconic = IsIconic(owner);
     if (ScreenCursor() != crHourGlass) meterSavedCursor = static_cast<int16_t>(ScreenCursor());
     SetScreenCursor(crHourGlass);
 }
@@ -156,9 +144,10 @@ void TfrmMeter::paintEvent(QPaintEvent* event) {
 void TfrmMeter::OnClose() {
     SetScreenCursor(meterSavedCursor);
     // A window manager may minimise the main window with its meter (openbox does, the meter
-    // being its dialog), or the user the main window itself: at the end of the long step the
-    // program is on the screen again.
-    if (QWidget* owner = parentWidget()) RestoreFromIcon(owner);
+    // being its dialog), or the user the main window during the work: at the end of the long
+    // step the program is on the screen again. One the user had minimised before stays so.
+    QWidget* owner = parentWidget();
+    if (owner && !m_ownerWasIconic) RestoreFromIcon(owner);
 }
 
 int TfrmMeter::Position() const { return ProgressBar1->value(); }

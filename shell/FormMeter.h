@@ -43,6 +43,8 @@ protected:
 
 private:
     bool m_closing = false;
+    // The owner was minimised when the meter opened: the user's choice, which its close keeps.
+    bool m_ownerWasIconic = false;
     // Its picture is the background the window system fills it with until its first paint.
     bool m_pictureBackground = false;
     // Sets the caption and widens the window to show it whole, about the same centre: a

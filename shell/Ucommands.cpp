@@ -30,9 +30,9 @@ constexpr int kAnalysisCaption = 9120;
 constexpr int kNoAnalysisModel = 9121;
 constexpr int kCheckCaption = 9128;
 constexpr int kCheckPassed = 9129;
-// The meter's steps before the local checks and the pushover, which have ranges of their own:
-// the check and generation, then the phases of AnalyseModel up to them.
-constexpr int kEarlySteps = 4;
+// The meter's steps of AnalyseModel before the local checks and the pushover, which have
+// ranges of their own; the check and generation take theirs before them.
+constexpr int kAnalysisSteps = 3;
 
 // A fresh model check and generation of the analysis model. The invalidation generates it
 // itself when the open grids are valid; a second generation would check and build the same
@@ -131,20 +131,27 @@ void ModelCheckCommand(CommandWindows& windows) {
 void AnalysisCommand(CommandWindows& windows) {
     // The meter is up from the start of the work, the check and generation its first step.
     const bool work = !modelState[5] || !modelState[6];
+    const int checkSteps = modelState[5] ? 1 : CheckAndGenerationSteps();
     if (work) {
         ShowMeter(LoadStr(kAnalysisCaption));
-        StepMeter(-kEarlySteps);
+        StepMeter(-(checkSteps + kAnalysisSteps));
     }
     if (!modelState[5]) {
-        CheckAndGenerate(windows, true);
+        {
+            // On a large building the check and generation take seconds: the meter moves
+            // storey by storey.
+            const MeterShare share(checkSteps);
+            CheckAndGenerate(windows, true);
+        }
         // Analysing an empty analysis model would report results for nothing.
         if (!modelState[5]) {
             ShowMeter("");
             ShowWhyNoModel(windows);
             return;
         }
+    } else if (work) {
+        StepMeter(1);
     }
-    if (work) StepMeter(1);
     if (modelState[6]) {
         if (work) ShowMeter("");
     } else if (!RunAnalysis()) {

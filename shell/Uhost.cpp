@@ -84,6 +84,32 @@ void StepMeter(int n) {
     if (const int m = meterThrottle.Step(n, MeterThrottle::Clock::now())) h.StepMeter(m);
 }
 
+namespace {
+
+MeterShare* currentShare = nullptr;
+
+} // namespace
+
+MeterShare::MeterShare(int steps) : m_left(std::max(steps, 0)), m_outer(currentShare) {
+    // A part inside a part is taken out of it.
+    if (m_outer) {
+        m_left = std::min(m_left, m_outer->m_left);
+        m_outer->m_left -= m_left;
+    }
+    currentShare = this;
+}
+
+MeterShare::~MeterShare() {
+    currentShare = m_outer;
+    if (m_left > 0) StepMeter(m_left);
+}
+
+void StepShare() {
+    if (!currentShare || currentShare->m_left <= 0) return;
+    --currentShare->m_left;
+    StepMeter(1);
+}
+
 void RunLongWork(const std::function<void()>& work) {
     try {
         host().RunLongWork(work);

@@ -59,6 +59,26 @@ Host* SetHost(Host* h);
 
 void ShowMeter(const std::string& caption);
 void StepMeter(int n);
+// A part of the open meter's range, handed to work that steps it from inside (the model check
+// and the generation of the analysis model, storey by storey): StepShare advances the meter
+// within the part's steps and never past them, and the steps the work did not take are taken
+// when the part ends; a part made inside another is taken out of it. Outside a part StepShare
+// does nothing, so the same work run with no meter of its own (an edit, a view's check) steps
+// nothing.
+class MeterShare {
+public:
+    explicit MeterShare(int steps);
+    ~MeterShare();
+    MeterShare(const MeterShare&) = delete;
+    MeterShare& operator=(const MeterShare&) = delete;
+
+private:
+    friend void StepShare();
+    int m_left;
+    MeterShare* m_outer;
+};
+void StepShare();
+
 // Runs a command's long work through the host (in the program away from the user-interface
 // thread, which keeps the meter painted); should the work fail, the meter it leaves open is
 // closed before the failure goes on.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
 #include "analysis/Unmdl.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
@@ -563,8 +564,9 @@ TEST_F(ResultsFile, RefusedFileLeavesTheOpenAnalysis) {
 }
 
 // A project an earlier release saved with its results and a masonry without weight, which the
-// model check now refuses: the load checks it, drops the analysis and its summary, and says
-// why; a sound one keeps its results and the messages there were.
+// model check now refuses: the reader gives the file as it is, and the check the open command
+// runs after it drops the analysis and its summary, and says why; a sound one keeps its results
+// and the messages there were.
 TEST(StoredAnalysisChecked, ModelTheCheckRefusesLoadsWithoutItsResults) {
     ScriptedHost host;
     ASSERT_TRUE(LoadAnalysedExample());
@@ -578,14 +580,15 @@ TEST(StoredAnalysisChecked, ModelTheCheckRefusesLoadsWithoutItsResults) {
     checkMessages = new std::vector<std::string>{"  avviso"};
     ProjectFileNotes notes;
     ASSERT_TRUE(LoadProjectImage(sound, &notes));
-    EXPECT_FALSE(notes.resultsRefused);
+    EXPECT_TRUE(CheckStoredAnalysis());
     EXPECT_EQ(modelState[6], 1);
     ASSERT_NE(risAnalisi, nullptr);
     EXPECT_EQ(*checkMessages, std::vector<std::string>{"  avviso"});
 
     ASSERT_TRUE(LoadProjectImage(weightless, &notes));
-    EXPECT_TRUE(notes.resultsRefused);
     EXPECT_FALSE(notes.resultsUnread);
+    EXPECT_EQ(modelState[6], 1) << "the reader checks nothing";
+    EXPECT_FALSE(CheckStoredAnalysis());
     EXPECT_EQ(modelState[4], 0);
     EXPECT_EQ(modelState[5], 0);
     EXPECT_EQ(modelState[6], 0);

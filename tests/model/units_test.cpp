@@ -226,7 +226,7 @@ TEST_F(Units, IntegerCellsReadWholeNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int16_t field = 9;
-        EXPECT_EQ(ParseShortIfChanged(field, c.text), c.changed);
+        EXPECT_EQ(ParseShortClamped(field, c.text, INT16_MIN, INT16_MAX), c.changed);
         EXPECT_EQ(field, c.stored);
     }
 }
@@ -335,18 +335,6 @@ TEST_F(Units, ParsersReportOnlyRealChanges) {
 }
 
 TEST_F(Units, IndexLists) {
-    int16_t v[8] = {};
-    ASSERT_EQ(ParseIntList("2, 5;9", v, 8), 3);
-    EXPECT_EQ((std::vector<int16_t>(v, v + 3)), (std::vector<int16_t>{2, 5, 9}));
-    EXPECT_EQ(ParseIntList("12a", v, 8), 1);
-    EXPECT_EQ(v[0], 12);
-    EXPECT_EQ(ParseIntList("no digits", v, 8), 0);
-    EXPECT_EQ(ParseIntList("1 2 3 4", v, 2), 2);
-    // A run too long for 32 bits is passed over rather than wrapped.
-    ASSERT_EQ(ParseIntList("99999999999999999999 3", v, 8), 1);
-    EXPECT_EQ(v[0], 3);
-
-
     const int16_t list[] = {0, 4, 7};
     EXPECT_EQ(FormatIndexList(list, 3), " 1 5 8 ");
     EXPECT_TRUE(ContainsShort(list, 3, 7));

@@ -13,6 +13,7 @@
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
 #include "platform/Ppageprinter.h"
+#include "tests/output/TieChecks.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 
@@ -153,23 +154,6 @@ TEST_F(PagePrinterRun, PrintsPagesToAPdf) {
     EXPECT_EQ(head, "%PDF");
     std::remove(file.c_str());
 }
-
-// The tie checks' columns, with the string table's symbols and descriptions: descriptions of
-// one line and of two in a legend, and rows of numbers.
-class TieChecks : public zkData {
-public:
-    explicit TieChecks(int rows) {
-        columns.assign(14, ColumnDesc{ckReal, -1, 60, 0, 0, 1, 1, 1, nullptr});
-        columnCount = 14;
-        rowCount = rows;
-        headerBase = 60011;
-        hintBase = 60031;
-        title = "Verifiche sui tiranti";
-    }
-    void GetCell(int column, int row, bool&, CellValue& value) override {
-        value = 10.0 * row + column;
-    }
-};
 
 // A legend and a data table begun at every height near a page's foot, a third of a line apart:
 // no page ends with the title or the labels, and a page the table goes on onto opens with

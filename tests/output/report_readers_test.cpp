@@ -13,6 +13,7 @@
 #include "grids/Undatatab.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
+#include "tests/output/TieChecks.h"
 #include "tests/support/ReportBuildings.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/WriterPages.h"
@@ -175,26 +176,6 @@ TEST_P(ReportReaders, LibreOfficeAlignsEachCellAsTheFileSays) {
     EXPECT_GT(checked, 1000u);
     EXPECT_EQ(named, (std::set<std::string>{"Permanente", "Cordolo"}));
 }
-
-// The tie checks' symbols and descriptions; rows named "riga" and numbers.
-class TieChecks : public zkData {
-public:
-    explicit TieChecks(int rows) {
-        columns.assign(14, ColumnDesc{ckReal, 1, 60, 0, 0, 1, 1, 1, nullptr});
-        columns[1].kind = ckText;
-        columnCount = 14;
-        rowCount = rows;
-        headerBase = 60011;
-        hintBase = 60031;
-        title = "Verifiche sui tiranti";
-    }
-    void GetCell(int column, int row, bool&, CellValue& value) override {
-        if (column == 1)
-            value = "riga " + std::to_string(row + 1);
-        else
-            value = 10.0 * row + column;
-    }
-};
 
 // Writer lays out a data table and a legend begun at every line near a page's foot, as table
 // rows and as tabbed lines: no page ends with a table's title or labels.

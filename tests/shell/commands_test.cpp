@@ -47,10 +47,15 @@ TEST_F(Commands, FailedGenerationStopsAfterTheCheck) {
     AnalysisCommand(windows);
     EXPECT_EQ(modelState[5], 0);
     EXPECT_EQ(modelState[6], 0);
-    // The meter the command opened for the check closes with it: no phase of the analysis ran.
+    // The meter the command opened for the check closes with it: no phase of the analysis ran,
+    // the bar went no further than the check's part of its range.
     ASSERT_EQ(host.meter.size(), 2u);
     EXPECT_EQ(host.meter.back(), "");
-    EXPECT_EQ(host.steps.size(), 1u);
+    ASSERT_FALSE(host.steps.empty());
+    EXPECT_EQ(host.steps.front(), -(CheckAndGenerationSteps() + 3));
+    int moved = 0;
+    for (size_t i = 1; i < host.steps.size(); ++i) moved += host.steps[i];
+    EXPECT_EQ(moved, CheckAndGenerationSteps());
     EXPECT_EQ(analisi, nullptr);
     ASSERT_EQ(windows.calls, std::vector<std::string>{"check"});
     ASSERT_NE(checkMessages, nullptr);
@@ -100,6 +105,28 @@ TEST_F(Commands, AnalysisOfAGeneratedModel) {
     // A non-seismic site: only the static summary.
     EXPECT_EQ(windows.calls, std::vector<std::string>{"static"});
     EXPECT_TRUE(commandsDirty);
+}
+
+// The check and the generation of a model not yet checked move the meter storey by storey,
+// within their part of its range: the bar is full when the local checks take it over.
+TEST_F(Commands, TheCheckAndGenerationMoveTheMeterStoreyByStorey) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    modelState[5] = modelState[6] = 0;
+    const int storeys = modelCounts.livCount;
+    ASSERT_GT(storeys, 1);
+    AnalysisCommand(windows);
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_GE(host.steps.size(), 2u);
+    const int range = -host.steps.front();
+    EXPECT_EQ(range, CheckAndGenerationSteps() + 3);
+    EXPECT_GT(range, 4 * storeys);
+    int moved = 0, moves = 0;
+    for (size_t i = 1; i < host.steps.size() && host.steps[i] > 0; ++i) {
+        moved += host.steps[i];
+        ++moves;
+    }
+    EXPECT_EQ(moved, range);
+    EXPECT_EQ(moves, range) << "one step at a time";
 }
 
 TEST_F(Commands, DoneAnalysisOnlyShowsTheSummaries) {

@@ -614,8 +614,8 @@ TEST_F(MainWindow, TheTimerWaitsForTheWorkNotForTheMeter) {
         OnUiThreadAndWait([&dirtyDuringWork] { dirtyDuringWork = commandsDirty; });
     });
     EXPECT_TRUE(dirtyDuringWork);
-    Settle(450);
-    EXPECT_FALSE(commandsDirty);
+    // The timer's next tick after the work reads them.
+    EXPECT_TRUE(SettleUntil([] { return !commandsDirty; }, 5000));
 }
 
 // The window manager's close of the main window (its close button, Alt+F4) while a command's

@@ -89,4 +89,43 @@ TEST(MeterThrottle, AMeterThatDoesNotRepaintGetsEveryStep) {
     EXPECT_EQ(host.steps, (std::vector<int>{-3, 1, 1, 1, 0}));
 }
 
+// Work that steps the meter from inside takes the part of the range its command gave it: no
+// more, however many steps it makes, and the rest when it ends; outside a part it steps nothing.
+TEST(MeterShare, StepsWithinItsPartOfTheRange) {
+    struct Row {
+        const char* name;
+        int part, stepped;
+        std::vector<int> steps; // what reaches the meter
+    } rows[] = {
+        {"fewer steps than its part", 4, 2, {1, 1, 2}},
+        {"as many", 3, 3, {1, 1, 1}},
+        {"more", 2, 5, {1, 1}},
+        {"an empty part", 0, 3, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScriptedHost host;
+        {
+            const MeterShare share(r.part);
+            for (int i = 0; i < r.stepped; ++i) StepShare();
+        }
+        StepShare();
+        EXPECT_EQ(host.steps, r.steps);
+    }
+    // A part inside a part is taken out of it: the inner one's rest before the outer one goes
+    // on, and the two together no further than the outer one.
+    ScriptedHost host;
+    {
+        const MeterShare outer(5);
+        StepShare();
+        {
+            const MeterShare inner(3);
+            StepShare();
+        }
+        StepShare();
+        StepShare();
+    }
+    EXPECT_EQ(host.steps, (std::vector<int>{1, 1, 2, 1}));
+}
+
 } // namespace

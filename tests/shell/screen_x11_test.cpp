@@ -278,13 +278,17 @@ AtRest ProgramAtRest(const QString& setting) {
     waited.start();
     while (!MainWindowOf(program.processId(), root) && waited.elapsed() < 30000) usleep(50000);
     if (waited.elapsed() < 30000) {
-        // Past its start: the splash gone, the about box shown.
-        usleep(1500000);
+        // Past its start, the splash gone and the about box shown: at rest once its memory and
+        // its threads stay as they are for a quarter of a second.
         const std::string proc = "/proc/" + std::to_string(program.processId());
-        rest.maps = ReadWhole(proc + "/maps");
-        const std::string status = ReadWhole(proc + "/status");
-        rest.rssKb = StatusValue(status, "VmRSS");
-        rest.threads = StatusValue(status, "Threads");
+        for (AtRest before; waited.elapsed() < 60000; before = rest) {
+            usleep(250000);
+            rest.maps = ReadWhole(proc + "/maps");
+            const std::string status = ReadWhole(proc + "/status");
+            rest.rssKb = StatusValue(status, "VmRSS");
+            rest.threads = StatusValue(status, "Threads");
+            if (rest.threads == before.threads && std::abs(rest.rssKb - before.rssKb) < 256) break;
+        }
     }
     program.kill();
     program.waitForFinished(10000);
@@ -314,10 +318,10 @@ TEST_F(OnTheScreen, OpeningThe3dViewKeepsTheMainWindow) {
     const QRect frame = frmMain->frameGeometry(), inner = frmMain->geometry();
     SurfaceWatch watch(frmMain->windowHandle());
     ShowView3dWindow();
-    Settle(UnderWindowManager() ? 1500 : 1000);
     auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->OpenGLCanvas->HasContext());
+    // The context is made at the view's first paint.
+    EXPECT_TRUE(SettleUntil([view] { return view->OpenGLCanvas->HasContext(); }));
     EXPECT_GT(view->OpenGLCanvas->grabFramebuffer().width(), 0);
     EXPECT_EQ(watch.destroyed, 0);
     EXPECT_EQ(frmMain->winId(), id);
@@ -558,7 +562,8 @@ public:
     KeyboardOnTheServer(const KeyboardOnTheServer&) = delete;
     KeyboardOnTheServer& operator=(const KeyboardOnTheServer&) = delete;
     bool Open() const { return m_display != nullptr; }
-    void CtrlO(WId window) {
+    void CtrlO(WId window) { Ctrl(window, XK_o); }
+    void Ctrl(WId window, KeySym symbol) {
         XKeyEvent key{};
         key.display = m_display;
         key.window = static_cast<Window>(window);
@@ -566,7 +571,7 @@ public:
         key.time = CurrentTime;
         key.same_screen = True;
         key.state = ControlMask;
-        key.keycode = XKeysymToKeycode(m_display, XK_o);
+        key.keycode = XKeysymToKeycode(m_display, symbol);
         for (int type : {KeyPress, KeyRelease}) {
             key.type = type;
             XSendEvent(m_display, key.window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
@@ -616,6 +621,24 @@ bool Viewable(QWidget* window) {
     const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     free(reply);
     return viewable;
+}
+
+// Ctrl+F4 typed in the 3D view closes it, as it closes every child window: the view's panel
+// takes no focus, and the key once went nowhere.
+TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
+    options.projectPath = Example();
+    ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(WaitForStartup());
+    ShowView3dWindow();
+    auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SettleUntil([view] { return view->OpenGLCanvas->HasContext(); }));
+    frmMain->activateWindow();
+    SettleUntil([] { return frmMain->isActiveWindow(); }, 5000);
+    KeyboardOnTheServer keyboard;
+    ASSERT_TRUE(keyboard.Open());
+    keyboard.Ctrl(frmMain->winId(), XK_F4);
+    EXPECT_TRUE(SettleUntil([] { return d3Mdl == nullptr; }, 5000));
 }
 
 TEST_F(OnTheScreen, TheMeterShowsPaintedFromItsFirstFrame) {
@@ -723,7 +746,15 @@ struct UserDuringWork {
         user.start(200);
         command();
         user.stop();
-        Settle(UnderWindowManager() ? 1500 : 300);
+        // The window manager maps the main window again in its own time; a close asked during
+        // the work is carried out from the event loop after it, with its question.
+        SettleUntil(
+            [&] {
+                return Viewable(frmMain) && !frmMain->isMinimized() &&
+                       (!UnderWindowManager() || WmState(frmMain) == 1) &&
+                       (!closeAsked || dialogs.boxes.size() > boxesDuringWork);
+            },
+            10000);
         std::cout << "meter iconified: " << (meterIconic ? "yes" : "no")
                   << ", main window iconified with it: " << (mainIconic ? "yes" : "no") << "\n";
         // On the screen again, whatever the window manager did with the meter and its owner.
@@ -774,6 +805,51 @@ TEST_F(OnTheScreen, AfterTheWorkTheMainWindowIsBackAndCarriesOutItsClose) {
                 });
             },
             dialogs);
+    }
+}
+
+TEST_F(OnTheScreen, AMainWindowTheUserMinimisedStaysSoThroughTheWork) {
+    // Every meter that closed brought the main window back, though the user had minimised it
+    // before the command; a command closes and opens its meter several times.
+    ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(SettleUntil([] { return Viewable(frmMain); }));
+    if (UnderWindowManager()) {
+        AskToIconifyAsTheUser(frmMain);
+        ASSERT_TRUE(SettleUntil([] { return WmState(frmMain) == 3 && frmMain->isMinimized(); },
+                                10000));
+    } else {
+        // No window manager iconifies it: the program is told, as Qt tells it.
+        frmMain->showMinimized();
+        ASSERT_TRUE(frmMain->isMinimized());
+    }
+    int meters = 0;
+    QPointer<QWidget> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* meter = FormWidget(frmMeter);
+        if (meter && meter != seen) ++meters;
+        seen = meter;
+    });
+    watch.start(5);
+    for (const char* caption : {"Analisi", "Verifiche", "Relazione"})
+        RunLongWorkUnderMeter(caption, [] {
+            StepMeter(-5);
+            for (int i = 0; i < 5; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                StepMeter(1);
+            }
+        });
+    watch.stop();
+    EXPECT_EQ(meters, 3);
+    // A restore would reach the window manager in its own time: none comes within a second.
+    EXPECT_FALSE(SettleUntil(
+        [] {
+            return !frmMain->isMinimized() || (UnderWindowManager() && WmState(frmMain) != 3);
+        },
+        1000));
+    EXPECT_TRUE(frmMain->isMinimized());
+    if (UnderWindowManager()) {
+        EXPECT_EQ(WmState(frmMain), 3u);
     }
 }
 
@@ -859,7 +935,7 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         SCOPED_TRACE("deformata modale");
         ShowView3dWindow();
         // The view builds the model at rest once its context is made.
-        Settle(UnderWindowManager() ? 1500 : 1000);
+        ASSERT_TRUE(SettleUntil([] { return model3d != nullptr; }, 300000));
         auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(RunCommand(CommandId::BtnMoveDin, d3Mdl));
@@ -880,7 +956,7 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         const auto asked = [this] { return dialogs.boxes.size() + dialogs.dialogs.size(); };
         const size_t before = asked();
         keyboard.CtrlO(frmMain->winId());
-        Settle(300);
+        SettleUntil([&] { return asked() > before; }, 5000);
         ASSERT_EQ(asked(), before + 1) << "Ctrl+O on the idle program asked nothing";
         // Ctrl+O typed three times while the view's lists are compiled, on the server before
         // they are done.

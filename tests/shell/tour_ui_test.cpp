@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -19,22 +20,34 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/Uncheck.h"
+#include "drawings/Udrawings.h"
+#include "grids/Ugrids.h"
 #include "model/Ueedf.h"
+#include "output/FtbStampaDis.h"
+#include "output/FtbStampaTab.h"
+#include "output/Uoutput.h"
 #include "platform/Papp.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
+#include "platform/Pgrid.h"
 #include "platform/Pprinter.h"
+#include "resources/Ustrings.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Ucommands.h"
@@ -42,6 +55,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 #include "tests/support/WidgetOverlap.h"
+#include "view3d/U3dmdl.h"
 
 namespace {
 
@@ -90,6 +104,53 @@ std::vector<std::string> TitlesCutShort() {
         font.setBold(true); // the active window's title, the widest
         if (QFontMetrics(font).horizontalAdvance(sub->windowTitle()) > label.width())
             cut.push_back(Describe(sub, sub->geometry()) + ": label " + std::to_string(label.width()));
+    }
+    return cut;
+}
+
+// The windows of their own whose title the window manager's title bar would cut short.
+std::vector<std::string> ToolWindowTitlesCutShort() {
+    std::vector<std::string> cut;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == frmMain || !dynamic_cast<PFormBase*>(w) ||
+            w->windowTitle().isEmpty())
+            continue;
+        if (w->width() < TitleBarWidth(*w, w->windowTitle()))
+            cut.push_back(Describe(w, w->geometry()) + ": title needs " +
+                          std::to_string(TitleBarWidth(*w, w->windowTitle())));
+    }
+    return cut;
+}
+
+// The texts of the tables shown that their columns cut short: the captions, and the cells of
+// the first rows, but for a column as wide as a column grows (40 letters), whose cells show
+// the rest in their tooltip.
+std::vector<std::string> TableTextsCutShort() {
+    std::vector<std::string> cut;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* grid = dynamic_cast<PGrid*>(w);
+        if (!grid || !grid->isVisible()) continue;
+        const QAbstractItemModel* model = grid->model();
+        const int margins =
+            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+        const int widest = grid->fontMetrics().averageCharWidth() * 40;
+        const std::string table = grid->window()->windowTitle().toStdString();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (grid->isColumnHidden(c)) continue;
+            const int width = grid->columnWidth(c);
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            if (grid->horizontalHeader()->sectionSizeHint(c) > width)
+                cut.push_back(table + ": caption " + caption.toStdString());
+            for (int r = 0; r < std::min(model->rowCount(), 60); ++r) {
+                const QModelIndex at = model->index(r, c);
+                const QString text = model->data(at, Qt::DisplayRole).toString();
+                QFont font = grid->font();
+                font.setBold(model->data(at, Qt::FontRole).value<QFont>().bold());
+                if (width < widest && QFontMetrics(font).horizontalAdvance(text) + margins > width)
+                    cut.push_back(table + ": " + caption.toStdString() + " row " +
+                                  std::to_string(r + 1) + " \"" + text.toStdString() + "\"");
+            }
+        }
     }
     return cut;
 }
@@ -249,6 +310,9 @@ TEST_F(MenuTour, EveryWindowOpensInsideTheMdiArea) {
         for (const std::string& w : WindowsOutsideTheArea()) ADD_FAILURE() << w;
         for (const std::string& pair : OverlapsInTheWindowsShown()) ADD_FAILURE() << pair;
         for (const std::string& w : TitlesCutShort()) ADD_FAILURE() << "title cut short: " << w;
+        for (const std::string& w : ToolWindowTitlesCutShort())
+            ADD_FAILURE() << "title cut short: " << w;
+        for (const std::string& t : TableTextsCutShort()) ADD_FAILURE() << "cut short: " << t;
         Shot(d.name);
         // Nothing the menus open makes the main window grow.
         EXPECT_EQ(frmMain->size(), mainSize);
@@ -265,4 +329,109 @@ TEST_F(MenuTour, EveryWindowOpensInsideTheMdiArea) {
         }
     }
     CloseAll();
+}
+
+// The status bar's texts, alone and together as a command leaves them: the close asked during
+// the work beside the messages of the check, an operation's refusal, the units, the longest
+// hint of the menus. Each is shown whole in its panel, on a laptop's screen too.
+TEST_F(MenuTour, EveryStatusTextShowsWhole) {
+    ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(WaitForStartup());
+    Settle(100);
+    const auto text = [](int id) { return QString::fromStdString(Cp1252ToUtf8(LoadStr(id))); };
+    QString longestHint;
+    for (const QAction* a : frmMain->findChildren<QAction*>())
+        if (a->statusTip().size() > longestHint.size()) longestHint = a->statusTip();
+    const QString messages = text(10014) + "12" + text(10015) + text(10016);
+    struct Case {
+        const char* name;
+        std::array<QString, 4> panels; // empty: as the program left it
+    } cases[] = {
+        {"chiusura richiesta", {"", text(61601), "", ""}},
+        {"chiusura richiesta con i messaggi", {"", text(61601), messages, text(9015)}},
+        {"operazione annullata", {"", text(30511), messages, text(9016)}},
+        {"suggerimento", {longestHint, text(30510), "", ""}},
+    };
+    QStatusBar* bar = frmMain->statusBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 4; ++i)
+            frmMain->SetStatusPanel(i, c.panels[static_cast<size_t>(i)]);
+        // Laid out, with no timer let run: the main timer would put its own texts back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (int i = 0; i < 4; ++i) {
+            const QString& shown = c.panels[static_cast<size_t>(i)];
+            if (shown.isEmpty()) continue;
+            SCOPED_TRACE(shown.toStdString());
+            QLabel* panel = nullptr;
+            for (QLabel* l : bar->findChildren<QLabel*>())
+                if (l->text() == shown) panel = l;
+            ASSERT_NE(panel, nullptr);
+            EXPECT_GE(panel->contentsRect().width(),
+                      panel->fontMetrics().horizontalAdvance(shown) + 2 * panel->margin());
+            EXPECT_LE(panel->geometry().right(), bar->contentsRect().right());
+        }
+    }
+}
+
+// Escape closes the previews as it closes the small tool windows; Ctrl+F4 closes the child
+// window it is typed in, whichever it is, the 3D view (on a real X server) among them.
+TEST_F(MenuTour, EscapeAndCtrlF4CloseWhatTheyCloseElsewhere) {
+    ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(WaitForStartup());
+    Settle(100);
+    frmMain->A_AnalisiClick();
+    ASSERT_EQ(modelState[6], 1);
+    const auto reportPreview = [] {
+        ShowReportComposer();
+        auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        if (!composer) return;
+        composer->BtnDefaultClick();
+        composer->BtnPrwClick();
+    };
+    const auto drawingPreview = [] {
+        ShowDrawingComposer();
+        auto* composer = dynamic_cast<TtbStampaDis*>(tbStampaDis);
+        if (!composer) return;
+        composer->BtnSelezioneClick();
+        composer->btnPreviewClick();
+    };
+    const auto command = [](CommandId id) { return [id] { frmMain->Execute(id); }; };
+    using Shown = FormHandle* (*)();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        Shown window;
+        QKeyCombination key;
+    } cases[] = {
+        {"anteprima disegni, Esc", drawingPreview, [] { return tbDprw; }, Qt::Key_Escape},
+        {"anteprima tabulato, Esc", reportPreview, [] { return tbTprw; }, Qt::Key_Escape},
+        {"anteprima tabulato, Ctrl+F4", reportPreview, [] { return tbTprw; },
+         Qt::CTRL | Qt::Key_F4},
+        {"pianta, Ctrl+F4", command(C::E_Pianta), []() -> FormHandle* { return frmDisPia; },
+         Qt::CTRL | Qt::Key_F4},
+        {"nodi, Ctrl+F4", command(C::D_Nodi), []() -> FormHandle* { return grxNod; },
+         Qt::CTRL | Qt::Key_F4},
+        {"vista 3D, Ctrl+F4", command(C::V_Solido), [] { return d3Mdl; }, Qt::CTRL | Qt::Key_F4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The 3D view needs OpenGL, which only the real X server has.
+        if (c.window == cases[5].window && LeftOut(C::V_Solido)) continue;
+        c.open();
+        Settle(100);
+        QWidget* window = FormWidget(c.window());
+        ASSERT_NE(window, nullptr);
+        // Keys go to the active window, as the user's would.
+        window->window()->activateWindow();
+        ASSERT_TRUE(
+            SettleUntil([window] { return QApplication::activeWindow() == window->window(); }, 5000));
+        QWidget* typedIn = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        ASSERT_TRUE(window == typedIn || window->isAncestorOf(typedIn))
+            << typedIn->metaObject()->className();
+        QTest::keyClick(typedIn, c.key.key(), c.key.keyboardModifiers());
+        Settle(50);
+        EXPECT_EQ(c.window(), nullptr);
+        CloseAll();
+    }
 }

@@ -86,6 +86,8 @@ inline bool Run(std::span<const uint8_t> file, const std::string& reportPath, Fi
                 bool draw = true) {
     DeleteCheckMessages();
     if (!LoadProjectImage(file)) return false;
+    // As the open command does: stored results of a model the check refuses are dropped.
+    CheckStoredAnalysis();
     Analyse();
     if (draw) DrawSheets();
     WriteReport(reportPath);

@@ -38,6 +38,19 @@ inline void Settle(int ms) {
     } while (t.elapsed() < ms);
 }
 
+// Lets the windows run until done() holds, or for at most limitMs (a loaded machine); whether
+// it holds. The wait for something the window system does in its own time.
+template <class Done> bool SettleUntil(Done done, int limitMs = 30000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() >= limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
 // Records every box as "caption|text" (UTF-8) and answers from a queue; an empty queue answers
 // Cancel, No or OK. File dialogs are recorded and cancelled unless a file name is queued.
 class ScriptedDialogs {
