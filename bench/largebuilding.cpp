@@ -23,14 +23,13 @@
 #include <utility>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "analysis/Unana.h"
 #include "analysis/Unpush.h"
+#include "bench/FreshProcess.h"
 #include "bench/GridBuilding.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
@@ -179,39 +178,11 @@ int FirstAnalysisChild(const char* path, bool check) {
 // Runs this program again as a fresh process for one first analysis of the project at path;
 // false when it cannot.
 bool RunFirstAnalysisChild(const std::string& path, bool check, FirstAnalysis& m) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return false;
-    self[n] = 0;
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char flag[] = "--first-analysis";
-    std::string file = path;
-    char how[] = "0";
-    how[0] = check ? '1' : '0';
-    char* argv[] = {self, flag, file.data(), how, nullptr};
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
     std::string out;
-    char buf[256];
-    while (spawned) {
-        const ssize_t r = ::read(fds[0], buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        out.append(buf, static_cast<size_t>(r));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    if (spawned) ::waitpid(pid, &status, 0);
+    if (!bench::RunThisProgramAgain({"--first-analysis", path, check ? "1" : "0"}, out))
+        return false;
     int done = 0;
-    return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(out.c_str(), "%lf %lf %ld %ld %ld %ld %d", &m.first, &m.warm,
+    return std::sscanf(out.c_str(), "%lf %lf %ld %ld %ld %ld %d", &m.first, &m.warm,
                        &m.firstFaults, &m.warmFaults, &m.peakKb, &m.heldKb, &done) == 7 &&
            done == 1;
 }

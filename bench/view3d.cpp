@@ -24,10 +24,9 @@
 #include <filesystem>
 #include <string>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/FreshProcess.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgl.h"
@@ -135,35 +134,8 @@ int ViewChild(int copies) {
 }
 
 bool RunChild(int copies, Figures& f) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return false;
-    self[n] = 0;
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char flag[] = "--view3d";
-    std::string count = std::to_string(copies);
-    char* argv[] = {self, flag, count.data(), nullptr};
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
     std::string out;
-    char buf[256];
-    while (spawned) {
-        const ssize_t r = ::read(fds[0], buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        out.append(buf, static_cast<size_t>(r));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    if (spawned) ::waitpid(pid, &status, 0);
-    return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+    return bench::RunThisProgramAgain({"--view3d", std::to_string(copies)}, out) &&
            std::sscanf(out.c_str(), "%lf %lf %ld %ld %ld %ld %ld %ld %ld %ld", &f.startMs,
                        &f.openMs, &f.idleKb, &f.idleThreads, &f.openKb, &f.openThreads,
                        &f.closedKb, &f.closedThreads, &f.closedAnonKb, &f.closedFileKb) == 10;
