@@ -16,11 +16,12 @@ public:
     // The smallest block given a mapping of its own, and the alignment and unit of a mapping
     // advised for huge pages.
     static constexpr size_t kHugePage = size_t{2} << 20;
-    // The smallest mapping advised for huge pages: the one a mapping may back without using it
-    // is then at most a thirty-second of it. A smaller one, a pushover worker's mappings among
-    // them, is mapped page by page (advised from 16 MB, the analysis of nine houses still
-    // peaked a third above its arrays; from 64 MB its first analysis is no slower).
-    static constexpr size_t kAdviseFrom = 32 * kHugePage;
+    // The smallest mapping advised for huge pages. A pushover worker lays its arrays in mappings
+    // of 2, 4, 8 MB and on, and mostly uses little of the last one it reaches, whose first touch
+    // backs a whole huge page when advised: the analysis of nine houses, whose workers end in
+    // their 4 MB mappings, peaked 15 MB higher with those advised. From 8 MB a huge page the
+    // mapping may back unused is at most a quarter of it, and the faults saved outweigh it.
+    static constexpr size_t kAdviseFrom = 4 * kHugePage;
 
     ZeroedBlock() = default;
     // bytes zero bytes; throws std::bad_alloc when neither a mapping nor the heap has them.

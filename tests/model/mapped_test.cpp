@@ -57,7 +57,7 @@ bool AllZero(const void* p, size_t n) {
 
 // A block from a huge page on is a mapping of its own; only a large one is advised for huge
 // pages, as the last huge page a mapping touches is backed whole (the analysis of nine houses
-// once peaked a third higher with every mapping advised).
+// once peaked 15 MB higher with its workers' 4 MB mappings advised).
 TEST(MappedMemory, ZeroedBlockOfAHugePageOrMoreIsAMappingOfItsOwn) {
     constexpr size_t huge = ZeroedBlock::kHugePage, advise = ZeroedBlock::kAdviseFrom;
     const struct {
@@ -115,12 +115,18 @@ TEST(MappedMemory, ScopeArraysLieInMappingsGivenBackWithTheirLastArray) {
             starts.push_back(arrays.back().data());
             ASSERT_TRUE(ArenaScope::InMapping(arrays.back().data()));
         }
-        // The first mappings are small and go page by page; a large array has one advised for
-        // huge pages.
+        // The scope's mappings grow 2, 4, 8 MB: the first two go page by page, the third is
+        // advised for huge pages, as is a large array's mapping of its own.
         ArenaVector<char> large(ZeroedBlock::kAdviseFrom);
         EXPECT_TRUE(ArenaScope::InMapping(large.data()));
         if (HugePagesOnRequest()) {
-            EXPECT_FALSE(AdvisedForHugePages(arrays.front().data()));
+            const auto advised = [&](size_t from, size_t to) {
+                return std::count_if(starts.begin() + static_cast<std::ptrdiff_t>(from),
+                                     starts.begin() + static_cast<std::ptrdiff_t>(to),
+                                     AdvisedForHugePages);
+            };
+            EXPECT_EQ(advised(0, 39), 0) << "the 2 and 4 MB mappings";
+            EXPECT_EQ(advised(39, 40), 1) << "the 8 MB mapping";
             EXPECT_TRUE(AdvisedForHugePages(large.data()));
         }
         {
