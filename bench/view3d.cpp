@@ -7,11 +7,15 @@
 // driver's threads and memory go with the view. What stays mapped is the code of the libraries
 // the driver loaded and that cannot be unloaded (LLVM's), clean pages of the system's file
 // cache that the system takes back when it needs them. A run past the goal is reported as an
-// error. Argument: the copies of the house in the row (1 for the example itself).
+// error. The row of copies is checked before the rest is taken, as the example arrives from its
+// file: the wall model the check builds stays with the model for the analysis whether or not a
+// view opens, and is given on its own ("check +anon MB"). Argument: the copies of the house in
+// the row (1 for the example itself).
 #include <benchmark/benchmark.h>
 
 // Before Qt, whose keywords would otherwise rename its fields.
 #include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,6 +72,7 @@ struct Figures {
     long closedKb = 0, closedThreads = 0; // the view closed again, beyond the rest
     long closedAnonKb = 0, closedFileKb = 0;
     long idleAnonKb = 0, idleFileKb = 0;
+    long checkAnonKb = 0; // the row's model check, before the rest
 };
 
 // Runs the event loop until cond holds or a minute passes.
@@ -96,7 +101,15 @@ int ViewChild(int copies) {
     if (!StartProgram(options) || !WaitForStartup()) return 3;
     Figures f;
     f.startMs = static_cast<double>(clock.elapsed());
-    if (copies > 1 && !BuildExampleRow(example, copies, 12)) return 4;
+    if (copies > 1) {
+        if (!BuildExampleRow(example, copies, 12)) return 4;
+        // Checked as the view would check it, before the rest.
+        const long unchecked = StatusValue("RssAnon:");
+        modelState[4] = CheckModel() ? 1 : 0;
+        modelState[0] = 0;
+        if (!modelState[4]) return 9;
+        f.checkAnonKb = StatusValue("RssAnon:") - unchecked;
+    }
     // At rest, as the user finds it before asking for the view.
     Settle(1500);
     f.idleKb = StatusValue("VmRSS:");
@@ -124,9 +137,9 @@ int ViewChild(int copies) {
     f.closedThreads = StatusValue("Threads:") - f.idleThreads;
     f.closedAnonKb = StatusValue("RssAnon:") - f.idleAnonKb;
     f.closedFileKb = StatusValue("RssFile:") - f.idleFileKb;
-    std::printf("%.1f %.1f %ld %ld %ld %ld %ld %ld %ld %ld\n", f.startMs, f.openMs, f.idleKb,
+    std::printf("%.1f %.1f %ld %ld %ld %ld %ld %ld %ld %ld %ld\n", f.startMs, f.openMs, f.idleKb,
                 f.idleThreads, f.openKb, f.openThreads, f.closedKb, f.closedThreads,
-                f.closedAnonKb, f.closedFileKb);
+                f.closedAnonKb, f.closedFileKb, f.checkAnonKb);
     std::fflush(stdout);
     delete frmMain;
     Settle(0);
@@ -136,9 +149,10 @@ int ViewChild(int copies) {
 bool RunChild(int copies, Figures& f) {
     std::string out;
     return bench::RunThisProgramAgain({"--view3d", std::to_string(copies)}, out) &&
-           std::sscanf(out.c_str(), "%lf %lf %ld %ld %ld %ld %ld %ld %ld %ld", &f.startMs,
+           std::sscanf(out.c_str(), "%lf %lf %ld %ld %ld %ld %ld %ld %ld %ld %ld", &f.startMs,
                        &f.openMs, &f.idleKb, &f.idleThreads, &f.openKb, &f.openThreads,
-                       &f.closedKb, &f.closedThreads, &f.closedAnonKb, &f.closedFileKb) == 10;
+                       &f.closedKb, &f.closedThreads, &f.closedAnonKb, &f.closedFileKb,
+                       &f.checkAnonKb) == 11;
 }
 
 void BM_View3dOpenAndClose(benchmark::State& state) {
@@ -160,6 +174,7 @@ void BM_View3dOpenAndClose(benchmark::State& state) {
         sum.idleThreads += f.idleThreads;
         sum.openKb += f.openKb;
         sum.openThreads += f.openThreads;
+        sum.checkAnonKb += f.checkAnonKb;
         worst.closedKb = std::max(worst.closedKb, f.closedKb);
         worst.closedThreads = std::max(worst.closedThreads, f.closedThreads);
         worst.closedAnonKb = std::max(worst.closedAnonKb, f.closedAnonKb);
@@ -172,6 +187,8 @@ void BM_View3dOpenAndClose(benchmark::State& state) {
     state.counters["open +MB"] = benchmark::Counter(static_cast<double>(sum.openKb) / 1024, avg);
     state.counters["open +threads"] =
         benchmark::Counter(static_cast<double>(sum.openThreads), avg);
+    state.counters["check +anon MB"] =
+        benchmark::Counter(static_cast<double>(sum.checkAnonKb) / 1024, avg);
     state.counters["closed +MB"] = static_cast<double>(worst.closedKb) / 1024;
     state.counters["closed +anon MB"] = static_cast<double>(worst.closedAnonKb) / 1024;
     state.counters["closed +file MB"] = static_cast<double>(worst.closedFileKb) / 1024;
