@@ -563,6 +563,13 @@ public:
     KeyboardOnTheServer& operator=(const KeyboardOnTheServer&) = delete;
     bool Open() const { return m_display != nullptr; }
     void CtrlO(WId window) { Ctrl(window, XK_o); }
+    // Gives the window the keyboard as a user does: the pointer onto it (twm's focus follows the
+    // pointer) and the input focus set on it.
+    void Focus(WId window) {
+        XWarpPointer(m_display, None, static_cast<Window>(window), 0, 0, 0, 0, 20, 20);
+        XSetInputFocus(m_display, static_cast<Window>(window), RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
     void Ctrl(WId window, KeySym symbol) {
         XKeyEvent key{};
         key.display = m_display;
@@ -633,10 +640,11 @@ TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
     auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(SettleUntil([view] { return view->OpenGLCanvas->HasContext(); }));
-    frmMain->activateWindow();
-    SettleUntil([] { return frmMain->isActiveWindow(); }, 5000);
     KeyboardOnTheServer keyboard;
     ASSERT_TRUE(keyboard.Open());
+    frmMain->activateWindow();
+    keyboard.Focus(frmMain->winId());
+    ASSERT_TRUE(SettleUntil([] { return frmMain->isActiveWindow(); }, 5000));
     keyboard.Ctrl(frmMain->winId(), XK_F4);
     EXPECT_TRUE(SettleUntil([] { return d3Mdl == nullptr; }, 5000));
 }

@@ -330,6 +330,10 @@ TEST_F(View3dWindow, PlaysTheDeformationsAfterAnAnalysis) {
     ASSERT_EQ(modelState[6], 1);
     Settle(100);
     ASSERT_TRUE(d3Mdl);
+    // Wide enough for the animation's longer title, which a narrower window widens itself to
+    // show whole: the pictures compared below are then of one size.
+    view->Frame()->resize(1000, view->Frame()->height());
+    Settle(100);
     view->PaintToBitmap();
     const QImage still = view->printBitmap;
 
