@@ -9,6 +9,7 @@
 // Before Qt, whose "slots" keyword would clash with a field of the results.
 #include "analysis/Unana.h"
 
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -645,8 +646,18 @@ TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
     frmMain->activateWindow();
     keyboard.Focus(frmMain->winId());
     ASSERT_TRUE(SettleUntil([] { return frmMain->isActiveWindow(); }, 5000));
+
+    // The view made the active child, as a click into it makes it: the general-data grid the
+    // opened project brings may have been activated after the view opened.
+    for (QMdiSubWindow* sub : MdiFrame()->subWindowList())
+        if (sub->widget() == static_cast<QWidget*>(view)) MdiFrame()->setActiveSubWindow(sub);
+    ASSERT_TRUE(SettleUntil([view] {
+        QMdiSubWindow* active = MdiFrame()->activeSubWindow();
+        return active && active->widget() == static_cast<QWidget*>(view);
+    }));
     keyboard.Ctrl(frmMain->winId(), XK_F4);
     EXPECT_TRUE(SettleUntil([] { return d3Mdl == nullptr; }, 5000));
+
 }
 
 TEST_F(OnTheScreen, TheMeterShowsPaintedFromItsFirstFrame) {
