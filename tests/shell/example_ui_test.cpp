@@ -21,11 +21,14 @@
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Unflux.h"
+#include "tests/support/GlDriverKept.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
 TEST(ExampleInTheProgram, OpensAnalysesAndCloses) {
     TestApp();
+    // On a screen (the smoke run) the tour's 3D view loads Mesa's driver and unloads it again.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) GlDriverKept::Install();
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -52,6 +52,7 @@
 #include "shell/FormMeter.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/GlDriverKept.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 #include "tests/support/WidgetOverlap.h"
@@ -233,6 +234,8 @@ class MenuTour : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        // On a screen (the smoke run) the tour's 3D view loads Mesa's driver and unloads it.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) GlDriverKept::Install();
         ASSERT_TRUE(m_dir.isValid());
         QDir(m_dir.path()).mkpath("bin");
         example = std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
@@ -427,7 +430,9 @@ TEST_F(MenuTour, EscapeAndCtrlF4CloseWhatTheyCloseElsewhere) {
         ASSERT_TRUE(
             SettleUntil([window] { return QApplication::activeWindow() == window->window(); }, 5000));
         QWidget* typedIn = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-        ASSERT_TRUE(window == typedIn || window->isAncestorOf(typedIn))
+        // A child window whose contents take no focus (the 3D view) leaves it on its frame.
+        ASSERT_TRUE(window == typedIn || window->isAncestorOf(typedIn) ||
+                    typedIn == window->parentWidget())
             << typedIn->metaObject()->className();
         QTest::keyClick(typedIn, c.key.key(), c.key.keyboardModifiers());
         Settle(50);
