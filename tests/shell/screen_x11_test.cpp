@@ -51,6 +51,7 @@
 #include "output/FtbStampaDis.h"
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
+#include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgl.h"
 #include "platform/Pinifile.h"
@@ -641,6 +642,10 @@ TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
     auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(SettleUntil([view] { return view->OpenGLCanvas->HasContext(); }));
+    // The view builds its scene again once its drawing surface has come, as a request of its
+    // own: a key typed while that work runs is dropped, as every user input is during a
+    // command's work. The user types on a view already drawn, with the program idle.
+    ASSERT_TRUE(SettleUntil([view] { return FormRequestCode(view->tag) == rqNone && !UiBusy(); }));
     KeyboardOnTheServer keyboard;
     ASSERT_TRUE(keyboard.Open());
     frmMain->activateWindow();
