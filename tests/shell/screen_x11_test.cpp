@@ -977,6 +977,9 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         ASSERT_NE(view, nullptr);
         frmMain->activateWindow();
         Settle(UnderWindowManager() ? 600 : 300);
+        // Typed on the idle program: a key typed during work would be dropped.
+        ASSERT_TRUE(
+            SettleUntil([view] { return FormRequestCode(view->tag) == rqNone && !UiBusy(); }));
         const auto asked = [this] { return dialogs.boxes.size() + dialogs.dialogs.size(); };
         const size_t before = asked();
         keyboard.CtrlO(frmMain->winId());
