@@ -167,11 +167,6 @@ bool SetRipThicknesses(PanRec& t, bool tripTicked) {
     return false;
 }
 
-int16_t CoreThickStep(int16_t mm, bool up) {
-    if (up) return static_cast<int16_t>(std::min(mm + 5, 32767));
-    return mm < 16 ? int16_t{10} : static_cast<int16_t>(mm - 5);
-}
-
 int32_t AprAbscissaShown(int panel, int level, int32_t stored) {
     const PanRec* p = LevelRec(panTables, level, panel);
     return p && p->align >= 0 ? PanStartAbscissa(p, stored) : stored;

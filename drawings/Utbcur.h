@@ -39,8 +39,6 @@ constexpr int16_t kFixedLineAssigned = 6;
 // ticked: an added leaf 300 mm, reinforced plaster 30 mm, other kinds none. Returns whether the
 // thickness boxes are to be ticked.
 bool SetRipThicknesses(PanRec& t, bool tripTicked);
-// One step of the web thickness arrows (mm): 5 mm up or down, never below 10 mm.
-int16_t CoreThickStep(int16_t mm, bool up);
 
 // The opening template's centre abscissa as the panel window shows it (from the first node of
 // the panel) and back; without a panel the value is shown as stored.

@@ -143,13 +143,6 @@ TEST_F(PropertyApply, StrengtheningThicknessesFollowTheTypeKind) {
     }
 }
 
-TEST_F(PropertyApply, ThicknessArrowsStepFiveMillimetres) {
-    EXPECT_EQ(CoreThickStep(15, false), 10);
-    EXPECT_EQ(CoreThickStep(20, false), 15);
-    EXPECT_EQ(CoreThickStep(10, false), 10);
-    EXPECT_EQ(CoreThickStep(300, true), 305);
-}
-
 TEST_F(PropertyApply, FloorAndTieCopyEveryTickedField) {
     AddPlanSol(1, {0, 1, 2, 3});
     solTemplate = solTables[1][0];
