@@ -36,8 +36,9 @@ export VAK_PROGRAM_FOLDER="$root/$build/bin"
 supp=$(mktemp)
 trap 'rm -f "$supp"' EXIT
 { cat tests/support/lsan-qt.supp tests/view3d/lsan-gl.supp; echo "leak:libdbus-1.so"; } >"$supp"
-# In quotes inside the options, which the sanitizers take whole: TMPDIR may hold a blank.
-export LSAN_OPTIONS="suppressions='$supp'"
+# In quotes inside the options, which the sanitizers take whole: TMPDIR may hold a blank. The
+# thread-local blocks of loaded libraries are left unwatched, as in the tests (CMakeLists.txt).
+export LSAN_OPTIONS="suppressions='$supp':intercept_tls_get_addr=0"
 passed=0
 for size in 1600x1000 1366x768; do
   size_shot="${shot%.png}-$size.png"
