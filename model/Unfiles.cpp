@@ -196,10 +196,13 @@ void Failed(ProjectFileNotes& n, LoadFailure why, size_t at = 0) {
     n.failure = why;
     n.failedAt = at;
 }
-void FailedBySystem(ProjectFileNotes& n, int err) {
+void FailedBySystem(ProjectFileNotes& n, const std::string& reason) {
     if (n.failure != LoadFailure::None) return;
     n.failure = LoadFailure::System;
-    n.error = SystemErrorText(err);
+    n.error = reason;
+}
+void FailedBySystem(ProjectFileNotes& n, int err) {
+    FailedBySystem(n, SystemErrorText(err));
 }
 
 // The beginnings of the project files of every version, to tell a project of a version not
@@ -251,10 +254,16 @@ int ReadableVersion(std::span<const uint8_t> header) {
 // meanwhile; held is false when another program kept it past the wait (it is read all the same).
 bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out, ProjectFileNotes& n,
                      bool& held) {
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // Never waited on: a FIFO, a socket, a device or a folder is refused before it is read.
+    std::string reason;
+    const int fd = OpenRegularForReading(path, reason);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
-        FailedBySystem(n, errno ? errno : ENOENT);
+        if (fd >= 0) {
+            reason = SystemErrorText(errno);
+            ::close(fd);
+        }
+        FailedBySystem(n, reason);
         return false;
     }
     held = LockWithin(::fileno(f), LOCK_SH, kLockWait) != EWOULDBLOCK;
@@ -265,7 +274,6 @@ bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out, Project
         const int64_t largest = LargestProjectFileSize();
         long size = -1;
         if (std::ferror(f)) {
-            // A folder opens, and refuses its first read.
             FailedBySystem(n, errno);
         } else if (ReadableVersion(std::span(out).first(got)) < 0) {
             long whole = got;
@@ -725,6 +733,12 @@ bool SaveProject(const std::string& path, ProjectFileNotes* notes,
         if (!written || !file.Commit()) {
             n.error = file.Error();
             n.changedOnDisk = file.Changed();
+            n.unconfirmed = file.Placed();
+            // The stamp follows what the file holds: the new project, or what a failure in
+            // place left (read back), for the next save to compare with.
+            n.stamp = file.StampLeft().known ? file.StampLeft()
+                      : n.unconfirmed        ? StampOf(bytes)
+                                             : FileStamp{};
             return false;
         }
         n.stamp = StampOf(bytes);

@@ -59,10 +59,15 @@ struct ProjectFileNotes {
     size_t failedAt = 0;
     // UnknownVersion: the mark the file begins with, printable characters only.
     std::string version;
-    // What the file held as it was read, or as it was written.
+    // What the file held as it was read, or as it was written (or left: see unconfirmed).
     FileStamp stamp;
     // The save: the file was not written, as another program changed it since the stamp given.
     bool changedOnDisk = false;
+    // The save that failed: the file holds the new project whole all the same, but the disk did
+    // not confirm it (a sync, the cut or the closing failed after it was written), so it may
+    // not be on the disk yet; error says so and stamp is what the file holds. A failure that
+    // left the file changed otherwise gives its stamp too, read back; else stamp is not known.
+    bool unconfirmed = false;
     // The load: a save in place stopped part way through the file, and the whole content it
     // had put at the file's end was read.
     bool recovered = false;

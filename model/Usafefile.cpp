@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int sNotRegularFile = 9300;
 constexpr int sWrittenPartWay = 9302;
+constexpr int sNotOnDiskYet = 63008;
 constexpr int sChangedOnDisk = 61001;
 constexpr int sHeldByAnother = 63000;
 constexpr size_t kStreamBuffer = size_t{1} << 16;
@@ -133,8 +135,31 @@ bool Names(int dfd, const char* name, int fd) {
            named.st_ino == held.st_ino && named.st_dev == held.st_dev;
 }
 
-// Removes the target's temporaries that no save holds any more: a save holds its own locked
-// until it is renamed, so one that can be locked was left by a save that was killed.
+// Whether flock's error says the file system has no working locks: NFS without its lock
+// service, other lock-less file systems, and NFS again (EBADF), which takes a file alone only
+// when it is open for writing. There is then nothing to wait for, nor to hold.
+bool NoLocksHere(int err) {
+    return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF;
+}
+
+// How long a temporary stands unwritten, at least, before a clearing takes it where no lock
+// tells whether a save still holds it: a save writes its temporary and renames it within
+// seconds, and one stopped longer than this only loses its rename, its target untouched.
+constexpr std::chrono::hours kStaleAge{1};
+
+// Whether no save holds the temporary open at fd: a save holds its own locked until it is
+// renamed, so one that can be locked was left by a save that was killed. Where locks do not
+// work (NoLocksHere) one written last past kStaleAge is taken instead.
+bool NoSaveHolds(int fd, const struct stat& st) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (!NoLocksHere(errno)) return false;
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec)));
+    return std::chrono::system_clock::now() - written > kStaleAge;
+}
+
+// Removes the target's temporaries that no save holds any more (NoSaveHolds).
 void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
@@ -155,8 +180,7 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
         if (fd < 0) continue;
         struct stat held {};
         if (::fstat(fd, &held) == 0 && LooksLeftBySave(held) && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            Names(dfd, e->d_name, fd))
+            held.st_dev == named.st_dev && NoSaveHolds(fd, held) && Names(dfd, e->d_name, fd))
             ::unlinkat(dfd, e->d_name, 0);
         ::close(fd);
     }
@@ -180,7 +204,7 @@ int MakeNamedTemp(const fs::path& folder, const std::string& prefix, mode_t mode
         }
         err = Lock(fd, LOCK_EX);
         // A file system without locks has no clearing that could take the file either.
-        if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) err = 0;
+        if (NoLocksHere(err)) err = 0;
         // Where the folder could not be held, a clearing may have removed the file between
         // its making and its lock: another name is made.
         if (!err && !Names(AT_FDCWD, temp.c_str(), fd)) err = EEXIST;
@@ -283,6 +307,12 @@ int CloseDescriptor(int fd) {
     return errno == EINTR ? 0 : errno;
 }
 
+// The reason of a failure that came once the new content was whole in the file, in place or
+// under its name: the system's words, and that it may not be on the disk yet.
+std::string NotOnDiskYet(int err) {
+    return SystemErrorText(err) + "\n" + LoadStr(sNotOnDiskYet);
+}
+
 // Syncs the folder, so that a renamed name reaches the disk; the errno of the call that failed.
 int SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -354,6 +384,62 @@ int LockWithin(int fd, int how, std::chrono::milliseconds wait) {
     }
 }
 
+std::string CompletedName(const std::string& chosen, const std::string& ext) {
+    const std::string end = "." + ext;
+    const bool ends =
+        chosen.size() > end.size() &&
+        std::equal(end.rbegin(), end.rend(), chosen.rbegin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+        });
+    return ends ? chosen : chosen + end;
+}
+
+std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& paths,
+                                            const std::vector<std::string>& agreed) {
+    std::vector<std::string> found;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(path, ec))) continue;
+        // The same file by another spelling (a file system that ignores case, a link).
+        const bool known = std::any_of(agreed.begin(), agreed.end(), [&](const std::string& a) {
+            std::error_code e;
+            return !a.empty() && (a == path || fs::equivalent(a, path, e));
+        });
+        if (!known) found.push_back(path);
+    }
+    return found;
+}
+
+std::string NotRegularReason(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return {};
+    return S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : LoadStr(sNotRegularFile);
+}
+
+int OpenRegularForReading(const std::string& path, std::string& reason) {
+    // Looked at first, so that a device is not even opened; then the file opened is looked at,
+    // which is the one read whatever the name meanwhile came to name.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        reason = NotRegularReason(st);
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = SystemErrorText(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
+        reason = SystemErrorText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = NotRegularReason(st);
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
 FileStamp StampOf(std::span<const uint8_t> bytes) {
     return {true, bytes.size(),
             static_cast<uint32_t>(::crc32_z(::crc32_z(0, nullptr, 0), bytes.data(), bytes.size()))};
@@ -367,6 +453,11 @@ void cReplacingFile::Fail(int err) {
 
 void cReplacingFile::FailPartWay(int err) {
     m_error = SystemErrorText(err) + "\n" + LoadStr(sWrittenPartWay);
+}
+
+void cReplacingFile::FailPlaced(int err) {
+    m_placed = true;
+    m_error = NotOnDiskYet(err);
 }
 
 void cReplacingFile::CloseFd() {
@@ -422,7 +513,7 @@ int cReplacingFile::OpenTemp(const struct stat* like) {
     if (fd >= 0) {
         // Held until the rename: a clearing removes only the temporaries no save holds.
         const int err = Lock(fd, LOCK_EX);
-        if (err && err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
+        if (err && !NoLocksHere(err)) {
             ::close(fd);
             return err;
         }
@@ -497,9 +588,8 @@ int cReplacingFile::HoldTarget(int& fd) {
             return errno == ENOENT || errno == EACCES ? 0 : errno;
         }
         int err = LockWithin(f, LOCK_EX, kLockWait);
-        // A file system without locks: nothing to wait for, nor to hold. NFS takes a file
-        // alone only when it is open for writing (EBADF): a save by rename goes on without.
-        if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF) err = 0;
+        // A file system without locks: a save by rename goes on without.
+        if (NoLocksHere(err)) err = 0;
         if (!err && Names(AT_FDCWD, m_target.c_str(), f)) {
             fd = f;
             return 0;
@@ -523,6 +613,8 @@ bool cReplacingFile::Open(const std::string& path) {
     m_inPlace = false;
     m_ready = false;
     m_changed = false;
+    m_placed = false;
+    m_left = FileStamp{};
     m_target.clear();
     fs::path target(path);
     if (target.filename().empty()) {
@@ -539,7 +631,7 @@ bool cReplacingFile::Open(const std::string& path) {
     const bool exists = ::stat(m_target.c_str(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode)) {
-            Fail(S_ISDIR(st.st_mode) ? EISDIR : 0);
+            m_error = NotRegularReason(st);
             return false;
         }
         // A file the user may not write is not replaced either, though its folder would allow
@@ -670,7 +762,7 @@ bool cReplacingFile::CommitReplacing() {
     // the new one is in place, but the save is not complete.
     err = m_syncFolder ? SyncFolder(FolderOf(m_target)) : 0;
     if (err) {
-        Fail(err);
+        FailPlaced(err);
         return false;
     }
     m_error.clear();
@@ -679,7 +771,7 @@ bool cReplacingFile::CommitReplacing() {
 
 bool SyncFolderOfFile(const std::string& path, std::string* reason) {
     const int err = SyncFolder(FolderOf(path));
-    if (err && reason) *reason = SystemErrorText(err);
+    if (err && reason) *reason = NotOnDiskYet(err);
     return err == 0;
 }
 
@@ -721,8 +813,10 @@ bool cReplacingFile::CommitInPlace() {
     // save with the file whole. Written ahead, the image stands whole past the earlier content
     // before the first byte of that is written over, and the new start is on disk before that
     // copy is cut off, in whichever order the disk takes the writes; otherwise a failure after
-    // the first byte leaves the file incomplete, and says so.
-    bool touched = false;
+    // the first byte leaves the file incomplete, and says so. A failure once the reader takes
+    // the new content from the file says that it may not be on the disk yet, and what the file
+    // then holds is read back for the next save.
+    bool touched = false, ahead = false, whole = false;
     off_t earlier = 0;
     int err = HoldTarget(m_fd);
     if (!err) err = CheckUnchanged(m_fd);
@@ -736,10 +830,12 @@ bool cReplacingFile::CommitInPlace() {
         err = WriteAhead(earlier);
     else
         err = Reserve(m_fd, static_cast<off_t>(m_image.size()));
+    ahead = m_writeAhead && !err;
     if (!err) {
         size_t done = 0;
         err = WriteAll(m_fd, m_image.data(), m_image.size(), done, 0);
         touched = done > 0;
+        whole = !err;
     }
     if (!err && m_writeAhead && ::fdatasync(m_fd) != 0) err = errno;
     if (!err) {
@@ -748,12 +844,30 @@ bool cReplacingFile::CommitInPlace() {
         else touched = true;
     }
     if (!err && ::fsync(m_fd) != 0) err = errno;
+    // What the reader now takes from the file: with the copy ahead synced, the new content as
+    // soon as the start is touched (from that copy until the start is whole); without it, once
+    // the whole image is written and nothing of the earlier content is left past it.
+    bool placed = !err;
+    if (err) {
+        struct stat st {};
+        placed = ahead ? touched
+                       : whole && ::fstat(m_fd, &st) == 0 &&
+                             st.st_size == static_cast<off_t>(m_image.size());
+        // A copy ahead that the start never reached is cut off again, the file as it was.
+        if (ahead && !touched && ::ftruncate(m_fd, earlier) == 0) ::fsync(m_fd);
+        // The next save compares the file with what it holds now.
+        if (StampOfFile(m_fd, m_left) != 0) m_left = FileStamp{};
+    }
     const int closed = CloseDescriptor(m_fd);
     m_fd = -1;
-    if (!err) err = closed;
+    if (!err && closed) {
+        err = closed;
+        m_left = StampOf(m_image);
+    }
     m_image = {};
     if (err) {
-        if (touched) FailPartWay(err);
+        if (placed) FailPlaced(err);
+        else if (touched) FailPartWay(err);
         else Fail(err);
         return false;
     }

@@ -5,7 +5,8 @@
 // and its extended attributes (ACLs among them); it has no name until the commit where the
 // file system allows, and a temporary of the target left by a save that was killed (of the
 // program's own name form, and the user's own) is removed by the next save, or by the next
-// reading of the target that asks for it. The target is held alone (flock) while it is compared
+// reading of the target that asks for it (where locks do not work, once it is old enough that
+// no save can still be writing it). The target is held alone (flock) while it is compared
 // with what was read and replaced, so that two programs saving it at once never both win; a
 // lock another program holds is waited for kLockWait at most. A symbolic link is
 // followed (the file it points to is replaced, the link stays); a target that exists but is not
@@ -36,6 +37,23 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::span<const uint8_t> bytes);
+
+// Why a file of that kind is neither read nor written where a project or an export is meant: a
+// folder, or what is not a regular file (a FIFO, a socket, a device), whose opening or reading
+// could wait for good; empty for a regular file.
+std::string NotRegularReason(const struct stat& st);
+// Opens the file at path for reading without ever waiting on it: what is not a regular file is
+// refused at once, with NotRegularReason. The descriptor, or -1 with the reason in reason.
+int OpenRegularForReading(const std::string& path, std::string& reason);
+
+// The file written for a name the user chose: the name with ".ext" added unless it ends so
+// already (in any case), so that a dot of the user's own ("casa 1.5", "copia.bak") stays.
+std::string CompletedName(const std::string& chosen, const std::string& ext);
+// The names among paths whose writing would replace an existing entry (a dangling link among
+// them) that is, by no spelling, a file the user agreed to (the name a dialog confirmed, the
+// file read): those to ask about before anything is written.
+std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& paths,
+                                            const std::vector<std::string>& agreed);
 
 // How long an opening or a save waits for a lock another program holds on a project or on its
 // folder, before it goes on without it or refuses with the reason: never for ever, and never
@@ -89,8 +107,18 @@ public:
     // folder (or writes the target over in place), holding the target alone meanwhile (a lock
     // another program keeps past kLockWait refuses the commit); false, with Error() set, when
     // any of it fails. The target is untouched by a failure before the rename; a failed sync of the
-    // folder after it is told all the same.
+    // folder after it is told all the same, with Placed().
     bool Commit();
+    // After a Commit that failed: the target holds the new content whole all the same (the
+    // reader takes it), as what failed came after it was written - the sync of the folder after
+    // the rename, or in place the sync, the cut or the closing - so that it may not be on the
+    // disk yet; Error() says so.
+    bool Placed() const { return m_placed; }
+    // After a Commit that failed in place once the target was held and found unchanged: what
+    // the target holds now, read back, for the next save to compare with; not known where it
+    // was not read back (a target the user may not read, or a save by rename, which leaves the
+    // earlier file or, Placed, the new content exactly).
+    const FileStamp& StampLeft() const { return m_left; }
     // Closes and removes the new file; the target stays as it was.
     void Abort();
     // For a writer that puts many files in one folder: Commit leaves the folder unsynced, and
@@ -114,6 +142,7 @@ private:
     static ssize_t WriteCookie(void* self, const char* data, size_t size);
     void Fail(int err);
     void FailPartWay(int err);
+    void FailPlaced(int err);
     int OpenTemp(const struct stat* like);
     int KeepAttributes(const struct stat& like);
     bool OwnerKept(const struct stat& like) const;
@@ -135,7 +164,9 @@ private:
     bool m_syncFolder = true;
     bool m_writeAhead = false;
     bool m_changed = false;
+    bool m_placed = false;
     FileStamp m_expected;
+    FileStamp m_left;
     ContentFinder m_find;
     std::vector<uint8_t> m_image; // in place: the whole file, written at the commit
     std::string m_target;
@@ -144,7 +175,8 @@ private:
 };
 
 // Syncs the folder of the file, so that the names given in it reach the disk; false, with the
-// system's reason in *reason when given, when that fails.
+// reason in *reason when given (the system's, and that the files put in place may not be on the
+// disk yet), when that fails.
 bool SyncFolderOfFile(const std::string& path, std::string* reason = nullptr);
 
 // Writes the bytes in place of the file at the path, as cReplacingFile does; the reason of a

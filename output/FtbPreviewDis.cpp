@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "drawings/Undisegno.h"
+#include "model/Usafefile.h"
 #include "output/Undxfwriter.h"
 #include "output/Uoutput.h"
 #include "platform/Pbusy.h"
@@ -407,11 +408,32 @@ bool TDrawPreview::WriteDxfFiles(const std::string& folder, const std::string& b
     }
 }
 
-bool TDrawPreview::ExportAllPages(const std::string& fileName) {
-    const std::filesystem::path path(fileName);
-    std::string folder = path.parent_path().string();
+namespace {
+
+// The folder (with its slash) and the base name of the page files for the name chosen.
+void PageFilesBase(const std::string& fileName, std::string& folder, std::string& base) {
+    const std::string completed = CompletedName(fileName, "dxf");
+    const std::filesystem::path path(completed.substr(0, completed.size() - 4));
+    folder = path.parent_path().string();
     if (!folder.empty()) folder += '/';
-    return Export(folder, path.stem().string(), "", -1);
+    base = path.filename().string();
+}
+
+} // namespace
+
+std::vector<std::string> TDrawPreview::PageFileNames(const std::string& fileName) const {
+    std::string folder, base;
+    PageFilesBase(fileName, folder, base);
+    std::vector<std::string> names;
+    for (int page = 0; drawSheet && page < drawSheet->pageCount; ++page)
+        names.push_back(DxfPageFileName(folder, base, page));
+    return names;
+}
+
+bool TDrawPreview::ExportAllPages(const std::string& fileName) {
+    std::string folder, base;
+    PageFilesBase(fileName, folder, base);
+    return Export(folder, base, "", -1);
 }
 
 bool TDrawPreview::ExportPage(const std::string& fileName, int page) {
@@ -493,8 +515,11 @@ void TtbDprw::BtnStampaTutteClick() {
         PrintPages(1, drawSheet->pageCount);
         return;
     }
+    // The page files are named after the name chosen, which the dialog alone confirmed: those
+    // that exist are written over only when the user says so.
     std::string name;
-    if (AskDxfName(name)) ExportAllPages(name);
+    if (AskDxfName(name) && ConfirmWritingOver(LoadStr(sCaption), PageFileNames(name)))
+        ExportAllPages(name);
 }
 
 void TtbDprw::BrnStampaSingolaClick() {

@@ -62,9 +62,12 @@ public:
     // Prints pages from..to (1-based) on the program's printer; false when none is in range or
     // the printer does not start, which is told.
     bool PrintPages(int from, int to);
-    // Every page into folder + base + page + ".dxf"; false when the sheet is empty or a file
+    // Every page into folder + base + page + ".dxf", the base being the name chosen without
+    // its ".dxf" (a dot of the user's own kept); false when the sheet is empty or a file
     // cannot be written, which is told (no later page is tried).
     bool ExportAllPages(const std::string& fileName);
+    // The files ExportAllPages writes for the name chosen, one a page.
+    std::vector<std::string> PageFileNames(const std::string& fileName) const;
     // The given page (1-based) into the named file, as ExportAllPages.
     bool ExportPage(const std::string& fileName, int page);
     // Asks for the DXF file name; false when cancelled.

@@ -10,6 +10,10 @@
 #include <new>
 #include <system_error>
 
+#include <unistd.h>
+
+#include "model/Usafefile.h"
+
 DxfBackgroundSettings dxfBackgroundSettings;
 cDxfReader* dxfBackground = nullptr;
 
@@ -152,8 +156,14 @@ bool cDxfReader::ReadLineEntity(std::FILE* file, Group& g) {
 }
 
 bool cDxfReader::Load(const std::string& fileName) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) return false;
+    // A FIFO or a device named as a drawing is refused at once, never waited on.
+    std::string reason;
+    const int fd = OpenRegularForReading(fileName, reason);
+    std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
+    if (!file) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     m_lines.clear();
     m_count = 0;
     try {

@@ -896,8 +896,12 @@ void cDxfWriter::Abandon(const std::string& reason) {
     }
 }
 
+std::string DxfPageFileName(const std::string& folder, const std::string& baseName, int32_t page) {
+    return folder + baseName + IntText(page) + ".dxf";
+}
+
 bool cDxfWriter::OpenPage(int32_t page, int32_t kind) {
-    return OpenFile(m_folder + m_baseName + IntText(page) + ".dxf", kind);
+    return OpenFile(DxfPageFileName(m_folder, m_baseName, page), kind);
 }
 
 bool cDxfWriter::Open(const std::string& fileName, int32_t kind) {

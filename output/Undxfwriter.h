@@ -49,6 +49,9 @@ enum DxfBrushStyle : int32_t {
     dbsDiagCross
 };
 
+// The file of a page that OpenPage writes: folder + base name + page + ".dxf".
+std::string DxfPageFileName(const std::string& folder, const std::string& baseName, int32_t page);
+
 class cDxfWriter {
 public:
     // Nothing is opened yet; the extents feed $EXTMIN, $EXTMAX and the initial view of every

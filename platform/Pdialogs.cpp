@@ -6,10 +6,16 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "model/Usafefile.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 
 namespace {
+
+constexpr int sWritesOverOne = 63010;
+constexpr int sWritesOverMany = 63011;
 
 PMessageResponder messageResponder;
 PFileDialogResponder fileDialogResponder;
@@ -91,6 +97,17 @@ bool RunFileDialog(PFileDialog& dialog) {
     dialog.filterIndex = static_cast<int>(filters.indexOf(fd.selectedNameFilter())) + 1;
     if (dialog.filterIndex < 1) dialog.filterIndex = 1;
     return true;
+}
+
+bool ConfirmWritingOver(const std::string& caption, const std::vector<std::string>& paths,
+                        const std::vector<std::string>& agreed) {
+    const std::vector<std::string> over = WrittenOverUnasked(paths, agreed);
+    if (over.empty()) return true;
+    const std::string text =
+        over.size() == 1 ? FillText(LoadStr(sWritesOverOne), {Utf8ToCp1252(over[0])})
+                         : FillText(LoadStr(sWritesOverMany),
+                                    {std::to_string(over.size()), Utf8ToCp1252(over[0])});
+    return MessageYesNo(caption, text);
 }
 
 void SetMessageResponder(PMessageResponder responder) {

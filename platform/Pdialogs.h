@@ -52,6 +52,12 @@ QString FileFilterText(const PFileFilter& filter);
 // Runs an open or save dialog; false when it is cancelled.
 bool RunFileDialog(PFileDialog& dialog);
 
+// Asks the user, once for all, before the files among paths that would replace a file the user
+// did not agree to (WrittenOverUnasked: agreed are the name a dialog confirmed, the file read)
+// are written; true when there is none or the user answers Yes.
+bool ConfirmWritingOver(const std::string& caption, const std::vector<std::string>& paths,
+                        const std::vector<std::string>& agreed = {});
+
 using PMessageResponder = std::function<PAnswer(const PMessage&)>;
 using PFileDialogResponder = std::function<bool(PFileDialog&)>;
 // Replaces the modal boxes and dialogs by a responder; an empty one puts them back.

@@ -101,6 +101,7 @@ enum : int {
     sLeftLonger = 63005,
     sSaveOverOther = 63006,
     sSaveUnderNewName = 63007,
+    sSaveUnconfirmed = 63009,
     sCaption = 9101,
     sCaptionJoin = 9102,
     sHelpFileName = 9122,
@@ -427,8 +428,9 @@ bool TfrmMain::F_SalvaClick() {
             return false;
         }
         fileName = name;
-        saved = SaveProjectFile(fileName, true);
-        if (saved) {
+        bool holds = false;
+        saved = SaveProjectFile(fileName, true, holds);
+        if (holds) {
             modelState[0] = 1;
             UpdateCaption();
         }
@@ -457,9 +459,13 @@ bool TfrmMain::F_SalvaComeClick() {
     dialog.initialDir = DataFolder();
     if (!RunFileDialog(dialog)) return false;
     bool binary = dialog.filterIndex == 1;
-    std::string name = ReplaceExtension(dialog.fileName, binary ? "vak" : "txt");
-    bool saved = SaveProjectFile(name, binary);
-    if (saved) {
+    // The dialog confirmed the name as typed: a name the program completes may be another file,
+    // which is not written over unless the user says so (the text form writes nothing).
+    const std::string name = CompletedName(dialog.fileName, binary ? "vak" : "txt");
+    bool saved = false, holds = false;
+    if (!binary || ConfirmWritingOver(LoadStr(sSaveCaption), {name}, {dialog.fileName, fileName}))
+        saved = SaveProjectFile(name, binary, holds);
+    if (holds) {
         // Written under the new name, the data are saved like after Save.
         fileName = name;
         modelState[0] = 1;
@@ -469,8 +475,9 @@ bool TfrmMain::F_SalvaComeClick() {
     return saved;
 }
 
-bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
+bool TfrmMain::SaveProjectFile(const std::string& path, bool binary, bool& holds) {
     ProjectFileNotes notes;
+    holds = false;
     // The file read or saved here last must still hold what it held then.
     const FileStamp* since = path == m_stampedFile ? &m_fileStamp : nullptr;
     bool saved = binary ? SaveProject(path, &notes, since) : SaveProjectText(path);
@@ -480,20 +487,29 @@ bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
             return false;
         saved = SaveProject(path, &notes);
     }
-    if (saved && binary) {
+    holds = binary && (saved || notes.unconfirmed);
+    // The stamp follows what the file holds, so that the next save does not take a failure of
+    // its own for another program's writing.
+    if (holds) {
         m_stampedFile = path;
         m_fileStamp = notes.stamp;
+    } else if (binary && notes.stamp.known && path == m_stampedFile) {
+        m_fileStamp = notes.stamp;
     }
-    if (!saved && binary) {
+    if (notes.unconfirmed) {
+        MessageOk(LoadStr(sSaveCaption),
+                  FillText(LoadStr(sSaveUnconfirmed), {Utf8ToCp1252(path), notes.error}),
+                  Host::Icon::Warning);
+    } else if (!saved && binary) {
         // A model whose file would not read back has no reason from the system.
         ShowWriteFailure(LoadStr(sSaveCaption), path,
                          notes.error.empty() ? LoadStr(sModelIncoherent) : notes.error);
     } else if (!saved) {
         // The text form holds no data: nothing was written, and there is no other reason.
         MessageOk(LoadStr(sSaveCaption), LoadStr(sCannotSave), Host::Icon::Warning);
-    } else if (notes.resultsLeftOut) {
-        MessageOk(LoadStr(sSaveCaption), LoadStr(sResultsLeftOut), Host::Icon::Warning);
     }
+    if (holds && notes.resultsLeftOut)
+        MessageOk(LoadStr(sSaveCaption), LoadStr(sResultsLeftOut), Host::Icon::Warning);
     return saved;
 }
 

@@ -139,7 +139,9 @@ private:
     // Loads a project file, binary or text, and sets what follows from the result.
     bool LoadProjectFile(const std::string& path, bool binary);
     // Saves the project as a file, binary or text; a failure, or results left out, is told.
-    bool SaveProjectFile(const std::string& path, bool binary);
+    // holds says whether the file holds the project now: saved, or written whole though the
+    // disk did not confirm it (told, and false returned).
+    bool SaveProjectFile(const std::string& path, bool binary, bool& holds);
     // Whether the project read from `read` may be saved as `name`, which is another file or a
     // new name: the user is asked.
     bool ConfirmOtherName(const std::string& read, const std::string& name);

@@ -10,12 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -924,6 +928,69 @@ TEST_F(ProjectFile, FailedLoadsNameTheirReason) {
     EXPECT_EQ(notes.failure, LoadFailure::System);
     EXPECT_EQ(LoadFailureReason(notes), SystemErrorText(EACCES));
     EXPECT_EQ(Image(), good);
+}
+
+// What is not a regular file is refused at once, with the reason a save gives it, and never
+// waited on: a FIFO no program writes (its opening would wait for one), a FIFO a program holds
+// open and writes nothing into (its reading would wait), a socket, a device, each named "*.vak"
+// (or linked so), and a folder. Each load runs aside; one still waiting after a few seconds is
+// let go by the test (the FIFO opened for writing and closed) and fails.
+TEST_F(ProjectFile, WhatIsNotARegularFileIsRefusedAtOnce) {
+    const Bytes good = Image();
+    const fs::path fifo = m_dir / "tubo.vak", held = m_dir / "tenuto.vak",
+                   socket = m_dir / "presa.vak", device = m_dir / "nulla.vak",
+                   linked = m_dir / "collegamento.vak", folder = m_dir / "cartella.vak";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(held.c_str(), 0600), 0);
+    const int reader = ::open(held.c_str(), O_RDONLY | O_NONBLOCK);
+    int writer = ::open(held.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("/dev/null", device);
+    fs::create_symlink(fifo.filename(), linked);
+    fs::create_directory(folder);
+    const std::string notRegular = Cp1252ToUtf8(LoadStr(9300));
+    const struct {
+        const char* name;
+        fs::path path;
+        std::string reason;
+    } rows[] = {
+        {"a FIFO", fifo, notRegular},
+        {"a FIFO held open by a writer", held, notRegular},
+        {"a socket", socket, notRegular},
+        {"a device", device, notRegular},
+        {"a link to a FIFO", linked, notRegular},
+        {"a folder", folder, Cp1252ToUtf8(SystemErrorText(EISDIR))},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ProjectFileNotes notes;
+        std::future<bool> load =
+            std::async(std::launch::async, [&] { return LoadProject(r.path.string(), &notes); });
+        const bool waited = load.wait_for(std::chrono::seconds(5)) == std::future_status::timeout;
+        EXPECT_FALSE(waited) << "the load waits on it";
+        if (waited) {
+            // Let go: a writer that comes and goes ends the reader's wait.
+            const int release = ::open(r.path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (release >= 0) ::close(release);
+            if (r.path == held) {
+                ::close(writer);
+                writer = -1;
+            }
+        }
+        EXPECT_FALSE(load.get());
+        EXPECT_EQ(notes.failure, LoadFailure::System);
+        EXPECT_EQ(Cp1252ToUtf8(LoadFailureReason(notes)), r.reason);
+        EXPECT_EQ(Image(), good);
+    }
+    ::close(listener);
+    if (writer >= 0) ::close(writer);
+    ::close(reader);
 }
 
 // The reasons of the system's errors are the program's Italian texts whatever the locale, in

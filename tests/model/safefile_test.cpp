@@ -249,13 +249,13 @@ TEST_F(SafeFileTest, AFailedWriteInPlaceSaysWhetherTheFileWasTouched) {
     EXPECT_EQ(*report, "");
 }
 
-// Each failure is told with the reason of the call that failed, whatever errno held before;
-// nothing is left beside the target.
+// Each failure is told with the reason of the call that failed, whatever errno held before, and
+// one after the rename with the new content in place says so; nothing is left beside the target.
 TEST_F(SafeFileTest, SyncRenameAndWriteFailuresAreToldWithTheirOwnReason) {
     const struct {
         const char* name;
         int err;
-        bool replaced; // the new bytes are under the name all the same
+        bool replaced; // the new bytes are under the name all the same, which is told
     } rows[] = {{"file sync", EIO, false},
                 {"folder sync", EIO, true},
                 {"rename", EISDIR, false},
@@ -287,7 +287,9 @@ TEST_F(SafeFileTest, SyncRenameAndWriteFailuresAreToldWithTheirOwnReason) {
         EXPECT_FALSE(file.Commit());
         fileSyncError = 0;
         folderSyncError = 0;
-        EXPECT_EQ(file.Error(), SystemErrorText(r.err));
+        EXPECT_EQ(file.Error(),
+                  SystemErrorText(r.err) + (r.replaced ? "\n" + LoadStr(63008) : ""));
+        EXPECT_EQ(file.Placed(), r.replaced);
         if (name != "rename") {
             EXPECT_EQ(Read(f), r.replaced ? "new" : "earlier");
         }
@@ -414,6 +416,42 @@ TEST_F(SafeFileTest, ASaveKilledPartWayLeavesNothingBehind) {
     EXPECT_TRUE(fs::exists(other));
     EXPECT_EQ(Read(f), "new");
     EXPECT_EQ(Entries(), 3u);
+}
+
+// Where locks do not work (each answer such a file system gives), a temporary a killed save
+// left is cleared once it has stood unwritten for longer than any save takes; one written just
+// now, which a running save could be writing, stays. Saves go through all the same.
+TEST_F(SafeFileTest, WithoutLocksAnOldTemporaryIsClearedAndAFreshOneStays) {
+    const fs::path f = m_dir / "a.vak";
+    const std::string prefix = cReplacingFile::TempPrefix(f.string());
+    const fs::path old = m_dir / (prefix + "0badf00d.tmp"), fresh = m_dir / (prefix + "12345678.tmp");
+    for (const int err : {ENOLCK, EOPNOTSUPP, EINVAL, EBADF}) {
+        SCOPED_TRACE(SystemErrorText(err));
+        Write(f, "earlier");
+        Write(old, "a killed save's copy");
+        Write(fresh, "a running save's copy");
+        // Written last two hours ago.
+        const timespec times[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), times, 0), 0);
+        std::string why;
+        const std::optional<std::string> report = ordinaryuser::InChild(
+            [&]() -> std::string {
+                if (!refusedcalls::NoLocks(err))
+                    return "\x01"
+                           "no filter of system calls here";
+                std::string out, reason;
+                if (::flock(::open(f.c_str(), O_RDONLY), LOCK_EX) == 0) out += "a lock taken\n";
+                if (!Replace(f, "new", &reason)) out += "not saved: " + reason + "\n";
+                return out;
+            },
+            why);
+        if (!report) GTEST_SKIP() << why;
+        EXPECT_EQ(*report, "");
+        EXPECT_EQ(Read(f), "new");
+        EXPECT_FALSE(fs::exists(old));
+        EXPECT_EQ(Read(fresh), "a running save's copy");
+        fs::remove(fresh);
+    }
 }
 
 // A clearing takes only what a killed save of this user can have left: the program's exact

@@ -226,6 +226,93 @@ TEST_F(StoppedSave, AKillAtAnyStepLeavesTheEarlierOrTheNewProjectWhole) {
     }
 }
 
+// A disk that fails each step of a save in turn (EIO), in both kinds of save: the save tells what
+// the file then holds. Holding the earlier project, the save is refused with the system's reason
+// alone; holding the new one whole (the folder's sync after the rename failed, or in place the
+// sync, the cut or the last sync after the new start was written), it says the save may not be
+// on the disk yet, never that the earlier content is lost. The stamp it gives (or, not given,
+// the one the window had) is what the file holds: the next save is not taken for another
+// program's writing.
+TEST_F(StoppedSave, AFailingDiskIsToldAsWhatTheFileHolds) {
+    const struct {
+        const char* name;
+        const Bytes* before;
+        const Bytes* after;
+        bool linked; // a second name: written in place
+    } rows[] = {
+        {"rename", &m_lean, &m_whole, false},
+        {"in place, growing", &m_lean, &m_whole, true},
+        {"in place, shrinking", &m_whole, &m_lean, true},
+    };
+    const std::string eio = SystemErrorText(EIO);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path file = m_dir / "casa.vak", link = m_dir / "copia.vak";
+        const Bytes earlier = Sealed(*r.before);
+        const FileStamp read = StampOf(earlier);
+        const auto prepare = [&] {
+            fs::remove(file);
+            fs::remove(link);
+            WriteFile(file, earlier);
+            if (r.linked) fs::create_hard_link(file, link);
+            ASSERT_TRUE(LoadProjectImage(*r.after));
+        };
+        prepare();
+        const std::vector<std::string> names = Names(m_dir);
+        std::map<std::string, int> outcomes;
+        const auto body = [&]() -> std::string {
+            ProjectFileNotes notes;
+            const bool saved = SaveProject(file.string(), &notes, &read);
+            std::ostringstream out;
+            out << (saved ? "saved" : notes.unconfirmed ? "unconfirmed" : "refused") << ' '
+                << notes.stamp.known << ' ' << notes.stamp.size << ' ' << notes.stamp.crc << '\n'
+                << notes.error;
+            return out.str();
+        };
+        const auto check = [&](int, const killedchild::Run& run) -> std::string {
+            std::istringstream in(run.out);
+            std::string outcome;
+            FileStamp given;
+            in >> outcome >> given.known >> given.size >> given.crc;
+            in.get();
+            const std::string error(std::istreambuf_iterator<char>(in), {});
+            std::string found;
+            if (Names(m_dir) != names) found += "left: " + Joined(Names(m_dir)) + "\n";
+            if (r.linked && (fs::hard_link_count(file) != 2 || ReadFile(link) != ReadFile(file)))
+                found += "the names were split\n";
+            const FileStamp now = StampOf(ReadFile(file));
+            ProjectFileNotes notes;
+            const bool loaded = LoadProject(file.string(), &notes);
+            const std::string holds = !loaded ? "nothing" : Image() == *r.after ? "new" : Image() == *r.before ? "earlier" : "another";
+            outcomes[outcome + ", the file holding the " + holds + " project"]++;
+            if (outcome == "saved" && holds != "new") found += "saved, the file holding " + holds + "\n";
+            if (outcome == "unconfirmed" &&
+                (holds != "new" || error != eio + "\n" + LoadStr(63008)))
+                found += "unconfirmed, the file holding " + holds + ": " + error + "\n";
+            if (outcome == "refused" && (holds != "earlier" || error != eio))
+                found += "refused, the file holding " + holds + ": " + error + "\n";
+            // The stamp the window keeps after the save.
+            const FileStamp followed = given.known ? given : outcome == "refused" ? read : FileStamp{};
+            if (followed != now) found += "the stamp is not what the file holds\n";
+            ProjectFileNotes next;
+            if (loaded && !SaveProject(file.string(), &next, &followed))
+                found += "the next save: " + next.error + "\n";
+            prepare();
+            return found;
+        };
+        std::string why;
+        int steps = 0;
+        const std::optional<std::string> report =
+            killedchild::KillAtEachStep(body, check, steps, why, EIO);
+        if (!report) GTEST_SKIP() << why;
+        EXPECT_EQ(*report, "");
+        std::cout << "[ NOTE ] " << r.name << ": " << steps << " steps;";
+        for (const auto& [what, n] : outcomes)
+            std::cout << " " << what << " " << n << ";";
+        std::cout << "\n";
+    }
+}
+
 // A sealed file is taken only whole; anything else is refused with its own reason, the open
 // model untouched. A save of this program never leaves such a file (a kill leaves the earlier
 // or the new content whole), so the reason names the disk or another program: a file shorter

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -460,6 +461,86 @@ TEST_F(PrintWindows, ComposerDefaultsResetAndEmptyPreview) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_NE(dialogs.boxes[0].find("Niente da stampare. Controllare le selezioni"),
               std::string::npos);
+}
+
+// An export of every page names its files after the name chosen (its ".dxf" taken off, a dot of
+// the user's own kept), which the dialog alone confirmed: page files that exist already are
+// written over only once the user agrees, asked once for all of them; No writes no file at all
+// and leaves them byte for byte. Files of names the program does not write stay as they were.
+TEST_F(PrintWindows, AnExportOfEveryPageAsksBeforeWritingOverFiles) {
+    Rooms(3);
+    modelState[3] = 1;
+    auto* w = new TtbStampaDis;
+    w->ChkPia->setChecked(true);
+    w->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+    w->EditLivPia->setText("0 .. 2");
+    w->btnPreviewClick();
+    auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->PageCount(), 3);
+    preview->ChkDxf->click();
+    const std::string other = "un altro disegno, da non toccare";
+    const auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto write = [](const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    const struct {
+        const char* name;
+        const char* typed;
+        std::vector<std::string> written, there, untouched;
+    } rows[] = {
+        {"one of the page files there", "Tavola.dxf",
+         {"Tavola0.dxf", "Tavola1.dxf", "Tavola2.dxf"}, {"Tavola1.dxf"}, {}},
+        {"two of them there", "Pianta.DXF", {"Pianta0.dxf", "Pianta1.dxf", "Pianta2.dxf"},
+         {"Pianta0.dxf", "Pianta2.dxf"}, {}},
+        {"a dot of the user's own", "tavola 1.5",
+         {"tavola 1.50.dxf", "tavola 1.51.dxf", "tavola 1.52.dxf"}, {},
+         {"tavola 10.dxf", "tavola 11.dxf", "tavola 1.5"}},
+    };
+    for (const auto& r : rows) {
+        for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            if (r.there.empty() && answer == PAnswer::No) continue;
+            SCOPED_TRACE(std::string(r.name) + (answer == PAnswer::No ? ", no" : ", yes"));
+            for (const std::string& name : r.written)
+                fs::remove(dir / name);
+            for (const std::string& name : r.there)
+                write(dir / name, other);
+            for (const std::string& name : r.untouched)
+                write(dir / name, other);
+            dialogs.boxes.clear();
+            dialogs.answers = {answer};
+            dialogs.files.push_back({(dir / r.typed).string(), 1});
+            preview->BtnStampaTutteClick();
+            Settle(20);
+            const std::string first = Utf8ToCp1252((dir / (r.there.empty() ? "" : r.there[0])).string());
+            const std::string question =
+                r.there.size() == 1
+                    ? FillText(LoadStr(63010), {first})
+                    : FillText(LoadStr(63011), {std::to_string(r.there.size()), first});
+            EXPECT_EQ(dialogs.boxes,
+                      r.there.empty() ? std::vector<std::string>{}
+                                      : std::vector<std::string>{Cp1252ToUtf8(LoadStr(57822)) +
+                                                                 "|" + Cp1252ToUtf8(question)});
+            for (const std::string& name : r.written) {
+                SCOPED_TRACE(name);
+                const bool there =
+                    std::find(r.there.begin(), r.there.end(), name) != r.there.end();
+                if (answer == PAnswer::No) {
+                    EXPECT_EQ(fs::exists(dir / name), there);
+                    if (there) {
+                        EXPECT_EQ(read(dir / name), other);
+                    }
+                } else {
+                    EXPECT_NE(read(dir / name).find("SECTION"), std::string::npos);
+                }
+            }
+            for (const std::string& name : r.untouched)
+                EXPECT_EQ(read(dir / name), other) << name;
+        }
+    }
 }
 
 TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {

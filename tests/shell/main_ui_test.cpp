@@ -67,6 +67,38 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
+#include <atomic>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// The disk's answers to the next syncs of a folder and of a file's data, 0 for the system's own.
+std::atomic<int> folderSyncError{0}, dataSyncError{0};
+
+} // namespace
+
+// The syncs come here in this test program, so that a disk that fails them can be played; every
+// other sync goes to the system.
+extern "C" int fsync(int fd) {
+    struct stat st {};
+    const int err = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? folderSyncError.load() : 0;
+    if (err) {
+        errno = err;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd) {
+    if (const int err = dataSyncError.load()) {
+        errno = err;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
 namespace {
 
 void Flush() {
@@ -407,6 +439,50 @@ TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
     }
 }
 
+// A save the disk did not confirm once the new project was in the file (the folder's sync after
+// the rename, or in place the sync of the new start, failing): the window says the project is in
+// the file but may not be on the disk yet, in the system's words; the data are marked saved, as
+// the file holds them, and the next save neither asks nor tells anything: the file was not
+// changed by another program.
+TEST_F(MainWindow, ASaveTheDiskDidNotConfirmIsToldAsWhatTheFileHolds) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    Start();
+    const struct {
+        const char* name;
+        bool linked; // a second name: written in place
+        std::atomic<int>* error;
+    } rows[] = {
+        {"by rename, the folder's sync failing", false, &folderSyncError},
+        {"in place, the new start's sync failing", true, &dataSyncError},
+    };
+    const std::string file = Path("casa.vak");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove(file);
+        std::filesystem::remove(Path("copia.vak"));
+        ASSERT_TRUE(SaveProject(file));
+        if (r.linked) std::filesystem::create_hard_link(file, Path("copia.vak"));
+        ASSERT_TRUE(frmMain->OpenProject(file));
+        modelCounts.generalTexts[0][0] = 'N';
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        *r.error = EIO;
+        EXPECT_FALSE(frmMain->F_SalvaClick());
+        *r.error = 0;
+        const std::string told = FillText(
+            LoadStr(63009), {Utf8ToCp1252(file), SystemErrorText(EIO) + "\n" + LoadStr(63008)});
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Salva file|" + Cp1252ToUtf8(told)});
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_EQ(frmMain->fileName, file);
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        EXPECT_TRUE(frmMain->F_SalvaClick());
+        EXPECT_TRUE(dialogs.boxes.empty());
+        ASSERT_TRUE(LoadProject(file));
+        EXPECT_EQ(modelCounts.generalTexts[0][0], 'N');
+    }
+}
+
 // A project whose save in place stopped while it wrote the start of the file, its new content
 // whole past the end, or before it cut the file back (left double): it opens with a word, and
 // unsaved, so that the next save puts it in order.
@@ -547,7 +623,7 @@ TEST_F(MainWindow, CloseAfterASaveUnderANewName) {
     dialogs.answers = {PAnswer::Yes};
     dialogs.files = {{Path("casa.bak"), 1}};
     EXPECT_TRUE(frmMain->close());
-    EXPECT_EQ(frmMain->fileName, Path("casa.vak"));
+    EXPECT_EQ(frmMain->fileName, Path("casa.bak.vak"));
     EXPECT_EQ(modelState[0], 1);
 }
 

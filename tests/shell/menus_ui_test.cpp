@@ -468,11 +468,72 @@ TEST_F(MainCommands, SaveAs) {
     if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
     dialogs.files = {{Path("copia.bak"), 1}};
     EXPECT_TRUE(frmMain->F_SalvaComeClick());
-    EXPECT_EQ(frmMain->fileName, Path("copia.vak"));
+    EXPECT_EQ(frmMain->fileName, Path("copia.bak.vak"));
     EXPECT_EQ(modelState[0], 1); // written under its new name, the data are saved
-    EXPECT_EQ(Caption(), "Quarzel 2000 >> " + Path("copia.vak"));
-    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("copia.vak"))));
+    EXPECT_EQ(Caption(), "Quarzel 2000 >> " + Path("copia.bak.vak"));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("copia.bak.vak"))));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("copia.bak"))));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("copia.vak"))));
+}
+
+// Save As with a typed name: a dot of the user's own stays and ".vak" is added, so that the
+// project of the name the extension would replace stays byte for byte. Where another project
+// is already at the name written and the dialog did not confirm that name (it confirmed the
+// name as typed), the window asks first: No writes nothing and changes nothing; Yes writes
+// there. A name the dialog confirmed, or the file read, is not asked about again.
+TEST_F(MainCommands, SaveAsNeverWritesOverAnotherProjectUnasked) {
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    const std::string other = "un altro progetto, da non toccare";
+    const struct {
+        const char* typed;
+        const char* written;
+        const char* extensionReplaced; // what the name would be with the user's dot taken
+        bool asked;
+    } rows[] = {
+        {"casa 1.5", "casa 1.5.vak", "casa 1.vak", true},
+        {"copia.bak", "copia.bak.vak", "copia.vak", true},
+        {"rilievo.marzo", "rilievo.marzo.vak", "rilievo.vak", true},
+        {"senza punto", "senza punto.vak", nullptr, true},
+        {"confermato.vak", "confermato.vak", nullptr, false},
+        {"MAIUSCOLO.VAK", "MAIUSCOLO.VAK", nullptr, false},
+        {"aperto", "aperto.vak", nullptr, false}, // the file read
+    };
+    for (const auto& r : rows) {
+        for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            SCOPED_TRACE(std::string(r.typed) + (answer == PAnswer::No ? ", no" : ", yes"));
+            if (!r.asked && answer == PAnswer::No) continue;
+            const bool read = std::string(r.typed) == "aperto";
+            WriteFile(Path(r.written), other);
+            if (r.extensionReplaced) WriteFile(Path(r.extensionReplaced), other);
+            frmMain->fileName = read ? Path(r.written) : Path("altro.vak");
+            modelCounts.generalTexts[0][0] = 'S';
+            modelState[0] = 0;
+            dialogs.boxes.clear();
+            dialogs.answers = {answer};
+            dialogs.files = {{Path(r.typed), 1}};
+            const bool saved = frmMain->F_SalvaComeClick();
+            const std::string question =
+                "Salva file|" +
+                Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(Path(r.written))}));
+            EXPECT_EQ(dialogs.boxes,
+                      r.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+            if (r.extensionReplaced) {
+                EXPECT_EQ(ReadFile(Path(r.extensionReplaced)), other);
+            }
+            if (r.asked && answer == PAnswer::No) {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(ReadFile(Path(r.written)), other);
+                EXPECT_EQ(frmMain->fileName, Path("altro.vak"));
+                EXPECT_EQ(modelState[0], 0);
+            } else {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(frmMain->fileName, Path(r.written));
+                EXPECT_EQ(modelState[0], 1);
+                ASSERT_TRUE(LoadProject(Path(r.written)));
+                EXPECT_EQ(modelCounts.generalTexts[0][0], 'S');
+            }
+        }
+    }
 }
 
 TEST_F(MainCommands, PrinterSetup) {

@@ -5,7 +5,8 @@
 // reservation, the making of a file, its mode, owner or attributes). A write of more than one
 // byte is cut to half its length first, so that the kill lands inside it. Counting covers the
 // body alone. KillAtEachStep runs the body killed at step 1, 2, ... until it runs to its end,
-// and hands each killed run to a check.
+// and hands each killed run to a check; given an errno, it has that step's call fail with it
+// instead, as a failing disk would, and lets the body run on.
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -17,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -97,10 +99,24 @@ inline bool ChangesFiles(const user_regs_struct& r, bool& isWrite, const char*& 
     return false;
 }
 
-// Runs body in a traced child killed at step `at` (from 1; 0 runs it to its end). nullopt,
-// with why, when this process may not trace a child.
+// Whether the call is made on a descriptor of a pipe or a socket (its first argument).
+inline bool OnPipe(pid_t child, const user_regs_struct& r) {
+    static const unsigned long long onDescriptor[] = {SYS_write, SYS_pwrite64, SYS_writev,
+                                                      SYS_pwritev, SYS_fsync, SYS_fdatasync};
+    bool takesFd = false;
+    for (const unsigned long long nr : onDescriptor)
+        takesFd = takesFd || r.orig_rax == nr;
+    struct stat st {};
+    const std::string fd = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(r.rdi);
+    return takesFd && ::stat(fd.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+// Runs body in a traced child killed at step `at` (from 1; 0 runs it to its end). With failWith,
+// the call of that step fails with that errno instead, as on a failing disk, and the body runs
+// on to its end (killed then says the step was met). nullopt, with why, when this process may
+// not trace a child.
 inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, int at,
-                                     std::string& why) {
+                                     std::string& why, int failWith = 0) {
     int fds[2];
     const pid_t child = ordinaryuser::ForkWithPipe(fds, why);
     if (child < 0) return std::nullopt;
@@ -133,7 +149,7 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
         ::close(fds[0]);
         return std::nullopt;
     }
-    bool inCall = false, counting = false, killAtExit = false;
+    bool inCall = false, counting = false, killAtExit = false, failAtExit = false;
     int markers = 0, signal = 0;
     for (;;) {
         if (::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(signal)) != 0) break;
@@ -146,6 +162,12 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
         inCall = !inCall;
         if (!inCall) {
             if (killAtExit) ::kill(child, SIGKILL);
+            user_regs_struct r{};
+            if (failAtExit && ::ptrace(PTRACE_GETREGS, child, nullptr, &r) == 0) {
+                r.rax = static_cast<unsigned long long>(-static_cast<long long>(failWith));
+                ::ptrace(PTRACE_SETREGS, child, nullptr, &r);
+            }
+            failAtExit = false;
             continue;
         }
         user_regs_struct r{};
@@ -157,6 +179,9 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
         bool isWrite = false;
         const char* name = "";
         if (!counting || !ChangesFiles(r, isWrite, name)) continue;
+        // A disk fails the calls on its files alone: a write into a pipe (the sanitizers probe
+        // memory so) is not a step there.
+        if (failWith && OnPipe(child, r)) continue;
         Run::Call call{name};
         if (r.orig_rax == SYS_pwrite64)
             call = {name, r.r10, r.rdx};
@@ -170,7 +195,13 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
         if (++run.steps != at) continue;
         run.killed = true;
         run.step = name;
-        if (isWrite && r.rdx > 1) {
+        if (failWith) {
+            // The call is skipped (no such call) and answers the error at its exit.
+            run.step += " failed";
+            r.orig_rax = static_cast<unsigned long long>(-1);
+            ::ptrace(PTRACE_SETREGS, child, nullptr, &r);
+            failAtExit = true;
+        } else if (isWrite && r.rdx > 1) {
             run.step +=
                 " cut to " + std::to_string(r.rdx / 2) + " of " + std::to_string(r.rdx) + " bytes";
             r.rdx /= 2;
@@ -189,7 +220,8 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>& body, i
 
 #else
 
-inline std::optional<Run> KillAtStep(const std::function<std::string()>&, int, std::string& why) {
+inline std::optional<Run> KillAtStep(const std::function<std::string()>&, int, std::string& why,
+                                     int = 0) {
     why = "the steps of a child are counted on x86-64 only";
     return std::nullopt;
 }
@@ -202,10 +234,10 @@ inline std::optional<Run> KillAtStep(const std::function<std::string()>&, int, s
 inline std::optional<std::string>
 KillAtEachStep(const std::function<std::string()>& body,
                const std::function<std::string(int at, const Run& run)>& check, int& steps,
-               std::string& why) {
+               std::string& why, int failWith = 0) {
     std::string report;
     for (int at = 1;; ++at) {
-        const std::optional<Run> run = KillAtStep(body, at, why);
+        const std::optional<Run> run = KillAtStep(body, at, why, failWith);
         if (!run) return std::nullopt;
         steps = run->steps;
         const std::string found = check(at, *run);
@@ -213,7 +245,7 @@ KillAtEachStep(const std::function<std::string()>& body,
             report += "killed at step " + std::to_string(at) + " (" + run->step + "): " + found;
         // A run that was not killed took every step: the next would be past its end.
         if (!run->killed) {
-            report += run->out;
+            if (!failWith) report += run->out;
             break;
         }
     }

@@ -2,7 +2,7 @@
 // A process (a test's child: it cannot be undone) in which the kernel refuses what some systems
 // lack, with the answer those systems give: unnamed files (O_TMPFILE, which network, FAT and
 // FUSE file systems refuse with EOPNOTSUPP), the naming of a file by its descriptor (older
-// kernels), or new threads (a process at its limit, EAGAIN).
+// kernels), locks (lock-less file systems), or new threads (a process at its limit, EAGAIN).
 // A seccomp filter answers in place of the kernel, whatever the file system or the user.
 #include <cerrno>
 #include <cstddef>
@@ -53,6 +53,13 @@ inline std::vector<sock_filter> Refuse(unsigned nr, unsigned arg, unsigned mask,
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(err)),
     };
+}
+
+// From now on, every lock (flock) is refused with err, as on a file system without working
+// locks: ENOLCK (NFS without its lock service), EOPNOTSUPP or EINVAL (others), EBADF (NFS,
+// which takes a file alone only when it is open for writing).
+inline bool NoLocks(int err) {
+    return Install(Refuse(SYS_flock, 0, 0, 0, err));
 }
 
 // From now on, no file is made without a name.
