@@ -149,6 +149,17 @@ protected:
         NewModel();
     }
 
+    // Before a save: the project file holding earlier (with a second name at link, when
+    // linked), the open model after.
+    static void PutBack(const fs::path& file, const fs::path& link, const Bytes& earlier,
+                        bool linked, const Bytes& after) {
+        fs::remove(file);
+        fs::remove(link);
+        WriteFile(file, earlier);
+        if (linked) fs::create_hard_link(file, link);
+        ASSERT_TRUE(LoadProjectImage(after));
+    }
+
     Bytes m_whole, m_lean;
     fs::path m_dir;
 };
@@ -178,13 +189,7 @@ TEST_F(StoppedSave, AKillAtAnyStepLeavesTheEarlierOrTheNewProjectWhole) {
         SCOPED_TRACE(r.name);
         const fs::path file = m_dir / "casa.vak", link = m_dir / "copia.vak";
         const Bytes earlier = r.sealedBefore ? Sealed(*r.before) : *r.before;
-        const auto prepare = [&] {
-            fs::remove(file);
-            fs::remove(link);
-            WriteFile(file, earlier);
-            if (r.linked) fs::create_hard_link(file, link);
-            ASSERT_TRUE(LoadProjectImage(*r.after));
-        };
+        const auto prepare = [&] { PutBack(file, link, earlier, r.linked, *r.after); };
         prepare();
         const std::vector<std::string> names = Names(m_dir);
         std::map<std::string, int> outcomes;
@@ -250,13 +255,7 @@ TEST_F(StoppedSave, AFailingDiskIsToldAsWhatTheFileHolds) {
         const fs::path file = m_dir / "casa.vak", link = m_dir / "copia.vak";
         const Bytes earlier = Sealed(*r.before);
         const FileStamp read = StampOf(earlier);
-        const auto prepare = [&] {
-            fs::remove(file);
-            fs::remove(link);
-            WriteFile(file, earlier);
-            if (r.linked) fs::create_hard_link(file, link);
-            ASSERT_TRUE(LoadProjectImage(*r.after));
-        };
+        const auto prepare = [&] { PutBack(file, link, earlier, r.linked, *r.after); };
         prepare();
         const std::vector<std::string> names = Names(m_dir);
         std::map<std::string, int> outcomes;
