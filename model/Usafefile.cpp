@@ -386,12 +386,11 @@ int LockWithin(int fd, int how, std::chrono::milliseconds wait) {
 
 std::string CompletedName(const std::string& chosen, const std::string& ext) {
     const std::string end = "." + ext;
-    const bool ends =
-        chosen.size() > end.size() &&
-        std::equal(end.rbegin(), end.rend(), chosen.rbegin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) ==
-                   std::tolower(static_cast<unsigned char>(b));
-        });
+    const bool ends = chosen.size() > end.size() &&
+                      std::equal(end.rbegin(), end.rend(), chosen.rbegin(), [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
     return ends ? chosen : chosen + end;
 }
 

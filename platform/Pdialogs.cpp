@@ -103,10 +103,10 @@ bool ConfirmWritingOver(const std::string& caption, const std::vector<std::strin
                         const std::vector<std::string>& agreed) {
     const std::vector<std::string> over = WrittenOverUnasked(paths, agreed);
     if (over.empty()) return true;
-    const std::string text =
-        over.size() == 1 ? FillText(LoadStr(sWritesOverOne), {Utf8ToCp1252(over[0])})
-                         : FillText(LoadStr(sWritesOverMany),
-                                    {std::to_string(over.size()), Utf8ToCp1252(over[0])});
+    const std::string text = over.size() == 1
+                                 ? FillText(LoadStr(sWritesOverOne), {Utf8ToCp1252(over[0])})
+                                 : FillText(LoadStr(sWritesOverMany),
+                                            {std::to_string(over.size()), Utf8ToCp1252(over[0])});
     return MessageYesNo(caption, text);
 }
 

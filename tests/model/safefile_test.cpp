@@ -287,8 +287,7 @@ TEST_F(SafeFileTest, SyncRenameAndWriteFailuresAreToldWithTheirOwnReason) {
         EXPECT_FALSE(file.Commit());
         fileSyncError = 0;
         folderSyncError = 0;
-        EXPECT_EQ(file.Error(),
-                  SystemErrorText(r.err) + (r.replaced ? "\n" + LoadStr(63008) : ""));
+        EXPECT_EQ(file.Error(), SystemErrorText(r.err) + (r.replaced ? "\n" + LoadStr(63008) : ""));
         EXPECT_EQ(file.Placed(), r.replaced);
         if (name != "rename") {
             EXPECT_EQ(Read(f), r.replaced ? "new" : "earlier");
@@ -424,7 +423,8 @@ TEST_F(SafeFileTest, ASaveKilledPartWayLeavesNothingBehind) {
 TEST_F(SafeFileTest, WithoutLocksAnOldTemporaryIsClearedAndAFreshOneStays) {
     const fs::path f = m_dir / "a.vak";
     const std::string prefix = cReplacingFile::TempPrefix(f.string());
-    const fs::path old = m_dir / (prefix + "0badf00d.tmp"), fresh = m_dir / (prefix + "12345678.tmp");
+    const fs::path old = m_dir / (prefix + "0badf00d.tmp"),
+                   fresh = m_dir / (prefix + "12345678.tmp");
     for (const int err : {ENOLCK, EOPNOTSUPP, EINVAL, EBADF}) {
         SCOPED_TRACE(SystemErrorText(err));
         Write(f, "earlier");

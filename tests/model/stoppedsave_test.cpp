@@ -263,8 +263,11 @@ TEST_F(StoppedSave, AFailingDiskIsToldAsWhatTheFileHolds) {
             ProjectFileNotes notes;
             const bool saved = SaveProject(file.string(), &notes, &read);
             std::ostringstream out;
-            out << (saved ? "saved" : notes.unconfirmed ? "unconfirmed" : "refused") << ' '
-                << notes.stamp.known << ' ' << notes.stamp.size << ' ' << notes.stamp.crc << '\n'
+            out << (saved               ? "saved"
+                    : notes.unconfirmed ? "unconfirmed"
+                                        : "refused")
+                << ' ' << notes.stamp.known << ' ' << notes.stamp.size << ' ' << notes.stamp.crc
+                << '\n'
                 << notes.error;
             return out.str();
         };
@@ -282,16 +285,22 @@ TEST_F(StoppedSave, AFailingDiskIsToldAsWhatTheFileHolds) {
             const FileStamp now = StampOf(ReadFile(file));
             ProjectFileNotes notes;
             const bool loaded = LoadProject(file.string(), &notes);
-            const std::string holds = !loaded ? "nothing" : Image() == *r.after ? "new" : Image() == *r.before ? "earlier" : "another";
+            const std::string holds = !loaded                ? "nothing"
+                                      : Image() == *r.after  ? "new"
+                                      : Image() == *r.before ? "earlier"
+                                                             : "another";
             outcomes[outcome + ", the file holding the " + holds + " project"]++;
-            if (outcome == "saved" && holds != "new") found += "saved, the file holding " + holds + "\n";
+            if (outcome == "saved" && holds != "new")
+                found += "saved, the file holding " + holds + "\n";
             if (outcome == "unconfirmed" &&
                 (holds != "new" || error != eio + "\n" + LoadStr(63008)))
                 found += "unconfirmed, the file holding " + holds + ": " + error + "\n";
             if (outcome == "refused" && (holds != "earlier" || error != eio))
                 found += "refused, the file holding " + holds + ": " + error + "\n";
             // The stamp the window keeps after the save.
-            const FileStamp followed = given.known ? given : outcome == "refused" ? read : FileStamp{};
+            const FileStamp followed = given.known            ? given
+                                       : outcome == "refused" ? read
+                                                              : FileStamp{};
             if (followed != now) found += "the stamp is not what the file holds\n";
             ProjectFileNotes next;
             if (loaded && !SaveProject(file.string(), &next, &followed))

@@ -16,11 +16,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -492,12 +492,20 @@ TEST_F(PrintWindows, AnExportOfEveryPageAsksBeforeWritingOverFiles) {
         const char* typed;
         std::vector<std::string> written, there, untouched;
     } rows[] = {
-        {"one of the page files there", "Tavola.dxf",
-         {"Tavola0.dxf", "Tavola1.dxf", "Tavola2.dxf"}, {"Tavola1.dxf"}, {}},
-        {"two of them there", "Pianta.DXF", {"Pianta0.dxf", "Pianta1.dxf", "Pianta2.dxf"},
-         {"Pianta0.dxf", "Pianta2.dxf"}, {}},
-        {"a dot of the user's own", "tavola 1.5",
-         {"tavola 1.50.dxf", "tavola 1.51.dxf", "tavola 1.52.dxf"}, {},
+        {"one of the page files there",
+         "Tavola.dxf",
+         {"Tavola0.dxf", "Tavola1.dxf", "Tavola2.dxf"},
+         {"Tavola1.dxf"},
+         {}},
+        {"two of them there",
+         "Pianta.DXF",
+         {"Pianta0.dxf", "Pianta1.dxf", "Pianta2.dxf"},
+         {"Pianta0.dxf", "Pianta2.dxf"},
+         {}},
+        {"a dot of the user's own",
+         "tavola 1.5",
+         {"tavola 1.50.dxf", "tavola 1.51.dxf", "tavola 1.52.dxf"},
+         {},
          {"tavola 10.dxf", "tavola 11.dxf", "tavola 1.5"}},
     };
     for (const auto& r : rows) {
@@ -515,19 +523,19 @@ TEST_F(PrintWindows, AnExportOfEveryPageAsksBeforeWritingOverFiles) {
             dialogs.files.push_back({(dir / r.typed).string(), 1});
             preview->BtnStampaTutteClick();
             Settle(20);
-            const std::string first = Utf8ToCp1252((dir / (r.there.empty() ? "" : r.there[0])).string());
+            const std::string first =
+                Utf8ToCp1252((dir / (r.there.empty() ? "" : r.there[0])).string());
             const std::string question =
                 r.there.size() == 1
                     ? FillText(LoadStr(63010), {first})
                     : FillText(LoadStr(63011), {std::to_string(r.there.size()), first});
-            EXPECT_EQ(dialogs.boxes,
-                      r.there.empty() ? std::vector<std::string>{}
-                                      : std::vector<std::string>{Cp1252ToUtf8(LoadStr(57822)) +
-                                                                 "|" + Cp1252ToUtf8(question)});
+            EXPECT_EQ(dialogs.boxes, r.there.empty()
+                                         ? std::vector<std::string>{}
+                                         : std::vector<std::string>{Cp1252ToUtf8(LoadStr(57822)) +
+                                                                    "|" + Cp1252ToUtf8(question)});
             for (const std::string& name : r.written) {
                 SCOPED_TRACE(name);
-                const bool there =
-                    std::find(r.there.begin(), r.there.end(), name) != r.there.end();
+                const bool there = std::find(r.there.begin(), r.there.end(), name) != r.there.end();
                 if (answer == PAnswer::No) {
                     EXPECT_EQ(fs::exists(dir / name), there);
                     if (there) {

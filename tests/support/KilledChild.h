@@ -101,14 +101,15 @@ inline bool ChangesFiles(const user_regs_struct& r, bool& isWrite, const char*& 
 
 // Whether the call is made on a descriptor of a pipe or a socket (its first argument).
 inline bool OnPipe(pid_t child, const user_regs_struct& r) {
-    static const unsigned long long onDescriptor[] = {SYS_write, SYS_pwrite64, SYS_writev,
-                                                      SYS_pwritev, SYS_fsync, SYS_fdatasync};
+    static const unsigned long long onDescriptor[] = {SYS_write,   SYS_pwrite64, SYS_writev,
+                                                      SYS_pwritev, SYS_fsync,    SYS_fdatasync};
     bool takesFd = false;
     for (const unsigned long long nr : onDescriptor)
         takesFd = takesFd || r.orig_rax == nr;
     struct stat st {};
     const std::string fd = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(r.rdi);
-    return takesFd && ::stat(fd.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+    return takesFd && ::stat(fd.c_str(), &st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 // Runs body in a traced child killed at step `at` (from 1; 0 runs it to its end). With failWith,
