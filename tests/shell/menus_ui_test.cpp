@@ -24,6 +24,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include "analysis/Uncheck.h"
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
@@ -305,6 +309,14 @@ TEST_F(MainCommands, OpenFailures) {
 
     WriteFile(Path("notes.txt"), "not a project");
     WriteFile(Path("other.vak"), std::string("VAK2000/0.00x\0garbage", 21));
+    // What is not a regular file is refused at once, as a save refuses it.
+    QDir(m_dir.path()).mkpath("cartella.vak");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(Path("presa.vak").size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, Path("presa.vak").c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     // Each box names the file and why it did not open.
     struct Case {
         std::string file;
@@ -318,6 +330,8 @@ TEST_F(MainCommands, OpenFailures) {
         {Path("notes.txt"), 1, "non è un file di progetto di Vak 2000"},
         {Path("notes.txt"), 2,
          "il formato «Vak testo» non contiene dati di progetto: aprirlo come «Vak binario»"},
+        {Path("cartella.vak"), 1, Cp1252ToUtf8(SystemErrorText(EISDIR))},
+        {Path("presa.vak"), 1, Utf8(9300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -332,6 +346,7 @@ TEST_F(MainCommands, OpenFailures) {
         EXPECT_EQ(ReadFile(Path("notes.txt")), "not a project");
     }
     EXPECT_EQ(frmAbout, nullptr); // the windows were closed before the load
+    ::close(listener);
 }
 
 TEST_F(MainCommands, OpenAProject) {
