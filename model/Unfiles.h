@@ -87,7 +87,9 @@ std::string LoadFailureReason(const ProjectFileNotes& notes);
 bool LoadProject(const std::string& path, ProjectFileNotes* notes = nullptr);
 // Writes the current model in the current version, sealed. The file is written aside and then
 // renamed over the target, so a save that fails leaves an existing file as it was; false then.
-// A file written in place holds the earlier content or the new one whole at every moment.
+// A file written in place holds the earlier content or the new one whole at every moment. A
+// failure once the new project is whole in the file (a sync after it) is false too, with the
+// notes' unconfirmed.
 // With unchangedSince, a file that no longer holds what that stamp says is not written: false,
 // with the notes' changedOnDisk.
 bool SaveProject(const std::string& path, ProjectFileNotes* notes = nullptr,
