@@ -90,13 +90,28 @@ bool RunFileDialog(PFileDialog& dialog) {
     fd.setNameFilters(filters);
     int index = dialog.filterIndex - 1;
     if (index >= 0 && index < filters.size()) fd.selectNameFilter(filters[index]);
-    fd.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
+    // A save dialog's extension is added here, not by the dialog: the desktop's own dialog adds
+    // it after it has confirmed the name as typed, which would write over a file of the
+    // completed name unasked.
+    if (!dialog.save) fd.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
     if (!dialog.fileName.empty()) fd.selectFile(FromLocalPath(dialog.fileName));
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
-    dialog.fileName = ToLocalPath(fd.selectedFiles().first());
+    const std::string chosen = ToLocalPath(fd.selectedFiles().first());
     dialog.filterIndex = static_cast<int>(filters.indexOf(fd.selectedNameFilter())) + 1;
     if (dialog.filterIndex < 1) dialog.filterIndex = 1;
-    return true;
+    dialog.fileName = chosen;
+    if (!dialog.save) return true;
+    // The extension of the filter chosen ("*.vak"); none for one of any name ("*.*"), the
+    // default one without a filter.
+    const std::string pattern =
+        dialog.filters.empty()
+            ? std::string()
+            : dialog.filters[static_cast<size_t>(dialog.filterIndex - 1)].pattern;
+    const bool single =
+        pattern.rfind("*.", 0) == 0 && pattern.find_first_of("*?[; ", 2) == std::string::npos;
+    const std::string ext = single ? pattern.substr(2) : pattern.empty() ? dialog.defaultExt : "";
+    if (!ext.empty()) dialog.fileName = CompletedName(chosen, ext);
+    return ConfirmWritingOver(dialog.title, {dialog.fileName}, {chosen});
 }
 
 bool ConfirmWritingOver(const std::string& caption, const std::vector<std::string>& paths,

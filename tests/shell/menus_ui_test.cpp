@@ -10,13 +10,17 @@
 #include "analysis/Unana.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <cerrno>
 #include <cstring>
@@ -32,6 +36,7 @@
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "platform/Pdialogs.h"
 #include "platform/Pform.h"
 #include "platform/Pprinter.h"
 #include "resources/Cp1252.h"
@@ -548,6 +553,61 @@ TEST_F(MainCommands, SaveAsNeverWritesOverAnotherProjectUnasked) {
                 EXPECT_EQ(modelCounts.generalTexts[0][0], 'S');
             }
         }
+    }
+}
+
+// The real save dialog confirms the name as typed; the extension of the filter chosen is added
+// after it (a dot of the user's own kept), and a file of the name so completed that exists is
+// asked about: No chooses nothing and leaves it byte for byte. A name typed whole is the
+// dialog's own to confirm.
+TEST_F(MainCommands, TheSaveDialogAsksBeforeTheNameItCompletes) {
+    SetFileDialogResponder({}); // the dialog itself; its boxes are still answered here
+    const std::string other = "un altro progetto, da non toccare";
+    WriteFile(Path("casa.vak"), other);
+    const struct {
+        const char* typed;
+        const char* chosen; // null: nothing
+        bool asked;
+        PAnswer answer;
+    } rows[] = {
+        {"casa", nullptr, true, PAnswer::No},
+        {"casa", "casa.vak", true, PAnswer::Yes},
+        {"nuova", "nuova.vak", false, PAnswer::No},
+        {"casa 1.5", "casa 1.5.vak", false, PAnswer::No},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.typed) + (r.answer == PAnswer::No ? ", no" : ", yes"));
+        dialogs.boxes.clear();
+        dialogs.answers = {r.answer};
+        const std::string typed = Path(r.typed);
+        QTimer::singleShot(0, [typed] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            // Had the dialog asked in a box of its own, that box and the dialog are closed.
+            QTimer::singleShot(500, [] {
+                for (int i = 0; i < 2; ++i)
+                    if (QWidget* w = QApplication::activeModalWidget())
+                        if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+            });
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
+            static_cast<QDialog*>(d)->accept(); // the dialog's own, as its Save button
+        });
+        PFileDialog d;
+        d.save = true;
+        d.title = "Salva file";
+        d.filters = {{"Vak binario", "*.vak"}};
+        d.defaultExt = "vak";
+        d.initialDir = m_dir.path().toStdString();
+        const bool chosen = RunFileDialog(d);
+        EXPECT_EQ(chosen, r.chosen != nullptr);
+        if (r.chosen) {
+            EXPECT_EQ(d.fileName, Path(r.chosen));
+        }
+        const std::string question =
+            "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(63010), {Path("casa.vak")}));
+        EXPECT_EQ(dialogs.boxes,
+                  r.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_EQ(ReadFile(Path("casa.vak")), other);
     }
 }
 
