@@ -3,7 +3,9 @@
 // capacity curves peak below 0,1 kgf and whose q* runs to hundreds of thousands (NTC 2008
 // 7.8.1.6: past 3 the check fails, whatever the PGA factor). Over the family of softened,
 // weakened and D.M. 1996 buildings, the same verdict and the same bound in the tables, the
-// summaries, the histogram and the report's sentences.
+// summaries, the histogram and the report's sentences, and in the drawings printed on the
+// sheets: the pushover curve's check diagrams, the histogram's bars on both pages and the
+// resisting domains.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "drawings/U2disto.h"
+#include "drawings/U2dpianta.h"
+#include "drawings/U2dpushover.h"
 #include "grids/Udtpsh.h"
 #include "grids/Udtqvu.h"
 #include "grids/Udtreport.h"
@@ -20,7 +24,9 @@
 #include "model/Ueedf.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
+#include "shell/Unflux.h"
 #include "shell/Usummary.h"
+#include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/LinePrinter.h"
 #include "tests/support/PushoverFamily.h"
@@ -122,6 +128,50 @@ std::string Sentence(const std::vector<std::string>& lines, int id, std::string&
     return {};
 }
 
+RecordingCanvas& Recorded(cDisegno& d) {
+    return dynamic_cast<RecordingCanvas&>(*d.Canvas());
+}
+
+// The texts under limit state `name`'s bars in the check diagrams of the pushover drawing of
+// the current case, acceleration diagram first: the name and, drawn after it, the capacity.
+struct DiagramLabels {
+    std::vector<CanvasOp> names, capacities;
+};
+
+DiagramLabels PushoverDiagramLabels(const std::string& name) {
+    cDisPushover d(400, 600);
+    const std::vector<CanvasOp> texts = Recorded(d).Of("text");
+    DiagramLabels out;
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i].text == name) {
+            out.names.push_back(texts[i]);
+            out.capacities.push_back(texts[i + 1]);
+        }
+    return out;
+}
+
+// The colour of each bar of a histogram page, in the order of its slots.
+std::vector<CanvasColour> HistogramBarColours(int page) {
+    currentIstoPage = page;
+    cDisIsto d(400, 600);
+    currentIstoPage = 0;
+    std::vector<CanvasColour> out;
+    for (const CanvasOp& o : Recorded(d).Of("rectangle"))
+        out.push_back(o.brushColour);
+    return out;
+}
+
+// How many capacities the resisting domains of the first distribution shown mark as bounds.
+int DomainBoundLabels() {
+    currentPshCase = 0;
+    currentLiv = 1;
+    cDisPia d(dkDomain, 400, 600);
+    int n = 0;
+    for (const std::string& t : Recorded(d).Texts())
+        n += !t.empty() && t[0] == '>';
+    return n;
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -131,7 +181,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
     ScriptedHost host;
-    int passes = 0, failures = 0, boundRows = 0;
+    RecordingBitmaps bitmaps;
+    int passes = 0, failures = 0, boundRows = 0, drawnFailures = 0;
     for (const PushoverFamilyCase& c : PushoverFamily()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.analyse());
@@ -142,6 +193,9 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
         const SeismicSummary summary = SeismicSummaryCells();
         const std::vector<std::string> report = Conclusions();
         const std::vector<int> histogram = HistogramSlots(1);
+        const std::vector<CanvasColour> bars[2] = {HistogramBarColours(0), HistogramBarColours(1)};
+        // The capacities the tables show as bounds in the distribution the domains show.
+        int boundVertices = 0;
         int checked = 0;
         for (int ls = ntc ? 0 : 3; ls < 4; ++ls) {
             const int slot = 12 + ls;
@@ -164,6 +218,14 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
             const SummaryCell& factor = summary.pushover[2][static_cast<size_t>(ls)];
             EXPECT_EQ(factor.colour, passed ? SummaryColour::Black : SummaryColour::Red);
             EXPECT_NE(std::find(histogram.begin(), histogram.end(), slot), histogram.end());
+            // The histogram's bar of the state on either page, red where it fails.
+            for (int page : {0, 1}) {
+                const int bar = RowOf(HistogramSlots(page), slot);
+                ASSERT_GE(bar, 0);
+                ASSERT_LT(static_cast<size_t>(bar), bars[page].size());
+                EXPECT_EQ(bars[page][static_cast<size_t>(bar)], passed ? clAqua : clRed)
+                    << "page " << page;
+            }
 
             // A factor past the search's ceiling reads as the same bound everywhere.
             const bool bound = ntc && r.minimum > kPgaFactorCeiling;
@@ -207,7 +269,22 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
                     boundRows += rowBound;
                     EXPECT_EQ(fsa[0] == '>', rowBound) << "row " << row << " " << fsa;
                     EXPECT_EQ(Text(cases08, 9, row)[0] == '>', rowBound) << "row " << row;
+                    boundVertices +=
+                        rowBound && PushoverRowDistribution08(row) == ScannedDistribution(0);
+                    // The row's case drawn: both diagrams give its state the row's verdict,
+                    // and its PGA capacity the row's bound.
+                    currentPshCase = row * 4 + ls;
+                    const DiagramLabels drawn =
+                        PushoverDiagramLabels(limitStateLabels[static_cast<size_t>(ls)]);
+                    ASSERT_EQ(drawn.names.size(), 2u) << "row " << row;
+                    for (const CanvasOp& name : drawn.names)
+                        EXPECT_EQ(name.textColour, failed ? clRed : clBlack) << "row " << row;
+                    EXPECT_EQ(drawn.capacities[0].textColour, failed ? clRed : clBlack);
+                    EXPECT_EQ(drawn.capacities[0].text[0] == '>', rowBound)
+                        << "row " << row << " " << drawn.capacities[0].text;
+                    drawnFailures += failed;
                 }
+                currentPshCase = ls;
                 EXPECT_EQ(anyFailed, !passed);
             } else {
                 TdtPshVer96 cases96;
@@ -217,16 +294,54 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
                     bool failed = false;
                     Text(cases96, 3, row, &failed);
                     anyFailed = anyFailed || failed;
+                    // The row's case drawn: its one state, with the row's verdict.
+                    currentPshCase = row;
+                    const DiagramLabels drawn = PushoverDiagramLabels(limitStateLabels[4]);
+                    ASSERT_EQ(drawn.names.size(), 1u) << "row " << row;
+                    EXPECT_EQ(drawn.names[0].textColour, failed ? clRed : clBlack)
+                        << "row " << row;
+                    EXPECT_EQ(drawn.capacities[0].textColour, failed ? clRed : clBlack);
+                    EXPECT_NE(drawn.capacities[0].text[0], '>');
+                    drawnFailures += failed;
                 }
+                currentPshCase = 0;
                 EXPECT_EQ(anyFailed, !passed);
             }
         }
         EXPECT_GE(checked, 1);
+        // Each direction whose capacity the tables show as a bound is marked as one.
+        EXPECT_EQ(DomainBoundLabels(), boundVertices);
+        currentPshCase = 0;
     }
     currentPshCase = 0;
     // The family holds verdicts both ways and factors the search did not bound.
     EXPECT_GT(passes, 0);
     EXPECT_GT(failures, 0);
     EXPECT_GT(boundRows, 0);
+    EXPECT_GT(drawnFailures, 0);
+    FreeModel();
+}
+
+// A stored code that is neither 0 nor 1, as a damaged file may hold, reads as NTC 2008 in every
+// branch: the analysis scans both distributions, and every row of the pushover table, every
+// summary slot and every drawn case finds the results of its case.
+TEST(PushoverVerdict, ACodeOfNeitherValueReadsAsNtc2008Everywhere) {
+    ScriptedHost host;
+    RecordingBitmaps bitmaps;
+    ASSERT_TRUE(AnalyseChangedExample([] { projectSettings.normativeCode = 2; }));
+    ASSERT_TRUE(Ntc2008InForce());
+    EXPECT_EQ(analisi->distributionCount, 2);
+    currentPshCase = 2;
+    TdtPshVer08 table(true);
+    ASSERT_EQ(table.rowCount, 2 * projectSettings.incidenceAngleCount);
+    for (int row = 0; row < table.rowCount; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_NE(PushoverRowBlock08(row), nullptr);
+        EXPECT_FALSE(Text(table, 11, row).empty());
+        currentPshCase = row * 4 + 2;
+        EXPECT_EQ(PushoverDiagramLabels("SLV").names.size(), 2u);
+    }
+    currentPshCase = 0;
+    EXPECT_TRUE(HasSafetyMinimum(checkSummary[14]));
     FreeModel();
 }
