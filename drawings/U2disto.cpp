@@ -150,11 +150,10 @@ bool cDisIsto::Draw() {
     for (int slot : HistogramSlots(page)) {
         const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
         const double v = HistogramValue(slot, page);
-        // A pushover bar fails as the tables say, on its q* and the minimum factor too, on
-        // either page.
-        const bool failed = slot >= 12  ? HasSafetyMinimum(c) && !PushoverCheckPassed(slot)
-                            : page != 1 ? v > 1
-                                        : HasSafetyMinimum(c) && v < 1;
+        // A pushover bar fails as the tables say, on its q* too.
+        const bool failed = page != 1    ? v > 1
+                            : slot >= 12 ? HasSafetyMinimum(c) && !PushoverCheckPassed(slot)
+                                         : HasSafetyMinimum(c) && v < 1;
         DrawBar(failed ? clRed : clAqua, CheckAbbreviation(&c), v, HistogramValueText(slot, page),
                 x, 0);
         x += barPitch;

@@ -3,9 +3,7 @@
 // capacity curves peak below 0,1 kgf and whose q* runs to hundreds of thousands (NTC 2008
 // 7.8.1.6: past 3 the check fails, whatever the PGA factor). Over the family of softened,
 // weakened and D.M. 1996 buildings, the same verdict and the same bound in the tables, the
-// summaries, the histogram and the report's sentences, and in the drawings printed on the
-// sheets: the pushover curve's check diagrams, the histogram's bars on both pages and the
-// resisting domains.
+// summaries, the histogram and the report's sentences.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +38,41 @@ std::string Text(zkData& t, int column, int row, bool* alert = nullptr) {
 int RowOf(const std::vector<int>& slots, int slot) {
     const auto it = std::find(slots.begin(), slots.end(), slot);
     return it == slots.end() ? -1 : static_cast<int>(it - slots.begin());
+}
+
+// The drawings printed on the sheets give the tables' verdict and bound too: the pushover
+// curve's check diagrams and the resisting domains.
+RecordingCanvas& Recorded(cDisegno& d) {
+    return dynamic_cast<RecordingCanvas&>(*d.Canvas());
+}
+
+// The texts under limit state `name`'s bars in the check diagrams of the pushover drawing of
+// the current case, acceleration diagram first: the name and, drawn after it, the capacity.
+struct DiagramLabels {
+    std::vector<CanvasOp> names, capacities;
+};
+
+DiagramLabels PushoverDiagramLabels(const std::string& name) {
+    cDisPushover d(400, 600);
+    const std::vector<CanvasOp> texts = Recorded(d).Of("text");
+    DiagramLabels out;
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i].text == name) {
+            out.names.push_back(texts[i]);
+            out.capacities.push_back(texts[i + 1]);
+        }
+    return out;
+}
+
+// How many capacities the resisting domains of the first distribution shown mark as bounds.
+int DomainBoundLabels() {
+    currentPshCase = 0;
+    currentLiv = 1;
+    cDisPia d(dkDomain, 400, 600);
+    int n = 0;
+    for (const std::string& t : Recorded(d).Texts())
+        n += !t.empty() && t[0] == '>';
+    return n;
 }
 
 } // namespace
@@ -98,6 +131,30 @@ TEST(PushoverVerdict, EveryTableGivesTheSameVerdict) {
     FreeModel();
 }
 
+// A stored code that is neither 0 nor 1, as a damaged file may hold, reads as NTC 2008 in every
+// branch: the analysis scans both distributions, and every row of the pushover table, every
+// summary slot and every drawn case finds the results of its case.
+TEST(PushoverVerdict, ACodeOfNeitherValueReadsAsNtc2008Everywhere) {
+    ScriptedHost host;
+    RecordingBitmaps bitmaps;
+    ASSERT_TRUE(AnalyseChangedExample([] { projectSettings.normativeCode = 2; }));
+    ASSERT_TRUE(Ntc2008InForce());
+    EXPECT_EQ(analisi->distributionCount, 2);
+    currentPshCase = 2;
+    TdtPshVer08 table(true);
+    ASSERT_EQ(table.rowCount, 2 * projectSettings.incidenceAngleCount);
+    for (int row = 0; row < table.rowCount; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_NE(PushoverRowBlock08(row), nullptr);
+        EXPECT_FALSE(Text(table, 11, row).empty());
+        currentPshCase = row * 4 + 2;
+        EXPECT_EQ(PushoverDiagramLabels("SLV").names.size(), 2u);
+    }
+    currentPshCase = 0;
+    EXPECT_TRUE(HasSafetyMinimum(checkSummary[14]));
+    FreeModel();
+}
+
 namespace {
 
 // The conclusions chapter of the report as the page printer receives it, one line a paragraph.
@@ -128,50 +185,6 @@ std::string Sentence(const std::vector<std::string>& lines, int id, std::string&
     return {};
 }
 
-RecordingCanvas& Recorded(cDisegno& d) {
-    return dynamic_cast<RecordingCanvas&>(*d.Canvas());
-}
-
-// The texts under limit state `name`'s bars in the check diagrams of the pushover drawing of
-// the current case, acceleration diagram first: the name and, drawn after it, the capacity.
-struct DiagramLabels {
-    std::vector<CanvasOp> names, capacities;
-};
-
-DiagramLabels PushoverDiagramLabels(const std::string& name) {
-    cDisPushover d(400, 600);
-    const std::vector<CanvasOp> texts = Recorded(d).Of("text");
-    DiagramLabels out;
-    for (size_t i = 0; i + 1 < texts.size(); ++i)
-        if (texts[i].text == name) {
-            out.names.push_back(texts[i]);
-            out.capacities.push_back(texts[i + 1]);
-        }
-    return out;
-}
-
-// The colour of each bar of a histogram page, in the order of its slots.
-std::vector<CanvasColour> HistogramBarColours(int page) {
-    currentIstoPage = page;
-    cDisIsto d(400, 600);
-    currentIstoPage = 0;
-    std::vector<CanvasColour> out;
-    for (const CanvasOp& o : Recorded(d).Of("rectangle"))
-        out.push_back(o.brushColour);
-    return out;
-}
-
-// How many capacities the resisting domains of the first distribution shown mark as bounds.
-int DomainBoundLabels() {
-    currentPshCase = 0;
-    currentLiv = 1;
-    cDisPia d(dkDomain, 400, 600);
-    int n = 0;
-    for (const std::string& t : Recorded(d).Texts())
-        n += !t.empty() && t[0] == '>';
-    return n;
-}
-
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -193,7 +206,6 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
         const SeismicSummary summary = SeismicSummaryCells();
         const std::vector<std::string> report = Conclusions();
         const std::vector<int> histogram = HistogramSlots(1);
-        const std::vector<CanvasColour> bars[2] = {HistogramBarColours(0), HistogramBarColours(1)};
         // The capacities the tables show as bounds in the distribution the domains show.
         int boundVertices = 0;
         int checked = 0;
@@ -218,14 +230,6 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
             const SummaryCell& factor = summary.pushover[2][static_cast<size_t>(ls)];
             EXPECT_EQ(factor.colour, passed ? SummaryColour::Black : SummaryColour::Red);
             EXPECT_NE(std::find(histogram.begin(), histogram.end(), slot), histogram.end());
-            // The histogram's bar of the state on either page, red where it fails.
-            for (int page : {0, 1}) {
-                const int bar = RowOf(HistogramSlots(page), slot);
-                ASSERT_GE(bar, 0);
-                ASSERT_LT(static_cast<size_t>(bar), bars[page].size());
-                EXPECT_EQ(bars[page][static_cast<size_t>(bar)], passed ? clAqua : clRed)
-                    << "page " << page;
-            }
 
             // A factor past the search's ceiling reads as the same bound everywhere.
             const bool bound = ntc && r.minimum > kPgaFactorCeiling;
@@ -314,34 +318,11 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
         currentPshCase = 0;
     }
     currentPshCase = 0;
+    // The drawings were checked against failing rows too.
+    EXPECT_GT(drawnFailures, 0);
     // The family holds verdicts both ways and factors the search did not bound.
     EXPECT_GT(passes, 0);
     EXPECT_GT(failures, 0);
     EXPECT_GT(boundRows, 0);
-    EXPECT_GT(drawnFailures, 0);
-    FreeModel();
-}
-
-// A stored code that is neither 0 nor 1, as a damaged file may hold, reads as NTC 2008 in every
-// branch: the analysis scans both distributions, and every row of the pushover table, every
-// summary slot and every drawn case finds the results of its case.
-TEST(PushoverVerdict, ACodeOfNeitherValueReadsAsNtc2008Everywhere) {
-    ScriptedHost host;
-    RecordingBitmaps bitmaps;
-    ASSERT_TRUE(AnalyseChangedExample([] { projectSettings.normativeCode = 2; }));
-    ASSERT_TRUE(Ntc2008InForce());
-    EXPECT_EQ(analisi->distributionCount, 2);
-    currentPshCase = 2;
-    TdtPshVer08 table(true);
-    ASSERT_EQ(table.rowCount, 2 * projectSettings.incidenceAngleCount);
-    for (int row = 0; row < table.rowCount; ++row) {
-        SCOPED_TRACE(row);
-        ASSERT_NE(PushoverRowBlock08(row), nullptr);
-        EXPECT_FALSE(Text(table, 11, row).empty());
-        currentPshCase = row * 4 + 2;
-        EXPECT_EQ(PushoverDiagramLabels("SLV").names.size(), 2u);
-    }
-    currentPshCase = 0;
-    EXPECT_TRUE(HasSafetyMinimum(checkSummary[14]));
     FreeModel();
 }

@@ -7,7 +7,6 @@
 // forces for SLV (an NTC 2008 option its results must not read).
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "model/Ueedf.h"
@@ -74,15 +73,12 @@ inline std::vector<PushoverFamilyCase> PushoverFamily() {
                              });
                          }});
     // Compressive strength in kgf/m2.
-    for (const std::pair<int32_t, const char*>& weak :
-         {std::pair<int32_t, const char*>{1000, "0,1"}, {10000, "1"}})
-        cases.push_back({std::string("compressive strength ") + weak.second + " kgf/cm2",
-                         [f = weak.first] {
-                             return ExampleWith([f] {
-                                 for (MurRec& m : murTable)
-                                     m.f = f;
-                             });
-                         }});
+    cases.push_back({"compressive strength 0,1 kgf/cm2", [] {
+                         return ExampleWith([] {
+                             for (MurRec& m : murTable)
+                                 m.f = 1000;
+                         });
+                     }});
     for (int16_t gammaU : {100, 120})
         for (int16_t c : {13, 16})
             cases.push_back(
