@@ -21,7 +21,7 @@ cAnalisi::cAnalisi()
 
 cAnalisi::cAnalisi(const ProjectSettings& settings, std::span<const LivRec> levels,
                    const std::array<std::vector<ParModelRec>, 12>& walls) {
-    distributionCount = settings.normativeCode == 0 ? 2 : 1;
+    distributionCount = IsNtc2008(settings.normativeCode) ? 2 : 1;
     angleCount = static_cast<int16_t>(std::max<int>(settings.incidenceAngleCount, 0));
     levelCount = static_cast<int16_t>(std::min<size_t>(levels.size(), kMaxLiv));
     storeys.resize(static_cast<size_t>(levelCount));

@@ -355,7 +355,7 @@ void DominantModes() {
 double ModalStoreyForce(std::span<const ModeRec> modes, int distribution, double storeyShear) {
     double eta = 1.0;
     int spectrum = 4;
-    if (projectSettings.normativeCode == 0) {
+    if (Ntc2008InForce()) {
         const int qo = projectSettings.seismicSite.spectrumFactor[2][0];
         // A missing behaviour factor leaves the elastic spectrum unreduced.
         eta = qo > 0 ? 100.0 / qo : 1.0;

@@ -59,7 +59,7 @@ void cAnalisi::SetStoreyShear(int d, int level) {
     const auto l = static_cast<size_t>(level);
     const auto i = static_cast<size_t>(d);
     const LivRec& liv = livTable[l];
-    const double factor = projectSettings.normativeCode == 1 ? SiteAccelerationFactor(4) : 1.0;
+    const double factor = Dm1996InForce() ? SiteAccelerationFactor(4) : 1.0;
     storeyShear[l] = liv.storeyForce[i] * factor;
     storeys[l].refX = liv.forcePointX[i];
     storeys[l].refY = liv.forcePointY[i];
@@ -125,7 +125,7 @@ double LinearModeMassRatio(bool uniform) {
 
 void StoreyForceDistributions() {
     const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
-    const bool ntc = projectSettings.normativeCode != 1;
+    const bool ntc = Ntc2008InForce();
     const double c0 = ntc ? LinearModeMassRatio(false) : 1.0;
     const double c1 = 1.0;
     double sw = 0, swz = 0;
@@ -230,7 +230,7 @@ void cAnalisi::OverturningAxialForces(int d, int k) {
 void cAnalisi::SeismicAxialForces() {
     if (!risAnalisi) return;
     const SeismicSite& site = projectSettings.seismicSite;
-    const bool dm96 = projectSettings.normativeCode == 1;
+    const bool dm96 = Dm1996InForce();
     const double beta = site.dmStructure1 * site.dmStructure2 * 0.0001;
     // The SLV spectrum reduced by the behaviour factor qo; a missing qo reduces nothing.
     const double qo = site.spectrumFactor[2][0] * 0.01;

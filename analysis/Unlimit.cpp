@@ -71,7 +71,7 @@ void Dm96SafetyValues(LimitStateRec& r, int16_t minimumFactor) {
     auto& v = r.slots;
     const double s = SiteAccelerationFactor(4);
     v[kAcceleration] *= s;
-    v[kReducedSpectrum] = minimumFactor * 0.01 * s;
+    v[kReducedSpectrum] = Dm96RequiredFactor(minimumFactor) * s;
     v[kCapacityRatio] = v[kReducedSpectrum] > 0 ? v[kAcceleration] / v[kReducedSpectrum] : 0.0;
     v[kPgaDemand] = s;
     v[kPgaCapacity] = v[kAcceleration];
@@ -179,7 +179,7 @@ void EvaluateLimitState(PushoverBlock& block, int state) {
     r.slots[kAcceleration] =
         w > 0 ? block.statePoints[static_cast<size_t>(state)].baseShear / w : 0.0;
     const SeismicSite& site = Site();
-    if (projectSettings.normativeCode == 1) {
+    if (Dm1996InForce()) {
         if (state == 0) Dm96SafetyValues(r, site.dmSafetyElastic);
         if (state == 1) Dm96SafetyValues(r, site.dmSafetyCracking);
         if (state == 4) Dm96SafetyValues(r, site.dmSafetyUltimate);
@@ -196,7 +196,7 @@ void cAnalisi::EvaluateLimitState(int d, int state, int k) {
 }
 
 const LimitStateRec& LimitStateResult(const PushoverBlock& block, int limitState) {
-    if (projectSettings.normativeCode == 1) return block.limitStates[4];
+    if (Dm1996InForce()) return block.limitStates[4];
     if (limitState >= 0 && limitState < 3)
         return block
             .limitStates[static_cast<size_t>(kMembers[static_cast<size_t>(limitState)].state)];
@@ -210,15 +210,31 @@ double PgaSafetyRatio(const LimitStateRec& rec) {
     return capacity / demand;
 }
 
+bool PgaFactorUnbounded(const LimitStateRec& rec) {
+    return rec.slots[kPgaFactor] > kPgaFactorCeiling;
+}
+
+double ShownPgaCapacity(const LimitStateRec& rec) {
+    return PgaFactorUnbounded(rec) ? rec.slots[kPgaDemand] * kPgaFactorCeiling
+                                   : rec.slots[kPgaCapacity];
+}
+
 bool LimitStatePassed(const LimitStateRec& rec) {
-    if (projectSettings.normativeCode == 1) return Dm96StatePassed(rec, Site().dmSafetyUltimate);
+    if (Dm1996InForce()) return Dm96StatePassed(rec, Site().dmSafetyUltimate);
     return PgaSafetyRatio(rec) >= 1.0 && rec.slots[kQStar] <= kQStarLimit;
 }
 
 bool Dm96StatePassed(const LimitStateRec& rec, int16_t minimumFactor) {
+    return OverDm96Minimum(PgaSafetyRatio(rec), minimumFactor) >= 1.0;
+}
+
+double Dm96RequiredFactor(int16_t minimumFactor) {
     const double required = minimumFactor * 0.01;
-    const double ratio = PgaSafetyRatio(rec);
-    return (required > 0.0 ? ratio / required : ratio) >= 1.0;
+    return required > 0.0 ? required : 1.0;
+}
+
+double OverDm96Minimum(double ratio, int16_t minimumFactor) {
+    return ratio / Dm96RequiredFactor(minimumFactor);
 }
 
 void PushoverQStarMaxima(std::array<double, 4>& out) {

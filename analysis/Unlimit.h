@@ -51,6 +51,12 @@ double PgaCapacityBisection(double du, double tc, double tStar, double kStar, do
 // The search's whole steps end at 101: a factor above 100 is one it did not bound, and reads as
 // at least 100 wherever it is shown.
 constexpr double kPgaFactorCeiling = 100.0;
+// Whether the search left a record's PGA factor unbounded, past its ceiling: the factor, the
+// PGA capacity and every value made from them then read as lower bounds.
+bool PgaFactorUnbounded(const LimitStateRec& rec);
+// The PGA capacity of a record as every view shows it: its own, or the ceiling's share of its
+// demand, a lower bound, when the search left the factor unbounded.
+double ShownPgaCapacity(const LimitStateRec& rec);
 
 // The bilinear system of NTC 2008 limit state 0 SLO, 1 SLD, 2 SLV, 3 SLC into the record of its
 // state (2, 3, 5, 6), from the block's curve up to the state point. Every slot but
@@ -74,6 +80,11 @@ bool LimitStatePassed(const LimitStateRec& rec);
 // The D.M. 1996 test of one state's record against its minimum safety factor (hundredths):
 // capacity over demand, divided by the minimum, at least 1.
 bool Dm96StatePassed(const LimitStateRec& rec, int16_t minimumFactor);
+// The minimum safety factor of D.M. 1996 (hundredths) that a ratio of capacity over demand is
+// divided by; a minimum of 0 or less asks for none, and divides by 1.
+double Dm96RequiredFactor(int16_t minimumFactor);
+// A ratio of capacity over demand over that minimum: it passes at 1 or more.
+double OverDm96Minimum(double ratio, int16_t minimumFactor);
 // The largest q* of SLO, SLD, SLV, SLC over every distribution and angle of risAnalisi; zeros
 // without results.
 void PushoverQStarMaxima(std::array<double, 4>& out);

@@ -14,7 +14,7 @@ namespace {
 constexpr double kNoLimit = 1e10; // the displacement limit of a spring that carries nothing
 
 bool NtcCode() {
-    return projectSettings.normativeCode == 0;
+    return Ntc2008InForce();
 }
 
 // x / d, or 0 when the divisor is not positive: the guarded divisions of the mechanics, where

@@ -217,7 +217,7 @@ void CompleteScan(cAnalisi& a, int d, int k, PushoverBlock& b) {
     if (!a.reachedSld) fromPeak(3, 3);
     // A curve that collapsed with no segment past its ultimate limit reaches SLV no later than
     // where it ends.
-    if (projectSettings.normativeCode == 0 && !a.reachedSlv && a.reachedSlc) {
+    if (Ntc2008InForce() && !a.reachedSlv && a.reachedSlc) {
         copy(5, 4, 6, 6);
         CopyElementResults(a, d, k, ElementResultIndex(6), ElementResultIndex(5));
     }
@@ -506,7 +506,7 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
         flag = 1;
     };
     const bool slvFall = a.loadFactor < p5 * peak && c[4] > 0, slcFall = a.loadFactor < p6 * peak;
-    if (projectSettings.normativeCode == 0) {
+    if (Ntc2008InForce()) {
         // SLV and SLC follow the force after the peak whatever drift the storeys have reached:
         // a curve that has lost its force ends there, and the drift states it has not reached by
         // then are completed from the peak.
@@ -521,7 +521,7 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
         // ends on the code's drop below 85 % of the peak, whatever state it has reached.
         drift();
     }
-    if (projectSettings.normativeCode == 1 && a.loadFactor < kDm96Residual * peak)
+    if (Dm1996InForce() && a.loadFactor < kDm96Residual * peak)
         fallen(kDm96Residual, 6, a.reachedSlc);
     // The SLO test reads the inherited ratio of limit 2 once limit 2 is passed; a step back
     // interpolates every ratio from its inherited value.

@@ -67,7 +67,7 @@ Moments BaseMoments(const RibRec& rec, const SegmentRec& base, int p, int top, i
     // The axial force's moment about the face the floor unbalance selects.
     const double m0 =
         base.length > 0 ? (sec.n * base.thickness / 2 - rec.side * sec.me) / base.length : 0.0;
-    const double u = projectSettings.normativeCode == 0 ? 2.0 : 1.0;
+    const double u = Ntc2008InForce() ? 2.0 : 1.0;
     double g = 0, ms = 0, mq = 0, mr = 0;
     for (int i = p; i <= top; ++i) {
         const SegmentRec* o = CrossedSegment(i, rec.wall, rec.segs[static_cast<size_t>(i)]);

@@ -98,7 +98,7 @@ void cRisAnalisi::MarkAllElementsWritten() {
 }
 
 int ElementResultIndex(int state) {
-    if (projectSettings.normativeCode == 1) return state == 6 ? 0 : -1;
+    if (Dm1996InForce()) return state == 6 ? 0 : -1;
     switch (state) {
     case 2:
         return 0;
@@ -130,7 +130,7 @@ int ShapeRecordOfState(int state) {
 }
 
 int ShapeRecordOfLimitState(int limitState) {
-    if (projectSettings.normativeCode == 1) return 6;
+    if (Dm1996InForce()) return 6;
     switch (limitState) {
     case 0:
         return 2;

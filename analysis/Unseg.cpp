@@ -190,7 +190,7 @@ OutOfPlaneMoment OutOfPlaneSeismicMoment(const SegmentRec& seg, const StretchLoa
     const int restraint = SegmentTopRestraint(seg, st);
     const double w = seg.weightPerHeight, h = seg.height;
     double fa, fb;
-    if (projectSettings.normativeCode == 0) {
+    if (Ntc2008InForce()) {
         const double c =
             std::max(LocalSeismicCoefficient(seg, st, 0), LocalSeismicCoefficient(seg, st, 1));
         const double wFloors = CombineSegmentLoadsA(seg, st, combination, envelope);
@@ -273,7 +273,7 @@ double FloorSpectrumAcceleration(double sa, double z, double h, double ta, doubl
 }
 
 double LocalSeismicCoefficient(const SegmentRec& seg, const StretchLoads& st, int distribution) {
-    if (projectSettings.normativeCode != 0) return SiteAccelerationFactor(4);
+    if (Dm1996InForce()) return SiteAccelerationFactor(4);
     if (projectSettings.seismicSite.zoneChoice == 0) return 0.0;
     const double ta = OutOfPlanePeriod(seg, st);
     const double t1 = PushoverSlvPeriod(distribution, FacingAngleIndex(seg));
@@ -295,7 +295,7 @@ double MaxSlenderness(const SegmentRec& seg) {
     const int kind = MurKind(*m);
     if (kind == 17) return 30.0;
     const int zone = SeismicZone();
-    if (zone == 0 || projectSettings.normativeCode != 0) return 20.0;
+    if (zone == 0 || Dm1996InForce()) return 20.0;
     switch (kind) {
     case 0:
     case 1:

@@ -592,7 +592,7 @@ double VerticalSpectrum(int k, double eta, double period) {
 
 int SeismicZone() {
     const SeismicSite& s = Site();
-    if (projectSettings.normativeCode == 1) return s.dmZone;
+    if (Dm1996InForce()) return s.dmZone;
     if (s.zoneChoice < 0) return 0;
     if (s.zoneChoice < 5) return s.zoneChoice;
     const int ag = s.hazardAg[2];
@@ -617,8 +617,7 @@ int16_t DmZoneIntensity(int zone) {
 
 double AccidentalEccentricity() {
     const SeismicSite& s = Site();
-    if (projectSettings.normativeCode != 1)
-        return s.accidentalEccentricityPct * 0.01 * s.planDimMax * 0.1;
+    if (Ntc2008InForce()) return s.accidentalEccentricityPct * 0.01 * s.planDimMax * 0.1;
     double r = s.planDimMin > 0 ? static_cast<double>(s.planDimMax) / s.planDimMin : 0.0;
     double factor = 0.0;
     if (r > 3.5)

@@ -28,7 +28,7 @@ constexpr double kNoLimit = 1000000.0;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool NtcCode() {
-    return projectSettings.normativeCode == 0;
+    return Ntc2008InForce();
 }
 
 // x / d, or 0 when d is 0: a zero normal force gives zero eccentricities.
@@ -499,7 +499,7 @@ void RunSeismicLocalChecks() {
     ShowMeter(LoadStr(40001));
     if (analisi) analisi->SeismicAxialForces();
     ForEachSegmentRecord([](ElementCheckRec& rec, const SegmentRec& seg) {
-        if (projectSettings.normativeCode == 1)
+        if (Dm1996InForce())
             OutOfPlaneSeismicCheckOld(rec);
         else
             OutOfPlaneSeismicCheck(rec);

@@ -46,7 +46,7 @@ void SegmentMasonry(int level, const SegmentRec& g, double& tau, double& shearMo
     const PanRec* pan = panTables[static_cast<size_t>(level)].at(g.pan);
     const MurRec* m = pan ? murTable.at(PanMurIndex(pan)) : nullptr;
     if (!m) return;
-    const int conf = projectSettings.normativeCode == 0 ? m->confidence : m->confidenceOld;
+    const int conf = Ntc2008InForce() ? m->confidence : m->confidenceOld;
     const double gamma = conf * 0.01;
     const double reduction = m->newMasonry == 1 ? 1.0 : 0.7;
     if (gamma > 0) tau = Unscale10000(m->fv) / reduction / gamma;

@@ -28,7 +28,7 @@ void TfrmDisPushover::ShowPosition(IntPoint w, bool inside) {
 
 void TfrmDisPushover::OnRequest(int request) {
     // Next and previous keep the limit state: one whole group of four cases under NTC 2008.
-    const int step = projectSettings.normativeCode == 0 ? 4 : 1;
+    const int step = Ntc2008InForce() ? 4 : 1;
     if (request == rqRefresh)
         Redraw();
     else if (request == rqNext || request == rqPrevious) {

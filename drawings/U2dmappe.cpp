@@ -38,7 +38,7 @@ constexpr CanvasColour kHighlight = Rgb(190, 255, 0);
 constexpr int32_t kHighlightWidth = 150;
 
 bool DmCode() {
-    return projectSettings.normativeCode == 1;
+    return Dm1996InForce();
 }
 
 bool FoundationCheck() {
@@ -265,8 +265,7 @@ void cDisPia::LayoutDomain() {
             if (const auto* blocks = Blocks(dist))
                 for (const PushoverBlock& b : *blocks)
                     for (int s = 0; s < 4; ++s)
-                        maxPga = std::max(
-                            maxPga, LimitStateResult(b, s).slots[LimitSlot::kPgaCapacity]);
+                        maxPga = std::max(maxPga, ShownPgaCapacity(LimitStateResult(b, s)));
     }
     if (!std::isfinite(maxPga)) maxPga = 0;
     gridStepPga = 0.1;
@@ -412,16 +411,20 @@ void cDisPia::DrawDomainMapNtc() {
         if (!StateSelected(s)) continue;
         SetLayers(layers[s], layers[s], layers[s]);
         SetPen(PenMode::Copy, PenStyle::Solid, 2 * lineWidths[0], kNtcStateColours[s]);
-        for (size_t i = 0; i < n; ++i) {
-            const PushoverBlock& bi = (*blocks)[i];
-            const PushoverBlock& bj = (*blocks)[(i + 1) % n];
-            auto at = [&](const PushoverBlock& b) {
-                const double g = LimitStateResult(b, s).slots[LimitSlot::kPgaCapacity];
-                const double r = Trunc(mmPerG * g), th = b.angleDegrees * std::numbers::pi / 180;
-                return IntPoint{RoundToInt(c.x + r * std::cos(th)),
-                                RoundToInt(c.y + r * std::sin(th))};
-            };
-            DrawLine(at(bi), at(bj));
+        auto at = [&](const PushoverBlock& b) {
+            const double g = ShownPgaCapacity(LimitStateResult(b, s));
+            const double r = Trunc(mmPerG * g), th = b.angleDegrees * std::numbers::pi / 180;
+            return IntPoint{RoundToInt(c.x + r * std::cos(th)), RoundToInt(c.y + r * std::sin(th))};
+        };
+        for (size_t i = 0; i < n; ++i)
+            DrawLine(at((*blocks)[i]), at((*blocks)[(i + 1) % n]));
+        // A direction whose factor the search left unbounded has its capacity at the bound,
+        // and says so.
+        for (const PushoverBlock& b : *blocks) {
+            const LimitStateRec& rec = LimitStateResult(b, s);
+            if (!PgaFactorUnbounded(rec)) continue;
+            DrawText(at(b), 0, kNtcStateColours[s], h2, taCenter + taBottom,
+                     ">" + DrawingText("%.3f", ShownPgaCapacity(rec)));
         }
     }
 }
@@ -433,8 +436,10 @@ void cDisPia::DrawDomainMapDm() {
     const double f = SiteAccelerationFactor(4);
     DrawCircularGrid(c, "");
     const SeismicSite& site = projectSettings.seismicSite;
-    const double safety[3] = {Unscale100C(site.dmSafetyElastic), Unscale100C(site.dmSafetyCracking),
-                              Unscale100C(site.dmSafetyUltimate)};
+    // The acceleration each state must reach: its minimum factor times the site's.
+    const double safety[3] = {Dm96RequiredFactor(site.dmSafetyElastic),
+                              Dm96RequiredFactor(site.dmSafetyCracking),
+                              Dm96RequiredFactor(site.dmSafetyUltimate)};
     // Where each label sits on its circle, and its angle in tenths of a degree.
     static constexpr double place[3][2] = {{-0.866, 0.5}, {-0.707, 0.707}, {-0.5, 0.866}};
     static constexpr int angles[3] = {600, 450, 300};

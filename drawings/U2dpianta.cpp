@@ -196,9 +196,8 @@ std::string VerifDemandCaption() {
 
 std::string SeismicDemandCaption() {
     static const char* const states[4] = {"SLO", "SLD", "SLV", "SLC"};
-    const char* state = projectSettings.normativeCode == 1
-                            ? "SLU"
-                            : states[std::clamp(PushoverCaseLimitState(), 0, 3)];
+    const char* state =
+        Dm1996InForce() ? "SLU" : states[std::clamp(PushoverCaseLimitState(), 0, 3)];
     std::string dist = DistributionName();
     if (showEnvelope) return DrawingTextOf(30187, int(currentLiv), state, dist.c_str());
     int n = std::max<int>(1, projectSettings.incidenceAngleCount);

@@ -25,12 +25,15 @@ int32_t Trunc(double v) {
 }
 
 bool Ntc() {
-    return projectSettings.normativeCode == 0;
+    return Ntc2008InForce();
+}
+
+double Finite(double v) {
+    return std::isfinite(v) ? v : 0.0;
 }
 
 double Slot(const PushoverBlock& b, int state, size_t slot) {
-    const double v = b.limitStates[static_cast<size_t>(state)].slots[slot];
-    return std::isfinite(v) ? v : 0.0;
+    return Finite(b.limitStates[static_cast<size_t>(state)].slots[slot]);
 }
 
 const CurvePoint& StatePoint(const PushoverBlock& b, int k) {
@@ -157,7 +160,8 @@ bool cDisPushover::ComputeScales() {
             if (!b) continue;
             maxDisp = std::max(maxDisp, disp(*b, peak));
             maxForce = std::max({maxForce, force(*b, 4), force(*b, peak)});
-            accMax = std::max({accMax, Slot(*b, state, LimitSlot::kPgaCapacity),
+            accMax = std::max({accMax,
+                               Finite(ShownPgaCapacity(b->limitStates[static_cast<size_t>(state)])),
                                Slot(*b, state, LimitSlot::kPgaDemand)});
             dispMax = std::max({dispMax, Slot(*b, state, LimitSlot::kCapacity),
                                 Slot(*b, state, LimitSlot::kDemand)});
@@ -411,23 +415,30 @@ void cDisPushover::DrawCheckDiagram(const PushoverBlock& b, int which) {
     const std::string unit = disp ? " [cm]" : " [g]";
     DrawText({x + h3, y - h3}, 0, clBlack, h3, taCenter + taTop, LoadStr(30192) + unit);
     DrawText({x + h3, y - 2 * h3}, 0, clBlack, h3, taCenter + taTop, LoadStr(30193) + unit);
-    auto group = [&](int state, const char* name) {
+    // Limit state ls of the code (its record under D.M. 1996), with the verdict the tables give
+    // it; a PGA capacity the search left unbounded stands at its bound and reads as one.
+    auto group = [&](int ls, const char* name) {
         x += barPitch;
-        const double cap = Slot(b, state, capSlot), dem = Slot(b, state, demSlot);
+        const LimitStateRec& rec = LimitStateResult(b, ls);
+        const int state = ntc ? kNtcStates[ls] : 4;
+        const bool bound = !disp && PgaFactorUnbounded(rec);
+        const double cap = bound ? Finite(ShownPgaCapacity(rec)) : Slot(b, state, capSlot);
+        const double dem = Slot(b, state, demSlot);
         DrawBarPair(LimitStateTint(state), LimitStateColour(state), "", "", Trunc(dem * scale),
                     Trunc(cap * scale), x, y);
-        const CanvasColour c = cap >= dem ? clBlack : clRed;
+        const CanvasColour c = LimitStatePassed(rec) ? clBlack : clRed;
         DrawText({x + h3, y}, 0, c, h3, taCenter + taTop, name);
-        DrawText({x + h3, y - h3}, 0, c, h3, taCenter + taTop, ChartNumber(cap));
+        DrawText({x + h3, y - h3}, 0, c, h3, taCenter + taTop,
+                 (bound ? ">" : "") + ChartNumber(cap));
         DrawText({x + h3, y - 2 * h3}, 0, c, h3, taCenter + taTop, ChartNumber(dem));
     };
     if (!ntc) {
-        group(4, limitStateLabels[4]);
+        group(0, limitStateLabels[4]);
         return;
     }
     for (int ls = 0; ls < 4; ++ls)
         if ((projectSettings.limitStateMask >> ls) & 1)
-            group(kNtcStates[ls], limitStateLabels[static_cast<size_t>(ls)]);
+            group(ls, limitStateLabels[static_cast<size_t>(ls)]);
 }
 
 void cDisPushover::DrawBarPair(CanvasColour tint, CanvasColour colour,

@@ -21,7 +21,7 @@ int32_t Trunc(double v) {
 }
 
 bool Ntc() {
-    return projectSettings.normativeCode == 0;
+    return Ntc2008InForce();
 }
 
 // Horizontal corner period c (0 TB, 1 TC, 2 TD) of spectrum index 0 SLC .. 3 SLO, in seconds.

@@ -406,9 +406,11 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
     const CurrentItemsKeeper kept;
     const int levels = std::clamp<int>(modelCounts.livCount, 0, 12);
     const int walls = modelCounts.parCount;
-    const bool dm96 = projectSettings.normativeCode == 1;
+    const bool dm96 = Dm1996InForce();
     const int m = dm96 ? 1 : 4;
-    const int D = projectSettings.pushoverDistribution == 2 ? 2 : 1;
+    // The distributions the cases run over: the analysis scans both under NTC 2008 even when
+    // one is shown, and a case of the other would name another angle.
+    const int D = ScannedDistributionCount();
     const bool analysed = modelState[6] != 0 && analisi != nullptr;
     const bool seismic = analysed && SeismicZone() != 0;
     bool first = true;
@@ -438,10 +440,10 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
             if (Selected(sel.walls, w)) add(dfWalls, dkWall, 0, w);
     if (family(dfPushover) && seismic)
         for (int a = 0; a < analisi->angleCount; ++a)
-            for (int d = 0; d < analisi->distributionCount; ++d)
+            for (int d = 0; d < D; ++d)
                 add(dfPushover, dkPushover, 0, m * (d + D * a));
     if (family(dfDomains) && seismic)
-        for (int d = 0; d < analisi->distributionCount; ++d)
+        for (int d = 0; d < D; ++d)
             add(dfDomains, dkDomain, 1, m * d);
     if (family(dfSeismic) && seismic) {
         for (int i = 0; i < D; ++i)

@@ -84,7 +84,7 @@ void KeepFirstColumns(zkData& t, int count) {
 }
 
 bool UnderDm96() {
-    return projectSettings.normativeCode == 1;
+    return Dm1996InForce();
 }
 
 std::array<char, 64>* GeneralText(int row) {

@@ -99,7 +99,7 @@ double StressFactor() {
 } // namespace
 
 bool MurLayoutIsNtc(int normativeCode) {
-    return normativeCode != 1;
+    return IsNtc2008(normativeCode);
 }
 
 TdtMur::TdtMur() : m_ntc(MurLayoutIsNtc(projectSettings.normativeCode)) {

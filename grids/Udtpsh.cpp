@@ -6,6 +6,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "grids/Udtris.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -118,9 +119,8 @@ void TdtPshAna08::GetCell(int column, int row, bool& alert, CellValue& value) {
 TdtPshMecc::TdtPshMecc() {
     SetTable(kMeccColumns, PushoverRowCount08(), LoadStr(kPshMeccTitle), 23411, 23421);
     if (!PushoverReady()) return;
-    const int shown = projectSettings.pushoverDistribution;
     for (int i = 0; i < risAnalisi->DistributionCount(); ++i) {
-        if ((i == 1 && shown == 0) || (i == 0 && shown == 1)) continue;
+        if (!IsDistributionScanned(i)) continue;
         for (int j = 0; j < projectSettings.incidenceAngleCount; ++j)
             if (const PushoverBlock* b = risAnalisi->Block(i, j))
                 pmax = std::max(pmax, b->modeMeasures[0]);
@@ -165,7 +165,7 @@ void TdtPshVer08::GetCell(int column, int row, bool& alert, CellValue& value) {
     const auto& v = rec.slots;
     const double fsa = PgaSafetyRatio(rec);
     // A factor past the search's ceiling is a bound, and so is every value made from it.
-    const bool bound = v[kPgaFactor] > kPgaFactorCeiling;
+    const bool bound = PgaFactorUnbounded(rec);
     auto shown = [&](double value, double atCeiling) -> CellValue {
         if (!bound) return value;
         return BoundValue(atCeiling, Bound::kAtLeast,
@@ -202,7 +202,7 @@ void TdtPshVer08::GetCell(int column, int row, bool& alert, CellValue& value) {
         value = v[kDemand];
         break;
     case 9:
-        value = shown(v[kPgaCapacity], v[kPgaDemand] * kPgaFactorCeiling);
+        value = shown(v[kPgaCapacity], ShownPgaCapacity(rec));
         break;
     case 10:
         value = v[kPgaDemand];

@@ -163,7 +163,7 @@ bool Dm96C(const LivRec& l, double& c) {
 } // namespace
 
 double ImprovementDemand(int slot) {
-    const bool dm96 = projectSettings.normativeCode == 1;
+    const bool dm96 = Dm1996InForce();
     switch (slot) {
     case 6:
     case 8:

@@ -117,7 +117,7 @@ const SeismicSite& Site() {
 }
 
 bool Dm96() {
-    return projectSettings.normativeCode == 1;
+    return Dm1996InForce();
 }
 
 std::string YesNo(bool yes) {

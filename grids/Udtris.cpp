@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/Unana.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr int kLinearSuffix = 23545, kConstantSuffix = 23546;
 
 int ShownDistributions() {
-    return projectSettings.pushoverDistribution == 2 ? 2 : 1;
+    return ScannedDistributionCount();
 }
 
 int Angles() {
@@ -37,9 +38,7 @@ int PushoverRowCount08() {
 }
 
 int PushoverRowDistribution08(int row) {
-    const int d = ShownDistributions();
-    if (d == 2) return row % 2;
-    return projectSettings.pushoverDistribution == 1 ? 1 : 0;
+    return ScannedDistribution(row);
 }
 
 const PushoverBlock* PushoverRowBlock08(int row) {

@@ -404,7 +404,7 @@ CorRec& DefaultCor(CorRec& rec, int kind) {
 namespace {
 // The safety factors on the limit load of the soil under the code in force, hundredths.
 void PutFndSafetyFactors(FndRec& rec) {
-    bool ntc = projectSettings.normativeCode != 1;
+    bool ntc = Ntc2008InForce();
     rec.safetyFactorStatic = static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 3.00));
     rec.safetyFactorSeismic = static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 2.40));
 }

@@ -25,7 +25,7 @@ const std::string& DistributionSuffix(int d) {
 namespace {
 
 bool IsNtc() {
-    return projectSettings.normativeCode != 1;
+    return Ntc2008InForce();
 }
 
 // The slot of a pointer into checkSummary, or -1.
@@ -159,8 +159,7 @@ void SummarisePushover() {
     if (!risAnalisi) return;
     const bool ntc = IsNtc();
     for (int d = 0; d < risAnalisi->DistributionCount(); ++d) {
-        // D.M. 1996 scans the linear distribution only, whatever the selection a file holds.
-        if (ntc ? !IsDistributionSelected(d) : d != 0) continue;
+        if (!IsDistributionScanned(d)) continue;
         for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
             const PushoverBlock* b = risAnalisi->Block(d, k);
             if (!b) continue;
@@ -218,9 +217,9 @@ int ComputeCheckSummary() {
     }
     if (!IsNtc()) {
         // The collapse ratio against the code's minimum safety factor.
-        const double required = projectSettings.seismicSite.dmSafetyUltimate * 0.01;
         CheckSummaryRec& s = Slot(15);
-        if (required > 0.0 && s.minimum < kNoMinimum) s.minimum /= required;
+        if (s.minimum < kNoMinimum)
+            s.minimum = OverDm96Minimum(s.minimum, projectSettings.seismicSite.dmSafetyUltimate);
     }
     CheckSummaryRec& all = Slot(16);
     all.minimum = kNoMinimum;
@@ -263,8 +262,21 @@ bool PushoverCheckPassed(int slot, const std::array<double, 4>& qStarMaxima) {
     return !IsNtc() || qStarMaxima[static_cast<size_t>(slot - 12)] <= kQStarLimit;
 }
 
-bool IsDistributionSelected(int d) {
-    return projectSettings.pushoverDistribution == 2 || projectSettings.pushoverDistribution == d;
+int ScannedDistributionCount() {
+    return IsNtc() && projectSettings.pushoverDistribution == 2 ? 2 : 1;
+}
+
+int ScannedDistribution(int i) {
+    const int n = ScannedDistributionCount();
+    if (n == 2) return ((i % n) + n) % n;
+    return IsNtc() && projectSettings.pushoverDistribution == 1 ? 1 : 0;
+}
+
+bool IsDistributionScanned(int d) {
+    const int n = ScannedDistributionCount();
+    for (int i = 0; i < n; ++i)
+        if (ScannedDistribution(i) == d) return true;
+    return false;
 }
 
 void LoadAnalysisKindNames() {
@@ -287,7 +299,7 @@ void SetFndSafetyFactors() {
 int LivDefaultPercent(int i, int n, int code) {
     if (i <= 0 || n <= 0) return 100;
     double base = 100.0 / n * (i - 1) + 100;
-    if (code == 1) return static_cast<int>(std::trunc(base + 0.51));
+    if (IsDm1996(code)) return static_cast<int>(std::trunc(base + 0.51));
     double k = n < 3 ? 0.93 : 0.85;
     return static_cast<int>(std::trunc(k * base + 0.51));
 }

@@ -87,8 +87,13 @@ std::string CheckShortName(const CheckSummaryRec* slot);
 std::string CheckLimitState(const CheckSummaryRec* slot);
 std::string CheckNormReference(const CheckSummaryRec* slot);
 std::string CheckAbbreviation(const CheckSummaryRec* slot);
-// Whether load distribution d is run: pushoverDistribution is 2 (both) or d.
-bool IsDistributionSelected(int d);
+// The load distributions whose pushover cases are checked and shown, in the order of the cases:
+// under NTC 2008 those pushoverDistribution selects (0 linear, 1 constant, 2 both, linear
+// first), under D.M. 1996 the linear alone, whatever a file selects. Their count, the i-th of
+// them (i taken modulo the count), and whether distribution d is one of them.
+int ScannedDistributionCount();
+int ScannedDistribution(int i);
+bool IsDistributionScanned(int d);
 // Resets the names and factors of the load combinations for the code in force.
 void LoadAnalysisKindNames();
 // Resets the safety factors of every foundation type.

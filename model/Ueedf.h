@@ -116,7 +116,7 @@ struct SeismicSite {
 struct ProjectSettings {
     std::array<uint8_t, 664> reservedImage;
     int16_t unitSystem;     // 0 SI, 1 technical
-    int16_t normativeCode;  // 0 NTC 2008, 1 D.M. 1996
+    int16_t normativeCode;  // NormativeCode: 0 NTC 2008, 1 D.M. 1996
     int16_t newBuilding;    // 0 existing, 1 new
     int16_t knowledgeLevel; // 0 LC1, 1 LC2, 2 LC3
     int16_t transverseParticipation; // share of the out-of-plane strength counted, x100
@@ -260,6 +260,24 @@ inline std::array<std::vector<McpRec>, 12>& mcpTables = theModel.walls.mcpTables
 
 extern ProjectSettings projectSettings;
 extern const ModelCounts modelCountsDefaults;
+
+// The codes a project is checked under, as its settings store them.
+enum NormativeCode : int16_t { kNtc2008 = 0, kDm1996 = 1 };
+// Which code a stored value names: D.M. 1996 for its own value, NTC 2008 (a new project's) for
+// any other, so that a damaged file's value gives every branch the same code.
+constexpr bool IsDm1996(int code) {
+    return code == kDm1996;
+}
+constexpr bool IsNtc2008(int code) {
+    return !IsDm1996(code);
+}
+// The code in force for the whole project.
+inline bool Dm1996InForce() {
+    return IsDm1996(projectSettings.normativeCode);
+}
+inline bool Ntc2008InForce() {
+    return IsNtc2008(projectSettings.normativeCode);
+}
 extern const ProjectSettings projectSettingsDefaults;
 
 // Templates from which new items start; grids and property panels edit them as buffers.

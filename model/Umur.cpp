@@ -371,8 +371,7 @@ double MurSeismicFactor(const MurRec& rec) {
 }
 
 double MurDesignShear(const MurRec& rec) {
-    double factor =
-        projectSettings.normativeCode == 1 ? MurSeismicFactorOld(rec) : MurSeismicFactor(rec);
+    double factor = Dm1996InForce() ? MurSeismicFactorOld(rec) : MurSeismicFactor(rec);
     // A factor of 0 or less would make the strength infinite: the masonry carries nothing.
     if (!(factor > 0)) return 0;
     return rec.fv * 0.0001 / factor;

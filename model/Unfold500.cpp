@@ -55,7 +55,7 @@ void ConvertGeneral500(const OldRec& g) {
     site.constructionType = 1;
     site.accidentalEccentricityPct = g.i16(316);
     s.incidenceAngleCount = g.i16(36);
-    s.pushoverDistribution = static_cast<int16_t>(s.normativeCode == 0 ? 2 : 0);
+    s.pushoverDistribution = static_cast<int16_t>(IsNtc2008(s.normativeCode) ? 2 : 0);
     FinishGeneral();
 }
 

@@ -151,7 +151,7 @@ void ConvertGeneralOld(const OldRec& g, const GeneralOffsets& z, int16_t unitSys
     ProjectSettings& s = projectSettings;
     s = projectSettingsDefaults;
     s.unitSystem = unitSystem;
-    s.normativeCode = 1;
+    s.normativeCode = kDm1996;
     s.newBuilding = newBuilding;
     s.knowledgeLevel = 1;
     SetSettingsWord(kDefConfidenceOld, 100);

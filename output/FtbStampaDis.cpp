@@ -213,7 +213,7 @@ void TtbStampaDis::BtnSelezioneClick() {
         SetPlainText(e, levels);
     SetPlainText(EditPar, "1 .. " + std::to_string(WallCount()));
     selection.checks.fill(1);
-    const uint8_t ntc = projectSettings.normativeCode == 0 ? 1 : 0;
+    const uint8_t ntc = Ntc2008InForce() ? 1 : 0;
     selection.limitStates[0] = ntc;
     selection.limitStates[1] = 1;
     selection.limitStates[2] = ntc;

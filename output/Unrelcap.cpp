@@ -24,7 +24,7 @@ const std::string& S(int id) { return LoadStr(id); }
 
 std::string F(int id, const std::vector<std::string>& args) { return FillFormat(S(id), args); }
 
-bool Ntc() { return projectSettings.normativeCode == 0; }
+bool Ntc() { return Ntc2008InForce(); }
 bool Analysed() { return modelState[6] != 0; }
 bool Seismic() { return SeismicZone() != 0; }
 const SeismicSite& Site() { return projectSettings.seismicSite; }
@@ -352,8 +352,8 @@ void cRelazione::WriteConclusionsChapter() {
         const SeismicSite& s = Site();
         // The slot holds the ratio over the required factor; the sentence sets the ratio itself
         // beside that factor, with the verdict of the tables.
-        const double required = s.dmSafetyUltimate * 0.01;
-        const double m = required > 0 ? Slot(15).minimum * required : Slot(15).minimum;
+        const double required = Dm96RequiredFactor(s.dmSafetyUltimate);
+        const double m = Slot(15).minimum * required;
         const bool passed = PushoverCheckPassed(15);
         b.push_back(S(50238));
         b.push_back(

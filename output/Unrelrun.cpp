@@ -25,6 +25,7 @@
 #include "grids/Udttypes.h"
 #include "grids/Udtver.h"
 #include "grids/Udtvpt.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
@@ -87,7 +88,7 @@ ReportTableFactory reportTableFactory = MakeReportTable;
 
 namespace {
 
-bool Ntc() { return projectSettings.normativeCode == 0; }
+bool Ntc() { return Ntc2008InForce(); }
 bool Analysed() { return modelState[6] != 0; }
 bool Seismic() { return SeismicZone() != 0; }
 bool WallModelBuilt() { return modelState[3] != 0; }
@@ -194,7 +195,7 @@ void cRelazione::WriteLegends() {
     if (s.fndSoil) legend({T::VerFnd});
     if (s.staticTransBending) legend({T::VptSt});
     if (s.staticLongBending) legend({T::VplSt});
-    if (s.seismicTransBending) legend({projectSettings.normativeCode == 1 ? T::VptSi81 : T::VptSi08});
+    if (s.seismicTransBending) legend({Dm1996InForce() ? T::VptSi81 : T::VptSi08});
     if (s.overturning) legend({T::Rib});
     if (s.tieStress) legend({T::VerTir});
     if (s.seismicMasses) legend({T::PerSis, T::Spettri, T::MasSis, T::Din, T::PshMecc});
@@ -245,8 +246,7 @@ void cRelazione::WalkSeismicResults(const std::function<void(ReportTable)>& tabl
                     const PushoverBlock* block = risAnalisi->Block(d, a);
                     if (!block) continue;
                     const int code = block->distribution;
-                    const int setting = projectSettings.pushoverDistribution;
-                    if ((setting == 0 && code == 1) || (setting == 1 && code == 0)) continue;
+                    if (!IsDistributionScanned(code)) continue;
                     SelectLimitValueCase(code, a);
                     table(T::VaSiSet);
                 }
@@ -353,8 +353,8 @@ void cRelazione::WalkReport(const std::function<void(ReportTable)>& table,
         if (s.staticTransBending && Analysed()) table(T::VptSt);
         if (s.staticLongBending && Analysed()) table(T::VplSt);
         if (s.seismicTransBending && Analysed() && Seismic()) {
-            if (projectSettings.normativeCode == 1) table(T::VptSi81);
-            if (projectSettings.normativeCode == 0) table(T::VptSi08);
+            if (Dm1996InForce()) table(T::VptSi81);
+            if (Ntc2008InForce()) table(T::VptSi08);
         }
         if (s.tieStress && Ties(l) > 0) table(T::VerTir);
     }

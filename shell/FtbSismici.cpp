@@ -287,7 +287,7 @@ void TtbSismici::BuildNtc96() {
 int TtbSismici::SelectedState() const { return std::max(0, TabControl->currentIndex()); }
 
 void TtbSismici::ShowValues() {
-    if (projectSettings.normativeCode == 1) ShowNtc96();
+    if (Dm1996InForce()) ShowNtc96();
     else ShowNtc08();
     FitToContents();
 }
@@ -404,7 +404,7 @@ void TtbSismici::GuidaFattoriVClick() { ShowSpectralFactorsWindow(); }
 void TtbSismici::FormDeactivate() {
     if (!tbSismici) return;
     CommitBatch batch(*this);
-    if (projectSettings.normativeCode == 1) {
+    if (Dm1996InForce()) {
         for (SiteEdit e : kNtc96Commits) EditExit(e);
         return;
     }

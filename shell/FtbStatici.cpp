@@ -158,7 +158,7 @@ QLineEdit* TtbStatici::Edit(OptionEdit edit) const {
 
 void TtbStatici::ShowValues() {
     const ProjectSettings& ps = projectSettings;
-    const bool dm96 = ps.normativeCode == 1;
+    const bool dm96 = IsDm1996(ps.normativeCode);
     SetText(Rsn, OptionEditText(OptionEdit::Rsn));
     SetText(Ra1, OptionEditText(OptionEdit::Ra1));
     SetText(Ra2, OptionEditText(OptionEdit::Ra2));
@@ -196,7 +196,7 @@ void TtbStatici::EditExit(OptionEdit edit, QLineEdit* field) {
 }
 
 void TtbStatici::CptExit() {
-    EditExit(OptionEdit::Cpt, projectSettings.normativeCode == 1 ? Cpt96 : Cpt);
+    EditExit(OptionEdit::Cpt, Dm1996InForce() ? Cpt96 : Cpt);
 }
 
 void TtbStatici::ChkParzClick() { CommitShearPartialisation(ChkParz->isChecked()); }
@@ -216,7 +216,7 @@ void TtbStatici::FormDeactivate() {
     EditExit(OptionEdit::Ra1, Ra1);
     EditExit(OptionEdit::Ra2, Ra2);
     CptExit();
-    if (projectSettings.normativeCode == 1) {
+    if (Dm1996InForce()) {
         EditExit(OptionEdit::Dimx, Dmax);
         EditExit(OptionEdit::Dmin, Dmin);
         return;

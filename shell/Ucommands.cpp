@@ -214,7 +214,7 @@ bool RunWindowCommand(CommandId id) {
         OpenWindow(WindowId::grxPshMecc);
         return true;
     case C::R_Pushover:
-        if (code == 1) {
+        if (IsDm1996(code)) {
             OpenWindow(WindowId::grxPshVer96);
         } else {
             OpenWindow(WindowId::grxPshAna08);
@@ -222,7 +222,7 @@ bool RunWindowCommand(CommandId id) {
         }
         return true;
     case C::R_Vulnerabilita:
-        if (code == 1) RunVulnerabilityDm96();
+        if (IsDm1996(code)) RunVulnerabilityDm96();
         else RunVulnerabilityNtc08();
         break;
     case C::R_Miglioramento:

@@ -439,10 +439,10 @@ WindowId WindowOfCommand(CommandId id, int normativeCode) {
     case C::A_Rigidezze: return W::grxCar;
     case C::R_PreFlexStaFP: return W::grxVptSt;
     case C::R_PreFlexStaNP: return W::grxVplSt;
-    case C::R_PreFlexSisFP: return normativeCode == 1 ? W::grxVptSi81 : W::grxVptSi08;
+    case C::R_PreFlexSisFP: return IsDm1996(normativeCode) ? W::grxVptSi81 : W::grxVptSi08;
     case C::R_Ribaltamento: return W::grxRib;
     case C::R_Fondazione: return W::grxVerFnd;
-    case C::R_Vulnerabilita: return normativeCode == 1 ? W::grxQvu96 : W::grxQvu08;
+    case C::R_Vulnerabilita: return IsDm1996(normativeCode) ? W::grxQvu96 : W::grxQvu08;
     case C::R_Miglioramento: return W::grxQms;
     case C::R_Grafici: return W::frmDisIsto;
     case C::V_Solido: return W::d3Mdl;
@@ -466,7 +466,7 @@ bool HasAction(CommandId id, const CommandContext& c) {
     const CommandId action = Command(id).action;
     switch (action) {
     case C::R_Pushover:
-        if (c.normativeCode == 1) return has(WindowId::grxPshVer96);
+        if (IsDm1996(c.normativeCode)) return has(WindowId::grxPshVer96);
         return has(WindowId::grxPshAna08) && has(WindowId::grxPshVer08);
     case C::A_Dinamica: return has(WindowId::grxDin) && has(WindowId::grxPshMecc);
     case C::BtnOpzioni:

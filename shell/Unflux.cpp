@@ -49,11 +49,11 @@ void PostAll(std::initializer_list<FormHandle*> forms) {
 }
 
 // Pushover case counts: distributions and incidence angles.
-int DistributionCount() { return projectSettings.pushoverDistribution == 2 ? 2 : 1; }
+int DistributionCount() { return ScannedDistributionCount(); }
 int AngleCount() { return projectSettings.incidenceAngleCount; }
 
 void PushoverCaseRange(int& lo, int& hi) {
-    if (projectSettings.normativeCode != 0) {
+    if (Dm1996InForce()) {
         lo = 0;
         hi = AngleCount() - 1;
         return;
@@ -426,29 +426,27 @@ void RefreshDrawingWindows() {
 }
 
 int PushoverCaseAngle() {
-    if (projectSettings.normativeCode != 0) return currentPshCase / DistributionCount();
+    if (Dm1996InForce()) return currentPshCase / DistributionCount();
     return currentPshCase / (4 * DistributionCount());
 }
 
 int PushoverCaseLimitState() {
-    if (projectSettings.normativeCode != 0) return 0;
+    if (Dm1996InForce()) return 0;
     return currentPshCase % 4;
 }
 
 int PushoverCaseDistribution() {
-    int d = projectSettings.pushoverDistribution;
-    if (d == 0 || d == 1) return d;
-    return (currentPshCase / 4) % 2;
+    return ScannedDistribution(currentPshCase / 4);
 }
 
 bool IsLimitStateSelected(int ls) {
-    if (projectSettings.normativeCode != 0) return true;
+    if (Dm1996InForce()) return true;
     if (ls >= 0 && ls <= 3) return (projectSettings.limitStateMask >> ls) & 1;
     return true;
 }
 
 void NextPushoverCase() {
-    if (projectSettings.normativeCode != 0) {
+    if (Dm1996InForce()) {
         SelectCurrent(ikPshCase, currentPshCase + 1);
         return;
     }
@@ -462,7 +460,7 @@ void NextPushoverCase() {
 }
 
 void PrevPushoverCase() {
-    if (projectSettings.normativeCode != 0) {
+    if (Dm1996InForce()) {
         SelectCurrent(ikPshCase, currentPshCase - 1);
         return;
     }
@@ -479,7 +477,7 @@ void PrevPushoverCase() {
 
 namespace {
 void StepLimitState(int dir) {
-    if (projectSettings.normativeCode != 0) return;
+    if (Dm1996InForce()) return;
     int base = currentPshCase - currentPshCase % 4;
     int ls = currentPshCase % 4;
     for (int i = 1; i <= 4; ++i) {
@@ -505,15 +503,16 @@ void ResetIstoPageIfStatic() {
 }
 
 void SetNormativeCode(short code) {
-    if (code == 0) {
-        if (projectSettings.normativeCode == 0) return;
-        projectSettings.normativeCode = 0;
+    // The stored value is compared, so that a damaged one is replaced by either choice.
+    if (code == kNtc2008) {
+        if (projectSettings.normativeCode == kNtc2008) return;
+        projectSettings.normativeCode = kNtc2008;
         projectSettings.pushoverDistribution = 2;
         NotifyDataChanged(ccAnalysisSettings, cdModel);
         SelectCurrent(ikPshCase, 0);
-    } else if (code == 1) {
-        if (projectSettings.normativeCode == 1) return;
-        projectSettings.normativeCode = 1;
+    } else if (code == kDm1996) {
+        if (projectSettings.normativeCode == kDm1996) return;
+        projectSettings.normativeCode = kDm1996;
         projectSettings.pushoverDistribution = 0;
         NotifyDataChanged(ccAnalysisSettings, cdModel);
         SeismicSite& s = projectSettings.seismicSite;

@@ -62,7 +62,7 @@ std::array<SummaryCell, kStaticSummaryRows> StaticSummaryCells() {
 
 SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
     SeismicSummary s;
-    const bool ntc = projectSettings.normativeCode == 0;
+    const bool ntc = Ntc2008InForce();
     for (size_t c = 0; c < 4; ++c) s.localCaptions[c] = s.pushoverCaptions[c] = limitStateLabels[c];
     if (!ntc) {
         s.localCaptions = {"", "", "", limitStateLabels[3]};
@@ -130,6 +130,6 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
 SeismicSummary SeismicSummaryCells() {
     std::array<double, 4> q{};
     // The maxima read both load distributions: they count under NTC 2008 only.
-    if (projectSettings.normativeCode == 0 && modelState[6]) PushoverQStarMaxima(q);
+    if (Ntc2008InForce() && modelState[6]) PushoverQStarMaxima(q);
     return SeismicSummaryCells(q);
 }

@@ -823,7 +823,7 @@ bool CurrentAnimationShape(int animationMode, AnimationShape& out) {
         rec = &block->shapes[static_cast<size_t>(slot)];
         static const char* const kNames[] = {"slo", "sld", "slv", "slc"};
         const std::string name =
-            projectSettings.normativeCode != 0 ? "slu" : kNames[std::clamp(state, 0, 3)];
+            Dm1996InForce() ? "slu" : kNames[std::clamp(state, 0, 3)];
         out.caption = FillText(LoadStr(kCaptionPushover),
                                {name, std::to_string(block->angleDegrees),
                                 LoadStr(PushoverCaseDistribution() == 1 ? kConstant : kLinear)});

@@ -135,38 +135,91 @@ TEST_F(PushoverDrawing, OnlySlvSelectedGivesTwoGroups) {
     EXPECT_FALSE(HasText(r, "SLO"));
 }
 
-TEST_F(PushoverDrawing, CapacityBelowDemandTurnsTheStateRed) {
+// The labels under a state's bars take the verdict the tables give its record, in both
+// diagrams whatever their bars show: under NTC 2008 its PGA factor at least 1 and its q* at most
+// 3 (7.8.1.6), under D.M. 1996 its capacity over demand at least the minimum ultimate factor.
+// Here the displacement capacity always covers its demand.
+TEST_F(PushoverDrawing, LabelsTakeTheVerdictOfTheTables) {
     projectSettings.limitStateMask = 4;
     struct Case {
-        double capacity, demand;
+        const char* name;
+        int code;
+        double pgaCapacity, pgaDemand, qStar;
+        int16_t gammaU;
         CanvasColour colour;
-    } cases[] = {{1.5, 1.0, clBlack}, {1.0, 1.0, clBlack}, {0.99, 1.0, clRed}};
+    } cases[] = {
+        {"NTC 2008, capacity above demand", 0, 0.25, 0.2, 2.0, 0, clBlack},
+        {"NTC 2008, capacity equal to demand, q* 3", 0, 0.2, 0.2, 3.0, 0, clBlack},
+        {"NTC 2008, capacity short of demand", 0, 0.199, 0.2, 2.0, 0, clRed},
+        {"NTC 2008, q* past 3", 0, 0.25, 0.2, 3.01, 0, clRed},
+        // 0.20 / 0.16 = 1.25: at least 1.20, short of 1.30.
+        {"D.M. 1996, 1.25 against 1.20", 1, 0.2, 0.16, 0, 120, clBlack},
+        {"D.M. 1996, 1.25 against 1.30", 1, 0.2, 0.16, 0, 130, clRed},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.capacity);
+        SCOPED_TRACE(c.name);
         DeleteAnalysisObjects();
+        projectSettings.normativeCode = static_cast<int16_t>(c.code);
+        projectSettings.pushoverDistribution = c.code == 0 ? 2 : 0;
+        projectSettings.seismicSite.dmSafetyUltimate = c.gammaU;
         Results();
+        const int state = c.code == 0 ? 5 : 4;
         for (auto& row : risAnalisi->blocks)
             for (PushoverBlock& b : row) {
-                b.limitStates[5].slots[kCapacity] = c.capacity;
-                b.limitStates[5].slots[kDemand] = c.demand;
+                auto& v = b.limitStates[static_cast<size_t>(state)].slots;
+                v[kCapacity] = 1.5;
+                v[kDemand] = 1.0;
+                v[kPgaCapacity] = c.pgaCapacity;
+                v[kPgaDemand] = c.pgaDemand;
+                v[kPgaFactor] = c.code == 0 ? c.pgaCapacity / c.pgaDemand : 0;
+                v[kQStar] = c.qStar;
             }
+        ASSERT_EQ(LimitStatePassed(LimitStateResult(risAnalisi->blocks[0][0], 2)),
+                  c.colour == clBlack);
         cDisPushover d(400, 600);
-        const CanvasOp* cap = FindText(Rec(d), ChartNumber(c.capacity));
-        ASSERT_NE(cap, nullptr);
-        EXPECT_EQ(cap->textColour, c.colour);
-        // The state's name in the displacement diagram has the same colour.
-        const auto texts = Rec(d).Of("text");
+        const std::vector<CanvasOp> texts = Rec(d).Of("text");
+        const std::string name = c.code == 0 ? "SLV" : "SLU";
         int named = 0;
-        for (const CanvasOp& o : texts)
-            if (o.text == "SLV") {
-                ++named;
-                if (o.textColour != c.colour) {
-                    // The acceleration diagram compares 0.25 g with 0.2 g: black.
-                    EXPECT_EQ(o.textColour, clBlack);
-                }
-            }
-        EXPECT_EQ(named, 2);
+        for (size_t i = 0; i + 2 < texts.size(); ++i) {
+            if (texts[i].text != name) continue;
+            ++named;
+            // The name, the capacity and the demand under the bars.
+            for (size_t k = i; k < i + 3; ++k)
+                EXPECT_EQ(texts[k].textColour, c.colour) << texts[k].text;
+        }
+        EXPECT_EQ(named, c.code == 0 ? 2 : 1);
+        EXPECT_TRUE(HasText(Rec(d), ChartNumber(c.pgaCapacity)));
     }
+}
+
+// A PGA factor the search left unbounded (past 100) draws its capacity at the bound, 100 times
+// the demand, and labels it as one; the displacement diagram's values are measured.
+TEST_F(PushoverDrawing, AnUnboundedPgaFactorDrawsItsCapacityAsABound) {
+    projectSettings.limitStateMask = 4;
+    Results();
+    for (auto& row : risAnalisi->blocks)
+        for (PushoverBlock& b : row) {
+            auto& v = b.limitStates[5].slots;
+            v[kPgaDemand] = 0.2;
+            v[kPgaFactor] = 101;
+            v[kPgaCapacity] = 101 * 0.2;
+        }
+    cDisPushover d(400, 600);
+    const std::vector<CanvasOp> texts = Rec(d).Of("text");
+    std::vector<std::string> capacities;
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i].text == "SLV") capacities.push_back(texts[i + 1].text);
+    ASSERT_EQ(capacities.size(), 2u);
+    EXPECT_EQ(capacities[0], ">" + ChartNumber(20.0));
+    EXPECT_EQ(capacities[1], ChartNumber(1.5));
+    EXPECT_FALSE(HasText(Rec(d), ChartNumber(20.2)));
+    // The SLV capacity bar (the legend's two rectangles first, then SLV's wide one) stands at
+    // the bound.
+    const std::vector<CanvasOp> bars = Rec(d).Of("rectangle");
+    ASSERT_GE(bars.size(), 4u);
+    const IntPoint base = d.WorldToDevice(0, 0);
+    const IntPoint top = d.WorldToDevice(0, static_cast<int32_t>(20.0 * d.pgaScale));
+    EXPECT_NEAR(bars[2].points[1].y - bars[2].points[0].y, top.y - base.y, 1);
 }
 
 TEST_F(PushoverDrawing, OldCodeHasNoBilinearNorDisplacementDiagram) {

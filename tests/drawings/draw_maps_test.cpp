@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/Unana.h"
+#include "analysis/Unlimit.h"
 #include "analysis/Unverif.h"
 #include "drawings/U2dpianta.h"
 #include "model/Ueedf.h"
@@ -488,6 +489,35 @@ TEST_F(HouseMaps, DomainMapClosesOneCapacityPolygonPerSelectedState) {
     // "Dominio resistente per d. lineare": one blank before the distribution's name.
     EXPECT_EQ(DomainCaption().find("  "), std::string::npos) << DomainCaption();
     EXPECT_NE(DomainCaption().find(" d. "), std::string::npos) << DomainCaption();
+}
+
+// A direction whose PGA factor the search left unbounded has its capacity drawn at the bound,
+// 100 times its demand, with a label saying so; every other direction has none.
+TEST_F(HouseMaps, DomainMapDrawsAnUnboundedCapacityAsABound) {
+    const uint8_t mask = projectSettings.limitStateMask;
+    projectSettings.limitStateMask = 4; // SLV alone
+    currentPshCase = 0;
+    ASSERT_EQ(PushoverCaseDistribution(), 0);
+    PushoverBlock& b = risAnalisi->blocks[0][1];
+    const PushoverBlock kept = b;
+    auto& v = b.limitStates[5].slots;
+    const double demand = v[LimitSlot::kPgaDemand];
+    ASSERT_GT(demand, 0);
+    v[LimitSlot::kPgaFactor] = 150;
+    v[LimitSlot::kPgaCapacity] = 150 * demand;
+    cDisPia d(dkDomain, 500, 700);
+    std::vector<CanvasOp> bounds;
+    for (const CanvasOp& o : Rec(d).Of("text"))
+        if (!o.text.empty() && o.text[0] == '>') bounds.push_back(o);
+    ASSERT_EQ(bounds.size(), 1u);
+    char label[32];
+    std::snprintf(label, sizeof label, ">%.3f", 100 * demand);
+    EXPECT_EQ(bounds[0].text, label);
+    EXPECT_EQ(bounds[0].textColour, Rgb(0, 95, 192));
+    // The grid reaches the bound, not the factor the search stopped at.
+    EXPECT_NEAR(d.maxPga, std::trunc(100 * demand / 0.1 + 1) * 0.1, 1e-9);
+    b = kept;
+    projectSettings.limitStateMask = mask;
 }
 
 TEST_F(HouseMaps, QueryLabelsTellDemandCapacityAndRatio) {

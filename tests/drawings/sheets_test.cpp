@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "analysis/Unana.h"
 #include "drawings/U2dpianta.h"
@@ -14,6 +16,7 @@
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
 #include "output/Uoutput.h"
+#include "shell/Unflux.h"
 #include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
@@ -517,6 +520,49 @@ TEST_F(Composition, PushoverCurvesAndDomainsFollowTheCasesOfTheAnalysis) {
                         {dkPushover, 0, 4, false},
                         {dkDomain, 1, 0, true},
                         {dkDomain, 1, 4, false}});
+}
+
+// One curve for each angle and distribution whose cases are shown, each naming its own, and
+// one domain map a distribution: under NTC 2008 the analysis scans both distributions when one
+// is shown, and under D.M. 1996 the linear alone whatever a file selects.
+TEST_F(Composition, PushoverSheetsDrawTheCasesShownOnce) {
+    struct Case {
+        const char* name;
+        int code, setting, analysed;
+        std::vector<std::pair<int, int>> curves; // angle, distribution
+        int domains;
+    } cases[] = {
+        {"NTC 2008, both", 0, 2, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, 2},
+        {"NTC 2008, constant alone", 0, 1, 2, {{0, 1}, {1, 1}}, 1},
+        {"NTC 2008, linear alone", 0, 0, 2, {{0, 0}, {1, 0}}, 1},
+        {"D.M. 1996, both in the file", 1, 2, 1, {{0, 0}, {1, 0}}, 1},
+        {"D.M. 1996, constant in the file", 1, 1, 1, {{0, 0}, {1, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete analisi;
+        projectSettings.normativeCode = static_cast<int16_t>(c.code);
+        projectSettings.pushoverDistribution = static_cast<int16_t>(c.setting);
+        projectSettings.seismicSite.zoneChoice = 2;
+        projectSettings.seismicSite.dmZone = 2;
+        Analysed(c.analysed);
+        analisi->angleCount = 2;
+        drawFamilyFlags[dfPushover] = drawFamilyFlags[dfDomains] = 1;
+        cDrawSheet sheet(kA4, 16, false);
+        ComposeSheet(sheet, SheetSelection{}, 50, 150, {});
+        std::vector<std::pair<int, int>> curves;
+        int domains = 0;
+        const CurrentItemsKeeper kept;
+        for (int i = 0; i < sheet.ItemCount(); ++i) {
+            const SheetItemRec& it = sheet.Item(i);
+            ApplySheetItemCurrents(it);
+            if (it.kind == dkPushover)
+                curves.emplace_back(PushoverCaseAngle(), PushoverCaseDistribution());
+            domains += it.kind == dkDomain;
+        }
+        EXPECT_EQ(curves, c.curves);
+        EXPECT_EQ(domains, c.domains);
+    }
 }
 
 TEST_F(Composition, FoundationAndOverturningChecksSkipTheirLevels) {

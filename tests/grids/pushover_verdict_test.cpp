@@ -12,6 +12,8 @@
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "drawings/U2disto.h"
+#include "drawings/U2dpianta.h"
+#include "drawings/U2dpushover.h"
 #include "grids/Udtpsh.h"
 #include "grids/Udtqvu.h"
 #include "grids/Udtreport.h"
@@ -20,7 +22,9 @@
 #include "model/Ueedf.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
+#include "shell/Unflux.h"
 #include "shell/Usummary.h"
+#include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/LinePrinter.h"
 #include "tests/support/PushoverFamily.h"
@@ -34,6 +38,41 @@ std::string Text(zkData& t, int column, int row, bool* alert = nullptr) {
 int RowOf(const std::vector<int>& slots, int slot) {
     const auto it = std::find(slots.begin(), slots.end(), slot);
     return it == slots.end() ? -1 : static_cast<int>(it - slots.begin());
+}
+
+// The drawings printed on the sheets give the tables' verdict and bound too: the pushover
+// curve's check diagrams and the resisting domains.
+RecordingCanvas& Recorded(cDisegno& d) {
+    return dynamic_cast<RecordingCanvas&>(*d.Canvas());
+}
+
+// The texts under limit state `name`'s bars in the check diagrams of the pushover drawing of
+// the current case, acceleration diagram first: the name and, drawn after it, the capacity.
+struct DiagramLabels {
+    std::vector<CanvasOp> names, capacities;
+};
+
+DiagramLabels PushoverDiagramLabels(const std::string& name) {
+    cDisPushover d(400, 600);
+    const std::vector<CanvasOp> texts = Recorded(d).Of("text");
+    DiagramLabels out;
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i].text == name) {
+            out.names.push_back(texts[i]);
+            out.capacities.push_back(texts[i + 1]);
+        }
+    return out;
+}
+
+// How many capacities the resisting domains of the first distribution shown mark as bounds.
+int DomainBoundLabels() {
+    currentPshCase = 0;
+    currentLiv = 1;
+    cDisPia d(dkDomain, 400, 600);
+    int n = 0;
+    for (const std::string& t : Recorded(d).Texts())
+        n += !t.empty() && t[0] == '>';
+    return n;
 }
 
 } // namespace
@@ -92,6 +131,30 @@ TEST(PushoverVerdict, EveryTableGivesTheSameVerdict) {
     FreeModel();
 }
 
+// A stored code that is neither 0 nor 1, as a damaged file may hold, reads as NTC 2008 in every
+// branch: the analysis scans both distributions, and every row of the pushover table, every
+// summary slot and every drawn case finds the results of its case.
+TEST(PushoverVerdict, ACodeOfNeitherValueReadsAsNtc2008Everywhere) {
+    ScriptedHost host;
+    RecordingBitmaps bitmaps;
+    ASSERT_TRUE(AnalyseChangedExample([] { projectSettings.normativeCode = 2; }));
+    ASSERT_TRUE(Ntc2008InForce());
+    EXPECT_EQ(analisi->distributionCount, 2);
+    currentPshCase = 2;
+    TdtPshVer08 table(true);
+    ASSERT_EQ(table.rowCount, 2 * projectSettings.incidenceAngleCount);
+    for (int row = 0; row < table.rowCount; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_NE(PushoverRowBlock08(row), nullptr);
+        EXPECT_FALSE(Text(table, 11, row).empty());
+        currentPshCase = row * 4 + 2;
+        EXPECT_EQ(PushoverDiagramLabels("SLV").names.size(), 2u);
+    }
+    currentPshCase = 0;
+    EXPECT_TRUE(HasSafetyMinimum(checkSummary[14]));
+    FreeModel();
+}
+
 namespace {
 
 // The conclusions chapter of the report as the page printer receives it, one line a paragraph.
@@ -131,7 +194,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
     ScriptedHost host;
-    int passes = 0, failures = 0, boundRows = 0;
+    RecordingBitmaps bitmaps;
+    int passes = 0, failures = 0, boundRows = 0, drawnFailures = 0;
     for (const PushoverFamilyCase& c : PushoverFamily()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.analyse());
@@ -142,6 +206,8 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
         const SeismicSummary summary = SeismicSummaryCells();
         const std::vector<std::string> report = Conclusions();
         const std::vector<int> histogram = HistogramSlots(1);
+        // The capacities the tables show as bounds in the distribution the domains show.
+        int boundVertices = 0;
         int checked = 0;
         for (int ls = ntc ? 0 : 3; ls < 4; ++ls) {
             const int slot = 12 + ls;
@@ -207,7 +273,22 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
                     boundRows += rowBound;
                     EXPECT_EQ(fsa[0] == '>', rowBound) << "row " << row << " " << fsa;
                     EXPECT_EQ(Text(cases08, 9, row)[0] == '>', rowBound) << "row " << row;
+                    boundVertices +=
+                        rowBound && PushoverRowDistribution08(row) == ScannedDistribution(0);
+                    // The row's case drawn: both diagrams give its state the row's verdict,
+                    // and its PGA capacity the row's bound.
+                    currentPshCase = row * 4 + ls;
+                    const DiagramLabels drawn =
+                        PushoverDiagramLabels(limitStateLabels[static_cast<size_t>(ls)]);
+                    ASSERT_EQ(drawn.names.size(), 2u) << "row " << row;
+                    for (const CanvasOp& name : drawn.names)
+                        EXPECT_EQ(name.textColour, failed ? clRed : clBlack) << "row " << row;
+                    EXPECT_EQ(drawn.capacities[0].textColour, failed ? clRed : clBlack);
+                    EXPECT_EQ(drawn.capacities[0].text[0] == '>', rowBound)
+                        << "row " << row << " " << drawn.capacities[0].text;
+                    drawnFailures += failed;
                 }
+                currentPshCase = ls;
                 EXPECT_EQ(anyFailed, !passed);
             } else {
                 TdtPshVer96 cases96;
@@ -217,13 +298,28 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
                     bool failed = false;
                     Text(cases96, 3, row, &failed);
                     anyFailed = anyFailed || failed;
+                    // The row's case drawn: its one state, with the row's verdict.
+                    currentPshCase = row;
+                    const DiagramLabels drawn = PushoverDiagramLabels(limitStateLabels[4]);
+                    ASSERT_EQ(drawn.names.size(), 1u) << "row " << row;
+                    EXPECT_EQ(drawn.names[0].textColour, failed ? clRed : clBlack)
+                        << "row " << row;
+                    EXPECT_EQ(drawn.capacities[0].textColour, failed ? clRed : clBlack);
+                    EXPECT_NE(drawn.capacities[0].text[0], '>');
+                    drawnFailures += failed;
                 }
+                currentPshCase = 0;
                 EXPECT_EQ(anyFailed, !passed);
             }
         }
         EXPECT_GE(checked, 1);
+        // Each direction whose capacity the tables show as a bound is marked as one.
+        EXPECT_EQ(DomainBoundLabels(), boundVertices);
+        currentPshCase = 0;
     }
     currentPshCase = 0;
+    // The drawings were checked against failing rows too.
+    EXPECT_GT(drawnFailures, 0);
     // The family holds verdicts both ways and factors the search did not bound.
     EXPECT_GT(passes, 0);
     EXPECT_GT(failures, 0);

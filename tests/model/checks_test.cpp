@@ -2,6 +2,9 @@
 // code-dependent resets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "analysis/Unset.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -165,11 +168,31 @@ TEST_F(Checks, FoundationFactorsAndLevelPercentages) {
     EXPECT_EQ(livTable[2].ampFactor, 133);
 }
 
+// The distributions whose cases are checked and shown: under NTC 2008 those selected, linear
+// first; under D.M. 1996 the linear alone, whatever a file selects.
 TEST_F(Checks, DistributionSelection) {
-    projectSettings.pushoverDistribution = 2;
-    EXPECT_TRUE(IsDistributionSelected(0));
-    EXPECT_TRUE(IsDistributionSelected(1));
-    projectSettings.pushoverDistribution = 1;
-    EXPECT_FALSE(IsDistributionSelected(0));
-    EXPECT_TRUE(IsDistributionSelected(1));
+    const struct {
+        const char* name;
+        int16_t code, setting;
+        std::vector<int> scanned;
+    } cases[] = {
+        {"NTC 2008, both", 0, 2, {0, 1}},
+        {"NTC 2008, linear", 0, 0, {0}},
+        {"NTC 2008, constant", 0, 1, {1}},
+        {"D.M. 1996, linear", 1, 0, {0}},
+        {"D.M. 1996, constant in the file", 1, 1, {0}},
+        {"D.M. 1996, both in the file", 1, 2, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        projectSettings.normativeCode = c.code;
+        projectSettings.pushoverDistribution = c.setting;
+        ASSERT_EQ(ScannedDistributionCount(), static_cast<int>(c.scanned.size()));
+        for (size_t i = 0; i < c.scanned.size(); ++i)
+            EXPECT_EQ(ScannedDistribution(static_cast<int>(i)), c.scanned[i]);
+        for (int d : {0, 1})
+            EXPECT_EQ(IsDistributionScanned(d),
+                      std::find(c.scanned.begin(), c.scanned.end(), d) != c.scanned.end())
+                << d;
+    }
 }

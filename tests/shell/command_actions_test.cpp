@@ -336,12 +336,18 @@ TEST_F(CommandActions, CurveOfTheCurrentCase) {
     EXPECT_EQ(CurrentPushoverBlock(), nullptr);
     risAnalisi = new cRisAnalisi;
     risAnalisi->blocks.assign(2, std::vector<PushoverBlock>(1));
+    risAnalisi->blocks[0][0].pointCount = 3;
     risAnalisi->blocks[1][0].pointCount = 7;
-    projectSettings.normativeCode = 1;
+    projectSettings.normativeCode = 0;
     projectSettings.pushoverDistribution = 1;
     currentPshCase = 0;
     ASSERT_NE(CurrentPushoverBlock(), nullptr);
     EXPECT_EQ(CurrentPushoverBlock()->pointCount, 7);
     currentPshCase = 5; // an angle the store does not hold
     EXPECT_EQ(CurrentPushoverBlock(), nullptr);
+    // D.M. 1996 scans the linear distribution alone, whatever a file selects.
+    projectSettings.normativeCode = 1;
+    currentPshCase = 0;
+    ASSERT_NE(CurrentPushoverBlock(), nullptr);
+    EXPECT_EQ(CurrentPushoverBlock()->pointCount, 3);
 }
