@@ -63,8 +63,7 @@ std::string PushoverAngleText(const PushoverBlock& block, int distribution) {
 
 CellValue BoundValue(double value, Bound bound, int decimals) {
     if (bound == Bound::kExact) return value;
-    return std::string(bound == Bound::kAtLeast ? ">" : "<") +
-           FormatFixed(value, std::clamp(decimals, 0, 4));
+    return BoundText(bound, FormatFixed(value, std::clamp(decimals, 0, 4)));
 }
 
 double SafeRatio(double numerator, double denominator) {

@@ -315,8 +315,11 @@ void cRelazione::WriteConclusionsChapter() {
                                    {9, 50219, false}, {10, 50220, true}};
         for (const Row& r : rows) {
             if (!Active(r.slot) || (r.seismicOnly && !seismic)) continue;
-            const double ratio = Slot(r.slot).worstRatio;
-            b.push_back(F(r.id, {Num(ratio * 100, 2), verdict(ratio <= 1)}));
+            // A ratio at the summary's ceiling reads as the bound the tables show.
+            double shown = 0;
+            const Bound bound = ShownWorstRatio(r.slot, shown);
+            b.push_back(F(r.id, {BoundText(bound, Num(shown * 100, 2)),
+                                 verdict(Slot(r.slot).worstRatio <= 1)}));
         }
         if (Active(11)) b.push_back(S(50221));
     }
