@@ -603,10 +603,10 @@ void TdtMasArm::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     case 13:
         value =
-            SafeRatio((along.endArea + along.verticalArea + nv * BarArea(dv) + 0.5) * 100, l * t);
+            RatioValue((along.endArea + along.verticalArea + nv * BarArea(dv) + 0.5) * 100, l * t);
         break;
     case 14:
-        value = SafeRatio((across.horizontalArea + nh * BarArea(dh) + 0.5) * 100, h * t);
+        value = RatioValue((across.horizontalArea + nh * BarArea(dh) + 0.5) * 100, h * t);
         break;
     default:
         break;
