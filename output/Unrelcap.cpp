@@ -363,7 +363,9 @@ void cRelazione::WriteConclusionsChapter() {
             F(50239, {Num(m, 2), S(passed ? 50236 : 50237), Num(required, 2), verdict(passed)}));
         if (s.regionalReduction < 100) {
             const double c = s.dmIntensity * 0.01, r = s.regionalReduction * 0.01;
-            const bool ok = m > 1;
+            // Passed as the tables pass a factor: at 1 the sustainable coefficient is the
+            // reduced one.
+            const bool ok = m >= 1;
             b.push_back(F(50240, {Num(m, 2), S(ok ? 50241 : 50242), Num(c * m * r, 4),
                                   S(ok ? 50236 : 50237), Num(c * r, 4), S(ok ? 50243 : 50244)}));
         }

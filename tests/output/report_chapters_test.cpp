@@ -277,6 +277,13 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     // C x m x r = 0.07 x 1.2 x 0.8 = 0.0672; C x r = 0.056.
     EXPECT_TRUE(Contains(text, "0.0672"));
     EXPECT_TRUE(Contains(text, "0.0560"));
+    // At m = 1 the sustainable coefficient is the reduced one: passed, as the tables pass it.
+    checkSummary[15].minimum = 1.0;
+    text = Printed(&cRelazione::WriteConclusionsChapter);
+    EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50240), {"1.00", LoadStr(50241), "0.0560",
+                                                           LoadStr(50236), "0.0560",
+                                                           LoadStr(50243)})))
+        << text;
 }
 
 // Numbers written in the texts themselves (the structure factor's limit, the bounds in a
