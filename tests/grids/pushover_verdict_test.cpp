@@ -3,8 +3,9 @@
 // capacity curves peak below 0,1 kgf and whose q* runs to hundreds of thousands (NTC 2008
 // 7.8.1.6: past 3 the check fails, whatever the PGA factor). Over the family of softened,
 // weakened and D.M. 1996 buildings, the same verdict and the same bound in the tables, the
-// summaries, the histogram and the report's sentences; and the local checks' ratios at the
-// summary's ceiling read as a bound in each of those views.
+// summaries, the histogram and the report's sentences; the local checks' ratios at the
+// summary's ceiling read as a bound in each of those views; and a pushover row without a first
+// yield shows no a1 and no au/a1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,5 +322,36 @@ TEST(CheckBounds, ALocalRatioAtTheCeilingReadsAsABoundInEveryView) {
     // The family holds ratios at the ceiling and below it.
     EXPECT_GT(ceilings, 0);
     EXPECT_GT(measured, 0);
+    FreeModel();
+}
+
+// The L-shaped house under NTC 2008 with its masonry's E at 5 000 kgf/cm2: the scans at 0° and
+// 270° of the constant distribution record no first yield (a1 = 0). Their a1 and au/a1 read as
+// not computed; every other row shows its numbers.
+TEST(PushoverTable, AScanWithoutAFirstYieldShowsNoA1AndNoRatio) {
+    ScriptedHost host;
+    ASSERT_TRUE(AnalyseChangedLShapedHouse(0, [] {
+        for (MurRec& m : murTable)
+            m.E = 500000; // hundredths of kgf/cm2
+    }));
+    TdtPshAna08 t;
+    int without = 0;
+    for (int row = 0; row < t.rowCount; ++row) {
+        const PushoverBlock& b = *PushoverRowBlock08(row);
+        const std::string angle = Text(t, 0, row);
+        SCOPED_TRACE(angle);
+        const bool noYield = b.limitStates[1].slots[LimitSlot::kAcceleration] == 0;
+        without += noYield;
+        for (int column : {4, 6}) {
+            const std::string cell = Text(t, column, row);
+            EXPECT_EQ(cell == "---", noYield) << column << " " << cell;
+            if (!noYield) {
+                EXPECT_GT(std::stod(cell), 0.0) << column;
+            }
+        }
+        EXPECT_GT(std::stod(Text(t, 5, row)), 0.0);
+        EXPECT_GT(std::stod(Text(t, 7, row)), 0.0);
+    }
+    EXPECT_EQ(without, 2);
     FreeModel();
 }
