@@ -251,8 +251,7 @@ Bound ShownWorstRatio(int slot, double& shown) {
         return Bound::kAtLeast;
     }
     double factor = 0;
-    if (slot >= 12 && HasSafetyMinimum(r) &&
-        ShownSafetyMinimum(slot, factor) == Bound::kAtLeast) {
+    if (slot >= 12 && HasSafetyMinimum(r) && ShownSafetyMinimum(slot, factor) == Bound::kAtLeast) {
         shown = 1.0 / factor;
         return Bound::kAtMost;
     }

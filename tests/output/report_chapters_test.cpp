@@ -280,9 +280,9 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     // At m = 1 the sustainable coefficient is the reduced one: passed, as the tables pass it.
     checkSummary[15].minimum = 1.0;
     text = Printed(&cRelazione::WriteConclusionsChapter);
-    EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50240), {"1.00", LoadStr(50241), "0.0560",
-                                                           LoadStr(50236), "0.0560",
-                                                           LoadStr(50243)})))
+    EXPECT_TRUE(
+        Contains(text, FillFormat(LoadStr(50240), {"1.00", LoadStr(50241), "0.0560", LoadStr(50236),
+                                                   "0.0560", LoadStr(50243)})))
         << text;
 }
 
