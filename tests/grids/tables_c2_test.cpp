@@ -722,10 +722,11 @@ TEST_F(AssessmentTables, Lv1RowsPerLevelAndDirection) {
     t.PrepareColumns();
     EXPECT_EQ(t.columns[8].decimals, 2);
     EXPECT_EQ(t.columns[11].decimals, 0);
-    // Without walls the mean stress is not shown; without a site period no index either.
+    // Without walls the mean stress is not shown; without a site period no index either: it
+    // reads as not computed, not as 0.
     EXPECT_FALSE(IsAssigned(t.Cell(8, 4)));
     projectSettings.seismicSite.returnPeriod[2] = 0;
-    EXPECT_EQ(Real(t, 15, 3), 0.0);
+    EXPECT_EQ(Text(t, 15, 3), "---");
     // A capacity at or beyond the grid's last period, where the search stops, reads as the
     // check table reads it; one short of it is a number.
     V(1, vvReturnPeriod + 1) = 2475;
