@@ -575,8 +575,12 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
     out.capacity = true;
     // The strengths are settled: from here to the end of the scan the segments step packed.
     a.PackSegments();
+    a.stepIndex = 1;
     a.CurvePointAt(1, b->curve[1]);
     a.RecordLimitState(d, 0, k);
+    // The peak is the largest force of the whole curve: one that never rises past its elastic
+    // limit peaks there.
+    a.RecordLimitState(d, 4, k);
     StepCase(1);
     a.residualTolerance = a.unitLoadWork * kToleranceFactor;
     a.InitStep(kFirstStep);

@@ -46,17 +46,30 @@ double HistogramValue(int slot, int page) {
         ShownSafetyMinimum(slot, shown);
         return shown;
     }
-    return std::isfinite(c.worstRatio) ? c.worstRatio : 0.0;
+    double shown = 0;
+    ShownWorstRatio(slot, shown);
+    return std::isfinite(shown) ? shown : 0.0;
 }
 
 std::string HistogramValueText(int slot, int page) {
     slot = std::clamp(slot, 0, 15);
+    double shown = 0;
     if (page == 1) {
-        double shown = 0;
         if (!HasSafetyMinimum(checkSummary[static_cast<size_t>(slot)])) return LoadStr(kNoValue);
         if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return SafetyBoundText(slot);
+        return ChartNumber(HistogramValue(slot, page));
     }
-    return ChartNumber(HistogramValue(slot, page));
+    const Bound bound = ShownWorstRatio(slot, shown);
+    return BoundText(bound, ChartNumber(HistogramValue(slot, page)));
+}
+
+bool HistogramBarFailed(int slot, int page) {
+    slot = std::clamp(slot, 0, 15);
+    const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
+    // A pushover bar fails as the tables say, on its q* too.
+    if (slot >= 12) return HasSafetyMinimum(c) && !PushoverCheckPassed(slot);
+    const double v = HistogramValue(slot, page);
+    return page == 1 ? HasSafetyMinimum(c) && v < 1 : v > 1;
 }
 
 cDisIsto::cDisIsto(int clientHeight, int clientWidth)
@@ -149,13 +162,8 @@ bool cDisIsto::Draw() {
     int32_t x = h3 / 2;
     for (int slot : HistogramSlots(page)) {
         const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
-        const double v = HistogramValue(slot, page);
-        // A pushover bar fails as the tables say, on its q* too.
-        const bool failed = page != 1    ? v > 1
-                            : slot >= 12 ? HasSafetyMinimum(c) && !PushoverCheckPassed(slot)
-                                         : HasSafetyMinimum(c) && v < 1;
-        DrawBar(failed ? clRed : clAqua, CheckAbbreviation(&c), v, HistogramValueText(slot, page),
-                x, 0);
+        DrawBar(HistogramBarFailed(slot, page) ? clRed : clAqua, CheckAbbreviation(&c),
+                HistogramValue(slot, page), HistogramValueText(slot, page), x, 0);
         x += barPitch;
     }
     Pen(10, clRed);

@@ -100,16 +100,24 @@ void TdtPshAna08::GetCell(int column, int row, bool& alert, CellValue& value) {
         value = int32_t{collapsed};
         break;
     case 4:
-        value = a1;
+        // A scan that brought no pier to its ultimate strength recorded no a1.
+        if (a1 > 0)
+            value = a1;
+        else
+            value = NotComputedText();
         break;
     case 5:
         value = au;
         break;
     case 6:
-        value = SafeRatio(au, a1);
+        value = RatioValue(au, a1);
         break;
     case 7:
-        value = b->behaviourFactor;
+        // q stands on the peak over the elastic limit: a scan without one has no q to show.
+        if (b->loadFactors[0] > 0)
+            value = b->behaviourFactor;
+        else
+            value = NotComputedText();
         break;
     default:
         break;

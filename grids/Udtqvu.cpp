@@ -332,12 +332,12 @@ void TdtQvu08::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     case q8IsSlv:
         if (storey && HazardGave(*l, vvReturnPeriod + j))
-            value = BoundValue(SafeRatio(Vuln(*l, vvReturnPeriod + j), Site().returnPeriod[2]),
+            value = RatioValue(Vuln(*l, vvReturnPeriod + j), Site().returnPeriod[2],
                                LevelReturnBound(*l, j), columns[q8IsSlv].decimals);
         break;
     case q8FaSlv:
         if (storey && HazardGave(*l, vvSiteAg + j))
-            value = BoundValue(SafeRatio(Vuln(*l, vvSiteAg + j), Site().spectrumAg[2][0]),
+            value = RatioValue(Vuln(*l, vvSiteAg + j), Site().spectrumAg[2][0],
                                LevelReturnBound(*l, j), columns[q8FaSlv].decimals);
         break;
     default:

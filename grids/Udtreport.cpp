@@ -317,12 +317,9 @@ void TdtQvix::GetCell(int column, int row, bool& alert, CellValue& value) {
         }
         break;
     case 4: {
-        // A pushover factor shown as a bound leaves its demand share as one.
         double shown = 0;
-        if (slot >= 12 && HasSafetyMinimum(r) && ShownSafetyMinimum(slot, shown) == Bound::kAtLeast)
-            value = BoundValue(100 / shown, Bound::kAtMost, columns[4].decimals);
-        else
-            value = r.worstRatio * 100;
+        const Bound b = ShownWorstRatio(slot, shown);
+        value = BoundValue(shown * 100, b, columns[4].decimals);
         break;
     }
     case 5:
@@ -423,10 +420,11 @@ void TdtQvas::GetCell(int column, int row, bool& alert, CellValue& value) {
     case 6: {
         if (!s.found || s.dmDemand) break;
         // Without the site hazard the cell stays empty: a 0 would read as a result.
-        if (const std::optional<int> tr = CapacityReturnPeriod(row))
+        if (const std::optional<int> tr = CapacityReturnPeriod(row)) {
+            const Bound b = s.bound ? Bound::kAtLeast : Bound::kExact;
             value = PgaReturnBound(*tr) == Bound::kAtLeast ? LoadStr(kLongReturn)
-                    : s.bound                              ? ">" + std::to_string(*tr)
-                                                           : std::to_string(*tr);
+                                                           : BoundText(b, std::to_string(*tr));
+        }
         break;
     }
     case 7:
@@ -605,10 +603,10 @@ void TdtMasArm::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     case 13:
         value =
-            SafeRatio((along.endArea + along.verticalArea + nv * BarArea(dv) + 0.5) * 100, l * t);
+            RatioValue((along.endArea + along.verticalArea + nv * BarArea(dv) + 0.5) * 100, l * t);
         break;
     case 14:
-        value = SafeRatio((across.horizontalArea + nh * BarArea(dh) + 0.5) * 100, h * t);
+        value = RatioValue((across.horizontalArea + nh * BarArea(dh) + 0.5) * 100, h * t);
         break;
     default:
         break;

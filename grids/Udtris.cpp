@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kLinearSuffix = 23545, kConstantSuffix = 23546;
+constexpr int kNotComputed = 26414; // "---", as the summaries show a state not computed
 
 int ShownDistributions() {
     return ScannedDistributionCount();
@@ -62,11 +63,19 @@ std::string PushoverAngleText(const PushoverBlock& block, int distribution) {
 
 CellValue BoundValue(double value, Bound bound, int decimals) {
     if (bound == Bound::kExact) return value;
-    return std::string(bound == Bound::kAtLeast ? ">" : "<") +
-           FormatFixed(value, std::clamp(decimals, 0, 4));
+    return BoundText(bound, FormatFixed(value, std::clamp(decimals, 0, 4)));
 }
 
-double SafeRatio(double numerator, double denominator) {
-    if (denominator == 0 || !std::isfinite(numerator) || !std::isfinite(denominator)) return 0.0;
-    return numerator / denominator;
+CellValue RatioValue(double numerator, double denominator) {
+    return RatioValue(numerator, denominator, Bound::kExact, 0);
+}
+
+CellValue RatioValue(double numerator, double denominator, Bound bound, int decimals) {
+    if (denominator == 0 || !std::isfinite(numerator) || !std::isfinite(denominator))
+        return NotComputedText();
+    return BoundValue(numerator / denominator, bound, decimals);
+}
+
+std::string NotComputedText() {
+    return LoadStr(kNotComputed);
 }

@@ -27,5 +27,10 @@ std::string PushoverAngleText(const PushoverBlock& block, int distribution);
 // A real of a result table that may be a bound: the number itself, or its text as the column
 // shows it after ">" (a lower bound) or "<" (an upper one).
 CellValue BoundValue(double value, Bound bound, int decimals);
-// Numerator over denominator, 0 when the denominator is 0 or either value not finite.
-double SafeRatio(double numerator, double denominator);
+// Numerator over denominator, as BoundValue shows it with the bound given. A ratio with nothing
+// to divide by (a denominator of 0, or either value not finite) is not computed and reads as a
+// state not computed does, "---": never 0.
+CellValue RatioValue(double numerator, double denominator);
+CellValue RatioValue(double numerator, double denominator, Bound bound, int decimals);
+// The text of a value not computed, "---".
+std::string NotComputedText();

@@ -240,6 +240,23 @@ Bound ShownSafetyMinimum(int slot, double& shown) {
     return Bound::kAtLeast;
 }
 
+Bound ShownWorstRatio(int slot, double& shown) {
+    shown = 0.0;
+    if (slot < 0 || slot >= kCheckSlots) return Bound::kExact;
+    const CheckSummaryRec& r = Slot(slot);
+    shown = r.worstRatio;
+    if (shown >= kMaxRatio) {
+        shown = kMaxRatio;
+        return Bound::kAtLeast;
+    }
+    double factor = 0;
+    if (slot >= 12 && HasSafetyMinimum(r) && ShownSafetyMinimum(slot, factor) == Bound::kAtLeast) {
+        shown = 1.0 / factor;
+        return Bound::kAtMost;
+    }
+    return Bound::kExact;
+}
+
 double SafetyBoundOf(int slot) {
     if (slot < 12) return 10.0;
     // Under D.M. 1996 slot 15 is a ratio of accelerations, not a factor the search bounded.

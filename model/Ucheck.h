@@ -72,6 +72,11 @@ Bound ShownSafetyMinimum(int slot, double& shown);
 // pushover state), 0 for one shown as it is; and the text of that bound, ">10" or ">100".
 double SafetyBoundOf(int slot);
 std::string SafetyBoundText(int slot);
+// The largest demand over capacity of a slot as every view shows it: one at the ceiling the
+// summary records it to as a bound of that ceiling (at least 100, a local check that found an
+// element past it or a pushover factor of 0,01 or less), and the share of a pushover factor
+// shown as a bound (">100") as a bound of that share (at most 0,01); any other as it is.
+Bound ShownWorstRatio(int slot, double& shown);
 // The text ids of the two bounds.
 constexpr int kAboveTenText = 26415, kAboveHundredText = 61460;
 // Whether check slot 12..15 (pushover SLO, SLD, SLV, SLC) passes after an analysis: a worst case

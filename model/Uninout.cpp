@@ -857,3 +857,8 @@ bool RangeListContains(const RangeList& list, int value) {
     }
     return false;
 }
+
+std::string BoundText(Bound bound, const std::string& number) {
+    if (bound == Bound::kExact) return number;
+    return (bound == Bound::kAtLeast ? ">" : "<") + number;
+}

@@ -267,3 +267,5 @@ bool RangeListContains(const RangeList& list, int value);
 // Whether a result is a value or a bound the computation stopped at: at least (">") or at most
 // ("<") the number it holds.
 enum class Bound { kExact, kAtLeast, kAtMost };
+// The text of a value that may be a bound: its number's text as it is, or after ">" or "<".
+std::string BoundText(Bound bound, const std::string& number);

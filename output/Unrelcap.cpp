@@ -315,8 +315,11 @@ void cRelazione::WriteConclusionsChapter() {
                                    {9, 50219, false}, {10, 50220, true}};
         for (const Row& r : rows) {
             if (!Active(r.slot) || (r.seismicOnly && !seismic)) continue;
-            const double ratio = Slot(r.slot).worstRatio;
-            b.push_back(F(r.id, {Num(ratio * 100, 2), verdict(ratio <= 1)}));
+            // A ratio at the summary's ceiling reads as the bound the tables show.
+            double shown = 0;
+            const Bound bound = ShownWorstRatio(r.slot, shown);
+            b.push_back(F(r.id, {BoundText(bound, Num(shown * 100, 2)),
+                                 verdict(Slot(r.slot).worstRatio <= 1)}));
         }
         if (Active(11)) b.push_back(S(50221));
     }
@@ -360,7 +363,9 @@ void cRelazione::WriteConclusionsChapter() {
             F(50239, {Num(m, 2), S(passed ? 50236 : 50237), Num(required, 2), verdict(passed)}));
         if (s.regionalReduction < 100) {
             const double c = s.dmIntensity * 0.01, r = s.regionalReduction * 0.01;
-            const bool ok = m > 1;
+            // Passed as the tables pass a factor: at 1 the sustainable coefficient is the
+            // reduced one.
+            const bool ok = m >= 1;
             b.push_back(F(50240, {Num(m, 2), S(ok ? 50241 : 50242), Num(c * m * r, 4),
                                   S(ok ? 50236 : 50237), Num(c * r, 4), S(ok ? 50243 : 50244)}));
         }

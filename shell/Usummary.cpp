@@ -98,8 +98,9 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
             } else {
                 // A factor past the search's ceiling is a bound, and so is its capacity.
                 double factor = 0;
-                const bool bound = ShownSafetyMinimum(12 + i, factor) == Bound::kAtLeast;
-                s.pushover[0][c] = {(bound ? ">" : "") + SummaryNumber(demand * factor), shown};
+                const Bound b = ShownSafetyMinimum(12 + i, factor);
+                const bool bound = b == Bound::kAtLeast;
+                s.pushover[0][c] = {BoundText(b, SummaryNumber(demand * factor)), shown};
                 s.pushover[2][c] = {bound ? SafetyBoundText(12 + i) : SummaryNumber(rho),
                                     !Selected(i) ? SummaryColour::Gray
                                     : PushoverCheckPassed(12 + i, qStarMaxima)

@@ -124,9 +124,10 @@ TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
                 const PushoverBlock& b = *risAnalisi->Block(d, k);
                 const int last = b.pointCount - 1;
                 ASSERT_GT(last, 1);
-                // The peak is sought from the first step past the elastic limit.
+                // The peak is the largest force of the whole curve, its elastic limit included
+                // (E / 30, constant distribution, 225°: no later point rises past it).
                 double top = 0;
-                for (int i = 2; i <= last; ++i)
+                for (int i = 1; i <= last; ++i)
                     top = std::max(top, b.curve[static_cast<size_t>(i)].baseShear);
                 // Each state is the curve's point at its step, the peak its largest force; the
                 // first limit alone is left unrecorded by a curve that never reaches it.

@@ -3,10 +3,14 @@
 // capacity curves peak below 0,1 kgf and whose q* runs to hundreds of thousands (NTC 2008
 // 7.8.1.6: past 3 the check fails, whatever the PGA factor). Over the family of softened,
 // weakened and D.M. 1996 buildings, the same verdict and the same bound in the tables, the
-// summaries, the histogram and the report's sentences.
+// summaries, the histogram and the report's sentences; the local checks' ratios at the
+// summary's ceiling read as a bound in each of those views; and a pushover row without a first
+// yield shows no a1 and no au/a1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <string>
 
 #include "analysis/Unana.h"
@@ -176,7 +180,9 @@ std::string Sentence(const std::vector<std::string>& lines, int id, std::string&
     const std::string format = LoadStr(id);
     const size_t first = format.find('%'), after = format.find('f', first) + 1;
     const std::string head = format.substr(0, first);
-    const std::string tail = format.substr(after, format.find('%', after) - after);
+    std::string tail = format.substr(after, format.find('%', after) - after);
+    // A percentage closes on its sign.
+    if (tail.empty() && format.compare(after, 2, "%%") == 0) tail = "%";
     for (const std::string& line : lines) {
         if (line.rfind(head, 0) != 0) continue;
         value = line.substr(head.size(), line.find(tail, head.size()) - head.size());
@@ -230,6 +236,9 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
             const SummaryCell& factor = summary.pushover[2][static_cast<size_t>(ls)];
             EXPECT_EQ(factor.colour, passed ? SummaryColour::Black : SummaryColour::Red);
             EXPECT_NE(std::find(histogram.begin(), histogram.end(), slot), histogram.end());
+            // Both pages of the histogram draw the bar as the tables judge it.
+            EXPECT_EQ(HistogramBarFailed(slot, 0), !passed);
+            EXPECT_EQ(HistogramBarFailed(slot, 1), !passed);
 
             // A factor past the search's ceiling reads as the same bound everywhere.
             const bool bound = ntc && r.minimum > kPgaFactorCeiling;
@@ -237,6 +246,8 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
             EXPECT_EQ(factor.text == above, bound) << factor.text;
             EXPECT_EQ(summary.pushover[0][static_cast<size_t>(ls)].text[0] == '>', bound);
             EXPECT_EQ(HistogramValueText(slot, 1) == above, bound);
+            // Its share of the demand on the histogram's other page is the bound's share.
+            EXPECT_EQ(HistogramValueText(slot, 0) == "<0.01", bound) << HistogramValueText(slot, 0);
             // The factor and the capacity (one column to the left under D.M. 1996).
             EXPECT_EQ(Text(qvas, ntc ? 3 : 2, qvasRow)[0] == '>', bound);
             EXPECT_EQ(Text(qvas, ntc ? 4 : 3, qvasRow)[0] == '>', bound);
@@ -324,5 +335,119 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
     EXPECT_GT(passes, 0);
     EXPECT_GT(failures, 0);
     EXPECT_GT(boundRows, 0);
+    FreeModel();
+}
+
+namespace {
+
+// The L-shaped house under a code with a change made to its data, analysed.
+bool AnalyseChangedLShapedHouse(int code, const std::function<void()>& change) {
+    ScriptedHost host;
+    if (!BuildLShapedHouse(code)) return false;
+    change();
+    NoCommandWindows windows;
+    modelState[4] = modelState[5] = modelState[6] = 0;
+    AnalysisCommand(windows);
+    return modelState[6] == 1;
+}
+
+} // namespace
+
+// The summary keeps a local check's demand over capacity at 100 at most. Where an element's
+// demand is a hundred times its capacity or more (the masonry's compressive strength at 0,1 or
+// 0,01 kgf/cm2, both buildings, both codes), the check overview, the histogram's demand page
+// and the report's sentence read that ceiling as a bound of it, never as a measured ratio.
+TEST(CheckBounds, ALocalRatioAtTheCeilingReadsAsABoundInEveryView) {
+    ScriptedHost host;
+    int ceilings = 0, measured = 0;
+    for (const bool lShaped : {false, true}) {
+        for (const int code : {0, 1}) {
+            for (const int32_t strength : {1000, 100}) { // kgf/m2
+                SCOPED_TRACE(testing::Message() << (lShaped ? "L-shaped house" : "example")
+                                                << ", code " << code << ", f " << strength);
+                const auto weaken = [=] {
+                    if (!lShaped && code == 1) {
+                        CommitNormativeCode(1);
+                        CommitDmZone(2);
+                    }
+                    for (MurRec& m : murTable)
+                        m.f = strength;
+                };
+                ASSERT_TRUE(lShaped ? AnalyseChangedLShapedHouse(code, weaken)
+                                    : AnalyseChangedExample(weaken));
+                ASSERT_EQ(projectSettings.normativeCode, code);
+                TdtQvix qvix;
+                const std::vector<std::string> report = Conclusions();
+                const std::vector<int> bars = HistogramSlots(0);
+                for (int slot = 0; slot < 12; ++slot) {
+                    const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
+                    if (!r.active) continue;
+                    SCOPED_TRACE(testing::Message() << "slot " << slot);
+                    const bool ceiling = r.worstRatio == 100.0;
+                    (ceiling ? ceilings : measured) += 1;
+                    // The overview's share in percent and its verdict.
+                    if (const int row = RowOf(qvix.checkSlots, slot); row >= 0) {
+                        const std::string share = Text(qvix, 4, row);
+                        if (ceiling) {
+                            EXPECT_EQ(share, ">10000.00");
+                            EXPECT_EQ(Text(qvix, 5, row), LoadStr(60376));
+                        } else {
+                            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(share[0])))
+                                << share;
+                        }
+                    }
+                    if (std::find(bars.begin(), bars.end(), slot) != bars.end()) {
+                        const std::string bar = HistogramValueText(slot, 0);
+                        EXPECT_EQ(bar == ">100.00", ceiling) << bar;
+                        EXPECT_NE(bar, "100.00");
+                        EXPECT_TRUE(!ceiling || HistogramBarFailed(slot, 0));
+                    }
+                    // Slots 3 to 10 have a sentence of their own, 50213 to 50220.
+                    if (slot < 3 || slot > 10) continue;
+                    std::string value;
+                    if (Sentence(report, 50210 + slot, value).empty()) continue;
+                    if (ceiling) {
+                        EXPECT_EQ(value, ">10000.00");
+                    } else {
+                        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(value[0]))) << value;
+                    }
+                }
+            }
+        }
+    }
+    // The family holds ratios at the ceiling and below it.
+    EXPECT_GT(ceilings, 0);
+    EXPECT_GT(measured, 0);
+    FreeModel();
+}
+
+// The L-shaped house under NTC 2008 with its masonry's E at 5 000 kgf/cm2: the scans at 0° and
+// 270° of the constant distribution record no first yield (a1 = 0). Their a1 and au/a1 read as
+// not computed; every other row shows its numbers.
+TEST(PushoverTable, AScanWithoutAFirstYieldShowsNoA1AndNoRatio) {
+    ScriptedHost host;
+    ASSERT_TRUE(AnalyseChangedLShapedHouse(0, [] {
+        for (MurRec& m : murTable)
+            m.E = 500000; // hundredths of kgf/cm2
+    }));
+    TdtPshAna08 t;
+    int without = 0;
+    for (int row = 0; row < t.rowCount; ++row) {
+        const PushoverBlock& b = *PushoverRowBlock08(row);
+        const std::string angle = Text(t, 0, row);
+        SCOPED_TRACE(angle);
+        const bool noYield = b.limitStates[1].slots[LimitSlot::kAcceleration] == 0;
+        without += noYield;
+        for (int column : {4, 6}) {
+            const std::string cell = Text(t, column, row);
+            EXPECT_EQ(cell == "---", noYield) << column << " " << cell;
+            if (!noYield) {
+                EXPECT_GT(std::stod(cell), 0.0) << column;
+            }
+        }
+        EXPECT_GT(std::stod(Text(t, 5, row)), 0.0);
+        EXPECT_GT(std::stod(Text(t, 7, row)), 0.0);
+    }
+    EXPECT_EQ(without, 2);
     FreeModel();
 }

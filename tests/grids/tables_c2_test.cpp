@@ -190,6 +190,7 @@ TEST_F(ModalPushoverTables, GlobalPushoverResults) {
     PushoverBlock& b = Block(1, 0);
     b.limitStates[1].slots[kAcceleration] = 0.08;
     b.limitStates[4].slots[kAcceleration] = 0.2;
+    b.loadFactors[0] = 0.1;
     b.behaviourFactor = 2.7;
     TdtPshAna08 t;
     EXPECT_EQ(t.columnCount, 8);
@@ -202,8 +203,18 @@ TEST_F(ModalPushoverTables, GlobalPushoverResults) {
     EXPECT_DOUBLE_EQ(Real(t, 5, 1), 0.2);
     EXPECT_DOUBLE_EQ(Real(t, 6, 1), 2.5);
     EXPECT_DOUBLE_EQ(Real(t, 7, 1), 2.7);
-    // A scan without capacity has no ratio rather than a division by zero.
-    EXPECT_EQ(Real(t, 6, 0), 0.0);
+    // A scan that recorded no first yield has no a1, and so no au/a1; one without an elastic
+    // limit has no q: each reads as not computed, not as 0.
+    PushoverBlock& noYield = Block(0, 1);
+    noYield.limitStates[4].slots[kAcceleration] = 0.15;
+    noYield.loadFactors[0] = 0.1;
+    noYield.behaviourFactor = 2.0;
+    for (int column : {4, 6, 7})
+        EXPECT_EQ(Text(t, column, 0), "---") << column;
+    EXPECT_EQ(Text(t, 4, 2), "---");
+    EXPECT_DOUBLE_EQ(Real(t, 5, 2), 0.15);
+    EXPECT_EQ(Text(t, 6, 2), "---");
+    EXPECT_DOUBLE_EQ(Real(t, 7, 2), 2.0);
     EXPECT_EQ(t.HintText(1), "Massa totale attivata [t]");
 }
 
@@ -711,10 +722,11 @@ TEST_F(AssessmentTables, Lv1RowsPerLevelAndDirection) {
     t.PrepareColumns();
     EXPECT_EQ(t.columns[8].decimals, 2);
     EXPECT_EQ(t.columns[11].decimals, 0);
-    // Without walls the mean stress is not shown; without a site period no index either.
+    // Without walls the mean stress is not shown; without a site period no index either: it
+    // reads as not computed, not as 0.
     EXPECT_FALSE(IsAssigned(t.Cell(8, 4)));
     projectSettings.seismicSite.returnPeriod[2] = 0;
-    EXPECT_EQ(Real(t, 15, 3), 0.0);
+    EXPECT_EQ(Text(t, 15, 3), "---");
     // A capacity at or beyond the grid's last period, where the search stops, reads as the
     // check table reads it; one short of it is a number.
     V(1, vvReturnPeriod + 1) = 2475;

@@ -63,6 +63,14 @@ TEST_F(CheckSummary, WorstRatiosAreCappedAndUncheckableSectionsCountAsFailed) {
     EXPECT_DOUBLE_EQ(S(4).worstRatio, 0.0);
     for (int j = 0; j < 16; ++j)
         EXPECT_DOUBLE_EQ(S(j).minimum, 1000000.0) << j;
+    // Every view shows the ceiling as a bound of it, a ratio below it as it is.
+    double shown = 0;
+    EXPECT_EQ(ShownWorstRatio(0, shown), Bound::kAtLeast);
+    EXPECT_DOUBLE_EQ(shown, 100.0);
+    EXPECT_EQ(ShownWorstRatio(1, shown), Bound::kExact);
+    EXPECT_DOUBLE_EQ(shown, S(1).worstRatio);
+    EXPECT_EQ(ShownWorstRatio(5, shown), Bound::kExact);
+    EXPECT_DOUBLE_EQ(shown, 1.2);
 }
 
 // Slots 6 and 8 keep the smallest safety factor; spandrels and piers under 5 cm, which are not
@@ -149,6 +157,18 @@ TEST_F(CheckSummary, PushoverRatiosPerLimitState) {
     EXPECT_DOUBLE_EQ(S(14).worstRatio, 100.0) << "no capacity: the cap, not an infinity";
     EXPECT_DOUBLE_EQ(S(12).minimum, 2.0) << "written though SLO is not selected";
     EXPECT_DOUBLE_EQ(S(16).minimum, 0.0);
+    // A ratio at the cap is shown as at least the cap; the share of a factor past the PGA
+    // search's ceiling as at most the share of that ceiling, 1/100.
+    double shown = 0;
+    EXPECT_EQ(ShownWorstRatio(14, shown), Bound::kAtLeast);
+    EXPECT_DOUBLE_EQ(shown, 100.0);
+    EXPECT_EQ(ShownWorstRatio(13, shown), Bound::kExact);
+    EXPECT_NEAR(shown, 1.25, 1e-12);
+    for (int k = 0; k < 4; ++k)
+        set(0, k, 2, 0.25, 0.25 * 150);
+    ASSERT_EQ(ComputeCheckSummary(), 1);
+    EXPECT_EQ(ShownWorstRatio(12, shown), Bound::kAtMost);
+    EXPECT_DOUBLE_EQ(shown, 0.01);
 
     // D.M. 1996: one distribution, the collapse ratio over the required safety factor.
     projectSettings.normativeCode = 1;

@@ -245,12 +245,15 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     checkSummary[14].minimum = 1.0; // a pushover minimum of exactly 1 passes, as in the tables
     checkSummary[6].active = 1;
     checkSummary[6].worstRatio = 0.5;
+    checkSummary[5].active = 1;
+    checkSummary[5].worstRatio = 100.0; // the summary's ceiling: a demand 100 times or more
 
     Seismic(kNtc);
     projectSettings.limitStateMask = 0x04;
     std::string text = Printed(&cRelazione::WriteConclusionsChapter);
     EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50213), {"100.00", LoadStr(50211)})));
     EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50214), {"125.00", LoadStr(50212)})));
+    EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50215), {">10000.00", LoadStr(50212)})));
     EXPECT_TRUE(Contains(text, FillFormat(LoadStr(50234), {"1.00", LoadStr(50211)})));
     const std::string seismicBending = FillFormat(LoadStr(50216), {"50.00", LoadStr(50211)});
     EXPECT_TRUE(Contains(text, seismicBending));
@@ -274,6 +277,13 @@ TEST_F(ReportChapters, ConclusionVerdictsAtTheLimits) {
     // C x m x r = 0.07 x 1.2 x 0.8 = 0.0672; C x r = 0.056.
     EXPECT_TRUE(Contains(text, "0.0672"));
     EXPECT_TRUE(Contains(text, "0.0560"));
+    // At m = 1 the sustainable coefficient is the reduced one: passed, as the tables pass it.
+    checkSummary[15].minimum = 1.0;
+    text = Printed(&cRelazione::WriteConclusionsChapter);
+    EXPECT_TRUE(
+        Contains(text, FillFormat(LoadStr(50240), {"1.00", LoadStr(50241), "0.0560", LoadStr(50236),
+                                                   "0.0560", LoadStr(50243)})))
+        << text;
 }
 
 // Numbers written in the texts themselves (the structure factor's limit, the bounds in a

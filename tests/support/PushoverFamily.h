@@ -1,10 +1,11 @@
 #pragma once
 // The buildings whose pushover curves and verdicts the tests read over the range a user can
 // reach: the example under NTC 2008 with its masonry softened (E and G divided, or set to a
-// few kgf/cm2, values the masonry table accepts) or weakened, the example under D.M. 1996 with
-// two minimum ultimate factors and two seismic coefficients, and with the constant distribution
-// alone selected as a file may hold it, and the L-shaped house under D.M. 1996 with two residual
-// forces for SLV (an NTC 2008 option its results must not read).
+// few kgf/cm2, values the masonry table accepts), weakened, or with drifts that bring SLO past
+// the peak and leave SLD unreached, the example under D.M. 1996 with two minimum ultimate
+// factors and two seismic coefficients, and with the constant distribution alone selected as a
+// file may hold it, and the L-shaped house under D.M. 1996 with two residual forces for SLV (an
+// NTC 2008 option its results must not read).
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +73,17 @@ inline std::vector<PushoverFamilyCase> PushoverFamily() {
                                      m.E = m.G = kgf * 100;
                              });
                          }});
+    // Masonry that loses its force in shear (drift 0,3 %) before the damage drift of 0,4 %: SLO
+    // is reached past the peak, SLD never (drifts in tenths of a percent).
+    cases.push_back({"damage drift 0,4 %, shear drift 0,3 %, shear strength / 5", [] {
+                         return ExampleWith([] {
+                             for (MurRec& m : murTable) {
+                                 m.driftDamage = 4;
+                                 m.driftShear = 3;
+                                 m.fv /= 5;
+                             }
+                         });
+                     }});
     // Compressive strength in kgf/m2.
     cases.push_back({"compressive strength 0,1 kgf/cm2", [] {
                          return ExampleWith([] {
