@@ -32,6 +32,12 @@ BENCH_X11 ?= bench_view3d
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
+# make puts a variable given on its command line into every command's environment and, through
+# MAKEFLAGS, into every make below it (cmake --build's), expanding it on the way: a project's
+# name with "$(" would be read as a reference, or run as a command. The name stays out of both;
+# `make run` hands it over unexpanded.
+unexport FILE
+MAKEOVERRIDES =
 # A value for the shell in single quotes, its own single quotes kept: paths with blanks, quotes
 # or a '$' reach the command as they are.
 shell_quote = '$(subst ','\'',$(1))'
@@ -75,11 +81,13 @@ tsan: deps
 	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
 	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl --gtest_filter='$(TSAN_GL_TESTS)'
 
-# The project's name as typed: $(value) keeps make from expanding a '$' in it.
+# The project's name as typed, through the environment: $(value) keeps make from expanding a
+# '$' in it, and a simply expanded variable is handed on as it is.
+run: export VAK_RUN_FILE := $(value FILE)
 run: deps-run
 	cmake -S . -B $(call shell_quote,$(RUN_BUILD)) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
 	cmake --build $(call shell_quote,$(RUN_BUILD)) -j$(JOBS) --target vak
-	$(call shell_quote,$(RUN_BUILD)/bin/vak) $(if $(value FILE),$(call shell_quote,$(value FILE)))
+	$(call shell_quote,$(RUN_BUILD)/bin/vak) $${VAK_RUN_FILE:+"$$VAK_RUN_FILE"}
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_BENCH=ON
