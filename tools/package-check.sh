@@ -30,7 +30,7 @@ dpkg -x "$deb" "$scratch"
 for f in usr/bin/vak usr/lib/vak2000/vak usr/lib/vak2000/TabellaSismica08.res \
   usr/lib/vak2000/guida/index.html usr/share/applications/vak2000.desktop \
   usr/share/icons/hicolor/scalable/apps/vak2000.svg usr/share/doc/vak2000/copyright \
-  usr/share/doc/vak2000/changelog.gz; do
+  usr/share/doc/vak2000/changelog.gz usr/share/man/man1/vak.1.gz; do
   [ -e "$scratch/$f" ] || { echo "package-check: $f missing from the package" >&2; exit 1; }
 done
 # The description as written, one text (no list of CMake's, joined by ';'), its accented
