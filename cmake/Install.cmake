@@ -52,12 +52,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Gruppo di sviluppo Vak 2000")
 set(CPACK_PACKAGE_CONTACT "Gruppo di sviluppo Vak 2000 <sviluppo@vak2000.it>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Analisi statica e sismica di edifici in muratura (NTC 2008, D.M. 1996, D.M. 1987)")
+# Debian's control file: a synopsis and lines of the description under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Analisi statica e sismica di edifici in muratura")
 # One text: two strings given to set() would be joined by a ';'.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Vak 2000 descrive un edificio in muratura a più piani, ne esegue le verifiche statiche, "
-    "l'analisi modale e l'analisi pushover, e stampa la relazione di calcolo e le tavole.")
+    "Vak 2000 descrive un edificio in muratura a più piani, ne esegue le\n"
+    "verifiche statiche, l'analisi modale e l'analisi pushover secondo le norme\n"
+    "italiane (NTC 2008, D.M. 1996, D.M. 1987) e stampa la relazione di calcolo\n"
+    "e le tavole.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -34,8 +34,9 @@ run_packages=(
 )
 test_packages=(
   libqt6test6
-  # the install and Debian package checks: desktop entry, library dependencies, window list
-  desktop-file-utils dpkg-dev x11-utils
+  # the install and Debian package checks: desktop entry, library dependencies, window list,
+  # Debian's checks of the package
+  desktop-file-utils dpkg-dev x11-utils lintian
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
   # the window tests type keys through the X server
