@@ -32,6 +32,12 @@ BENCH_X11 ?= bench_view3d
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 FILE ?=
+# make puts a variable given on its command line into every command's environment and, through
+# MAKEFLAGS, into every make below it (cmake --build's), expanding it on the way: a project's
+# name with "$(" would be read as a reference, or run as a command. The name stays out of both;
+# `make run` hands it over unexpanded.
+unexport FILE
+MAKEOVERRIDES =
 # A value for the shell in single quotes, its own single quotes kept: paths with blanks, quotes
 # or a '$' reach the command as they are.
 shell_quote = '$(subst ','\'',$(1))'
@@ -59,32 +65,36 @@ deps:
 	@bash tools/install-deps.sh --test
 
 test: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_SANITIZE=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
-	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+	cmake -S . -B $(call shell_quote,$(BUILD)) -DCMAKE_BUILD_TYPE=Debug -DVAK_SANITIZE=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
+	cmake --build $(call shell_quote,$(BUILD)) -j$(JOBS)
+	cd $(call shell_quote,$(BUILD)) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
 
+# The build folder may be given relative to the checkout or whole: the commands run in it name
+# it and the checkout's tools by whole paths.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVAK_TSAN=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
-	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_shell_ui test_shell_x11 test_view3d_gl
-	$(call test_home,$(TSAN_BUILD)) cd $(TSAN_BUILD) && $(TSAN_ENV) \
+	cmake -S . -B $(call shell_quote,$(TSAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DVAK_TSAN=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
+	cmake --build $(call shell_quote,$(TSAN_BUILD)) -j$(JOBS) --target test_shell_ui test_shell_x11 test_view3d_gl
+	$(call test_home,$(TSAN_BUILD)) cd $(call shell_quote,$(TSAN_BUILD)) && $(TSAN_ENV) \
 	  QT_QPA_PLATFORM=offscreen ./test_shell_ui --gtest_filter='$(TSAN_UI_TESTS)'
-	$(call test_home,$(TSAN_BUILD)) cd $(TSAN_BUILD) && $(TSAN_ENV) \
-	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
-	  ../tools/xvfb-wm.sh none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
-	$(call test_home,$(TSAN_BUILD)) cd $(TSAN_BUILD) && $(TSAN_ENV) \
-	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER=$(call shell_quote,$(CURDIR)/$(TSAN_BUILD)/bin) \
-	  ../tools/xvfb-wm.sh none 1280x1024 ./test_view3d_gl --gtest_filter='$(TSAN_GL_TESTS)'
+	$(call test_home,$(TSAN_BUILD)) cd $(call shell_quote,$(TSAN_BUILD)) && $(TSAN_ENV) \
+	  QT_QPA_PLATFORM=xcb VAK_PROGRAM_FOLDER="$$PWD/bin" \
+	  $(call shell_quote,$(CURDIR)/tools/xvfb-wm.sh) none 1366x768 ./test_shell_x11 --gtest_filter='$(TSAN_X11_TESTS)'
+	$(call test_home,$(TSAN_BUILD)) cd $(call shell_quote,$(TSAN_BUILD)) && $(TSAN_ENV) \
+	  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 VAK_PROGRAM_FOLDER="$$PWD/bin" \
+	  $(call shell_quote,$(CURDIR)/tools/xvfb-wm.sh) none 1280x1024 ./test_view3d_gl --gtest_filter='$(TSAN_GL_TESTS)'
 
-# The project's name as typed: $(value) keeps make from expanding a '$' in it.
+# The project's name as typed, through the environment: $(value) keeps make from expanding a
+# '$' in it, and a simply expanded variable is handed on as it is.
+run: export VAK_RUN_FILE := $(value FILE)
 run: deps-run
 	cmake -S . -B $(call shell_quote,$(RUN_BUILD)) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF
 	cmake --build $(call shell_quote,$(RUN_BUILD)) -j$(JOBS) --target vak
-	$(call shell_quote,$(RUN_BUILD)/bin/vak) $(if $(value FILE),$(call shell_quote,$(value FILE)))
+	$(call shell_quote,$(RUN_BUILD)/bin/vak) $${VAK_RUN_FILE:+"$$VAK_RUN_FILE"}
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	@set -e; $(call test_home,$(BENCH_BUILD)) for b in $(BENCH_BUILD)/bench_*; do \
+	cmake -S . -B $(call shell_quote,$(BENCH_BUILD)) -DCMAKE_BUILD_TYPE=$(PROGRAM_BUILD_TYPE) -DVAK_TESTS=OFF -DVAK_BENCH=ON
+	cmake --build $(call shell_quote,$(BENCH_BUILD)) -j$(JOBS)
+	@set -e; $(call test_home,$(BENCH_BUILD)) for b in $(call shell_quote,$(BENCH_BUILD))/bench_*; do \
 	  if [ ! -f "$$b" ] || [ ! -x "$$b" ]; then continue; fi; \
 	  case "$$(basename "$$b")" in \
 	    $(BENCH_X11)) QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 tools/xvfb-wm.sh none 1366x768 "$$b" ;; \
@@ -93,13 +103,13 @@ bench: deps
 	done
 
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(call shell_quote,$(FUZZ_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVAK_TESTS=OFF -DVAK_GUI=OFF -DVAK_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_load
-	mkdir -p $(FUZZ_BUILD)/corpus
-	cp examples/casa-tre-piani.vak $(FUZZ_BUILD)/corpus/
-	VAK_FUZZ_SEED_DIR=$(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/fuzz_load $(FUZZ_BUILD)/corpus \
-	  -max_total_time=$(FUZZ_TIME) -rss_limit_mb=4096
+	cmake --build $(call shell_quote,$(FUZZ_BUILD)) -j$(JOBS) --target fuzz_load
+	mkdir -p $(call shell_quote,$(FUZZ_BUILD)/corpus)
+	cp examples/casa-tre-piani.vak $(call shell_quote,$(FUZZ_BUILD)/corpus/)
+	VAK_FUZZ_SEED_DIR=$(call shell_quote,$(FUZZ_BUILD)/corpus) $(call shell_quote,$(FUZZ_BUILD)/fuzz_load) \
+	  $(call shell_quote,$(FUZZ_BUILD)/corpus) -max_total_time=$(FUZZ_TIME) -rss_limit_mb=4096
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) build-pkg
+	rm -rf $(foreach b,BUILD RUN_BUILD BENCH_BUILD FUZZ_BUILD TSAN_BUILD,$(call shell_quote,$($(b)))) build-pkg

@@ -5,7 +5,8 @@
 # type of projects and the documents go where a Linux desktop looks for them.
 #
 #     cmake --install build --prefix /some/root
-#     (cd build && cpack -G DEB)
+#     (cd build && LC_ALL=C.UTF-8 cpack -G DEB)
+# (CPack's archiver reads an accented path's file names only under a UTF-8 locale.)
 set(VAK_INSTALL_FOLDER lib/vak2000)
 # An installed program keeps its settings in the user's configuration folder (platform/Papp).
 target_compile_definitions(vak_windows PRIVATE VAK_INSTALL_FOLDER="${VAK_INSTALL_FOLDER}")
@@ -28,30 +29,37 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/README.md DESTINATION share/do
         RENAME ICONS.md)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/casa-tre-piani.vak DESTINATION share/doc/vak2000/examples)
 # What Debian's policy asks of every package's documents: the copyright file as it is, the
-# changelog compressed with gzip -9n (no name or time in it, so the package builds the same).
+# changelog and the manual page compressed with gzip -9n (no name or time in it, so the package
+# builds the same).
 install(FILES ${CMAKE_SOURCE_DIR}/resources/debian/copyright DESTINATION share/doc/vak2000)
-set(VAK_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/install/changelog.gz)
-add_custom_command(
-  OUTPUT ${VAK_CHANGELOG_GZ}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/resources/debian/changelog
-          -DOUTPUT=${VAK_CHANGELOG_GZ} -P ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/resources/debian/changelog ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
-  COMMENT "Compressing the package's changelog" VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${VAK_CHANGELOG_GZ})
-install(FILES ${VAK_CHANGELOG_GZ} DESTINATION share/doc/vak2000)
+function(vak_install_gzipped target input destination)
+  get_filename_component(name ${input} NAME)
+  set(output ${CMAKE_BINARY_DIR}/install/${name}.gz)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
+            -P ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
+    DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
+    COMMENT "Compressing ${name}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+  install(FILES ${output} DESTINATION ${destination})
+endfunction()
+vak_install_gzipped(changelog ${CMAKE_SOURCE_DIR}/resources/debian/changelog share/doc/vak2000)
+vak_install_gzipped(manpage ${CMAKE_SOURCE_DIR}/doc/vak.1 share/man/man1)
 
 set(CPACK_PACKAGE_NAME vak2000)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Gruppo di sviluppo Vak 2000")
-set(CPACK_PACKAGE_CONTACT
-    "Gruppo di sviluppo Vak 2000 <maintainers@users.noreply.c-seed-d5dc9131.example>")
+set(CPACK_PACKAGE_CONTACT "Gruppo di sviluppo Vak 2000 <sviluppo@vak2000.it>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Analisi statica e sismica di edifici in muratura (NTC 2008, D.M. 1996, D.M. 1987)")
+# Debian's control file: a synopsis and lines of the description under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Analisi statica e sismica di edifici in muratura")
 # One text: two strings given to set() would be joined by a ';'.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Vak 2000 descrive un edificio in muratura a più piani, ne esegue le verifiche statiche, "
-    "l'analisi modale e l'analisi pushover, e stampa la relazione di calcolo e le tavole.")
+    "Vak 2000 descrive un edificio in muratura a più piani, ne esegue le\n"
+    "verifiche statiche, l'analisi modale e l'analisi pushover secondo le norme\n"
+    "italiane (NTC 2008, D.M. 1996, D.M. 1987) e stampa la relazione di calcolo\n"
+    "e le tavole.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -13,6 +13,7 @@
 
 #include <sys/mman.h>
 
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
@@ -1335,7 +1336,10 @@ void cDxfWriter::WriteSpelledHatch(const IntPoint* points, int32_t count, int32_
             return FormatGeneral(std::round(v * k * 1000) / 1000);
         };
         Put(" 52", pattern.angle);
-        Put(" 41", k == 1 ? pattern.scale : length(std::strtod(pattern.scale, nullptr)));
+        // Read with the point whatever the process locale, which Qt sets from the user's.
+        double scale = 0;
+        TextToReal(pattern.scale, scale);
+        Put(" 41", k == 1 ? pattern.scale : length(scale));
         Put(" 77", "  0");
         Put(" 78", pattern.lineCount);
         for (int i = 0; i < pattern.lineCount; ++i) {

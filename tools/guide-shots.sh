@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${BUILD:-build-run}
+# Relative to the checkout or whole.
+build=$(realpath -m "${BUILD:-build-run}")
 out=$(realpath -m "${1:-doc/guida/img}")
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -25,4 +26,4 @@ if locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 tools/xvfb-wm.sh none 1200x800 \
-  "$build/guideshots" "$root/$build/bin" "$root/examples/casa-tre-piani.vak" "$out"
+  "$build/guideshots" "$build/bin" "$root/examples/casa-tre-piani.vak" "$out"

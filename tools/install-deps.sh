@@ -34,8 +34,9 @@ run_packages=(
 )
 test_packages=(
   libqt6test6
-  # the install and Debian package checks: desktop entry, library dependencies, window list
-  desktop-file-utils dpkg-dev x11-utils
+  # the install and Debian package checks: desktop entry, library dependencies, window list,
+  # Debian's checks of the package
+  desktop-file-utils dpkg-dev x11-utils lintian
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
   # the window tests type keys through the X server
@@ -133,8 +134,12 @@ fail() {
   exit 1
 }
 
+# Said before sudo asks for a password, so the user knows what it is for.
+through=
+[ ${#as_root[@]} -eq 0 ] || through=" (as root, through sudo)"
+
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing$through: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update -qq || fail "apt-get update failed"
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
@@ -142,7 +147,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ -n "$need_locale" ]; then
-  echo "Making the Italian locale (it_IT.UTF-8)"
+  echo "Making the Italian locale (it_IT.UTF-8)$through"
   "${as_root[@]}" sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen ||
     fail "the Italian locale could not be made"
   grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen ||

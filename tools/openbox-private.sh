@@ -42,6 +42,8 @@ if ! [ -x "$folder/bin/openbox" ]; then
     if [ "$(id -u)" -eq 0 ]; then
       apt-get update -qq || advice
     elif command -v sudo >/dev/null 2>&1 && { [ -t 0 ] || sudo -n true >/dev/null 2>&1; }; then
+      echo "openbox-private: apt's package lists are not read: reading them as root, through sudo" \
+        "(sudo apt-get update)" >&2
       sudo apt-get update -qq || advice
     else
       advice

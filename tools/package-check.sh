@@ -30,7 +30,7 @@ dpkg -x "$deb" "$scratch"
 for f in usr/bin/vak usr/lib/vak2000/vak usr/lib/vak2000/TabellaSismica08.res \
   usr/lib/vak2000/guida/index.html usr/share/applications/vak2000.desktop \
   usr/share/icons/hicolor/scalable/apps/vak2000.svg usr/share/doc/vak2000/copyright \
-  usr/share/doc/vak2000/changelog.gz; do
+  usr/share/doc/vak2000/changelog.gz usr/share/man/man1/vak.1.gz; do
   [ -e "$scratch/$f" ] || { echo "package-check: $f missing from the package" >&2; exit 1; }
 done
 # The description as written, one text (no list of CMake's, joined by ';'), its accented
@@ -47,6 +47,9 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 echo "Maintainer: $maintainer"
 [[ "$maintainer" =~ ^[^\<\>]+\ \<[^@\<\>\ ]+@[^@\<\>\ ]+\>$ ]] ||
   { echo "package-check: the maintainer has no address: $maintainer" >&2; exit 1; }
+# Debian's own checks of the package: no error and no warning (its notes are left to judgement).
+lintian --fail-on error,warning "$deb" 2>/dev/null ||
+  { echo "package-check: lintian finds faults in the package (above)" >&2; exit 1; }
 # What the program needs at run time and loads by name comes with the package's dependencies.
 for dep in qt6-translations-l10n fonts-liberation2 libqt6svg6 libqt6widgets6; do
   dpkg-deb -f "$deb" Depends | grep -q "$dep" || { echo "package-check: no dependency on $dep" >&2; exit 1; }
@@ -117,4 +120,4 @@ if [ -z "$settings" ] || ! grep -q "recentfile" "$settings"; then
   exit 1
 fi
 echo "package-check: as user $(id -un), the settings went to ${settings#"$scratch/"} and nothing into usr/"
-echo "package-check: 3 passed, 0 failed"
+echo "package-check: 4 passed, 0 failed"

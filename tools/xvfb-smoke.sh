@@ -15,8 +15,8 @@
 # BUILD names the build folder (default: build, configured as `make test` does when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
-build=${BUILD:-build}
+# Relative to the checkout or whole.
+build=$(realpath -m "${BUILD:-build}")
 shot=$(realpath -m "${1:-$build/xvfb-smoke.png}")
 tour=$(realpath -m "${2:-$build/xvfb-tour}")
 
@@ -30,7 +30,7 @@ VAK_TEST_HOME="$build/test-home" . tools/test-home.sh
 export QT_QPA_PLATFORM=xcb
 # The 3D view of the tour draws with Mesa's software renderer.
 export LIBGL_ALWAYS_SOFTWARE=1
-export VAK_PROGRAM_FOLDER="$root/$build/bin"
+export VAK_PROGRAM_FOLDER="$build/bin"
 # The xcb platform also talks to D-Bus, whose library keeps a buffer to the end; the OpenGL
 # drivers keep theirs.
 supp=$(mktemp)

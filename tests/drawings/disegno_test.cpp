@@ -13,6 +13,7 @@
 #include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/PointNumber.h"
 
 namespace {
 
@@ -244,9 +245,9 @@ TEST_F(DrawingBase, DxfTextIsShorterAndSitsAFifthOfItsHeightLower) {
     }
     EXPECT_EQ(d.outputMode, omDxf);
     auto mtext = DxfEntities(path, "MTEXT").at(0);
-    EXPECT_DOUBLE_EQ(std::stod(mtext["40"]), 150);
-    EXPECT_DOUBLE_EQ(std::stod(mtext["10"]), 1010);
-    EXPECT_DOUBLE_EQ(std::stod(mtext["20"]), 2020 - 50);
+    EXPECT_DOUBLE_EQ(PointNumber(mtext["40"]), 150);
+    EXPECT_DOUBLE_EQ(PointNumber(mtext["10"]), 1010);
+    EXPECT_DOUBLE_EQ(PointNumber(mtext["20"]), 2020 - 50);
     EXPECT_EQ(mtext["1"], "quota");
     EXPECT_TRUE(target.Of("text").empty());
     std::filesystem::remove_all(dir);

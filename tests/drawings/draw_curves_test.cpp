@@ -24,6 +24,7 @@
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/ModelFixture.h"
+#include "tests/support/PointNumber.h"
 
 namespace {
 
@@ -365,9 +366,9 @@ TEST_F(PushoverDrawing, LabelsStayClearOfTheAxesTheirLabelsAndEachOther) {
         for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
             if (!value.empty() && value.back() == '\r') value.pop_back();
             const int group = std::atoi(code.c_str());
-            if (group == 10) x = std::atof(value.c_str());
-            if (group == 20) y = std::atof(value.c_str());
-            if (group == 40) height = std::atof(value.c_str());
+            if (group == 10) x = PointNumber(value);
+            if (group == 20) y = PointNumber(value);
+            if (group == 40) height = PointNumber(value);
             if (group != 1 || value.rfind(" SL", 0) != 0) continue;
             SCOPED_TRACE(value);
             ++written;

@@ -30,6 +30,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/support/NoCommandWindows.h"
@@ -125,8 +126,8 @@ TEST_F(ChartWindows, PushoverWindowStepsThroughTheCases) {
     MoveMouse(w, p);
     const std::string status = w.StatusPanel(0);
     ASSERT_NE(status.find(" , "), std::string::npos);
-    EXPECT_NEAR(std::stod(status), 1.5, 0.05);
-    EXPECT_NEAR(std::stod(status.substr(status.find(" , ") + 3)), 30, 0.5);
+    EXPECT_NEAR(PointNumber(status), 1.5, 0.05);
+    EXPECT_NEAR(PointNumber(status.substr(status.find(" , ") + 3)), 30, 0.5);
     // Under D.M. 1996 a case is one distribution and angle: next and previous step by one.
     projectSettings.normativeCode = 1;
     projectSettings.pushoverDistribution = 0;

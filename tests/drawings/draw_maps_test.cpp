@@ -25,6 +25,7 @@
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
+#include "tests/support/PointNumber.h"
 
 namespace {
 
@@ -310,7 +311,7 @@ TEST_F(HouseMaps, OverCapacityHatchLiesAsFarApartOnPaperAtEveryScale) {
             // The first of the two lines, at 45 degrees.
             ASSERT_EQ(hatch.at("53"), "45");
             const double across =
-                (-std::stod(hatch.at("45")) + std::stod(hatch.at("46"))) / std::sqrt(2.0);
+                (-PointNumber(hatch.at("45")) + PointNumber(hatch.at("46"))) / std::sqrt(2.0);
             EXPECT_NEAR(across / n, 0.99, 0.005);
         }
         // The segment over its capacity and the legend's six boxes past 1.0.

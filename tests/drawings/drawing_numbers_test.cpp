@@ -20,6 +20,7 @@
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ItalianLocale.h"
+#include "tests/support/PointNumber.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(DrawingNumbers, NoTextOfThePlansAndMapsReadsUpsideDown) {
             if (out.dxf[i] == "  0") mtext = out.dxf[i + 1] == "MTEXT";
             if (!mtext || out.dxf[i] != " 11" || out.dxf[i + 2] != " 21") continue;
             ++dxfTexts;
-            const double x = std::stod(out.dxf[i + 1]), y = std::stod(out.dxf[i + 3]);
+            const double x = PointNumber(out.dxf[i + 1]), y = PointNumber(out.dxf[i + 3]);
             EXPECT_FALSE(UpsideDown(std::atan2(y, x) * 180.0 / std::numbers::pi))
                 << "direction " << x << " " << y;
         }

@@ -33,6 +33,7 @@
 #include "shell/Unflux.h"
 #include "tests/grids/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/PointNumber.h"
 
 namespace {
 
@@ -565,7 +566,7 @@ TEST_F(CellInput, StrengtheningValuesShowWhatWasTyped) {
             for (int c : {11, 12}) {
                 const ColumnDesc& d = model->columns[static_cast<size_t>(c)];
                 EXPECT_EQ(FormatFixed(Number(model->Cell(c, 0)), d.decimals),
-                          FormatFixed(std::stod(text), d.decimals));
+                          FormatFixed(PointNumber(text), d.decimals));
             }
         }
     }

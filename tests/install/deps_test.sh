@@ -78,10 +78,12 @@ check "a user without sudo is told the packages and the root command, nothing in
 check "a user whom sudo refuses is told the same" \
   1000 refuses --test "unrtf" 1 "missing: unrtf|apt-get install -y --no-install-recommends unrtf" \
   "apt-get update -qq"
-check "a user whom sudo lets in gets the packages" \
-  1000 works --test "unrtf" 0 "apt-get install -y -qq --no-install-recommends unrtf" "missing"
+check "a user whom sudo lets in gets the packages, told it is through sudo" \
+  1000 works --test "unrtf" 0 \
+  "Installing (as root, through sudo): unrtf|apt-get install -y -qq --no-install-recommends unrtf" \
+  "missing"
 check "root gets them without sudo" \
-  0 none --test "twm" 0 "apt-get install -y -qq --no-install-recommends twm" "missing"
+  0 none --test "twm" 0 "apt-get install -y -qq --no-install-recommends twm" "missing|sudo"
 check "make run asks for the program's packages alone" \
   1000 none --run "qt6-base-dev pandoc libreoffice-calc-nogui" 1 "missing: qt6-base-dev" \
   "pandoc|libreoffice"
@@ -113,6 +115,20 @@ if [ $rc = 1 ] && grep -qF 'su - -c "apt-get update"' <<<"$out" && ! grep -q "no
   echo "ok: openbox-private with apt's lists unread says what root must run"
 else
   echo "FAILED: openbox-private with apt's lists unread (exit $rc)"
+  echo "$out" | sed 's/^/    /'
+  fail=1
+fi
+# The same as a user who may use sudo: told that sudo is used, before it asks for anything.
+stub sudo '[ "$1" = -n ] && shift; echo "sudo ran: $*"; "$@"'
+out=$(PATH="$work/bin" UID_IS=1000 bash "$(dirname "$script")/openbox-private.sh" \
+  "$work/openbox" </dev/null 2>&1)
+rc=$?
+told=$(grep -n "through sudo" <<<"$out" | head -n 1 | cut -d: -f1)
+ran=$(grep -n "sudo ran: apt-get" <<<"$out" | head -n 1 | cut -d: -f1)
+if [ $rc = 1 ] && [ -n "$told" ] && [ -n "$ran" ] && [ "$told" -lt "$ran" ]; then
+  echo "ok: openbox-private says it reads apt's lists through sudo before it does"
+else
+  echo "FAILED: openbox-private through sudo (exit $rc)"
   echo "$out" | sed 's/^/    /'
   fail=1
 fi

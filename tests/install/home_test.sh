@@ -5,11 +5,31 @@
 # tool it starts writes under the home instead of those folders would have gone into the user's
 # own home. Qt's test mode, which the window tests choose, keeps their settings under
 # HOME/.qttest on purpose: that folder alone is left out.
+# The folders above the build folder are looked at too: nothing may appear beside the build
+# folder (but another build, which a command run meanwhile may make there: `make run`'s), and no
+# folder above it may gain a copy of the path down to it under another name (a reader that wrote
+# the path's accented letters in another encoding made its files there). Higher up only such
+# copies count: those folders (the user's home) are the user's other work's too.
 #
-#     home_test.sh before|after HOME
+#     home_test.sh before|after HOME BUILD
 set -euo pipefail
+# One order of names for the listings before and after, whatever the locale.
+export LC_ALL=C
 home=$2
+build=$(realpath "$3")
 listing() { (cd "$home" && find . -path ./.qttest -prune -o -printf '%p %s %T@\n' | sort); }
+# Each folder above the build folder, from its parent up, with the path from it down to the
+# build folder; NUL after each.
+above() {
+  local dir=$build rest=
+  while [ "$dir" != / ]; do
+    rest=$(basename "$dir")${rest:+/$rest}
+    dir=$(dirname "$dir")
+    printf '%s\0%s\0' "$dir" "$rest"
+  done
+}
+# A folder the user cannot read lists nothing, before and after alike.
+entries() { { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\0' 2>/dev/null || true; } | sort -z; }
 case "$1" in
   before)
     rm -rf "$home"
@@ -19,14 +39,39 @@ case "$1" in
     for d in config cache data state; do mkdir -p "$(dirname "$home")/$d"; done
     printf '# a user'"'"'s own\n' >"$home/.profile"
     listing >"$home.before"
+    n=0
+    while IFS= read -r -d '' dir && IFS= read -r -d '' rest; do
+      entries "$dir" >"$home.above-$n"
+      n=$((n + 1))
+    done < <(above)
     ;;
   after)
+    fail=0
     if listing | diff "$home.before" - >"$home.diff"; then
       echo "ok: the home folder is as it was before the tests"
     else
       echo "FAILED: the tests wrote into the home folder ($home):"
       cat "$home.diff"
-      exit 1
+      fail=1
     fi
+    n=0 strays=()
+    while IFS= read -r -d '' dir && IFS= read -r -d '' rest; do
+      while IFS= read -r -d '' name; do
+        if [ "$n" -eq 0 ]; then
+          [ -f "$dir/$name/CMakeCache.txt" ] || strays+=("$dir/$name")
+        elif [ -d "$dir/$name/${rest#*/}" ]; then
+          strays+=("$dir/$name")
+        fi
+      done < <(comm -z -13 "$home.above-$n" <(entries "$dir"))
+      n=$((n + 1))
+    done < <(above)
+    if [ ${#strays[@]} -eq 0 ]; then
+      echo "ok: nothing appeared beside the build folder or above it ($build)"
+    else
+      echo "FAILED: the tests wrote outside the build folder:"
+      printf '  %q\n' "${strays[@]}"
+      fail=1
+    fi
+    exit $fail
     ;;
 esac

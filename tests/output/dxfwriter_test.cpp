@@ -25,6 +25,7 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/PointNumber.h"
 #include "tests/support/RefusedCalls.h"
 
 namespace {
@@ -512,7 +513,7 @@ TEST_F(DxfWriterTest, FirstViewShowsTheWholePage) {
             if (g[i].code == 0 && g[i].value == "VPORT")
                 for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j)
                     if (g[j].code >= 10 && g[j].code <= 51)
-                        vport[g[j].code] = std::stod(g[j].value);
+                        vport[g[j].code] = PointNumber(g[j].value);
         const double height = vport[40], width = height * vport[41];
         const double cx = vport[12], cy = vport[22];
         EXPECT_LE(cx - width / 2, p.lo.x);
@@ -523,8 +524,8 @@ TEST_F(DxfWriterTest, FirstViewShowsTheWholePage) {
         const double fill = std::max((p.hi.x - p.lo.x) / width, (p.hi.y - p.lo.y) / height);
         EXPECT_GT(fill, 0.9);
         // The header extents are the page's.
-        EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMIN", 10)), p.lo.x);
-        EXPECT_DOUBLE_EQ(std::stod(HeaderValue(g, "$EXTMAX", 20)), p.hi.y);
+        EXPECT_DOUBLE_EQ(PointNumber(HeaderValue(g, "$EXTMIN", 10)), p.lo.x);
+        EXPECT_DOUBLE_EQ(PointNumber(HeaderValue(g, "$EXTMAX", 20)), p.hi.y);
     }
 }
 
@@ -580,16 +581,16 @@ TEST_F(DxfWriterTest, HeaderExtentsTakeInWhatTheDrawingsWriteBeyondTheirOwn) {
         SCOPED_TRACE(c.name);
         cDxfWriter w("", "", {0, 0, 0}, {100, 100, 0});
         const std::vector<Group> g = Groups(WriteFile(w, dkPlan, c.draw));
-        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMIN", 10)), c.minX, 1e-6);
-        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMIN", 20)), c.minY, 1e-6);
-        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMAX", 10)), c.maxX, 1e-6);
-        EXPECT_NEAR(std::stod(HeaderValue(g, "$EXTMAX", 20)), c.maxY, 1e-6);
+        EXPECT_NEAR(PointNumber(HeaderValue(g, "$EXTMIN", 10)), c.minX, 1e-6);
+        EXPECT_NEAR(PointNumber(HeaderValue(g, "$EXTMIN", 20)), c.minY, 1e-6);
+        EXPECT_NEAR(PointNumber(HeaderValue(g, "$EXTMAX", 10)), c.maxX, 1e-6);
+        EXPECT_NEAR(PointNumber(HeaderValue(g, "$EXTMAX", 20)), c.maxY, 1e-6);
         std::map<int, double> vport;
         for (size_t i = 0; i < g.size(); ++i)
             if (g[i].code == 0 && g[i].value == "VPORT")
                 for (size_t j = i + 1; j < g.size() && g[j].code != 0; ++j)
                     if (g[j].code == 12 || g[j].code == 22)
-                        vport[g[j].code] = std::stod(g[j].value);
+                        vport[g[j].code] = PointNumber(g[j].value);
         EXPECT_DOUBLE_EQ(vport[12], (c.minX + c.maxX) / 2);
         EXPECT_DOUBLE_EQ(vport[22], (c.minY + c.maxY) / 2);
     }
@@ -716,12 +717,12 @@ TEST_F(DxfWriterTest, HatchLinesLieAsFarApartOnPaperAtEveryScale) {
         w.SetBrushStyle(style);
         w.SetPaperScale(unitsPerMm);
         const Lines r = Records(Entities(w, [&](cDxfWriter& d) { d.WriteHatch(square, 4, 2); }))[0];
-        std::vector<double> out{std::stod(Values(r, " 41")[0]) / unitsPerMm};
+        std::vector<double> out{PointNumber(Values(r, " 41")[0]) / unitsPerMm};
         const Lines angles = Values(r, " 53"), dx = Values(r, "  45"), dy = Values(r, "  46");
         for (size_t i = 0; i < angles.size(); ++i) {
-            const double a = std::stod(angles[i]) * std::acos(-1.0) / 180;
+            const double a = PointNumber(angles[i]) * std::acos(-1.0) / 180;
             out.push_back(
-                std::fabs(-std::sin(a) * std::stod(dx[i]) + std::cos(a) * std::stod(dy[i])) /
+                std::fabs(-std::sin(a) * PointNumber(dx[i]) + std::cos(a) * PointNumber(dy[i])) /
                 unitsPerMm);
         }
         return out;

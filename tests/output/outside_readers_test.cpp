@@ -5,9 +5,12 @@
 // is.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "output/Undxfwriter.h"
 #include "tests/support/CalcReadBack.h"
 #include "tests/support/EzdxfCheck.h"
+#include "tests/support/FolderEntries.h"
 #include "tests/support/OutsideReader.h"
 #include "tests/support/RtfReaders.h"
 
@@ -100,6 +104,35 @@ TEST_F(OutsideReaders, AFileOfAnyNameReachesTheReader) {
         EXPECT_NE(rtfcheck::ReadWithUnrtf(rtf).text.find("regolarit\xc3\xa0 in pianta"),
                   std::string::npos);
     }
+}
+
+// LibreOffice started with no locale (LANG unset, as in many shells) wrote its profile's
+// accented folder names in Latin-1: a copy of the path beside the folder it was given, outside
+// the tests' folders. Every reader runs under a UTF-8 locale whatever the tests' own.
+TEST_F(OutsideReaders, LibreOfficeKeepsItsProfileInTheFolderGivenUnderNoLocale) {
+    if (!rtfcheck::Installed("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    const char* names[] = {"LANG", "LC_ALL", "LC_CTYPE", "TMPDIR"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        kept.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        ::unsetenv(name);
+    }
+    // The reader's scratch folder, and its profile, under the accented folder.
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    const std::string failure = rtfcheck::ReadWithLibreOffice(rtf).failure;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i]) ::setenv(names[i], kept[i]->c_str(), 1);
+        else ::unsetenv(names[i]);
+    }
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(FolderEntries(top), std::set<std::string>{dir.filename().string()});
+    // C.UTF-8 unless the caller names a locale of its own.
+    EXPECT_EQ(outsidereader::Start({"sh", "-c", "printf %s \"$LC_ALL\""}).output, "C.UTF-8");
+    EXPECT_EQ(outsidereader::Start({"sh", "-c", "printf %s \"$LC_ALL\""},
+                                   outsidereader::Output::Stdout, {"LC_ALL=it_IT.UTF-8"})
+                  .output,
+              "it_IT.UTF-8");
 }
 
 TEST(OutsideReader, StartsAProgramWithItsArgumentsAsTheyAreAndTellsHowItEnded) {

@@ -57,6 +57,7 @@
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/NoCommandWindows.h"
 #include "tests/support/PlanBuild.h"
+#include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
 
@@ -140,33 +141,33 @@ int ExpectSoundDxfFiles(const std::vector<std::string>& files, double scale, dou
         for (size_t i = 0; i < groups.size(); ++i) {
             const auto& [code, value] = groups[i];
             if (code == 9 && (value == "$EXTMIN" || value == "$EXTMAX")) {
-                (value == "$EXTMIN" ? minX : maxX) = std::stod(groups[i + 1].value);
-                (value == "$EXTMIN" ? minY : maxY) = std::stod(groups[i + 2].value);
+                (value == "$EXTMIN" ? minX : maxX) = PointNumber(groups[i + 1].value);
+                (value == "$EXTMIN" ? minY : maxY) = PointNumber(groups[i + 2].value);
             }
             if (code == 0) {
                 if (section == "ENTITIES") endEntity();
                 entity = value;
             }
             if (code == 2 && entity == "SECTION") section = value;
-            if (entity == "VPORT" && code >= 10 && code <= 49) view[code] = std::stod(value);
+            if (entity == "VPORT" && code >= 10 && code <= 49) view[code] = PointNumber(value);
             if (section != "ENTITIES") continue;
-            if (entity == "MTEXT" && code == 40) tallest = std::max(tallest, std::stod(value));
+            if (entity == "MTEXT" && code == 40) tallest = std::max(tallest, PointNumber(value));
             if (entity == "HATCH") {
                 if (code == 2) pattern = value;
                 if (code == 93) boundary = true;
                 if (code == 97) boundary = false;
                 if (code == 53) angles.push_back(value);
-                if (code == 45 || code == 46) offsets.push_back(std::stod(value));
+                if (code == 45 || code == 46) offsets.push_back(PointNumber(value));
             }
-            if (entity == "CIRCLE" && code == 40) radius = std::stod(value);
+            if (entity == "CIRCLE" && code == 40) radius = PointNumber(value);
             // Points: the vertices, the circles' centres, the texts' anchors (their 11 and 21
             // are a direction) and the hatches' boundary edges (not their elevation and seed).
             const bool located = entity == "LWPOLYLINE" || entity == "CIRCLE" ||
                                  entity == "MTEXT" || (entity == "HATCH" && boundary);
             const bool ends = entity == "HATCH";
             if (!located) continue;
-            if (code == 10 || (ends && code == 11)) x = std::stod(value);
-            if (code == 20 || (ends && code == 21)) points.emplace_back(x, std::stod(value));
+            if (code == 10 || (ends && code == 11)) x = PointNumber(value);
+            if (code == 20 || (ends && code == 21)) points.emplace_back(x, PointNumber(value));
         }
         EXPECT_GT(points.size(), 10u);
         size_t outside = 0;

@@ -44,22 +44,26 @@ enum class Output {
 };
 
 // Runs argv[0], looked for on PATH when it holds no '/', with env's "NAME=value" settings over
-// this process's environment, and waits for it to end.
+// this process's environment, and waits for it to end. The program runs under a UTF-8 locale
+// (C.UTF-8) unless env names its own: under none (LANG unset) LibreOffice writes the accented
+// letters of a path in Latin-1, and so makes its profile in a folder beside ours.
 inline Run Start(const std::vector<std::string>& argv, Output output = Output::Stdout,
-                 const std::vector<std::string>& env = {}) {
+                 std::vector<std::string> env = {}) {
     Run run;
     if (argv.empty()) {
         run.why = "no program";
         return run;
     }
+    const auto named = [&env](const std::string& name) {
+        for (const std::string& o : env)
+            if (o.substr(0, o.find('=')) == name) return true;
+        return false;
+    };
+    if (!named("LC_ALL")) env.push_back("LC_ALL=C.UTF-8");
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) {
         const std::string setting = *e;
-        const std::string name = setting.substr(0, setting.find('='));
-        bool overridden = false;
-        for (const std::string& o : env)
-            overridden = overridden || o.substr(0, o.find('=')) == name;
-        if (!overridden) envText.push_back(setting);
+        if (!named(setting.substr(0, setting.find('=')))) envText.push_back(setting);
     }
     envText.insert(envText.end(), env.begin(), env.end());
     std::vector<char*> args, envp;
