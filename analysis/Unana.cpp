@@ -9,6 +9,7 @@
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 
 cAnalisi* analisi = nullptr;
 cRisAnalisi* risAnalisi = nullptr;
@@ -37,6 +38,8 @@ cAnalisi::cAnalisi(const ProjectSettings& settings, std::span<const LivRec> leve
         segmentCounts[static_cast<size_t>(l)] = static_cast<int16_t>(segs);
         spandrelCounts[static_cast<size_t>(l)] = static_cast<int16_t>(spans);
         elementChecks[static_cast<size_t>(l)].resize(static_cast<size_t>(segs + spans));
+        // The records of a large building are megabytes of new memory: a meter's step a level.
+        StepShare();
         if (l == 0) continue;
         const LivRec& liv = levels[static_cast<size_t>(l)];
         w += liv.storeyMass;

@@ -54,9 +54,10 @@ constexpr int kMaxThreads = 64;
 // How often the meter takes the steps of the cases running side by side.
 constexpr std::chrono::milliseconds kMeterPoll{50};
 
-// The meter's steps of the pushover cases, kCaseMeterSteps a case: as its scan records a limit
-// state, up to the state's number and one, and the rest when it ends. On for RunPushover's
-// cases alone; a worker's steps go to a counter that the thread which owns the meter passes on.
+// The meter's steps of the pushover cases, kCaseMeterSteps a case: as it copies its walls, over
+// its elastic scaling, as its scan records a limit state, and the rest when it ends. On for
+// RunPushover's cases alone; a worker's steps go to a counter that the thread which owns the
+// meter passes on.
 struct CaseMeter {
     bool on = false;
     std::atomic<int>* counter = nullptr; // null: the meter is stepped here
@@ -71,6 +72,26 @@ void StepCase(int upTo) {
     if (!caseMeter.on) return;
     if (caseMeter.counter) caseMeter.counter->fetch_add(n, std::memory_order_relaxed);
     else StepMeter(n);
+}
+
+// The steps of a case before its scan: its copy of the walls, then its elastic scaling.
+constexpr int kBeforeScan = kCopyMeterSteps + kScalingMeterSteps;
+
+// The walls copied level by level, step called kCopyMeterSteps times as the copy goes, by the
+// walls copied: the same copy as the whole tables' assignment.
+template <class Step> void CopyWalls(const ParModelTables& from, ParModelTables& to, Step step) {
+    constexpr size_t parts = kCopyMeterSteps;
+    size_t total = 0, copied = 0, stepped = 0;
+    for (const auto& level : from)
+        total += level.size();
+    for (size_t l = 0; l < from.size(); ++l) {
+        to[l] = from[l];
+        copied += from[l].size();
+        for (; stepped < parts && copied * parts >= (stepped + 1) * total; ++stepped)
+            step();
+    }
+    for (; stepped < parts; ++stepped)
+        step();
 }
 
 struct CaseMeterOn {
@@ -291,6 +312,7 @@ double cAnalisi::ElasticScaling(int d, int k) {
     for (int pass = 0; pass < kScalingPasses; ++pass) {
         UpdateSegmentStrengths(kPushoverCombination, previous);
         lambda = UnitLoadResponse(d, k);
+        StepCase(kCopyMeterSteps + std::min(pass + 1, kScalingMeterSteps));
         if (std::abs(lambda - previous) <= kScalingTolerance) break;
         previous = lambda;
     }
@@ -581,7 +603,7 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
     // The peak is the largest force of the whole curve: one that never rises past its elastic
     // limit peaks there.
     a.RecordLimitState(d, 4, k);
-    StepCase(1);
+    StepCase(kBeforeScan + 1);
     a.residualTolerance = a.unitLoadWork * kToleranceFactor;
     a.InitStep(kFirstStep);
 
@@ -599,7 +621,7 @@ ScanOutcome Scan(cAnalisi& a, int d, int k) {
         a.iterationTotal = SaturatedSum(a.iterationTotal, iterations);
         a.CommitStep();
         const int state = CheckLimitStates(a, d, k, a.stepIndex == 2 ? &out.inherited : nullptr);
-        if (state > 0) StepCase(state + 1);
+        if (state > 0) StepCase(kBeforeScan + state + 1);
         a.CurvePointAt(a.stepIndex, b->curve[static_cast<size_t>(a.stepIndex)]);
         if (state == 6) break;
     }
@@ -768,7 +790,8 @@ void TakeSetup(const cAnalisi& a, bool last, Setup& out) {
     out.state.a = a;
     out.state.a.model = nullptr;
     out.model = last ? a.model : nullptr;
-    if (!last) out.state.walls = *a.model;
+    if (!last) CopyWalls(*a.model, out.state.walls, [] { StepMeter(1); });
+    else StepMeter(kCopyMeterSteps);
 }
 
 struct CaseOutcome {
@@ -800,7 +823,8 @@ void RunCase(const Setup& setup, int d, int k, const ScanCarry& entry, Workspace
     std::vector<StoreyPack> packs = std::move(ws.a.packs);
     ws.a = setup.state.a;
     ws.a.packs = std::move(packs);
-    ws.walls = setup.Walls();
+    int copied = 0;
+    CopyWalls(setup.Walls(), ws.walls, [&copied] { StepCase(++copied); });
     ws.a.model = &ws.walls;
     cAnalisi& a = ws.a;
     PutCarry(a, entry);
@@ -908,6 +932,11 @@ bool RunCasesInParallel(const std::vector<Setup>& setups, int angles, const Scan
 
 } // namespace
 
+int PushoverMeterSteps(int distributions, int angles) {
+    const int dists = std::max(distributions, 0);
+    return dists * kCopyMeterSteps + dists * std::max(angles, 0) * kCaseMeterSteps;
+}
+
 void RunPushover() {
     cAnalisi* a = analisi;
     if (!a || !risAnalisi || !risAnalisi->Fits(*a)) return;
@@ -918,7 +947,7 @@ void RunPushover() {
             a->SetIncidenceAngle(d, k);
     RunModalAnalysis(*a);
     ShowMeter(LoadStr(kMeterCaption));
-    StepMeter(-(a->distributionCount * a->angleCount * kCaseMeterSteps));
+    StepMeter(-PushoverMeterSteps(a->distributionCount, a->angleCount));
     ClearWorstSegmentState();
     // The element checks point into the analysis model and take no part in the scans: they stay
     // aside while the cases run, so that no copy of the state carries them, and come back at

@@ -5,9 +5,17 @@
 // run on analisi and fill risAnalisi. cm, kgf, load factors as fractions of g.
 #include "analysis/Unana.h"
 
-// The meter's steps of one pushover case: one at its elastic limit, then as its scan records each
-// limit state up to the state's number and one (CheckLimitStates), and the rest when it ends.
-constexpr int kCaseMeterSteps = 7;
+// The meter's steps of one pushover case: kCopyMeterSteps as it copies the walls it starts from
+// (seconds on a large building whose memory is new), one a pass over the first
+// kScalingMeterSteps passes of its elastic scaling, one at its elastic limit, then as its scan
+// records each limit state up to the state's number and one (CheckLimitStates), and the rest
+// when it ends.
+constexpr int kCopyMeterSteps = 8;
+constexpr int kScalingMeterSteps = 2;
+constexpr int kCaseMeterSteps = kCopyMeterSteps + kScalingMeterSteps + 7;
+// The range of the pushover's meter: kCopyMeterSteps for the set-up of each distribution, whose
+// walls the cases of the ones before the last copy, then each case's steps.
+int PushoverMeterSteps(int distributions, int angles);
 
 // Factor on the load step after a step of n iterations: 1 - 0.2 (n - 32) / (n + 32).
 double StepSizeFactor(int iterations);

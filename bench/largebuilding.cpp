@@ -125,23 +125,55 @@ long StatusKb(const char* field) {
     return kb;
 }
 
-long PageFaults() {
-    struct rusage u {};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt + u.ru_majflt;
-}
-
-// What the child of BM_LargeFirstAnalysis measures.
-struct FirstAnalysis {
-    double first = 0, warm = 0; // ms: the first analysis, the median of three later ones
-    long firstFaults = 0, warmFaults = 0;
-    long peakKb = 0; // the most the process held beyond what it held before reading the project
-    long heldKb = 0; // what it holds beyond that once the model and its results are freed
+// What the process has used so far, all its threads together, those ended included.
+struct Usage {
+    double cpuMs = 0;
+    long faults = 0;
 };
 
+Usage UsageNow() {
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt + u.ru_majflt};
+}
+
+// The high-water mark of the process's resident size set back to what it holds now, so that
+// the peak of what follows can be read on its own; false where the system cannot.
+bool ResetPeak() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool done = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && done;
+}
+
+// One analysis as it was measured: wall time, process CPU and page faults.
+struct Measured {
+    double ms = 0, cpuMs = 0;
+    long faults = 0;
+};
+
+// What the child of BM_LargeFirstAnalysis measures: the first analysis, and the median by CPU
+// of three later ones; the memory the process held at the peak of each (of the first, or of the
+// later ones from the resident size the first left) beyond what it held before reading the
+// project, and what it holds beyond that once the model and its results are freed.
+struct FirstAnalysis {
+    Measured first, warm;
+    long firstPeakKb = 0, warmPeakKb = 0, heldKb = 0;
+};
+
+Measured Measure(void (*work)()) {
+    const Usage before = UsageNow();
+    const double ms = MillisecondsOf(work);
+    const Usage after = UsageNow();
+    return {ms, after.cpuMs - before.cpuMs, after.faults - before.faults};
+}
+
 // The child of BM_LargeFirstAnalysis, a fresh process as when the user opens a project and
-// analyses it: the project read, its first analysis and three more timed (with the model check
-// and generation when check is set), then the model freed; prints a FirstAnalysis.
+// analyses it: the project read, its first analysis and three more measured (with the model
+// check and generation when check is set), then the model freed; prints a FirstAnalysis.
 int FirstAnalysisChild(const char* path, bool check) {
     programFolder = std::string(VAK_PROGRAM_FOLDER) + "/";
     const long before = StatusKb("VmRSS:");
@@ -152,26 +184,24 @@ int FirstAnalysisChild(const char* path, bool check) {
         AnalysisCommand(windows);
     };
     FirstAnalysis m;
-    long faults = PageFaults();
-    m.first = MillisecondsOf(analyse);
-    m.firstFaults = PageFaults() - faults;
-    std::array<std::pair<double, long>, 3> later{};
-    for (auto& [t, f] : later) {
-        faults = PageFaults();
-        t = MillisecondsOf(analyse);
-        f = PageFaults() - faults;
-    }
-    std::sort(later.begin(), later.end());
-    m.warm = later[1].first;
-    m.warmFaults = later[1].second;
+    m.first = Measure(analyse);
+    m.firstPeakKb = StatusKb("VmHWM:") - before;
+    const bool reset = ResetPeak();
+    std::array<Measured, 3> later{};
+    for (Measured& l : later)
+        l = Measure(analyse);
+    std::sort(later.begin(), later.end(),
+              [](const Measured& a, const Measured& b) { return a.cpuMs < b.cpuMs; });
+    m.warm = later[1];
+    m.warmPeakKb = reset ? StatusKb("VmHWM:") - before : 0;
     const int done = modelState[6];
     // The analysed project, to compare two builds' results byte for byte.
     if (const char* keep = std::getenv("VAK_BENCH_ANALYSED"); keep && !SaveProject(keep)) return 1;
     FreeModel();
     m.heldKb = StatusKb("VmRSS:") - before;
-    m.peakKb = StatusKb("VmHWM:") - before;
-    std::printf("%.3f %.3f %ld %ld %ld %ld %d\n", m.first, m.warm, m.firstFaults, m.warmFaults,
-                m.peakKb, m.heldKb, done);
+    std::printf("%.3f %.3f %ld %.3f %.3f %ld %ld %ld %ld %d\n", m.first.ms, m.first.cpuMs,
+                m.first.faults, m.warm.ms, m.warm.cpuMs, m.warm.faults, m.firstPeakKb, m.warmPeakKb,
+                m.heldKb, done);
     return 0;
 }
 
@@ -182,26 +212,28 @@ bool RunFirstAnalysisChild(const std::string& path, bool check, FirstAnalysis& m
     if (!bench::RunThisProgramAgain({"--first-analysis", path, check ? "1" : "0"}, out))
         return false;
     int done = 0;
-    return std::sscanf(out.c_str(), "%lf %lf %ld %ld %ld %ld %d", &m.first, &m.warm,
-                       &m.firstFaults, &m.warmFaults, &m.peakKb, &m.heldKb, &done) == 7 &&
+    return std::sscanf(out.c_str(), "%lf %lf %ld %lf %lf %ld %ld %ld %ld %d", &m.first.ms,
+                       &m.first.cpuMs, &m.first.faults, &m.warm.ms, &m.warm.cpuMs, &m.warm.faults,
+                       &m.firstPeakKb, &m.warmPeakKb, &m.heldKb, &done) == 10 &&
            done == 1;
 }
 
 // The first analysis of the large building in a fresh process, where nothing the analysis
-// allocates has been touched before, against later ones ("first/warm"; the goal is at most
-// 1.3), with the page faults of each, and the memory the process holds at its peak and once the
-// model is freed, beyond what it held before reading the project ("held MB"; the goal is under
-// 64 MB). The project is saved checked, with its analysis model, as the user saves it, and each
-// process reads it; VAK_BENCH_ANALYSED names a file to save the analysed project in, to compare
-// two builds' results byte for byte. Arguments: threads (0 for the CPUs the process may use); 1
-// to run the model check and generation before each analysis; the copies of the house in the
-// row.
+// allocates has been touched before, against later ones: the wall time of each ("first/warm";
+// the goal is at most 1.3), its process CPU (every thread's) and page faults, the peak of the
+// first and of the later ones, and what the process holds once the model is freed ("held MB";
+// the goal is under 64 MB), beyond what it held before reading the project. The project is
+// saved checked, with its analysis model, as the user saves it, and each process reads it;
+// VAK_BENCH_ANALYSED names a file to save the analysed project in, to compare two builds'
+// results byte for byte. Arguments: threads (0 for the CPUs the process may use); 1 to run the
+// model check and generation before each analysis; the copies of the house in the row.
 void BM_LargeFirstAnalysis(benchmark::State& state) {
     if (!BuildLarge(state, static_cast<int>(state.range(2)))) return;
     NoCommandWindows windows;
     ModelCheckCommand(windows);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "vak_bench_first_analysis.vak").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vak_bench_first_analysis_" + std::to_string(::getpid()) + ".vak"))
+                                 .string();
     const bool saved = modelState[5] && SaveProject(path);
     FreeModel();
     if (!saved) {
@@ -214,29 +246,36 @@ void BM_LargeFirstAnalysis(benchmark::State& state) {
     else
         unsetenv("VAK_THREADS");
     FirstAnalysis sum;
-    long held = 0;
     for (auto _ : state) {
         FirstAnalysis m;
         if (!RunFirstAnalysisChild(path, state.range(1) != 0, m)) {
             state.SkipWithError("the fresh process did not analyse");
             break;
         }
-        state.SetIterationTime(m.first / 1000);
-        sum.first += m.first;
-        sum.warm += m.warm;
-        sum.firstFaults += m.firstFaults;
-        sum.warmFaults += m.warmFaults;
-        sum.peakKb = std::max(sum.peakKb, m.peakKb);
-        held = std::max(held, m.heldKb);
+        state.SetIterationTime(m.first.ms / 1000);
+        for (auto [to, from] : {std::pair{&sum.first, &m.first}, std::pair{&sum.warm, &m.warm}}) {
+            to->ms += from->ms;
+            to->cpuMs += from->cpuMs;
+            to->faults += from->faults;
+        }
+        sum.firstPeakKb = std::max(sum.firstPeakKb, m.firstPeakKb);
+        sum.warmPeakKb = std::max(sum.warmPeakKb, m.warmPeakKb);
+        sum.heldKb = std::max(sum.heldKb, m.heldKb);
     }
-    const auto avg = benchmark::Counter::kAvgIterations;
+    const auto avg = [](double v) {
+        return benchmark::Counter(v, benchmark::Counter::kAvgIterations);
+    };
     state.counters["threads"] = PushoverThreadCount();
-    state.counters["warm ms"] = benchmark::Counter(sum.warm, avg);
-    state.counters["first/warm"] = sum.warm > 0 ? sum.first / sum.warm : 0;
-    state.counters["first faults"] = benchmark::Counter(static_cast<double>(sum.firstFaults), avg);
-    state.counters["warm faults"] = benchmark::Counter(static_cast<double>(sum.warmFaults), avg);
-    state.counters["peak MB"] = static_cast<double>(sum.peakKb) / 1024;
-    state.counters["held MB"] = static_cast<double>(held) / 1024;
+    state.counters["warm ms"] = avg(sum.warm.ms);
+    state.counters["first/warm"] = sum.warm.ms > 0 ? sum.first.ms / sum.warm.ms : 0;
+    state.counters["first CPU ms"] = avg(sum.first.cpuMs);
+    state.counters["warm CPU ms"] = avg(sum.warm.cpuMs);
+    state.counters["first/warm CPU"] = sum.warm.cpuMs > 0 ? sum.first.cpuMs / sum.warm.cpuMs : 0;
+    state.counters["first faults"] = avg(static_cast<double>(sum.first.faults));
+    state.counters["warm faults"] = avg(static_cast<double>(sum.warm.faults));
+    state.counters["first peak MB"] = static_cast<double>(sum.firstPeakKb) / 1024;
+    state.counters["warm peak MB"] = static_cast<double>(sum.warmPeakKb) / 1024;
+    state.counters["held MB"] = static_cast<double>(sum.heldKb) / 1024;
     state.SetLabel(VAK_BUILD_TYPE);
     unsetenv("VAK_THREADS");
     std::remove(path.c_str());
@@ -256,7 +295,8 @@ BENCHMARK(BM_LargeFirstAnalysis)
 
 // The program's meter repaints at every call, about 0.4 ms on this machine; the hub lets it
 // repaint at most every 30 ms. It keeps when its bar first moved after the command started and
-// the longest the bar stood still from the command's start to the meter's close.
+// the longest the bar stood still from the command's start to the meter's close, with where it
+// stood: its caption and position.
 class RepaintingMeter : public Host {
 public:
     using Clock = std::chrono::steady_clock;
@@ -266,6 +306,9 @@ public:
     void Start() {
         m_started = m_moved = Clock::now();
         m_firstStep = -1;
+        m_caption = "-";
+        m_range = m_position = 0;
+        m_movedAt = Where();
     }
     void ShowMeter(const std::string& caption) override {
         Paint();
@@ -275,11 +318,16 @@ public:
             m_open = false;
         } else {
             m_open = true;
+            m_caption = caption;
         }
     }
     void StepMeter(int n) override {
         Paint();
         ++calls;
+        if (n < 0) {
+            m_range = -n;
+            m_position = 0;
+        }
         if (n <= 0 || !m_open) return;
         const auto now = Clock::now();
         if (m_firstStep < 0) {
@@ -288,18 +336,27 @@ public:
         }
         Still(now);
         m_moved = now;
+        m_position += n;
+        m_movedAt = Where();
     }
     void RefreshPanelProperties() override {}
     bool MeterRepaints() const override { return true; }
     int calls = 0;
     double firstStepMs = 0, longestStillMs = 0; // the most of every run
+    std::string longestAt; // where the bar stood at the start and the end of the longest
 
 private:
     static double Ms(Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
     }
     void Still(Clock::time_point now) {
-        longestStillMs = std::max(longestStillMs, Ms(now - m_moved));
+        const double ms = Ms(now - m_moved);
+        if (ms <= longestStillMs) return;
+        longestStillMs = ms;
+        longestAt = m_movedAt + " to " + Where();
+    }
+    std::string Where() const {
+        return m_caption + " " + std::to_string(m_position) + "/" + std::to_string(m_range);
     }
     static void Paint() {
         const auto until = Clock::now() + std::chrono::microseconds(400);
@@ -309,28 +366,40 @@ private:
     bool m_open = false;
     Clock::time_point m_started{}, m_moved{};
     double m_firstStep = -1;
+    std::string m_caption, m_movedAt; // m_movedAt: where the bar last moved
+    int m_range = 0, m_position = 0;
 };
 
-// Argument: the copies of the house in the row.
+// Arguments: the copies of the house in the row; 1 for the analysis command on a model not
+// checked since it changed (the model check and generation run under the meter first), 0 for
+// one checked, as a project arrives from its file.
 void BM_LargeAnalysisCommandWithMeter(benchmark::State& state) {
     if (!BuildLarge(state, static_cast<int>(state.range(0)))) return;
+    const bool check = state.range(1) != 0;
     RepaintingMeter meter;
     Host* previous = SetHost(&meter);
+    NoCommandWindows windows;
+    if (!check) ModelCheckCommand(windows);
     for (auto _ : state) {
+        modelState[6] = 0;
+        if (check) modelState[5] = 0;
         meter.Start();
-        AnalysisCommandFromScratch();
+        AnalysisCommand(windows);
     }
     state.counters["meter calls"] =
         benchmark::Counter(meter.calls, benchmark::Counter::kAvgIterations);
     state.counters["first step ms"] = meter.firstStepMs;
     state.counters["longest still ms"] = meter.longestStillMs;
+    state.counters["done"] = modelState[6];
+    state.SetLabel(meter.longestAt);
     SetHost(previous);
     FreeModel();
 }
 BENCHMARK(BM_LargeAnalysisCommandWithMeter)
-    ->ArgName("copies")
-    ->Arg(9)
-    ->Arg(30)
+    ->ArgNames({"copies", "check"})
+    ->Args({9, 1})
+    ->Args({30, 1})
+    ->Args({30, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

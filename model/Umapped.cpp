@@ -31,12 +31,15 @@ constexpr size_t RoundUp(size_t n, size_t unit) {
     return (n + unit - 1) / unit * unit;
 }
 
-// A mapping of at least bytes, null when the system refuses it; its length goes to length. From
-// ZeroedBlock::kAdviseFrom on it is aligned to and a whole number of huge pages and advised for
-// them, below that a whole number of pages.
-void* MapZeroed(size_t bytes, size_t& length) {
+// A mapping of at least bytes, null when the system refuses it; its length goes to length. When
+// its first advised bytes hold a huge page (to half of one), it is aligned to and a whole number
+// of huge pages, and that part of it, in whole huge pages, is advised for them; otherwise it is
+// a whole number of pages.
+void* MapZeroed(size_t bytes, size_t& length, size_t advised) {
     if (bytes > SIZE_MAX / 4 || refuseMappings.load(std::memory_order_relaxed)) return nullptr;
-    if (bytes < ZeroedBlock::kAdviseFrom) {
+    advised = std::min(advised, RoundUp(bytes, kHuge));
+    const size_t hugePages = advised / kHuge + (advised % kHuge >= kHuge / 2 ? 1 : 0);
+    if (hugePages == 0) {
         const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
         const size_t wanted = RoundUp(bytes, page);
         void* p =
@@ -58,7 +61,7 @@ void* MapZeroed(size_t bytes, size_t& length) {
     auto* block = reinterpret_cast<void*>(aligned);
     // Refused where the system has no transparent huge pages: the block is then mapped page by
     // page, as heap memory would be.
-    ::madvise(block, wanted, MADV_HUGEPAGE);
+    ::madvise(block, hugePages * kHuge, MADV_HUGEPAGE);
     length = wanted;
     return block;
 }
@@ -67,7 +70,8 @@ void* MapZeroed(size_t bytes, size_t& length) {
 
 ZeroedBlock::ZeroedBlock(size_t bytes) : m_size(bytes) {
     if (bytes == 0) return;
-    if (bytes >= kHugePage) m_data = MapZeroed(bytes, m_mapped);
+    // The results store's records are written case by case: its huge pages are filled.
+    if (bytes >= kHugePage) m_data = MapZeroed(bytes, m_mapped, bytes);
     if (!m_data) m_data = std::calloc(bytes, 1);
     if (!m_data) throw std::bad_alloc();
 }
@@ -119,6 +123,36 @@ constexpr size_t kLargestChunk = size_t{32} << 20;
 
 thread_local ArenaScope* currentScope = nullptr;
 
+// How far the scopes filled the mappings of each size they were done with (2, 4, 8 MB and on,
+// doubling, the largest sharing the last), since the memory was last given back; 0 for a size
+// none has used. A scope's new mapping is advised for huge pages as far as those of its size
+// were filled, whole for a size not yet used: the analyses of one model lay the same arrays
+// again, and the last mapping each worker reaches, mostly unused, costs 4 kB pages where a
+// huge page it touches would be backed whole.
+constexpr int kSizes = 16;
+std::atomic<size_t> filled[kSizes];
+
+std::atomic<size_t>& FilledOfSize(size_t length) {
+    int size = 0;
+    for (length = RoundUp(length, kHuge); length > kHuge && size < kSizes - 1; length /= 2)
+        ++size;
+    return filled[size];
+}
+
+size_t AdvisedPart(size_t length) {
+    const size_t f = FilledOfSize(length).load(std::memory_order_relaxed);
+    return f ? f : length;
+}
+
+// A scope is done with a mapping it filled up to next.
+void NoteFilled(const Chunk* c, size_t next) {
+    if (!c) return;
+    std::atomic<size_t>& f = FilledOfSize(c->length);
+    size_t was = f.load(std::memory_order_relaxed);
+    while (was < next && !f.compare_exchange_weak(was, next, std::memory_order_relaxed)) {
+    }
+}
+
 // The heads lie outside the blocks the sanitizer is told of: read and written here alone.
 #if defined(__SANITIZE_ADDRESS__)
 #define VAK_HEAD_ACCESS __attribute__((no_sanitize_address))
@@ -147,6 +181,7 @@ ArenaScope::ArenaScope() : m_outer(currentScope) {
 
 ArenaScope::~ArenaScope() {
     currentScope = m_outer;
+    NoteFilled(m_chunk, m_next);
     Drop(m_chunk);
 }
 
@@ -158,7 +193,8 @@ void* ArenaScope::Take(size_t bytes) {
             const size_t length = std::max(
                 kFirstBlock + need, std::min(s->m_grown ? 2 * s->m_grown : kHuge, kLargestChunk));
             size_t mapped = 0;
-            if (void* m = MapZeroed(length, mapped)) {
+            if (void* m = MapZeroed(length, mapped, AdvisedPart(length))) {
+                NoteFilled(s->m_chunk, s->m_next);
                 Drop(s->m_chunk);
                 s->m_chunk = new (m) Chunk{{1}, mapped};
                 s->m_next = kFirstBlock;
@@ -201,6 +237,9 @@ void ArenaScope::RefuseMappings(bool refuse) {
 }
 
 void ReturnFreedMemory() {
+    // The next model's arrays may be of other sizes.
+    for (auto& f : filled)
+        f.store(0, std::memory_order_relaxed);
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif

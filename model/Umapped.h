@@ -1,12 +1,13 @@
 #pragma once
 // Memory for the large arrays of the analysis in mappings of their own, made where the arrays are
 // made: the system takes a mapping back the moment its last array is freed, whatever the heap
-// around it holds. A large mapping is also mapped in huge pages where the system gives them on
-// request (transparent huge pages in "madvise" mode), so that the arrays a process has never
-// touched cost a page fault every 2 MB instead of every 4 kB; a smaller one is not, as a huge
-// page is backed whole at its first touch and the last one a mapping uses would cost more than
-// its faults save. A block under a huge page, and any memory the system refuses a mapping, comes
-// from the heap as before.
+// around it holds. A mapping is also mapped in huge pages where the system gives them on request
+// (transparent huge pages in "madvise" mode), so that the arrays a process has never touched
+// cost a page fault every 2 MB instead of every 4 kB: the results store's whole, a scope's as
+// far as the scopes before it filled their mappings of its size (whole for a size none has
+// used since the memory was last given back), as a huge page is backed whole at its first touch
+// and the last mapping a pushover worker reaches is mostly unused. A block under a huge page,
+// and any memory the system refuses a mapping, comes from the heap as before.
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -14,14 +15,9 @@
 class ZeroedBlock {
 public:
     // The smallest block given a mapping of its own, and the alignment and unit of a mapping
-    // advised for huge pages.
+    // advised for huge pages. A block's mapping is advised whole, its last huge page when the
+    // block fills half of it.
     static constexpr size_t kHugePage = size_t{2} << 20;
-    // The smallest mapping advised for huge pages. A pushover worker lays its arrays in mappings
-    // of 2, 4, 8 MB and on, and mostly uses little of the last one it reaches, whose first touch
-    // backs a whole huge page when advised: the analysis of nine houses, whose workers end in
-    // their 4 MB mappings, peaked 15 MB higher with those advised. From 8 MB a huge page the
-    // mapping may back unused is at most a quarter of it, and the faults saved outweigh it.
-    static constexpr size_t kAdviseFrom = 4 * kHugePage;
 
     ZeroedBlock() = default;
     // bytes zero bytes; throws std::bad_alloc when neither a mapping nor the heap has them.
@@ -47,8 +43,13 @@ private:
 
 // While one lives, the arrays of ArenaAllocator its thread makes are laid one after another in
 // mappings of the thread's own (a pushover worker's copy of the walls and its packed storeys),
-// each mapping given back once its last array is freed, on whatever thread. Outside one, or when
-// the system refuses a mapping, they come from the heap. Scopes nest: the inner one is current.
+// of 2, 4, 8 MB and on, each given back once its last array is freed, on whatever thread. A
+// mapping is advised for huge pages in the part, to half a huge page, that the scopes before
+// filled of the mappings of its size they were done with: the later analyses of a model lay the
+// same arrays, and a worker mostly uses little of the last mapping it reaches (the nine houses'
+// workers, a few hundred kB of their 4 MB ones: advised whole, 15 MB more of peak). Outside a
+// scope, or when the system refuses a mapping, the arrays come from the heap. Scopes nest: the
+// inner one is current.
 class ArenaScope {
 public:
     ArenaScope();
@@ -95,5 +96,7 @@ template <class T> using ArenaVector = std::vector<T, ArenaAllocator<T>>;
 
 // Gives what the heap holds free back to the system, down to the pages inside it: called once a
 // whole model and its analysis are freed, so that a program left open does not keep the peak
-// of its largest project. The heap itself gives back only what frees at its top.
+// of its largest project. The heap itself gives back only what frees at its top. What the
+// scopes filled is forgotten: the next model's mappings are advised whole until scopes are done
+// with some of each size.
 void ReturnFreedMemory();

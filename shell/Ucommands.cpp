@@ -1,5 +1,6 @@
 #include "shell/Ucommands.h"
 
+#include <algorithm>
 #include <span>
 
 #include "analysis/Unana.h"
@@ -30,9 +31,17 @@ constexpr int kAnalysisCaption = 9120;
 constexpr int kNoAnalysisModel = 9121;
 constexpr int kCheckCaption = 9128;
 constexpr int kCheckPassed = 9129;
+// The levels of the new analysis state, which steps the meter once a level.
+int AnalysisLevels() {
+    return std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+}
+
 // The meter's steps of AnalyseModel before the local checks and the pushover, which have
-// ranges of their own; the check and generation take theirs before them.
-constexpr int kAnalysisSteps = 3;
+// ranges of their own: three, and the new analysis state's; the check and generation take
+// theirs before them.
+int AnalysisSteps() {
+    return 3 + AnalysisLevels();
+}
 
 // A fresh model check and generation of the analysis model. The invalidation generates it
 // itself when the open grids are valid; a second generation would check and build the same
@@ -66,7 +75,10 @@ bool AnalyseModel() {
     StepMeter(1);
     DeleteRisAnalisi();
     DeleteAnalisi();
-    analisi = new cAnalisi;
+    {
+        const MeterShare share(AnalysisLevels());
+        analisi = new cAnalisi;
+    }
     risAnalisi = new cRisAnalisi;
     BuildElementChecks();
     StepMeter(1);
@@ -134,7 +146,7 @@ void AnalysisCommand(CommandWindows& windows) {
     const int checkSteps = modelState[5] ? 1 : CheckAndGenerationSteps();
     if (work) {
         ShowMeter(LoadStr(kAnalysisCaption));
-        StepMeter(-(checkSteps + kAnalysisSteps));
+        StepMeter(-(checkSteps + AnalysisSteps()));
     }
     if (!modelState[5]) {
         {

@@ -134,8 +134,20 @@ TEST(ParallelCases, AnalysisMeterFillsEveryRangeAndMovesWithinTheCases) {
             EXPECT_EQ(std::accumulate(r.begin() + 1, r.end(), 0), r.front());
         EXPECT_GT(ranges[0].size(), 2u) << "the early phases step one by one";
         const int cases = analisi->distributionCount * analisi->angleCount;
-        EXPECT_EQ(ranges[2].front(), cases * kCaseMeterSteps);
+        EXPECT_EQ(ranges[2].front(),
+                  PushoverMeterSteps(analisi->distributionCount, analisi->angleCount));
         if (std::string(threads) == "1") {
+            // The set-ups' copies of the walls step it part by part (the last distribution's
+            // set-up copies none), then the first case's copy, before any scan has run.
+            std::vector<int> first(
+                static_cast<size_t>(analisi->distributionCount - 1) * kCopyMeterSteps, 1);
+            first.push_back(kCopyMeterSteps);
+            first.insert(first.end(), kCopyMeterSteps, 1);
+            ASSERT_GT(ranges[2].size(), first.size());
+            EXPECT_EQ(
+                std::vector<int>(ranges[2].begin() + 1,
+                                 ranges[2].begin() + 1 + static_cast<std::ptrdiff_t>(first.size())),
+                first);
             EXPECT_GT(static_cast<int>(ranges[2].size()) - 1, cases);
         }
     }

@@ -222,9 +222,9 @@ TEST_F(PushoverTest, OnePierCurveIsElasticPerfectlyPlasticAtThePierStrength) {
         EXPECT_EQ(host.meter, std::vector<std::string>{"Analisi nonlineare pushover a scansione"});
         // The range of every case's steps, filled exactly.
         ASSERT_FALSE(host.steps.empty());
-        EXPECT_EQ(host.steps.front(), -2 * dists * kCaseMeterSteps);
+        EXPECT_EQ(host.steps.front(), -PushoverMeterSteps(dists, 2));
         EXPECT_EQ(std::accumulate(host.steps.begin() + 1, host.steps.end(), 0),
-                  2 * dists * kCaseMeterSteps);
+                  PushoverMeterSteps(dists, 2));
 
         for (int d = 0; d < dists; ++d) {
             for (int angle = 0; angle < 2; ++angle) {
@@ -347,7 +347,7 @@ TEST_F(PushoverTest, NoStressedSegmentRecordsNoCapacity) {
         Analyse();
         ASSERT_FALSE(host.steps.empty());
         EXPECT_EQ(std::accumulate(host.steps.begin() + 1, host.steps.end(), 0),
-                  4 * kCaseMeterSteps)
+                  PushoverMeterSteps(2, 2))
             << "every case still steps the meter";
         for (int d = 0; d < 2; ++d) {
             for (int k = 0; k < 2; ++k) {

@@ -55,21 +55,17 @@ bool AllZero(const void* p, size_t n) {
     return std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
 }
 
-// A block from a huge page on is a mapping of its own; only a large one is advised for huge
-// pages, as the last huge page a mapping touches is backed whole (the analysis of nine houses
-// once peaked 15 MB higher with its workers' 4 MB mappings advised).
+// A block from a huge page on is a mapping of its own, aligned to and advised for huge pages.
 TEST(MappedMemory, ZeroedBlockOfAHugePageOrMoreIsAMappingOfItsOwn) {
-    constexpr size_t huge = ZeroedBlock::kHugePage, advise = ZeroedBlock::kAdviseFrom;
+    constexpr size_t huge = ZeroedBlock::kHugePage;
     const struct {
         size_t bytes;
         bool mapped, advised;
     } rows[] = {{100, false, false},
                 {huge - 1, false, false},
-                {huge, true, false},
-                {3 * huge + 5, true, false},
-                {advise - 1, true, false},
-                {advise, true, true},
-                {advise + huge + 5, true, true}};
+                {huge, true, true},
+                {3 * huge + 5, true, true},
+                {4 * huge - 1, true, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
         void* data = nullptr;
@@ -115,20 +111,9 @@ TEST(MappedMemory, ScopeArraysLieInMappingsGivenBackWithTheirLastArray) {
             starts.push_back(arrays.back().data());
             ASSERT_TRUE(ArenaScope::InMapping(arrays.back().data()));
         }
-        // The scope's mappings grow 2, 4, 8 MB: the first two go page by page, the third is
-        // advised for huge pages, as is a large array's mapping of its own.
-        ArenaVector<char> large(ZeroedBlock::kAdviseFrom);
+        // A large array has a mapping of its own.
+        ArenaVector<char> large(4 * ZeroedBlock::kHugePage);
         EXPECT_TRUE(ArenaScope::InMapping(large.data()));
-        if (HugePagesOnRequest()) {
-            const auto advised = [&](size_t from, size_t to) {
-                return std::count_if(starts.begin() + static_cast<std::ptrdiff_t>(from),
-                                     starts.begin() + static_cast<std::ptrdiff_t>(to),
-                                     AdvisedForHugePages);
-            };
-            EXPECT_EQ(advised(0, 39), 0) << "the 2 and 4 MB mappings";
-            EXPECT_EQ(advised(39, 40), 1) << "the 8 MB mapping";
-            EXPECT_TRUE(AdvisedForHugePages(large.data()));
-        }
         {
             // An inner scope is the current one while it lives.
             const ArenaScope inner;
@@ -148,6 +133,47 @@ TEST(MappedMemory, ScopeArraysLieInMappingsGivenBackWithTheirLastArray) {
     arrays.clear();
     for (const void* p : starts)
         EXPECT_FALSE(IsMapped(p)) << "every mapping given back";
+}
+
+// A scope's mappings (2, 4, 8 MB) are advised for huge pages as far as the scopes before filled
+// those of their size, to half a huge page; whole while no scope has used one of that size since
+// the memory was last given back. The analysis of nine houses, whose workers use a few hundred kB
+// of their 4 MB mappings, peaked 15 MB higher with those advised whole.
+TEST(MappedMemory, ScopeMappingsAreAdvisedAsFarAsTheScopesBeforeFilledThem) {
+    if (!HugePagesOnRequest()) GTEST_SKIP() << "no transparent huge pages on this system";
+    ReturnFreedMemory();
+    constexpr size_t kArray = 20000; // doubles: 160 kB, 13 of them in the 2 MB mapping
+    // The first 2 MB mapping filled, then the 4 MB one with `later` arrays; whether the arrays
+    // laid in each lie in huge pages.
+    struct Advice {
+        bool first, second;
+    };
+    auto lay = [&](size_t later) {
+        const ArenaScope scope;
+        std::vector<ArenaVector<double>> arrays;
+        for (size_t i = 0; i < 13 + later; ++i)
+            arrays.emplace_back(kArray, 1.0);
+        return Advice{AdvisedForHugePages(arrays.front().data()),
+                      AdvisedForHugePages(arrays.back().data())};
+    };
+    const struct {
+        const char* name;
+        size_t later;
+        bool first, second;
+    } rows[] = {{"no scope done yet: whole", 1, true, true},
+                {"the 4 MB mapping filled to 160 kB before: not advised", 6, true, false},
+                {"nor to 960 kB", 7, true, false},
+                {"to 1.1 MB, past half its first huge page: advised", 1, true, true},
+                {"as far as the most filled, whatever the scope before filled", 1, true, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Advice a = lay(row.later);
+        EXPECT_EQ(a.first, row.first);
+        EXPECT_EQ(a.second, row.second);
+    }
+    ReturnFreedMemory();
+    EXPECT_TRUE(lay(1).second) << "forgotten once the memory is given back";
+    ReturnFreedMemory();
 }
 
 // Refused a mapping, as under an address-space limit, a block and a scope's arrays come from the

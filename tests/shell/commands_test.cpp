@@ -52,7 +52,7 @@ TEST_F(Commands, FailedGenerationStopsAfterTheCheck) {
     ASSERT_EQ(host.meter.size(), 2u);
     EXPECT_EQ(host.meter.back(), "");
     ASSERT_FALSE(host.steps.empty());
-    EXPECT_EQ(host.steps.front(), -(CheckAndGenerationSteps() + 3));
+    EXPECT_EQ(host.steps.front(), -(CheckAndGenerationSteps() + 3 + modelCounts.livCount));
     int moved = 0;
     for (size_t i = 1; i < host.steps.size(); ++i) moved += host.steps[i];
     EXPECT_EQ(moved, CheckAndGenerationSteps());
@@ -118,7 +118,8 @@ TEST_F(Commands, TheCheckAndGenerationMoveTheMeterStoreyByStorey) {
     ASSERT_EQ(modelState[6], 1);
     ASSERT_GE(host.steps.size(), 2u);
     const int range = -host.steps.front();
-    EXPECT_EQ(range, CheckAndGenerationSteps() + 3);
+    // The check and generation's, three of the analysis and one a level of the new state's.
+    EXPECT_EQ(range, CheckAndGenerationSteps() + 3 + storeys);
     EXPECT_GT(range, 4 * storeys);
     int moved = 0, moves = 0;
     for (size_t i = 1; i < host.steps.size() && host.steps[i] > 0; ++i) {
