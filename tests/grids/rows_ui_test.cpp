@@ -23,24 +23,42 @@
 
 namespace {
 
-class TableRows : public GridWindowTest {
-protected:
-    // The texts a row shows, cell by cell.
-    static std::vector<QString> RowTexts(TzkGrid* w, int row) {
-        std::vector<QString> texts;
-        for (int c = 0; c < w->Grid->ColumnCount(); ++c) texts.push_back(w->Grid->CellText(c, row));
-        return texts;
-    }
-    static std::string Lower(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
-};
-
 struct Table {
     const char* name;
     WindowId id;
     GridFormHandle** handle;
+};
+
+class TableRows : public GridWindowTest {
+protected:
+    static void FreshModel() {
+        FreeModel();
+        NewModel();
+        ResetCurrentItems();
+    }
+    // The table's window on a level; null when it does not open.
+    static TzkGrid* OpenOn(const Table& t, int level) {
+        SelectCurrent(ikLiv, level);
+        if (!OpenWindow(t.id)) return nullptr;
+        Settle();
+        return Window(*t.handle);
+    }
+    static void Close(const Table& t) {
+        CloseForm(*t.handle);
+        Settle();
+    }
+    // The texts a row shows, cell by cell.
+    static std::vector<QString> RowTexts(TzkGrid* w, int row) {
+        std::vector<QString> texts;
+        for (int c = 0; c < w->Grid->ColumnCount(); ++c)
+            texts.push_back(w->Grid->CellText(c, row));
+        return texts;
+    }
+    static std::string Lower(std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
 };
 
 const Table kRowTables[] = {
@@ -81,10 +99,7 @@ TEST_F(TableRows, AnAddedRowOutlivesASaveAndAnOpen) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(t.name) + ", " + way.name);
             LoadExampleHouse();
-            SelectCurrent(ikLiv, 1);
-            ASSERT_TRUE(OpenWindow(t.id));
-            Settle();
-            TzkGrid* w = Window(*t.handle);
+            TzkGrid* w = OpenOn(t, 1);
             ASSERT_NE(w, nullptr);
             const int before = w->noRecords ? 0 : w->Grid->RowCount();
             if (before > 0) w->Grid->SelectCell(1, before - 1);
@@ -95,30 +110,22 @@ TEST_F(TableRows, AnAddedRowOutlivesASaveAndAnOpen) {
             if (rows == before) {
                 // Refused: the status says so, with its reason.
                 EXPECT_NE(Lower(statusText).find("annullata"), std::string::npos) << statusText;
-                CloseForm(*t.handle);
-                Settle();
+                Close(t);
                 continue;
             }
             ASSERT_EQ(rows, before + 1);
             const int added = way.request == rqAppendRow || before == 0 ? rows - 1 : before - 1;
             const std::vector<QString> shown = RowTexts(w, added);
             const int level = currentLiv;
-            CloseForm(*t.handle);
-            Settle();
+            Close(t);
             ASSERT_TRUE(SaveProject(path));
-            FreeModel();
-            NewModel();
-            ResetCurrentItems();
+            FreshModel();
             ASSERT_TRUE(LoadProject(path));
-            SelectCurrent(ikLiv, level);
-            ASSERT_TRUE(OpenWindow(t.id));
-            Settle();
-            w = Window(*t.handle);
+            w = OpenOn(t, level);
             ASSERT_NE(w, nullptr);
             ASSERT_EQ(w->noRecords ? 0 : w->Grid->RowCount(), rows);
             EXPECT_EQ(RowTexts(w, added), shown);
-            CloseForm(*t.handle);
-            Settle();
+            Close(t);
         }
     }
 }
@@ -148,9 +155,7 @@ TEST_F(TableRows, AFloorWithoutItsNodesKeepsItsLoadsUntilTheCheckTellsItsRemoval
     CloseForm(grxSol);
     Settle();
     ASSERT_TRUE(SaveProject(path));
-    FreeModel();
-    NewModel();
-    ResetCurrentItems();
+    FreshModel();
     ASSERT_TRUE(LoadProject(path));
     ASSERT_EQ(solTables[1].count(), floors + 1);
     EXPECT_LT(solTables[1][floors].poly, 0);
@@ -170,47 +175,35 @@ TEST_F(TableRows, AFloorWithoutItsNodesKeepsItsLoadsUntilTheCheckTellsItsRemoval
 TEST_F(TableRows, ARefusalOnThePlaceholderRowStoresNothing) {
     ScriptedDialogs dialogs;
     const Table empty[] = {
-        {"Nodi", WindowId::grxNod, &grxNod},       {"Pannelli", WindowId::grxPan, &grxPan},
-        {"Solai", WindowId::grxSol, &grxSol},      {"Tiranti", WindowId::grxTir, &grxTir},
+        {"Nodi", WindowId::grxNod, &grxNod},         {"Pannelli", WindowId::grxPan, &grxPan},
+        {"Solai", WindowId::grxSol, &grxSol},        {"Tiranti", WindowId::grxTir, &grxTir},
         {"Ribaltamento", WindowId::grxRib, &grxRib},
     };
     const char* texts[] = {"abc", "", "0", "-1", "1", "2,5", "99999", "1 1", "1 2", "1 2 3"};
     for (const Table& t : empty) {
         for (int column = 0;; ++column) {
-            FreeModel();
-            NewModel();
-            ResetCurrentItems();
-            SelectCurrent(ikLiv, 1);
-            ASSERT_TRUE(OpenWindow(t.id));
-            Settle();
-            TzkGrid* w = Window(*t.handle);
+            FreshModel();
+            TzkGrid* w = OpenOn(t, 1);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->noRecords) << t.name;
             const int columns = w->Grid->ColumnCount();
             const bool takes = column < columns &&
                                CellTakesValue(*w->model, *w->rules, column, 0, CellSource::Typed);
-            CloseForm(*t.handle);
-            Settle();
+            Close(t);
             if (column >= columns) break;
             if (!takes) continue;
             for (const char* text : texts) {
-                SCOPED_TRACE(std::string(t.name) + ", colonna " + std::to_string(column) +
-                             ", '" + text + "'");
-                FreeModel();
-                NewModel();
-                ResetCurrentItems();
-                SelectCurrent(ikLiv, 1);
-                ASSERT_TRUE(OpenWindow(t.id));
-                Settle();
-                w = Window(*t.handle);
+                SCOPED_TRACE(std::string(t.name) + ", colonna " + std::to_string(column) + ", '" +
+                             text + "'");
+                FreshModel();
+                w = OpenOn(t, 1);
                 ASSERT_NE(w, nullptr);
                 const std::vector<uint8_t> before = ModelSnapshot();
                 w->Grid->SelectCell(column, 0);
                 const bool opened = w->Grid->StartEdit();
                 if (!opened || !w->Grid->findChild<QLineEdit*>()) {
                     // A button, a list or a box: nothing typed.
-                    CloseForm(*t.handle);
-                    Settle();
+                    Close(t);
                     break;
                 }
                 Type(w->Grid, QString::fromUtf8(text));
@@ -222,8 +215,7 @@ TEST_F(TableRows, ARefusalOnThePlaceholderRowStoresNothing) {
                     EXPECT_TRUE(ModelSnapshot() == before) << said;
                     EXPECT_EQ(said.find("memorizzato"), std::string::npos) << said;
                 }
-                CloseForm(*t.handle);
-                Settle();
+                Close(t);
             }
         }
     }

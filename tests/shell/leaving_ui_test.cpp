@@ -20,6 +20,7 @@
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
+#include "output/FtbPagTab.h"
 #include "output/Uoutput.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
@@ -29,7 +30,6 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
-#include "output/FtbPagTab.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 #include "tests/support/UserClose.h"
@@ -121,8 +121,8 @@ TEST_F(LeavingWindows, TheTextBeingTypedIsKeptWhicheverWayTheWindowIsLeft) {
              auto* w = dynamic_cast<TtbStatici*>(FormWidget(tbStatici));
              return focused(w ? w->Ema : nullptr);
          },
-         "7", [] { return std::to_string(projectSettings.seismicSite.accidentalEccentricityPct); }, "7",
-         true},
+         "7", [] { return std::to_string(projectSettings.seismicSite.accidentalEccentricityPct); },
+         "7", true},
         {"Opzioni delle tabelle, carattere", WindowId::tbOpDati, [] { return tbOpDati; },
          [focused] {
              auto* w = dynamic_cast<TtbOpDati*>(FormWidget(tbOpDati));
@@ -137,9 +137,12 @@ TEST_F(LeavingWindows, TheTextBeingTypedIsKeptWhicheverWayTheWindowIsLeft) {
          "33", [] { return std::to_string(reportPageSetup.marginTop); }, "33", false},
     };
     const Leaving ways[] = {
-        {"Ctrl+F4", Way::CtrlF4},   {"pulsante di chiusura", Way::CloseBox},
-        {"Esc", Way::Escape},       {"Finestra, Chiudi tutte", Way::CloseAll},
-        {"Nuovo", Way::New},        {"Apri", Way::Open},
+        {"Ctrl+F4", Way::CtrlF4},
+        {"pulsante di chiusura", Way::CloseBox},
+        {"Esc", Way::Escape},
+        {"Finestra, Chiudi tutte", Way::CloseAll},
+        {"Nuovo", Way::New},
+        {"Apri", Way::Open},
         {"chiusura del programma", Way::Quit},
     };
     for (const TypedWindow& w : windows) {
@@ -195,8 +198,8 @@ TEST_F(LeavingWindows, TheTextBeingTypedIsKeptWhicheverWayTheWindowIsLeft) {
                 break;
             }
             Flush();
-            const bool leavesTheProject = l.way == Way::New || l.way == Way::Open ||
-                                          l.way == Way::Quit;
+            const bool leavesTheProject =
+                l.way == Way::New || l.way == Way::Open || l.way == Way::Quit;
             if (leavesTheProject) {
                 // The typed text is a change of the project, asked about with the others.
                 ASSERT_EQ(dialogs.boxes.size(), 1u);
