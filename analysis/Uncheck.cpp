@@ -323,6 +323,8 @@ void RelinkFloors() {
             SolRec& sol = sols[j];
             const SolPolyRec* poly = solPolyTable.at(sol.poly);
             if (!poly) {
+                // A floor whose nodes were never given carries nothing: it goes, and is told.
+                Report(40129, {j + 1, l});
                 if (!DeleteSol(l, j + 1, nullptr)) RemoveRecord(sols, j);
                 continue;
             }

@@ -303,7 +303,6 @@ void TtbCur::BtnModoClick() {
 void TtbCur::OnClose() {
     panelWindowLeft = Frame()->x();
     panelWindowTop = Frame()->y();
-    FormDeactivate();
     if (frmDisPia) {
         frmDisPia->SetTargetKind(0);
         frmDisPia->SetEditMode(6);

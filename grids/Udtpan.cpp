@@ -194,21 +194,25 @@ PanGridRules::PanGridRules()
 
 void PanGridRules::SetEndNodes(int row, const std::string& text) {
     const int level = Level();
-    PanRec* p = PanAt(row);
-    if (!p) return;
     int16_t pair[2] = {-1, -1};
     std::string unread;
     const int found =
         ParseIndexList(text, pair, modelCounts.nodCount - 1, 2, &unread, LoadStr(kNodWord));
     if (found < 0) {
         statusText = RefusedListText(unread);
+        declined = true;
         return;
     }
     // Two different nodes make a panel; anything less leaves it as it is.
     if (found < 2 || pair[0] < 0 || pair[1] < 0 || pair[0] == pair[1]) {
         statusText = RefusedListText(LoadStr(kTwoNodes));
+        declined = true;
         return;
     }
+    // The placeholder row of an empty table makes the panel once its nodes are read.
+    if (PanCount() == 0 && !InsertRecord(1)) return;
+    PanRec* p = PanAt(row);
+    if (!p) return;
     const AlignRec* al = alignTable.at(p->align);
     if (al && al->nodA == pair[0] && al->nodB == pair[1]) return;
     // The panel is taken out and put back between the new nodes with all its data. InsertPan
@@ -224,6 +228,7 @@ void PanGridRules::SetEndNodes(int row, const std::string& text) {
         const std::string reason = statusText.empty() ? InsertRefusal(level, pair) : statusText;
         InsertPan(row + 1, level, oldA, oldB, copy);
         statusText = reason.empty() ? refusal : reason;
+        declined = true;
     }
     if (hadAlign) InvalidateModel(cdTopology);
 }
@@ -253,11 +258,11 @@ int PanGridRules::SetElementType(PanRec& p, int index) {
 }
 
 int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
-    if (PanCount() == 0 && !InsertRecord(1)) return 0;
     if (column == pcNodes) {
         SetEndNodes(row, ValueText(value));
         return CheckRow(row);
     }
+    if (PanCount() == 0 && !InsertRecord(1)) return 0;
     PanRec* p = PanAt(row);
     if (!p) return 0;
     const bool beam = p->kind == pkBeam;

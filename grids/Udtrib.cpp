@@ -59,6 +59,28 @@ RibRec* RibAt(int row) {
     return ribTable.at(row);
 }
 
+// The wall and abscissa a value of the wall or abscissa column gives a section; false for
+// another column or a value that names no place.
+bool PlaceOf(const RibRec& r, int column, const CellValue& value, int& wall, int32_t& x) {
+    wall = r.wall;
+    x = r.x;
+    if (column == rcWall) {
+        // Only a paste reaches this column: it carries the wall number the cell shows.
+        wall = ValueIndex(value) - 1;
+        return wall >= 0 && wall <= INT16_MAX;
+    }
+    double metres = 0;
+    if (column != rcX || !ValueNumber(value, metres)) return false;
+    x = UserLengthMToStored(metres) / 10;
+    return true;
+}
+
+// Whether the section can be checked at that place.
+bool Checkable(const RibRec& r, int wall, int32_t x) {
+    RibRec probe = r;
+    return InitRibSection(&probe, wall, x);
+}
+
 size_t LevelSlot(int16_t level) {
     return static_cast<size_t>(std::clamp<int>(level, 0, kMaxLiv - 1));
 }
@@ -130,49 +152,56 @@ RibGridRules::RibGridRules()
                        [](int k) { return k >= 1 && DeleteRib(k, &ribTemplate); }}) {}
 
 int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
-    // Typing into the placeholder row of an empty table creates the first section.
-    if (modelCounts.ribCount == 0 && !InsertRecord(1)) return 0;
+    // Typing into the placeholder row of an empty table creates the first section, unless the
+    // place typed cannot be checked: the table then stays empty.
+    if (modelCounts.ribCount == 0) {
+        int wall = 0;
+        int32_t x = 0;
+        if (PlaceOf(ribTemplate, column, value, wall, x) && !Checkable(ribTemplate, wall, x)) {
+            statusText = LoadStr(kNotCheckable);
+            declined = true;
+            return 0;
+        }
+        if (!InsertRecord(1)) return 0;
+    }
     RibRec* r = ribTable.at(row);
     if (!r || row >= modelCounts.ribCount) return CheckRow(row);
-    // A new wall or abscissa may move the section among its wall's sections.
-    // A place where the section cannot be checked is refused, the section kept where it was,
-    // as when it is dragged there in the wall's drawing.
-    auto place = [&](int wall, int32_t x) {
-        RibRec probe = *r;
-        if (!InitRibSection(&probe, wall, x)) {
-            statusText = LoadStr(kNotCheckable);
-            return CheckRow(row);
-        }
-        int at = row + 1;
-        MoveRib(row + 1, wall, x, &at);
-        rowAfter = at - 1;
-        return CheckRow(at - 1);
-    };
     switch (column) {
     case rcName: {
         std::string name = ValueText(value);
         if (name.size() > kNameLength) name.resize(kNameLength);
         binio::SetText(r->name, name);
-        break;
+        // Placing a section labels it by wall and abscissa; a name the user typed is kept,
+        // and stored even where the section cannot be checked.
+        const auto typed = r->name;
+        if (!ModifyRib(row + 1)) statusText.clear();
+        r->name = typed;
+        NotifyDataChanged(ccRib, cdEdit);
+        return CheckRow(row);
     }
-    case rcWall: {
-        // Only a paste reaches this column: it carries the wall number the cell shows.
-        const int wall = ValueIndex(value) - 1;
-        if (wall < 0 || wall > INT16_MAX) return CheckRow(row);
-        return place(wall, r->x);
-    }
+    case rcWall:
     case rcX: {
-        double metres = 0;
-        if (!ValueNumber(value, metres)) return CheckRow(row);
-        return place(r->wall, UserLengthMToStored(metres) / 10);
+        // A new wall or abscissa may move the section among its wall's sections. A place where
+        // the section cannot be checked, or taken by another section, is refused, the section
+        // kept where it was, as when it is dragged there in the wall's drawing.
+        int wall = 0;
+        int32_t x = 0;
+        if (!PlaceOf(*r, column, value, wall, x)) return CheckRow(row);
+        if (!Checkable(*r, wall, x)) {
+            statusText = LoadStr(kNotCheckable);
+            declined = true;
+            return CheckRow(row);
+        }
+        int at = row + 1;
+        // Refused only where another section stands (the place can be checked): nothing moved.
+        if (!MoveRib(row + 1, wall, x, &at)) {
+            declined = true;
+            return CheckRow(row);
+        }
+        rowAfter = at - 1;
+        return CheckRow(at - 1);
     }
     default:
         return CheckRow(row);
     }
-    // Placing a section labels it by wall and abscissa; a name the user typed is kept.
-    const auto typed = r->name;
-    ModifyRib(row + 1);
-    if (column == rcName) r->name = typed;
-    NotifyDataChanged(ccRib, cdEdit);
-    return CheckRow(row);
 }

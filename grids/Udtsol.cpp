@@ -154,28 +154,35 @@ SolGridRules::SolGridRules()
 
 int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const int level = TableLevel();
-    if (LevelRowCount(solTables) == 0 && !InsertRecord(1)) return 0;
-    SolRec* s = SolAt(row);
-    if (!s) return 0;
     const std::string text = ValueText(value);
-    int depth = 0;
-    switch (column) {
-    case scNodes: {
-        std::array<int16_t, kMaxSolPolyNods> nodes{};
+    // A list of nodes is read before the placeholder row of an empty table makes a floor for
+    // it: a list refused leaves the table as it was.
+    std::array<int16_t, kMaxSolPolyNods> nodes{};
+    int count = 0;
+    if (column == scNodes) {
         std::string refusal;
         const int found = ParseIndexList(text, nodes.data(), modelCounts.nodCount - 1,
                                          kMaxSolPolyNods, &refusal, LoadStr(kNodWord));
         if (found < 0) {
             statusText = RefusedListText(refusal);
-            break;
+            declined = true;
+            return 0;
         }
         // Fewer than three distinct nodes would leave the floor without an outline, its area and
         // loads with it: the floor keeps its own.
-        const int count = found > 0 ? NormalizeNodPolygon(nodes.data(), found) : 0;
+        count = found > 0 ? NormalizeNodPolygon(nodes.data(), found) : 0;
         if (count < 3) {
             statusText = RefusedListText(LoadStr(kThreeNodes));
-            break;
+            declined = true;
+            return 0;
         }
+    }
+    if (LevelRowCount(solTables) == 0 && !InsertRecord(1)) return 0;
+    SolRec* s = SolAt(row);
+    if (!s) return 0;
+    int depth = 0;
+    switch (column) {
+    case scNodes: {
         const int16_t poly = FindOrAddSolPoly(nodes.data(), count);
         if (poly < 0 || poly == s->poly) break;
         const int16_t old = s->poly;
@@ -183,6 +190,7 @@ int SolGridRules::SetCellValue(int column, int row, const CellValue& value) {
         // A node that holds as many floors as it may takes no other: the outline goes back.
         if (!ModifySol(level, row + 1)) {
             s->poly = old;
+            declined = true;
             return 0;
         }
         NotifyDataChanged(ccSol, cdTopology);

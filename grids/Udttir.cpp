@@ -136,8 +136,6 @@ TirGridRules::TirGridRules()
 
 void TirGridRules::SetPanels(int row, const std::string& text) {
     const int level = TableLevel();
-    const TirRec* t = TirAt(row);
-    if (!t) return;
     int16_t pair[2] = {-1, -1};
     // A number that names no panel of the level refuses the text; an end that was not typed is
     // none, never a panel left over from an earlier edit.
@@ -147,14 +145,20 @@ void TirGridRules::SetPanels(int row, const std::string& text) {
                        &refusal, LoadStr(kPanWord));
     if (found < 0) {
         statusText = RefusedListText(refusal);
+        declined = true;
         return;
     }
     // A tie runs from one panel to another: a text of fewer would leave it anchored to nothing
     // or to one wall at both ends.
     if (found < 2 || pair[0] == pair[1]) {
         statusText = RefusedListText(LoadStr(kTwoPanels));
+        declined = true;
         return;
     }
+    // The placeholder row of an empty table makes the tie once its panels are read.
+    if (LevelRowCount(tirTables) == 0 && !InsertRecord(1)) return;
+    const TirRec* t = TirAt(row);
+    if (!t) return;
     if (pair[0] == t->pans[0] && pair[1] == t->pans[1]) return;
     const TirRec old = *t;
     if (!DeleteTir(level, row + 1, &tirTemplate)) return;
@@ -171,11 +175,11 @@ void TirGridRules::SetPanels(int row, const std::string& text) {
 
 int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const int level = TableLevel();
-    if (LevelRowCount(tirTables) == 0 && !InsertRecord(1)) return 0;
     if (column == tcPanels) {
         SetPanels(row, ValueText(value));
         return CheckRow(row);
     }
+    if (LevelRowCount(tirTables) == 0 && !InsertRecord(1)) return 0;
     TirRec* t = TirAt(row);
     if (!t) return 0;
     const std::string text = ValueText(value);

@@ -271,7 +271,17 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     rules.rowAfter = -1;
     const int rowsBefore = rules.RowCount();
     const CellValue before = table.Cell(column, row);
-    result.bad = WarnInvalidRow(rules.SetCellValue(column, row, given));
+    const int bad = rules.SetCellValue(column, row, given);
+    if (rules.declined && rowsBefore == 0) {
+        // Nothing was stored: the record the placeholder row of an empty table made for the
+        // value goes again, the table staying empty, and the refusal is what is told.
+        const std::string said = statusText;
+        for (int k = rules.RowCount(); k > 0 && rules.DeleteRecord(k); --k) {
+        }
+        statusText = said;
+        return result;
+    }
+    result.bad = WarnInvalidRow(bad);
     if (rules.declined) return result;
     // The cell read back where the record now is; an edit that added or took away other rows
     // leaves no row to read it from but the placeholder's first record.

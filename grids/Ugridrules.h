@@ -58,8 +58,9 @@ public:
         return false;
     }
 
-    // Set by SetCellValue when it takes nothing on purpose (a question the user declined): the
-    // limit a value was brought to is not told then, since nothing was stored.
+    // Set by SetCellValue when it takes nothing on purpose (a question the user declined, a
+    // place refused): the limit a value was brought to is not told then, since nothing was
+    // stored.
     bool declined = false;
     // Set by SetCellValue when the edit moved the record to another row (0-based): the row the
     // stored value is read back from.

@@ -457,17 +457,9 @@ std::string LoadFailureReason(const ProjectFileNotes& n) {
 }
 
 void ApplyPostLoadUpgrades(int v) {
-    // Dropping floors that have no polygon repairs the file as it was read: the results stored
-    // with it stay, and nothing is to be saved.
-    const ChangeNotificationHold hold;
-    for (int l = 0; l < modelCounts.livCount && l < kMaxLiv; ++l) {
-        auto& sols = solTables[static_cast<size_t>(l)];
-        // After a deletion the floor that took the slot is looked at next.
-        for (int k = 1; sols.allocated() && k <= sols.count();) {
-            if (sols[k - 1].poly < 0 && DeleteSol(l, k, nullptr)) continue;
-            ++k;
-        }
-    }
+    // A floor without an outline (a row added to the floors table, its nodes still to be typed)
+    // is kept as it was saved, with what was typed into it: the table shows it flagged, and the
+    // model check tells its removal.
     if (v <= 14) {
         for (FndRec& f : fndTable)
             f.limitLoadSeismic = f.limitLoadStatic;

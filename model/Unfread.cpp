@@ -359,7 +359,7 @@ bool CheckPan(PanRec& p, const ModelCounts& c, size_t l) {
 bool CheckSol(const SolRec& s, const ModelData& m, size_t l) {
     const ModelCounts& c = m.counts;
     if (!LengthsSound(s)) return false;
-    // A negative polygon is allowed: the load deletes such a floor.
+    // A negative polygon is a floor whose outline is still to be given.
     if (s.poly >= c.solPolyCount || !Ref(s.impType, c.impCount) ||
         !Within(s.varLoadCategory, 0, kLoadCategoryCount) ||
         !Within(s.outlineCount, 0, static_cast<int>(s.outline.size())))

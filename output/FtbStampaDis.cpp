@@ -139,10 +139,7 @@ void TtbStampaDis::FormDeactivate() {
     if (!m_closing) StoreControls();
 }
 
-void TtbStampaDis::OnClose() {
-    StoreControls();
-    m_closing = true;
-}
+void TtbStampaDis::OnClose() { m_closing = true; }
 
 void TtbStampaDis::LoadControls() {
     const bool walls = modelState[3] != 0;

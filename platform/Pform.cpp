@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/Papp.h"
 #include "platform/Pbusy.h"
@@ -126,6 +127,14 @@ PFormBase::PFormBase(PFormStyle style) : m_style(style) {
 }
 
 PFormBase::~PFormBase() {
+    // The window's own part is gone: what its widgets do as they are torn down (an edit's exit
+    // on the focus it loses, the deactivation a watcher of the window reports) must not call
+    // into it. The watchers go first, and the widgets' signals to the window are cut.
+    const std::vector<QPointer<QObject>> kids(children().begin(), children().end());
+    for (const QPointer<QObject>& kid : kids)
+        if (kid && !kid->isWidgetType() && !qobject_cast<QLayout*>(kid.data())) delete kid.data();
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     ClearGlobal();
     // A window deleted directly leaves no empty frame behind.
     if (m_sub) m_sub->deleteLater();

@@ -57,6 +57,7 @@
 #include "shell/FormCheck.h"
 #include "shell/FormImage.h"
 #include "shell/FormMeter.h"
+#include "shell/FormTools.h"
 #include "shell/FtbCopia.h"
 #include "shell/FtbDxfRead.h"
 #include "shell/FtbNorma.h"
@@ -379,6 +380,8 @@ int TfrmMain::WidestHint() const {
 }
 
 bool TfrmMain::AskToSave(const std::string& caption, const std::string& text) {
+    // What is being typed belongs to the project that is left: it is committed, and asked about.
+    CommitActiveWindows();
     if (modelState[0]) return true;
     PAnswer answer = MessageYesNoCancel(caption, text);
     if (answer == PAnswer::Cancel) return false;
@@ -416,6 +419,8 @@ void TfrmMain::F_ApriClick() {
 }
 
 bool TfrmMain::F_SalvaClick() {
+    // The file holds what the windows show, the text being typed included.
+    CommitActiveWindows();
     bool saved;
     if (fileName.empty()) {
         saved = F_SalvaComeClick();
@@ -451,6 +456,7 @@ bool TfrmMain::ConfirmOtherName(const std::string& read, const std::string& name
 }
 
 bool TfrmMain::F_SalvaComeClick() {
+    CommitActiveWindows();
     PFileDialog dialog;
     dialog.save = true;
     dialog.title = LoadStr(sSaveCaption);

@@ -6,7 +6,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
+#include <QPointer>
 #include <QVariant>
+#include <vector>
 
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
@@ -17,28 +19,55 @@ namespace {
 
 constexpr char kProperty[] = "helpContext";
 
-// Follows the activation of a window of its own through its activation-change events.
+// Follows the activation of a window: of a window of its own through its activation-change
+// events, of a child of the frame through the frame's signal. Whatever way the window is
+// closed, it is left first, so that what is being typed in it is committed as when another
+// window is activated.
 class ActivationFilter : public QObject {
 public:
-    ActivationFilter(QWidget* window, std::function<void(bool)> changed)
-        : QObject(window), m_window(window), m_changed(std::move(changed)) {}
+    ActivationFilter(QWidget* window, std::function<void(bool)> changed, bool ownActivation)
+        : QObject(window), m_window(window), m_changed(std::move(changed)),
+          m_ownActivation(ownActivation) {
+        Watched().push_back(this);
+        window->installEventFilter(this);
+    }
+    ~ActivationFilter() override { std::erase(Watched(), this); }
+    ActivationFilter(const ActivationFilter&) = delete;
+    ActivationFilter& operator=(const ActivationFilter&) = delete;
 
     void Report(bool active) {
         if (active == m_active) return;
         m_active = active;
         m_changed(active);
     }
+    // The active window's leave call, the window staying active: the project is about to be
+    // left (a new one, another opened, the program closed).
+    void CommitIfActive() {
+        if (m_active) m_changed(false);
+    }
+    static std::vector<ActivationFilter*>& Watched() {
+        static std::vector<ActivationFilter*> watched;
+        return watched;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::ActivationChange)
+        if (watched != m_window) return false;
+        // Seen before the window's own close handler, which lets its data go. A window closed
+        // while another was active was left then, and is left again: nothing is to commit.
+        if (event->type() == QEvent::Close) {
+            m_active = false;
+            m_changed(false);
+        } else if (m_ownActivation && event->type() == QEvent::ActivationChange) {
             Report(m_window->isActiveWindow());
+        }
         return false;
     }
 
 private:
     QWidget* m_window;
     std::function<void(bool)> m_changed;
+    bool m_ownActivation;
     bool m_active = false;
 };
 
@@ -79,13 +108,18 @@ void FitToContents(PFormBase* form) {
 }
 
 void WatchActivation(PFormBase* form, std::function<void(bool)> changed) {
-    auto* filter = new ActivationFilter(form, std::move(changed));
     auto* sub = qobject_cast<QMdiSubWindow*>(form->Frame());
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!area) {
-        form->installEventFilter(filter);
-        return;
-    }
+    auto* filter = new ActivationFilter(form, std::move(changed), area == nullptr);
+    if (!area) return;
     QObject::connect(area, &QMdiArea::subWindowActivated, filter,
                      [filter, sub](QMdiSubWindow* active) { filter->Report(active == sub); });
+}
+
+void CommitActiveWindows() {
+    // A leave call may close a window or open a message box: the list is copied first.
+    const std::vector<QPointer<ActivationFilter>> filters(ActivationFilter::Watched().begin(),
+                                                          ActivationFilter::Watched().end());
+    for (const QPointer<ActivationFilter>& f : filters)
+        if (f) f->CommitIfActive();
 }

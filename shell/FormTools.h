@@ -27,5 +27,11 @@ int HelpContextOf(const QWidget* window);
 // being made smaller.
 void FitToContents(PFormBase* form);
 
-// Calls changed(true) when the form becomes active and changed(false) when it stops being so.
+// Calls changed(true) when the form becomes active and changed(false) when it stops being so,
+// the form's close included: changed(false) commits what the user was typing, before the
+// window lets its data go, whichever way it is closed (its close box, Ctrl+F4, Escape, the
+// Window menu, the program).
 void WatchActivation(PFormBase* form, std::function<void(bool active)> changed);
+// Calls changed(false) of the active windows, which stay active: what is being typed in them
+// is committed before the project is left.
+void CommitActiveWindows();

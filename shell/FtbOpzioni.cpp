@@ -90,6 +90,8 @@ TtbOpDati::TtbOpDati()
     PostFormRequest(this, rqRefresh);
     WatchActivation(this, [this](bool active) {
         if (active && FormRequestCode(tag) == rqRefresh) ServiceRequest();
+        // The height typed and not yet confirmed is kept when the window is left or closed.
+        if (!active && EditDimFo->isModified()) EditDimFoExit();
     });
 }
 

@@ -415,7 +415,6 @@ void TtbSismici::FormDeactivate() {
 }
 
 void TtbSismici::OnClose() {
-    FormDeactivate();
     // The spectral-factors window belongs to this one.
     ::CloseForm(tbSpettrali);
 }

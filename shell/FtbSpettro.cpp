@@ -137,8 +137,6 @@ void TtbSpettrali::FormDeactivate() {
     RsExit();
 }
 
-void TtbSpettrali::OnClose() { FormDeactivate(); }
-
 void ShowSpectralFactorsWindow() {
     if (tbSpettrali) BringToFront(tbSpettrali);
     else (new TtbSpettrali)->ShowForm();

@@ -27,7 +27,6 @@ public:
     void CmbTipomChange();
 
 protected:
-    void OnClose() override;
     void FormDeactivate() override;
 
 private:

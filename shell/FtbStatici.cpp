@@ -224,11 +224,6 @@ void TtbStatici::FormDeactivate() {
     for (OptionEdit e : kNtc08Commits) EditExit(e, Edit(e));
 }
 
-void TtbStatici::OnClose() {
-    // Values typed and not yet left are kept, as when another window is activated.
-    FormDeactivate();
-}
-
 void ShowAnalysisOptionsWindow() {
     if (tbStatici) BringToFront(tbStatici);
     else (new TtbStatici)->ShowForm();

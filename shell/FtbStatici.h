@@ -43,7 +43,6 @@ public:
     void CmbLicoChange();
 
 protected:
-    void OnClose() override;
     void FormDeactivate() override;
 
 private:

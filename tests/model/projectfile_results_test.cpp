@@ -527,14 +527,15 @@ TEST_F(ResultsFile, WriterLeavesOutWhatWouldNotReadBack) {
 
 // A load reads aside: the open analysed model and its objects stay in place when a file is
 // refused, and are replaced whole by a file that loads.
-// The floors without a polygon that a load drops are the file's own repair: the results read
-// with the file stay, with every flag that goes with them.
-TEST_F(ResultsFile, FloorsDroppedAfterTheLoadKeepTheResults) {
+// A floor without a polygon in an analysed file is kept as the file holds it, and so are the
+// results read with the file, with every flag that goes with them.
+TEST_F(ResultsFile, AFloorWithoutPolygonKeepsTheResults) {
     solTables[2][0].poly = -1;
     const Bytes saved = Image();
     ASSERT_EQ(saved[kStateAt + 6], 1);
     ASSERT_TRUE(LoadProjectImage(saved));
-    EXPECT_EQ(solTables[2].count(), 0);
+    ASSERT_EQ(solTables[2].count(), 1);
+    EXPECT_EQ(solTables[2][0].poly, -1);
     EXPECT_EQ(solTables[1].count(), 1);
     EXPECT_EQ(modelState[3], 1);
     EXPECT_EQ(modelState[5], 1);

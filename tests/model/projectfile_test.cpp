@@ -520,16 +520,20 @@ TEST_F(ProjectFile, OlderVersionUpgradesApplyByVersion) {
     EXPECT_EQ(binio::ToImage(loadCategories[8]), binio::ToImage(LoadCategoryDefault(8)));
 }
 
-TEST_F(ProjectFile, LoadDeletesFloorsWithoutPolygonAndCapsLevelCodes) {
+// A floor without a polygon (a row added to the floors table, its nodes still to be typed) is
+// kept with its data; the load dropped it once, and what was typed into it.
+TEST_F(ProjectFile, LoadKeepsFloorsWithoutPolygonAndCapsLevelCodes) {
     solTables[1][0].poly = -1;
+    solTables[1][0].permLoad = 4321;
     solTables[1][1].poly = -3;
     livTable[1].failureMode = {2, -1};
     livTable[1].spandrelMode = {7, 1};
     ASSERT_TRUE(LoadProjectImage(Image()));
-    EXPECT_EQ(solTables[1].count(), 0);
+    ASSERT_EQ(solTables[1].count(), 2);
+    EXPECT_EQ(solTables[1][0].poly, -1);
+    EXPECT_EQ(solTables[1][0].permLoad, 4321);
+    EXPECT_LT(solTables[1][1].poly, 0);
     EXPECT_EQ(solTables[2].count(), 1);
-    for (const NodRec& n : nodTable)
-        EXPECT_EQ(n.solCount[1], 0);
     EXPECT_EQ(livTable[1].failureMode, (std::array<int16_t, 2>{1, -1}));
     EXPECT_EQ(livTable[1].spandrelMode, (std::array<int16_t, 2>{1, 1}));
 }

@@ -18,6 +18,8 @@ inline std::vector<uint8_t> ModelSnapshot() {
         add(p);
     for (const NodRec& n : nodTable)
         add(n);
+    for (const RibRec& r : ribTable)
+        add(r);
     for (size_t l = 0; l < 12; ++l) {
         add(livTable[l]);
         for (const PanRec& p : panTables[l])
