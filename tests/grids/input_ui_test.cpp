@@ -655,7 +655,7 @@ TEST_F(GridInput, APastedBlockIsQuotedShort) {
     EXPECT_LT(statusText.size(), 200u) << statusText;
     EXPECT_NE(statusText.find(" x: "), std::string::npos) << statusText; // the column
     // The box says what the status says.
-    EXPECT_EQ(" " + dialogs.boxes[0], statusText);
+    EXPECT_EQ(dialogs.boxes[0], "Errore|" + FromCp1252(statusText.substr(1)).toStdString());
 }
 
 // Two decks of one name (the second a copy of the first), and two ring beams alike: a floor's
