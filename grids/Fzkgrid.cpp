@@ -2,12 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
@@ -28,7 +29,9 @@
 namespace {
 
 constexpr int kSave = 23990, kCopy = 23991, kSaveTitle = 23992;
-constexpr int kNotANumber = 23993, kNotAWholeNumber = 26476, kErrorCaption = 26477;
+constexpr int kErrorCaption = 26477;
+// The clipboard format of a list item copied in this program.
+constexpr const char* kCopiedItemFormat = "application/x-vak2000-list-item";
 constexpr int kNotWindows1252 = 23994;
 constexpr int kCellLocked = 23995, kRowNotInserted = 23997, kRowNotDeleted = 23998;
 const QColor kSilver(192, 192, 192);
@@ -175,8 +178,7 @@ int TzkGrid::FirstInputColumn(int row) {
     return 0;
 }
 
-void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QString& given,
-                          CellSource source) {
+void TzkGrid::CommitValue(int column, int row, const CellValue& value, CellSource source) {
     if (!model || !rules) return;
     if (!TakesValue(column, row, source)) {
         statusText = LoadStr(kCellLocked);
@@ -186,16 +188,10 @@ void TzkGrid::CommitValue(int column, int row, const CellValue& value, const QSt
     const int rowsBefore = model->rowCount;
     const CellCommitResult result = CommitCellValue(*model, *rules, column, row, value, source);
     if (result.status == CellCommit::NotANumber) {
-        const ColumnDesc* d = Desc(column);
-        const int text = d && d->kind == ckInteger ? kNotAWholeNumber : kNotANumber;
-        // A paste of nothing is told as the status says it: there was no text to read.
+        // The message says what the status says, from the one reader of typed values.
         const size_t start = statusText.find_first_not_of(' ');
-        const std::string said = start == std::string::npos ? "" : statusText.substr(start);
         MessageOk(LoadStr(kErrorCaption),
-                  given.trimmed().isEmpty()
-                      ? said
-                      : FillText(LoadStr(text), {QuotedPart(ToCp1252(given))}),
-                  Host::Icon::Error);
+                  start == std::string::npos ? "" : statusText.substr(start), Host::Icon::Error);
     }
     // A record made by typing into the placeholder row of an empty table, or one the edit
     // removed: the whole table is shown again.
@@ -609,7 +605,7 @@ void TzkGrid::GridEditAccept(int column, const QString& text, int row) {
         LoadRow(row);
         return;
     }
-    CommitValue(column, row, cp, text);
+    CommitValue(column, row, cp);
 }
 
 void TzkGrid::GridEditExit() {
@@ -685,7 +681,7 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
                !Grid->Editing()) {
         // A digit picks that item of the list; one past the list is refused with a word.
         const int n = key - Qt::Key_0;
-        CommitValue(c, r, int32_t{n - 1}, QString::number(n));
+        CommitValue(c, r, int32_t{n - 1});
         handled = true;
     } else if (ctrl && key == Qt::Key_C && !Grid->Editing() && model) {
         const CellValue value = model->Cell(c, r);
@@ -696,7 +692,12 @@ bool TzkGrid::GridKeyDown(QKeyEvent* event) {
                                      : PlainCellText(value);
         const bool made = std::holds_alternative<double>(value) ||
                           (std::holds_alternative<std::string>(value) && d && !ColumnHoldsNames(*d));
-        QApplication::clipboard()->setText(made ? ShownNumbers(text) : FromCp1252(text));
+        auto* copy = new QMimeData;
+        copy->setText(made ? ShownNumbers(text) : FromCp1252(text));
+        // An item also as the record it is, which a paste in this program takes over its name.
+        if (const std::string item = CopiedItemData(*model, c, value); !item.empty())
+            copy->setData(kCopiedItemFormat, QByteArray::fromStdString(item));
+        QApplication::clipboard()->setMimeData(copy);
         rowEdited = true;
         handled = true;
     } else if (ctrl && key == Qt::Key_V && !Grid->Editing() && model) {
@@ -722,11 +723,16 @@ void TzkGrid::PasteCell() {
         statusText = LoadStr(kCellLocked);
         return;
     }
-    const QString clip = QApplication::clipboard()->text().trimmed();
+    // An item copied in this program is pasted as the record it was, whatever its name.
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    const int item =
+        clipboard && clipboard->hasFormat(kCopiedItemFormat)
+            ? CopiedItemIndex(*model, c, clipboard->data(kCopiedItemFormat).left(100).toStdString())
+            : -1;
     std::string text;
-    if (!TextForTable(clip, text)) return;
+    if (item < 0 && !TextForTable(QApplication::clipboard()->text().trimmed(), text)) return;
     Grid->EndEdit();
-    CommitValue(c, r, text, clip, CellSource::Pasted);
+    CommitValue(c, r, item >= 0 ? CellValue{int32_t{item}} : CellValue{text}, CellSource::Pasted);
     rowEdited = true;
 }
 

@@ -86,10 +86,9 @@ private:
     bool TakesValue(int column, int row, CellSource source);
     // The first column of the row that takes a typed value; 0 when none does.
     int FirstInputColumn(int row);
-    // Gives a typed or pasted value (given: as the user gave it) to the table, telling the user
-    // when a number column was given no number or the cell takes nothing, and shows the row or
-    // the table again.
-    void CommitValue(int column, int row, const CellValue& value, const QString& given,
+    // Gives a typed or pasted value to the table, telling the user when a number column was
+    // given no number or the cell takes nothing, and shows the row or the table again.
+    void CommitValue(int column, int row, const CellValue& value,
                      CellSource source = CellSource::Typed);
     // The user's text as the table keeps it; a character the project's code page cannot hold
     // is refused with a message.

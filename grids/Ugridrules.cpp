@@ -1,8 +1,9 @@
 #include "grids/Ugridrules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <optional>
+#include <vector>
 
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -43,8 +44,8 @@ void SayRefused(int textId) {
 
 namespace {
 
-constexpr int kFieldNotANumber = 61200, kFieldNotAWholeNumber = 61201, kFieldLimit = 61202;
 constexpr int kNotAnItem = 62300, kStoredAs = 62301, kNotTaken = 62302, kTextCut = 62305;
+constexpr int kAmbiguousItem = 62322, kControlsBlanked = 62323;
 
 bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
@@ -62,36 +63,39 @@ std::string FieldName(const zkData& table, int column) {
     return caption.empty() ? Trimmed(LoadStr(table.hintBase + column)) : caption;
 }
 
-// The value of a number column as the rules are to see it: read whole, kept whole in an
-// integer column and kept within the column's limits. An emptied cell is 0, and goes the way
-// of 0; false for a value that reads as no number. limit is set to the limit a value was
-// brought to.
-bool LimitNumber(const ColumnDesc& d, const CellValue& value, CellValue& limited,
-                 std::optional<double>& limit) {
-    double number = 0;
-    if (const std::string* text = std::get_if<std::string>(&value)) {
-        if (!IsBlankText(*text) && !ReadTypedNumber(*text, d.kind == ckInteger, number))
-            return false;
-    } else if (!ValueNumber(value, number)) {
-        return false;
-    }
-    if (d.HasLimits()) {
-        const double kept = std::clamp(number, d.minValue, std::max(d.minValue, d.maxValue));
-        if (kept != number) limit = kept;
-        number = kept;
-    }
-    if (d.kind == ckInteger)
+// A number or check-box column as the reader of typed values knows a field: its name, its limits
+// (none for a column that has none), whether it is whole, and how it shows a value.
+TypedField ColumnField(const zkData& table, int column) {
+    const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
+    TypedField field{FieldName(table, column),
+                     -HUGE_VAL,
+                     HUGE_VAL,
+                     d.kind == ckInteger,
+                     d.kind == ckReal ? std::clamp(d.decimals, 0, 4) : 0,
+                     UnitLabel(d.unit)};
+    if (d.HasLimits()) field.min = d.minValue, field.max = std::max(d.minValue, d.maxValue);
+    return field;
+}
+
+// The value of a number column as the rules are to see it: read whole by the one reader of typed
+// values, kept whole in an integer column and within the column's limits. An emptied cell is 0,
+// and goes the way of 0. False, with the note of the refusal, for a value that reads as no
+// number; else note tells the limit a value was brought to, if any.
+bool LimitNumber(const zkData& table, int column, const CellValue& value, CellValue& limited,
+                 std::string& note) {
+    const TypedField field = ColumnField(table, column);
+    const char separator = host().DecimalSeparator();
+    double number = 0, given = 0;
+    const std::string* text = std::get_if<std::string>(&value);
+    const TypedRead read = !text && ValueNumber(value, given)
+                               ? KeepTypedNumber(field, given, separator, number, note)
+                               : ReadTypedField(field, ValueText(value), separator, number, note);
+    if (read == TypedRead::Refused) return false;
+    if (field.whole)
         limited = static_cast<int32_t>(std::clamp(std::round(number), kNoMinimum, kNoMaximum));
     else
         limited = number;
     return true;
-}
-
-// The status text of a value the column refused as no number, with (the start of) the text.
-void SayNotANumber(const zkData& table, int column, const CellValue& value) {
-    const bool whole = table.columns[static_cast<size_t>(column)].kind == ckInteger;
-    statusText = FillText(LoadStr(whole ? kFieldNotAWholeNumber : kFieldNotANumber),
-                          {FieldName(table, column), QuotedPart(ValueText(value))});
 }
 
 // A note of this edit ahead of what the edit itself reported ("Attenzione" for a row left
@@ -101,25 +105,12 @@ void SayFirst(const std::string& note) {
     statusText = note + (blank ? "" : " ") + statusText;
 }
 
-// A value as the column shows it: its decimals, the user's separator and the unit.
-std::string ShownValue(const ColumnDesc& d, double value) {
-    const int decimals = d.kind == ckReal ? std::clamp(d.decimals, 0, 4) : 0;
-    std::string shown = LocaliseNumbers(FormatFixed(value, decimals), host().DecimalSeparator());
-    if (const std::string& unit = UnitLabel(d.unit); !unit.empty()) shown += " " + unit;
-    return shown;
-}
-
-// The limit a value was stored at, naming the column.
-void SayBroughtToLimit(const zkData& table, int column, double limit) {
-    SayFirst(FillText(
-        LoadStr(kFieldLimit),
-        {FieldName(table, column), ShownValue(table.columns[static_cast<size_t>(column)], limit)}));
-}
-
-// The item of a list whose text is the one pasted (a copied cell holds the text shown); -1 for
-// none. Blanks around it and the letters' case do not count.
-int ItemOfText(const ColumnDesc& d, const std::string& text) {
-    if (!d.list) return -1;
+// The items of a list whose text is the one pasted (a copied cell holds the text shown): those
+// of that very text, else those of the text with blanks around it and the letters' case not
+// counting.
+std::vector<int> ItemsOfText(const ColumnDesc& d, const std::string& text) {
+    std::vector<int> found;
+    if (!d.list) return found;
     const auto& items = d.list->items;
     auto key = [](const std::string& s) {
         const size_t first = s.find_first_not_of(" \t");
@@ -131,10 +122,19 @@ int ItemOfText(const ColumnDesc& d, const std::string& text) {
         return k;
     };
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == text) return static_cast<int>(i);
+        if (items[i] == text) found.push_back(static_cast<int>(i));
+    if (!found.empty()) return found;
     for (size_t i = 0; i < items.size(); ++i)
-        if (key(items[i]) == key(text)) return static_cast<int>(i);
-    return -1;
+        if (key(items[i]) == key(text)) found.push_back(static_cast<int>(i));
+    return found;
+}
+
+// The positions of the items of one name, as the list shows them (1-based).
+std::string ItemPositions(const std::vector<int>& items) {
+    std::string said;
+    for (int i : items)
+        said += (said.empty() ? "" : ", ") + std::to_string(i + 1);
+    return said;
 }
 
 // What the cell shows after an edit compared with what it was given: a value stored other than
@@ -159,7 +159,7 @@ void TellWhatWasStored(const zkData& table, int column, const CellValue& given,
         same = std::abs(a - g) <= tolerance;
         kept = IsAssigned(before) && ValueNumber(before, b) &&
                std::abs(a - b) <= 1e-9 * (1 + std::abs(b));
-        shown = ShownValue(d, a);
+        shown = ShownTypedValue(ColumnField(table, column), a, host().DecimalSeparator());
         break;
     }
     case ckList:
@@ -218,7 +218,7 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         return result;
     }
     CellValue given = value;
-    std::optional<double> limit;
+    std::string limitNote;
     // A paste of nothing (an empty clipboard) is no value: the cell keeps its own.
     if (const std::string* text = std::get_if<std::string>(&value);
         source == CellSource::Pasted && text && IsBlankText(*text) && d.kind != ckText) {
@@ -229,8 +229,8 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
     switch (d.kind) {
     case ckInteger:
     case ckReal:
-        if (!LimitNumber(d, value, given, limit)) {
-            SayNotANumber(table, column, value);
+        if (!LimitNumber(table, column, value, given, limitNote)) {
+            statusText = limitNote;
             result.status = CellCommit::NotANumber;
             return result;
         }
@@ -239,21 +239,41 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         if (const std::string* text = std::get_if<std::string>(&value)) {
             double number = 0;
             if (!ReadTypedNumber(*text, false, number)) {
-                SayNotANumber(table, column, value);
+                statusText = NotANumberText(ColumnField(table, column), *text);
                 result.status = CellCommit::NotANumber;
                 return result;
             }
         }
         break;
+    case ckText:
+        // A name is kept on one line: a tab or a line break typed or pasted into it is a blank.
+        if (const std::string* text = std::get_if<std::string>(&value)) {
+            std::string name = *text;
+            if (BlankControlCharacters(name)) {
+                limitNote = FillText(LoadStr(kControlsBlanked), {FieldName(table, column)});
+                given = name;
+            }
+        }
+        break;
     case ckList: {
         // A pasted text names its item; the list's editor gives the index of the item picked.
+        // A text that names more than one item is refused: the paste cannot tell which record
+        // was meant.
         const std::string* text = std::get_if<std::string>(&value);
-        const int i =
-            source == CellSource::Pasted && text ? ItemOfText(d, *text) : ValueIndex(value);
+        const std::vector<int> named =
+            source == CellSource::Pasted && text ? ItemsOfText(d, *text) : std::vector<int>{};
+        const int i = source == CellSource::Pasted && text ? (named.empty() ? -1 : named[0])
+                                                           : ValueIndex(value);
         const int count = d.list ? static_cast<int>(d.list->items.size()) : 0;
         if (source == CellSource::Pasted && text && i < 0) {
             statusText =
                 FillText(LoadStr(kNotAnItem), {FieldName(table, column), QuotedPart(*text)});
+            return result;
+        }
+        if (named.size() > 1) {
+            statusText =
+                FillText(LoadStr(kAmbiguousItem),
+                         {FieldName(table, column), QuotedPart(*text), ItemPositions(named)});
             return result;
         }
         if (i < 0 || (d.list && i >= count)) {
@@ -293,8 +313,69 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         table.rowCount = rows;
         TellWhatWasStored(table, column, given, before, after);
     }
-    if (limit) SayBroughtToLimit(table, column, *limit);
+    // The limit a value was brought to, or the blanks a name was given, ahead of the rest.
+    if (!limitNote.empty()) SayFirst(limitNote);
     return result;
+}
+
+namespace {
+
+constexpr const char* kCopiedItemMark = "vak2000-list-item";
+
+// A fingerprint of a list's items in their order (FNV-1a, each item ended by a zero byte).
+uint64_t ListFingerprint(const ColumnList& list) {
+    uint64_t h = 14695981039346656037ull;
+    for (const std::string& item : list.items)
+        for (size_t i = 0; i <= item.size(); ++i) {
+            h ^= i < item.size() ? static_cast<unsigned char>(item[i]) : 0u;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+// The column's identity across tables: the string id of its caption, one per column of each
+// kind of table.
+int32_t ColumnIdentity(const zkData& table, int column) {
+    return table.headerBase + column;
+}
+
+} // namespace
+
+std::string CopiedItemData(zkData& table, int column, const CellValue& value) {
+    if (column < 0 || column >= static_cast<int>(table.columns.size())) return {};
+    table.PrepareColumns();
+    const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
+    const int i = ValueIndex(value);
+    if (d.kind != ckList || !d.list || !std::holds_alternative<int32_t>(value) || i < 0 ||
+        i >= static_cast<int>(d.list->items.size()))
+        return {};
+    return std::string(kCopiedItemMark) + " " + std::to_string(ColumnIdentity(table, column)) +
+           " " + std::to_string(ListFingerprint(*d.list)) + " " + std::to_string(i);
+}
+
+int CopiedItemIndex(zkData& table, int column, const std::string& copied) {
+    if (column < 0 || column >= static_cast<int>(table.columns.size())) return -1;
+    // Four words, each read whole; anything else is not a copy of ours.
+    const std::string mark = std::string(kCopiedItemMark) + " ";
+    if (copied.size() > 100 || copied.compare(0, mark.size(), mark) != 0) return -1;
+    const char* p = copied.data() + mark.size();
+    const char* end = copied.data() + copied.size();
+    int32_t identity = 0, index = 0;
+    uint64_t fingerprint = 0;
+    auto word = [&](auto& out) {
+        const auto r = std::from_chars(p, end, out);
+        if (r.ec != std::errc() || (r.ptr != end && *r.ptr != ' ')) return false;
+        p = r.ptr == end ? end : r.ptr + 1;
+        return true;
+    };
+    if (!word(identity) || !word(fingerprint) || !word(index) || p != end) return -1;
+    table.PrepareColumns();
+    const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
+    if (d.kind != ckList || !d.list || identity != ColumnIdentity(table, column) ||
+        fingerprint != ListFingerprint(*d.list) || index < 0 ||
+        index >= static_cast<int>(d.list->items.size()))
+        return -1;
+    return index;
 }
 
 int CheckEditedRow(GridRules& rules, int row) {

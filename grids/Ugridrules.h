@@ -142,6 +142,16 @@ bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSo
 // "Attenzione" (the user is warned, never blocked).
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
                                  const CellValue& value, CellSource source = CellSource::Typed);
+// A list cell copied within this program carries its item's identity beside the text, so that a
+// paste takes the very record copied even where two items share a name (a copied record):
+// the column's table kind, the list as it was and the item's place in it. Empty for a cell that
+// is no item of a list.
+std::string CopiedItemData(zkData& table, int column, const CellValue& value);
+// The item of the cell's list that copied data names: its index when the copy came from this
+// column of a table of the same kind and the list is still the one copied from; -1 otherwise
+// (a copy from elsewhere, a list changed since, data that is not ours), and the paste then
+// reads the text, refusing a name that more than one item has.
+int CopiedItemIndex(zkData& table, int column, const std::string& copied);
 // Writes the status text of a table action that was refused: the reason the model gave, or
 // else the text id given.
 void SayRefused(int textId);

@@ -98,15 +98,6 @@ std::string PlainCellText(const CellValue& value) {
     return std::visit(text, value);
 }
 
-std::string QuotedPart(const std::string& text) {
-    // Enough to find the cell by, short enough for the status bar.
-    constexpr size_t kMaxQuoted = 40;
-    std::string part = text.size() > kMaxQuoted ? text.substr(0, kMaxQuoted - 1) + "\x85" : text;
-    std::replace_if(
-        part.begin(), part.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    return part;
-}
-
 std::string ValueText(const CellValue& value) {
     return PlainCellText(value);
 }

@@ -133,9 +133,6 @@ bool ColumnHoldsNames(const ColumnDesc& column);
 // A cell's text with its numbers in the given decimal separator: every number of a made text,
 // a name only when it is a bare number.
 std::string ShownCellText(const ColumnDesc& column, std::string text, char separator);
-// A text the user gave as a message quotes it: whole when short, else its start and an ellipsis,
-// on one line (a pasted block of cells is one text of many lines).
-std::string QuotedPart(const std::string& text);
 // A typed or pasted value as text, for the table edits that read text.
 std::string ValueText(const CellValue& value);
 // A check-box value: true for true, a non-zero integer or a text reading as a non-zero number.

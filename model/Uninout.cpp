@@ -26,16 +26,13 @@ constexpr int kLabelMetre = 9400;
 constexpr int kLabelCentimetre = 9401;
 constexpr int kLabelSquareMetre = 9402;
 constexpr int kLabelSquareCentimetre = 9403;
-// Status texts of a typed number.
-constexpr int kNotANumber = 23980, kNotAWholeNumber = 23981, kBroughtToLimit = 23982;
-// The same, naming the field; a field's own refusal, a part of a list that is no whole number
-// or out of its range, a list of too many or too few parts.
+// Status texts of a typed number, naming the field; a field's own refusal, a part of a list
+// that is no whole number or out of its range, a list of too many or too few parts, a number of
+// a list with nothing to choose from, a range that goes downwards.
 constexpr int kFieldNotANumber = 61200, kFieldNotAWholeNumber = 61201, kFieldLimit = 61202,
               kFieldRefused = 61203, kPartNotWhole = 61204, kPartOutOfRange = 61205,
-              kPartCount = 61206, kTooManyParts = 61207;
-
-// Range-list numbers are capped here, not at 32767.
-constexpr int kRangeCap = 32000;
+              kPartCount = 61206, kTooManyParts = 61207, kPartNotInProject = 62320,
+              kRangeDownwards = 62321;
 
 double Factor(int slot) { return CurrentUnitSystem().factors[static_cast<size_t>(slot)]; }
 int16_t Decimals(int slot) { return CurrentUnitSystem().decimals[static_cast<size_t>(slot)]; }
@@ -61,16 +58,6 @@ int16_t Saturate16(int64_t v) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A run of digits as a number, saturated at the 32-bit maximum.
-int64_t RunValue(std::string_view run) {
-    int64_t v = 0;
-    for (char c : run) {
-        v = v * 10 + (c - '0');
-        if (v > std::numeric_limits<int32_t>::max()) return int64_t{1} << 32;
-    }
-    return v;
-}
 
 template <class T> T Clamp(T v, T min, T max) {
     v = std::min(v, max);
@@ -571,35 +558,64 @@ bool ReadTypedNumber(const std::string& text, bool whole, double& number) {
     return true;
 }
 
-std::string RefusedNumberText(const std::string& text, bool whole) {
-    return FillText(LoadStr(whole ? kNotAWholeNumber : kNotANumber), {text});
+std::string QuotedPart(const std::string& text) {
+    // Enough to find the value by, short enough for the status bar.
+    constexpr size_t kMaxQuoted = 40;
+    std::string part = text.size() > kMaxQuoted ? text.substr(0, kMaxQuoted - 1) + "\x85" : text;
+    std::replace_if(
+        part.begin(), part.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    return part;
 }
 
-std::string BroughtToLimitText(const std::string& shownLimit) {
-    return FillText(LoadStr(kBroughtToLimit), {shownLimit});
+std::string NotANumberText(const TypedField& field, const std::string& text) {
+    return FillText(LoadStr(field.whole ? kFieldNotAWholeNumber : kFieldNotANumber),
+                    {field.name, QuotedPart(text)});
+}
+
+std::string ShownTypedValue(const TypedField& field, double value, char separator) {
+    const int decimals = field.whole ? 0 : std::clamp(std::abs(field.decimals), 0, 9);
+    // Decimals given as a negative count are shown only as far as they are not 0.
+    const std::string fixed =
+        FormatFixedTrimmed(value, decimals, field.decimals < 0 ? 0 : decimals);
+    std::string shown = LocaliseNumbers(fixed, separator);
+    if (!field.unit.empty()) shown += " " + field.unit;
+    return shown;
+}
+
+TypedRead KeepTypedNumber(const TypedField& field, double value, char separator, double& number,
+                          std::string& note) {
+    note.clear();
+    const double kept = Clamp(value, field.min, field.max);
+    number = kept;
+    if (kept == value) return TypedRead::Kept;
+    note = FillText(LoadStr(kFieldLimit), {field.name, ShownTypedValue(field, kept, separator)});
+    return TypedRead::Limited;
 }
 
 TypedRead ReadTypedField(const TypedField& field, const std::string& text, char separator,
                          double& number, std::string& note) {
-    note.clear();
     double v = 0;
     // An emptied box is read as "0", as an emptied cell is.
     const bool blank = text.find_first_not_of(" \t") == std::string::npos;
     if (!blank && !ReadTypedNumber(text, field.whole, v)) {
-        note = FillText(LoadStr(field.whole ? kFieldNotAWholeNumber : kFieldNotANumber),
-                        {field.name, text});
+        note = NotANumberText(field, text);
         return TypedRead::Refused;
     }
-    const double kept = Clamp(v, field.min, field.max);
-    number = kept;
-    if (kept == v) return TypedRead::Kept;
-    const int decimals = field.whole ? 0 : std::clamp(std::abs(field.decimals), 0, 9);
-    // Decimals given as a negative count are shown only as far as they are not 0.
-    const std::string fixed = FormatFixedTrimmed(kept, decimals, field.decimals < 0 ? 0 : decimals);
-    std::string shown = LocaliseNumbers(fixed, separator);
-    if (!field.unit.empty()) shown += " " + field.unit;
-    note = FillText(LoadStr(kFieldLimit), {field.name, shown});
-    return TypedRead::Limited;
+    return KeepTypedNumber(field, v, separator, number, note);
+}
+
+bool BlankControlCharacters(std::string& text) {
+    auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::none_of(text.begin(), text.end(), control)) return false;
+    std::string kept;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!control(text[i]))
+            kept += text[i];
+        else if (i == 0 || !control(text[i - 1]))
+            kept += ' ';
+    }
+    text = std::move(kept);
+    return true;
 }
 
 std::string FieldRefusedText(const std::string& field, const std::string& reason) {
@@ -684,12 +700,16 @@ bool ReadWholePart(const std::string& part, const WholePart& what, int& value,
                    std::string& refusal) {
     double v = 0;
     if (!ReadTypedNumber(part, true, v)) {
-        refusal = FillText(LoadStr(kPartNotWhole), {part});
+        refusal = FillText(LoadStr(kPartNotWhole), {QuotedPart(part)});
+        return false;
+    }
+    if (what.max < what.min) {
+        refusal = FillText(LoadStr(kPartNotInProject), {what.name, QuotedPart(part)});
         return false;
     }
     if (v < what.min || v > what.max) {
         refusal = FillText(LoadStr(kPartOutOfRange),
-                           {what.name, part, ToText(what.min), ToText(what.max)});
+                           {what.name, QuotedPart(part), ToText(what.min), ToText(what.max)});
         return false;
     }
     value = static_cast<int>(v);
@@ -728,7 +748,7 @@ bool ReadWholeParts(const std::string& text, const std::string& separators,
     double v = 0;
     for (const std::string& part : found)
         if (!ReadTypedNumber(part, true, v)) {
-            refusal = FillText(LoadStr(kPartNotWhole), {part});
+            refusal = FillText(LoadStr(kPartNotWhole), {QuotedPart(part)});
             return false;
         }
     if (found.size() != parts.size()) {
@@ -793,57 +813,77 @@ int IndexOfShort(const int16_t list[], int n, int16_t value) {
     return -1;
 }
 
-std::string ParseRangeList(RangeList& list, const std::string& text, int min, int max) {
-    const std::string s = text + ' ';
-    list.count = 0;
-    bool pending = false;
-    size_t runStart = std::string::npos;
-    for (size_t i = 0; i < s.size() && list.count < 256; ++i) {
-        char c = s[i];
-        if (IsDigit(c)) {
-            if (runStart == std::string::npos) runStart = i;
-            continue;
-        }
-        if (c == '*') {
-            list.ranges[0] = {static_cast<int16_t>(Clamp(min, -32768, 32767)),
-                              static_cast<int16_t>(Clamp(max, -32768, 32767))};
-            list.count = 1;
-            return " *";
-        }
-        if (runStart != std::string::npos) {
-            int64_t n = RunValue(std::string_view(s).substr(runStart, i - runStart));
-            auto& r = list.ranges[static_cast<size_t>(list.count)];
-            if (pending) {
-                int64_t hi = std::min<int64_t>({n, max, kRangeCap});
-                r[1] = static_cast<int16_t>(std::max<int64_t>(hi, -32768));
-            } else {
-                int64_t v = std::min<int64_t>(std::max<int64_t>(n, min), kRangeCap);
-                r[0] = r[1] = static_cast<int16_t>(std::max<int64_t>(v, -32768));
-            }
-            ++list.count;
-            pending = false;
-            runStart = std::string::npos;
-        }
-        if ((c == '.' || c == ',') && i + 1 < s.size() && s[i + 1] == c) {
-            // ".." re-opens the last range so that the next number becomes its hi; ",," too,
-            // as typed where the comma is the decimal separator. With no range yet, or one
-            // already open, there is nothing to re-open.
-            if (!pending && list.count > 0) {
-                --list.count;
-                pending = true;
-            }
+bool ReadRangeList(const std::string& text, int min, int max, const std::string& item,
+                   RangeList& list, std::string& refusal) {
+    // The parts: numbers, the range marks between them and the star.
+    std::vector<std::string> parts;
+    std::string part;
+    auto endPart = [&] {
+        if (!part.empty()) parts.push_back(part);
+        part.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == '.' || c == ',') && i + 1 < text.size() && text[i + 1] == c) {
+            endPart();
+            parts.push_back("..");
             ++i;
+        } else if (c == '*') {
+            endPart();
+            parts.push_back("*");
+        } else if (c == ' ' || c == '\t' || c == ',' || c == ';') {
+            endPart();
+        } else {
+            part += c;
         }
     }
-    return FormatRangeList(list, min, max);
+    endPart();
+    RangeList read{};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (read.count == static_cast<int32_t>(read.ranges.size())) {
+            refusal =
+                FillText(LoadStr(kTooManyParts), {ToText(static_cast<long long>(read.count))});
+            return false;
+        }
+        const WholePart what{item, min, max};
+        auto& range = read.ranges[static_cast<size_t>(read.count)];
+        if (parts[i] == "*") {
+            read.every = true;
+            continue;
+        }
+        // A range mark with no number on either side of it is a part of its own that is no
+        // number.
+        const bool ranged = i + 2 < parts.size() && parts[i + 1] == "..";
+        int lo = 0, hi = 0;
+        if (!ReadWholePart(parts[i], what, lo, refusal)) return false;
+        hi = lo;
+        if (ranged) {
+            if (!ReadWholePart(parts[i + 2], what, hi, refusal)) return false;
+            if (hi < lo) {
+                refusal = FillText(LoadStr(kRangeDownwards), {ToText(lo), ToText(hi)});
+                return false;
+            }
+            i += 2;
+        }
+        range = {static_cast<int16_t>(lo), static_cast<int16_t>(hi)};
+        ++read.count;
+    }
+    // "*" with other parts is every number all the same; with none to choose from, none.
+    if (read.every) {
+        read.ranges[0] = {static_cast<int16_t>(Clamp(min, -32768, 32767)),
+                          static_cast<int16_t>(Clamp(max, -32768, 32767))};
+        read.count = max < min ? 0 : 1;
+    }
+    list = read;
+    return true;
 }
 
-std::string FormatRangeList(const RangeList& list, int min, int max) {
+std::string FormatRangeList(const RangeList& list) {
+    if (list.every) return " *";
     std::string s;
     for (int i = 0; i < list.count && i < 256; ++i) {
-        int lo = list.ranges[static_cast<size_t>(i)][0];
-        int hi = list.ranges[static_cast<size_t>(i)][1];
-        if (hi < lo || lo < min || hi > max) continue;
+        const int lo = list.ranges[static_cast<size_t>(i)][0];
+        const int hi = list.ranges[static_cast<size_t>(i)][1];
         s += " " + ToText(lo);
         if (lo < hi) s += " .. " + ToText(hi);
     }

@@ -183,14 +183,14 @@ std::string FormatNumbersV(char separator, const char* format, va_list args);
 // whole number none; both take a sign and an exponent ("1e3"), a whole number only when the
 // value it gives is whole. False for any other text, a blank one included.
 bool ReadTypedNumber(const std::string& text, bool whole, double& number);
-// The status texts of a typed number: refused as no number (with the text typed), or stored at
-// the limit given as shown to the user.
-std::string RefusedNumberText(const std::string& text, bool whole);
-std::string BroughtToLimitText(const std::string& shownLimit);
+// A text the user gave as a message quotes it: whole when short, else its start and an ellipsis,
+// on one line (a pasted block of cells is one text of many lines). Every note on a typed value
+// quotes the text so, in the tables and the boxes alike.
+std::string QuotedPart(const std::string& text);
 
-// A number box of a window (a settings field, a property panel's box): the name the user is
-// told it by, its limits in displayed units, whether it takes whole numbers only, and the
-// decimals and unit label its limits are shown with.
+// A number box of a window (a settings field, a property panel's box) or a number column of a
+// table: the name the user is told it by, its limits in displayed units, whether it takes whole
+// numbers only, and the decimals and unit label its values are shown with.
 struct TypedField {
     std::string name; // Windows-1252
     double min = 0, max = 0;
@@ -200,16 +200,27 @@ struct TypedField {
 };
 // What became of a text typed into a field.
 enum class TypedRead { Refused, Kept, Limited };
-// Reads a text typed into a field as a table reads a cell: a blank text is "0", any other text
-// is read by ReadTypedNumber, and a number is held within the field's limits (min wins over
-// max). number takes the value to store and is left alone for a refused text; note takes what
-// the user is to be told, the field named first: why the text was refused, or the limit the
-// value was brought to, with the decimal separator given and the unit; empty otherwise.
+// The one reader that tells what became of a typed value, for the boxes and the table cells
+// alike. A blank text is "0", any other text is read by ReadTypedNumber, and a number is held
+// within the field's limits (min wins over max). number takes the value to store and is left
+// alone for a refused text; note takes what the user is to be told, the field named first: why
+// the text was refused (quoting at most the start of it), or the limit the value was brought
+// to, with the decimal separator given and the unit; empty otherwise.
 TypedRead ReadTypedField(const TypedField& field, const std::string& text, char separator,
                          double& number, std::string& note);
+// The same for a value that is a number already (a table's editor gives one).
+TypedRead KeepTypedNumber(const TypedField& field, double value, char separator, double& number,
+                          std::string& note);
+// A value as the field shows it: its decimals, the separator given and its unit.
+std::string ShownTypedValue(const TypedField& field, double value, char separator);
+// The note of a text the field refuses as no number, quoting the text.
+std::string NotANumberText(const TypedField& field, const std::string& text);
 // The note of a text a field refuses for a reason of its own (a list that names no node, a bar
 // group with a diameter out of range): the field, then the reason.
 std::string FieldRefusedText(const std::string& field, const std::string& reason);
+// A name typed or pasted (a table's text cell): the project keeps names on one line, so every run
+// of control characters in it (tabs, line breaks) becomes one blank. True when any did.
+bool BlankControlCharacters(std::string& text);
 
 // Cell parsers: true when a value different from the field's was stored. The text is read by
 // ReadTypedNumber (whole for the short and int parsers, real for the others); an empty text is
@@ -254,14 +265,24 @@ bool SameShortLists(int countA, const int16_t listA[], int countB, const int16_t
 bool ContainsShort(const int16_t list[], int n, int16_t value);
 int IndexOfShort(const int16_t list[], int n, int16_t value);
 
-// Inclusive ranges of whole numbers (the level selections of the print composers). A range with
-// hi below lo stays in the list but matches nothing.
+// Inclusive ranges of whole numbers (the level and wall selections of the print composers).
 struct RangeList {
     std::array<std::array<int16_t, 2>, 256> ranges; // lo, hi
     int32_t count;
+    bool every; // read from "*": the one range is min..max, if any
 };
-std::string ParseRangeList(RangeList& list, const std::string& text, int min, int max);
-std::string FormatRangeList(const RangeList& list, int min, int max);
+// A typed list of numbers and ranges read whole, as a table reads a list of nodes: blanks,
+// commas and semicolons part it, ".." (or ",,", as typed where the comma is the decimal
+// separator) joins two numbers into a range, and "*" is every number from min to max (none when
+// max is below min). Every
+// number must be whole and within min..max, every range go upwards, and there be at most 256
+// parts. False for a text refused, whose reason (naming the part, what it is and its range)
+// goes into refusal; the list is then left alone. An empty text is a list of none. item is the
+// word a number of the list is told by ("livello", "parete").
+bool ReadRangeList(const std::string& text, int min, int max, const std::string& item,
+                   RangeList& list, std::string& refusal);
+// The list as a box shows it (" 1 3 .. 5", " *"); reading it again gives the same list.
+std::string FormatRangeList(const RangeList& list);
 bool RangeListContains(const RangeList& list, int value);
 
 // Whether a result is a value or a bound the computation stopped at: at least (">") or at most

@@ -41,7 +41,13 @@ enum : int {
     sPrint,
     sDxf,
     sOptions0,
-    sSheetOptions = 57891
+    sSheetOptions = 57891,
+    sPlanLevels,
+    sSeismicLevels,
+    sCheckLevels,
+    sWallList,
+    sLevelWord = 62324,
+    sWallWord
 };
 
 int LevelCount() {
@@ -160,24 +166,31 @@ void TtbStampaDis::LoadControls() {
         limitBoxes[j]->setChecked(selection.limitStates[j] != 0);
 }
 
-void TtbStampaDis::ParseLevels(QLineEdit* edit, RangeList& list) {
-    SetPlainText(edit, ParseRangeList(list, Text(edit), 0, LevelCount() - 1));
+void TtbStampaDis::ReadList(QLineEdit* edit, int nameId, int min, int max, int itemId,
+                            RangeList& list) {
+    SetPlainText(edit, TakeRangeList(nameId, itemId, Text(edit), Modified(edit), min, max, list));
+}
+
+void TtbStampaDis::ParseLevels(QLineEdit* edit, int nameId, RangeList& list) {
+    ReadList(edit, nameId, 0, LevelCount() - 1, sLevelWord, list);
 }
 
 void TtbStampaDis::EditLivPiaExit() {
-    ParseLevels(EditLivPia, planList);
+    ParseLevels(EditLivPia, sPlanLevels, planList);
 }
 void TtbStampaDis::EditLivImpSExit() {
-    ParseLevels(EditLivImpS, seismicList);
+    ParseLevels(EditLivImpS, sSeismicLevels, seismicList);
 }
 void TtbStampaDis::EditLivImpVExit() {
-    ParseLevels(EditLivImpV, checkList);
+    ParseLevels(EditLivImpV, sCheckLevels, checkList);
 }
 void TtbStampaDis::EditParExit() {
-    SetPlainText(EditPar, ParseRangeList(wallList, Text(EditPar), 1, WallCount()));
+    ReadList(EditPar, sWallList, 1, WallCount(), sWallWord, wallList);
 }
 
 void TtbStampaDis::StoreControls() {
+    // Every box that does not read is told, not only the last.
+    const TypedValueRound round;
     for (int f = 0; f < dfCount; ++f) {
         const size_t i = static_cast<size_t>(f);
         drawFamilyFlags[i] = familyBoxes[i]->isChecked() ? 1 : 0;
@@ -205,10 +218,13 @@ void TtbStampaDis::StoreControls() {
 }
 
 void TtbStampaDis::BtnSelezioneClick() {
-    const std::string levels = "0 .. " + std::to_string(LevelCount() - 1);
+    // Every level and every wall; none in a project that has none.
+    auto every = [](int first, int last) {
+        return last < first ? std::string() : std::to_string(first) + " .. " + std::to_string(last);
+    };
     for (QLineEdit* e : {EditLivPia, EditLivImpS, EditLivImpV})
-        SetPlainText(e, levels);
-    SetPlainText(EditPar, "1 .. " + std::to_string(WallCount()));
+        SetPlainText(e, every(0, LevelCount() - 1));
+    SetPlainText(EditPar, every(1, WallCount()));
     selection.checks.fill(1);
     const uint8_t ntc = Ntc2008InForce() ? 1 : 0;
     selection.limitStates[0] = ntc;

@@ -55,7 +55,9 @@ protected:
 private:
     // 0 preview, 1 print, 2 DXF.
     void Run(int mode);
-    void ParseLevels(QLineEdit* edit, RangeList& list);
+    // Reads a box's list whole (TakeRangeList) and shows the list kept.
+    void ReadList(QLineEdit* edit, int nameId, int min, int max, int itemId, RangeList& list);
+    void ParseLevels(QLineEdit* edit, int nameId, RangeList& list);
     bool m_closing = false;
 };
 

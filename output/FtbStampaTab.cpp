@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kHelp = 920;
+constexpr int kLevelsName = 51158, kLevelWord = 62324;
 using Flag = uint8_t ReportSections::*;
 
 bool ModelGenerated() { return modelState[5] != 0; }
@@ -215,10 +216,10 @@ void TtbStampaTab::FormDeactivate() {
 }
 
 void TtbStampaTab::EditLivExit() {
-    const std::string text = EditText(EditLiv);
-    if (text.empty()) return;
-    EditLiv->setText(
-        FromCp1252(ParseRangeList(levels, text, 0, std::max(0, modelCounts.livCount - 1))));
+    // Read whole, as the drawing composer's boxes are: an emptied box is no level.
+    EditLiv->setText(FromCp1252(TakeRangeList(kLevelsName, kLevelWord, EditText(EditLiv),
+                                              EditLiv->isModified(), 0,
+                                              modelCounts.livCount - 1, levels)));
 }
 
 void TtbStampaTab::BtnDefaultClick() {

@@ -16,7 +16,6 @@ FormHandle* tbOp3d;
 
 namespace {
 
-constexpr int kNotAnInteger = 26476;
 constexpr int kDrawCaptions = 23650;
 // Names and units of the boxes in the notes on a typed value.
 constexpr int kTitleName = 61252, kTextName = 61253, kGridName = 61254, kSnapName = 61255,
@@ -101,6 +100,11 @@ int16_t& TrackField(View3dTrack track) {
     return fogDensityPct;
 }
 
+// The grid font height box as the reader of typed values knows it.
+TypedField GridFontField() {
+    return {LoadStr(kGridFontName), kGridFontMin, kGridFontMax, true, 0, {}};
+}
+
 } // namespace
 
 void SetUnitSystemChoice(int choice) {
@@ -111,11 +115,10 @@ void SetUnitSystemChoice(int choice) {
 bool CommitGridFontText(const std::string& text) {
     double v = 0;
     std::string note;
-    const TypedField field{LoadStr(kGridFontName), kGridFontMin, kGridFontMax, true, 0, {}};
-    const bool read =
-        ReadTypedField(field, text, host().DecimalSeparator(), v, note) != TypedRead::Refused;
-    // A text that is no whole number has its own message box.
-    TellTypedValue(read ? note : std::string());
+    const bool read = ReadTypedField(GridFontField(), text, host().DecimalSeparator(), v, note) !=
+                      TypedRead::Refused;
+    // A text that is no whole number is told in a message box too.
+    TellTypedValue(note);
     if (read) StoreGridFont(static_cast<int>(v));
     return read;
 }
@@ -141,10 +144,9 @@ std::array<std::string, 8> TableUnitLabels() {
 }
 
 std::string NotAnIntegerText(const std::string& text) {
-    std::string message = LoadStr(kNotAnInteger);
-    const size_t at = message.find("%s");
-    if (at != std::string::npos) message.replace(at, 2, text);
-    return message;
+    // What the status says of the text, as the tables' error box shows it.
+    const std::string note = NotANumberText(GridFontField(), text);
+    return note.substr(std::min(note.size(), note.find_first_not_of(' ')));
 }
 
 bool IsDrawOptKind(int kind) { return kind >= 0 && kind < kDrawOptKinds; }

@@ -28,7 +28,8 @@ void DefaultTableOptions();
 // The labels of the unit pairs: global and detail lengths, forces, moments, line, area and
 // volume loads, stresses.
 std::array<std::string, 8> TableUnitLabels();
-// The conversion error of a text that is no whole number.
+// The conversion error of a text typed as the grid font height that is no whole number: what
+// the status says of it.
 std::string NotAnIntegerText(const std::string& text);
 
 // Drawing options of one drawing kind 0..8.

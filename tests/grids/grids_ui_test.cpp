@@ -219,8 +219,11 @@ TEST_F(GridWindows, ListDigitsAndPasteSetCells) {
     Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(panTables[1][0].coreThick, 455);
     EXPECT_EQ(w->Grid->CellText(3, 0), "45.5");
-    EXPECT_EQ(dialogs.boxes,
-              std::vector<std::string>{"Errore|'spesso' non \xC3\xA8 un valore numerico valido"});
+    // The error box says what the status says.
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{"Errore|Attenzione: s: 'spesso' non \xC3\xA8 "
+                                                      "un numero valido (un solo separatore "
+                                                      "decimale, punto o virgola); valore non "
+                                                      "modificato."});
 }
 
 TEST_F(GridWindows, ExportsInEachFormat) {

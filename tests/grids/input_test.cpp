@@ -28,6 +28,7 @@
 #include "model/Uepan.h"
 #include "model/Uerib.h"
 #include "model/Uesol.h"
+#include "model/Unfiles.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -858,4 +859,256 @@ TEST_F(CellInput, EveryColumnTellsWhatBecameOfEveryText) {
             }
         }
     }
+}
+
+namespace {
+
+// The first records of a catalogue renamed: the second as the first (a copied record), the
+// third with no name.
+template <class Record> void TwinNames(ModelTable<Record>& table) {
+    if (table.count() >= 2) table[1].name = table[0].name;
+    if (table.count() >= 3) table[2].name.fill(0);
+}
+
+// How many items of a list a pasted text names: those of that very text, else those of the text
+// with blanks around it and the letters' case not counting.
+size_t ItemsNamed(const std::vector<std::string>& items, const std::string& text) {
+    auto key = [](std::string s) {
+        const size_t first = s.find_first_not_of(" \t");
+        s = first == std::string::npos ? ""
+                                       : s.substr(first, s.find_last_not_of(" \t") - first + 1);
+        for (char& ch : s)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    const auto exact = std::count(items.begin(), items.end(), text);
+    if (exact > 0) return static_cast<size_t>(exact);
+    return static_cast<size_t>(std::count_if(
+        items.begin(), items.end(), [&](const std::string& i) { return key(i) == key(text); }));
+}
+
+} // namespace
+
+// A list cell copied in this program and pasted is the record copied, whatever its name: in
+// every drop-down column, with two items of one name (a copied record), one with no name and
+// distinct ones, the paste stores what picking that item from the list stores. A paste of the
+// text alone (from outside the program) takes the one item of that name, refuses a name that
+// more items have with the items named, and an empty text as no text.
+TEST_F(CellInput, PastedListItemsAreTheRecordsCopied) {
+    ScriptedHost host;
+    int columns = 0, twins = 0, blanks = 0;
+    for (const Table& t : kTables) {
+        SetUp();
+        TwinNames(impTable), TwinNames(corTable), TwinNames(murTable), TwinNames(aprTable);
+        TwinNames(ripTable), TwinNames(armTable), TwinNames(fndTable), TwinNames(trvTable);
+        currentLiv = std::string(t.name) == "tiranti" ? 3 : 1;
+        if (std::string(t.name) == "vulnerabilita 96") projectSettings.normativeCode = 1;
+        auto probe = t.model();
+        auto probeRules = t.rules();
+        probe->PrepareColumns();
+        for (int c = 0; c < probe->columnCount; ++c) {
+            const ColumnDesc& d = probe->columns[static_cast<size_t>(c)];
+            if (!d.Editable() || d.kind != ckList || !d.list) continue;
+            int row = 0;
+            while (row < probe->rowCount &&
+                   (!IsAssigned(probe->Cell(c, row)) || probeRules->CellLocked(c, row)))
+                ++row;
+            if (row == probe->rowCount) continue;
+            ++columns;
+            const std::vector<std::string> items = d.list->items;
+            const CellValue original = probe->Cell(c, row);
+            // The row after a value is given (picked from the list, or pasted) and the status.
+            auto give = [&](const CellValue& value, CellSource source) {
+                auto model = t.model();
+                auto rules = t.rules();
+                const std::vector<std::string> rowBefore = RowTexts(*model, row);
+                CommitCellValue(*model, *rules, c, row, value, source);
+                struct {
+                    std::vector<std::string> before, row;
+                    std::string said;
+                    std::vector<uint8_t> project; // as a save writes it
+                } after{rowBefore, RowTexts(*model, row), statusText, {}};
+                EXPECT_TRUE(BuildProjectImage(after.project));
+                // Picked back, for the next value.
+                auto back = t.model();
+                auto backRules = t.rules();
+                CommitCellValue(*back, *backRules, c, row, original);
+                return after;
+            };
+            for (size_t k = 0; k < items.size() && k < 6; ++k) {
+                const size_t named = ItemsNamed(items, items[k]);
+                twins += named > 1, blanks += items[k].empty();
+                SCOPED_TRACE(std::string(t.name) + " column " + probe->HeaderText(c) + " item " +
+                             std::to_string(k) + " '" + items[k] + "'");
+                const auto picked = give(int32_t(k), CellSource::Typed);
+                // Copied as this program copies it, from this column of any table of the kind.
+                auto source = t.model();
+                const std::string copied = CopiedItemData(*source, c, int32_t(k));
+                ASSERT_FALSE(copied.empty());
+                auto target = t.model();
+                const int index = CopiedItemIndex(*target, c, copied);
+                EXPECT_EQ(index, static_cast<int>(k));
+                const auto copy = give(int32_t(index), CellSource::Pasted);
+                EXPECT_EQ(copy.row, picked.row);
+                EXPECT_TRUE(copy.project == picked.project);
+                // The text alone.
+                const auto pasted = give(items[k], CellSource::Pasted);
+                if (items[k].empty()) {
+                    EXPECT_EQ(pasted.row, pasted.before);
+                    EXPECT_EQ(pasted.said, LoadStr(61209));
+                } else if (named == 1) {
+                    EXPECT_EQ(pasted.row, picked.row);
+                    EXPECT_TRUE(pasted.project == picked.project);
+                } else {
+                    EXPECT_EQ(pasted.row, pasted.before);
+                    EXPECT_NE(pasted.said.find("\xE8 il nome di pi\xF9 voci dell'elenco"),
+                              std::string::npos)
+                        << pasted.said;
+                    EXPECT_NE(pasted.said.find(probe->HeaderText(c)), std::string::npos);
+                }
+            }
+        }
+    }
+    // Every kind of list was met: the catalogues' lists with twins and a blank name among them.
+    EXPECT_GE(columns, 20);
+    EXPECT_GT(twins, 10);
+    EXPECT_GT(blanks, 5);
+}
+
+// The identity a copy carries holds only where it is the same: another column of a list of the
+// same names, a list changed since the copy, and data that is not ours are read by the text.
+TEST_F(CellInput, CopiedItemsElsewhereArePastedByTheirName) {
+    auto floors = std::make_unique<TdtSol>(true);
+    auto panels = std::make_unique<TdtPan>(true);
+    const int type = 2, ring = 10;
+    ASSERT_GE(modelCounts.impCount, 2);
+    const std::string copied = CopiedItemData(*floors, type, int32_t{1});
+    EXPECT_EQ(CopiedItemIndex(*floors, type, copied), 1);
+    EXPECT_EQ(CopiedItemIndex(*panels, ring, copied), -1);
+    EXPECT_EQ(CopiedItemIndex(*floors, type + 1, copied), -1);
+    // Numbers that are no list cell's: none is copied.
+    EXPECT_EQ(CopiedItemData(*floors, 3, 1.5), "");
+    EXPECT_EQ(CopiedItemData(*floors, type, int32_t{999}), "");
+    for (const std::string& hostile :
+         {std::string(), std::string("x"), copied + " 1",
+          copied.substr(0, copied.size() - 1) + "9999", copied.substr(0, copied.size() - 1) + "-1",
+          copied + std::string(200, '0'), std::string("vak2000-list-item   ")})
+        EXPECT_EQ(CopiedItemIndex(*floors, type, hostile), -1) << hostile;
+    // A deck renamed after the copy: the list is another.
+    impTable[0].name[0] = static_cast<char>(impTable[0].name[0] ^ 1);
+    EXPECT_EQ(CopiedItemIndex(*floors, type, copied), -1);
+}
+
+namespace {
+
+// A table of four columns whose rules store other than they are given: a real rounded to a
+// whole number (and 5 not at all), a list item always the first, a tick never, a text cut to
+// three letters. The names are those of the panels' columns.
+enum { rbReal, rbList, rbCheck, rbText };
+struct Stored {
+    double real = 1;
+    int32_t item = 1;
+    bool tick = false;
+    std::string text = "abc";
+};
+
+class ReadBackTable : public zkData {
+public:
+    explicit ReadBackTable(Stored& stored) : m_stored(stored) {
+        auto items = std::make_shared<ColumnList>();
+        items->items = {"primo", "secondo"};
+        const std::array<ColumnDesc, 4> columns = {{{ckReal, ucMetre, 8, -10, 10, 2, 0, 1, nullptr},
+                                                    {ckList, 0, 8, 0, 0, 0, 0, 0, items},
+                                                    {ckCheck, 0, 4, 0, 0, 0, 0, 2, nullptr},
+                                                    {ckText, 0, 8, 0, 0, 0, 0, 0, nullptr}}};
+        SetTable(columns, 1, "t", 20414, 20434);
+    }
+    void GetCell(int column, int row, bool&, CellValue& value) override {
+        if (row != 0) return;
+        switch (column) {
+        case rbReal:
+            value = m_stored.real;
+            break;
+        case rbList:
+            value = m_stored.item;
+            break;
+        case rbCheck:
+            value = m_stored.tick;
+            break;
+        case rbText:
+            value = m_stored.text;
+            break;
+        }
+    }
+
+private:
+    Stored& m_stored;
+};
+
+class ReadBackRules : public GridRules {
+public:
+    explicit ReadBackRules(Stored& stored) : m_stored(stored) {}
+    int SetCellValue(int column, int, const CellValue& value) override {
+        double v = 0;
+        switch (column) {
+        case rbReal:
+            if (ValueNumber(value, v) && v != 5) m_stored.real = std::round(v);
+            break;
+        case rbList:
+            m_stored.item = 0;
+            break;
+        case rbCheck:
+            m_stored.tick = false;
+            break;
+        case rbText:
+            m_stored.text = ValueText(value).substr(0, 3);
+            break;
+        }
+        return 0;
+    }
+    int CurrentRow() const override { return 1; }
+    int RowCount() const override { return 1; }
+    std::string Title() const override { return "t"; }
+
+private:
+    Stored& m_stored;
+};
+
+} // namespace
+
+// What a cell shows after an edit is read back and told when it is not what was given: the
+// value stored (with the column's decimals, the user's separator and unit), a value not taken,
+// a text cut. Nothing is said of a value stored as given.
+TEST_F(CellInput, TheCellReadBackTellsWhatWasStored) {
+    ScriptedHost host;
+    host.decimalSeparator = ',';
+    Stored stored;
+    ReadBackTable table(stored);
+    ReadBackRules rules(stored);
+    const auto name = [&](int column) { return table.HeaderText(column); };
+    const struct {
+        const char* what;
+        int column;
+        CellValue given;
+        std::string said;
+    } cases[] = {
+        {"a real rounded", rbReal, std::string("2,6"),
+         FillText(LoadStr(62301), {name(rbReal), "3,00 m"})},
+        {"a real as given", rbReal, std::string("4"), ""},
+        {"a real not taken", rbReal, std::string("5"), FillText(LoadStr(62302), {name(rbReal)})},
+        {"another item", rbList, int32_t{1}, FillText(LoadStr(62301), {name(rbList), "primo"})},
+        {"the item given", rbList, int32_t{0}, ""},
+        {"a tick not taken", rbCheck, true, FillText(LoadStr(62302), {name(rbCheck)})},
+        {"a text cut", rbText, std::string("abcdef"),
+         FillText(LoadStr(62305), {name(rbText), "3"})},
+        {"a name on one line", rbText, std::string("a\tb"),
+         FillText(LoadStr(62323), {name(rbText)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(name(c.column).empty());
+        EXPECT_EQ(CommitCellValue(table, rules, c.column, 0, c.given).status, CellCommit::Applied);
+        EXPECT_EQ(statusText, c.said);
+    }
+    EXPECT_EQ(stored.text, "a b");
 }

@@ -192,14 +192,14 @@ TEST_F(GridInput, TypedNumbersAreJudgedWhole) {
         {"3,7", 3700, nullptr},
         {"1e9", 99000, nullptr},
         {"1.5e1", 15000, nullptr},
-        {"1.234,5", -1, "Errore|'1.234,5' non è un valore numerico valido"},
-        {"2,5m", -1, "Errore|'2,5m' non è un valore numerico valido"},
+        {"1.234,5", -1, "Errore|Attenzione: h: '1.234,5' non è un numero valido (un solo separatore decimale, punto o virgola); valore non modificato."},
+        {"2,5m", -1, "Errore|Attenzione: h: '2,5m' non è un numero valido (un solo separatore decimale, punto o virgola); valore non modificato."},
     };
     // The left eccentricity of the example's first floor, a whole number 0 .. 50.
     const Case eccentricities[] = {
         {"12", 12, nullptr},
-        {"2.5", -1, "Errore|'2.5' non è un valore intero valido"},
-        {"3,7", -1, "Errore|'3,7' non è un valore intero valido"},
+        {"2.5", -1, "Errore|Attenzione: ess: '2.5' non è un numero intero valido; valore non modificato."},
+        {"3,7", -1, "Errore|Attenzione: ess: '3,7' non è un numero intero valido; valore non modificato."},
         {"1e9", 50, nullptr},
         {"1e1", 10, nullptr},
     };
@@ -632,7 +632,7 @@ TEST_F(GridInput, ListCellsCopyTheTextShownAndPasteItBack) {
 }
 
 // A block of cells pasted into one cell that takes no such text is quoted by its start only,
-// in the error box and in the status alike.
+// in the error box and in the status alike, which say the same.
 TEST_F(GridInput, APastedBlockIsQuotedShort) {
     AddGridNods({{1000, 2000}});
     ShowNodGrid();
@@ -651,8 +651,63 @@ TEST_F(GridInput, APastedBlockIsQuotedShort) {
     Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(nodTable[0].x, 1000);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_LT(dialogs.boxes[0].size(), 120u) << dialogs.boxes[0];
     EXPECT_NE(dialogs.boxes[0].find("'0 1 2 3"), std::string::npos) << dialogs.boxes[0];
     EXPECT_LT(statusText.size(), 200u) << statusText;
     EXPECT_NE(statusText.find(" x: "), std::string::npos) << statusText; // the column
+    // The box says what the status says.
+    EXPECT_EQ(dialogs.boxes[0], "Errore|" + FromCp1252(statusText.substr(1)).toStdString());
+}
+
+// Two decks of one name (the second a copy of the first), and two ring beams alike: a floor's
+// "Tipo" set to the second, copied with Ctrl+C and pasted with Ctrl+V on another floor, gives
+// that floor the second, not the first of the name; the same with the panels' "Cordolo". The
+// name alone, pasted from outside the program, is refused, the items of that name told.
+TEST_F(GridInput, ACopiedItemIsPastedAsTheRecordCopiedNotTheFirstOfItsName) {
+    LoadExampleHouse();
+    ASSERT_GE(modelCounts.impCount, 2);
+    ASSERT_GE(modelCounts.corCount, 2);
+    ASSERT_GE(modelCounts.solCounts[1], 2);
+    ASSERT_GE(modelCounts.panCounts[1], 2);
+    impTable[1].name = impTable[0].name;
+    corTable[1].name = corTable[0].name;
+    solTables[1][0].impType = 1;
+    solTables[1][1].impType = 0;
+    panTables[1][0].corType = 1;
+    panTables[1][1].corType = 0;
+    SelectCurrent(ikLiv, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        GridFormHandle** handle;
+        int column;
+        std::function<int16_t()> pasted; // the field of the second row
+    };
+    const Case cases[] = {
+        {"floors", [] { ShowSolGrid(); }, &grxSol, 2, [] { return solTables[1][1].impType; }},
+        {"panels", [] { ShowPanGrid(); }, &grxPan, 10, [] { return panTables[1][1].corType; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        TzkGrid* w = Window(*c.handle);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Grid->CellText(c.column, 0), w->Grid->CellText(c.column, 1));
+        w->Grid->SelectCell(c.column, 0);
+        Key(w->Grid, Qt::Key_C, Qt::ControlModifier);
+        w->Grid->SelectCell(c.column, 1);
+        Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.pasted(), 1) << statusText;
+        // Pasted where the copy came from, from another program: the name is ambiguous.
+        const QString name = QApplication::clipboard()->text();
+        ASSERT_FALSE(name.isEmpty());
+        QApplication::clipboard()->setText(name);
+        w->Grid->SelectCell(c.column, 0);
+        Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_NE(statusText.find("(1, 2)"), std::string::npos) << statusText;
+        EXPECT_EQ(c.pasted(), 1);
+        CloseForm(*c.handle);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(solTables[1][0].impType, 1);
+    EXPECT_EQ(panTables[1][0].corType, 1);
 }

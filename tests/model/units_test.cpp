@@ -267,7 +267,11 @@ TEST_F(Units, ParsingIgnoresTheProcessLocale) {
     EXPECT_EQ(FormatFixed(2.5, 2), "2.50");
     EXPECT_EQ(FormatFixed(-1234.5678, 1), "-1234.6");
     RangeList list{};
-    EXPECT_EQ(ParseRangeList(list, "1 3..5", 0, 11), " 1 3 .. 5");
+    std::string why;
+    ASSERT_TRUE(ReadRangeList("1 3..5 2,4", 0, 11, "livello", list, why));
+    EXPECT_EQ(FormatRangeList(list), " 1 3 .. 5 2 4");
+    EXPECT_FALSE(ReadRangeList("2,5", 0, 3, "livello", list, why));
+    EXPECT_EQ(why, "livello 5 fuori dai limiti da 0 a 3");
     int32_t field = 0;
     unitSystem = kSI;
     EXPECT_TRUE(ParseCodedToInt(field, "2,5", 18, -1e6, 1e6));
@@ -384,49 +388,82 @@ TEST_F(Units, NodPolygonStartsLowAndTurnsCounterClockwise) {
     FreeModel();
 }
 
-TEST_F(Units, RangeLists) {
+// A typed list of levels or walls is read whole, as a table reads a list of nodes: what the box
+// shows afterwards reads back as the list kept, and a text refused leaves the list as it was
+// with the part and the reason named, never a list made of the digits picked out of it.
+TEST_F(Units, RangeListsAreReadWhole) {
+    const std::string many(300, '7');
+    std::string ones;
+    for (int i = 0; i < 300; ++i)
+        ones += "1 ";
     struct {
-        const char* text;
+        std::string text;
         int min, max;
-        const char* shown;
+        const char* shown; // null: refused
         std::vector<std::pair<int, int>> ranges;
+        std::string why;
     } cases[] = {
-        {"1 3..5 7", 0, 11, " 1 3 .. 5 7", {{1, 1}, {3, 5}, {7, 7}}},
-        {"1..4..6", 0, 11, " 1 .. 6", {{1, 6}}},
-        {"*", 0, 11, " *", {{0, 11}}},
-        {"2 *", 0, 11, " *", {{0, 11}}},
-        {"", 0, 11, "", {}},
-        {"5..3", 0, 11, "", {{5, 3}}},
-        {"1", 2, 11, " 2", {{2, 2}}},          // raised to min
-        {"20", 0, 11, "", {{20, 20}}},         // not lowered to max
-        {"3..20", 0, 11, " 3 .. 11", {{3, 11}}},
-        {"40000", 0, 50000, " 32000", {{32000, 32000}}},
-        {"99999999999999999999", 0, 50000, " 32000", {{32000, 32000}}},
-        {"1.5", 0, 11, " 1 5", {{1, 1}, {5, 5}}},
-        {"2 , 4;6", 0, 11, " 2 4 6", {{2, 2}, {4, 4}, {6, 6}}},
-        // ".." with nothing to re-open does nothing.
-        {"..", 0, 11, "", {}},
-        {"..5", 0, 11, " 5", {{5, 5}}},
-        {".. .. 2..3", 0, 11, " 2 .. 3", {{2, 3}}},
-        {"1.. ..5", 0, 11, " 1 .. 5", {{1, 5}}},
-        // A range left open at the end is dropped.
-        {"4 1..", 0, 11, " 4", {{4, 4}}},
-        {"1..", 0, 11, "", {}},
+        {"1 3..5 7", 0, 11, " 1 3 .. 5 7", {{1, 1}, {3, 5}, {7, 7}}, ""},
+        {"1 .. 4", 0, 11, " 1 .. 4", {{1, 4}}, ""},
+        {"*", 0, 11, " *", {{0, 11}}, ""},
+        {"2 *", 0, 11, " *", {{0, 11}}, ""},
+        {"", 0, 11, "", {}, ""},
+        {"1 2", 0, 2, " 1 2", {{1, 1}, {2, 2}}, ""},
+        {"2 1", 0, 2, " 2 1", {{2, 2}, {1, 1}}, ""},
+        {"1 1", 0, 2, " 1 1", {{1, 1}, {1, 1}}, ""},
+        {"1,2", 0, 2, " 1 2", {{1, 1}, {2, 2}}, ""},
+        {"2 , 4;6", 0, 11, " 2 4 6", {{2, 2}, {4, 4}, {6, 6}}, ""},
+        {"1", 1, 4, " 1", {{1, 1}}, ""},
+        {"1e0", 0, 2, " 1", {{1, 1}}, ""},
         // Two commas mark a range as two points do, as typed where the comma is the decimal
-        // separator; a point and a comma are no range.
-        {"1,,6", 0, 11, " 1 .. 6", {{1, 6}}},
-        {"0 ,, 3", 0, 11, " 0 .. 3", {{0, 3}}},
-        {"1 3,,5 7..9", 0, 11, " 1 3 .. 5 7 .. 9", {{1, 1}, {3, 5}, {7, 9}}},
-        {",,5", 0, 11, " 5", {{5, 5}}},
-        {"1,.6", 0, 11, " 1 6", {{1, 1}, {6, 6}}},
+        // separator.
+        {"1,,6", 0, 11, " 1 .. 6", {{1, 6}}, ""},
+        {"0 ,, 3", 0, 11, " 0 .. 3", {{0, 3}}, ""},
+        {"-1", 0, 2, nullptr, {}, "livello -1 fuori dai limiti da 0 a 2"},
+        {"0", 1, 4, nullptr, {}, "livello 0 fuori dai limiti da 1 a 4"},
+        {"2.5", 0, 11, nullptr, {}, "'2.5' non \xE8 un numero intero"},
+        {"2,5", 0, 3, nullptr, {}, "livello 5 fuori dai limiti da 0 a 3"},
+        {"7,77", 0, 11, nullptr, {}, "livello 77 fuori dai limiti da 0 a 11"},
+        {"1e3", 0, 2, nullptr, {}, "livello 1e3 fuori dai limiti da 0 a 2"},
+        {"1e9", 0, 2, nullptr, {}, "livello 1e9 fuori dai limiti da 0 a 2"},
+        {"abc", 0, 2, nullptr, {}, "'abc' non \xE8 un numero intero"},
+        {"1-3", 0, 11, nullptr, {}, "'1-3' non \xE8 un numero intero"},
+        {"3..20", 0, 11, nullptr, {}, "livello 20 fuori dai limiti da 0 a 11"},
+        {"5..3", 0, 11, nullptr, {}, FillText(LoadStr(62321), {"5", "3"})},
+        {"1..4..6", 0, 11, nullptr, {}, "'..' non \xE8 un numero intero"},
+        {"1..", 0, 11, nullptr, {}, "'..' non \xE8 un numero intero"},
+        {"1,.6", 0, 11, nullptr, {}, "'.6' non \xE8 un numero intero"},
+        {"1", 0, -1, nullptr, {}, "livello 1 non esiste nel progetto"},
+        {"*", 1, 0, " *", {}, ""},
+        // A long text is quoted by its start alone.
+        {many,
+         0,
+         2,
+         nullptr,
+         {},
+         "livello " + many.substr(0, 39) + "\x85 fuori dai limiti da 0 a 2"},
+        {ones, 0, 2, nullptr, {}, "pi\xF9 di 256 numeri"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 20));
         RangeList list{};
-        EXPECT_EQ(ParseRangeList(list, c.text, c.min, c.max), c.shown);
+        list.count = 1;
+        list.ranges[0] = {9, 9};
+        std::string why;
+        ASSERT_EQ(ReadRangeList(c.text, c.min, c.max, "livello", list, why), c.shown != nullptr);
+        EXPECT_EQ(why, c.why);
+        if (!c.shown) {
+            EXPECT_EQ(FormatRangeList(list), " 9"); // left alone
+            continue;
+        }
+        EXPECT_EQ(FormatRangeList(list), c.shown);
         std::vector<std::pair<int, int>> got;
         for (int i = 0; i < list.count; ++i) got.emplace_back(list.ranges[i][0], list.ranges[i][1]);
         EXPECT_EQ(got, c.ranges);
+        // What the box shows reads back as the same list.
+        RangeList again{};
+        ASSERT_TRUE(ReadRangeList(FormatRangeList(list), c.min, c.max, "livello", again, why));
+        EXPECT_EQ(FormatRangeList(again), c.shown);
     }
 }
 
@@ -582,18 +619,19 @@ TEST_F(Units, TypedNumbersReadEitherSeparator) {
     }
 }
 
-TEST_F(Units, RangeListLimitsAndContainment) {
+TEST_F(Units, RangeListContainment) {
     RangeList list{};
-    std::string many;
-    for (int i = 0; i < 300; ++i) many += std::to_string(i % 10) + " ";
-    ParseRangeList(list, many, 0, 11);
-    EXPECT_EQ(list.count, 256);
-    ParseRangeList(list, "3..5 20 8..6", 0, 11);
+    std::string why;
+    ASSERT_TRUE(ReadRangeList("3..5 8", 0, 11, "livello", list, why));
     EXPECT_TRUE(RangeListContains(list, 4));
-    EXPECT_TRUE(RangeListContains(list, 20)); // above max, yet in the list
-    EXPECT_FALSE(RangeListContains(list, 7)); // the reversed range matches nothing
+    EXPECT_TRUE(RangeListContains(list, 8));
+    EXPECT_FALSE(RangeListContains(list, 7));
     EXPECT_FALSE(RangeListContains(list, 2));
-    EXPECT_EQ(FormatRangeList(list, 0, 11), " 3 .. 5");
+    std::string many;
+    for (int i = 0; i < 256; ++i)
+        many += std::to_string(i % 10) + " ";
+    ASSERT_TRUE(ReadRangeList(many, 0, 11, "livello", list, why));
+    EXPECT_EQ(list.count, 256);
 }
 
 // A list typed for a panel's nodes, a tie's panels or a floor's outline is read whole: every part
@@ -627,6 +665,29 @@ TEST_F(Units, IndexListsAreReadWhole) {
             EXPECT_EQ(list[0], 7); // left alone
         }
         for (size_t i = 0; i < c.read.size(); ++i) EXPECT_EQ(list[i], c.read[i]);
+    }
+}
+
+// A name is kept on one line: every run of control characters typed or pasted into it is one
+// blank, and nothing else of it changes.
+TEST_F(Units, NamesLoseTheirControlCharacters) {
+    const struct {
+        const char* text;
+        const char* kept;
+        bool changed;
+    } cases[] = {
+        {"Solaio tipo", "Solaio tipo", false},
+        {"citt\xE0 \x85", "citt\xE0 \x85", false},
+        {"a\tb", "a b", true},
+        {"a\r\nb", "a b", true},
+        {"\tx\n", " x ", true},
+        {"x\x7F\x01y", "x y", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        std::string text = c.text;
+        EXPECT_EQ(BlankControlCharacters(text), c.changed);
+        EXPECT_EQ(text, c.kept);
     }
 }
 
@@ -674,4 +735,11 @@ TEST_F(Units, TypedFieldsTellWhatBecameOfTheText) {
         EXPECT_DOUBLE_EQ(number, c.number);
         EXPECT_EQ(note, c.note);
     }
+    // A long paste is quoted by its start, on one line, as a table quotes it.
+    const std::string pasted = "1\t2\r\n" + std::string(300, 'x');
+    double number = -1;
+    std::string note;
+    EXPECT_EQ(ReadTypedField(damping, pasted, ',', number, note), TypedRead::Refused);
+    EXPECT_EQ(note, FillText(LoadStr(61200), {"Coefficiente viscoso equivalente",
+                                              "1 2  " + std::string(34, 'x') + "\x85"}));
 }

@@ -552,6 +552,100 @@ TEST_F(PrintWindows, AnExportOfEveryPageAsksBeforeWritingOverFiles) {
     }
 }
 
+// Every box of the drawing composer that reads a list (the levels of three families, the walls)
+// given the small set of texts the tables are given, under C and under an Italian locale: a text
+// is read whole or refused. What the box shows afterwards is the selection stored; a text refused
+// leaves the box as it was and the status names the box and the reason, quoting at most the
+// start of the text; an accepted one says nothing. "2,5" is two numbers, as in the tables.
+TEST_F(PrintWindows, ComposerListBoxesStoreWhatTheyShowAndTellWhatTheyRefuse) {
+    ScriptedHost host;
+    Rooms(3);
+    modelCounts.parCount = 5;
+    modelState[3] = 1;
+    struct RestoreLocale {
+        ~RestoreLocale() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    auto* w = new TtbStampaDis;
+    struct Box {
+        const char* name;
+        QLineEdit* edit;
+        std::function<void()> exit;
+        std::function<bool(int)> chosen; // whether the stored selection holds a number
+        int nameId, min, max;
+    };
+    const Box boxes[] = {
+        {"plans", w->EditLivPia, [w] { w->EditLivPiaExit(); },
+         [w](int l) { return w->selection.planLevels[static_cast<size_t>(l)] != 0; }, 57892, 0, 2},
+        {"seismic", w->EditLivImpS, [w] { w->EditLivImpSExit(); },
+         [w](int l) { return w->selection.seismicLevels[static_cast<size_t>(l)] != 0; }, 57893, 0,
+         2},
+        {"checks", w->EditLivImpV, [w] { w->EditLivImpVExit(); },
+         [w](int l) { return w->selection.checkLevels[static_cast<size_t>(l)] != 0; }, 57894, 0, 2},
+        {"walls", w->EditPar, [w] { w->EditParExit(); },
+         [w](int p) { return w->selection.walls[static_cast<size_t>(p)] != 0; }, 57895, 1, 5},
+    };
+    const std::string long300(300, '7');
+    const std::vector<std::string> texts = {"",    "1 2", "2 1",  "1 1",  "1,2", "1",
+                                            "-1",  "0",   "2.5",  "1e3",  "1e9", "abc",
+                                            "1-3", "2,5", "7,77", long300};
+    for (const bool italian : {false, true}) {
+        std::optional<ItalianLocale> cLocale;
+        if (italian) cLocale.emplace();
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+        for (const Box& b : boxes) {
+            const bool walls = b.min == 1;
+            // The texts that name only numbers of the box's range.
+            const std::set<std::string> taken =
+                walls ? std::set<std::string>{"", "1 2", "2 1", "1 1", "1,2", "1", "2,5"}
+                      : std::set<std::string>{"", "1 2", "2 1", "1 1", "1,2", "1", "0"};
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(std::string(italian ? "it_IT " : "C ") + b.name + " '" +
+                             text.substr(0, 20) + "'");
+                b.edit->setText("2");
+                b.exit();
+                statusText.clear();
+                // As typed: the box is marked modified.
+                b.edit->selectAll();
+                b.edit->insert(QString::fromStdString(text));
+                b.exit();
+                const std::string shown = b.edit->text().toStdString();
+                if (taken.count(text)) {
+                    EXPECT_EQ(statusText, "");
+                } else {
+                    EXPECT_EQ(shown, " 2");
+                    // " Attenzione: <box>: <reason>; valore non modificato."
+                    const std::string box = " Attenzione: " + LoadStr(b.nameId) + ": ";
+                    EXPECT_EQ(statusText.rfind(box, 0), 0u) << statusText;
+                    EXPECT_NE(statusText.find("; valore non modificato."), std::string::npos)
+                        << statusText;
+                    EXPECT_LT(statusText.size(), 160u) << statusText;
+                }
+                // What the box shows is what is stored, and reads again as itself.
+                w->StoreControls();
+                EXPECT_EQ(b.edit->text().toStdString(), shown);
+                RangeList list{};
+                std::string why;
+                ASSERT_TRUE(ReadRangeList(shown, b.min, b.max, "", list, why)) << why;
+                for (int n = b.min; n <= b.max; ++n)
+                    EXPECT_EQ(b.chosen(n), RangeListContains(list, n)) << n;
+            }
+        }
+    }
+    // A level that went away is told by the box that names it, whose list is kept.
+    w->EditLivPia->setText("2");
+    w->EditLivPiaExit();
+    modelCounts.livCount = 2;
+    statusText.clear();
+    w->StoreControls();
+    EXPECT_NE(statusText.find(LoadStr(57892)), std::string::npos) << statusText;
+    EXPECT_NE(statusText.find("livello 2 fuori dai limiti da 0 a 1"), std::string::npos)
+        << statusText;
+    EXPECT_EQ(w->selection.planLevels[2], 0);
+    modelCounts.livCount = 3;
+    w->CloseForm();
+    Settle(20);
+}
+
 TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     Rooms(3);
     modelState[3] = 1; // the plans family is shown ticked only once the walls are built

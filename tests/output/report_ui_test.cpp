@@ -4,18 +4,19 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QToolButton>
-#include <QFontMetricsF>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -43,8 +45,9 @@
 #include "shell/Unflux.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
-#include "tests/support/FullDisk.h"
 #include "tests/support/FolderEntries.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/ItalianLocale.h"
 #include "tests/support/MdiTestFrame.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
@@ -238,18 +241,55 @@ TEST_F(ReportWindows, ComposerOffersResultSectionsOnlyWithResults) {
     EXPECT_FALSE(w->ChkRel->isChecked());
 }
 
-TEST_F(ReportWindows, LevelSelectionIsParsedAndNormalised) {
+// The levels of the per-level tables are read whole, as a table reads a list, under C and under
+// an Italian locale: what the box shows afterwards is what the report prints; a text refused
+// leaves the box as it was and the status names the box and the reason; an emptied box is no
+// level, not the levels typed before.
+TEST_F(ReportWindows, LevelSelectionIsReadWholeAndShownAsStored) {
+    ScriptedHost host;
     modelCounts.livCount = 4;
     ShowReportComposer();
     auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
     ASSERT_NE(w, nullptr);
     Type(w->EditLiv, "0..2");
     w->FormDeactivate();
-    EXPECT_EQ(reportLevels[0], 1);
-    EXPECT_EQ(reportLevels[2], 1);
-    EXPECT_EQ(reportLevels[3], 0);
-    EXPECT_NE(w->EditLiv->text(), "0..2"); // shown in the normalised form
-    EXPECT_TRUE(w->EditLiv->text().contains(".."));
+    EXPECT_EQ(reportLevels, (std::array<uint8_t, 12>{1, 1, 1, 0}));
+    EXPECT_EQ(w->EditLiv->text(), " 0 .. 2");
+    struct RestoreLocale {
+        ~RestoreLocale() { QLocale::setDefault(QLocale::c()); }
+    } restore;
+    const std::vector<std::pair<std::string, std::array<uint8_t, 12>>> taken = {
+        {"", {}},           {"1 2", {0, 1, 1}}, {"2 1", {0, 1, 1}}, {"1 1", {0, 1}},
+        {"1,2", {0, 1, 1}}, {"1", {0, 1}},      {"0", {1}},         {"*", {1, 1, 1, 1}},
+    };
+    const std::vector<std::string> refused = {
+        "-1", "2.5", "1e3", "1e9", "abc", "1-3", "2,5", "7,77", std::string(300, '7'), "3,,1"};
+    for (const bool italian : {false, true}) {
+        std::optional<ItalianLocale> cLocale;
+        if (italian) cLocale.emplace();
+        QLocale::setDefault(italian ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
+        for (const auto& [text, levels] : taken) {
+            SCOPED_TRACE(std::string(italian ? "it_IT '" : "C '") + text + "'");
+            Type(w->EditLiv, "3");
+            statusText.clear();
+            Type(w->EditLiv, QString::fromStdString(text));
+            w->FormDeactivate();
+            EXPECT_EQ(statusText, "");
+            EXPECT_EQ(reportLevels, levels);
+        }
+        for (const std::string& text : refused) {
+            SCOPED_TRACE(std::string(italian ? "it_IT '" : "C '") + text.substr(0, 20) + "'");
+            Type(w->EditLiv, "3");
+            statusText.clear();
+            Type(w->EditLiv, QString::fromStdString(text));
+            w->FormDeactivate();
+            EXPECT_EQ(w->EditLiv->text(), " 3");
+            EXPECT_EQ(reportLevels, (std::array<uint8_t, 12>{0, 0, 0, 1}));
+            EXPECT_EQ(statusText.rfind(" Attenzione: " + LoadStr(51158) + ": ", 0), 0u)
+                << statusText;
+            EXPECT_LT(statusText.size(), 160u) << statusText;
+        }
+    }
 }
 
 TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {

@@ -274,7 +274,7 @@ TEST_F(ToolWindows, GridFontHeightIsHeldWithinNineToSixteen) {
         if (before != c.stored) ++rescales;
         EXPECT_EQ(grid.rescales, rescales);
     }
-    EXPECT_EQ(NotAnIntegerText("abc"), "'abc' non \xE8 un valore intero valido");
+    EXPECT_EQ(" " + NotAnIntegerText("abc"), FillText(LoadStr(61201), {LoadStr(61256), "abc"}));
 
     unitSystem = 0;
     DefaultTableOptions();

@@ -160,7 +160,8 @@ TEST_F(ToolWindowsUi, TableOptionsClampTheFontAndReportANonNumber) {
 
     Type(window->EditDimFo, "dieci");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0], "Errore|'dieci' non \xC3\xA8 un valore intero valido");
+    EXPECT_EQ(dialogs.boxes[0], "Errore|Attenzione: Altezza caratteri griglie: 'dieci' "
+                                "non \xC3\xA8 un numero intero valido; valore non modificato.");
     EXPECT_EQ(tableOptions.gridFontHeight, 15);
 
     // The radio group's selection sets the unit system and refreshes the grids.
