@@ -43,6 +43,7 @@
 #include "tests/support/ModelFixture.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/PlanBuild.h"
+#include "tests/support/UnixSocket.h"
 
 namespace fs = std::filesystem;
 using namespace projectbytes;
@@ -949,12 +950,8 @@ TEST_F(ProjectFile, WhatIsNotARegularFileIsRefusedAtOnce) {
     const int reader = ::open(held.c_str(), O_RDONLY | O_NONBLOCK);
     int writer = ::open(held.c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socket.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socket.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const int listener = ListeningSocketAt(socket);
+    ASSERT_GE(listener, 0);
     fs::create_symlink("/dev/null", device);
     fs::create_symlink(fifo.filename(), linked);
     fs::create_directory(folder);

@@ -51,6 +51,7 @@
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
+#include "tests/support/UnixSocket.h"
 
 namespace {
 
@@ -316,12 +317,8 @@ TEST_F(MainCommands, OpenFailures) {
     WriteFile(Path("other.vak"), std::string("VAK2000/0.00x\0garbage", 21));
     // What is not a regular file is refused at once, as a save refuses it.
     QDir(m_dir.path()).mkpath("cartella.vak");
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(Path("presa.vak").size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, Path("presa.vak").c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const int listener = ListeningSocketAt(Path("presa.vak"));
+    ASSERT_GE(listener, 0);
     // Each box names the file and why it did not open.
     struct Case {
         std::string file;
@@ -604,7 +601,7 @@ TEST_F(MainCommands, TheSaveDialogAsksBeforeTheNameItCompletes) {
             EXPECT_EQ(d.fileName, Path(r.chosen));
         }
         const std::string question =
-            "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(63010), {Path("casa.vak")}));
+            "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(Path("casa.vak"))}));
         EXPECT_EQ(dialogs.boxes,
                   r.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
         EXPECT_EQ(ReadFile(Path("casa.vak")), other);
