@@ -21,7 +21,7 @@ cmake --build "$build" -j"${JOBS:-4}" --target vak guideshots
 VAK_TEST_HOME="$build/test-home" . tools/test-home.sh
 export QT_QPA_PLATFORM=xcb
 # The guide's readers run the program under an Italian locale: the pictures show what they see.
-if locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; then
+if grep -qi '^it_IT\.utf8$' <<<"$(locale -a 2>/dev/null)"; then
   export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8
 fi
 export LIBGL_ALWAYS_SOFTWARE=1

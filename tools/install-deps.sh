@@ -59,20 +59,27 @@ if [ "$what" = test ]; then packages+=("${test_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != 'install ok installed' ]; then
     missing+=("$p")
   fi
 done
 
 # The number parsing tests also run under an Italian locale: made from /etc/locale.gen, which the
 # `locales` package brings (installed with the others when missing).
-has_italian() { locale -a 2>/dev/null | grep -qi '^it_IT\.utf8$'; }
+has_italian() { grep -qi '^it_IT\.utf8$' <<<"$(locale -a 2>/dev/null)"; }
 need_locale=
 if [ "$what" = test ] && ! has_italian; then
   need_locale=1
 fi
 
-[ ${#missing[@]} -gt 0 ] || [ -n "$need_locale" ] || exit 0
+if [ ${#missing[@]} -eq 0 ] && [ -z "$need_locale" ]; then
+  if [ "$what" = test ]; then
+    echo "install-deps: nothing to install: the ${#packages[@]} packages needed and the Italian locale are in place"
+  else
+    echo "install-deps: nothing to install: the ${#packages[@]} packages needed are in place"
+  fi
+  exit 0
+fi
 
 # What root has to run, as one command line. locale-gen is in /usr/sbin, on root's PATH only
 # after a login (`su -`, not `su`).

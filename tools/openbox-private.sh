@@ -71,7 +71,10 @@ XDG_CONFIG_DIRS="\$root/etc/xdg" XDG_DATA_DIRS="\$root/usr/share:\${XDG_DATA_DIR
   exec "\$root/usr/bin/openbox" "\$@"
 EOF
   chmod 755 "$folder/bin/openbox"
-  "$folder/bin/openbox" --version | head -1
+  # The whole of what openbox says is read before its first line is shown: a reader that left
+  # after one line would end openbox by SIGPIPE midway through its writes, failing the fetch.
+  version=$("$folder/bin/openbox" --version)
+  echo "${version%%$'\n'*}"
 fi
 
 if [ $# -gt 0 ]; then

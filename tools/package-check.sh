@@ -51,8 +51,9 @@ echo "Maintainer: $maintainer"
 lintian --fail-on error,warning "$deb" 2>/dev/null ||
   { echo "package-check: lintian finds faults in the package (above)" >&2; exit 1; }
 # What the program needs at run time and loads by name comes with the package's dependencies.
+depends=$(dpkg-deb -f "$deb" Depends)
 for dep in qt6-translations-l10n fonts-liberation2 libqt6svg6 libqt6widgets6; do
-  dpkg-deb -f "$deb" Depends | grep -q "$dep" || { echo "package-check: no dependency on $dep" >&2; exit 1; }
+  grep -q "$dep" <<<"$depends" || { echo "package-check: no dependency on $dep" >&2; exit 1; }
 done
 
 # The program from the scratch root: it must show its main window with the example open, and
@@ -94,7 +95,7 @@ tools/xvfb-wm.sh none 1280x1024 bash -c '
   "$1/usr/bin/vak" "$2" >"$3" 2>&1 &
   pid=$!
   for _ in $(seq 1 60); do
-    window=$(LC_ALL=C.UTF-8 xwininfo -root -tree | grep -F "\"Quarzel 2000 >> $2" | awk "{print \$1}" | head -n 1)
+    window=$(LC_ALL=C.UTF-8 xwininfo -root -tree | grep -F "\"Quarzel 2000 >> $2" | awk "NR == 1 {print \$1}")
     if [ -n "$window" ]; then
       python3 "$1/close.py" "$window"
       for _ in $(seq 1 30); do

@@ -57,8 +57,8 @@ xvfb-run -a -f "$auth/Xauthority" -s "-screen 0 ${size}x24" bash -c '
         xmessage -title vak-wm-probe -timeout 10 probe >/dev/null 2>&1 &
         probe=$!
       fi
-      if xwininfo -name vak-wm-probe -tree 2>/dev/null | grep "Parent window id" |
-        grep -qv "(the root window)"; then
+      parent=$(grep "Parent window id" <<<"$(xwininfo -name vak-wm-probe -tree 2>/dev/null)")
+      if [ -n "$parent" ] && [[ "$parent" != *"(the root window)"* ]]; then
         managing=1
         break
       fi

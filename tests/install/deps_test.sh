@@ -87,7 +87,21 @@ check "root gets them without sudo" \
 check "make run asks for the program's packages alone" \
   1000 none --run "qt6-base-dev pandoc libreoffice-calc-nogui" 1 "missing: qt6-base-dev" \
   "pandoc|libreoffice"
-check "nothing missing: nothing said or done" 1000 none --test "" 0 "" "apt-get|missing"
+check "nothing missing: one line says so, nothing done" 1000 none --test "" 0 \
+  "nothing to install: the |packages needed and the Italian locale are in place" "apt-get|missing|sudo"
+check "nothing missing for make run: one line says so" 1000 none --run "" 0 \
+  "nothing to install: the |packages needed are in place" "apt-get|missing|sudo|locale"
+for mode in --run --test; do
+  said=$(PATH="$work/bin" UID_IS=1000 MISSING= CALLS="$work/calls" NO_ITALIAN= bash "$script" $mode \
+    </dev/null 2>&1)
+  if [ "$(wc -l <<<"$said")" = 1 ]; then
+    echo "ok: nothing missing ($mode): one line"
+  else
+    echo "FAILED: nothing missing ($mode) takes more than one line:"
+    echo "$said" | sed 's/^/    /'
+    fail=1
+  fi
+done
 check "a user whom sudo refuses at a terminal is told what to run as root" \
   1000 refuses-at-terminal --test "unrtf" 1 \
   "not in the sudoers file|as root|su - -c \"apt-get update && apt-get install -y --no-install-recommends unrtf\"" ""
@@ -123,12 +137,35 @@ stub sudo '[ "$1" = -n ] && shift; echo "sudo ran: $*"; "$@"'
 out=$(PATH="$work/bin" UID_IS=1000 bash "$(dirname "$script")/openbox-private.sh" \
   "$work/openbox" </dev/null 2>&1)
 rc=$?
-told=$(grep -n "through sudo" <<<"$out" | head -n 1 | cut -d: -f1)
-ran=$(grep -n "sudo ran: apt-get" <<<"$out" | head -n 1 | cut -d: -f1)
+told=$(grep -n -m 1 "through sudo" <<<"$out" | cut -d: -f1)
+ran=$(grep -n -m 1 "sudo ran: apt-get" <<<"$out" | cut -d: -f1)
 if [ $rc = 1 ] && [ -n "$told" ] && [ -n "$ran" ] && [ "$told" -lt "$ran" ]; then
   echo "ok: openbox-private says it reads apt's lists through sudo before it does"
 else
   echo "FAILED: openbox-private through sudo (exit $rc)"
+  echo "$out" | sed 's/^/    /'
+  fail=1
+fi
+
+# A fetch that succeeds shows openbox's first line of its version, having read the whole: an
+# openbox that writes its version in several writes, a while apart, is not ended by SIGPIPE
+# midway (the fetch failed so, by chance, in two runs of five). The packages are stood in for:
+# each "download" is an empty file, and unpacking one makes that openbox.
+for tool in chmod sleep head; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+stub apt-get 'touch openbox.deb'
+stub dpkg-deb 'mkdir -p "$3/usr/bin"; printf "%s\n" "#!$(command -v bash)" \
+  "for line in \"Openbox 3.6.1\" Copyright \"\" warranty; do echo \"\$line\"; sleep 0.05; done" \
+  >"$3/usr/bin/openbox"; chmod +x "$3/usr/bin/openbox"'
+stub dpkg-architecture 'echo x86_64-linux-gnu'
+stub ldd 'true'
+rm -rf "$work/openbox"
+out=$(PATH="$work/bin" UID_IS=1000 bash "$(dirname "$script")/openbox-private.sh" \
+  "$work/openbox" </dev/null 2>&1)
+rc=$?
+if [ $rc = 0 ] && [ "$out" = "Openbox 3.6.1" ]; then
+  echo "ok: a fetch shows openbox's version, read whole"
+else
+  echo "FAILED: the fetch of a slowly written version (exit $rc)"
   echo "$out" | sed 's/^/    /'
   fail=1
 fi

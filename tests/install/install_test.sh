@@ -28,9 +28,9 @@ check "the icon the entry names" "[ -f \"\$root/share/icons/hicolor/scalable/app
 check "the project file type" "grep -q 'application/x-vak2000' \"\$root/share/mime/packages/vak2000.xml\""
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 check "Debian's copyright file, and the changelog compressed, of version $version" \
-  "grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \"\$root/share/doc/vak2000/copyright\" && [ \"\$(gzip -dc \"\$root/share/doc/vak2000/changelog.gz\" | head -n 1)\" = 'vak2000 ($version) unstable; urgency=medium' ]"
+  "grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \"\$root/share/doc/vak2000/copyright\" && [ \"\$(gzip -dc \"\$root/share/doc/vak2000/changelog.gz\" | sed -n 1p)\" = 'vak2000 ($version) unstable; urgency=medium' ]"
 check "the manual page, compressed" \
-  "[ \"\$(gzip -dc \"\$root/share/man/man1/vak.1.gz\" | sed -n '/^\.TH /{p;q}')\" != '' ]"
+  "[ \"\$(gzip -dc \"\$root/share/man/man1/vak.1.gz\" | sed -n '/^\.TH /p')\" != '' ]"
 check "the documents and the example" \
   "[ -f \"\$root/share/doc/vak2000/README.md\" ] && [ -f \"\$root/share/doc/vak2000/ICONS.md\" ] && [ -f \"\$root/share/doc/vak2000/examples/casa-tre-piani.vak\" ]"
 
