@@ -495,37 +495,33 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
     const bool rising = b->loadFactors[4] < a.loadFactor;
     const double peak = std::max(b->loadFactors[4], a.loadFactor);
 
-    int state = 0;
+    // The states reached at this step, in the order they are found: the last one sets the
+    // fraction the step goes back by, and the others are recorded at the same point.
+    std::array<int, 3> found{};
+    size_t foundCount = 0;
     double f = 0;
+    auto reach = [&](int reached, double back, uint8_t& flag) {
+        f = back;
+        flag = 1;
+        if (foundCount < found.size()) found[foundCount++] = reached;
+    };
     auto crossed = [&](size_t i) { return previous[i] < 1 && ratio[i] > 1; };
     auto ratioBack = [&](size_t i) {
         return BackFraction((kPastLimit - ratio[i]) / (ratio[i] - previous[i]));
     };
     const bool slo = ratio[1] > 1;
-    if (!a.reachedState1 && crossed(0)) {
-        f = ratioBack(0);
-        state = 1;
-        a.reachedState1 = 1;
-    }
+    if (!a.reachedState1 && crossed(0)) reach(1, ratioBack(0), a.reachedState1);
     // The drift states in turn: SLO, then SLD once SLO is reached.
     auto drift = [&] {
         if (!a.reachedSlo) {
-            if (crossed(1)) {
-                f = ratioBack(1);
-                state = 2;
-                a.reachedSlo = 1;
-            }
+            if (crossed(1)) reach(2, ratioBack(1), a.reachedSlo);
         } else if (!a.reachedSld && crossed(2)) {
-            f = ratioBack(2);
-            state = 3;
-            a.reachedSld = 1;
+            reach(3, ratioBack(2), a.reachedSld);
         }
     };
     // A force fallen below a share of the peak: back to that share.
     auto fallen = [&](double share, int reached, uint8_t& flag) {
-        f = LoadBackFraction(a.loadFactor, share * peak, a.loadFactorStep);
-        state = reached;
-        flag = 1;
+        reach(reached, LoadBackFraction(a.loadFactor, share * peak, a.loadFactorStep), flag);
     };
     const bool slvFall = a.loadFactor < p5 * peak && c[4] > 0, slcFall = a.loadFactor < p6 * peak;
     if (Ntc2008InForce()) {
@@ -545,6 +541,7 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
     }
     if (Dm1996InForce() && a.loadFactor < kDm96Residual * peak)
         fallen(kDm96Residual, 6, a.reachedSlc);
+    const int state = foundCount > 0 ? found[foundCount - 1] : 0;
     // The SLO test reads the inherited ratio of limit 2 once limit 2 is passed; a step back
     // interpolates every ratio from its inherited value.
     if (inherited)
@@ -562,6 +559,17 @@ int CheckLimitStates(cAnalisi& a, int d, int k, Inherited* inherited) {
             ratio[i] = reached[i] + f * (reached[i] - previous[i]);
     }
     if (rising && b->loadFactors[4] < a.loadFactor) a.RecordLimitState(d, 4, k);
+    // A drift state (1, 2 or 3) that another state's step back leaves reached is recorded at
+    // the same point; one it undoes is looked for again, from a ratio below 1.
+    for (size_t i = 0; i + 1 < foundCount; ++i) {
+        const int s = found[i];
+        const auto limit = static_cast<size_t>(s);
+        if (ratio[limit - 1] >= 1 || c[limit] > 0) {
+            a.RecordLimitState(d, s, k);
+            continue;
+        }
+        (s == 1 ? a.reachedState1 : s == 2 ? a.reachedSlo : a.reachedSld) = 0;
+    }
     if (state != 0) a.RecordLimitState(d, state, k);
     for (size_t i = 0; i < c.size(); ++i)
         b->limitCounts[i] =

@@ -2,7 +2,8 @@
 // the force, after its peak, first falls below the SLC share of the peak: the example house
 // with its masonry a tenth (and an eighth) as stiff, whose curves lose their force before the
 // storeys reach the damage drift; and over the family of softened, weakened and D.M. 1996
-// buildings, every state a point of the curve, in the order of the code's states.
+// buildings, every state a point of the curve, in the order of the code's states, the first
+// limit among them wherever a segment passed it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,7 @@ bool SamePoint(const CurvePoint& a, const CurvePoint& b) {
 TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
     ScriptedHost host;
     std::vector<ScanRecord> lShaped;
+    int firstLimits = 0;
     for (const PushoverFamilyCase& c : PushoverFamily()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.analyse());
@@ -130,11 +132,13 @@ TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
                 for (int i = 1; i <= last; ++i)
                     top = std::max(top, b.curve[static_cast<size_t>(i)].baseShear);
                 // Each state is the curve's point at its step, the peak its largest force; the
-                // first limit alone is left unrecorded by a curve that never reaches it.
+                // first limit alone is left unrecorded, by a curve with no segment past it.
+                const bool firstLimit = b.limitCounts[1] > 0;
+                firstLimits += firstLimit;
                 for (size_t s = 0; s < 7; ++s) {
                     SCOPED_TRACE(testing::Message() << "state " << s);
                     const CurvePoint& p = b.statePoints[s];
-                    if (s == 1 && p.step == 0) continue;
+                    if (s == 1 && !firstLimit) continue;
                     ASSERT_GE(p.step, 1);
                     ASSERT_LE(p.step, last);
                     const CurvePoint& on = b.curve[static_cast<size_t>(p.step)];
@@ -142,6 +146,16 @@ TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
                     EXPECT_EQ(p.baseShear, on.baseShear);
                 }
                 EXPECT_EQ(b.statePoints[4].baseShear, top);
+                // The curve that passed its first limit has its acceleration there, a1 (the
+                // cracking factor fsf under D.M. 1996), no greater than the peak's, au.
+                if (firstLimit) {
+                    const auto& first = b.limitStates[1].slots;
+                    EXPECT_GT(first[kAcceleration], 0.0);
+                    EXPECT_LE(first[kAcceleration], b.limitStates[4].slots[kAcceleration]);
+                    if (c.code == 1) {
+                        EXPECT_GT(first[kCapacityRatio], 0.0);
+                    }
+                }
                 // A curve that lost its force ends at the code's share of that peak.
                 const double share = c.code == 1 ? 0.85 : projectSettings.residualForceSlc * 0.01;
                 if (b.pointCount < kMaxCurvePoints && b.loadFactors[6] > 0) {
@@ -161,7 +175,7 @@ TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
         }
         // The D.M. 1996 scan reads no NTC 2008 residual force: the house's two settings give
         // one analysis.
-        if (c.name.find("L-shaped") != std::string::npos) {
+        if (c.name.find("SLV residual") != std::string::npos) {
             const std::vector<ScanRecord> scans = Scans();
             if (lShaped.empty()) {
                 lShaped = scans;
@@ -181,5 +195,6 @@ TEST(CapacityCurveEnd, EveryStateIsAPointOfTheCurveInOrderOverTheFamily) {
         }
     }
     EXPECT_FALSE(lShaped.empty());
+    EXPECT_GT(firstLimits, 0);
     FreeModel();
 }

@@ -4,12 +4,14 @@
 // 7.8.1.6: past 3 the check fails, whatever the PGA factor). Over the family of softened,
 // weakened and D.M. 1996 buildings, the same verdict and the same bound in the tables, the
 // summaries, the histogram and the report's sentences; the local checks' ratios at the
-// summary's ceiling read as a bound in each of those views; and a pushover row without a first
-// yield shows no a1 and no au/a1.
+// summary's ceiling read as a bound in each of those views; and every pushover row whose scan
+// passed its first limit shows a1 (its cracking factor under D.M. 1996), while a row without
+// that record shows no a1 and no au/a1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -37,6 +39,12 @@ namespace {
 
 std::string Text(zkData& t, int column, int row, bool* alert = nullptr) {
     return ReportCellText(t.columns[static_cast<size_t>(column)], t.Cell(column, row, alert));
+}
+
+// A number cell's value, NaN for any other cell.
+double Number(zkData& t, int column, int row) {
+    const CellValue v = t.Cell(column, row);
+    return std::holds_alternative<double>(v) ? std::get<double>(v) : std::nan("");
 }
 
 int RowOf(const std::vector<int>& slots, int slot) {
@@ -338,21 +346,6 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
     FreeModel();
 }
 
-namespace {
-
-// The L-shaped house under a code with a change made to its data, analysed.
-bool AnalyseChangedLShapedHouse(int code, const std::function<void()>& change) {
-    ScriptedHost host;
-    if (!BuildLShapedHouse(code)) return false;
-    change();
-    NoCommandWindows windows;
-    modelState[4] = modelState[5] = modelState[6] = 0;
-    AnalysisCommand(windows);
-    return modelState[6] == 1;
-}
-
-} // namespace
-
 // The summary keeps a local check's demand over capacity at 100 at most. Where an element's
 // demand is a hundred times its capacity or more (the masonry's compressive strength at 0,1 or
 // 0,01 kgf/cm2, both buildings, both codes), the check overview, the histogram's demand page
@@ -373,7 +366,7 @@ TEST(CheckBounds, ALocalRatioAtTheCeilingReadsAsABoundInEveryView) {
                     for (MurRec& m : murTable)
                         m.f = strength;
                 };
-                ASSERT_TRUE(lShaped ? AnalyseChangedLShapedHouse(code, weaken)
+                ASSERT_TRUE(lShaped ? pushoverfamily::LShapedWith(code, weaken)
                                     : AnalyseChangedExample(weaken));
                 ASSERT_EQ(projectSettings.normativeCode, code);
                 TdtQvix qvix;
@@ -421,17 +414,63 @@ TEST(CheckBounds, ALocalRatioAtTheCeilingReadsAsABoundInEveryView) {
     FreeModel();
 }
 
-// The L-shaped house under NTC 2008 with its masonry's E at 5 000 kgf/cm2: the scans at 0° and
-// 270° of the constant distribution record no first yield (a1 = 0). Their a1 and au/a1 read as
-// not computed; every other row shows its numbers.
-TEST(PushoverTable, AScanWithoutAFirstYieldShowsNoA1AndNoRatio) {
+// Over the family, every row of the pushover tables whose scan passed its first limit (a segment
+// past it at the end) shows that state's record: under NTC 2008 a1 above 0 and no greater than
+// au, with au/a1 (the L-shaped house with E = 5 000 kgf/cm2, whose scans at 0° and 270° of the
+// constant distribution reach the first limit in the step of another state, among them); under
+// D.M. 1996 the cracking factor fsf above 0 (the cracking ductility 2,0, whose limit comes with
+// SLO, among them). A block that holds no first limit, as a project saved with the record lost
+// keeps it, shows no a1 and no au/a1; every other row shows its numbers.
+TEST(PushoverTable, EveryScanPastItsFirstLimitShowsA1OrItsCrackingFactor) {
     ScriptedHost host;
-    ASSERT_TRUE(AnalyseChangedLShapedHouse(0, [] {
-        for (MurRec& m : murTable)
-            m.E = 500000; // hundredths of kgf/cm2
-    }));
+    int ntcRows = 0, dmRows = 0;
+    for (const PushoverFamilyCase& c : PushoverFamily()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.analyse());
+        // Whether the scan passed its first limit; its record then holds 0 < a1 <= au.
+        auto firstLimit = [](const PushoverBlock& b) {
+            if (b.limitCounts[1] == 0) return false;
+            const auto a1 = b.limitStates[1].slots[LimitSlot::kAcceleration];
+            EXPECT_GT(a1, 0.0);
+            EXPECT_LE(a1, b.limitStates[4].slots[LimitSlot::kAcceleration]);
+            return true;
+        };
+        if (c.code == 1) {
+            TdtPshVer96 t;
+            for (int row = 0; row < t.rowCount; ++row) {
+                SCOPED_TRACE(Text(t, 0, row));
+                if (!firstLimit(*PushoverRowBlock96(row))) continue;
+                EXPECT_GT(Number(t, 2, row), 0.0);
+                ++dmRows;
+            }
+            continue;
+        }
+        TdtPshAna08 t;
+        for (int row = 0; row < t.rowCount; ++row) {
+            SCOPED_TRACE(Text(t, 0, row));
+            if (!firstLimit(*PushoverRowBlock08(row))) continue;
+            // The values themselves: a curve that peaks below 0,1 kgf shows 0.000 for both.
+            for (int column : {4, 5, 6, 7})
+                EXPECT_GT(Number(t, column, row), 0.0) << column;
+            EXPECT_LE(Number(t, 4, row), Number(t, 5, row));
+            ++ntcRows;
+        }
+    }
+    EXPECT_GT(ntcRows, 0);
+    EXPECT_GT(dmRows, 0);
+
+    // The L-shaped house again, its scans at 0° and 270° of the constant distribution without
+    // their first-limit record.
+    ASSERT_TRUE(pushoverfamily::LShapedWith(0, pushoverfamily::Softened(-500000, 1)));
     TdtPshAna08 t;
     int without = 0;
+    for (int row = 0; row < t.rowCount; ++row) {
+        auto& lost = const_cast<PushoverBlock&>(*PushoverRowBlock08(row));
+        if (lost.angleDegrees != 0 && lost.angleDegrees != 270) continue;
+        lost.statePoints[1] = CurvePoint{};
+        lost.loadFactors[1] = 0;
+        lost.limitStates[1] = LimitStateRec{};
+    }
     for (int row = 0; row < t.rowCount; ++row) {
         const PushoverBlock& b = *PushoverRowBlock08(row);
         const std::string angle = Text(t, 0, row);

@@ -5,7 +5,10 @@
 // the peak and leave SLD unreached, the example under D.M. 1996 with two minimum ultimate
 // factors and two seismic coefficients, and with the constant distribution alone selected as a
 // file may hold it, and the L-shaped house under D.M. 1996 with two residual forces for SLV (an
-// NTC 2008 option its results must not read).
+// NTC 2008 option its results must not read). Both buildings also with their masonry softened
+// down to a thousandth (E and G) or to E = 5 000 kgf/cm2 under NTC 2008, each distribution
+// selected in turn, whose storeys reach the first limit in the step of another state, and under
+// D.M. 1996 with cracking ductilities df from 1,0 to 2,5, whose cracking limit comes with SLO.
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,14 +43,46 @@ inline bool Dm96Example(int16_t gammaU, int16_t intensity, int16_t distribution 
     });
 }
 
-inline bool LShapedDm96(int16_t residualForceSlv) {
+// The L-shaped house under a code with a change made to its data, analysed.
+inline bool LShapedWith(int code, const std::function<void()>& change) {
     ScriptedHost host;
-    if (!BuildLShapedHouse(1)) return false;
-    projectSettings.residualForceSlv = residualForceSlv;
+    if (!BuildLShapedHouse(code)) return false;
+    change();
     NoCommandWindows windows;
-    modelState[6] = 0;
+    modelState[4] = modelState[5] = modelState[6] = 0;
     AnalysisCommand(windows);
     return modelState[6] == 1;
+}
+
+inline bool LShapedDm96(int16_t residualForceSlv) {
+    return LShapedWith(1, [=] { projectSettings.residualForceSlv = residualForceSlv; });
+}
+
+// Every masonry's E and G divided by n (n > 0), or E set to -n hundredths of kgf/cm2, with the
+// distribution selection given.
+inline std::function<void()> Softened(int n, int16_t distribution) {
+    return [=] {
+        projectSettings.pushoverDistribution = distribution;
+        for (MurRec& m : murTable) {
+            if (n < 0) {
+                m.E = -n;
+                continue;
+            }
+            m.E /= n;
+            m.G /= n;
+        }
+    };
+}
+
+// Every masonry's D.M. 1996 cracking ductility in hundredths, as typed in the masonry table with
+// its mechanical values locked.
+inline std::function<void()> Cracking(int32_t df) {
+    return [=] {
+        for (MurRec& m : murTable) {
+            m.lockMechanical = 1;
+            m.ductCrackOld = df;
+        }
+    };
 }
 
 } // namespace pushoverfamily
@@ -101,5 +136,36 @@ inline std::vector<PushoverFamilyCase> PushoverFamily() {
     for (int16_t r : {90, 100})
         cases.push_back({"L-shaped house, D.M. 1996, SLV residual " + std::to_string(r) + "%",
                          [r] { return LShapedDm96(r); }, 1});
+    // Softened under NTC 2008, each distribution selection (0 linear, 1 constant, 2 both) on
+    // each building; E = 5 000 kgf/cm2 on the L-shaped house with the constant one alone.
+    struct Softening {
+        bool lShaped;
+        int n;
+        int16_t distribution;
+    };
+    for (const Softening& s :
+         {Softening{false, 300, 0}, Softening{false, 1000, 1}, Softening{false, -500000, 2},
+          Softening{true, 30, 0}, Softening{true, 100, 2}, Softening{true, 300, 1},
+          Softening{true, 1000, 0}, Softening{true, -500000, 1}}) {
+        const std::string what = s.n < 0 ? "E = 5000 kgf/cm2" : "E and G / " + std::to_string(s.n);
+        const std::string name = std::string(s.lShaped ? "L-shaped house, " : "") + what +
+                                 ", distribution " + std::to_string(s.distribution);
+        const auto change = Softened(s.n, s.distribution);
+        cases.push_back(
+            {name, [=] { return s.lShaped ? LShapedWith(0, change) : ExampleWith(change); }});
+    }
+    for (const bool lShaped : {false, true})
+        for (int32_t df : {100, 135, 200, 250})
+            cases.push_back({std::string(lShaped ? "L-shaped house" : "example") +
+                                 ", D.M. 1996, cracking ductility " + std::to_string(df) + "%",
+                             [=] {
+                                 if (lShaped) return LShapedWith(1, Cracking(df));
+                                 return ExampleWith([=] {
+                                     CommitNormativeCode(1);
+                                     CommitDmZone(2);
+                                     Cracking(df)();
+                                 });
+                             },
+                             1});
     return cases;
 }
