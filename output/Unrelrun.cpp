@@ -224,8 +224,9 @@ void cRelazione::WalkSeismicResults(const std::function<void(ReportTable)>& tabl
             table(T::PerSis);
             table(T::Spettri);
         }
-        for (int d = 0; d < distributions; ++d) {
-            SelectMassDistribution(d > 0 ? d : projectSettings.pushoverDistribution % 2);
+        // The masses of each distribution the analysis scanned, with its storey forces.
+        for (int i = 0; i < ScannedDistributionCount(); ++i) {
+            SelectMassDistribution(ScannedDistribution(i));
             table(T::MasSis);
         }
         table(T::Din);

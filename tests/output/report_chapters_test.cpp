@@ -7,22 +7,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
+#include "analysis/Undin.h"
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
-#include "grids/Undatatab.h"
 #include "grids/Udtpar.h"
+#include "grids/Undatatab.h"
 #include "model/Ubinio.h"
 #include "model/Ucheck.h"
+#include "model/Unfiles.h"
+#include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
 #include "resources/Ustrings.h"
 #include "shell/Uprogram.h"
+#include "shell/Usettings.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/LinePrinter.h"
@@ -622,7 +627,7 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     // table; per selected limit state a pushover check.
     auto count = [&asked](ReportTable t) { return std::count(asked.begin(), asked.end(), t); };
     const int distributions = projectSettings.pushoverDistribution == 2 ? 2 : 1;
-    EXPECT_EQ(count(ReportTable::MasSis), analisi->distributionCount);
+    EXPECT_EQ(count(ReportTable::MasSis), distributions);
     EXPECT_EQ(count(ReportTable::VaSiSet),
               (analisi->levelCount - 1) * analisi->angleCount * distributions);
     int states = 0;
@@ -631,6 +636,102 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
     EXPECT_EQ(count(ReportTable::Qvu08), 1);
     reportTableFactory = MakeReportTable;
     reportLevels.fill(0);
+    DeleteCheckMessages();
+    FreeModel();
+}
+
+// The report prints the seismic masses of each distribution the analysis scanned, in its order
+// and with that distribution's storey forces, and none for another: under NTC 2008 with each
+// selection, and under D.M. 1996, which scans the linear distribution whatever a file stores
+// (here a project saved with its results and opened again).
+TEST(ExampleReport, OneMassesTableForEachScannedDistributionWithItsStoreyForces) {
+    struct Case {
+        const char* name;
+        int code;
+        int16_t stored;
+        std::vector<int> tables; // the distributions of the masses tables, in order
+    };
+    const Case cases[] = {
+        {"NTC 2008, linear distribution alone", kNtc, 0, {0}},
+        {"NTC 2008, constant distribution alone", kNtc, 1, {1}},
+        {"NTC 2008, both distributions", kNtc, 2, {0, 1}},
+        {"D.M. 1996", kDm96, 0, {0}},
+        {"D.M. 1996, a file storing the constant distribution", kDm96, 1, {0}},
+    };
+    ScriptedHost host;
+    const std::string project = testing::TempDir() + "vak_report_masses.vak";
+    const std::string file = testing::TempDir() + "vak_report_masses.rtf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(AnalyseChangedExample([&c] {
+            if (c.code == kDm96) {
+                CommitNormativeCode(1);
+                CommitDmZone(2);
+            }
+            projectSettings.pushoverDistribution = c.stored;
+        }));
+        if (c.code == kDm96) {
+            ASSERT_TRUE(SaveProject(project));
+            FreeModel();
+            NewModel();
+            ASSERT_TRUE(LoadProject(project));
+            ASSERT_EQ(modelState[6], 1);
+            ASSERT_EQ(projectSettings.pushoverDistribution, c.stored);
+        }
+        // Each masses table as the report prints it: its title and the storey forces (column 5,
+        // the cumulated masses, and 10, the modal storey shears) of every level.
+        struct Printed {
+            std::string title;
+            std::vector<double> forces, modal;
+        };
+        std::vector<Printed> printed;
+        reportTableFactory = [&printed](ReportTable t, bool current) {
+            std::unique_ptr<zkData> m = MakeReportTable(t, current);
+            if (t == ReportTable::MasSis && m) {
+                Printed p{m->title, {}, {}};
+                for (int row = 0; row < m->rowCount; ++row) {
+                    p.forces.push_back(std::get<double>(m->Cell(5, row)));
+                    p.modal.push_back(std::get<double>(m->Cell(10, row)));
+                }
+                printed.push_back(p);
+            }
+            return m;
+        };
+        cRelazione r;
+        r.sections = ReportSections{};
+        r.sections.seismicMasses = 1;
+        ASSERT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
+        reportTableFactory = MakeReportTable;
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string rtf = ss.str();
+
+        EXPECT_EQ(printed.size(), c.tables.size());
+        for (size_t i = 0; i < std::min(printed.size(), c.tables.size()); ++i) {
+            const int d = c.tables[i];
+            SCOPED_TRACE(testing::Message() << "table " << i << ", distribution " << d);
+            EXPECT_EQ(printed[i].title, LoadStr(d == 0 ? 60240 : 60241));
+            ASSERT_EQ(printed[i].forces.size(), static_cast<size_t>(modelCounts.livCount - 1));
+            for (int level = 1; level < modelCounts.livCount; ++level) {
+                const LivRec& liv = livTable[static_cast<size_t>(level)];
+                const auto row = static_cast<size_t>(level - 1);
+                EXPECT_EQ(printed[i].forces[row], liv.storeyForce[static_cast<size_t>(d)]);
+                EXPECT_EQ(printed[i].modal[row], KgfToUserForce(ModalStoreyForce(d, level)));
+            }
+        }
+        // The file holds the titles of those tables alone.
+        for (int d : {0, 1}) {
+            const std::string title = RtfText(LoadStr(d == 0 ? 60240 : 60241));
+            size_t found = 0;
+            for (size_t at = rtf.find(title); at != std::string::npos; at = rtf.find(title, at + 1))
+                ++found;
+            EXPECT_EQ(found, static_cast<size_t>(std::count(c.tables.begin(), c.tables.end(), d)))
+                << "distribution " << d;
+        }
+    }
+    std::remove(project.c_str());
+    std::remove(file.c_str());
     DeleteCheckMessages();
     FreeModel();
 }
