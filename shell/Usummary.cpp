@@ -108,9 +108,9 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
                                         : SummaryColour::Red};
             }
             const double q = qStarMaxima[c];
-            s.structureFactors[c] = {SummaryNumber(q), !Selected(i) ? SummaryColour::Gray
-                                                       : q > 3.0   ? SummaryColour::Red
-                                                                   : SummaryColour::Black};
+            s.structureFactors[c] = {SummaryNumber(q), !Selected(i)      ? SummaryColour::Gray
+                                                       : q > kQStarLimit ? SummaryColour::Red
+                                                                         : SummaryColour::Black};
         }
     } else {
         const double demand = site.regionalReduction * 0.01 * site.dmIntensity * 0.01;
