@@ -22,8 +22,9 @@ double StepSizeFactor(int iterations);
 // One scan of distribution d at angle k into its block; returns 0. A pattern that stresses no
 // segment records no capacity: no curve points, zero load factors.
 int PushoverScan(int d, int k);
-// The state recorded at the current step (0 none, or 1, 2, 3, 5, 6), after moving the step
-// back to the crossing.
+// The last state reached at the current step (0 none, or 1, 2, 3, 5, 6), after moving the step
+// back to its crossing; a state reached before it in the step and still passed there is recorded
+// at the same point.
 int CheckLimitStates(int d, int k);
 // The threads the pushover cases run on: VAK_THREADS when it is a whole number from 1 (1 runs
 // them one after another), else as many as the CPUs the process may run on (its affinity set).
