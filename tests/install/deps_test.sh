@@ -153,7 +153,8 @@ fi
 # each "download" is an empty file, and unpacking one makes that openbox.
 for tool in chmod sleep head; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 stub apt-get 'touch openbox.deb'
-stub dpkg-deb 'mkdir -p "$3/usr/bin"; printf "%s\n" "#!$(command -v bash)" \
+# (The system's bash in its first line: the stand-ins' folder may have a blank in its path.)
+stub dpkg-deb 'mkdir -p "$3/usr/bin"; printf "%s\n" "#!'"$(command -v bash)"'" \
   "for line in \"Openbox 3.6.1\" Copyright \"\" warranty; do echo \"\$line\"; sleep 0.05; done" \
   >"$3/usr/bin/openbox"; chmod +x "$3/usr/bin/openbox"'
 stub dpkg-architecture 'echo x86_64-linux-gnu'
