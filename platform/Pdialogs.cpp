@@ -109,12 +109,12 @@ bool ChooseInDialog(PFileDialog& dialog) {
 }
 
 // The extension of the filter chosen ("*.vak"); none for one of any name ("*.*"), the default
-// one without a filter.
+// one without a filter or a pattern.
 std::string ChosenExtension(const PFileDialog& dialog) {
     const size_t index = static_cast<size_t>(std::max(dialog.filterIndex, 1) - 1);
-    if (dialog.filters.empty()) return dialog.defaultExt;
-    if (index >= dialog.filters.size()) return {};
+    if (index >= dialog.filters.size()) return dialog.filters.empty() ? dialog.defaultExt : "";
     const std::string& pattern = dialog.filters[index].pattern;
+    if (pattern.empty()) return dialog.defaultExt;
     const bool single =
         pattern.rfind("*.", 0) == 0 && pattern.find_first_of("*?[; ", 2) == std::string::npos;
     return single ? pattern.substr(2) : std::string();
