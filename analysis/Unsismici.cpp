@@ -1,13 +1,17 @@
 #include "analysis/Unsismici.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
+#include "model/Usafefile.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Uprogram.h"
@@ -25,6 +29,10 @@ constexpr int kGridDamagedText = 40504;
 constexpr int kResultsGridMissingText = 40505;
 constexpr int kResultsGridDamagedText = 40506;
 constexpr int kResultsOutsideGridText = 40507;
+// The file is there but could not be read: the reason follows, as the project's opener gives it.
+constexpr int kGridUnreadableCaption = 9463;
+constexpr int kGridUnreadableText = 40508;
+constexpr int kResultsGridUnreadableText = 40509;
 
 // The return-period searches stop after this many rounds even if they have not converged.
 constexpr int kPgaSearchRounds = 100;
@@ -142,6 +150,12 @@ void ShowGridError(int caption, int text) {
     host().ShowMessage(LoadStr(caption), LoadStr(text), Host::Icon::Error);
 }
 
+void ShowGridUnreadable(int text, const std::string& reason) {
+    host().ShowMessage(LoadStr(kGridUnreadableCaption),
+                       FillText(LoadStr(text), {OpenFailureText(HazardGridPath(), reason)}),
+                       Host::Icon::Error);
+}
+
 // The content the grid reader takes in place of the build's own, while a test sets one.
 std::optional<Sha256Digest> acceptedGridDigest;
 
@@ -151,13 +165,17 @@ const Sha256Digest& AcceptedGridDigest() {
 
 int hazardNoticeDepth = 0;
 HazardFault noticedHazardFault = HazardFault::kNone;
+std::string noticedHazardReason;
 
-void TellHazardFault(HazardFault fault) {
+void TellHazardFault(HazardFault fault, const std::string& reason) {
     switch (fault) {
     case HazardFault::kNone:
         break;
     case HazardFault::kGridMissing:
         ShowGridError(kGridMissingCaption, kResultsGridMissingText);
+        break;
+    case HazardFault::kGridUnreadable:
+        ShowGridUnreadable(kResultsGridUnreadableText, reason);
         break;
     case HazardFault::kGridDamaged:
         ShowGridError(kGridDamagedCaption, kResultsGridDamagedText);
@@ -237,14 +255,27 @@ std::string HazardGridPath() {
     return programFolder + LoadStr(kGridFileNameStr);
 }
 
-HazardGridState ReadHazardGridState(std::vector<HazardRec>& records) {
+HazardGridState ReadHazardGridState(std::vector<HazardRec>& records, std::string* reason) {
     records.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(HazardGridPath().c_str(), "rb"),
-                                            &std::fclose);
-    if (!f) return HazardGridState::kMissing;
+    const std::string path = HazardGridPath();
+    // Never waited on, as every file the program reads: a FIFO or a device there is refused.
+    std::string why;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(OpenRegularStream(path, why), &std::fclose);
+    if (!f) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            return HazardGridState::kMissing;
+        if (reason) *reason = why;
+        return HazardGridState::kUnreadable;
+    }
     // One byte more than the grid, so that a longer file is told from a complete one.
     std::vector<uint8_t> bytes(kHazardGridBytes + 1);
+    errno = 0;
     size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+    if (std::ferror(f.get())) {
+        if (reason) *reason = SystemErrorText(errno ? errno : EIO);
+        return HazardGridState::kUnreadable;
+    }
     if (got != kHazardGridBytes) return HazardGridState::kDamaged;
     if (Sha256(std::span<const uint8_t>(bytes.data(), got)) != AcceptedGridDigest())
         return HazardGridState::kDamaged;
@@ -293,10 +324,14 @@ bool HazardGridSound(std::span<const HazardRec> records) {
 
 bool LoadHazardTable() {
     SiteHazardSource src;
-    switch (ReadHazardGridState(src.grid)) {
+    std::string reason;
+    switch (ReadHazardGridState(src.grid, &reason)) {
     case HazardGridState::kRead: break;
     case HazardGridState::kMissing:
         ShowGridError(kGridMissingCaption, kGridMissingText);
+        return false;
+    case HazardGridState::kUnreadable:
+        ShowGridUnreadable(kGridUnreadableText, reason);
         return false;
     case HazardGridState::kDamaged:
         ShowGridError(kGridDamagedCaption, kGridDamagedText);
@@ -641,12 +676,15 @@ SiteHazardCurve::SiteHazardCurve() : m_source(std::make_unique<SiteHazardSource>
     SiteHazardSource& src = *m_source;
     // Zone and island records are built in: the grid file is read only for a site that needs it.
     if (UseHandZoneRecord(src) || UseIslandRecord(src)) return;
-    switch (ReadHazardGridState(src.grid)) {
+    switch (ReadHazardGridState(src.grid, &m_reason)) {
     case HazardGridState::kRead:
         if (!UseGridPoints(src)) m_fault = HazardFault::kOutsideGrid;
         break;
     case HazardGridState::kMissing:
         m_fault = HazardFault::kGridMissing;
+        break;
+    case HazardGridState::kUnreadable:
+        m_fault = HazardFault::kGridUnreadable;
         break;
     case HazardGridState::kDamaged:
         m_fault = HazardFault::kGridDamaged;
@@ -746,12 +784,15 @@ HazardNotice::HazardNotice() {
 
 HazardNotice::~HazardNotice() {
     if (--hazardNoticeDepth > 0) return;
-    TellHazardFault(std::exchange(noticedHazardFault, HazardFault::kNone));
+    TellHazardFault(std::exchange(noticedHazardFault, HazardFault::kNone),
+                    std::exchange(noticedHazardReason, std::string()));
 }
 
-void NoteHazardFault(HazardFault fault) {
-    if (hazardNoticeDepth == 0)
-        TellHazardFault(fault);
-    else if (noticedHazardFault == HazardFault::kNone)
+void NoteHazardFault(HazardFault fault, const std::string& reason) {
+    if (hazardNoticeDepth == 0) {
+        TellHazardFault(fault, reason);
+    } else if (noticedHazardFault == HazardFault::kNone) {
         noticedHazardFault = fault;
+        noticedHazardReason = reason;
+    }
 }

@@ -79,8 +79,10 @@ void InterpolateHazard(std::span<const HazardRec> records, int returnPeriod,
 // empty).
 std::string HazardGridPath();
 bool ReadHazardGrid(std::vector<HazardRec>& records);
-enum class HazardGridState { kRead, kMissing, kDamaged };
-HazardGridState ReadHazardGridState(std::vector<HazardRec>& records);
+// kUnreadable: the file is there but could not be opened or read (a folder, a FIFO, a file the
+// user may not read, a disk error), with the reason in *reason, in the project opener's words.
+enum class HazardGridState { kRead, kMissing, kUnreadable, kDamaged };
+HazardGridState ReadHazardGridState(std::vector<HazardRec>& records, std::string* reason = nullptr);
 // The records are those of the public grid could be: kHazardGridRecords of them, sorted by
 // longitude, every point in Italy and every value within the grid's ranges, ag growing with the
 // return period.
@@ -134,7 +136,7 @@ Bound PgaReturnBound(double years);
 Bound SpectrumReturnBound(double years);
 
 // Why the site hazard could not give a value.
-enum class HazardFault { kNone, kGridMissing, kGridDamaged, kOutsideGrid };
+enum class HazardFault { kNone, kGridMissing, kGridUnreadable, kGridDamaged, kOutsideGrid };
 
 // The hazard of the site as the two return-period searches read it: the record of a zone chosen
 // by hand, the record of an island area, else the four grid points around the site, from the
@@ -149,6 +151,8 @@ public:
     SiteHazardCurve& operator=(const SiteHazardCurve&) = delete;
 
     HazardFault Fault() const { return m_fault; }
+    // kGridUnreadable: why, in the project opener's words.
+    const std::string& Reason() const { return m_reason; }
     // Return period (years, at most 3000) whose site ag equals a ground acceleration (fraction
     // of g); 0 below a thousandth of g.
     std::optional<int> ReturnPeriodForPga(double pga) const;
@@ -163,6 +167,7 @@ public:
 private:
     std::unique_ptr<SiteHazardSource> m_source;
     HazardFault m_fault = HazardFault::kNone;
+    std::string m_reason;
 };
 
 // Horizontal elastic spectrum for given hazard values with the stored SLV soil and topography.
@@ -180,4 +185,4 @@ public:
     HazardNotice& operator=(const HazardNotice&) = delete;
 };
 // Notes a fault for the notice alive; with none, tells the user at once.
-void NoteHazardFault(HazardFault fault);
+void NoteHazardFault(HazardFault fault, const std::string& reason = {});

@@ -213,7 +213,7 @@ void RunVulnerabilityNtc08() {
             if (sa > 0) {
                 if (!hazard) {
                     hazard.emplace();
-                    NoteHazardFault(hazard->Fault());
+                    NoteHazardFault(hazard->Fault(), hazard->Reason());
                 }
                 reached = hazard->ReturnPeriodForSpectrum(t1, sa).value_or(
                     SiteHazardCurve::SpectrumReturn{kNoHazardValue, kNoHazardValue});

@@ -369,7 +369,7 @@ std::optional<int> TdtQvas::CapacityReturnPeriod(int row) {
             if (!s.found || s.dmDemand) continue;
             if (!curve) {
                 curve.emplace();
-                NoteHazardFault(curve->Fault());
+                NoteHazardFault(curve->Fault(), curve->Reason());
             }
             // A factor shown as a bound gives the return period of its bound.
             const double factor = s.bound ? SafetyBoundOf(checkSlots[i]) : s.minimum;

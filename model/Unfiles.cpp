@@ -256,17 +256,14 @@ bool ReadProjectFile(const std::string& path, std::vector<uint8_t>& out, Project
                      bool& held) {
     // Never waited on: a FIFO, a socket, a device or a folder is refused before it is read.
     std::string reason;
-    const int fd = OpenRegularForReading(path, reason);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    std::FILE* f = OpenRegularStream(path, reason);
     if (!f) {
-        if (fd >= 0) {
-            reason = SystemErrorText(errno);
-            ::close(fd);
-        }
         FailedBySystem(n, reason);
         return false;
     }
-    held = LockWithin(::fileno(f), LOCK_SH, kLockWait) != EWOULDBLOCK;
+    const int locked = LockWithin(::fileno(f), LOCK_SH, kLockWait);
+    held = locked != EWOULDBLOCK;
+    n.locksMissing = NoLocksHere(locked);
     bool ok = false;
     try {
         out.resize(kProjectHeaderSize);
@@ -722,7 +719,9 @@ bool SaveProject(const std::string& path, ProjectFileNotes* notes,
         const bool written = file.Open(path);
         // A short write leaves the stream's error flag set, which Commit reports.
         if (written) std::fwrite(bytes.data(), 1, bytes.size(), file.File());
-        if (!written || !file.Commit()) {
+        const bool committed = written && file.Commit();
+        n.locksMissing = file.LocksMissing();
+        if (!committed) {
             n.error = file.Error();
             n.changedOnDisk = file.Changed();
             n.unconfirmed = file.Placed();

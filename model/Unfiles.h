@@ -76,6 +76,9 @@ struct ProjectFileNotes {
     size_t leftOver = 0;
     // Incomplete: the length the seal gives (failedAt is the file's).
     uint64_t sealedLength = 0;
+    // The load or the save: the file system of the file has no working locks (NoLocksHere), so
+    // that a save another program makes at the same moment is not seen.
+    bool locksMissing = false;
 };
 
 // The reason of a failed load for the user, in Windows-1252 ("non è un file di progetto").

@@ -135,13 +135,6 @@ bool Names(int dfd, const char* name, int fd) {
            named.st_ino == held.st_ino && named.st_dev == held.st_dev;
 }
 
-// Whether flock's error says the file system has no working locks: NFS without its lock
-// service, other lock-less file systems, and NFS again (EBADF), which takes a file alone only
-// when it is open for writing. There is then nothing to wait for, nor to hold.
-bool NoLocksHere(int err) {
-    return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF;
-}
-
 // How long a temporary stands unwritten, at least, before a clearing takes it where no lock
 // tells whether a save still holds it: a save writes its temporary and renames it within
 // seconds, and one stopped longer than this only loses its rename, its target untouched.
@@ -188,9 +181,10 @@ void RemoveStaleTemps(const fs::path& folder, const std::string& prefix) {
 }
 
 // A new named temporary of the prefix in the folder, made and locked before any clearing can
-// see it; its descriptor in fd and its path in name, or the errno of the failure.
+// see it; its descriptor in fd and its path in name, or the errno of the failure. noLocks is set
+// where the file system has no working locks.
 int MakeNamedTemp(const fs::path& folder, const std::string& prefix, mode_t mode, int& fd,
-                  std::string& name) {
+                  std::string& name, bool& noLocks) {
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Not held past the wait: the check of the name after the lock stands in for it.
     HoldFolder(dfd, LOCK_SH, kLockWait);
@@ -204,7 +198,10 @@ int MakeNamedTemp(const fs::path& folder, const std::string& prefix, mode_t mode
         }
         err = Lock(fd, LOCK_EX);
         // A file system without locks has no clearing that could take the file either.
-        if (NoLocksHere(err)) err = 0;
+        if (NoLocksHere(err)) {
+            noLocks = true;
+            err = 0;
+        }
         // Where the folder could not be held, a clearing may have removed the file between
         // its making and its lock: another name is made.
         if (!err && !Names(AT_FDCWD, temp.c_str(), fd)) err = EEXIST;
@@ -373,6 +370,10 @@ int StampOfFile(int fd, FileStamp& stamp) {
 
 } // namespace
 
+bool NoLocksHere(int err) {
+    return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF;
+}
+
 int LockWithin(int fd, int how, std::chrono::milliseconds wait) {
     const auto end = std::chrono::steady_clock::now() + wait;
     for (std::chrono::milliseconds pause{1};; pause = std::min(pause * 2, decltype(pause){50})) {
@@ -385,13 +386,21 @@ int LockWithin(int fd, int how, std::chrono::milliseconds wait) {
 }
 
 std::string CompletedName(const std::string& chosen, const std::string& ext) {
+    if (ext.empty()) return chosen;
+    // Dots the name ends with start no extension: they go, so that "casa." and "a.vak." are
+    // not written as "casa..vak" and "a.vak..vak". A name of dots alone stays as typed.
+    const size_t nameStart = chosen.find_last_of('/') + 1;
+    const size_t lastKept = chosen.find_last_not_of('.');
+    const std::string name = lastKept != std::string::npos && lastKept >= nameStart
+                                 ? chosen.substr(0, lastKept + 1)
+                                 : chosen;
     const std::string end = "." + ext;
-    const bool ends = chosen.size() > end.size() &&
-                      std::equal(end.rbegin(), end.rend(), chosen.rbegin(), [](char a, char b) {
+    const bool ends = name.size() > end.size() &&
+                      std::equal(end.rbegin(), end.rend(), name.rbegin(), [](char a, char b) {
                           return std::tolower(static_cast<unsigned char>(a)) ==
                                  std::tolower(static_cast<unsigned char>(b));
                       });
-    return ends ? chosen : chosen + end;
+    return ends ? name : name + end;
 }
 
 std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& paths,
@@ -437,6 +446,17 @@ int OpenRegularForReading(const std::string& path, std::string& reason) {
     }
     ::close(fd);
     return -1;
+}
+
+std::FILE* OpenRegularStream(const std::string& path, std::string& reason) {
+    const int fd = OpenRegularForReading(path, reason);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        reason = SystemErrorText(errno);
+        ::close(fd);
+    }
+    return f;
 }
 
 FileStamp StampOf(std::span<const uint8_t> bytes) {
@@ -516,11 +536,12 @@ int cReplacingFile::OpenTemp(const struct stat* like) {
             ::close(fd);
             return err;
         }
+        if (err) m_noLocks = true;
     } else {
         // A file system without unnamed files (or a kernel without them, which takes O_TMPFILE
         // for a folder to open) gets a named one.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-        if (const int err = MakeNamedTemp(folder, prefix, mode, fd, m_temp)) return err;
+        if (const int err = MakeNamedTemp(folder, prefix, mode, fd, m_temp, m_noLocks)) return err;
     }
     m_fd = fd;
     return like ? KeepAttributes(*like) : 0;
@@ -588,7 +609,10 @@ int cReplacingFile::HoldTarget(int& fd) {
         }
         int err = LockWithin(f, LOCK_EX, kLockWait);
         // A file system without locks: a save by rename goes on without.
-        if (NoLocksHere(err)) err = 0;
+        if (NoLocksHere(err)) {
+            m_noLocks = true;
+            err = 0;
+        }
         if (!err && Names(AT_FDCWD, m_target.c_str(), f)) {
             fd = f;
             return 0;
@@ -613,6 +637,7 @@ bool cReplacingFile::Open(const std::string& path) {
     m_ready = false;
     m_changed = false;
     m_placed = false;
+    m_noLocks = false;
     m_left = FileStamp{};
     m_target.clear();
     fs::path target(path);

@@ -45,13 +45,18 @@ std::string NotRegularReason(const struct stat& st);
 // Opens the file at path for reading without ever waiting on it: what is not a regular file is
 // refused at once, with NotRegularReason. The descriptor, or -1 with the reason in reason.
 int OpenRegularForReading(const std::string& path, std::string& reason);
+// The same as a buffered stream for reading ("rb"), which every reader of a user's file opens it
+// with, so that each tells why it could not in the same words: null, with the reason.
+std::FILE* OpenRegularStream(const std::string& path, std::string& reason);
 
-// The file written for a name the user chose: the name with ".ext" added unless it ends so
-// already (in any case), so that a dot of the user's own ("casa 1.5", "copia.bak") stays.
+// The name every save command writes for a name chosen or read (Save, Save As, every export):
+// the name with ".ext" added unless it ends so already, in any letter case, so that a dot of the
+// user's own ("casa 1.5", "copia.bak") stays; dots at its end are dropped first. Without an
+// extension (a filter of any name), the name as it is.
 std::string CompletedName(const std::string& chosen, const std::string& ext);
 // The names among paths whose writing would replace an existing entry (a dangling link among
-// them) that is, by no spelling, a file the user agreed to (the name a dialog confirmed, the
-// file read): those to ask about before anything is written.
+// them) that is, by no spelling, one of the files agreed (the file the command read, which it
+// writes again): those the user is asked about, once, before anything is written.
 std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& paths,
                                             const std::vector<std::string>& agreed);
 
@@ -59,6 +64,11 @@ std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& path
 // folder, before it goes on without it or refuses with the reason: never for ever, and never
 // long on the interface thread.
 inline constexpr std::chrono::milliseconds kLockWait{2000};
+// Whether flock's error says the file system has no working locks: NFS without its lock
+// service, other lock-less file systems, and NFS again (EBADF), which takes a file alone only
+// when it is open for writing. There is then nothing to wait for, nor to hold, and a save of
+// another program made at the same moment as one of this program is not seen by it.
+bool NoLocksHere(int err);
 // flock(fd, how), waited for at most `wait` while another holder keeps it: 0, EWOULDBLOCK when
 // the wait ran out, or the errno of the failure.
 int LockWithin(int fd, int how, std::chrono::milliseconds wait);
@@ -125,6 +135,9 @@ public:
     // the writer syncs it once after the last (SyncFolderOfFile).
     void LeaveFolderUnsynced() { m_syncFolder = false; }
 
+    // Whether a lock this save took was refused as where the file system has none (NoLocksHere).
+    bool LocksMissing() const { return m_noLocks; }
+
     // The file actually replaced (the target with its links followed).
     const std::string& Target() const { return m_target; }
     // Whether the target is written over in place rather than replaced.
@@ -165,6 +178,7 @@ private:
     bool m_writeAhead = false;
     bool m_changed = false;
     bool m_placed = false;
+    bool m_noLocks = false;
     FileStamp m_expected;
     FileStamp m_left;
     ContentFinder m_find;

@@ -310,23 +310,25 @@ bool TDrawPreview::PrintPages(int from, int to) {
 }
 
 bool TDrawPreview::AskSaveName(int filterId, int nameId, const std::string& ext,
-                               std::string& fileName) {
+                               std::string& fileName, PFileDialog::Written writes) const {
     // The filter string holds "label|pattern".
     const std::string filter = LoadStr(filterId);
     const size_t bar = filter.find('|');
     PFileDialog dialog;
     dialog.save = true;
+    dialog.title = LoadStr(m_captionId);
     dialog.filters = {
         {filter.substr(0, bar), bar == std::string::npos ? "*." + ext : filter.substr(bar + 1)}};
     dialog.defaultExt = ext;
     dialog.fileName = LoadStr(nameId);
+    dialog.writes = std::move(writes);
     if (!RunFileDialog(dialog)) return false;
     fileName = dialog.fileName;
     return !fileName.empty();
 }
 
-bool TDrawPreview::AskDxfName(std::string& fileName) {
-    return AskSaveName(sDxfFilter, sDxfName, "dxf", fileName);
+bool TDrawPreview::AskDxfName(std::string& fileName, PFileDialog::Written writes) const {
+    return AskSaveName(sDxfFilter, sDxfName, "dxf", fileName, std::move(writes));
 }
 
 bool TDrawPreview::Export(const std::string& folder, const std::string& base,
@@ -515,10 +517,10 @@ void TtbDprw::BtnStampaTutteClick() {
         PrintPages(1, drawSheet->pageCount);
         return;
     }
-    // The page files are named after the name chosen, which the dialog alone confirmed: those
-    // that exist are written over only when the user says so.
+    // The files written are the pages', named after the name chosen: those are asked about, and
+    // not a file of the name itself, which is not written.
     std::string name;
-    if (AskDxfName(name) && ConfirmWritingOver(LoadStr(sCaption), PageFileNames(name)))
+    if (AskDxfName(name, [this](const std::string& chosen, int) { return PageFileNames(chosen); }))
         ExportAllPages(name);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawings/Unsheet.h"
+#include "platform/Pdialogs.h"
 #include "platform/Pform.h"
 
 class QCheckBox;
@@ -70,11 +71,13 @@ public:
     std::vector<std::string> PageFileNames(const std::string& fileName) const;
     // The given page (1-based) into the named file, as ExportAllPages.
     bool ExportPage(const std::string& fileName, int page);
-    // Asks for the DXF file name; false when cancelled.
-    static bool AskDxfName(std::string& fileName);
-    // A save dialog with the filter and proposed name of the strings; false when cancelled.
-    static bool AskSaveName(int filterId, int nameId, const std::string& ext,
-                            std::string& fileName);
+    // Asks for the DXF file name; false when cancelled. writes: the files the export writes for
+    // the name, when they are not that one file (RunFileDialog asks about those that exist).
+    bool AskDxfName(std::string& fileName, PFileDialog::Written writes = {}) const;
+    // A save dialog with the filter and proposed name of the strings, titled as the window;
+    // false when cancelled.
+    bool AskSaveName(int filterId, int nameId, const std::string& ext, std::string& fileName,
+                     PFileDialog::Written writes = {}) const;
 
 protected:
     TDrawPreview(FormHandle** global, int captionId);

@@ -259,6 +259,7 @@ void TtbStampaTab::BtnPrwClick() {
 void TtbStampaTab::BtnRtfClick() {
     PFileDialog dialog;
     dialog.save = true;
+    dialog.title = LoadStr(51150);
     dialog.filters = {{ToCp1252(WindowStr(51165)), "*.rtf"}};
     dialog.defaultExt = "rtf";
     if (!RunFileDialog(dialog)) return;

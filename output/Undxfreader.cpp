@@ -1,6 +1,7 @@
 #include "output/Undxfreader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "model/Usafefile.h"
+#include "resources/Cp1252.h"
 
 DxfBackgroundSettings dxfBackgroundSettings;
 cDxfReader* dxfBackground = nullptr;
@@ -155,15 +157,16 @@ bool cDxfReader::ReadLineEntity(std::FILE* file, Group& g) {
     return true;
 }
 
-bool cDxfReader::Load(const std::string& fileName) {
+bool cDxfReader::Load(const std::string& fileName, std::string* reason) {
     // A FIFO or a device named as a drawing is refused at once, never waited on.
-    std::string reason;
-    const int fd = OpenRegularForReading(fileName, reason);
-    std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
+    std::string why;
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularStream(fileName, why));
     if (!file) {
-        if (fd >= 0) ::close(fd);
+        if (reason) *reason = why;
         return false;
     }
+    if (reason) reason->clear();
+    errno = 0;
     m_lines.clear();
     m_count = 0;
     try {
@@ -180,6 +183,12 @@ bool cDxfReader::Load(const std::string& fileName) {
         }
     } catch (const std::bad_alloc&) {
         // Out of memory: the lines read so far stay.
+    }
+    // A file the disk failed to give whole is not taken for a drawing of fewer lines.
+    if (std::ferror(file.get())) {
+        if (reason) *reason = SystemErrorText(errno ? errno : EIO);
+        m_lines.clear();
+        m_count = 0;
     }
     m_boxMin = {1e9, 1e9, 1e9};
     m_boxMax = {-1e9, -1e9, -1e9};

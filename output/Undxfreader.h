@@ -36,8 +36,10 @@ public:
 
     // Reads the LINE entities between ENTITIES and ENDSEC; true when at least one was read. The
     // file is read as groups, a code line followed by a value line, so a value is never taken
-    // for a code or an entity name.
-    bool Load(const std::string& fileName);
+    // for a code or an entity name. A file that could not be opened or read gives false with
+    // the reason in *reason, in the words the project's opener uses (empty when it was read and
+    // holds no line).
+    bool Load(const std::string& fileName, std::string* reason = nullptr);
     // Places every line and the box on the plan from dxfBackgroundSettings.
     void PlaceOnPlan();
     // Moves p onto the nearest placed line end within 60 mm; false when there is none.

@@ -1,5 +1,7 @@
 #include "platform/Pdialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -79,10 +81,14 @@ PAnswer MessageYesNoCancel(const std::string& caption, const std::string& text) 
     return ShowMessageBox({caption, text, PButtons::YesNoCancel, Host::Icon::Question});
 }
 
-bool RunFileDialog(PFileDialog& dialog) {
-    if (fileDialogResponder) return fileDialogResponder(dialog);
-    QFileDialog fd(DialogParent(), FromCp1252(dialog.title),
-                   FromLocalPath(dialog.initialDir));
+namespace {
+
+// The user's choice in Qt's dialog. A save dialog neither asks about a file that exists nor adds
+// an extension: both are done after it, once, by RunFileDialog, which alone knows what the
+// command writes (the desktop's own dialog would add it after its own question, asked about
+// the name as typed).
+bool ChooseInDialog(PFileDialog& dialog) {
+    QFileDialog fd(DialogParent(), FromCp1252(dialog.title), FromLocalPath(dialog.initialDir));
     fd.setAcceptMode(dialog.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(dialog.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
@@ -90,28 +96,40 @@ bool RunFileDialog(PFileDialog& dialog) {
     fd.setNameFilters(filters);
     int index = dialog.filterIndex - 1;
     if (index >= 0 && index < filters.size()) fd.selectNameFilter(filters[index]);
-    // A save dialog's extension is added here, not by the dialog: the desktop's own dialog adds
-    // it after it has confirmed the name as typed, which would write over a file of the
-    // completed name unasked.
-    if (!dialog.save) fd.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
+    if (dialog.save)
+        fd.setOption(QFileDialog::DontConfirmOverwrite);
+    else
+        fd.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
     if (!dialog.fileName.empty()) fd.selectFile(FromLocalPath(dialog.fileName));
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
-    const std::string chosen = ToLocalPath(fd.selectedFiles().first());
+    dialog.fileName = ToLocalPath(fd.selectedFiles().first());
     dialog.filterIndex = static_cast<int>(filters.indexOf(fd.selectedNameFilter())) + 1;
     if (dialog.filterIndex < 1) dialog.filterIndex = 1;
-    dialog.fileName = chosen;
-    if (!dialog.save) return true;
-    // The extension of the filter chosen ("*.vak"); none for one of any name ("*.*"), the
-    // default one without a filter.
-    const std::string pattern =
-        dialog.filters.empty()
-            ? std::string()
-            : dialog.filters[static_cast<size_t>(dialog.filterIndex - 1)].pattern;
+    return true;
+}
+
+// The extension of the filter chosen ("*.vak"); none for one of any name ("*.*"), the default
+// one without a filter or a pattern.
+std::string ChosenExtension(const PFileDialog& dialog) {
+    const size_t index = static_cast<size_t>(std::max(dialog.filterIndex, 1) - 1);
+    if (index >= dialog.filters.size()) return dialog.filters.empty() ? dialog.defaultExt : "";
+    const std::string& pattern = dialog.filters[index].pattern;
+    if (pattern.empty()) return dialog.defaultExt;
     const bool single =
         pattern.rfind("*.", 0) == 0 && pattern.find_first_of("*?[; ", 2) == std::string::npos;
-    const std::string ext = single ? pattern.substr(2) : pattern.empty() ? dialog.defaultExt : "";
-    if (!ext.empty()) dialog.fileName = CompletedName(chosen, ext);
-    return ConfirmWritingOver(dialog.title, {dialog.fileName}, {chosen});
+    return single ? pattern.substr(2) : std::string();
+}
+
+} // namespace
+
+bool RunFileDialog(PFileDialog& dialog) {
+    const bool chosen = fileDialogResponder ? fileDialogResponder(dialog) : ChooseInDialog(dialog);
+    if (!chosen || !dialog.save) return chosen;
+    dialog.fileName = CompletedName(dialog.fileName, ChosenExtension(dialog));
+    const std::vector<std::string> written =
+        dialog.writes ? dialog.writes(dialog.fileName, dialog.filterIndex)
+                      : std::vector<std::string>{dialog.fileName};
+    return ConfirmWritingOver(dialog.title, written, {dialog.fileRead});
 }
 
 bool ConfirmWritingOver(const std::string& caption, const std::vector<std::string>& paths,

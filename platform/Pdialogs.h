@@ -39,9 +39,16 @@ struct PFileDialog {
     std::vector<PFileFilter> filters;
     std::string defaultExt; // without the dot, added to a typed name without one
     std::string initialDir;
-    // The chosen file and the 1-based index of the chosen filter, when confirmed.
+    // The chosen file and the 1-based index of the chosen filter, when confirmed; a save's
+    // name as the command writes it (CompletedName with the filter's extension).
     std::string fileName;
     int filterIndex = 1;
+    // A save's: the file the command read, which it writes again without a question (the
+    // project open), and, for a command that writes other files than the name chosen (a file a
+    // page), those files for the name and the filter; unset, the name alone.
+    using Written = std::function<std::vector<std::string>(const std::string& name, int filter)>;
+    std::string fileRead;
+    Written writes;
 };
 
 class QString;
@@ -49,17 +56,20 @@ class QString;
 // shows it once.
 QString FileFilterText(const PFileFilter& filter);
 
-// Runs an open or save dialog; false when it is cancelled.
+// Runs an open or save dialog; false when it is cancelled. A save's name is completed and, when
+// a file the command writes exists, asked about once (ConfirmWritingOver): No is a cancel.
 bool RunFileDialog(PFileDialog& dialog);
 
-// Asks the user, once for all, before the files among paths that would replace a file the user
-// did not agree to (WrittenOverUnasked: agreed are the name a dialog confirmed, the file read)
-// are written; true when there is none or the user answers Yes.
+// Asks the user, once for all, before the files among paths that would replace a file other
+// than the ones agreed (WrittenOverUnasked: the file the command read) are written; true when
+// there is none or the user answers Yes. Every save command asks here and nowhere else.
 bool ConfirmWritingOver(const std::string& caption, const std::vector<std::string>& paths,
                         const std::vector<std::string>& agreed = {});
 
 using PMessageResponder = std::function<PAnswer(const PMessage&)>;
 using PFileDialogResponder = std::function<bool(PFileDialog&)>;
-// Replaces the modal boxes and dialogs by a responder; an empty one puts them back.
+// Replaces the modal boxes and dialogs by a responder; an empty one puts them back. A file
+// dialog's responder stands for the user's choice in it alone: a save's name is completed and
+// asked about after it as after the dialog.
 void SetMessageResponder(PMessageResponder responder);
 void SetFileDialogResponder(PFileDialogResponder responder);

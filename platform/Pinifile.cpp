@@ -47,7 +47,9 @@ using File = std::unique_ptr<FILE, FileCloser>;
 } // namespace
 
 PIniFile::PIniFile(std::string path) : m_path(std::move(path)) {
-    File f(std::fopen(m_path.c_str(), "rb"));
+    // Never waited on: a FIFO or a device of the settings' name is taken for no settings.
+    std::string reason;
+    File f(OpenRegularStream(m_path, reason));
     if (!f) return;
     if (std::fseek(f.get(), 0, SEEK_END) != 0) return;
     long size = std::ftell(f.get());

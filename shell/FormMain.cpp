@@ -100,9 +100,8 @@ enum : int {
     sChangedOnDisk = 61000,
     sRecovered = 61003,
     sLeftLonger = 63005,
-    sSaveOverOther = 63006,
-    sSaveUnderNewName = 63007,
     sSaveUnconfirmed = 63009,
+    sNoLocks = 63012,
     sCaption = 9101,
     sCaptionJoin = 9102,
     sHelpFileName = 9122,
@@ -297,7 +296,19 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsRefused), Host::Icon::Warning);
         ShowCheckWindow();
     }
+    if (loaded && notes.locksMissing) TellLocksMissing(LoadStr(sOpenCaption), path);
     return loaded;
+}
+
+void TfrmMain::TellLocksMissing(const std::string& caption, const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    const fs::path known = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (!m_foldersWithoutLocks.insert((known.empty() ? folder : known).string()).second) return;
+    MessageOk(caption, FillText(LoadStr(sNoLocks), {Utf8ToCp1252(folder.string())}),
+              Host::Icon::Warning);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -425,10 +436,10 @@ bool TfrmMain::F_SalvaClick() {
     if (fileName.empty()) {
         saved = F_SalvaComeClick();
     } else {
-        const std::string name = ReplaceExtension(fileName, "vak");
-        // The extension made ".vak" may name another file than the one read ("progetto.bak"
-        // beside "progetto.vak"): nothing is written there unless the user says so.
-        if (name != fileName && !ConfirmOtherName(fileName, name)) {
+        // The name every save writes; another file of that name, not the one read ("progetto.bak"
+        // read, "progetto.bak.vak" there), is written over only when the user says so.
+        const std::string name = CompletedName(fileName, "vak");
+        if (!ConfirmWritingOver(LoadStr(sSaveCaption), {name}, {fileName})) {
             commandsDirty = true;
             return false;
         }
@@ -444,17 +455,6 @@ bool TfrmMain::F_SalvaClick() {
     return saved;
 }
 
-bool TfrmMain::ConfirmOtherName(const std::string& read, const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // The same file by another spelling (a file system that ignores case, a link).
-    if (fs::equivalent(read, name, ec)) return true;
-    const bool exists = fs::exists(fs::symlink_status(name, ec));
-    return MessageYesNo(LoadStr(sSaveCaption),
-                        FillText(LoadStr(exists ? sSaveOverOther : sSaveUnderNewName),
-                                 {Utf8ToCp1252(read), Utf8ToCp1252(name)}));
-}
-
 bool TfrmMain::F_SalvaComeClick() {
     CommitActiveWindows();
     PFileDialog dialog;
@@ -463,14 +463,16 @@ bool TfrmMain::F_SalvaComeClick() {
     dialog.filters = {{LoadStr(sBinaryFilter), "*.vak"}, {LoadStr(sTextFilter), "*.txt"}};
     dialog.defaultExt = "vak";
     dialog.initialDir = DataFolder();
+    // The project read is written again unasked; the text form writes nothing, so that no file
+    // is asked about for it.
+    dialog.fileRead = fileName;
+    dialog.writes = [](const std::string& name, int filter) {
+        return filter == 1 ? std::vector<std::string>{name} : std::vector<std::string>{};
+    };
     if (!RunFileDialog(dialog)) return false;
-    bool binary = dialog.filterIndex == 1;
-    // The dialog confirmed the name as typed: a name the program completes may be another file,
-    // which is not written over unless the user says so (the text form writes nothing).
-    const std::string name = CompletedName(dialog.fileName, binary ? "vak" : "txt");
-    bool saved = false, holds = false;
-    if (!binary || ConfirmWritingOver(LoadStr(sSaveCaption), {name}, {dialog.fileName, fileName}))
-        saved = SaveProjectFile(name, binary, holds);
+    bool holds = false;
+    const std::string name = dialog.fileName;
+    const bool saved = SaveProjectFile(name, dialog.filterIndex == 1, holds);
     if (holds) {
         // Written under the new name, the data are saved like after Save.
         fileName = name;
@@ -516,6 +518,7 @@ bool TfrmMain::SaveProjectFile(const std::string& path, bool binary, bool& holds
     }
     if (holds && notes.resultsLeftOut)
         MessageOk(LoadStr(sSaveCaption), LoadStr(sResultsLeftOut), Host::Icon::Warning);
+    if (binary && notes.locksMissing) TellLocksMissing(LoadStr(sSaveCaption), path);
     return saved;
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "model/Usafefile.h"
@@ -142,10 +143,10 @@ private:
     // holds says whether the file holds the project now: saved, or written whole though the
     // disk did not confirm it (told, and false returned).
     bool SaveProjectFile(const std::string& path, bool binary, bool& holds);
-    // Whether the project read from `read` may be saved as `name`, which is another file or a
-    // new name: the user is asked.
-    bool ConfirmOtherName(const std::string& read, const std::string& name);
     void UpdateCaption();
+    // Tells, once a session for each folder, that the project's folder has no working locks, so
+    // that a save another program makes at the same moment as one of this window is not seen.
+    void TellLocksMissing(const std::string& caption, const std::string& path);
     // Opens a page of the guide in the desktop's viewer, or says why it cannot.
     void OpenGuidePage(const std::string& path);
     // The save question before unsaved data go: true to go on.
@@ -155,6 +156,7 @@ private:
     // replaces what another program wrote to it since.
     std::string m_stampedFile;
     FileStamp m_fileStamp;
+    std::set<std::string> m_foldersWithoutLocks; // told already
     std::string m_programPath;
     std::string m_iniPath;
     bool m_iniFailureTold = false; // the settings could not be written, and the user knows

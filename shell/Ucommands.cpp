@@ -175,14 +175,6 @@ void AnalysisCommand(CommandWindows& windows) {
     if (SeismicZone() != 0) windows.ShowSeismicSummary();
 }
 
-std::string ReplaceExtension(const std::string& path, const std::string& ext) {
-    size_t nameStart = path.find_last_of("/\\");
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart) return path + "." + ext;
-    return path.substr(0, dot + 1) + ext;
-}
-
 namespace {
 
 using C = CommandId;

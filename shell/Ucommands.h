@@ -31,10 +31,6 @@ void ModelCheckCommand(CommandWindows& windows);
 // generated it stops after the check and shows the check window with the reason.
 void AnalysisCommand(CommandWindows& windows);
 
-// The path with the extension of its file name (the text after the last '.') replaced by ext;
-// a file name without '.' gets '.' and ext appended. Folder names are never touched.
-std::string ReplaceExtension(const std::string& path, const std::string& ext);
-
 // Runs a command that needs no window system: the menu commands that open windows (with the
 // model check or wall model they need first) and the tool-bar commands on the active child
 // window. False for a command the main window runs itself (files, the Window and Help menus,

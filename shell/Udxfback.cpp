@@ -21,6 +21,7 @@ constexpr int kNone = 24010;
 constexpr int kCaption = 26520;
 constexpr int kKeptText = 26566;
 constexpr int kNoLinesText = 26567;
+constexpr int kKeptNote = 26568;
 constexpr size_t kDxfClass = 7;
 constexpr int kUnitDecimals = 7; // metres: the least unit is 1e-7 m
 constexpr int kUnitName = 61257, kShiftName = 61258, kMetres = 9400;
@@ -85,7 +86,8 @@ std::string DxfNameOfPath(const std::string& path) {
 bool OpenDxfBackground(const std::string& path, const DxfControls& controls) {
     // The background there is stays until the new file has given its lines.
     auto reader = std::make_unique<cDxfReader>();
-    const bool loaded = reader->Load(path);
+    std::string reason;
+    const bool loaded = reader->Load(path, &reason);
     if (loaded) {
         delete dxfBackground;
         dxfBackground = reader.release();
@@ -95,8 +97,13 @@ bool OpenDxfBackground(const std::string& path, const DxfControls& controls) {
         Plan().showElements[kDxfClass] = 1;
         Plan().fills = 0;
     } else {
-        host().ShowMessage(LoadStr(kCaption), LoadStr(dxfBackground ? kKeptText : kNoLinesText),
-                           Host::Icon::Warning);
+        // A file that could not be read is told as the project's opener tells it, with the
+        // reason; one read whole holds no line.
+        const std::string text =
+            !reason.empty() ? OpenFailureText(path, reason) +
+                                  (dxfBackground ? "\n" + LoadStr(kKeptNote) : std::string())
+                            : LoadStr(dxfBackground ? kKeptText : kNoLinesText);
+        host().ShowMessage(LoadStr(kCaption), text, Host::Icon::Warning);
         if (!dxfBackground) {
             dxfFileName = LoadStr(kNone);
             Plan().showElements[kDxfClass] = 0;

@@ -2,6 +2,7 @@
 // D.M. 1996, and the return period of a given acceleration.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,9 @@
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "model/Usha256.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
 
@@ -889,6 +892,30 @@ TEST_F(SiteTest, ReturnPeriodOfASpectralAcceleration) {
     const SiteHazardCurve noGrid;
     EXPECT_EQ(noGrid.Fault(), HazardFault::kGridMissing);
     EXPECT_EQ(noGrid.ReturnPeriodForSpectrum(0.5, target), std::nullopt);
+
+    // A grid there that cannot be read gives no value either, and keeps the reason, which the
+    // notice tells in the project opener's words.
+    namespace fs = std::filesystem;
+    const fs::path odd =
+        fs::path(testing::TempDir()) / ("vak-grid-folder-" + std::to_string(::getpid()));
+    fs::create_directories(odd / LoadStr(9000));
+    programFolder = odd.string() + "/";
+    const SiteHazardCurve unreadable;
+    EXPECT_EQ(unreadable.Fault(), HazardFault::kGridUnreadable);
+    EXPECT_EQ(unreadable.Reason(), SystemErrorText(EISDIR));
+    EXPECT_EQ(unreadable.ReturnPeriodForSpectrum(0.5, target), std::nullopt);
+    box.messages.clear();
+    {
+        const HazardNotice notice;
+        NoteHazardFault(unreadable.Fault(), unreadable.Reason());
+    }
+    EXPECT_EQ(box.messages,
+              std::vector<std::string>{
+                  LoadStr(9463) + "|" +
+                  FillText(LoadStr(40509),
+                           {OpenFailureText(HazardGridPath(), SystemErrorText(EISDIR))})});
+    std::error_code ec;
+    fs::remove_all(odd, ec);
 }
 
 // The faults met while notices live are told once, by the outermost, with the grid's name and

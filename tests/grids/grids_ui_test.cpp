@@ -23,6 +23,7 @@
 #include "model/Uoptions.h"
 #include "platform/Pgrid.h"
 #include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
@@ -285,13 +286,19 @@ TEST_F(GridWindows, ExportsInEachFormat) {
     EXPECT_EQ(x.readAll(), g.ToXml("Livelli"));
     x.close();
 
-    // A disk that fills up: the file is named with the reason, the export of before stays.
+    // A disk that fills up: the file is named with the reason, the export of before stays. It
+    // is written over once the user says so.
     ScriptedHost host;
-    dialogs.files = {{xml, 2}};
+    dialogs.files = {{xml, 3}};
+    dialogs.boxes.clear();
+    dialogs.answers = {PAnswer::Yes};
     {
         const FullDisk disk(64);
         w->puSalvaClick();
     }
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{
+                  "Salva Livelli|" + Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(xml)}))});
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "Salva Livelli|" + WriteFailureText(xml, SystemErrorText(EFBIG)));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));

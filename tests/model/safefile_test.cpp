@@ -760,3 +760,34 @@ TEST_F(SafeFileTest, AClearingNeverTakesTheTemporaryOfASave) {
 }
 
 } // namespace
+
+// The name every save writes: the extension added unless the name ends in it in any letter case,
+// a dot of the user's own kept, dots at the end dropped; folders never touched; a filter of any
+// name keeps the name as typed.
+TEST(SaveNames, TheNameASaveWritesEndsInTheExtensionOnce) {
+    const struct {
+        const char* chosen;
+        const char* ext;
+        const char* written;
+    } rows[] = {
+        {"/home/ing/casa", "vak", "/home/ing/casa.vak"},
+        {"/home/ing/casa.vak", "vak", "/home/ing/casa.vak"},
+        {"/home/ing/X.VAK", "vak", "/home/ing/X.VAK"},
+        {"x.Vak", "vak", "x.Vak"},
+        {"casa 1.5", "vak", "casa 1.5.vak"},
+        {"copia.bak", "vak", "copia.bak.vak"},
+        {"/home/ing.rossi/casa", "vak", "/home/ing.rossi/casa.vak"},
+        {"casa.", "vak", "casa.vak"},
+        {"a.vak.", "vak", "a.vak"},
+        {"a.VAK..", "vak", "a.VAK"},
+        {"/home/ing/...", "vak", "/home/ing/....vak"},
+        {"/home/ing.v/.", "dxf", "/home/ing.v/..dxf"},
+        {"Pianta.DXF", "dxf", "Pianta.DXF"},
+        {"tabella.", "", "tabella."},
+        {"tabella", "", "tabella"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.chosen) + " ." + r.ext);
+        EXPECT_EQ(CompletedName(r.chosen, r.ext), r.written);
+    }
+}

@@ -51,14 +51,15 @@
 #include "shell/Unflux.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FakeForms.h"
-#include "tests/support/FullDisk.h"
 #include "tests/support/FolderEntries.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/NoCommandWindows.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RealFileDialog.h"
 #include "tests/support/WindowFixture.h"
 
 namespace fs = std::filesystem;
@@ -241,6 +242,27 @@ protected:
             for (NodRec& nod : nodTable)
                 UpdateNodCorners(&nod, l);
         }
+    }
+
+    // The preview of the plans of three levels, one a page, set to export DXF; null when it
+    // does not come up so.
+    static TtbDprw* ThreePlansForDxf() {
+        Rooms(3);
+        modelState[3] = 1;
+        auto* w = new TtbStampaDis;
+        w->ChkPia->setChecked(true);
+        w->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+        w->EditLivPia->setText("0 .. 2");
+        w->btnPreviewClick();
+        auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+        if (!preview || preview->PageCount() != 3) return nullptr;
+        preview->ChkDxf->click();
+        return preview;
+    }
+
+    static std::string Bytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     fs::path dir;
@@ -465,26 +487,13 @@ TEST_F(PrintWindows, ComposerDefaultsResetAndEmptyPreview) {
 }
 
 // An export of every page names its files after the name chosen (its ".dxf" taken off, a dot of
-// the user's own kept), which the dialog alone confirmed: page files that exist already are
-// written over only once the user agrees, asked once for all of them; No writes no file at all
-// and leaves them byte for byte. Files of names the program does not write stay as they were.
+// the user's own kept): page files that exist already are written over only once the user agrees,
+// asked once for all of them; No writes no file at all and leaves them byte for byte. Files of
+// names the program does not write stay as they were.
 TEST_F(PrintWindows, AnExportOfEveryPageAsksBeforeWritingOverFiles) {
-    Rooms(3);
-    modelState[3] = 1;
-    auto* w = new TtbStampaDis;
-    w->ChkPia->setChecked(true);
-    w->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
-    w->EditLivPia->setText("0 .. 2");
-    w->btnPreviewClick();
-    auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
+    TtbDprw* preview = ThreePlansForDxf();
     ASSERT_NE(preview, nullptr);
-    ASSERT_EQ(preview->PageCount(), 3);
-    preview->ChkDxf->click();
     const std::string other = "un altro disegno, da non toccare";
-    const auto read = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     const auto write = [](const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     };
@@ -540,14 +549,72 @@ TEST_F(PrintWindows, AnExportOfEveryPageAsksBeforeWritingOverFiles) {
                 if (answer == PAnswer::No) {
                     EXPECT_EQ(fs::exists(dir / name), there);
                     if (there) {
-                        EXPECT_EQ(read(dir / name), other);
+                        EXPECT_EQ(Bytes(dir / name), other);
                     }
                 } else {
-                    EXPECT_NE(read(dir / name).find("SECTION"), std::string::npos);
+                    EXPECT_NE(Bytes(dir / name).find("SECTION"), std::string::npos);
                 }
             }
             for (const std::string& name : r.untouched)
-                EXPECT_EQ(read(dir / name), other) << name;
+                EXPECT_EQ(Bytes(dir / name), other) << name;
+        }
+    }
+}
+
+// The export of every page through Qt's own dialog: the files written are the pages', named
+// after the name chosen, so a file of the name itself ("tav.dxf", typed "tav" or whole) is
+// neither asked about nor touched; a page file there is asked about once, in a box titled as the
+// preview, and No leaves every file as it was and writes none.
+TEST_F(PrintWindows, AnExportOfEveryPageInTheDialogAsksOnlyAboutThePagesItWrites) {
+    TtbDprw* preview = ThreePlansForDxf();
+    ASSERT_NE(preview, nullptr);
+    const std::string other = "un altro disegno, da non toccare";
+    const std::vector<std::string> pages = {"tav0.dxf", "tav1.dxf", "tav2.dxf"};
+    const struct {
+        const char* typed;
+        std::vector<std::string> there; // files of other drawings there before
+        PAnswer answer;
+        bool asked;
+    } rows[] = {
+        {"tav", {"tav.dxf"}, PAnswer::No, false},
+        {"tav.dxf", {"tav.dxf"}, PAnswer::No, false},
+        {"tav", {"tav.dxf", "tav1.dxf"}, PAnswer::No, true},
+        {"tav.DXF", {"tav.dxf", "tav1.dxf"}, PAnswer::Yes, true},
+    };
+    realdialog::Seen seen;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.typed) + " with " + std::to_string(r.there.size()) +
+                     (r.answer == PAnswer::No ? ", no" : ", yes"));
+        for (const std::string& name : pages)
+            fs::remove(dir / name);
+        for (const std::string& name : r.there)
+            std::ofstream(dir / name, std::ios::binary) << other;
+        dialogs.boxes.clear();
+        dialogs.answers = {r.answer};
+        realdialog::TypeInNextDialog((dir / r.typed).string(), seen);
+        preview->BtnStampaTutteClick();
+        Settle(20);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.qtBoxes, std::vector<std::string>{});
+        EXPECT_FALSE(seen.leftOpen);
+        const std::string question =
+            Cp1252ToUtf8(LoadStr(57822)) + "|" +
+            Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252((dir / "tav1.dxf").string())}));
+        EXPECT_EQ(dialogs.boxes,
+                  r.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_EQ(Bytes(dir / "tav.dxf"), other);
+        const bool written = !r.asked || r.answer == PAnswer::Yes;
+        for (const std::string& name : pages) {
+            SCOPED_TRACE(name);
+            const bool was = std::find(r.there.begin(), r.there.end(), name) != r.there.end();
+            if (written) {
+                EXPECT_NE(Bytes(dir / name).find("SECTION"), std::string::npos);
+            } else {
+                EXPECT_EQ(fs::exists(dir / name), was);
+                if (was) {
+                    EXPECT_EQ(Bytes(dir / name), other);
+                }
+            }
         }
     }
 }
@@ -738,11 +805,18 @@ TEST_F(PrintWindows, FailedWritesAreToldAndKeepTheEarlierFile) {
         auto* w = new TtbDSprw(c.kind, 1, 0, image);
         w->ChkDxf->click();
         dialogs.files.push_back({file.string(), 1});
+        // The earlier file is replaced once the user says so.
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes};
         const auto entries = FolderEntries(dir);
         {
             const FullDisk disk(64);
             w->BrnStampaSingolaClick();
         }
+        EXPECT_EQ(dialogs.boxes,
+                  std::vector<std::string>{
+                      Cp1252ToUtf8(LoadStr(57823)) + "|" +
+                      Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(file.string())}))});
         told(57823, file, EFBIG);
         EXPECT_EQ(Head(file, 64), "earlier");
         EXPECT_EQ(FolderEntries(dir), entries);

@@ -305,6 +305,7 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     // The dialog lists the filter with its pattern once.
     EXPECT_EQ(FileFilterText(dialogs.dialogs[0].filters.at(0)).toStdString(), "file Rtf (*.rtf)");
     const std::string file = testing::TempDir() + "vak_report_ui.rtf";
+    std::remove(file.c_str()); // a new file: one an earlier run left would be asked about
     dialogs.files.push_back({file, 1});
     w->BtnRtfClick();
     std::ifstream in(file, std::ios::binary);
@@ -321,11 +322,17 @@ TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     // report of before stays whole, with nothing left beside it.
     ScriptedHost host;
     dialogs.files.push_back({file, 1});
+    // The report of before is replaced once the user says so.
+    dialogs.boxes.clear();
+    dialogs.answers = {PAnswer::Yes};
     const auto entries = FolderEntries(testing::TempDir());
     {
         const FullDisk disk(64);
         w->BtnRtfClick();
     }
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{
+                                 Cp1252ToUtf8(LoadStr(51150)) + "|" +
+                                 Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(file)}))});
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0],
               LoadStr(51150) + "|" + WriteFailureText(file, SystemErrorText(EFBIG)));

@@ -187,25 +187,3 @@ TEST_F(Commands, ModelCheckKeepsTheReportOfItsRepairs) {
               std::vector<std::string>{"  Assegnato un tipo di fondazione al pannello 1 del livello 0"});
     EXPECT_EQ(windows.calls, std::vector<std::string>{"check"});
 }
-
-TEST(CommandRules, ReplaceExtension) {
-    struct Case {
-        const char* path;
-        const char* ext;
-        const char* expected;
-    } cases[] = {
-        {"/home/ing/casa.txt", "vak", "/home/ing/casa.vak"},
-        {"casa.bak", "vak", "casa.vak"},
-        {"casa.vak", "vak", "casa.vak"},
-        {"/home/ing/casa", "vak", "/home/ing/casa.vak"},
-        {"/home/ing.rossi/casa", "vak", "/home/ing.rossi/casa.vak"},
-        {"C:\\Dati.old\\casa", "txt", "C:\\Dati.old\\casa.txt"},
-        {"casa.", "vak", "casa.vak"},
-        {"/tmp/a.b.c", "vak", "/tmp/a.b.vak"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(ReplaceExtension(c.path, c.ext), c.expected);
-    }
-}
-

@@ -375,11 +375,12 @@ TEST_F(MainWindow, ASaveOverAProjectChangedOnDiskAsksFirst) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-// Ctrl+S on a project opened under another name than the one a save writes ("progetto.bak"
-// beside "progetto.vak", "X.VAK" beside "X.vak", or a name with no file yet): the window asks
-// first, naming both files. No writes nothing (the other file stays byte for byte, the window
-// keeps the name it read); Yes saves there, and the next save asks nothing.
-TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
+// Ctrl+S on a project opened under a name a save completes ("progetto.bak" is saved as
+// "progetto.bak.vak"): where another file has that name the window asks first, naming it. No
+// writes nothing (the other file stays byte for byte, the window keeps the name it read); Yes
+// saves there, and the next save asks nothing. A name with no file yet is written unasked, and
+// a name ending in ".vak" in any letter case is the file read, written again unasked.
+TEST_F(MainWindow, ASaveOverAnotherFileThanTheOneReadAsksFirst) {
     ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
     ASSERT_TRUE(SaveProject(Path("base.vak")));
     options.projectPath = Path("base.vak");
@@ -394,16 +395,17 @@ TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
         const char* saved;
         bool exists;
     } rows[] = {
-        {"progetto.bak", "progetto.vak", true},
-        {"X.VAK", "X.vak", true},
-        {"nuovo.bak", "nuovo.vak", false},
+        {"progetto.bak", "progetto.bak.vak", true},
+        {"nuovo.bak", "nuovo.bak.vak", false},
+        {"X.VAK", "X.VAK", false},
     };
     for (const auto& r : rows) {
         for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            if (!r.exists && answer == PAnswer::No) continue;
             SCOPED_TRACE(std::string(r.opened) + (answer == PAnswer::No ? ", no" : ", yes"));
             std::filesystem::copy_file(Path("base.vak"), Path(r.opened),
                                        std::filesystem::copy_options::overwrite_existing);
-            std::filesystem::remove(Path(r.saved));
+            if (std::string(r.saved) != r.opened) std::filesystem::remove(Path(r.saved));
             if (r.exists) WriteFile(Path(r.saved), other);
             ASSERT_TRUE(frmMain->OpenProject(Path(r.opened)));
             modelCounts.generalTexts[0][0] = 'Z';
@@ -412,16 +414,15 @@ TEST_F(MainWindow, ASaveUnderANameOtherThanTheFileReadAsksFirst) {
             dialogs.answers = {answer};
             const std::string question =
                 "Salva file|" +
-                Cp1252ToUtf8(FillText(LoadStr(r.exists ? 63006 : 63007),
-                                      {Utf8ToCp1252(Path(r.opened)), Utf8ToCp1252(Path(r.saved))}));
+                Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(Path(r.saved))}));
             EXPECT_EQ(frmMain->F_SalvaClick(), answer == PAnswer::Yes);
-            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
-            EXPECT_EQ(read(Path(r.opened)), read(Path("base.vak")));
+            EXPECT_EQ(dialogs.boxes,
+                      r.exists ? std::vector<std::string>{question} : std::vector<std::string>{});
+            if (std::string(r.saved) != r.opened) {
+                EXPECT_EQ(read(Path(r.opened)), read(Path("base.vak")));
+            }
             if (answer == PAnswer::No) {
-                EXPECT_EQ(std::filesystem::exists(Path(r.saved)), r.exists);
-                if (r.exists) {
-                    EXPECT_EQ(read(Path(r.saved)), other);
-                }
+                EXPECT_EQ(read(Path(r.saved)), other);
                 EXPECT_EQ(frmMain->fileName, Path(r.opened));
                 EXPECT_EQ(modelState[0], 0);
             } else {
@@ -548,8 +549,8 @@ TEST_F(MainWindow, IniInitMaxStartsMaximised) {
     EXPECT_TRUE(frmMain->isMaximized());
 }
 
-// The close question: Cancel, and a Yes whose save fails, is cancelled or is not to be made
-// under another name, keep the program running with the data; No closes.
+// The close question: Cancel, and a Yes whose save fails, is cancelled or is not to be made over
+// another file, keep the program running with the data; No closes.
 TEST_F(MainWindow, CloseQuestion) {
     struct Case {
         const char* name;
@@ -564,15 +565,21 @@ TEST_F(MainWindow, CloseQuestion) {
     // The file saved, and why it could not be written.
     const std::string saveFailed =
         "Salva file|" + Cp1252ToUtf8(WriteFailureText(unwritable, SystemErrorText(ENOENT)));
+    // The save writes casa.txt.vak, where another file is.
+    WriteFile(Path("casa.txt.vak"), "un altro progetto");
     const std::string otherName =
-        "Salva file|" + Cp1252ToUtf8(FillText(
-                            LoadStr(63007), {Utf8ToCp1252(read), Utf8ToCp1252(Path("casa.vak"))}));
+        "Salva file|" +
+        Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(Path("casa.txt.vak"))}));
     const Case cases[] = {
         {"cancel", PAnswer::Cancel, "", false, {question}},
         {"no", PAnswer::No, "", true, {question}},
         {"yes, save as cancelled", PAnswer::Yes, "", false, {question}},
         {"yes, save failed", PAnswer::Yes, unwritable.c_str(), false, {question, saveFailed}},
-        {"yes, the new name declined", PAnswer::Yes, read.c_str(), false, {question, otherName}},
+        {"yes, writing over another file declined",
+         PAnswer::Yes,
+         read.c_str(),
+         false,
+         {question, otherName}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,12 +20,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <sys/socket.h>
@@ -50,6 +52,8 @@
 #include "shell/Uopeners.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RealFileDialog.h"
+#include "tests/support/RefusedCalls.h"
 #include "tests/support/Startup.h"
 #include "tests/support/UnixSocket.h"
 
@@ -130,6 +134,13 @@ protected:
         return "Salva file|" + Cp1252ToUtf8(WriteFailureText(Path(name), SystemErrorText(ENOENT)));
     }
     QAction* Action(CommandId id) const { return frmMain->CommandAction(id); }
+    // The user's Ctrl+S on the main window.
+    void PressCtrlS() const {
+        frmMain->activateWindow();
+        QApplication::setActiveWindow(frmMain);
+        QTest::keyClick(frmMain, Qt::Key_S, Qt::ControlModifier);
+        Flush();
+    }
     // Whether project files can be written by this build.
     bool CanWriteProjects() const {
         std::string probe = Path("probe.vak");
@@ -366,40 +377,37 @@ TEST_F(MainCommands, OpenAProject) {
     EXPECT_EQ(modelState[0], 1);
 }
 
-// Save forces ".vak" on the file name alone, once the user agrees to the new name (asked as
-// the file of that name exists or not), also when the write fails.
-TEST_F(MainCommands, SaveForcesTheExtensionOfTheFileName) {
+// Save writes the name every save writes: ".vak" added to the file name alone unless it ends so
+// (a dot of the user's own kept), asking nothing where no other file has that name, also when
+// the write fails.
+TEST_F(MainCommands, SaveCompletesTheFileNameAsEverySaveDoes) {
     QDir(m_dir.path()).mkpath("v1.2");
     struct Case {
         std::string name;
         std::string saved;
     } cases[] = {
         {Path("v1.2/casa"), Path("v1.2/casa.vak")},
-        {Path("v1.2/casa.txt"), Path("v1.2/casa.vak")},
-        {Path("no.such/v1.2/casa.bak"), Path("no.such/v1.2/casa.vak")},
+        {Path("v1.2/casa.txt"), Path("v1.2/casa.txt.vak")},
+        {Path("v1.2/CASA.VAK"), Path("v1.2/CASA.VAK")},
+        {Path("no.such/v1.2/casa.bak"), Path("no.such/v1.2/casa.bak.vak")},
     };
     bool canWrite = CanWriteProjects();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.boxes.clear();
-        dialogs.answers = {PAnswer::Yes};
         modelState[0] = 0;
         frmMain->fileName = c.name;
-        const std::string question =
-            "Salva file|" +
-            Cp1252ToUtf8(FillText(LoadStr(std::filesystem::exists(c.saved) ? 63006 : 63007),
-                                  {Utf8ToCp1252(c.name), Utf8ToCp1252(c.saved)}));
         bool written = frmMain->F_SalvaClick();
         EXPECT_EQ(frmMain->fileName, c.saved);
         EXPECT_TRUE(dialogs.dialogs.empty());
         if (written) {
             EXPECT_TRUE(canWrite);
-            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
+            EXPECT_TRUE(dialogs.boxes.empty());
             EXPECT_EQ(modelState[0], 1);
             EXPECT_EQ(Caption(), "Quarzel 2000 >> " + c.saved);
         } else {
-            EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{
-                                         question, SaveFailed("no.such/v1.2/casa.vak")}));
+            EXPECT_EQ(dialogs.boxes,
+                      (std::vector<std::string>{SaveFailed("no.such/v1.2/casa.bak.vak")}));
             EXPECT_EQ(modelState[0], 0);
         }
     }
@@ -495,9 +503,8 @@ TEST_F(MainCommands, SaveAs) {
 
 // Save As with a typed name: a dot of the user's own stays and ".vak" is added, so that the
 // project of the name the extension would replace stays byte for byte. Where another project
-// is already at the name written and the dialog did not confirm that name (it confirmed the
-// name as typed), the window asks first: No writes nothing and changes nothing; Yes writes
-// there. A name the dialog confirmed, or the file read, is not asked about again.
+// is already at the name written, typed whole or completed, the window asks first: No writes
+// nothing and changes nothing; Yes writes there. The file read is not asked about.
 TEST_F(MainCommands, SaveAsNeverWritesOverAnotherProjectUnasked) {
     if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
     const std::string other = "un altro progetto, da non toccare";
@@ -511,8 +518,8 @@ TEST_F(MainCommands, SaveAsNeverWritesOverAnotherProjectUnasked) {
         {"copia.bak", "copia.bak.vak", "copia.vak", true},
         {"rilievo.marzo", "rilievo.marzo.vak", "rilievo.vak", true},
         {"senza punto", "senza punto.vak", nullptr, true},
-        {"confermato.vak", "confermato.vak", nullptr, false},
-        {"MAIUSCOLO.VAK", "MAIUSCOLO.VAK", nullptr, false},
+        {"confermato.vak", "confermato.vak", nullptr, true},
+        {"MAIUSCOLO.VAK", "MAIUSCOLO.VAK", nullptr, true},
         {"aperto", "aperto.vak", nullptr, false}, // the file read
     };
     for (const auto& r : rows) {
@@ -553,12 +560,11 @@ TEST_F(MainCommands, SaveAsNeverWritesOverAnotherProjectUnasked) {
     }
 }
 
-// The real save dialog confirms the name as typed; the extension of the filter chosen is added
-// after it (a dot of the user's own kept), and a file of the name so completed that exists is
-// asked about: No chooses nothing and leaves it byte for byte. A name typed whole is the
-// dialog's own to confirm.
-TEST_F(MainCommands, TheSaveDialogAsksBeforeTheNameItCompletes) {
-    SetFileDialogResponder({}); // the dialog itself; its boxes are still answered here
+// Qt's own save dialog asks nothing and adds nothing: the extension of the filter chosen is added
+// after it (a dot of the user's own kept, dots at the end dropped), and a file that exists at the
+// name so completed, typed whole or not, is asked about once, in the program's words: No chooses
+// nothing and leaves it byte for byte.
+TEST_F(MainCommands, TheSaveDialogAsksOnceBeforeTheNameItCompletes) {
     const std::string other = "un altro progetto, da non toccare";
     WriteFile(Path("casa.vak"), other);
     const struct {
@@ -569,26 +575,18 @@ TEST_F(MainCommands, TheSaveDialogAsksBeforeTheNameItCompletes) {
     } rows[] = {
         {"casa", nullptr, true, PAnswer::No},
         {"casa", "casa.vak", true, PAnswer::Yes},
+        {"casa.vak", nullptr, true, PAnswer::No},
+        {"CASA.VAK", "CASA.VAK", false, PAnswer::No},
+        {"casa.", nullptr, true, PAnswer::No},
         {"nuova", "nuova.vak", false, PAnswer::No},
         {"casa 1.5", "casa 1.5.vak", false, PAnswer::No},
     };
+    realdialog::Seen seen;
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.typed) + (r.answer == PAnswer::No ? ", no" : ", yes"));
         dialogs.boxes.clear();
         dialogs.answers = {r.answer};
-        const std::string typed = Path(r.typed);
-        QTimer::singleShot(0, [typed] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            // Had the dialog asked in a box of its own, that box and the dialog are closed.
-            QTimer::singleShot(500, [] {
-                for (int i = 0; i < 2; ++i)
-                    if (QWidget* w = QApplication::activeModalWidget())
-                        if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
-            });
-            d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
-            static_cast<QDialog*>(d)->accept(); // the dialog's own, as its Save button
-        });
+        realdialog::TypeInNextDialog(Path(r.typed), seen);
         PFileDialog d;
         d.save = true;
         d.title = "Salva file";
@@ -596,6 +594,9 @@ TEST_F(MainCommands, TheSaveDialogAsksBeforeTheNameItCompletes) {
         d.defaultExt = "vak";
         d.initialDir = m_dir.path().toStdString();
         const bool chosen = RunFileDialog(d);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.qtBoxes, std::vector<std::string>{});
+        EXPECT_FALSE(seen.leftOpen);
         EXPECT_EQ(chosen, r.chosen != nullptr);
         if (r.chosen) {
             EXPECT_EQ(d.fileName, Path(r.chosen));
@@ -605,6 +606,147 @@ TEST_F(MainCommands, TheSaveDialogAsksBeforeTheNameItCompletes) {
         EXPECT_EQ(dialogs.boxes,
                   r.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
         EXPECT_EQ(ReadFile(Path("casa.vak")), other);
+    }
+}
+
+// Save As through Qt's own dialog, then Ctrl+S. The name typed is completed by the one rule (a
+// name ending in ".vak" in any letter case kept, dots at the end dropped); the window asks once
+// before writing over another project, never about the file read, and No leaves that project
+// byte for byte. Ctrl+S then writes the file Save As wrote (or, after No, the file read),
+// asking nothing; no other file appears.
+TEST_F(MainCommands, SaveAsInTheDialogThenCtrlSWriteOneFileAskingOnceAtMost) {
+    namespace fs = std::filesystem;
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    const std::string other = "un altro progetto, da non toccare";
+    const struct {
+        const char* typed;
+        const char* written;
+        bool another;   // another project is there under the name written
+        PAnswer answer; // to the question, when there is one
+    } rows[] = {
+        {"X.VAK", "X.VAK", false, PAnswer::No},         {"x.Vak", "x.Vak", false, PAnswer::No},
+        {"aperto", "aperto.vak", false, PAnswer::No}, // the file read
+        {"altro", "altro.vak", true, PAnswer::No},      {"altro", "altro.vak", true, PAnswer::Yes},
+        {"altro.vak", "altro.vak", true, PAnswer::Yes}, {"a.vak.", "a.vak", false, PAnswer::No},
+        {"casa.", "casa.vak", false, PAnswer::No},
+    };
+    const auto entries = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            names.insert(e.path().filename().string());
+        return names;
+    };
+    realdialog::Seen seen;
+    int row = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.typed) + (r.answer == PAnswer::No ? ", no" : ", yes"));
+        // A folder of its own: what is in it afterwards is what the commands wrote.
+        const fs::path dir =
+            fs::path(m_dir.path().toStdString()) / ("riga " + std::to_string(++row));
+        fs::create_directory(dir);
+        const std::string read = (dir / "aperto.vak").string();
+        const std::string written = (dir / r.written).string();
+        modelCounts.generalTexts[0][0] = 'A';
+        ASSERT_TRUE(SaveProject(read));
+        ASSERT_TRUE(frmMain->OpenProject(read));
+        if (r.another) WriteFile(written, other);
+        const bool declined = r.another && r.answer == PAnswer::No;
+
+        modelCounts.generalTexts[0][0] = 'S';
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        dialogs.answers = {r.answer};
+        realdialog::TypeInNextDialog((dir / r.typed).string(), seen);
+        Action(C::F_SalvaCome)->trigger();
+        Flush();
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.qtBoxes, std::vector<std::string>{});
+        EXPECT_FALSE(seen.leftOpen);
+        const std::string question =
+            "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(written)}));
+        EXPECT_EQ(dialogs.boxes,
+                  r.another ? std::vector<std::string>{question} : std::vector<std::string>{});
+        const std::string file = declined ? read : written;
+        EXPECT_EQ(frmMain->fileName, file);
+        EXPECT_EQ(modelState[0], declined ? 0 : 1);
+        if (declined) {
+            EXPECT_EQ(ReadFile(written), other);
+        } else {
+            ASSERT_TRUE(LoadProject(file));
+            EXPECT_EQ(modelCounts.generalTexts[0][0], 'S');
+        }
+
+        // Ctrl+S: the same file, no question; a question answered Yes would write another.
+        modelCounts.generalTexts[0][0] = 'T';
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes};
+        PressCtrlS();
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
+        EXPECT_EQ(frmMain->fileName, file);
+        EXPECT_EQ(modelState[0], 1);
+        ASSERT_TRUE(LoadProject(file));
+        EXPECT_EQ(modelCounts.generalTexts[0][0], 'T');
+        EXPECT_EQ(entries(dir), (std::set<std::string>{"aperto.vak", r.written}));
+        if (declined) {
+            EXPECT_EQ(ReadFile(written), other);
+        }
+    }
+}
+
+// Where a project's folder has no working locks (each answer such a file system gives), the
+// window says once for that folder, when it first opens or saves a project there, that another
+// program's save made at the same moment goes unseen: not at every save, nor for another project
+// of that folder; another such folder is told once too.
+TEST_F(MainCommands, AFolderWithoutLocksIsToldOnce) {
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    QDir(m_dir.path()).mkpath("rete");
+    QDir(m_dir.path()).mkpath("altra");
+    const std::string first = Path("rete/casa.vak"), second = Path("rete/villa.vak"),
+                      elsewhere = Path("altra/casa.vak");
+    ASSERT_TRUE(SaveProject(first));
+    ASSERT_TRUE(SaveProject(second));
+    const auto told = [](int caption, const std::string& folder) {
+        return Utf8(caption) + "|" + Cp1252ToUtf8(FillText(LoadStr(63012), {Utf8ToCp1252(folder)}));
+    };
+    for (const int err : {ENOLCK, EOPNOTSUPP, EINVAL, EBADF}) {
+        SCOPED_TRACE(SystemErrorText(err));
+        std::string why;
+        const std::optional<std::string> report = ordinaryuser::InChild(
+            [&]() -> std::string {
+                if (!refusedcalls::NoLocks(err))
+                    return "\x01"
+                           "no filter of system calls here";
+                std::string out;
+                const auto expect = [&](const std::vector<std::string>& boxes,
+                                        const std::string& what) {
+                    if (dialogs.boxes != boxes)
+                        out += what + ": " +
+                               (dialogs.boxes.empty() ? "nothing told" : dialogs.boxes[0]) + "\n";
+                    dialogs.boxes.clear();
+                };
+                std::filesystem::remove(elsewhere);
+                dialogs.boxes.clear();
+                if (!frmMain->OpenProject(first)) return "the project did not open\n";
+                expect({told(10005, Path("rete"))}, "the opening");
+                for (int i = 0; i < 3; ++i) {
+                    modelState[0] = 0;
+                    if (!frmMain->F_SalvaClick()) out += "a save failed\n";
+                    expect({}, "a save");
+                }
+                if (!frmMain->OpenProject(second)) return out + "the second did not open\n";
+                expect({}, "another project of the folder");
+                dialogs.files = {{elsewhere, 1}};
+                if (!frmMain->F_SalvaComeClick()) out += "the save as failed\n";
+                expect({told(10007, Path("altra"))}, "a save in another folder");
+                modelState[0] = 0;
+                frmMain->F_SalvaClick();
+                expect({}, "the next save there");
+                return out;
+            },
+            why);
+        if (!report) GTEST_SKIP() << why;
+        EXPECT_EQ(*report, "");
     }
 }
 

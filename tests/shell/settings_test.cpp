@@ -2,9 +2,14 @@
 // code context and analysis options commit, how they clamp, what they recompute and report.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "analysis/Unsismici.h"
 #include "grids/Ugrids.h"
@@ -12,11 +17,13 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Undxfreader.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Udxfback.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
-#include "shell/Uprogram.h"
 #include "shell/Uoptwin.h"
+#include "shell/Uprogram.h"
 #include "shell/Usettings.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
@@ -249,19 +256,35 @@ TEST_F(Settings, BothCoordinatesReadTheGridOnceForTheFinalPoint) {
 
     // Coordinates that give no hazard: one box, and the site stays the place its hazard,
     // spectra and results belong to, whether the point lies outside the grid or the grid
-    // cannot be read.
+    // cannot be read. A grid there that cannot be read (a folder, a FIFO, never waited on) is
+    // told with the reason, in the project opener's words.
     const auto hazard = site.hazardAg;
     const auto spectra = site.spectrumAg;
     const std::string sea = "18.5", rome = "12.5";
+    namespace fs = std::filesystem;
+    const fs::path odd =
+        fs::path(testing::TempDir()) / ("vak-odd-grid-" + std::to_string(::getpid()));
+    fs::create_directories(odd / "cartella" / LoadStr(9000));
+    fs::create_directories(odd / "tubo");
+    ASSERT_EQ(::mkfifo((odd / "tubo" / LoadStr(9000)).c_str(), 0600), 0);
+    const std::string inFolder = (odd / "cartella").string() + "/",
+                      inFifo = (odd / "tubo").string() + "/";
+    const auto unreadable = [](const std::string& folder, const std::string& reason) {
+        return LoadStr(9463) + "|" +
+               FillText(LoadStr(40508), {OpenFailureText(folder + LoadStr(9000), reason)});
+    };
     struct Case {
         const char* what;
         const char* folder; // null: the built grid
         const std::string* latitude;
         const std::string* longitude;
-        int caption, text;
+        std::string told;
     } cases[] = {
-        {"a point outside the grid", nullptr, nullptr, &sea, 40503, 40502},
-        {"no grid", "/nonexistent/", &lat, &rome, 40501, 40500},
+        {"a point outside the grid", nullptr, nullptr, &sea, LoadStr(40503) + "|" + LoadStr(40502)},
+        {"no grid", "/nonexistent/", &lat, &rome, LoadStr(40501) + "|" + LoadStr(40500)},
+        {"a folder for the grid", inFolder.c_str(), &lat, &rome,
+         unreadable(inFolder, SystemErrorText(EISDIR))},
+        {"a FIFO for the grid", inFifo.c_str(), &lat, &rome, unreadable(inFifo, LoadStr(9300))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,7 +293,7 @@ TEST_F(Settings, BothCoordinatesReadTheGridOnceForTheFinalPoint) {
         Arm();
         EXPECT_FALSE(CommitSiteCoordinates(c.latitude, c.longitude));
         ASSERT_EQ(box.messages.size(), 1u);
-        EXPECT_EQ(box.messages[0], LoadStr(c.caption) + "|" + LoadStr(c.text));
+        EXPECT_EQ(box.messages[0], c.told);
         EXPECT_EQ(site.siteLatitude, 45464);
         EXPECT_EQ(site.siteLongitude, 9190);
         EXPECT_EQ(site.hazardAg, hazard);
@@ -278,6 +301,8 @@ TEST_F(Settings, BothCoordinatesReadTheGridOnceForTheFinalPoint) {
         EXPECT_TRUE(Untouched());
     }
     programFolder = BuiltProgramFolder();
+    std::error_code ec;
+    fs::remove_all(odd, ec);
 
     // Nothing typed differs: the grid is not read again.
     box.messages.clear();

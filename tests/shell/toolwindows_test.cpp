@@ -2,8 +2,10 @@
 // clamps of the table, drawing and 3D options, and the DXF background settings and loading.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -16,12 +18,16 @@
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Undxfreader.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Udxfback.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uoptwin.h"
 #include "shell/Usummary.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/UnreadableFiles.h"
 #include "view3d/U3dmdl.h"
 
 namespace {
@@ -489,4 +495,59 @@ TEST_F(ToolWindows, DxfBackgroundLoadsPlacesAndSurvivesAFailedLoad) {
     dxfBackgroundSettings.offsetX = 700;
     ReplaceDxfBackground();
     EXPECT_EQ(dxfBackground->Line(0).planStart.x, -4000);
+}
+
+// A drawing that could not be read is told with the reason, in the project opener's words and
+// never as a file without lines: a FIFO, a socket, a device and a folder are refused at once
+// (never waited on), a file the user may not read gives the system's reason. With a background
+// already there, the message says it stays; a file read whole without a line says that.
+TEST_F(ToolWindows, DxfBackgroundTellsWhyAFileCouldNotBeRead) {
+    ScriptedHost host;
+    FakePlanForm plan(&frmDisPia);
+    const std::string noLines = "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    const UnreadableFiles files("vak-dxf-reasons", ".dxf",
+                                "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n4\n21\n2\n"
+                                "0\nENDSEC\n0\nEOF\n");
+    ASSERT_TRUE(files.Made()) << files.why;
+    const std::string empty = (files.dir / "vuoto.dxf").string();
+    ordinaryuser::WriteText(empty, noLines);
+    const std::string caption = LoadStr(26520) + "|";
+    const struct {
+        std::string path, reason; // no reason: read whole, without a line
+    } rows[] = {
+        {files.fifo, LoadStr(9300)},
+        {files.socket, LoadStr(9300)},
+        {"/dev/zero", LoadStr(9300)},
+        {files.folder, SystemErrorText(EISDIR)},
+        {files.closed, SystemErrorText(EACCES)},
+        {(files.dir / "nessuno.dxf").string(), SystemErrorText(ENOENT)},
+        {empty, ""},
+    };
+    DxfControls c;
+    // As an ordinary user, whom a file's modes bind; the report says what did not hold.
+    const auto body = [&]() -> std::string {
+        std::string report;
+        for (const bool kept : {false, true}) {
+            if (kept && !OpenDxfBackground(files.readable, c))
+                return "the readable drawing did not load\n";
+            const cDxfReader* before = dxfBackground;
+            for (const auto& r : rows) {
+                host.messages.clear();
+                const bool loaded = OpenDxfBackground(r.path, c);
+                const std::string told = r.reason.empty()
+                                             ? caption + LoadStr(kept ? 26566 : 26567)
+                                             : caption + OpenFailureText(r.path, r.reason) +
+                                                   (kept ? "\n" + LoadStr(26568) : std::string());
+                if (loaded || host.messages != std::vector<std::string>{told})
+                    report += r.path + (kept ? " (kept)" : "") + ": " +
+                              (host.messages.empty() ? "nothing told" : host.messages[0]) + "\n";
+                if (dxfBackground != before) report += r.path + ": the background changed\n";
+            }
+        }
+        return report;
+    };
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(files.dir, body, why);
+    if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    EXPECT_EQ(*report, "");
 }

@@ -12,8 +12,13 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "drawings/Udrawings.h"
 #include "grids/Ugrids.h"
@@ -24,14 +29,19 @@
 #include "output/Undxfreader.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/FtbDxfRead.h"
 #include "shell/FtbOpzioni.h"
 #include "shell/FtbQuadri.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uoptwin.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RealFileDialog.h"
+#include "tests/support/UnreadableFiles.h"
 #include "tests/support/WindowFixture.h"
 #include "view3d/U3dmdl.h"
 
@@ -274,6 +284,65 @@ TEST_F(ToolWindowsUi, DxfWindowOpensScalesAndHidesTheBackground) {
     EXPECT_FALSE(DxfBackgroundShown());
     EXPECT_EQ(drawOptTable[dkPlan].fills, 1);
     std::remove(path.c_str());
+}
+
+// Sfondo Dxf > Apri through Qt's own dialog, as an ordinary user: a FIFO and a file the user may
+// not read are refused at once with the reason, in the project opener's words (never "no lines"),
+// the background there was staying; a folder typed is entered by the dialog and read as
+// nothing.
+TEST_F(ToolWindowsUi, DxfWindowTellsWhyTheFileChosenCouldNotBeRead) {
+    ScriptedDialogs dialogs;
+    FakePlanForm plan(&frmDisPia);
+    const UnreadableFiles files("vak-dxf-window", ".dxf",
+                                "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n3\n21\n1\n"
+                                "0\nENDSEC\n0\nEOF\n");
+    ASSERT_TRUE(files.Made()) << files.why;
+    const std::string &good = files.readable, &fifo = files.fifo, &closed = files.closed,
+                      &folder = files.folder;
+    const std::string caption = Cp1252ToUtf8(LoadStr(26520)) + "|";
+    const auto told = [&](const std::string& path, int reason, const std::string& note) {
+        const std::string because = reason ? SystemErrorText(reason) : LoadStr(9300);
+        return caption + Cp1252ToUtf8(OpenFailureText(path, because) + note);
+    };
+
+    ShowDxfBackgroundWindow();
+    auto* window = dynamic_cast<TtbDxfRead*>(FormWidget(tbDxfRead));
+    ASSERT_NE(window, nullptr);
+    const auto body = [&]() -> std::string {
+        std::string report;
+        realdialog::Seen seen;
+        const auto open = [&](const std::string& path, const std::vector<std::string>& boxes) {
+            dialogs.boxes.clear();
+            realdialog::TypeInNextDialog(path, seen);
+            window->BtnApri->click();
+            Flush();
+            if (!seen.shown) report += path + ": no dialog\n";
+            if (dialogs.boxes != boxes)
+                report += path + ": " +
+                          (dialogs.boxes.empty() ? "nothing told" : dialogs.boxes[0]) + "\n";
+        };
+        open(fifo, {told(fifo, 0, "")});
+        open(files.socket, {told(files.socket, 0, "")});
+        open("/dev/zero", {told("/dev/zero", 0, "")});
+        open(closed, {told(closed, EACCES, "")});
+        if (dxfBackground) report += "a background was taken from a file not read\n";
+        open(good, {});
+        const cDxfReader* kept = dxfBackground;
+        if (!kept) return report + "the drawing was not read\n";
+        const std::string stays = "\n" + LoadStr(26568);
+        open(fifo, {told(fifo, 0, stays)});
+        open(closed, {told(closed, EACCES, stays)});
+        open(folder, {});
+        if (!seen.leftOpen) report += "the folder was not entered\n";
+        if (dxfBackground != kept) report += "the background changed\n";
+        if (window->LbName->text() != "File aperto: rilievo.dxf")
+            report += "the window names " + window->LbName->text().toStdString() + "\n";
+        return report;
+    };
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(files.dir, body, why);
+    if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    EXPECT_EQ(*report, "");
 }
 
 // The DXF window's boxes show the lengths kept, the unit down to the tenth of a micrometre it
