@@ -814,7 +814,7 @@ int IndexOfShort(const int16_t list[], int n, int16_t value) {
 }
 
 bool ReadRangeList(const std::string& text, int min, int max, const std::string& item,
-                   RangeList& list, std::string& refusal) {
+                   RangeList& list, std::string& refusal, std::string* besideEvery) {
     // The parts: numbers, the range marks between them and the star.
     std::vector<std::string> parts;
     std::string part;
@@ -868,8 +868,15 @@ bool ReadRangeList(const std::string& text, int min, int max, const std::string&
         range = {static_cast<int16_t>(lo), static_cast<int16_t>(hi)};
         ++read.count;
     }
-    // "*" with other parts is every number all the same; with none to choose from, none.
+    // "*" with other parts is every number all the same, which holds the others; with none to
+    // choose from, none.
     if (read.every) {
+        if (besideEvery) {
+            read.every = false;
+            const std::string others = FormatRangeList(read);
+            *besideEvery = others.empty() ? others : others.substr(1);
+            read.every = true;
+        }
         read.ranges[0] = {static_cast<int16_t>(Clamp(min, -32768, 32767)),
                           static_cast<int16_t>(Clamp(max, -32768, 32767))};
         read.count = max < min ? 0 : 1;
