@@ -221,6 +221,9 @@ std::string FieldRefusedText(const std::string& field, const std::string& reason
 // A name typed or pasted (a table's text cell): the project keeps names on one line, so every run
 // of control characters in it (tabs, line breaks) becomes one blank. True when any did.
 bool BlankControlCharacters(std::string& text);
+// What BlankControlCharacters did to a name given as text, said of the field: the tabs and line
+// breaks, or every control character found named as the user knows it ("Ctrl+A").
+std::string ControlCharactersNote(const std::string& field, const std::string& text);
 
 // Cell parsers: true when a value different from the field's was stored. The text is read by
 // ReadTypedNumber (whole for the short and int parsers, real for the others); an empty text is
