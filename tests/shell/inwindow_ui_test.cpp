@@ -27,9 +27,11 @@
 #include "model/Uewall.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
+#include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
 #include "shell/FormMain.h"
+#include "shell/FtbStatici.h"
 #include "shell/Ucommands.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
@@ -456,4 +458,32 @@ TEST_F(InWindowCommands, WhatIsTypedGoesToItsOwnRecordBeforeTheCommandActs) {
     }
     for (const InWindow& c : commands)
         EXPECT_GT(ran[c.name], 0) << c.name;
+}
+
+// The analysis button of the bar runs the analysis with the option being typed in the analysis
+// options window: the option is taken first, and the results are of it. Taken only when the
+// window was left afterwards, it dropped the results it had just given.
+TEST_F(InWindowCommands, TheAnalysisButtonTakesTheOptionBeingTyped) {
+    std::filesystem::copy_file(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak",
+                               m_project);
+    m_options.projectPath = m_project;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(StartProgram(m_options));
+    ASSERT_TRUE(WaitForStartup());
+    ASSERT_NE(projectSettings.seismicSite.accidentalEccentricityPct, 7);
+    frmMain->Execute(C::A_OpzAnalisi);
+    Flush();
+    auto* w = dynamic_cast<TtbStatici*>(FormWidget(tbStatici));
+    ASSERT_NE(w, nullptr);
+    BringToFront(tbStatici);
+    w->window()->activateWindow();
+    ASSERT_TRUE(SettleUntil([w] { return QApplication::activeWindow() == w->window(); }, 5000));
+    w->Ema->setFocus();
+    w->Ema->selectAll();
+    QTest::keyClicks(w->Ema, "7");
+    Click(C::BtnAnalisi);
+    ASSERT_TRUE(SettleUntil([] { return !UiBusy(); }));
+    Settle(50);
+    EXPECT_EQ(projectSettings.seismicSite.accidentalEccentricityPct, 7);
+    EXPECT_EQ(modelState[6], 1);
 }
