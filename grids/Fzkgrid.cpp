@@ -400,6 +400,10 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
 }
 
 int TzkGrid::ExecuteCommand(int code) {
+    // A command acts on the records as they stand: the text being typed goes to the record it
+    // was typed on first, before an insertion, a deletion or another level or item makes the
+    // row show another record. A reload of the row leaves the typing alone.
+    if (code != rqNone && code != rqReloadRow) CommitEditor();
     if (Grid->RowCount() > 0 && Grid->SelectedRow() < 0) SelectRow(0);
     const int s = std::max(Grid->SelectedRow(), 0);
     switch (code) {
@@ -570,14 +574,18 @@ void TzkGrid::FormActivate() {
     QApplication::restoreOverrideCursor();
 }
 
+bool TzkGrid::CommitEditor() {
+    if (!model || !Grid->Editing()) return false;
+    Grid->ApplyEdit();
+    rowEdited = false;
+    PaintRowColours(Grid->SelectedRow());
+    return true;
+}
+
 void TzkGrid::FormDeactivate() {
     if (model && rowEdited) {
         const int s = Grid->SelectedRow();
-        if (Grid->Editing()) {
-            Grid->ApplyEdit();
-            rowEdited = false;
-            PaintRowColours(s);
-        }
+        CommitEditor();
         const int bad = CheckRow(std::max(s, 0));
         if (bad != 0)
             Grid->SelectCell(bad - 1, std::max(s, 0));

@@ -43,6 +43,9 @@ public:
     void PaintRowColours(int row);
     // Carries out a request; a non-zero result asks for a reload of the whole table.
     int ExecuteCommand(int code);
+    // Gives the open editor's text to the record it was opened on, as its confirmation does,
+    // and closes it; false when no editor was open.
+    bool CommitEditor();
     void UpdateTotalWidth();
     void FitHeightToRows();
     // The width of the window: its columns, and the vertical scroll bar while not every row is

@@ -45,7 +45,7 @@ void SayRefused(int textId) {
 namespace {
 
 constexpr int kNotAnItem = 62300, kStoredAs = 62301, kNotTaken = 62302, kTextCut = 62305;
-constexpr int kAmbiguousItem = 62322, kControlsBlanked = 62323;
+constexpr int kAmbiguousItem = 62322;
 
 bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
@@ -250,7 +250,7 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         if (const std::string* text = std::get_if<std::string>(&value)) {
             std::string name = *text;
             if (BlankControlCharacters(name)) {
-                limitNote = FillText(LoadStr(kControlsBlanked), {FieldName(table, column)});
+                limitNote = ControlCharactersNote(FieldName(table, column), *text);
                 given = name;
             }
         }

@@ -33,6 +33,8 @@ constexpr int kFieldNotANumber = 61200, kFieldNotAWholeNumber = 61201, kFieldLim
               kFieldRefused = 61203, kPartNotWhole = 61204, kPartOutOfRange = 61205,
               kPartCount = 61206, kTooManyParts = 61207, kPartNotInProject = 62320,
               kRangeDownwards = 62321;
+constexpr int kControlsBlanked = 62323, kControlsNamed = 62351, kTabName = 62352,
+              kLineBreakName = 62353, kCtrlKeyName = 62354, kCharacterCode = 62355;
 
 double Factor(int slot) { return CurrentUnitSystem().factors[static_cast<size_t>(slot)]; }
 int16_t Decimals(int slot) { return CurrentUnitSystem().decimals[static_cast<size_t>(slot)]; }
@@ -618,6 +620,35 @@ bool BlankControlCharacters(std::string& text) {
     return true;
 }
 
+std::string ControlCharactersNote(const std::string& field, const std::string& text) {
+    std::vector<std::string> names;
+    bool others = false;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) continue;
+        std::string name;
+        if (c == '\t') {
+            name = LoadStr(kTabName);
+        } else if (c == '\r' || c == '\n') {
+            name = LoadStr(kLineBreakName);
+        } else {
+            // Ctrl and a letter type the codes 1 to 26; the others are told by their code.
+            others = true;
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", c);
+            name = c >= 1 && c <= 26 ? FillText(LoadStr(kCtrlKeyName),
+                                                {std::string(1, static_cast<char>('A' + c - 1))})
+                                     : FillText(LoadStr(kCharacterCode), {code});
+        }
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    if (!others) return FillText(LoadStr(kControlsBlanked), {field});
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return FillText(LoadStr(kControlsNamed), {field, list});
+}
+
 std::string FieldRefusedText(const std::string& field, const std::string& reason) {
     return FillText(LoadStr(kFieldRefused), {field, reason});
 }
@@ -814,7 +845,7 @@ int IndexOfShort(const int16_t list[], int n, int16_t value) {
 }
 
 bool ReadRangeList(const std::string& text, int min, int max, const std::string& item,
-                   RangeList& list, std::string& refusal) {
+                   RangeList& list, std::string& refusal, std::string* besideEvery) {
     // The parts: numbers, the range marks between them and the star.
     std::vector<std::string> parts;
     std::string part;
@@ -868,8 +899,15 @@ bool ReadRangeList(const std::string& text, int min, int max, const std::string&
         range = {static_cast<int16_t>(lo), static_cast<int16_t>(hi)};
         ++read.count;
     }
-    // "*" with other parts is every number all the same; with none to choose from, none.
+    // "*" with other parts is every number all the same, which holds the others; with none to
+    // choose from, none.
     if (read.every) {
+        if (besideEvery) {
+            read.every = false;
+            const std::string others = FormatRangeList(read);
+            *besideEvery = others.empty() ? others : others.substr(1);
+            read.every = true;
+        }
         read.ranges[0] = {static_cast<int16_t>(Clamp(min, -32768, 32767)),
                           static_cast<int16_t>(Clamp(max, -32768, 32767))};
         read.count = max < min ? 0 : 1;

@@ -221,6 +221,9 @@ std::string FieldRefusedText(const std::string& field, const std::string& reason
 // A name typed or pasted (a table's text cell): the project keeps names on one line, so every run
 // of control characters in it (tabs, line breaks) becomes one blank. True when any did.
 bool BlankControlCharacters(std::string& text);
+// What BlankControlCharacters did to a name given as text, said of the field: the tabs and line
+// breaks, or every control character found named as the user knows it ("Ctrl+A").
+std::string ControlCharactersNote(const std::string& field, const std::string& text);
 
 // Cell parsers: true when a value different from the field's was stored. The text is read by
 // ReadTypedNumber (whole for the short and int parsers, real for the others); an empty text is
@@ -278,9 +281,11 @@ struct RangeList {
 // number must be whole and within min..max, every range go upwards, and there be at most 256
 // parts. False for a text refused, whose reason (naming the part, what it is and its range)
 // goes into refusal; the list is then left alone. An empty text is a list of none. item is the
-// word a number of the list is told by ("livello", "parete").
+// word a number of the list is told by ("livello", "parete"). Parts beside "*" are read and
+// checked as any, and add nothing to it: their list as a box shows it goes into *besideEvery,
+// for the user to be told (empty when "*" stands alone or is not there).
 bool ReadRangeList(const std::string& text, int min, int max, const std::string& item,
-                   RangeList& list, std::string& refusal);
+                   RangeList& list, std::string& refusal, std::string* besideEvery = nullptr);
 // The list as a box shows it (" 1 3 .. 5", " *"); reading it again gives the same list.
 std::string FormatRangeList(const RangeList& list);
 bool RangeListContains(const RangeList& list, int value);

@@ -603,6 +603,9 @@ void TfrmMain::BtnExcelClick() {
 }
 
 void TfrmMain::Execute(CommandId id) {
+    // A menu item or a tool button leaves the focus where it was, in the box or cell being typed
+    // in: what is typed there goes to its own record before the command acts on any.
+    CommitActiveWindows();
     switch (Command(id).action) {
     case C::F_Nuovo: F_NuovoClick(); break;
     case C::F_Apri: F_ApriClick(); break;

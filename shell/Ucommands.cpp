@@ -388,8 +388,6 @@ bool RunCommand(CommandId id, FormHandle* activeChild) {
         break;
     case C::BtnInferiore:
     case C::BtnSuperiore:
-        // A cell being edited belongs to the level it was typed on.
-        if (auto* grid = dynamic_cast<GridFormHandle*>(activeChild)) grid->FormDeactivate();
         SelectCurrent(ikLiv, currentLiv + (id == C::BtnInferiore ? -1 : 1));
         break;
     case C::BtnOpzioni:

@@ -454,6 +454,52 @@ TEST_F(GridInput, AccentedLettersTypedIntoATextCellAreKept) {
                                                       "essere conservato nei testi del progetto"});
 }
 
+// A name is kept on one line, and the status says which control characters of it became
+// blanks, as the user knows them: a tab and a line break by their names, the codes typed with
+// Ctrl by the key ("Ctrl+A"), the others by their code. Ctrl+A typed in the cell's editor selects
+// its text, as in every Qt box, and enters nothing.
+TEST_F(GridInput, ControlCharactersOfANameAreToldAsTheUserKnowsThem) {
+    ShowLivGrid();
+    TzkGrid* w = Window(grxLiv);
+    ASSERT_NE(w, nullptr);
+    const std::string field = w->model->HeaderText(1);
+    const struct {
+        const char* pasted;
+        const char* kept;
+        std::string said;
+    } cases[] = {
+        {"Piano\tterra", "Piano terra", FillText(LoadStr(62323), {field})},
+        {"Piano\r\nterra", "Piano terra", FillText(LoadStr(62323), {field})},
+        {"Piano\x01terra", "Piano terra", FillText(LoadStr(62351), {field, "Ctrl+A"})},
+        {"A\tB\x1b\x01" "C\x1a" "D\x7f", "A B C D ",
+         FillText(LoadStr(62351), {field, "tabulazione, U+001B, Ctrl+A, Ctrl+Z, U+007F"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        w->Grid->SelectCell(1, 1);
+        statusText.clear();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        Key(w->Grid, Qt::Key_V, Qt::ControlModifier);
+        SettleGrid();
+        EXPECT_EQ(binio::GetText(livTable[1].name), c.kept);
+        EXPECT_EQ(statusText, c.said);
+    }
+
+    w->Grid->SelectCell(1, 1);
+    Keys(w->Grid, "P"); // the first key opens the editor
+    QLineEdit* editor = Editor(w);
+    ASSERT_NE(editor, nullptr);
+    Keys(editor, "iano");
+    statusText.clear();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->selectedText(), "Piano");
+    Keys(editor, "Terreno");
+    QTest::keyClick(editor, Qt::Key_Return);
+    SettleGrid();
+    EXPECT_EQ(binio::GetText(livTable[1].name), "Terreno");
+    EXPECT_EQ(statusText, "");
+}
+
 // Every value of the result tables of the analysed example shows whole in its column: the text
 // of every cell fits the width of its column.
 TEST_F(GridInput, ResultTablesShowEveryValueWhole) {

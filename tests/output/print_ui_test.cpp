@@ -15,6 +15,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -709,6 +711,70 @@ TEST_F(PrintWindows, ComposerListBoxesStoreWhatTheyShowAndTellWhatTheyRefuse) {
         << statusText;
     EXPECT_EQ(w->selection.planLevels[2], 0);
     modelCounts.livCount = 3;
+    w->CloseForm();
+    Settle(20);
+}
+
+// "*" is every level (or wall) whatever is typed beside it: each box, typed into as a user types
+// and confirmed with Enter, shows " *" alone and says which numbers add nothing to it, rather than
+// dropping them in silence; a part that is no number of the box's range is refused as without
+// the star, the box keeping its list.
+TEST_F(PrintWindows, AStarAmongNumbersIsEveryNumberAndTheOthersAreNamed) {
+    ScriptedHost host;
+    Rooms(3);
+    modelCounts.parCount = 5;
+    modelState[3] = 1;
+    auto* w = new TtbStampaDis;
+    w->show();
+    const struct {
+        const char* name;
+        QLineEdit* edit;
+        int nameId, itemId, min, max;
+        std::function<bool(int)> chosen; // whether the stored selection holds a number
+    } boxes[] = {
+        {"plans", w->EditLivPia, 57892, 62324, 0, 2,
+         [w](int l) { return w->selection.planLevels[static_cast<size_t>(l)] != 0; }},
+        {"seismic", w->EditLivImpS, 57893, 62324, 0, 2,
+         [w](int l) { return w->selection.seismicLevels[static_cast<size_t>(l)] != 0; }},
+        {"checks", w->EditLivImpV, 57894, 62324, 0, 2,
+         [w](int l) { return w->selection.checkLevels[static_cast<size_t>(l)] != 0; }},
+        {"walls", w->EditPar, 57895, 62325, 1, 5,
+         [w](int p) { return w->selection.walls[static_cast<size_t>(p)] != 0; }},
+    };
+    const struct {
+        const char* typed;
+        const char* beside; // null: the text is refused
+    } texts[] = {
+        {"*,1", "1"}, {"1 *", "1"},       {"* 1..2;2", "1 .. 2 2"}, {"*", ""},
+        {"* *", ""},  {"*,abc", nullptr}, {"*,9", nullptr},
+    };
+    for (const auto& b : boxes) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(b.name) + " '" + t.typed + "'");
+            b.edit->setFocus();
+            b.edit->setText("2");
+            QTest::keyClick(b.edit, Qt::Key_Return);
+            statusText.clear();
+            b.edit->selectAll();
+            QTest::keyClicks(b.edit, t.typed);
+            QTest::keyClick(b.edit, Qt::Key_Return);
+            if (!t.beside) {
+                EXPECT_EQ(b.edit->text().toStdString(), " 2");
+                EXPECT_EQ(statusText.rfind(" Attenzione: " + LoadStr(b.nameId) + ": ", 0), 0u)
+                    << statusText;
+                continue;
+            }
+            EXPECT_EQ(b.edit->text().toStdString(), " *");
+            EXPECT_EQ(statusText, *t.beside
+                                      ? FillText(LoadStr(62350),
+                                                 {LoadStr(b.nameId), LoadStr(b.itemId), t.beside})
+                                      : "");
+            w->StoreControls();
+            EXPECT_EQ(b.edit->text().toStdString(), " *");
+            for (int n = b.min; n <= b.max; ++n)
+                EXPECT_TRUE(b.chosen(n)) << n;
+        }
+    }
     w->CloseForm();
     Settle(20);
 }

@@ -292,6 +292,29 @@ TEST_F(ReportWindows, LevelSelectionIsReadWholeAndShownAsStored) {
     }
 }
 
+// "*" beside other levels is every level, as in the drawing composer's boxes: the box shows " *"
+// and the status names the levels that add nothing to it.
+TEST_F(ReportWindows, AStarAmongLevelsIsEveryLevelAndTheOthersAreNamed) {
+    ScriptedHost host;
+    modelCounts.livCount = 4;
+    ShowReportComposer();
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    for (const auto& [typed, beside] :
+         std::vector<std::pair<QString, std::string>>{{"*,1", "1"}, {"2 *", "2"}, {"*", ""}}) {
+        SCOPED_TRACE(typed.toStdString());
+        Type(w->EditLiv, "3");
+        statusText.clear();
+        Type(w->EditLiv, typed);
+        EXPECT_EQ(w->EditLiv->text(), " *");
+        EXPECT_EQ(statusText, beside.empty() ? std::string()
+                                             : FillText(LoadStr(62350),
+                                                        {LoadStr(51158), LoadStr(62324), beside}));
+        w->FormDeactivate();
+        EXPECT_EQ(reportLevels, (std::array<uint8_t, 12>{1, 1, 1, 1}));
+    }
+}
+
 TEST_F(ReportWindows, RtfRunWritesTheChosenFile) {
     ShowReportComposer();
     auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);

@@ -175,10 +175,10 @@ TEST_F(CommandActions, CheckMapsAndNavigation) {
     EXPECT_TRUE(commandsDirty);
     RunCommand(C::BtnSuccessivo, nullptr); // no active child: nothing to post to
 
-    // The cell being edited is committed on its own level before the level changes.
+    // The level buttons move the current level (what is being typed was committed by the main
+    // window before any command: InWindowCommands in the window tests).
     currentLiv = 0;
     RunCommand(C::BtnSuperiore, &grid);
-    EXPECT_EQ(grid.calls, std::vector<std::string>{"deactivate"});
     EXPECT_EQ(currentLiv, 1);
     RunCommand(C::BtnInferiore, &grid);
     EXPECT_EQ(currentLiv, 0);
