@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <numbers>
+#include <numeric>
 #include <utility>
 
 #include "analysis/Unana.h"
@@ -125,6 +126,40 @@ int16_t EdgePanAt(int16_t b, int16_t n, int level) {
 // Number of nodes of a polygon, clamped to its room.
 int PolyNodCount(const SolPolyRec& poly) { return std::clamp<int>(poly.count, 0, kMaxSolPolyNods); }
 
+// The records the check removes as incomplete, each by one rule that the removal and the list
+// of what a check would remove share.
+
+// A floor whose outline has no nodes (a row added to its table, the nodes still to be typed).
+bool SolLacksOutline(const SolRec& sol) {
+    const SolPolyRec* poly = solPolyTable.at(sol.poly);
+    return !poly || PolyNodCount(*poly) == 0;
+}
+
+// A panel without two distinct nodes (a row added to its table, the nodes still to be typed).
+bool PanLacksNodes(const PanRec& p) {
+    const AlignRec* al = AlignOf(p);
+    return !al || al->nodA == al->nodB || !nodTable.at(al->nodA) || !nodTable.at(al->nodB);
+}
+
+int OpeningCount(const PanRec& p) { return std::clamp<int>(p.openingCount, 0, kMaxPanAprs); }
+
+// A panel holding openings that only a wall may have: a foundation strip, a beam, or a wall of
+// the foundation level, which the check makes a foundation strip.
+bool PanLosesOpenings(const PanRec& p, int level) {
+    const bool wallOnFoundationLevel = level == 0 && p.kind == pkWall;
+    return OpeningCount(p) > 0 &&
+           (p.kind == pkFoundation || p.kind == pkBeam || wallOnFoundationLevel);
+}
+
+// The first panel of the level before panel k on panel k's alignment, or -1: the first panel on
+// an alignment stays, a later one goes.
+int PanTwinBefore(int level, int k) {
+    const auto& t = Pans(level);
+    for (int j = 0; j < k; ++j)
+        if (t[j].align == t[k].align) return j;
+    return -1;
+}
+
 // Levels (from the lowest) with a panel on a node-pair line, and those panels.
 struct LineStack {
     int count = 0;
@@ -186,11 +221,27 @@ bool NodOfSolPoly(int n) {
     return false;
 }
 
+// Half the plan's snap step: nodes nearer than that in both directions are one node.
+int64_t MergeTolerance() { return RoundToInt(drawOptTable[dkPlan].snapStep) / 2; }
+
+bool NodsCoincide(const NodRec& a, const NodRec& b, int64_t tol) {
+    return std::llabs(int64_t{a.x} - b.x) < tol && std::llabs(int64_t{a.y} - b.y) < tol;
+}
+
+// The node before node i that the merge of coincident nodes joins it to, or -1: the last one
+// that coincides with it. A corner of a floor is never merged.
+int NodMergeTarget(int i, int64_t tol) {
+    for (int q = i - 1; q >= 0; --q)
+        if (NodsCoincide(nodTable[q], nodTable[i], tol)) return NodOfSolPoly(i) ? -1 : q;
+    return -1;
+}
+
 // Moves every panel ending at node gone onto node kept and deletes node gone; false when the
 // node had to stay. A panel joining the two nodes would shrink to nothing and is dropped; a
-// panel whose re-insertion is refused is lost, and the check says which. A corner of a floor
-// stays with its panels: moving them would leave the floor's edges without support.
-bool MergeNodInto(int gone, int kept) {
+// panel whose re-insertion is refused is lost; the check tells both, with the node numbers the
+// table showed. A corner of a floor stays with its panels: moving them would leave the floor's
+// edges without support.
+bool MergeNodInto(int gone, int kept, int goneNumber, int keptNumber) {
     if (NodOfSolPoly(gone)) return false;
     for (int l = 0; l < LivCount(); ++l) {
         auto& t = Pans(l);
@@ -208,9 +259,12 @@ bool MergeNodInto(int gone, int kept) {
                 ++k;
                 continue;
             }
-            if (a == b) continue;
+            if (a == b) {
+                Report(40136, {k + 1, l, goneNumber, keptNumber});
+                continue;
+            }
             if (InsertPan(k + 1, l, a + 1, b + 1, rec) == PanInsert::Refused) {
-                Report(40119, {k + 1, l, gone + 1, kept + 1});
+                Report(40119, {k + 1, l, goneNumber, keptNumber});
                 continue;
             }
             RepointTirAnchors(l, anchors, {k});
@@ -232,32 +286,38 @@ bool MergeNodInto(int gone, int kept) {
 
 void MergeCoincidentNods() {
     const ChangeNotificationHold hold;
-    const int64_t tol = RoundToInt(drawOptTable[dkPlan].snapStep) / 2;
+    const int64_t tol = MergeTolerance();
+    // The number each node had in its table before the check, which the messages give.
+    std::vector<int> numbers(static_cast<size_t>(std::max(0, nodTable.count())));
+    std::iota(numbers.begin(), numbers.end(), 1);
     for (int q = nodTable.count() - 1; q >= 0; --q) {
         for (int i = q + 1; i < nodTable.count();) {
-            const NodRec& a = nodTable[q];
-            const NodRec& b = nodTable[i];
-            const bool near =
-                std::llabs(int64_t{a.x} - b.x) < tol && std::llabs(int64_t{a.y} - b.y) < tol;
+            const size_t si = static_cast<size_t>(i), sq = static_cast<size_t>(q);
             // A merged node leaves the table: the next one takes its place.
-            if (!near || !MergeNodInto(i, q)) ++i;
+            if (!NodsCoincide(nodTable[q], nodTable[i], tol) ||
+                !MergeNodInto(i, q, numbers[si], numbers[sq])) {
+                ++i;
+                continue;
+            }
+            Report(40135, {numbers[si], numbers[sq]});
+            numbers.erase(numbers.begin() + i);
         }
     }
 }
 
 void CleanPanTables() {
     const int livs = LivCount();
-    for (int l = 0; l < livs; ++l) {
-        auto& t = Pans(l);
-        for (int k = t.count() - 1; k >= 0; --k)
-            if (t[k].align < 0) RemovePanRecord(l, k);
-    }
+    // From the last panel to the first, so that each is told by the number its table showed.
     for (int l = 0; l < livs; ++l) {
         auto& t = Pans(l);
         for (int k = t.count() - 1; k >= 0; --k) {
-            const AlignRec* al = alignTable.at(t[k].align);
-            if (!al || al->nodA == al->nodB || !nodTable.at(al->nodA) || !nodTable.at(al->nodB))
+            if (PanLacksNodes(t[k])) {
+                Report(40130, {k + 1, l});
                 RemovePanRecord(l, k);
+            } else if (const int twin = PanTwinBefore(l, k); twin >= 0) {
+                Report(40131, {k + 1, l, twin + 1});
+                RemovePanRecord(l, k);
+            }
         }
     }
     for (int a = 0; a < alignTable.count(); ++a) {
@@ -272,12 +332,6 @@ void CleanPanTables() {
         for (int l = 0; l < livs; ++l)
             for (PanRec& p : Pans(l))
                 if (p.align > a) --p.align;
-    }
-    for (int l = 0; l < livs; ++l) {
-        auto& t = Pans(l);
-        for (int j = t.count() - 1; j >= 0; --j)
-            for (int k = t.count() - 1; k > j; --k)
-                if (t[k].align == t[j].align) RemovePanRecord(l, k);
     }
 }
 
@@ -319,20 +373,20 @@ void RelinkFloors() {
         const size_t ls = static_cast<size_t>(l);
         for (NodRec& nod : nodTable) nod.solCount[ls] = 0;
         auto& sols = Sols(l);
+        // The floors removed before this one on the level: each is told by the number its
+        // table showed.
+        int removed = 0;
         for (int j = 0; j < sols.count();) {
             SolRec& sol = sols[j];
             const SolPolyRec* poly = solPolyTable.at(sol.poly);
-            if (!poly) {
+            if (SolLacksOutline(sol)) {
                 // A floor whose nodes were never given carries nothing: it goes, and is told.
-                Report(40129, {j + 1, l});
-                if (!DeleteSol(l, j + 1, nullptr)) RemoveRecord(sols, j);
+                Report(40129, {j + removed + 1, l});
+                ++removed;
+                if (poly || !DeleteSol(l, j + 1, nullptr)) RemoveRecord(sols, j);
                 continue;
             }
             const int n = PolyNodCount(*poly);
-            if (n == 0) {
-                RemoveRecord(sols, j);
-                continue;
-            }
             for (int k = 0; k < n; ++k) {
                 const int16_t b = poly->nodes[static_cast<size_t>(k)];
                 const int16_t e = poly->nodes[static_cast<size_t>((k + 1) % n)];
@@ -466,9 +520,14 @@ void CheckFoundations() {
 
 void CheckWallContinuity() {
     const int livs = LivCount();
-    for (int l = 0; l < livs; ++l)
-        for (PanRec& p : Pans(l))
-            if (p.kind == pkFoundation || p.kind == pkBeam) p.openingCount = 0;
+    for (int l = 0; l < livs; ++l) {
+        for (int k = 0; k < Pans(l).count(); ++k) {
+            PanRec& p = Pans(l)[k];
+            if (p.kind != pkFoundation && p.kind != pkBeam) continue;
+            if (PanLosesOpenings(p, l)) Report(40138, {k + 1, l, OpeningCount(p)});
+            p.openingCount = 0;
+        }
+    }
     for (int l = 0; l < livs; ++l) {
         const auto& t = Pans(l);
         if (std::any_of(t.begin(), t.end(), [](const PanRec& p) { return p.noLocalChecks != 0; }))
@@ -763,6 +822,32 @@ bool CheckStoredAnalysis() {
     return false;
 }
 
+bool ListIncompleteRecords() {
+    std::vector<std::string> lines;
+    auto add = [&lines](int id, std::initializer_list<int> args) {
+        lines.push_back(CheckText(id, args));
+    };
+    const int64_t tol = MergeTolerance();
+    for (int i = 1; i < nodTable.count(); ++i)
+        if (const int q = NodMergeTarget(i, tol); q >= 0) add(40137, {i + 1, q + 1});
+    for (int l = 0; l < LivCount(); ++l) {
+        for (int k = 0; k < Pans(l).count(); ++k) {
+            const PanRec& p = Pans(l)[k];
+            if (PanLacksNodes(p)) add(40133, {k + 1, l});
+            else if (const int twin = PanTwinBefore(l, k); twin >= 0) add(40134, {k + 1, l, twin + 1});
+            else if (PanLosesOpenings(p, l)) add(40139, {k + 1, l, OpeningCount(p)});
+        }
+        for (int j = 0; j < Sols(l).count(); ++j)
+            if (SolLacksOutline(Sols(l)[j])) add(40132, {j + 1, l});
+    }
+    if (lines.empty()) return false;
+    modelState[1] = modelState[2] = 0;
+    if (checkMessages) checkMessages->clear();
+    for (std::string& line : lines)
+        ReportLine(std::move(line));
+    return true;
+}
+
 void LinkPansToStoreys() {
     for (int l = 0; l < LivCount(); ++l)
         for (PanRec& p : Pans(l)) LinkPanPlanes(p, l);
@@ -770,6 +855,7 @@ void LinkPansToStoreys() {
 
 bool CheckModel() {
     ChangeNotificationHold hold;
+    checkHeld = false;
     modelState[1] = modelState[2] = modelState[5] = 0;
     if (!checkMessages) checkMessages = new std::vector<std::string>;
     checkMessages->clear();

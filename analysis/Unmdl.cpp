@@ -8,6 +8,7 @@
 
 #include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
+#include "model/Uerib.h"
 #include "model/Uewall.h"
 #include "model/Ungmtry.h"
 #include "model/Uninout.h"
@@ -50,9 +51,7 @@ void FreeAnalysisModel() {
     for (auto& level : parModelTable)
         std::vector<ParModelRec>().swap(level);
     std::vector<int32_t>().swap(elementIndexList);
-    ribTable.Free();
-    modelCounts.ribCount = 0;
-    modelCounts.ribCapacity = 0;
+    UnsetRibSections();
 }
 
 bool AllocParModelTable() {

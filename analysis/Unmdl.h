@@ -180,7 +180,8 @@ bool GenerateModel();
 // The meter steps the check and the generation take of a share (MeterShare) for the model as
 // it stands; they step it storey by storey.
 int CheckAndGenerationSteps();
-// Frees the analysis model and the overturning sections; clears modelState[5] and [6].
+// Frees the analysis model and unsets the overturning sections set up on it (which stay, to be
+// set up again by the next analysis); clears modelState[5] and [6].
 void FreeAnalysisModel();
 // Zeroed ParModelRec for every wall of every level; false (everything freed) when out of memory.
 bool AllocParModelTable();

@@ -102,7 +102,13 @@ int16_t& WorstLevel(RibRec& rec, int r) {
 }
 
 void RunSection(RibRec& rec) {
-    if (rec.state == 0) InitRibSection(&rec, rec.wall, rec.x);
+    if (rec.state == 0) {
+        // A section kept from an earlier analysis model keeps the name it had, the user's own
+        // included; the set-up names only a section that has none.
+        const auto name = rec.name;
+        InitRibSection(&rec, rec.wall, rec.x);
+        if (name[0] != 0) rec.name = name;
+    }
     if (rec.state >= 1) ComputeRibSection(&rec);
 }
 

@@ -79,6 +79,11 @@ void FreeRibTable() {
     modelCounts.ribCapacity = 0;
 }
 
+void UnsetRibSections() {
+    for (RibRec& rec : ribTable)
+        rec.state = 0;
+}
+
 bool InitRibSection(RibRec* rec, int w, double x) {
     // A negative wall would be stored and later used as an index.
     if (!rec || w < 0 || w >= modelCounts.parCount) return false;

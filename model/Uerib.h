@@ -8,6 +8,9 @@
 bool AllocRibTable();
 bool GrowRibTable();
 void FreeRibTable();
+// The sections outlive the analysis model they were set up on: each keeps its wall, abscissa
+// and name, unset (state 0), and the next analysis sets it up on the analysis model it finds.
+void UnsetRibSections();
 
 // Sets rec up on wall w (0-based) at abscissa x (cm): the segment crossed at every level, the
 // range of levels whose base is checked and the side the floors bear from. False, with state 0,

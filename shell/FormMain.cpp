@@ -287,10 +287,14 @@ bool TfrmMain::LoadProjectFile(const std::string& path, bool binary) {
     if (loaded && notes.resultsUnread)
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsUnread), Host::Icon::Warning);
     if (!modelState[5]) {
-        // Checking the model again changes nothing the user has to save: the flag stands.
+        // Checking the model again changes nothing the user has to save: the flag stands. A
+        // model holding what the check would remove (a floor or panel added, its nodes still
+        // to be given) is not checked: the tables show what the file holds, and the check
+        // window what is left to complete.
         uint8_t saved = modelState[0];
-        InvalidateModel(cdTopology);
+        const bool checked = InvalidateModel(cdTopology);
         modelState[0] = saved;
+        if (!checked && loaded && checkMessages && !checkMessages->empty()) ShowCheckWindow();
     }
     if (resultsRefused) {
         MessageOk(LoadStr(sOpenCaption), LoadStr(sResultsRefused), Host::Icon::Warning);
@@ -604,8 +608,18 @@ void TfrmMain::BtnExcelClick() {
 
 void TfrmMain::Execute(CommandId id) {
     // A menu item or a tool button leaves the focus where it was, in the box or cell being typed
-    // in: what is typed there goes to its own record before the command acts on any.
+    // in: what is typed there goes to its own record before the command acts on any. A value
+    // that takes away what the command needs (results it makes stale) leaves the command, now
+    // disabled, undone.
+    auto enabled = [this, id] {
+        return ComputeCommandStates(CurrentCommandContext(ActiveChild()))[Index(id)].enabled;
+    };
+    const bool wasEnabled = enabled() != 0;
     CommitActiveWindows();
+    if (wasEnabled && enabled() == 0) {
+        commandsDirty = true;
+        return;
+    }
     switch (Command(id).action) {
     case C::F_Nuovo: F_NuovoClick(); break;
     case C::F_Apri: F_ApriClick(); break;

@@ -44,14 +44,18 @@ int AnalysisSteps() {
 }
 
 // A fresh model check and generation of the analysis model. The invalidation generates it
-// itself when the open grids are valid; a second generation would check and build the same
-// model again.
+// itself when a check the user did not ask for may run; a second generation would check and
+// build the same model again. Otherwise the user's command checks it: what the check removes
+// is told in the check window, and the tables show the model as it left it.
 void CheckAndGenerate(CommandWindows& windows, bool markChange) {
     statusText.clear();
     if (!InvalidateModel(cdTopology)) {
         uint8_t before = modelState[5];
         modelState[5] = GenerateModel() ? 1 : 0;
         if (markChange && modelState[5] != before) modelState[0] = 0;
+        RefreshGridWindows();
+        RefreshDrawingWindows();
+        PostFormRequest(frmCheck, rqRefresh);
     }
     if (modelState[1] || modelState[2]) windows.ShowCheckWindow();
     commandsDirty = true;
@@ -179,16 +183,6 @@ namespace {
 
 using C = CommandId;
 
-// The model check that the plan, the panel elevations and the 3D view need; with walls, also
-// the wall model the plan draws.
-void CheckModelForViews(bool walls) {
-    if (!modelState[4]) {
-        modelState[4] = CheckModel() ? 1 : 0;
-        modelState[0] = 0;
-    }
-    if (walls && modelState[4] && !modelState[3]) modelState[3] = BuildWallModel() ? 1 : 0;
-}
-
 void Refresh(FormHandle* form) {
     if (form) PostFormRequest(form, rqRefresh);
 }
@@ -200,8 +194,8 @@ bool RunWindowCommand(CommandId id) {
     const HazardNotice hazardNotice;
     switch (Command(id).action) {
     case C::E_Pianta: CheckModelForViews(true); break;
-    case C::E_Pannello:
-    case C::V_Solido: CheckModelForViews(false); break;
+    // The 3D view's opener checks the model itself.
+    case C::E_Pannello: CheckModelForViews(false); break;
     case C::V_Parete:
         if (!modelState[3]) {
             modelState[3] = BuildWallModel() ? 1 : 0;

@@ -105,6 +105,7 @@ struct CommandContext {
     int tirCount = 0;
     bool panelWithOpening = false; // some panel of the current level holds an opening
     std::array<uint8_t, 9> modelState{};
+    bool checkHeld = false; // a check was held back by records it would remove
     bool seismic = false;
     bool dxfBackground = false;
     int normativeCode = 0;

@@ -31,6 +31,7 @@ int32_t pendingChangeCode;
 bool batchEditActive;
 bool changeNotificationHeld;
 bool commandsDirty;
+bool checkHeld;
 std::string statusText;
 std::array<uint8_t, 9> modelState{1, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -205,7 +206,7 @@ bool InvalidateModel(int depth) {
         if (modelState[6]) DeleteAnalysisObjects();
         modelState[5] = modelState[4] = modelState[3] = 0;
     }
-    const bool generated = ValidateOpenGrids();
+    const bool generated = UnaskedCheckMayRun();
     if (generated) {
         uint8_t before = modelState[5];
         modelState[5] = GenerateModel() ? 1 : 0;
@@ -374,12 +375,29 @@ bool ValidateOpenGrids() {
             if (grxPan->CheckRow(r) != 0) return false;
     }
     if (grxSol) {
-        for (int r = 0; r < modelCounts.solCounts[lv]; ++r) {
-            if (!solTables[lv].allocated() || solTables[lv][r].poly < 0) return false;
+        for (int r = 0; r < modelCounts.solCounts[lv]; ++r)
             if (grxSol->CheckRow(r) != 0) return false;
-        }
     }
     return true;
+}
+
+bool UnaskedCheckMayRun() {
+    // A floor still without its nodes fails before its row would be checked, which would take
+    // the user to its nodes cell from the cell being typed.
+    checkHeld = ListIncompleteRecords();
+    if (checkHeld) {
+        Post(frmCheck);
+        return false;
+    }
+    return ValidateOpenGrids();
+}
+
+void CheckModelForViews(bool walls) {
+    if (!modelState[4] && UnaskedCheckMayRun()) {
+        modelState[4] = CheckModel() ? 1 : 0;
+        modelState[0] = 0;
+    }
+    if (walls && modelState[4] && !modelState[3]) modelState[3] = BuildWallModel() ? 1 : 0;
 }
 
 void PostFormRequest(FormHandle* form, int code) {
@@ -544,6 +562,7 @@ void ResetCurrentItems() {
     RevalidatePushoverCase();
     ResetIstoPageIfStatic();
     DeleteCheckMessages();
+    checkHeld = false;
     commandsDirty = true;
 }
 

@@ -63,6 +63,9 @@ private:
     bool m_saved;
 };
 extern bool commandsDirty;
+// A check the user did not ask for was held back: the model holds records the check would
+// remove, which the user's own check or analysis removes and tells. Cleared by every check.
+extern bool checkHeld;
 extern std::string statusText;
 // Notes on values typed in a property panel that were refused or brought to their limits, by
 // the plan target kind of the panel (1..5) and the box. A note waits for the change that applies
@@ -100,10 +103,18 @@ extern FormHandle *tbCopia, *tbOpDati, *tbOpDis;
 bool SelectCurrent(int kind, int index);
 bool NotifyDataChanged(int code, int depth);
 // Drops what a change of that depth invalidates; true when it generated the analysis model
-// again (depth 2 and 3 with valid open grids).
+// again (depth 2 and 3, when a check the user did not ask for may run).
 bool InvalidateModel(int depth);
 void DispatchCurrentChange();
 bool ValidateOpenGrids();
+// Whether a model check the user did not ask for (after an edit, an open, for a view) may run:
+// the open tables hold no row in error, and the model no record the check would remove. Those
+// records are listed in the check messages instead: they stay as the user left them until
+// completed, deleted, or removed by a check the user runs, which tells it.
+bool UnaskedCheckMayRun();
+// The model check the plan, the panel elevations and the 3D view need, when it has not passed
+// and may run; with walls, also the wall model the plan draws.
+void CheckModelForViews(bool walls);
 void PostFormRequest(FormHandle* form, int code);
 int FormRequestCode(int tag);
 void RefreshGridWindows();

@@ -600,10 +600,7 @@ bool Td3Mdl::SavePrintBitmapAsJpeg(const std::string& path, int quality) const {
 }
 
 void ShowView3dWindow() {
-    if (!modelState[4]) {
-        modelState[4] = CheckModel() ? 1 : 0;
-        modelState[0] = 0;
-    }
+    CheckModelForViews(false);
     if (!d3Mdl) new Td3Mdl;
     BringToFront(d3Mdl);
     commandsDirty = true;

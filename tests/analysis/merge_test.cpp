@@ -56,8 +56,12 @@ protected:
         EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
     }
     static std::string Lost(int pan, int level, int gone, int kept) {
-        std::string s = LoadStr(40119);
-        for (int v : {pan, level, gone, kept})
+        return FillNumbers(40119, {pan, level, gone, kept});
+    }
+    static std::string Merged(int gone, int kept) { return FillNumbers(40135, {gone, kept}); }
+    static std::string FillNumbers(int id, std::initializer_list<int> values) {
+        std::string s = LoadStr(id);
+        for (int v : values)
             s.replace(s.find("%d"), 2, std::to_string(v));
         return s;
     }
@@ -70,18 +74,25 @@ protected:
         ComputeStoreyMasses();
         return true;
     }
-    // Analyses the model twice: the same messages, each once, and sound storeys both times;
-    // also runs the test's own expectations after each run.
-    static void AnalyseTwice(const std::function<void()>& expect) {
+    // Analyses the model twice: the same messages, each once, but for the repairs the first
+    // run made and told (onlyFirst), and sound storeys both times; also runs the test's own
+    // expectations after each run.
+    static void AnalyseTwice(const std::function<void()>& expect,
+                             const std::vector<std::string>& onlyFirst = {}) {
         std::vector<std::string> first;
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(testing::Message() << "run " << run);
             ASSERT_TRUE(Analyse()) << (Messages().empty() ? "" : Messages().front());
             ExpectEachOnce(Messages());
-            if (run == 0)
+            if (run == 0) {
                 first = Messages();
-            else
+                for (const std::string& line : onlyFirst) {
+                    EXPECT_EQ(std::count(first.begin(), first.end(), line), 1) << line;
+                    std::erase(first, line);
+                }
+            } else {
                 EXPECT_EQ(Messages(), first);
+            }
             ExpectSoundStoreys();
             expect();
         }
@@ -129,9 +140,12 @@ TEST_F(MergeTest, NodesCloserThanHalfTheSnapStepAreMerged) {
         for (int l = 0; l < 2; ++l)
             AddPlanPan(l, e, x, l == 0 ? pkFoundation : pkWall, 300);
         DerivePlan();
+        DeleteCheckMessages();
         MergeCoincidentNods();
         ASSERT_EQ(nodTable.count(), c.merged ? 5 : 6);
-        EXPECT_EQ(Messages(), std::vector<std::string>{});
+        // The merge is told, with the node numbers the table showed.
+        EXPECT_EQ(Messages(), c.merged ? std::vector<std::string>{Merged(e + 1, n[1] + 1)}
+                                       : std::vector<std::string>{});
         for (int l = 0; l < 2; ++l) {
             ASSERT_EQ(panTables[l].count(), 5);
             const AlignRec& al = alignTable[panTables[l][4].align];
@@ -200,14 +214,16 @@ TEST_F(MergeTest, TwelveLevelBuildingEndToEnd) {
         AddPlanPan(l, m0, l == 6 ? off : m1, l == 0 ? pkFoundation : pkWall, 300);
     DerivePlan();
     Floors(11);
-    AnalyseTwice([&] {
-        EXPECT_EQ(nodTable.count(), 6);
-        for (const NodRec& nod : nodTable)
-            EXPECT_NE(nod.x, 2520);
-        EXPECT_GE(
-            PanOnAlign(6, FindAlign(static_cast<int16_t>(m0 + 1), static_cast<int16_t>(m1 + 1))),
-            0);
-    });
+    AnalyseTwice(
+        [&] {
+            EXPECT_EQ(nodTable.count(), 6);
+            for (const NodRec& nod : nodTable)
+                EXPECT_NE(nod.x, 2520);
+            EXPECT_GE(PanOnAlign(6, FindAlign(static_cast<int16_t>(m0 + 1),
+                                              static_cast<int16_t>(m1 + 1))),
+                      0);
+        },
+        {Merged(off + 1, m1 + 1)});
 }
 
 } // namespace

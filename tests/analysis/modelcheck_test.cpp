@@ -15,6 +15,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/AnalysisFixture.h"
+#include "tests/support/ModelSnapshot.h"
 #include "tests/support/PlanBuild.h"
 
 namespace {
@@ -317,6 +318,47 @@ TEST_F(CheckTest, CleanPanTablesKeepsTiesOnTheirPanels) {
     EXPECT_EQ(ties[1].pans[0], 1);
     ASSERT_EQ(ties[1].pans[1], 2);
     EXPECT_EQ(panTables[1][2].align, third.align);
+}
+
+// What the check removes as incomplete is first listed, the model untouched (what a check the
+// user did not ask for does in its place), and the check then removes just that, telling each
+// record by the number its table showed: two floors without nodes were both told as floor 2, a
+// panel without nodes, its twin on one alignment, a coincident node and the openings of a
+// foundation strip went without a word.
+TEST_F(CheckTest, WhatTheCheckRemovesIsListedUntouchedAndToldAtItsRemoval) {
+    AddFloor(1, {n[0], n[1], n[2], n[3]});
+    ASSERT_TRUE(InsertSol(1, 2, solTemplate, nullptr, 0));
+    ASSERT_TRUE(InsertSol(1, 3, solTemplate, nullptr, 0));
+    ASSERT_NE(InsertPan(5, 1, 0, 0, panTemplate), PanInsert::Refused);
+    modelCounts.panCounts[1]++;
+    ASSERT_TRUE(panTables[1].Grow());
+    panTables[1][5] = panTables[1][0];
+    panTables[0][0].openingCount = 1;
+    AddPlanNod(5030, 20); // node 5, beside node 2
+    const std::vector<std::string> listed = {
+        Text(40137, {5, 2}),    Text(40139, {1, 0, 1}), Text(40133, {5, 1}),
+        Text(40134, {6, 1, 1}), Text(40132, {2, 1}),    Text(40132, {3, 1}),
+    };
+    const std::vector<uint8_t> before = ModelSnapshot();
+    ASSERT_TRUE(ListIncompleteRecords());
+    EXPECT_TRUE(ModelSnapshot() == before);
+    ASSERT_NE(checkMessages, nullptr);
+    EXPECT_EQ(*checkMessages, listed);
+    EXPECT_EQ(modelState[2], 1);
+
+    CheckModel();
+    ASSERT_NE(checkMessages, nullptr);
+    const std::vector<std::string> told = {
+        Text(40135, {5, 2}),    Text(40138, {1, 0, 1}), Text(40130, {5, 1}),
+        Text(40131, {6, 1, 1}), Text(40129, {2, 1}),    Text(40129, {3, 1}),
+    };
+    for (const std::string& line : told)
+        EXPECT_EQ(std::count(checkMessages->begin(), checkMessages->end(), line), 1) << line;
+    EXPECT_EQ(nodTable.count(), 4);
+    EXPECT_EQ(panTables[1].count(), 4);
+    EXPECT_EQ(solTables[1].count(), 1);
+    EXPECT_EQ(panTables[0][0].openingCount, 0);
+    EXPECT_FALSE(ListIncompleteRecords());
 }
 
 TEST_F(CheckTest, CheckModelHoldsNotificationsAndStartsAFreshList) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/Unrib.h"
+#include "analysis/Unverif.h"
 #include "model/Uerib.h"
 #include "resources/Ustrings.h"
 #include "tests/support/SectionFixture.h"
@@ -192,8 +193,25 @@ TEST_F(RibTest, InsertAndDeleteWithoutACompletedAnalysis) {
     EXPECT_EQ(modelCounts.ribCount, 3);
 }
 
-TEST_F(RibTest, InsertIntoATableTheAnalysisModelFreed) {
-    FreeAnalysisModel();
+// A new analysis model unsets the sections and keeps them; the next analysis sets each up again
+// on the model it finds and keeps the name it had, the user's own included, which the set-up
+// replaced by its own label.
+TEST_F(RibTest, SectionsUnsetByANewAnalysisModelAreSetUpAgainWithTheirNames) {
+    ThreeSections();
+    binio::SetText(ribTable[1].name, "sezione A");
+    const std::vector<std::string> names = Names();
+    UnsetRibSections();
+    for (const RibRec& r : ribTable)
+        EXPECT_EQ(r.state, 0);
+    RunOverturningChecks();
+    EXPECT_EQ(Names(), names);
+    for (const RibRec& r : ribTable)
+        EXPECT_EQ(r.state, 2);
+    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{0, 1, 2}));
+}
+
+TEST_F(RibTest, InsertIntoAnUnallocatedTable) {
+    FreeRibTable();
     ASSERT_FALSE(ribTable.allocated());
     RibRec r{};
     r.x = 5;
