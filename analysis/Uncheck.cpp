@@ -141,7 +141,9 @@ bool PanLacksNodes(const PanRec& p) {
     return !al || al->nodA == al->nodB || !nodTable.at(al->nodA) || !nodTable.at(al->nodB);
 }
 
-int OpeningCount(const PanRec& p) { return std::clamp<int>(p.openingCount, 0, kMaxPanAprs); }
+int OpeningCount(const PanRec& p) {
+    return std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+}
 
 // A panel holding openings that only a wall may have: a foundation strip, a beam, or a wall of
 // the foundation level, which the check makes a foundation strip.
@@ -222,7 +224,9 @@ bool NodOfSolPoly(int n) {
 }
 
 // Half the plan's snap step: nodes nearer than that in both directions are one node.
-int64_t MergeTolerance() { return RoundToInt(drawOptTable[dkPlan].snapStep) / 2; }
+int64_t MergeTolerance() {
+    return RoundToInt(drawOptTable[dkPlan].snapStep) / 2;
+}
 
 bool NodsCoincide(const NodRec& a, const NodRec& b, int64_t tol) {
     return std::llabs(int64_t{a.x} - b.x) < tol && std::llabs(int64_t{a.y} - b.y) < tol;
@@ -833,9 +837,12 @@ bool ListIncompleteRecords() {
     for (int l = 0; l < LivCount(); ++l) {
         for (int k = 0; k < Pans(l).count(); ++k) {
             const PanRec& p = Pans(l)[k];
-            if (PanLacksNodes(p)) add(40133, {k + 1, l});
-            else if (const int twin = PanTwinBefore(l, k); twin >= 0) add(40134, {k + 1, l, twin + 1});
-            else if (PanLosesOpenings(p, l)) add(40139, {k + 1, l, OpeningCount(p)});
+            if (PanLacksNodes(p))
+                add(40133, {k + 1, l});
+            else if (const int twin = PanTwinBefore(l, k); twin >= 0)
+                add(40134, {k + 1, l, twin + 1});
+            else if (PanLosesOpenings(p, l))
+                add(40139, {k + 1, l, OpeningCount(p)});
         }
         for (int j = 0; j < Sols(l).count(); ++j)
             if (SolLacksOutline(Sols(l)[j])) add(40132, {j + 1, l});

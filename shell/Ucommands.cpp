@@ -195,7 +195,9 @@ bool RunWindowCommand(CommandId id) {
     switch (Command(id).action) {
     case C::E_Pianta: CheckModelForViews(true); break;
     // The 3D view's opener checks the model itself.
-    case C::E_Pannello: CheckModelForViews(false); break;
+    case C::E_Pannello:
+        CheckModelForViews(false);
+        break;
     case C::V_Parete:
         if (!modelState[3]) {
             modelState[3] = BuildWallModel() ? 1 : 0;

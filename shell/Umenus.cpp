@@ -384,10 +384,12 @@ CommandStates CommandRules(const CommandContext& c) {
     en(C::D_Solai, (c.impCount > 0 && c.nodCount > 2 && c.panCount > 0) || c.solCount > 0);
     en(C::D_QuoSol, c.solCount > 0);
     en(C::D_Tiranti, c.panCount > 1);
-    for (CommandId id : {C::M_Pareti, C::M_Tratti, C::M_MacroPan}) en(id, generated);
+    for (CommandId id : {C::M_Pareti, C::M_Tratti, C::M_MacroPan})
+        en(id, generated);
     // An analysis held back by records the check would remove runs the check that removes
     // them, and tells it.
-    for (CommandId id : {C::A_Analisi, C::BtnAnalisi}) en(id, generated || c.checkHeld);
+    for (CommandId id : {C::A_Analisi, C::BtnAnalisi})
+        en(id, generated || c.checkHeld);
     ck(C::A_Analisi, analysed);
     for (CommandId id : {C::A_Dinamica, C::A_Rigidezze, C::R_PreFlexSisFP, C::R_Pushover,
                          C::R_Vulnerabilita, C::R_Miglioramento, C::V_EqPath, C::BtnPushover,

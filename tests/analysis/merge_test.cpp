@@ -219,8 +219,8 @@ TEST_F(MergeTest, TwelveLevelBuildingEndToEnd) {
             EXPECT_EQ(nodTable.count(), 6);
             for (const NodRec& nod : nodTable)
                 EXPECT_NE(nod.x, 2520);
-            EXPECT_GE(PanOnAlign(6, FindAlign(static_cast<int16_t>(m0 + 1),
-                                              static_cast<int16_t>(m1 + 1))),
+            EXPECT_GE(PanOnAlign(
+                          6, FindAlign(static_cast<int16_t>(m0 + 1), static_cast<int16_t>(m1 + 1))),
                       0);
         },
         {Merged(off + 1, m1 + 1)});

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,7 +44,9 @@ void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TzkGrid* Grid(GridFormHandle* handle) { return dynamic_cast<TzkGrid*>(FormWidget(handle)); }
+TzkGrid* Grid(GridFormHandle* handle) {
+    return dynamic_cast<TzkGrid*>(FormWidget(handle));
+}
 
 // A table that adds rows: the menu item that opens it, its window, the row the Insert key adds
 // a row above (the first, or the second where the first is fixed), the cell typed into in the
@@ -85,13 +86,23 @@ protected:
     void SetUp() override {
         TestApp();
         ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath("bin");
-        options.programPath = m_dir.path().toStdString() + "/bin/vak";
-        options.showSplash = false;
+        options = ProgramIn(m_dir);
         project = m_dir.path().toStdString() + "/casa.vak";
+        options.projectPath = project;
     }
     void TearDown() override {
         delete frmMain;
+        Flush();
+    }
+
+    // The program started on a copy of the example house.
+    void StartOnTheExample() {
+        const std::string example =
+            std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
+        std::filesystem::copy_file(example, project,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(StartProgram(options));
+        ASSERT_TRUE(WaitForStartup());
         Flush();
     }
 
@@ -116,10 +127,10 @@ protected:
         const bool run = Run(C::F_Apri);
         return run && frmMain->fileName == path;
     }
-    static std::vector<QString> RowTexts(TzkGrid* w, int row) {
-        std::vector<QString> texts;
+    static std::vector<std::string> RowTexts(TzkGrid* w, int row) {
+        std::vector<std::string> texts;
         for (int c = 0; c < w->Grid->ColumnCount(); ++c)
-            texts.push_back(w->Grid->CellText(c, row));
+            texts.push_back(w->Grid->CellText(c, row).toStdString());
         return texts;
     }
     static int Rows(TzkGrid* w) { return w->noRecords ? 0 : w->Grid->RowCount(); }
@@ -146,7 +157,6 @@ protected:
 // project stood as saved; the overturning section typed in was dropped with the analysis model
 // the check generated again, the analysis making its own in its place.
 TEST_F(AddedRows, AnAddedRowIsWhatTheOpenedFileShowsAndGoesOnlyToldByACheckTheUserRuns) {
-    const std::string example = std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
     const struct {
         const char* name;
         std::vector<CommandId> commands;
@@ -157,13 +167,8 @@ TEST_F(AddedRows, AnAddedRowIsWhatTheOpenedFileShowsAndGoesOnlyToldByACheckTheUs
     for (const AddedRow& t : kTables) {
         for (const auto& way : ways) {
             SCOPED_TRACE(std::string(t.name) + ", " + way.name);
-            std::filesystem::copy_file(example, project,
-                                       std::filesystem::copy_options::overwrite_existing);
-            options.projectPath = project;
             ScriptedDialogs dialogs;
-            ASSERT_TRUE(StartProgram(options));
-            ASSERT_TRUE(WaitForStartup());
-            Flush();
+            ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
             // The overturning sections are a result of the analysis.
             if (t.menu == C::R_Ribaltamento) {
                 ASSERT_TRUE(Run(C::A_Analisi));
@@ -179,7 +184,7 @@ TEST_F(AddedRows, AnAddedRowIsWhatTheOpenedFileShowsAndGoesOnlyToldByACheckTheUs
             ASSERT_TRUE(w->Grid->StartEdit());
             TypeIntoGrid(w->Grid, QString::fromUtf8(t.typed));
             EXPECT_EQ(statusText.find("annullata"), std::string::npos) << statusText;
-            const std::vector<QString> shown = RowTexts(w, t.row);
+            const std::vector<std::string> shown = RowTexts(w, t.row);
             const int rows = Rows(w);
 
             ASSERT_TRUE(Run(C::F_Salva));
@@ -229,15 +234,10 @@ TEST_F(AddedRows, AnAddedRowIsWhatTheOpenedFileShowsAndGoesOnlyToldByACheckTheUs
 // Modello > Controllo modello left the editor open and checked the node where it stood; the
 // analysis ran on the old value and the commit that followed dropped its results.
 TEST_F(AddedRows, EveryMenuCommandCommitsTheCellBeingTyped) {
-    const std::string example = std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
-    std::filesystem::copy_file(example, project, std::filesystem::copy_options::overwrite_existing);
-    options.projectPath = project;
     ScriptedDialogs dialogs;
     SetDocumentOpener([](const std::string&) { return true; });
     SetPrinterSetupResponder([](QPrinter&) { return false; });
-    ASSERT_TRUE(StartProgram(options));
-    ASSERT_TRUE(WaitForStartup());
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
     int given = 0;
     int32_t x = nodTable[0].x;
     for (const CommandDesc& d : CommandTable()) {

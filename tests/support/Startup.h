@@ -2,7 +2,9 @@
 // The start-up of the program in window tests: the command line's project is opened once the
 // main window is on the screen, after StartProgram has returned.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include "shell/FormMain.h"
 
@@ -16,4 +18,14 @@ inline bool WaitForStartup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return frmMain && frmMain->StartupDone();
+}
+
+// The program as installed in bin/ of a folder of the test's own, its INI file beside it there,
+// started without the splash.
+inline StartupOptions ProgramIn(const QTemporaryDir& folder) {
+    QDir(folder.path()).mkpath("bin");
+    StartupOptions options;
+    options.programPath = folder.path().toStdString() + "/bin/vak";
+    options.showSplash = false;
+    return options;
 }
