@@ -80,6 +80,8 @@ void FreeRibTable() {
 }
 
 void UnsetRibSections() {
+    // An empty table goes, as a file saved without sections records it.
+    if (modelCounts.ribCount == 0) FreeRibTable();
     for (RibRec& rec : ribTable)
         rec.state = 0;
 }
