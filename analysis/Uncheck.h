@@ -19,9 +19,10 @@ bool CheckModel();
 // holds why, and false is returned. Repairs nothing.
 bool CheckStoredAnalysis();
 // Lists, in place of the last check's messages, the records the check would remove as
-// incomplete (a floor without the nodes of its outline, a panel without its nodes, a second
-// panel on one alignment); false, the messages untouched, when the model holds none. A check the
-// user did not ask for does not run on such a model: the record stays as the user left it.
+// incomplete (a floor without the nodes of its outline, a panel without its nodes or on the
+// alignment of another, a node on another, the openings of a foundation strip or a beam); false,
+// the messages untouched, when the model holds none. A check the user did not ask for does not
+// run on such a model: the record stays as the user left it.
 bool ListIncompleteRecords();
 // Sets the top and bottom planes of every panel from the stored floor links (after a load).
 void LinkPansToStoreys();

@@ -14,7 +14,6 @@
 #include <memory>
 #include <utility>
 
-#include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
 #include "platform/Pbusy.h"
 #include "platform/Pcursor.h"
