@@ -232,9 +232,7 @@ protected:
     void SetUp() override {
         TestApp();
         ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath("bin");
-        m_options.programPath = m_dir.path().toStdString() + "/bin/vak";
-        m_options.showSplash = false;
+        m_options = ProgramIn(m_dir);
         m_prepared = m_dir.path().toStdString() + "/preparata.vak";
         m_project = m_dir.path().toStdString() + "/casa.vak";
         m_export = m_dir.path().toStdString() + "/tabella.csv";

@@ -82,9 +82,7 @@ protected:
     void SetUp() override {
         TestApp();
         ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath("bin");
-        options.programPath = m_dir.path().toStdString() + "/bin/vak";
-        options.showSplash = false;
+        options = ProgramIn(m_dir);
         project = m_dir.path().toStdString() + "/casa.vak";
     }
     void TearDown() override {

@@ -110,9 +110,7 @@ protected:
     void SetUp() override {
         TestApp();
         ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath("bin");
-        options.programPath = m_dir.path().toStdString() + "/bin/vak";
-        options.showSplash = false;
+        options = ProgramIn(m_dir);
         ClearWindowOpeners();
         ASSERT_TRUE(StartProgram(options));
         ASSERT_TRUE(WaitForStartup());
