@@ -7,6 +7,7 @@
 
 #include "analysis/Unris.h"
 #include "analysis/Unsismici.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 
 using namespace LimitSlot;
@@ -66,12 +67,12 @@ double DisplacementAtForce(const PushoverBlock& b, int n, double f) {
     return 0.0;
 }
 
-// The D.M. 1996 safety values of states 0, 1 and 4 against the site's design coefficient.
-void Dm96SafetyValues(LimitStateRec& r, int16_t minimumFactor) {
+// The D.M. 1996 safety values of state 0, 1 or 4 against the site's design coefficient.
+void Dm96SafetyValues(LimitStateRec& r, int state) {
     auto& v = r.slots;
     const double s = SiteAccelerationFactor(4);
     v[kAcceleration] *= s;
-    v[kReducedSpectrum] = Dm96RequiredFactor(minimumFactor) * s;
+    v[kReducedSpectrum] = Dm96StateDemand(state);
     v[kCapacityRatio] = v[kReducedSpectrum] > 0 ? v[kAcceleration] / v[kReducedSpectrum] : 0.0;
     v[kPgaDemand] = s;
     v[kPgaCapacity] = v[kAcceleration];
@@ -118,7 +119,7 @@ void BilinearSdof(PushoverBlock& block, int limitState) {
     const double acceleration = v[kAcceleration];
     v = {};
     v[kAcceleration] = acceleration;
-    v[kPgaDemand] = site.spectrumAg[m.site][0] * 0.001 * site.regionalReduction * 0.01;
+    v[kPgaDemand] = NtcPgaDemand(limitState);
 
     // The state point's step, within the stored curve. A state at the origin, a curve without
     // force or displacement, or a block without weight has no bilinear system: no capacity.
@@ -178,11 +179,8 @@ void EvaluateLimitState(PushoverBlock& block, int state) {
     const double w = block.activatedWeight;
     r.slots[kAcceleration] =
         w > 0 ? block.statePoints[static_cast<size_t>(state)].baseShear / w : 0.0;
-    const SeismicSite& site = Site();
     if (Dm1996InForce()) {
-        if (state == 0) Dm96SafetyValues(r, site.dmSafetyElastic);
-        if (state == 1) Dm96SafetyValues(r, site.dmSafetyCracking);
-        if (state == 4) Dm96SafetyValues(r, site.dmSafetyUltimate);
+        if (state == 0 || state == 1 || state == 4) Dm96SafetyValues(r, state);
         return;
     }
     for (size_t ls = 0; ls < kMembers.size(); ++ls) {
@@ -233,21 +231,32 @@ double Dm96RequiredFactor(int16_t minimumFactor) {
     return required > 0.0 ? required : 1.0;
 }
 
+double Dm96StateDemand(int state) {
+    const SeismicSite& site = Site();
+    const int16_t minimum = state == 0   ? site.dmSafetyElastic
+                            : state == 1 ? site.dmSafetyCracking
+                                         : site.dmSafetyUltimate;
+    return Dm96RequiredFactor(minimum) * SiteAccelerationFactor(4);
+}
+
+double NtcPgaDemand(int limitState) {
+    const SeismicSite& site = Site();
+    const size_t s = static_cast<size_t>(std::clamp(limitState, 0, 3));
+    return site.spectrumAg[s][0] * 0.001 * site.regionalReduction * 0.01;
+}
+
 double OverDm96Minimum(double ratio, int16_t minimumFactor) {
     return ratio / Dm96RequiredFactor(minimumFactor);
 }
 
 void PushoverQStarMaxima(std::array<double, 4>& out) {
     out = {};
-    if (!risAnalisi) return;
-    // Every distribution the store holds: one under D.M. 1996, whose records carry no q*.
-    for (const auto& angles : risAnalisi->blocks) {
-        for (const PushoverBlock& b : angles) {
-            for (size_t ls = 0; ls < kMembers.size(); ++ls) {
-                const double q =
-                    b.limitStates[static_cast<size_t>(kMembers[ls].state)].slots[kQStar];
-                out[ls] = std::max(out[ls], q);
-            }
+    // D.M. 1996 records carry no q*: their maxima stay 0.
+    for (const ChosenCase& c : ChosenPushoverCases()) {
+        for (size_t ls = 0; ls < kMembers.size(); ++ls) {
+            const double q =
+                c.block->limitStates[static_cast<size_t>(kMembers[ls].state)].slots[kQStar];
+            out[ls] = std::max(out[ls], q);
         }
     }
 }

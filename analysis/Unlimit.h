@@ -83,10 +83,17 @@ bool Dm96StatePassed(const LimitStateRec& rec, int16_t minimumFactor);
 // The minimum safety factor of D.M. 1996 (hundredths) that a ratio of capacity over demand is
 // divided by; a minimum of 0 or less asks for none, and divides by 1.
 double Dm96RequiredFactor(int16_t minimumFactor);
+// The acceleration D.M. 1996 state 0 (elastic), 1 (cracking) or 4 (ultimate) must reach: its
+// minimum safety factor times the site's design coefficient f, as the state's record holds it
+// beside its capacity (f times the base shear over the weight).
+double Dm96StateDemand(int state);
+// The PGA demand of NTC 2008 limit state 0 SLO .. 3 SLC: the site's ag of the state reduced by
+// the region, g, as the state's record holds it.
+double NtcPgaDemand(int limitState);
 // A ratio of capacity over demand over that minimum: it passes at 1 or more.
 double OverDm96Minimum(double ratio, int16_t minimumFactor);
-// The largest q* of SLO, SLD, SLV, SLC over every distribution and angle of risAnalisi; zeros
-// without results.
+// The largest q* of SLO, SLD, SLV, SLC over the chosen cases of risAnalisi (those of the
+// distributions the user chose); zeros without results.
 void PushoverQStarMaxima(std::array<double, 4>& out);
 
 // The ratio au/a1 of a block: 0.9 x the peak load factor over the elastic one, at most 2.5;

@@ -12,6 +12,7 @@
 #include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
 #include "drawings/U2dpianta.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -73,11 +74,6 @@ const LivRec& LevelRec(int level) {
     return livTable[static_cast<size_t>(level)];
 }
 
-// The site's ground acceleration of limit state s (0 SLO .. 3 SLC), g.
-double SiteAg(int s) {
-    return projectSettings.seismicSite.spectrumAg[static_cast<size_t>(s)][0] * 0.001;
-}
-
 bool StateSelected(int s) {
     return (projectSettings.limitStateMask >> s) & 1;
 }
@@ -89,10 +85,19 @@ const std::vector<PushoverBlock>* Blocks(int distribution) {
     return &risAnalisi->blocks[static_cast<size_t>(distribution)];
 }
 
-// The D.M. 1996 capacities of a direction: elastic, cracking and ultimate (states 0, 1, 4).
+// The D.M. 1996 states of the map's rows: elastic, cracking and ultimate.
+constexpr int kDmStates[3] = {0, 1, 4};
+
+// The D.M. 1996 capacity of a direction in row `row`: its record's acceleration, already the
+// site's coefficient f times the base shear over the weight, as its demand is f times the
+// minimum factor; their ratio is the table's factor.
 double DmCapacity(const PushoverBlock& b, int row) {
-    static constexpr size_t states[3] = {0, 1, 4};
-    return b.limitStates[states[row]].slots[LimitSlot::kAcceleration];
+    return b.limitStates[static_cast<size_t>(kDmStates[row])].slots[LimitSlot::kAcceleration];
+}
+
+// The acceleration the same row must reach, the radius of its demand circle.
+double DmDemand(int row) {
+    return Dm96StateDemand(kDmStates[row]);
 }
 
 // One wall segment of a panel as a quadrilateral in plan (a[4] repeats a[0]).
@@ -252,21 +257,15 @@ void cDisPia::LayoutDomain() {
         yMax = std::max(yMax, c.y + r);
     };
     contain(d + h2);
+    // The grid holds every demand circle and the capacities of the distributions chosen.
     maxPga = 0;
-    if (DmCode()) {
-        const double f = SiteAccelerationFactor(4);
-        if (const auto* blocks = Blocks(0))
-            for (const PushoverBlock& b : *blocks)
-                maxPga = std::max(maxPga, f * DmCapacity(b, 2));
-    } else {
-        for (int s = 0; s < 4; ++s)
-            maxPga = std::max(maxPga, SiteAg(s));
-        for (int dist = 0; dist < 2; ++dist)
-            if (const auto* blocks = Blocks(dist))
-                for (const PushoverBlock& b : *blocks)
-                    for (int s = 0; s < 4; ++s)
-                        maxPga = std::max(maxPga, ShownPgaCapacity(LimitStateResult(b, s)));
-    }
+    const bool dm = DmCode();
+    for (int s = 0; s < (dm ? 3 : 4); ++s)
+        maxPga = std::max(maxPga, dm ? DmDemand(s) : NtcPgaDemand(s));
+    for (const ChosenCase& cs : ChosenPushoverCases())
+        for (int s = 0; s < (dm ? 3 : 4); ++s)
+            maxPga = std::max(maxPga, dm ? DmCapacity(*cs.block, s)
+                                         : ShownPgaCapacity(LimitStateResult(*cs.block, s)));
     if (!std::isfinite(maxPga)) maxPga = 0;
     gridStepPga = 0.1;
     maxPga = Trunc(maxPga / 0.1 + 1) * 0.1;
@@ -397,7 +396,7 @@ void cDisPia::DrawDomainMapNtc() {
             SetLayers(layers[s], layers[s], layers[s]);
             SetPen(PenMode::Copy, PenStyle::Dash, lineWidths[2], kNtcStateColours[s]);
             SetBrush(BrushStyle::Clear, clWhite);
-            const double ag = SiteAg(s);
+            const double ag = NtcPgaDemand(s);
             const int32_t r = Trunc(mmPerG * ag);
             DrawCircle(c, r);
             if (showCircleLabels)
@@ -433,13 +432,7 @@ void cDisPia::DrawDomainMapDm() {
     const LivRec& liv = LevelRec(Level());
     const IntPoint c{RoundToInt(liv.stiffnessCentre[0] * 10), RoundToInt(liv.stiffnessCentre[1] * 10)};
     const int32_t h2 = textHeights[2];
-    const double f = SiteAccelerationFactor(4);
     DrawCircularGrid(c, "");
-    const SeismicSite& site = projectSettings.seismicSite;
-    // The acceleration each state must reach: its minimum factor times the site's.
-    const double safety[3] = {Dm96RequiredFactor(site.dmSafetyElastic),
-                              Dm96RequiredFactor(site.dmSafetyCracking),
-                              Dm96RequiredFactor(site.dmSafetyUltimate)};
     // Where each label sits on its circle, and its angle in tenths of a degree.
     static constexpr double place[3][2] = {{-0.866, 0.5}, {-0.707, 0.707}, {-0.5, 0.866}};
     static constexpr int angles[3] = {600, 450, 300};
@@ -448,12 +441,12 @@ void cDisPia::DrawDomainMapDm() {
             SetLayers(2 + s, 2 + s, 2 + s);
             SetPen(PenMode::Copy, PenStyle::Dash, lineWidths[2], kDmStateColours[s]);
             SetBrush(BrushStyle::Clear, clWhite);
-            const int32_t r = Trunc(safety[s] * f * mmPerG);
+            const int32_t r = Trunc(DmDemand(s) * mmPerG);
             DrawCircle(c, r);
             if (showCircleLabels)
                 DrawText({Trunc(c.x + place[s][0] * r), Trunc(c.y + place[s][1] * r)}, angles[s],
                          kDmStateColours[s], h2, taCenter + taBottom,
-                         DrawingText("%.2f", safety[s] * f));
+                         DrawingText("%.2f", DmDemand(s)));
         }
     const auto* blocks = Blocks(0);
     if (!showCapacityDomains || !blocks || blocks->empty()) return;
@@ -463,7 +456,7 @@ void cDisPia::DrawDomainMapDm() {
         SetPen(PenMode::Copy, PenStyle::Solid, 2 * lineWidths[0], kDmStateColours[s]);
         for (size_t i = 0; i < n; ++i) {
             auto at = [&](const PushoverBlock& b) {
-                const double r = Trunc(mmPerG * f * DmCapacity(b, s));
+                const double r = Trunc(mmPerG * DmCapacity(b, s));
                 const double th = b.angleDegrees * std::numbers::pi / 180;
                 return IntPoint{RoundToInt(c.x + r * std::cos(th)),
                                 RoundToInt(c.y + r * std::sin(th))};

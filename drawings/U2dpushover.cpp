@@ -102,8 +102,9 @@ cDisPushover::cDisPushover(int& outHeight, int& outWidth, IntPoint& outCorner, d
     : cDisGrafico(denominator, ppm, dkPushover) {
     // One paper millimetre per denominator x F6 / 2000 kgf, so that the curve keeps its size on
     // the sheet whatever the building's strength; without a collapse force the given one holds.
-    const PushoverBlock* b = risAnalisi ? risAnalisi->Block(0, 0) : nullptr;
-    const double f6 = b ? StatePoint(*b, 6).baseShear : 0;
+    // The first case of the distributions the user chose, whose curves the sheet shows.
+    const std::vector<ChosenCase> cases = ChosenPushoverCases();
+    const double f6 = cases.empty() ? 0 : StatePoint(*cases.front().block, 6).baseShear;
     if (std::isfinite(f6) && f6 > 0 && denominator > 0) {
         scaleDenominator = denominator * f6 * 0.0005;
         scaleX = pxPerMm / scaleDenominator;
@@ -151,21 +152,17 @@ bool cDisPushover::ComputeScales() {
                    : std::max(force(*cur, 1), force(*cur, 6));
     maxDisp = 0;
     double accMax = 0, dispMax = 0;
-    const int dCount =
-        ntc ? risAnalisi->DistributionCount() : std::min(1, risAnalisi->DistributionCount());
     const int peak = ntc ? 6 : 4, state = ntc ? 6 : 4;
-    for (int d = 0; d < dCount; ++d)
-        for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
-            const PushoverBlock* b = risAnalisi->Block(d, k);
-            if (!b) continue;
-            maxDisp = std::max(maxDisp, disp(*b, peak));
-            maxForce = std::max({maxForce, force(*b, 4), force(*b, peak)});
-            accMax = std::max({accMax,
-                               Finite(ShownPgaCapacity(b->limitStates[static_cast<size_t>(state)])),
-                               Slot(*b, state, LimitSlot::kPgaDemand)});
-            dispMax = std::max({dispMax, Slot(*b, state, LimitSlot::kCapacity),
-                                Slot(*b, state, LimitSlot::kDemand)});
-        }
+    for (const ChosenCase& c : ChosenPushoverCases()) {
+        const PushoverBlock& b = *c.block;
+        maxDisp = std::max(maxDisp, disp(b, peak));
+        maxForce = std::max({maxForce, force(b, 4), force(b, peak)});
+        accMax =
+            std::max({accMax, Finite(ShownPgaCapacity(b.limitStates[static_cast<size_t>(state)])),
+                      Slot(b, state, LimitSlot::kPgaDemand)});
+        dispMax = std::max(
+            {dispMax, Slot(b, state, LimitSlot::kCapacity), Slot(b, state, LimitSlot::kDemand)});
+    }
     uStep = 0.05;
     fStep = 10000;
     yScale = 1.0;

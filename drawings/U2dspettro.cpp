@@ -8,6 +8,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uoptions.h"
 #include "resources/Ustrings.h"
@@ -323,15 +324,13 @@ void cDisSpettro::DrawWorkingZones() {
     using namespace LimitSlot;
     const int32_t h3 = H(3);
     double lo[3] = {1000, 1000, 1000}, hi[3] = {0, 0, 0};
-    for (int d = 0; d < risAnalisi->DistributionCount(); ++d)
-        for (int k = 0; k < risAnalisi->AngleCount(); ++k)
-            if (const PushoverBlock* b = risAnalisi->Block(d, k))
-                for (int z = 0; z < 3; ++z) {
-                    const double t = b->limitStates[kZoneStates[z]].slots[kPeriod];
-                    if (!std::isfinite(t)) continue;
-                    lo[z] = std::min(lo[z], t);
-                    hi[z] = std::max(hi[z], t);
-                }
+    for (const ChosenCase& c : ChosenPushoverCases())
+        for (int z = 0; z < 3; ++z) {
+            const double t = c.block->limitStates[kZoneStates[z]].slots[kPeriod];
+            if (!std::isfinite(t)) continue;
+            lo[z] = std::min(lo[z], t);
+            hi[z] = std::max(hi[z], t);
+        }
     SetBrush(BrushStyle::Solid, clWhite);
     const int32_t ys[3] = {-h3 / 4, -h3 / 2, -3 * h3 / 4};
     for (int z = 0; z < 3; ++z) {

@@ -127,12 +127,8 @@ void TdtPshAna08::GetCell(int column, int row, bool& alert, CellValue& value) {
 TdtPshMecc::TdtPshMecc() {
     SetTable(kMeccColumns, PushoverRowCount08(), LoadStr(kPshMeccTitle), 23411, 23421);
     if (!PushoverReady()) return;
-    for (int i = 0; i < risAnalisi->DistributionCount(); ++i) {
-        if (!IsDistributionScanned(i)) continue;
-        for (int j = 0; j < projectSettings.incidenceAngleCount; ++j)
-            if (const PushoverBlock* b = risAnalisi->Block(i, j))
-                pmax = std::max(pmax, b->modeMeasures[0]);
-    }
+    for (const ChosenCase& c : ChosenPushoverCases())
+        pmax = std::max(pmax, c.block->modeMeasures[0]);
 }
 
 void TdtPshMecc::GetCell(int column, int row, bool& alert, CellValue& value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
 #include "analysis/Unvuln.h"
 #include "grids/Udtris.h"
@@ -102,11 +103,6 @@ const SeismicSite& Site() {
     return projectSettings.seismicSite;
 }
 
-// ag of limit state s (0 SLO .. 3 SLC) reduced by the region, in g.
-double LimitStateDemand(int s) {
-    return Site().regionalReduction * 0.01 * Site().spectrumAg[static_cast<size_t>(s)][0] * 0.001;
-}
-
 double Dm96Demand() {
     const SeismicSite& s = Site();
     return s.dmIntensity * 0.01 * s.dmStructure1 * 0.01 * s.dmStructure2 * 0.01 * s.dmProtection *
@@ -168,15 +164,15 @@ double ImprovementDemand(int slot) {
     case 6:
     case 8:
     case 10:
-        return dm96 ? Dm96Demand() : LimitStateDemand(2);
+        return dm96 ? Dm96Demand() : NtcPgaDemand(2);
     case 12:
-        return LimitStateDemand(0);
+        return NtcPgaDemand(0);
     case 13:
-        return LimitStateDemand(1);
+        return NtcPgaDemand(1);
     case 14:
-        return LimitStateDemand(2);
+        return NtcPgaDemand(2);
     case 15:
-        return dm96 ? Dm96Demand() : LimitStateDemand(3);
+        return dm96 ? Dm96Demand() : NtcPgaDemand(3);
     default:
         return 0.0;
     }

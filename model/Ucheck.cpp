@@ -154,24 +154,18 @@ void SummariseElements() {
     }
 }
 
-// The smallest capacity-to-demand ratios of the pushover blocks, per limit state.
+// The smallest capacity-to-demand ratios of the chosen pushover cases, per limit state.
 void SummarisePushover() {
-    if (!risAnalisi) return;
     const bool ntc = IsNtc();
-    for (int d = 0; d < risAnalisi->DistributionCount(); ++d) {
-        if (!IsDistributionScanned(d)) continue;
-        for (int k = 0; k < risAnalisi->AngleCount(); ++k) {
-            const PushoverBlock* b = risAnalisi->Block(d, k);
-            if (!b) continue;
-            for (int ls = ntc ? 0 : 3; ls < 4; ++ls) {
-                CheckSummaryRec& s = Slot(12 + ls);
-                const double rho = PgaSafetyRatio(LimitStateResult(*b, ls));
-                if (!(rho < s.minimum)) continue;
-                s.minimum = rho;
-                s.worstRatio = rho > 1.0 / kMaxRatio ? 1.0 / rho : kMaxRatio;
-                s.worstLevel = static_cast<int16_t>(d);
-                s.worstElement = static_cast<int16_t>(k);
-            }
+    for (const ChosenCase& c : ChosenPushoverCases()) {
+        for (int ls = ntc ? 0 : 3; ls < 4; ++ls) {
+            CheckSummaryRec& s = Slot(12 + ls);
+            const double rho = PgaSafetyRatio(LimitStateResult(*c.block, ls));
+            if (!(rho < s.minimum)) continue;
+            s.minimum = rho;
+            s.worstRatio = rho > 1.0 / kMaxRatio ? 1.0 / rho : kMaxRatio;
+            s.worstLevel = static_cast<int16_t>(c.distribution);
+            s.worstElement = static_cast<int16_t>(c.angle);
         }
     }
 }
@@ -294,6 +288,17 @@ bool IsDistributionScanned(int d) {
     for (int i = 0; i < n; ++i)
         if (ScannedDistribution(i) == d) return true;
     return false;
+}
+
+std::vector<ChosenCase> ChosenPushoverCases() {
+    std::vector<ChosenCase> cases;
+    if (!risAnalisi) return cases;
+    for (int d = 0; d < risAnalisi->DistributionCount(); ++d) {
+        if (!IsDistributionScanned(d)) continue;
+        for (int k = 0; k < risAnalisi->AngleCount(); ++k)
+            if (const PushoverBlock* b = risAnalisi->Block(d, k)) cases.push_back({d, k, b});
+    }
+    return cases;
 }
 
 void LoadAnalysisKindNames() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/Ubinio.h"
 #include "model/Uninout.h"
@@ -80,7 +81,7 @@ Bound ShownWorstRatio(int slot, double& shown);
 // The text ids of the two bounds.
 constexpr int kAboveTenText = 26415, kAboveHundredText = 61460;
 // Whether check slot 12..15 (pushover SLO, SLD, SLV, SLC) passes after an analysis: a worst case
-// was found, its PGA safety factor is at least 1 and, under NTC 2008, no case's q* of that
+// was found, its PGA safety factor is at least 1 and, under NTC 2008, no chosen case's q* of that
 // limit state exceeds 3. Every table and summary gives this one verdict. The largest q* of
 // each limit state are those of the results, or the ones given.
 bool PushoverCheckPassed(int slot);
@@ -99,6 +100,17 @@ std::string CheckAbbreviation(const CheckSummaryRec* slot);
 int ScannedDistributionCount();
 int ScannedDistribution(int i);
 bool IsDistributionScanned(int d);
+// A pushover case of the results: its distribution, its incidence angle and its block.
+struct PushoverBlock;
+struct ChosenCase {
+    int distribution, angle;
+    const PushoverBlock* block;
+};
+// The cases of the results whose distribution is one of those above, distribution by
+// distribution, angle by angle; none without results. The analysis scans both distributions
+// under NTC 2008 whatever the choice: every verdict, q*, factor, scale and zone shown reads
+// these cases alone.
+std::vector<ChosenCase> ChosenPushoverCases();
 // Resets the names and factors of the load combinations for the code in force.
 void LoadAnalysisKindNames();
 // Resets the safety factors of every foundation type.

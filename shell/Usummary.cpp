@@ -86,8 +86,7 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
     if (ntc) {
         for (int i = 0; i < 4; ++i) {
             const size_t c = static_cast<size_t>(i);
-            const double demand =
-                site.regionalReduction * 0.01 * site.spectrumAg[c][0] * 0.001;
+            const double demand = NtcPgaDemand(i);
             const CheckSummaryRec& slot = checkSummary[static_cast<size_t>(12 + i)];
             const double rho = slot.minimum;
             const SummaryColour shown = Selected(i) ? SummaryColour::Black : SummaryColour::Gray;
