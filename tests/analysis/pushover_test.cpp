@@ -1,6 +1,7 @@
 // The pushover scan: the load step control, the capacity curve of an elastic-perfectly plastic
-// storey, the completion of a scan that runs out of steps, cases without seismic capacity, the
-// element check records and the wind distribution of the static checks.
+// storey, the completion of a scan that runs out of steps, cases without seismic capacity, a
+// limit state undone by a later state's step back, the element check records and the wind
+// distribution of the static checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -386,6 +387,62 @@ TEST_F(PushoverTest, LateCrossingMovesBackAtMostOneStep) {
     const PushoverBlock& b = Block(0, 0);
     EXPECT_NEAR(b.loadFactors[5], 0.15, 1e-12);
     EXPECT_EQ(b.limitCounts[5], 1);
+}
+
+// A step that passes the pier's first limit and, nearer its start, its SLO drift goes back to
+// SLO, where the pier is short of its first limit again: that limit is looked for again, and
+// the next step, where the pier passes it, records it there. Kept as reached, it was never
+// recorded: a1 and au/a1 went missing.
+TEST_F(PushoverTest, AFirstLimitAStepBackUndoesIsFoundWhereThePierPassesIt) {
+    OnePierStorey();
+    SegmentRec& pier = Segment(0);
+    // The pier's strength puts its first limit between its SLO and SLD drifts.
+    const double slo = SegmentLimit(pier, 2, 1), sld = SegmentLimit(pier, 3, 1);
+    ASSERT_GT(slo, 0.0);
+    pier.f1Max = pier.k1;
+    const double perCm = SegmentLimit(pier, 1, 1);
+    ASSERT_GT(perCm, 0.0);
+    pier.f1Max = pier.k1 * (slo + sld) / 2 / perCm;
+    const double first = SegmentLimit(pier, 1, 1);
+    ASSERT_LT(slo, first);
+    ASSERT_LT(first, sld);
+
+    analisi = new cAnalisi();
+    risAnalisi = new cRisAnalisi();
+    const PushoverBlock& b = Block(0, 0);
+    risAnalisi->Block(0, 0)->loadFactors[4] = 1.0; // the peak, not passed again
+    analisi->loadFactor = 1.0;
+    analisi->loadFactorStep = 0.01;
+    // The curve's displacement is the storey's.
+    analisi->patternWeight = 1;
+    StoreyRec& st = analisi->storeys[1];
+    st.loadVector = {1, 0, 0};
+    // One step of the storey and its pier along x from u0 to u1; the state it reaches.
+    auto step = [&](int index, double u0, double u1) {
+        analisi->stepIndex = index;
+        st.displacement = {u1, 0, 0};
+        st.stepDisplacement = {u1 - u0, 0, 0};
+        pier.d1 = u1;
+        pier.dd1 = u1 - u0;
+        return CheckLimitStates(0, 0);
+    };
+    const double end = (first + sld) / 2;
+    EXPECT_EQ(step(5, slo / 2, end), 2);
+    EXPECT_EQ(b.statePoints[2].step, 5);
+    const double back = pier.d1;
+    EXPECT_GT(back, slo);
+    EXPECT_LT(back, first);
+    EXPECT_EQ(analisi->reachedState1, 0);
+    EXPECT_EQ(b.statePoints[1].step, 0);
+
+    EXPECT_EQ(step(6, back, end), 1);
+    EXPECT_EQ(analisi->reachedState1, 1);
+    EXPECT_EQ(b.statePoints[1].step, 6);
+    EXPECT_GE(pier.d1, first);
+    EXPECT_LT(pier.d1, end);
+    EXPECT_NEAR(b.statePoints[1].displacement, pier.d1, 1e-12);
+    EXPECT_EQ(b.loadFactors[1], analisi->loadFactor);
+    EXPECT_EQ(b.limitCounts[1], 1);
 }
 
 // Every result of the pushover and the state it ends in, as the project file stores them.
