@@ -47,6 +47,10 @@ test_packages=(
   twm xfonts-base
   clang libclang-rt-dev
   python3-ezdxf
+  # the rule the scripts' pipes are checked by (tests/install/pipes_rule.py)
+  python3
+  # the example's check reads the committed file from git's index, in a git checkout
+  git
   # the report's RTF read back by readers that are not word processors
   unrtf pandoc
   # the report, the table exports and the pushover curve read back by LibreOffice, headless

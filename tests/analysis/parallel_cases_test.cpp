@@ -23,6 +23,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/NoCommandWindows.h"
 
@@ -110,7 +111,7 @@ TEST(ParallelCases, AnalysisMeterFillsEveryRangeAndMovesWithinTheCases) {
         FreeModel();
         NewModel();
         ResetCurrentItems();
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         setenv("VAK_THREADS", threads, 1);
         ScriptedHost host;
         NoCommandWindows windows;

@@ -15,6 +15,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/support/ExampleHouse.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/NoCommandWindows.h"
@@ -42,8 +43,6 @@ Digest SavedImage() {
     return {image.size(), Fnv1a(image)};
 }
 
-std::string ExamplePath() { return std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"; }
-
 TEST(SavedResults, TheAnalysedExampleSavesTheSameBytes) {
     ASSERT_TRUE(LoadAnalysedExample());
     const Digest d = SavedImage();
@@ -62,7 +61,7 @@ TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourT
         FreeModel();
         NewModel();
         ResetCurrentItems();
-        ASSERT_TRUE(LoadProject(ExamplePath()));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         projectSettings.normativeCode = 1;
         projectSettings.seismicSite.dmZone = 2;
         modelState[5] = modelState[6] = 0;
@@ -79,7 +78,7 @@ TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourT
 
 TEST(SavedResults, TheAnalysedLargeBuildingSavesTheSameBytes) {
     ScriptedHost host;
-    ASSERT_TRUE(BuildExampleRow(ExamplePath(), 9, 12));
+    ASSERT_TRUE(BuildExampleRow(ExampleProjectPath(), 9, 12));
     NoCommandWindows windows;
     modelState[5] = modelState[6] = 0;
     AnalysisCommand(windows);

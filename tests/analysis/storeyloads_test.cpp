@@ -21,6 +21,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/AnalysisFixture.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/PlanBuild.h"
 
 namespace {
@@ -514,7 +515,7 @@ TEST_F(StoreyLoadsTest, FloorCountsOnThePanelSides) {
 // footings. The footings carry the permanent weight of every storey, the lower half of the
 // ground-floor walls (counted with the foundation level, which has no mass) and their own.
 TEST_F(StoreyLoadsTest, ExampleHouseWeighsOnItsFootings) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     Generate();
     ComputeStoreyMasses();
     ASSERT_EQ(modelCounts.livCount, 4);

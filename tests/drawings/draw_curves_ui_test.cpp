@@ -29,6 +29,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
@@ -183,7 +184,7 @@ TEST_F(ChartWindows, HistogramWindowSwitchesPages) {
 TEST_F(ChartWindows, ExampleHouseAfterTheAnalysis) {
     DeleteAnalysisObjects();
     ScriptedHost host;
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ASSERT_NE(SeismicZone(), 0);
     modelState[6] = 0;
     NoCommandWindows summaries;

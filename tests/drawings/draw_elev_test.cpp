@@ -21,6 +21,7 @@
 #include "shell/Ucommands.h"
 #include "tests/drawings/DxfFiles.h"
 #include "tests/drawings/RecordingCanvas.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
@@ -440,7 +441,7 @@ TEST(ElevationsOfTheExample, EveryPanelAndWallStaysOnItsPageAndPicksItsChecks) {
     FreeModel();
     NewModel();
     ResetCurrentItems();
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     NoCommandWindows windows;
     modelState[6] = 0;
     AnalysisCommand(windows);

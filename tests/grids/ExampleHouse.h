@@ -10,13 +10,14 @@
 #include "model/Uninout.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/NoCommandWindows.h"
 
 inline void LoadExampleHouse() {
     FreeModel();
     NewModel();
     ResetCurrentItems();
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     modelState[6] = 0;
     unitSystem = 0;
     currentLiv = 1;

@@ -26,6 +26,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridTestSupport.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/NoCommandWindows.h"
@@ -770,7 +771,7 @@ namespace {
 
 TEST_F(ProjectTables, CombinationFactorAfterAnAnalysisRerunsOnlyTheChecksThatReadIt) {
     ScriptedHost host;
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     NoCommandWindows windows;
     AnalysisCommand(windows);
     ASSERT_EQ(modelState[6], 1);

@@ -27,6 +27,7 @@
 #include "resources/Cp1252.h"
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/ModelFixture.h"
 
 namespace {
@@ -1131,7 +1132,7 @@ TEST_F(AssessmentTables, ReturnPeriodOfAVeryLargeCapacityIsShownAsBeyondTheHazar
     const char* dir = std::getenv("VAK_PROGRAM_FOLDER");
     if (!dir) GTEST_SKIP() << "VAK_PROGRAM_FOLDER is not set";
     programFolder = std::string(dir) + "/";
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     projectSettings.normativeCode = 0;
     for (CheckSummaryRec& s : checkSummary)
         s = CheckSummaryRec{};

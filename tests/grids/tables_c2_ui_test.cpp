@@ -28,6 +28,7 @@
 #include "shell/Uopeners.h"
 #include "shell/Uprogram.h"
 #include "tests/grids/GridUiSupport.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/NoCommandWindows.h"
@@ -65,7 +66,7 @@ protected:
         DeleteCheckMessages();
     }
     static void AnalyseExample() {
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         ResetCurrentItems();
         currentPshCase = 0;
         ScriptedHost host;

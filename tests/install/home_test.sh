@@ -5,11 +5,14 @@
 # tool it starts writes under the home instead of those folders would have gone into the user's
 # own home. Qt's test mode, which the window tests choose, keeps their settings under
 # HOME/.qttest on purpose: that folder alone is left out.
-# The folders above the build folder are looked at too: nothing may appear beside the build
-# folder (but another build, which a command run meanwhile may make there: `make run`'s), and no
-# folder above it may gain a copy of the path down to it under another name (a reader that wrote
-# the path's accented letters in another encoding made its files there). Higher up only such
-# copies count: those folders (the user's home) are the user's other work's too.
+# Outside the build folder the check looks only for what the tests alone can make there: a copy
+# of the path down to the build folder whose accented letters a reader wrote in another encoding
+# (UTF-8 taken for Latin-1 or Windows-1252, or written in them: LibreOffice under no locale made
+# its profile so, beside ours), appearing beside one of the folders of that path. The tests'
+# scratch folders (TMPDIR) are in the build folder too: a scratch file so misplaced is such a
+# copy. Whatever else appears beside the build folder or above it (an editor's swap file, the
+# build folder of `make run`, another checkout and its build) is the user's or another
+# program's, and is left alone.
 #
 #     home_test.sh before|after HOME BUILD
 set -euo pipefail
@@ -56,19 +59,27 @@ case "$1" in
     fi
     n=0 strays=()
     while IFS= read -r -d '' dir && IFS= read -r -d '' rest; do
+      # The folder of the path at this level, and what a misreading reader would name it.
+      mine=${rest%%/*}
+      forms=()
+      if [[ $mine == *[^[:print:]]* ]]; then
+        for conversion in "UTF-8 ISO-8859-1" "UTF-8 CP1252" "ISO-8859-1 UTF-8" "CP1252 UTF-8"; do
+          read -r from to <<<"$conversion"
+          form=$(printf '%s' "$mine" | iconv -f "$from" -t "$to" 2>/dev/null) || continue
+          [ "$form" = "$mine" ] || forms+=("$form")
+        done
+      fi
       while IFS= read -r -d '' name; do
-        if [ "$n" -eq 0 ]; then
-          [ -f "$dir/$name/CMakeCache.txt" ] || strays+=("$dir/$name")
-        elif [ -d "$dir/$name/${rest#*/}" ]; then
-          strays+=("$dir/$name")
-        fi
+        for form in ${forms[@]+"${forms[@]}"}; do
+          [ "$name" != "$form" ] || strays+=("$dir/$name")
+        done
       done < <(comm -z -13 "$home.above-$n" <(entries "$dir"))
       n=$((n + 1))
     done < <(above)
     if [ ${#strays[@]} -eq 0 ]; then
-      echo "ok: nothing appeared beside the build folder or above it ($build)"
+      echo "ok: no copy of the path to the build folder appeared under another encoding ($build)"
     else
-      echo "FAILED: the tests wrote outside the build folder:"
+      echo "FAILED: the tests wrote outside the build folder, into a copy of its path under another encoding:"
       printf '  %q\n' "${strays[@]}"
       fail=1
     fi

@@ -34,6 +34,7 @@
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "tests/model/ProjectBytes.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/RefusedCalls.h"
@@ -132,7 +133,7 @@ protected:
     void SetUp() override {
         FreeAll();
         NewModel();
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         m_whole = Image();
         modelState[3] = modelState[4] = modelState[5] = modelState[6] = 0;
         m_lean = Image();

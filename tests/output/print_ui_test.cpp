@@ -51,6 +51,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/EzdxfCheck.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/FolderEntries.h"
@@ -942,7 +943,7 @@ int PdfPages(const fs::path& pdf) {
 // two points.
 TEST_F(PrintWindows, DefaultRangesComposeEverySheetUnderEveryLocale) {
     ScriptedHost host;
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     NoCommandWindows windows;
     modelState[6] = 0;
     AnalysisCommand(windows);
@@ -1022,7 +1023,7 @@ TEST_F(PrintWindows, DefaultRangesComposeEverySheetUnderEveryLocale) {
 
 TEST_F(PrintWindows, EveryFamilyOfTheAnalysedExampleIsComposedPrintedAndExported) {
     ScriptedHost host;
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ASSERT_NE(SeismicZone(), 0);
     NoCommandWindows windows;
     modelState[6] = 0;
@@ -1090,8 +1091,7 @@ TEST_F(PrintWindows, EveryFamilyOfAnotherBuildingIsExportedAsSoundDxf) {
     // Three copies of the example house in a row over five levels, under D.M. 1996: plans
     // several times wider than deep, and that code's own domain and demand maps.
     ScriptedHost host;
-    ASSERT_TRUE(
-        BuildExampleRow(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak", 3, 5));
+    ASSERT_TRUE(BuildExampleRow(ExampleProjectPath(), 3, 5));
     projectSettings.normativeCode = 1;
     projectSettings.seismicSite.dmZone = 2;
     NoCommandWindows windows;

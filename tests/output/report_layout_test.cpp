@@ -17,6 +17,7 @@
 
 #include "analysis/Uncheck.h"
 #include "output/Unrel.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/ReportBuildings.h"
@@ -358,7 +359,7 @@ TEST_F(ExampleReportLayout, OneDecimalSeparatorWhateverTheProcessLocale) {
 // The meter's range is the steps the report takes: its last step fills the bar as the report
 // ends, on the example and on a building of a hundred walls a level alike.
 TEST(ReportMeter, TheLastStepReachesTheRange) {
-    const std::string example = std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
+    const std::string example = ExampleProjectPath();
     const struct {
         const char* name;
         std::function<bool()> make;

@@ -32,6 +32,7 @@
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
@@ -97,8 +98,7 @@ protected:
 
     // The program started on a copy of the example house.
     void StartOnTheExample() {
-        const std::string example =
-            std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
+        const std::string example = ExampleProjectPath();
         std::filesystem::copy_file(example, project,
                                    std::filesystem::copy_options::overwrite_existing);
         ASSERT_TRUE(StartProgram(options));

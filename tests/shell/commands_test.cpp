@@ -10,6 +10,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(Commands, AnalysisOfNothingSaysWhy) {
 
 TEST_F(Commands, AnalysisOfAGeneratedModel) {
     // The example house on a site that is not seismic, its analysis model generated.
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     projectSettings.seismicSite.zoneChoice = 0;
     ASSERT_EQ(SeismicZone(), 0);
     ASSERT_TRUE(GenerateModel());
@@ -110,7 +111,7 @@ TEST_F(Commands, AnalysisOfAGeneratedModel) {
 // The check and the generation of a model not yet checked move the meter storey by storey,
 // within their part of its range: the bar is full when the local checks take it over.
 TEST_F(Commands, TheCheckAndGenerationMoveTheMeterStoreyByStorey) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     modelState[5] = modelState[6] = 0;
     const int storeys = modelCounts.livCount;
     ASSERT_GT(storeys, 1);
@@ -163,7 +164,7 @@ TEST_F(Commands, ModelCheckRegeneratesAndDropsTheResults) {
 }
 
 TEST_F(Commands, ModelCheckSaysSoWhenItFindsNothing) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ModelCheckCommand(windows);
     ASSERT_EQ(modelState[5], 1);
     ASSERT_EQ(modelState[1] + modelState[2], 0);
@@ -176,7 +177,7 @@ TEST_F(Commands, ModelCheckSaysSoWhenItFindsNothing) {
 // The check that repairs a model reports what it repaired; generating the model a second time in
 // the same command would check the repaired model and lose the report.
 TEST_F(Commands, ModelCheckKeepsTheReportOfItsRepairs) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     panTables[0][0].kind = pkWall; // a wall on the foundation level, made a foundation strip
     ModelCheckCommand(windows);
     EXPECT_EQ(panTables[0][0].kind, pkFoundation);

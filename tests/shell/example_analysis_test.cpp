@@ -17,6 +17,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 
 namespace {
@@ -33,7 +34,7 @@ void LoadExample() {
     FreeModel();
     NewModel();
     ResetCurrentItems();
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
 }
 
 } // namespace
@@ -130,7 +131,7 @@ TEST(ExampleAnalysis, RunsFromTheCommandToTheCheckSummary) {
     FreeModel();
     NewModel();
     ResetCurrentItems();
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ASSERT_NE(SeismicZone(), 0);
     SummaryWindows windows;
     modelState[6] = 0;

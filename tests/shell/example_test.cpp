@@ -1,6 +1,6 @@
 // The example project examples/casa-tre-piani.vak: the committed file holds the house its
 // builder (tools/mkexample.cpp) makes, the builder still writes it byte for byte, and the house
-// passes the model check into an analysis model.
+// (the build's copy, which the tests read) passes the model check into an analysis model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,37 @@
 #include "model/Uetir.h"
 #include "model/Unfiles.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/OutsideReader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kExample = std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
+const std::string kExample = ExampleProjectPath();
 
 std::vector<char> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The example as the repository holds it, whatever a user's save made of the working file: in a
+// git checkout the file staged for the next commit (git's index); in a copy without git's folder
+// (the one .ci/run tests, an unpacked archive) the working file, which is then the committed one.
+struct Committed {
+    std::vector<char> bytes;
+    std::string from, failure;
+};
+Committed CommittedExample() {
+    const fs::path checkout = fs::path(VAK_TEST_DATA).parent_path().parent_path();
+    const std::string file = "examples/casa-tre-piani.vak";
+    if (!fs::exists(checkout / ".git")) return {FileBytes((checkout / file).string()), file, {}};
+    // A checkout of another user's (the tests run as root on it, say) is read all the same.
+    const outsidereader::Run git = outsidereader::Start(
+        {"git", "-c", "safe.directory=*", "-C", checkout.string(), "cat-file", "blob", ":" + file});
+    Committed c{{git.output.begin(), git.output.end()}, "git's index of " + checkout.string(), {}};
+    if (!git.ok()) c.failure = "git cat-file blob :" + file + " " + git.failure();
+    return c;
 }
 
 template <size_t N> std::string Name(const std::array<char, N>& field) {
@@ -64,14 +85,44 @@ TEST(ExampleBuilder, WritesTheCommittedFileAgain) {
     const std::string out = (dir / "casa.vak").string();
     const outsidereader::Run built = outsidereader::Start({VAK_MKEXAMPLE, out});
     ASSERT_TRUE(built.ok()) << VAK_MKEXAMPLE << " " << built.failure();
-    const std::vector<char> committed = FileBytes(kExample), rebuilt = FileBytes(out);
+    const std::vector<char> rebuilt = FileBytes(out);
     fs::remove_all(dir);
-    ASSERT_FALSE(committed.empty());
+    const Committed committed = CommittedExample();
+    ASSERT_TRUE(committed.failure.empty()) << committed.failure;
+    ASSERT_FALSE(committed.bytes.empty()) << committed.from;
     // A difference means the builder, the default catalogues or the file format changed.
-    EXPECT_TRUE(committed == rebuilt)
-        << "examples/casa-tre-piani.vak (" << committed.size() << " bytes) is not what mkexample "
-        << "writes (" << rebuilt.size() << " bytes): run build/mkexample "
-        << "examples/casa-tre-piani.vak and commit the file with the change";
+    EXPECT_TRUE(committed.bytes == rebuilt)
+        << "examples/casa-tre-piani.vak as committed (" << committed.bytes.size()
+        << " bytes, read from " << committed.from << ") is not what mkexample writes ("
+        << rebuilt.size() << " bytes): run build/mkexample examples/casa-tre-piani.vak and "
+        << "commit the file with the change";
+    // The tests' own copy, written by the build, is the builder's too.
+    EXPECT_TRUE(FileBytes(kExample) == rebuilt) << kExample;
+}
+
+// Every test reads the build's copy: no test but this file's check of the committed file names
+// the checkout's examples folder, whose file a user may have opened and saved with its results.
+TEST(ExampleBuilder, NoTestReadsTheCheckoutsExample) {
+    const fs::path tests = fs::path(VAK_TEST_DATA).parent_path();
+    const std::regex named(R"("[^"]*examples/)");
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(tests)) {
+        const std::string ext = e.path().extension().string();
+        if ((ext != ".cpp" && ext != ".h") || e.path().filename() == "example_test.cpp") continue;
+        std::ifstream in(e.path());
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++n;
+            const size_t code = line.find_first_not_of(" \t");
+            if (code != std::string::npos && line.compare(code, 2, "//") != 0 &&
+                std::regex_search(line, named))
+                found.push_back(fs::relative(e.path(), tests).string() + ":" +
+                                std::to_string(n) + ": " + line);
+        }
+    }
+    std::string list;
+    for (const std::string& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "read ExampleProjectPath() instead:" << list;
 }
 
 TEST_F(ExampleProject, HoldsAThreeStoreyHouse) {

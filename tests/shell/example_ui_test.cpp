@@ -21,6 +21,7 @@
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/GlDriverKept.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
@@ -33,10 +34,7 @@ TEST(ExampleInTheProgram, OpensAnalysesAndCloses) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath("bin");
-    const std::string example =
-        std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
-                                          "/../../examples/casa-tre-piani.vak")
-            .string();
+    const std::string example = std::filesystem::weakly_canonical(ExampleProjectPath()).string();
     StartupOptions options;
     options.programPath = dir.path().toStdString() + "/bin/vak";
     options.projectPath = example;

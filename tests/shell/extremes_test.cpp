@@ -21,6 +21,7 @@
 #include "model/Umur.h"
 #include "resources/Ustrings.h"
 #include "shell/Uprogram.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/ProjectWorkout.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         FreeModel();
         NewModel();
         ResetCurrentItems();
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         ASSERT_TRUE(BuildProjectImage(m_image, nullptr, &m_fields));
     }
     void TearDown() override {

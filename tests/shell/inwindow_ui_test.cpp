@@ -35,6 +35,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
@@ -248,7 +249,7 @@ protected:
         FreeModel();
         NewModel();
         ResetCurrentItems();
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         for (int f = 0; f < solTables[1].count(); ++f) {
             SolRec& s = solTables[1][f];
             const SolPolyRec* p = solPolyTable.at(s.poly);
@@ -462,8 +463,7 @@ TEST_F(InWindowCommands, WhatIsTypedGoesToItsOwnRecordBeforeTheCommandActs) {
 // options window: the option is taken first, and the results are of it. Taken only when the
 // window was left afterwards, it dropped the results it had just given.
 TEST_F(InWindowCommands, TheAnalysisButtonTakesTheOptionBeingTyped) {
-    std::filesystem::copy_file(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak",
-                               m_project);
+    std::filesystem::copy_file(ExampleProjectPath(), m_project);
     m_options.projectPath = m_project;
     ScriptedDialogs dialogs;
     ASSERT_TRUE(StartProgram(m_options));

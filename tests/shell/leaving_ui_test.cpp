@@ -30,6 +30,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 #include "tests/support/UserClose.h"
@@ -99,7 +100,7 @@ protected:
 // saved after it (or by the answer to the question the way asks) and opened again holds the
 // text. Ctrl+F4 once left the tables' text behind, and so did the project's ways out.
 TEST_F(LeavingWindows, TheTextBeingTypedIsKeptWhicheverWayTheWindowIsLeft) {
-    const std::string example = std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak";
+    const std::string example = ExampleProjectPath();
     auto focused = [](QLineEdit* e) {
         if (e) {
             e->setFocus();

@@ -58,6 +58,7 @@
 #include "shell/FormImage.h"
 #include "shell/FormMain.h"
 #include "shell/FormMeter.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/UserClose.h"
 #include "shell/FtbQuadri.h"
 #include "shell/Uhost.h"
@@ -224,8 +225,7 @@ TEST_F(MainWindow, SplashComesFirst) {
 // A project named on the command line that cannot be opened: the box, over the main window on
 // the screen, names the file and the reason.
 TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
-    std::ifstream in(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak",
-                     std::ios::binary);
+    std::ifstream in(ExampleProjectPath(), std::ios::binary);
     const std::string example((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(example.size(), 9000u);
     std::string newer = example;
@@ -276,8 +276,7 @@ TEST_F(MainWindow, UnreadableProjectFilesAreReported) {
 // A file whose analysis results are cut off or damaged loads its model, and the user is told
 // that the results must be made again.
 TEST_F(MainWindow, ProjectWhoseResultsDoNotReadOpensWithAMessage) {
-    std::ifstream in(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak",
-                     std::ios::binary);
+    std::ifstream in(ExampleProjectPath(), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(bytes.size(), 2232u);
     bytes[2226 + 6] = 1; // results announced, none stored
@@ -341,7 +340,7 @@ TEST_F(MainWindow, StartsWithAProject) {
 // the program's words; No keeps B's file, Yes saves A's data, and A's next save asks nothing.
 TEST_F(MainWindow, ASaveOverAProjectChangedOnDiskAsksFirst) {
     const std::string file = Path("casa.vak");
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ASSERT_TRUE(SaveProject(file));
     options.projectPath = file;
     Start(); // A opens it
@@ -381,7 +380,7 @@ TEST_F(MainWindow, ASaveOverAProjectChangedOnDiskAsksFirst) {
 // saves there, and the next save asks nothing. A name with no file yet is written unasked, and
 // a name ending in ".vak" in any letter case is the file read, written again unasked.
 TEST_F(MainWindow, ASaveOverAnotherFileThanTheOneReadAsksFirst) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ASSERT_TRUE(SaveProject(Path("base.vak")));
     options.projectPath = Path("base.vak");
     Start();
@@ -446,7 +445,7 @@ TEST_F(MainWindow, ASaveOverAnotherFileThanTheOneReadAsksFirst) {
 // the file holds them, and the next save neither asks nor tells anything: the file was not
 // changed by another program.
 TEST_F(MainWindow, ASaveTheDiskDidNotConfirmIsToldAsWhatTheFileHolds) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     Start();
     const struct {
         const char* name;
@@ -488,7 +487,7 @@ TEST_F(MainWindow, ASaveTheDiskDidNotConfirmIsToldAsWhatTheFileHolds) {
 // whole past the end, or before it cut the file back (left double): it opens with a word, and
 // unsaved, so that the next save puts it in order.
 TEST_F(MainWindow, AProjectAStoppedSaveLeftWholeAtItsEndOpensUnsaved) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     std::vector<uint8_t> image;
     ASSERT_TRUE(BuildProjectImage(image));
     SealProjectImage(image);
@@ -667,7 +666,7 @@ TEST_F(MainWindow, AnalysisStopsWhenNoModelCanBeGenerated) {
 TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
     Start();
     // The example house on a site that is not seismic, its analysis model generated.
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     projectSettings.seismicSite.zoneChoice = 0;
     ASSERT_TRUE(GenerateModel());
     modelState = {1, 0, 0, 1, 1, 1, 0, 0, 0};
@@ -1030,9 +1029,7 @@ TEST_F(MainWindow, PrintLayoutMeasuresTextsBeforeAnyDrawingWindow) {
 namespace {
 
 std::string ExamplePath() {
-    return std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
-                                             "/../../examples/casa-tre-piani.vak")
-        .string();
+    return std::filesystem::weakly_canonical(ExampleProjectPath()).string();
 }
 
 std::string Where(const QRect& r) {

@@ -32,6 +32,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "shell/Usettings.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/NoCommandWindows.h"
 
@@ -206,8 +207,7 @@ protected:
             FreeModel();
             NewModel();
             ResetCurrentItems();
-            ASSERT_TRUE(
-                LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+            ASSERT_TRUE(LoadProject(ExampleProjectPath()));
             if (code == kDm96) SetNormativeCode(1);
             NoCommandWindows windows;
             modelState[6] = 0;

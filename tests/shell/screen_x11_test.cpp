@@ -64,6 +64,7 @@
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/GlDriverKept.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/QtTestApp.h"
@@ -77,9 +78,7 @@
 namespace {
 
 std::string Example() {
-    return std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
-                                             "/../../examples/casa-tre-piani.vak")
-        .string();
+    return std::filesystem::weakly_canonical(ExampleProjectPath()).string();
 }
 
 std::string Text(const QRect& r) {

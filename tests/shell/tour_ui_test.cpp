@@ -52,6 +52,7 @@
 #include "shell/FormMeter.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/GlDriverKept.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
@@ -238,9 +239,7 @@ protected:
         if (QGuiApplication::platformName() == QLatin1String("xcb")) GlDriverKept::Install();
         ASSERT_TRUE(m_dir.isValid());
         QDir(m_dir.path()).mkpath("bin");
-        example = std::filesystem::weakly_canonical(std::string(VAK_TEST_DATA) +
-                                                    "/../../examples/casa-tre-piani.vak")
-                      .string();
+        example = std::filesystem::weakly_canonical(ExampleProjectPath()).string();
         options.programPath = m_dir.path().toStdString() + "/bin/vak";
         options.projectPath = example;
         options.showSplash = false;

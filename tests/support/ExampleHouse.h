@@ -8,6 +8,7 @@
 #include "model/Unfiles.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/NoCommandWindows.h"
 
@@ -16,7 +17,7 @@ inline bool LoadExampleFile() {
     FreeModel();
     NewModel();
     ResetCurrentItems();
-    return LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak");
+    return LoadProject(ExampleProjectPath());
 }
 
 // Replaces the model with the example and runs the whole analysis; false when either fails.

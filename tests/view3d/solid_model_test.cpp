@@ -17,6 +17,7 @@
 #include "analysis/Unmdl.h"
 #include "model/Ueedf.h"
 #include "model/Unfiles.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
 #include "view3d/U3dmdl.h"
@@ -441,7 +442,7 @@ TEST(ExampleHouse, EverySolidIsWellFormed) {
     DeleteCheckMessages();
     FreeModel();
     NewModel();
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ASSERT_TRUE(CheckModel());
     cModello3d m;
     m.Build();

@@ -42,6 +42,7 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 #include "tests/support/EventsDuringWork.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/GlDriverKept.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
@@ -116,7 +117,7 @@ protected:
         TestApp();
         GlDriverKept::Install();
         NewModelTest::SetUp();
-        ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         modelState[4] = 0;
         ShowView3dWindow();
         view = dynamic_cast<Td3Mdl*>(d3Mdl);
@@ -496,8 +497,7 @@ protected:
         GlDriverKept::Install();
         FreeModel();
         NewModel();
-        ASSERT_TRUE(
-            LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+        ASSERT_TRUE(LoadProject(ExampleProjectPath()));
         frame = std::make_unique<QMdiArea>();
         frame->resize(1000, 800);
         frame->show();

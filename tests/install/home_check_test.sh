@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The home check (home_test.sh) between its two halves, on a checkout of its own in
+# "prova città/vak" under a folder made for a run of CI: what the user or another program makes
+# meanwhile beside the checkout or above it passes; a file in the watched home, and a copy of
+# the checkout's path under another encoding of its accented letters, fail and are named.
+#
+#     home_check_test.sh HOME_TEST_SCRIPT
+set -uo pipefail
+# The names below are compared byte for byte, and told as the check tells them.
+export LC_ALL=C
+script=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+top="$work/tmp.ours"
+ours="$top/prova città/vak"
+build="$ours/build"
+home="$build/test-home/home"
+# The folder "prova città" as a reader that misread its UTF-8 as Latin-1 would name it, once
+# more encoded in UTF-8 ("cittÃ\xa0"), and written in Latin-1 ("citt\xe0").
+double=$(printf 'prova citt\xc3\x83\xc2\xa0')
+latin1=$(printf 'prova citt\xe0')
+
+fail=0
+# NAME WANT(pass|fail) WHAT-MUST-BE-NAMED COMMAND: COMMAND runs between the two halves.
+check() {
+  local name=$1 want=$2 named=$3 out rc
+  shift 3
+  rm -rf "$top" "$work/tmp.second" "$work/prova città" "$work/appunti.txt"
+  mkdir -p "$build"
+  touch "$build/CMakeCache.txt" "$ours/README.md"
+  if ! out=$(bash "$script" before "$home" "$build" 2>&1); then
+    echo "FAILED: $name: the first half failed: $out"
+    fail=1
+    return
+  fi
+  (cd "$ours" && eval "$@")
+  out=$(bash "$script" after "$home" "$build" 2>&1)
+  rc=$?
+  if [ "$want" = pass ] && [ $rc = 0 ]; then
+    echo "ok: $name: passes"
+  elif [ "$want" = fail ] && [ $rc != 0 ] && grep -qF -- "$named" <<<"$out"; then
+    echo "ok: $name: fails, naming $named"
+  else
+    echo "FAILED: $name: exit $rc, wanted to $want${named:+ naming $named}:"
+    sed 's/^/    /' <<<"$out"
+    fail=1
+  fi
+}
+
+# All made between the same two halves, as they come during one run of the tests.
+check "an editor's swap file and make run's build folder beside the build folder, a second checkout and its build made by another run of CI, another checkout beside ours, the user's files above, the tests' settings and caches" pass "" \
+  'printf "b0VIM" >.README.md.swp && mkdir -p build-run/CMakeFiles &&
+   mkdir -p "$work/tmp.second/prova città/vak/build/test-home" &&
+   touch "$work/tmp.second/prova città/vak/build/CMakeCache.txt" &&
+   mkdir -p "$top/prova città 2/vak/build" "$work/prova città" && touch "$work/appunti.txt" &&
+   touch build/test-home/config/vak.ini build/test-home/cache/mesa build/test-home/home/.qttest/x'
+check "a file written into the watched home" fail ".bash_history" \
+  'echo ls >build/test-home/home/.bash_history'
+check "a folder written into the watched home" fail ".local/share/recently-used" \
+  'mkdir -p build/test-home/home/.local/share/recently-used'
+check "the home's own file changed" fail ".profile" \
+  'echo "export A=1" >>build/test-home/home/.profile'
+check "the path copied with its letters in Latin-1" fail "$(printf '%q' "$top/$latin1")" \
+  'mkdir -p "$top/$latin1/vak/build/test-home/home/.config/libreoffice"'
+check "the path copied with its UTF-8 read as Latin-1" fail "$(printf '%q' "$top/$double")" \
+  'mkdir -p "$top/$double/vak/build/test-tmp"'
+exit $fail
