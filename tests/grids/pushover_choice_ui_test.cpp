@@ -55,6 +55,7 @@
 #include "shell/Usummary.h"
 #include "tests/drawings/RecordingCanvas.h"
 #include "tests/grids/GridInput.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/LShapedHouse.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ReportSentences.h"
@@ -417,8 +418,7 @@ protected:
         m_options = ProgramIn(m_dir);
         m_example = m_dir.path().toStdString() + "/casa.vak";
         m_lShaped = m_dir.path().toStdString() + "/casa-a-elle.vak";
-        std::filesystem::copy_file(
-            std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak", m_example);
+        std::filesystem::copy_file(ExampleProjectPath(), m_example);
         ScriptedHost host;
         ASSERT_TRUE(BuildLShapedHouse(0));
         ASSERT_TRUE(SaveProject(m_lShaped));
