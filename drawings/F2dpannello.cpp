@@ -129,7 +129,7 @@ void TfrmDisPan::PickAt(int kind) {
     const PanRec* p = CurrentPan();
     if (kind != 4 || !p) return;
     if (!FindApr(pickWorld, j)) return;
-    aprEntryTemplate = p->aprs[static_cast<size_t>(j - 1)];
+    TakeAprTemplate(p->aprs[static_cast<size_t>(j - 1)], p);
     if (tbCurApn) tbCurApn->FormActivate();
 }
 

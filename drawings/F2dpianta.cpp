@@ -730,10 +730,14 @@ void TfrmDisPia::AprDown() {
     case 0:
         if (!onPan) {
             statusText = LoadStr(10317);
-        } else if (PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre)) {
-            statusText = LoadStr(10316);
-        } else if (AddAprToPan(-1, k, &aprEntryTemplate, level)) {
-            Redraw();
+        } else {
+            const bool taken = PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre);
+            // The click's abscissa is the template's, from this panel's first node.
+            TakeAprTemplate(aprEntryTemplate, CurrentPan(k));
+            if (taken)
+                statusText = LoadStr(10316);
+            else if (AddAprToPan(-1, k, &aprEntryTemplate, level))
+                Redraw();
         }
         Status(statusText);
         return;
@@ -957,7 +961,7 @@ void TfrmDisPia::PickAt(int kind) {
     case 4:
         if (!PickPan(p.x, p.y, k) || !PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre))
             return;
-        aprEntryTemplate = CurrentPan(k)->aprs[static_cast<size_t>(apr - 1)];
+        TakeAprTemplate(CurrentPan(k)->aprs[static_cast<size_t>(apr - 1)], CurrentPan(k));
         ClearTypedValueNotes(kind);
         if (tbCurApn) tbCurApn->FormActivate();
         return;
