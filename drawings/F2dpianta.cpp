@@ -399,6 +399,17 @@ void TfrmDisPia::EditAt(int kind, int phase) {
     if (Handler h = kHandlers[kind][phase]) (this->*h)();
 }
 
+bool TfrmDisPia::CancelEdit() {
+    // Nothing of a gesture is in the model before its release but the floor's chain of nodes,
+    // which goes with it.
+    m_aprMove.Drop();
+    newSolNodeCount = 0;
+    pickNod = 0;
+    pickNodMade = false;
+    EditL->hide();
+    return true;
+}
+
 // ---- nodes
 
 void TfrmDisPia::NodDown() {
@@ -492,14 +503,11 @@ void TfrmDisPia::PanDown() {
         ClientCanvas().SetPixel(pressClient, clRed);
         EditL->setText(FromCp1252(FormatNumbers(LocaleDecimalSeparator(), " L = %.1f m", 0.0)));
         EditL->show();
+        // A start node on empty ground is made at the release, with the panel: a press let go
+        // by Escape or the window closing leaves no node behind.
         pickNodMade = !PickNod(p.x, p.y, k);
-        if (!pickNodMade) {
-            pickNod = k;
-            const NodRec* n = nodTable.at(k - 1);
-            PressAt({n->x, n->y});
-        } else {
-            pickNod = InsertNodAt(p);
-        }
+        pickNod = pickNodMade ? 0 : k;
+        if (!pickNodMade) PressAt({nodTable.at(k - 1)->x, nodTable.at(k - 1)->y});
         m_lastWorld = pickWorld;
         m_lastClient = pressClient;
         dragging = true;
@@ -539,6 +547,7 @@ void TfrmDisPia::PanUp() {
     if (PanelMode(2) != 0) return;
     const int level = Level();
     const IntPoint p1 = dragWorld, p0 = pickWorld;
+    if (pickNodMade) pickNod = InsertNodAt(p0);
     int end = 0;
     if (!PickNodOrNew(p1.x, p1.y, p0.x, p0.y, end)) {
         end = InsertNodAt(p1);
@@ -759,7 +768,8 @@ void TfrmDisPia::AprDown() {
         return;
     case 3:
         grabPan = onPan ? k : 0;
-        if (onPan && PickAprInPanPlan(k, p.x, p.y, grabApr, a))
+        if (onPan && PickAprInPanPlan(k, p.x, p.y, grabApr, a) &&
+            m_aprMove.Grab(k, grabApr, level))
             dragging = true;
         else
             Status(LoadStr(10317));
@@ -776,27 +786,47 @@ void TfrmDisPia::AprDown() {
 }
 
 void TfrmDisPia::AprDrag() {
-    PanRec* pan = CurrentPan(grabPan);
+    const PanRec* pan = CurrentPan(m_aprMove.Pan());
     const AlignRec* al = pan ? alignTable.at(pan->align) : nullptr;
-    if (editMode != 3 || !al || grabApr < 1 || grabApr > kMaxPanAprs) return;
+    if (editMode != 3 || !al || !m_aprMove.Active()) return;
     IntPoint start;
     PanAxisEnds(pan, &start);
-    const int a =
-        RoundToInt((dragWorld.x - start.x) * al->dirCos + (dragWorld.y - start.y) * al->dirSin);
-    AprEntry& entry = pan->aprs[static_cast<size_t>(grabApr - 1)];
-    AprEntry copy = entry;
-    copy.centre = a;
-    if (!AprFitsInPan(&copy, grabPan, grabApr, Level())) return;
-    const int old = entry.centre;
-    entry.centre = a;
+    const int old = m_aprMove.Shown().centre;
+    if (!m_aprMove.Step(AprAtPointer(dragWorld))) return;
     const IntPoint s = drawing->WorldToClient(start);
     XorAprSymbol(TruncToInt32(old * drawing->scaleX), grabPan - 1, grabApr - 1, s);
-    XorAprSymbol(TruncToInt32(a * drawing->scaleX), grabPan - 1, grabApr - 1, s);
+    XorAprSymbol(TruncToInt32(m_aprMove.Shown().centre * drawing->scaleX), grabPan - 1,
+                 grabApr - 1, s);
+}
+
+AprEntry TfrmDisPia::AprAtPointer(IntPoint world) const {
+    AprEntry e = m_aprMove.Shown();
+    const PanRec* pan = panTables[static_cast<size_t>(Level())].at(m_aprMove.Pan() - 1);
+    const AlignRec* al = pan ? alignTable.at(pan->align) : nullptr;
+    if (!al) return e;
+    IntPoint start;
+    PanAxisEnds(pan, &start);
+    e.centre =
+        RoundToInt((world.x - start.x) * al->dirCos + (world.y - start.y) * al->dirSin);
+    return e;
 }
 
 void TfrmDisPia::AprUp() {
-    if (editMode == 3) NotifyDataChanged(ccPan, cdTopology);
     dragging = false;
+    if (!m_aprMove.Active()) return;
+    // The release point is the last step, the model taking the move only now; a click that
+    // did not move leaves the opening where it is.
+    const bool clicked = dragWorld.x == pickWorld.x && dragWorld.y == pickWorld.y &&
+                         m_aprMove.Shown().centre == m_aprMove.Grabbed().centre;
+    const AprEntry asked =
+        leftDown && !clicked ? AprAtPointer(dragWorld) : m_aprMove.Shown();
+    if (editMode == 3) {
+        m_aprMove.Step(asked);
+        m_aprMove.Finish(asked, ccPan);
+    } else {
+        m_aprMove.Drop();
+    }
+    Status(statusText);
     PostFormRequest(this, rqRefresh);
 }
 
