@@ -560,15 +560,24 @@ void TfrmDisPia::PanUp() {
         const NodRec* n = nodTable.at(pickNod - 1);
         int pan = 0;
         if (n->panCount[static_cast<size_t>(level)] == 0 && FindPanThroughNod(pickNod, pan)) {
-            PMessage ask{LoadStr(10301), LoadStr(10300), PButtons::YesNo, Host::Icon::Question};
-            if (ShowMessageBox(ask) == PAnswer::Yes) {
-                int apr = 0;
-                if (PickAprInPanPlanAtLiv(pan, level, n->x, n->y, apr))
-                    RemoveAprFromPan(pan, apr, level);
-                SplitPanAtNod(CurrentPan(pan), pickNod, level);
-            } else if (pickNodMade) {
+            auto yes = [](int question) {
+                PMessage ask{LoadStr(10301), LoadStr(question), PButtons::YesNo,
+                             Host::Icon::Question};
+                return ShowMessageBox(ask) == PAnswer::Yes;
+            };
+            // A node inside an opening splits it: the split drops it, and tells it, once the
+            // user has agreed to lose it.
+            int apr = 0;
+            bool split = false;
+            if (!yes(10300) || (PickAprInPanPlanAtLiv(pan, level, n->x, n->y, apr) && !yes(30216)))
+                statusText = LoadStr(65400);
+            else
+                split = SplitPanAtNod(CurrentPan(pan), pickNod, level);
+            if (!split) {
+                const std::string refusal = statusText;
                 // Only the node this click made goes: one the user had placed stays.
-                DeleteNod(pickNod, nullptr);
+                if (pickNodMade) DeleteNod(pickNod, nullptr);
+                statusText = refusal;
             }
             PostFormRequest(this, rqRefresh);
         }
