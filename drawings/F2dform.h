@@ -82,6 +82,9 @@ protected:
     // Drops the edit under way between a press and its release, so that the model is left as
     // it was before the press; true when there was one to drop.
     virtual bool CancelEdit() { return false; }
+    // Escape or the window closing in the middle of a gesture: an edit goes as if never begun,
+    // and the window tells it when it stays open.
+    void DropEdit(bool tell);
     virtual void ShowPosition(IntPoint world, bool inside = true);
 
     // The surface the rubber bands and markers are drawn on: the window's own picture, which a
@@ -125,9 +128,6 @@ private:
     // Moves the point onto a DXF line end or the grid, as the mode asks.
     void SnapPoint(IntPoint& world) const;
     void SnapToGrid(IntPoint& world) const;
-    // Escape or the window closing in the middle of a gesture: an edit goes as if never begun,
-    // and the window tells it when it stays open.
-    void DropEdit(bool tell);
     // Sizes the status bar to its texts, wrapped at the panels' widths, at the window's foot.
     void PlaceStatusBar();
     void RebuildClient();

@@ -88,6 +88,8 @@ void TfrmDisPia::OnRequest(int request) {
 }
 
 void TfrmDisPia::OnClose() {
+    // Before the property panels go, whose closing ends the gesture without dropping it.
+    DropEdit(false);
     Timer->stop();
     CloseCurrentPanels();
     // The background window places its lines on this plan only.
