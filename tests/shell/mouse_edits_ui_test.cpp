@@ -405,7 +405,7 @@ TEST_F(MouseEdits, EverySectionRefusedInTheWallElevationIsTold) {
 }
 
 // A wall split inside its door: the question of the split, then the one the program asks before
-// openings go; Yes, and the status names the opening the split removed; No, and nothing is
+// openings go; Yes, and the status counts the openings the split removed; No, and nothing is
 // left of the click, no node either. The door went without a word, "Operazione effettuata".
 TEST_F(MouseEdits, AWallSplitInsideADoorAsksAndTellsTheRemoval) {
     ScriptedDialogs dialogs;
@@ -419,7 +419,8 @@ TEST_F(MouseEdits, AWallSplitInsideADoorAsksAndTellsTheRemoval) {
 
     dialogs.answers = {PAnswer::Yes, PAnswer::No};
     Click(w, door);
-    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{Cp1252ToUtf8(split), Cp1252ToUtf8(removal)}));
+    EXPECT_EQ(dialogs.boxes,
+              (std::vector<std::string>{Cp1252ToUtf8(split), Cp1252ToUtf8(removal)}));
     EXPECT_EQ(nodTable.count(), nodes);
     EXPECT_EQ(panTables[1].count(), panels);
     EXPECT_EQ(Pan(kInnerWest).openingCount, 1);
