@@ -340,6 +340,7 @@ void Tfrm2d::OnRequest(int request) {
 }
 
 void Tfrm2d::OnClose() {
+    DropEdit(false);
     drawing.reset();
     commandsDirty = true;
 }
@@ -385,6 +386,16 @@ void Tfrm2d::FitToSize() {
         Redraw();
         PlaceEditL();
     }
+}
+
+void Tfrm2d::DropEdit(bool tell) {
+    // A zoom or a pan under way is no edit: it just ends.
+    const bool editing = dragging && !NavigationMode();
+    dragging = false;
+    if (!editing || !CancelEdit() || !tell) return;
+    Status(LoadStr(65400));
+    // The rubber bands go with the edit.
+    Redraw();
 }
 
 bool Tfrm2d::NavigationMode() const {
@@ -603,6 +614,7 @@ void Tfrm2d::keyPressEvent(QKeyEvent* e) {
     const int step = e->modifiers() & Qt::ShiftModifier ? 50 : 5;
     switch (e->key()) {
     case Qt::Key_Escape:
+        DropEdit(true);
         SetEditMode(0);
         SetTargetKind(0);
         ApplyModeCursor();

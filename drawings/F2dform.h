@@ -79,6 +79,12 @@ protected:
     virtual void EditAt(int kind, int phase) = 0;
     virtual void PickAt(int kind) = 0;
     virtual void SelectAt(IntPoint world) = 0;
+    // Drops the edit under way between a press and its release, so that the model is left as
+    // it was before the press; true when there was one to drop.
+    virtual bool CancelEdit() { return false; }
+    // Escape or the window closing in the middle of a gesture: an edit goes as if never begun,
+    // and the window tells it when it stays open.
+    void DropEdit(bool tell);
     virtual void ShowPosition(IntPoint world, bool inside = true);
 
     // The surface the rubber bands and markers are drawn on: the window's own picture, which a

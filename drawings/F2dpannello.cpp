@@ -129,7 +129,7 @@ void TfrmDisPan::PickAt(int kind) {
     const PanRec* p = CurrentPan();
     if (kind != 4 || !p) return;
     if (!FindApr(pickWorld, j)) return;
-    aprEntryTemplate = p->aprs[static_cast<size_t>(j - 1)];
+    TakeAprTemplate(p->aprs[static_cast<size_t>(j - 1)], p);
     if (tbCurApn) tbCurApn->FormActivate();
 }
 
@@ -168,7 +168,7 @@ void TfrmDisPan::AprDown() {
         }
         Status(LoadStr(said));
         InvalidateForm();
-        break;
+        return;
     }
     case 2:
         if (!FindApr(w, j)) break;
@@ -178,35 +178,60 @@ void TfrmDisPan::AprDown() {
         break;
     case 3:
         if (!FindApr(w, j)) break;
+        if (!m_aprMove.Grab(currentPan, j, Level())) return;
         grabApr = j;
+        statusText.clear();
         Redraw();
         dragging = true;
-        break;
+        return;
     default:
-        break;
+        return;
     }
+    // What was done, or why nothing was.
+    Status(statusText);
+}
+
+AprEntry TfrmDisPan::AprMovedBy(IntPoint from, IntPoint to) const {
+    AprEntry e = m_aprMove.Shown();
+    e.centre += (to.x - from.x) * ViewSign();
+    e.sill += to.y - from.y;
+    return e;
 }
 
 void TfrmDisPan::AprDrag() {
-    PanRec* p = CurrentPan();
-    if (editMode != 3 || !p || grabApr < 1 || grabApr > std::min<int>(p->openingCount, 8)) return;
-    AprEntry& e = p->aprs[static_cast<size_t>(grabApr - 1)];
-    AprEntry moved = e;
-    moved.centre += (dragWorld.x - prevDragWorld.x) * ViewSign();
-    moved.sill += dragWorld.y - prevDragWorld.y;
-    if (!AprFitsInPan(&moved, currentPan, grabApr, Level())) return;
+    if (editMode != 3 || !m_aprMove.Active()) return;
+    const AprEntry was = m_aprMove.Shown();
+    if (!m_aprMove.Step(AprMovedBy(prevDragWorld, dragWorld))) return;
     const int32_t half = HalfLevelHeight();
-    XorAprOutline(grabApr - 1, drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
-    e.centre = moved.centre;
-    e.sill = moved.sill;
-    XorAprOutline(grabApr - 1, drawing->WorldToClient(e.centre * ViewSign(), e.sill - half));
+    const AprEntry& now = m_aprMove.Shown();
+    XorAprOutline(grabApr - 1, drawing->WorldToClient(was.centre * ViewSign(), was.sill - half));
+    XorAprOutline(grabApr - 1, drawing->WorldToClient(now.centre * ViewSign(), now.sill - half));
 }
 
 void TfrmDisPan::AprUp() {
-    if (editMode == 3 && grabApr > 0) NotifyDataChanged(ccPanApr, cdTopology);
+    if (m_aprMove.Active()) {
+        // The release is the drag's last step; the pointer asked for the whole way from the
+        // press, which the opening went unless a step did not fit.
+        AprEntry asked = m_aprMove.Shown();
+        if (leftDown && editMode == 3) {
+            m_aprMove.Step(AprMovedBy(prevDragWorld, dragWorld));
+            asked = m_aprMove.Grabbed();
+            asked.centre += (dragWorld.x - pickWorld.x) * ViewSign();
+            asked.sill += dragWorld.y - pickWorld.y;
+        }
+        m_aprMove.Finish(asked, ccPanApr);
+        Status(statusText);
+    }
     grabApr = 0;
     dragging = false;
     PostFormRequest(this, rqRefresh);
+}
+
+bool TfrmDisPan::CancelEdit() {
+    const bool moving = m_aprMove.Active();
+    m_aprMove.Drop();
+    grabApr = 0;
+    return moving;
 }
 
 void TfrmDisPan::XorAprOutline(int opening, IntPoint c) {

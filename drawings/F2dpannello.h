@@ -2,6 +2,7 @@
 // The panel elevation window: the current panel seen from its front or back, where the openings
 // are inserted, modified, deleted and moved with the mouse.
 #include "drawings/F2dform.h"
+#include "drawings/Uaprmove.h"
 
 class cDisPan;
 
@@ -21,6 +22,7 @@ protected:
     void EditAt(int kind, int phase) override;
     void PickAt(int kind) override;
     void SelectAt(IntPoint world) override;
+    bool CancelEdit() override;
     void OnRequest(int request) override;
     void OnClose() override;
 
@@ -30,9 +32,12 @@ private:
     void AprDown();
     void AprDrag();
     void AprUp();
+    // The opening being moved, shifted by the pointer's step between two points.
+    AprEntry AprMovedBy(IntPoint from, IntPoint to) const;
     // The opening (-1 for the template) drawn with a NOT-XOR pen at a client point.
     void XorAprOutline(int opening, IntPoint client);
 
+    AprMove m_aprMove;
     // What the drawing was last fitted to.
     int m_shownPan = 0, m_shownLiv = 0, m_shownSide = 0;
 };

@@ -100,9 +100,13 @@ void TfrmDisPar::EditAt(int kind, int phase) {
     if (phase == 0) {
         if (kind == 2 && !inside) {
             WallPick hit;
-            if (!Wall()->PickSectionBox(pickWorld, hit)) return;
-            PanRec* p = panTables[static_cast<size_t>(hit.level)].at(hit.panel - 1);
-            if (!p) return;
+            PanRec* p = Wall()->PickSectionBox(pickWorld, hit)
+                            ? panTables[static_cast<size_t>(hit.level)].at(hit.panel - 1)
+                            : nullptr;
+            if (!p) {
+                Status(LoadStr(10304));
+                return;
+            }
             p->fixedEdge = 6;
             p->axisOffset =
                 static_cast<int16_t>(p->axisOffset + ((leftDown == hit.forward) ? 5 : -5));
@@ -133,8 +137,8 @@ void TfrmDisPar::EditAt(int kind, int phase) {
     }
     dragging = false;
     if (kind == 6) {
+        // Each section operation has notified its own change.
         FinishRibMove();
-        NotifyDataChanged(ccRib, cdEdit);
     } else if (leftDown && inside) {
         MoveSectionTo(dragWorld);
         NotifyDataChanged(ccRib, cdEdit);
@@ -148,33 +152,49 @@ void TfrmDisPar::RibEditAction() {
     int k = 0;
     switch (editMode) {
     case 1: {
+        if (!IsInsideWall(pickWorld)) {
+            statusText = LoadStr(65404);
+            return;
+        }
         // In abscissa order among the wall's own sections; none twice at one abscissa.
         int at = ribTable.count() + 1;
         for (int i = 0; i < ribTable.count(); ++i) {
             const RibRec& r = ribTable[i];
             if (r.wall != wall) continue;
-            if (r.x == a) return;
+            if (r.x == a) {
+                statusText = LoadStr(9301);
+                return;
+            }
             if (r.x > a) {
                 at = i + 1;
                 break;
             }
         }
         RibRec rec{};
-        if (!InitRibSection(&rec, wall, a)) return;
+        if (!InitRibSection(&rec, wall, a)) {
+            statusText = LoadStr(10485);
+            return;
+        }
         rec.wall = static_cast<int16_t>(wall);
         rec.x = a;
         std::snprintf(rec.name.data(), rec.name.size(), LoadStr(10483).c_str(), wall + 1, int(a));
-        InsertRib(at, &rec);
+        if (InsertRib(at, &rec)) statusText = LoadStr(10484);
         break;
     }
     case 2:
-        if (FindRibNearAbscissa(a, wall, k)) DeleteRib(k, nullptr);
+        if (FindRibNearAbscissa(a, wall, k) && DeleteRib(k, nullptr))
+            statusText = LoadStr(10484);
+        else
+            statusText = LoadStr(65405);
         break;
     case 3:
         if (FindRibNearAbscissa(a, wall, k)) {
             SelectCurrent(ikRib, k);
             m_movingRib = true;
             m_movingRibNo = k;
+            statusText.clear();
+        } else {
+            statusText = LoadStr(65405);
         }
         break;
     default:
@@ -194,12 +214,22 @@ void TfrmDisPar::FinishRibMove() {
     RibRec* r = ribTable.at(m_movingRibNo - 1);
     const int32_t a = RibAbscissa(dragWorld);
     RibRec probe = r ? *r : RibRec{};
-    if (r && InitRibSection(&probe, r->wall, a)) {
+    if (!IsInsideWall(dragWorld)) {
+        statusText = LoadStr(65404);
+    } else if (r && InitRibSection(&probe, r->wall, a)) {
         // Refused onto another section's abscissa; the section may change places in the table.
         MoveRib(m_movingRibNo, r->wall, a);
     } else {
         statusText = LoadStr(10485);
     }
+}
+
+bool TfrmDisPar::CancelEdit() {
+    // Only a section move waits for its release; a section inserted or deleted is so at the
+    // press.
+    const bool moving = m_movingRib;
+    m_movingRib = false;
+    return moving;
 }
 
 void TfrmDisPar::DrawXorSectionMarker(int32_t x, bool raised) {

@@ -22,6 +22,7 @@ protected:
     void EditAt(int kind, int phase) override;
     void PickAt(int) override {}
     void SelectAt(IntPoint world) override;
+    bool CancelEdit() override;
     void OnRequest(int request) override;
     void OnClose() override;
 

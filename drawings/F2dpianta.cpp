@@ -88,6 +88,8 @@ void TfrmDisPia::OnRequest(int request) {
 }
 
 void TfrmDisPia::OnClose() {
+    // Before the property panels go, whose closing ends the gesture without dropping it.
+    DropEdit(false);
     Timer->stop();
     CloseCurrentPanels();
     // The background window places its lines on this plan only.
@@ -399,6 +401,17 @@ void TfrmDisPia::EditAt(int kind, int phase) {
     if (Handler h = kHandlers[kind][phase]) (this->*h)();
 }
 
+bool TfrmDisPia::CancelEdit() {
+    // Nothing of a gesture is in the model before its release but the floor's chain of nodes,
+    // which goes with it.
+    m_aprMove.Drop();
+    newSolNodeCount = 0;
+    pickNod = 0;
+    pickNodMade = false;
+    EditL->hide();
+    return true;
+}
+
 // ---- nodes
 
 void TfrmDisPia::NodDown() {
@@ -492,14 +505,11 @@ void TfrmDisPia::PanDown() {
         ClientCanvas().SetPixel(pressClient, clRed);
         EditL->setText(FromCp1252(FormatNumbers(LocaleDecimalSeparator(), " L = %.1f m", 0.0)));
         EditL->show();
+        // A start node on empty ground is made at the release, with the panel: a press let go
+        // by Escape or the window closing leaves no node behind.
         pickNodMade = !PickNod(p.x, p.y, k);
-        if (!pickNodMade) {
-            pickNod = k;
-            const NodRec* n = nodTable.at(k - 1);
-            PressAt({n->x, n->y});
-        } else {
-            pickNod = InsertNodAt(p);
-        }
+        pickNod = pickNodMade ? 0 : k;
+        if (!pickNodMade) PressAt({nodTable.at(k - 1)->x, nodTable.at(k - 1)->y});
         m_lastWorld = pickWorld;
         m_lastClient = pressClient;
         dragging = true;
@@ -539,6 +549,7 @@ void TfrmDisPia::PanUp() {
     if (PanelMode(2) != 0) return;
     const int level = Level();
     const IntPoint p1 = dragWorld, p0 = pickWorld;
+    if (pickNodMade) pickNod = InsertNodAt(p0);
     int end = 0;
     if (!PickNodOrNew(p1.x, p1.y, p0.x, p0.y, end)) {
         end = InsertNodAt(p1);
@@ -551,15 +562,24 @@ void TfrmDisPia::PanUp() {
         const NodRec* n = nodTable.at(pickNod - 1);
         int pan = 0;
         if (n->panCount[static_cast<size_t>(level)] == 0 && FindPanThroughNod(pickNod, pan)) {
-            PMessage ask{LoadStr(10301), LoadStr(10300), PButtons::YesNo, Host::Icon::Question};
-            if (ShowMessageBox(ask) == PAnswer::Yes) {
-                int apr = 0;
-                if (PickAprInPanPlanAtLiv(pan, level, n->x, n->y, apr))
-                    RemoveAprFromPan(pan, apr, level);
-                SplitPanAtNod(CurrentPan(pan), pickNod, level);
-            } else if (pickNodMade) {
+            auto yes = [](int question) {
+                PMessage ask{LoadStr(10301), LoadStr(question), PButtons::YesNo,
+                             Host::Icon::Question};
+                return ShowMessageBox(ask) == PAnswer::Yes;
+            };
+            // A node inside an opening splits it: the split drops it, and tells it, once the
+            // user has agreed to lose it.
+            int apr = 0;
+            bool split = false;
+            if (!yes(10300) || (PickAprInPanPlanAtLiv(pan, level, n->x, n->y, apr) && !yes(30216)))
+                statusText = LoadStr(65400);
+            else
+                split = SplitPanAtNod(CurrentPan(pan), pickNod, level);
+            if (!split) {
+                const std::string refusal = statusText;
                 // Only the node this click made goes: one the user had placed stays.
-                DeleteNod(pickNod, nullptr);
+                if (pickNodMade) DeleteNod(pickNod, nullptr);
+                statusText = refusal;
             }
             PostFormRequest(this, rqRefresh);
         }
@@ -730,10 +750,14 @@ void TfrmDisPia::AprDown() {
     case 0:
         if (!onPan) {
             statusText = LoadStr(10317);
-        } else if (PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre)) {
-            statusText = LoadStr(10316);
-        } else if (AddAprToPan(-1, k, &aprEntryTemplate, level)) {
-            Redraw();
+        } else {
+            const bool taken = PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre);
+            // The click's abscissa is the template's, from this panel's first node.
+            TakeAprTemplate(aprEntryTemplate, CurrentPan(k));
+            if (taken)
+                statusText = LoadStr(10316);
+            else if (AddAprToPan(-1, k, &aprEntryTemplate, level))
+                Redraw();
         }
         Status(statusText);
         return;
@@ -755,7 +779,8 @@ void TfrmDisPia::AprDown() {
         return;
     case 3:
         grabPan = onPan ? k : 0;
-        if (onPan && PickAprInPanPlan(k, p.x, p.y, grabApr, a))
+        if (onPan && PickAprInPanPlan(k, p.x, p.y, grabApr, a) &&
+            m_aprMove.Grab(k, grabApr, level))
             dragging = true;
         else
             Status(LoadStr(10317));
@@ -772,27 +797,47 @@ void TfrmDisPia::AprDown() {
 }
 
 void TfrmDisPia::AprDrag() {
-    PanRec* pan = CurrentPan(grabPan);
+    const PanRec* pan = CurrentPan(m_aprMove.Pan());
     const AlignRec* al = pan ? alignTable.at(pan->align) : nullptr;
-    if (editMode != 3 || !al || grabApr < 1 || grabApr > kMaxPanAprs) return;
+    if (editMode != 3 || !al || !m_aprMove.Active()) return;
     IntPoint start;
     PanAxisEnds(pan, &start);
-    const int a =
-        RoundToInt((dragWorld.x - start.x) * al->dirCos + (dragWorld.y - start.y) * al->dirSin);
-    AprEntry& entry = pan->aprs[static_cast<size_t>(grabApr - 1)];
-    AprEntry copy = entry;
-    copy.centre = a;
-    if (!AprFitsInPan(&copy, grabPan, grabApr, Level())) return;
-    const int old = entry.centre;
-    entry.centre = a;
+    const int old = m_aprMove.Shown().centre;
+    if (!m_aprMove.Step(AprAtPointer(dragWorld))) return;
     const IntPoint s = drawing->WorldToClient(start);
     XorAprSymbol(TruncToInt32(old * drawing->scaleX), grabPan - 1, grabApr - 1, s);
-    XorAprSymbol(TruncToInt32(a * drawing->scaleX), grabPan - 1, grabApr - 1, s);
+    XorAprSymbol(TruncToInt32(m_aprMove.Shown().centre * drawing->scaleX), grabPan - 1,
+                 grabApr - 1, s);
+}
+
+AprEntry TfrmDisPia::AprAtPointer(IntPoint world) const {
+    AprEntry e = m_aprMove.Shown();
+    const PanRec* pan = panTables[static_cast<size_t>(Level())].at(m_aprMove.Pan() - 1);
+    const AlignRec* al = pan ? alignTable.at(pan->align) : nullptr;
+    if (!al) return e;
+    IntPoint start;
+    PanAxisEnds(pan, &start);
+    e.centre =
+        RoundToInt((world.x - start.x) * al->dirCos + (world.y - start.y) * al->dirSin);
+    return e;
 }
 
 void TfrmDisPia::AprUp() {
-    if (editMode == 3) NotifyDataChanged(ccPan, cdTopology);
     dragging = false;
+    if (!m_aprMove.Active()) return;
+    // The release point is the last step, the model taking the move only now; a click that
+    // did not move leaves the opening where it is.
+    const bool clicked = dragWorld.x == pickWorld.x && dragWorld.y == pickWorld.y &&
+                         m_aprMove.Shown().centre == m_aprMove.Grabbed().centre;
+    const AprEntry asked =
+        leftDown && !clicked ? AprAtPointer(dragWorld) : m_aprMove.Shown();
+    if (editMode == 3) {
+        m_aprMove.Step(asked);
+        m_aprMove.Finish(asked, ccPan);
+    } else {
+        m_aprMove.Drop();
+    }
+    Status(statusText);
     PostFormRequest(this, rqRefresh);
 }
 
@@ -957,7 +1002,7 @@ void TfrmDisPia::PickAt(int kind) {
     case 4:
         if (!PickPan(p.x, p.y, k) || !PickAprInPanPlan(k, p.x, p.y, apr, aprEntryTemplate.centre))
             return;
-        aprEntryTemplate = CurrentPan(k)->aprs[static_cast<size_t>(apr - 1)];
+        TakeAprTemplate(CurrentPan(k)->aprs[static_cast<size_t>(apr - 1)], CurrentPan(k));
         ClearTypedValueNotes(kind);
         if (tbCurApn) tbCurApn->FormActivate();
         return;

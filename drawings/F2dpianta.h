@@ -2,6 +2,7 @@
 // The plan window: the plan of the current level in a drawing window, where a click makes the
 // elements under the pointer current.
 #include "drawings/F2dform.h"
+#include "drawings/Uaprmove.h"
 
 struct PanRec;
 
@@ -42,7 +43,8 @@ public:
 
     // The editing state between a press and its release (1-based indices).
     int pickNod = 0;
-    // Whether the press of a panel insert made pickNod: a refused split removes only such a node.
+    // Whether a panel insert began away from any node: its start node is made at the release,
+    // and a refused split removes only such a node.
     bool pickNodMade = false;
     int grabPan = 0, grabApr = 0, grabTir = 0, grabTirEnd = 0;
 
@@ -55,6 +57,7 @@ protected:
     void EditAt(int kind, int phase) override;
     void PickAt(int kind) override;
     void SelectAt(IntPoint world) override;
+    bool CancelEdit() override;
     void OnRequest(int request) override;
     void OnClose() override;
 
@@ -86,6 +89,8 @@ private:
     void AprDown();
     void AprDrag();
     void AprUp();
+    // The opening being moved placed where the pointer is, along its panel.
+    AprEntry AprAtPointer(IntPoint world) const;
     void TirDown();
     void TirDrag();
     void TirUp();
@@ -94,6 +99,7 @@ private:
     void DxfUp();
 
     IntPoint m_lastWorld{}, m_lastClient{};
+    AprMove m_aprMove;
 
     int m_flashTag = 0;
 };

@@ -617,12 +617,15 @@ TtbCurApn::TtbCurApn()
       ChkBoxTi(NewBox()), ChkBoxFf(NewBox()), ChkBoxX(NewBox()), ChkBoxY(NewBox()) {
     Register(&tbCurApn, this);
     AprEntry& t = aprEntryTemplate;
-    // The abscissa is shown from the first node of the current panel, as in its table.
+    // The abscissa is shown from the first node of a panel, as in its table: of the panel the
+    // opening was taken from or the value typed for, and applied from the first node of the
+    // panel clicked, whichever panel is current in between.
     AddNumberBox(
         EditX, [] { return Field(sAprX, 0, kAprMaxAbscissa, 1, Centimetres()); },
-        [&t] { return StoredToUserLengthCm(AprAbscissaShown(currentPan, Level(), t.centre)); },
+        [] { return StoredToUserLengthCm(aprTemplateAbscissa); },
         [&t](double v) {
-            t.centre = AprAbscissaStored(currentPan, Level(), Stored(v, kCentimetres));
+            aprTemplateAbscissa = Stored(v, kCentimetres);
+            t.centre = AprAbscissaStored(currentPan, Level(), aprTemplateAbscissa);
         });
     AddNumberBox(
         EditY, [] { return Field(sAprY, -kAprMaxSill, kAprMaxSill, 1, Centimetres()); },

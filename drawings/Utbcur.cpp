@@ -123,7 +123,7 @@ int ApplyAprTemplate(int k, int j, const AprApplyBoxes& b) {
     CopyAlways(b.ti, copy.aprType, aprEntryTemplate.aprType, depth);
     CopyAlways(b.ff, copy.aprEdge, aprEntryTemplate.aprEdge, depth);
     if (b.x) {
-        copy.centre = aprEntryTemplate.centre;
+        copy.centre = AprAbscissaStored(k, level, aprTemplateAbscissa);
         Deepen(depth, cdTopology);
     }
     if (b.y) {

@@ -193,7 +193,10 @@ bool AprPanGridRules::InsertRecord(int position) {
         static_cast<int32_t>((int64_t{p->reserved296[0]} + p->reserved296[1]) / 2);
     for (int64_t a = ToPanAbscissa(p, step); a < length - step; a += step) {
         aprEntryTemplate.centre = static_cast<int32_t>(a);
-        if (AddAprToPan(-1, currentPan, &aprEntryTemplate, TableLevel())) return true;
+        if (AddAprToPan(-1, currentPan, &aprEntryTemplate, TableLevel())) {
+            TakeAprTemplate(aprEntryTemplate, p);
+            return true;
+        }
     }
     return false;
 }

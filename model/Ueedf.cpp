@@ -125,6 +125,7 @@ PanRec panTemplate = [] {
     return DefaultPan(rec);
 }();
 AprEntry aprEntryTemplate;
+int32_t aprTemplateAbscissa = 0;
 SolRec solTemplate = [] {
     SolRec rec;
     InitSolTemplate(rec);
@@ -176,6 +177,7 @@ void NewModel() {
     nodTemplate.y = 0;
     DefaultPan(panTemplate);
     ClearAprEntry(aprEntryTemplate);
+    aprTemplateAbscissa = 0;
     InitSolTemplate(solTemplate);
     InitTirTemplate(tirTemplate);
     // Each catalogue record i takes the defaults of kind i (a table left unallocated by a

@@ -285,6 +285,10 @@ extern LivRec livTemplate;
 extern NodRec nodTemplate;
 extern PanRec panTemplate;
 extern AprEntry aprEntryTemplate;
+// The opening template's abscissa from the first node of the panel it was taken from or typed
+// for, mm: what the opening window shows, and what a modify places on whatever panel it is
+// applied to, from that panel's own first node.
+extern int32_t aprTemplateAbscissa;
 extern SolRec solTemplate;
 extern TirRec tirTemplate;
 extern RibRec ribTemplate;

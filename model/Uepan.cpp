@@ -1302,13 +1302,18 @@ void RemoveAprFromPan(int k, int j, int level) {
     if (!p) return;
     const int count = OpeningCount(p);
     if (count == 0 || j < 1 || j > count) return;
-    aprEntryTemplate = p->aprs[static_cast<size_t>(j - 1)];
+    TakeAprTemplate(p->aprs[static_cast<size_t>(j - 1)], p);
     for (int i = j; i < count; ++i)
         p->aprs[static_cast<size_t>(i - 1)] = p->aprs[static_cast<size_t>(i)];
     ClearAprEntry(p->aprs[static_cast<size_t>(count - 1)]);
     p->openingCount = static_cast<int16_t>(count - 1);
     NotifyDataChanged(ccPan, cdTopology);
     statusText = LoadStr(kStrDone);
+}
+
+void TakeAprTemplate(const AprEntry& e, const PanRec* p) {
+    aprEntryTemplate = e;
+    aprTemplateAbscissa = p && p->align >= 0 ? PanStartAbscissa(p, e.centre) : e.centre;
 }
 
 void AprPlanOutline(int p, int a, int level, IntPoint out[12]) {

@@ -300,8 +300,11 @@ bool AprFitsVert(int k, const AprEntry* e, int level);
 int UnfitAprAlongPan(int k, int level, std::array<int32_t, kMaxPanAprs>& list);
 // Adds e to panel k at 0-based position a, or at the end when a < 0.
 bool AddAprToPan(int a, int k, const AprEntry* e, int level);
-// Removes opening j of panel k; the removed entry goes into aprEntryTemplate.
+// Removes opening j of panel k; the removed entry goes into the template.
 void RemoveAprFromPan(int k, int j, int level);
+// Makes e, placed on panel p, the opening template: aprEntryTemplate, and its abscissa from p's
+// first node aprTemplateAbscissa.
+void TakeAprTemplate(const AprEntry& e, const PanRec* p);
 // Plan outline of opening a (0-based) of panel p (0-based) of the level.
 void AprPlanOutline(int p, int a, int level, IntPoint out[12]);
 

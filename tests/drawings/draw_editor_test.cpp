@@ -173,12 +173,13 @@ TEST_F(PropertyApply, OpeningChangeThatNoLongerFitsIsDropped) {
     e.centre = 0;
     e.sill = 800;
     ASSERT_TRUE(AddAprToPan(-1, 1, &e, 1)) << statusText;
-    aprEntryTemplate = panTables[1][0].aprs[0];
-    aprEntryTemplate.centre = 1000;
+    TakeAprTemplate(panTables[1][0].aprs[0], &panTables[1][0]);
+    // The template's abscissa is kept from the first node of the wall.
+    aprTemplateAbscissa = AprAbscissaShown(1, 1, 1000);
     EXPECT_EQ(ApplyAprTemplate(1, 1, AprApplyBoxes{.x = true}), cdTopology);
     EXPECT_EQ(panTables[1][0].aprs[0].centre, 1000);
     // Beyond the 6 m wall's end.
-    aprEntryTemplate.centre = 5000;
+    aprTemplateAbscissa = AprAbscissaShown(1, 1, 5000);
     EXPECT_EQ(ApplyAprTemplate(1, 1, AprApplyBoxes{.x = true}), 0);
     EXPECT_EQ(panTables[1][0].aprs[0].centre, 1000);
 }
