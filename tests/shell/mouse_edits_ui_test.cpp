@@ -33,6 +33,7 @@
 #include "shell/FormMain.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/Startup.h"
@@ -99,9 +100,8 @@ protected:
 
     // The program started on a copy of the example house.
     void Start() {
-        std::filesystem::copy_file(std::string(VAK_TEST_DATA) +
-                                       "/../../examples/casa-tre-piani.vak",
-                                   m_project, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(ExampleProjectPath(), m_project,
+                                   std::filesystem::copy_options::overwrite_existing);
         ASSERT_TRUE(StartProgram(m_options));
         ASSERT_TRUE(WaitForStartup());
         Flush();
