@@ -232,7 +232,8 @@ bool TzkGrid::InsertRecord(int position) {
     return rules && rules->InsertRecord(position);
 }
 bool TzkGrid::DeleteRecord(int position) {
-    return rules && rules->DeleteRecord(position);
+    // Every deletion of a row (its key, the bar's button) asks here first when it takes others.
+    return rules && rules->ConfirmDeletion(position) && rules->DeleteRecord(position);
 }
 bool TzkGrid::NextLevel() {
     return rules && rules->NextLevel();
