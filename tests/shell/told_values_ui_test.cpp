@@ -76,7 +76,8 @@ protected:
 // the word, the key and the button leaving the bar empty, Genera with only its box of no error
 // found; Enter, File > Salva and the analysis kept it. A command that gives its own word tells
 // it after the value's. Solai, alfa = 1e99 (360 at most) with the Insert key, which said
-// "Operazione effettuata" alone; an option of the analysis beyond its limit, then Genera.
+// "Operazione effettuata" alone; Nodi, y = 1e99 with Tab on the last cell, which adds a node; an
+// option of the analysis beyond its limit, then Genera.
 TEST_F(ToldValues, AValueBroughtToItsLimitIsToldByEveryCommandThatConfirmsIt) {
     const std::string thickness = " s: valore portato al limite di 299";
     const struct {
@@ -140,6 +141,26 @@ TEST_F(ToldValues, AValueBroughtToItsLimitIsToldByEveryCommandThatConfirmsIt) {
         EXPECT_EQ(solTables[1][1].joistAngle, 360);
         ASSERT_TRUE(SaveAndReopen());
         EXPECT_EQ(solTables[1][1].joistAngle, 360);
+        Stop();
+    }
+
+    {
+        SCOPED_TRACE("Nodi, y, Tab sull'ultima colonna dell'ultima riga");
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::D_Nodi));
+        TzkGrid* w = Grid(grxNod);
+        ASSERT_NE(w, nullptr);
+        const int nodes = nodTable.count();
+        QLineEdit* editor = TypeWithoutConfirming(w, 2, nodes - 1, "1e99");
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        const std::string status = Status();
+        EXPECT_NE(status.find("valore portato al limite di 9999"), std::string::npos) << status;
+        ASSERT_EQ(nodTable.count(), nodes + 1);
+        EXPECT_EQ(nodTable[nodes - 1].y, 9999000);
+        ASSERT_TRUE(SaveAndReopen());
+        EXPECT_EQ(nodTable[nodes - 1].y, 9999000);
         Stop();
     }
 
