@@ -523,7 +523,8 @@ void TfrmDisPia::PanDown() {
         return;
     case 2:
         if (!PickPan(p.x, p.y, k)) break;
-        DeletePan(k, Level(), &panTemplate);
+        // A panel goes with its openings only when the user says so, as from its table.
+        if (ConfirmPanDeletion(k, Level())) DeletePan(k, Level(), &panTemplate);
         Status(statusText);
         return;
     case 5:

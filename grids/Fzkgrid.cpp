@@ -232,7 +232,8 @@ bool TzkGrid::InsertRecord(int position) {
     return rules && rules->InsertRecord(position);
 }
 bool TzkGrid::DeleteRecord(int position) {
-    return rules && rules->DeleteRecord(position);
+    // Every deletion of a row (its key, the bar's button) asks here first when it takes others.
+    return rules && rules->ConfirmDeletion(position) && rules->DeleteRecord(position);
 }
 bool TzkGrid::NextLevel() {
     return rules && rules->NextLevel();
@@ -402,7 +403,9 @@ void TzkGrid::LoadRows(int current, int count, const std::string& title) {
 int TzkGrid::ExecuteCommand(int code) {
     // A command acts on the records as they stand: the text being typed goes to the record it
     // was typed on first, before an insertion, a deletion or another level or item makes the
-    // row show another record. A reload of the row leaves the typing alone.
+    // row show another record. A reload of the row leaves the typing alone. What the commit
+    // says of the value is told after the command's own word.
+    const CommandNotes notes(this);
     if (code != rqNone && code != rqReloadRow) CommitEditor();
     if (Grid->RowCount() > 0 && Grid->SelectedRow() < 0) SelectRow(0);
     const int s = std::max(Grid->SelectedRow(), 0);
@@ -648,6 +651,8 @@ void TzkGrid::GridBeforeSelect(int column, int row, int previousRow) {
 }
 
 bool TzkGrid::GridKeyDown(QKeyEvent* event) {
+    // A key that commits the value being typed and then acts tells what the commit said.
+    const CommandNotes notes;
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int c = Grid->SelectedColumn(), r = Grid->SelectedRow();

@@ -193,6 +193,12 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
     return CheckRow(row);
 }
 
+bool LivGridRules::ConfirmDeletion(int position) {
+    // The foundation level and the only level are refused by the deletion itself.
+    if (position <= 1 || modelCounts.livCount <= 1) return true;
+    return ConfirmLevelDeletion(position - 1);
+}
+
 int LivGridRules::CheckRow(int row) {
     const LivRec* l = LivAt(row);
     if (!l || row == 0) return 0;

@@ -15,4 +15,5 @@ public:
     LivGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
+    bool ConfirmDeletion(int position) override;
 };

@@ -355,6 +355,10 @@ bool PanGridRules::CellLocked(int column, int row) const {
            (column == pcOffset && p->fixedEdge != kFreeEdge);
 }
 
+bool PanGridRules::ConfirmDeletion(int position) {
+    return ConfirmPanDeletion(position, Level());
+}
+
 int PanGridRules::CheckRow(int row) {
     const PanRec* p = PanAt(row);
     return p && p->align < 0 ? pcNodes + 1 : 0;

@@ -18,6 +18,7 @@ public:
     PanGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CheckRow(int row) override;
+    bool ConfirmDeletion(int position) override;
     bool CellLocked(int column, int row) const override;
 
 private:

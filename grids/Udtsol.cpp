@@ -18,7 +18,7 @@ constexpr int kRaisesTitleOfFloor = 20801, kRaisesTitle = 20802;
 constexpr StoreCode kWhole = 2, kAreaLoad = 21;
 constexpr int kMaxAngle = kSolMaxAngle;               // degrees
 constexpr double kMaxSurcharge = kSolMaxSurcharge;    // kgf/m2
-constexpr int kNodWord = 61210, kThreeNodes = 62303;
+constexpr int kNodWord = 61210, kThreeNodes = 62303, kThreeReferences = 65220;
 // The variable-load list offers categories 1..7; list index k is category k + 2 (1-based).
 constexpr int kFirstVarCategory = 1, kVarCategories = 7;
 
@@ -297,6 +297,14 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
             complete = false;
         }
     } else if (column == rcRaise) {
+        // A raise makes a plane only with three reference nodes: until the third is ticked it
+        // is refused, saying so, and the ticks stay; the plane would otherwise be the level's
+        // and the raise typed lost.
+        if (ContainsShort(s.raiseNodes.data(), 3, -1)) {
+            statusText = RefusedListText(LoadStr(kThreeReferences));
+            declined = true;
+            return 0;
+        }
         // The plane reads the raise of a reference node at its polygon slot.
         if (ContainsShort(s.raiseNodes.data(), 3, n))
             ValueLengthCm(value, s.raises[static_cast<size_t>(row)]);

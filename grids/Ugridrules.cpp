@@ -139,10 +139,10 @@ std::string ItemPositions(const std::vector<int>& items) {
 
 // What the cell shows after an edit compared with what it was given: a value stored other than
 // given is told with the value stored, a value not taken with a reason (the rules' own, else
-// the table's), both naming the column.
-void TellWhatWasStored(const zkData& table, int column, const CellValue& given,
-                       const CellValue& before, const CellValue& after) {
-    if (!IsAssigned(after)) return; // the edit took the cell away
+// the table's), both naming the column. Returns what tells it; empty for a value stored as given.
+std::string TellWhatWasStored(const zkData& table, int column, const CellValue& given,
+                              const CellValue& before, const CellValue& after) {
+    if (!IsAssigned(after)) return {}; // the edit took the cell away
     const ColumnDesc& d = table.columns[static_cast<size_t>(column)];
     bool same = false, kept = false;
     std::string shown;
@@ -151,8 +151,8 @@ void TellWhatWasStored(const zkData& table, int column, const CellValue& given,
     case ckReal: {
         double g = 0, a = 0, b = 0;
         if (!std::holds_alternative<double>(after) && !std::holds_alternative<int32_t>(after))
-            return; // a bound in words
-        if (!ValueNumber(given, g) || !ValueNumber(after, a)) return;
+            return {}; // a bound in words
+        if (!ValueNumber(given, g) || !ValueNumber(after, a)) return {};
         // Half a shown digit: a value stored to the column's resolution is the value given.
         const int decimals = d.kind == ckReal ? std::clamp(d.decimals, 0, 4) : 0;
         const double tolerance = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9) + 1e-9 * std::abs(g);
@@ -176,20 +176,30 @@ void TellWhatWasStored(const zkData& table, int column, const CellValue& given,
         // A text cut to the room its record has for it.
         const std::string* g = std::get_if<std::string>(&given);
         const std::string* a = std::get_if<std::string>(&after);
-        if (g && a && a->size() < g->size() && g->compare(0, a->size(), *a) == 0)
-            SayFirst(
-                FillText(LoadStr(kTextCut), {FieldName(table, column), std::to_string(a->size())}));
-        return;
+        if (!(g && a && a->size() < g->size() && g->compare(0, a->size(), *a) == 0)) return {};
+        const std::string cut =
+            FillText(LoadStr(kTextCut), {FieldName(table, column), std::to_string(a->size())});
+        SayFirst(cut);
+        return cut;
     }
     default:
-        return;
+        return {};
     }
-    if (same) return;
+    if (same) return {};
+    std::string note;
     if (!kept)
-        SayFirst(FillText(LoadStr(kStoredAs), {FieldName(table, column), shown}));
+        note = FillText(LoadStr(kStoredAs), {FieldName(table, column), shown});
     else if (IsBlankText(statusText) || statusText == LoadStr(kWarning))
-        SayFirst(FillText(LoadStr(kNotTaken), {FieldName(table, column)}));
+        note = FillText(LoadStr(kNotTaken), {FieldName(table, column)});
+    else
+        return statusText; // the rules' own reason
+    SayFirst(note);
+    return note;
 }
+
+// The one path of a typed or pasted value; note: what it said of the value.
+CellCommitResult CommitSaying(zkData& table, GridRules& rules, int column, int row,
+                              const CellValue& value, CellSource source, std::string& note);
 
 } // namespace
 
@@ -206,6 +216,19 @@ bool CellTakesValue(zkData& table, GridRules& rules, int column, int row, CellSo
 
 CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, int row,
                                  const CellValue& value, CellSource source) {
+    std::string note;
+    const CellCommitResult result = CommitSaying(table, rules, column, row, value, source, note);
+    // A value refused before the rules saw it is told by the status alone.
+    if (result.status != CellCommit::Applied) note = statusText;
+    // A command that committed the value tells this after its own work.
+    NoteTypedValue(note);
+    return result;
+}
+
+namespace {
+
+CellCommitResult CommitSaying(zkData& table, GridRules& rules, int column, int row,
+                              const CellValue& value, CellSource source, std::string& note) {
     CellCommitResult result;
     // What the status bar shows afterwards is this edit's own result.
     statusText.clear();
@@ -298,10 +321,11 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         const std::string said = statusText;
         for (int k = rules.RowCount(); k > 0 && rules.DeleteRecord(k); --k) {
         }
-        statusText = said;
+        statusText = note = said;
         return result;
     }
     result.bad = WarnInvalidRow(bad);
+    if (rules.declined || rules.told) note = statusText;
     if (rules.declined) return result;
     // The cell read back where the record now is; an edit that added or took away other rows
     // leaves no row to read it from but the placeholder's first record.
@@ -311,14 +335,15 @@ CellCommitResult CommitCellValue(zkData& table, GridRules& rules, int column, in
         table.rowCount = rowsAfter;
         const CellValue after = table.Cell(column, rules.rowAfter >= 0 ? rules.rowAfter : row);
         table.rowCount = rows;
-        TellWhatWasStored(table, column, given, before, after);
+        note = TellWhatWasStored(table, column, given, before, after);
     }
     // The limit a value was brought to, or the blanks a name was given, ahead of the rest.
-    if (!limitNote.empty()) SayFirst(limitNote);
+    if (!limitNote.empty()) {
+        SayFirst(limitNote);
+        note = limitNote + note;
+    }
     return result;
 }
-
-namespace {
 
 constexpr const char* kCopiedItemMark = "vak2000-list-item";
 

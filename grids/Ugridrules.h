@@ -33,6 +33,13 @@ public:
         (void)position;
         return false;
     }
+    // Asked by the table's deletion before it deletes: a record that takes others with it (a
+    // level's panels and floors, a panel's openings) goes only when the user says so. True for
+    // a record that takes nothing else, and for one its deletion refuses with its own reason.
+    virtual bool ConfirmDeletion(int position) {
+        (void)position;
+        return true;
+    }
     // Navigation; true when the table is to be reloaded.
     virtual bool NextLevel() { return false; }
     virtual bool PrevLevel() { return false; }

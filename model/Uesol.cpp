@@ -373,8 +373,11 @@ bool SetSolRaises(SolRec& sol, int level) {
     const int n = PolyCount(*poly);
     bool ok = true;
     auto& ref = sol.raiseNodes;
+    // With one or two reference nodes the plane stays the level's, the nodes of the outline kept
+    // for the third.
     if (ref[0] < 0 || ref[1] < 0 || ref[2] < 0) {
-        ref = {-1, -1, -1};
+        for (int16_t& r : ref)
+            if (IndexOfShort(poly->nodes.data(), n, r) < 0 || !ValidNod(r)) r = -1;
     } else {
         IntPoint at[3];
         double r[3];

@@ -89,6 +89,7 @@ bool ModifySol(int level, int k);
 bool DeleteSol(int level, int k, SolRec* out);
 // The floor's plane through its three reference nodes and its raises at every polygon node;
 // false, with the level's plane kept and the reference nodes cleared, when they give no plane.
+// With one or two reference nodes the plane is the level's, the nodes staying for the third.
 bool SetSolRaises(SolRec& sol, int level);
 // The inner outline along the faces of the edge panels, its centroid and its area.
 void BuildSolOutline(SolRec& sol, int level);

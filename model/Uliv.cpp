@@ -21,6 +21,9 @@ constexpr int kStrCaption = 10000;
 constexpr int kStrRaisesCleared = 40720;
 constexpr int kStrRaisesClearedEnd = 40721;
 constexpr int kStrOnlyLevel = 40724;
+constexpr int kStrDeletionQuestion = 65200, kStrThisLevel = 65201, kStrThisPanel = 65202;
+constexpr int kStrPanWord = 65203, kStrOpeningWord = 65205, kStrFloorWord = 65207,
+              kStrTieWord = 65209, kStrAnd = 65211;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -133,6 +136,28 @@ void RederiveAfterLevelMove(int above) {
     RebuildWalls();
     if (LevelInModel(above)) RebuildLivPans(above);
     UpdateLivElevations();
+}
+
+// What a deletion takes with it besides its own record.
+struct TakenRecords {
+    int pans = 0, openings = 0, floors = 0, ties = 0;
+};
+
+// The question before a deletion that takes others: each kind counted, in the singular for one
+// ("1 tirante"), the last joined by "e". True at once when nothing else goes.
+bool ConfirmTaking(const std::string& record, const TakenRecords& taken) {
+    std::vector<std::string> parts;
+    for (const auto& [count, word] :
+         {std::pair{taken.pans, kStrPanWord}, std::pair{taken.openings, kStrOpeningWord},
+          std::pair{taken.floors, kStrFloorWord}, std::pair{taken.ties, kStrTieWord}})
+        if (count > 0)
+            parts.push_back(std::to_string(count) + " " + LoadStr(count == 1 ? word : word + 1));
+    if (parts.empty()) return true;
+    std::string list;
+    for (size_t i = 0; i < parts.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == parts.size() ? LoadStr(kStrAnd) : ", ") + parts[i];
+    return host().AskYesNo(LoadStr(kStrCaption),
+                           FillText(LoadStr(kStrDeletionQuestion), {record, list}));
 }
 
 } // namespace
@@ -266,6 +291,28 @@ bool DeleteLiv(int16_t k, LivRec* out) {
     NotifyDataChanged(ccLiv, cdTopology);
     SetLivDefaultPercent();
     return true;
+}
+
+bool ConfirmLevelDeletion(int level) {
+    TakenRecords taken;
+    if (!LevelInModel(level)) return true;
+    taken.pans = PanCount(level);
+    for (const PanRec& p : panTables[L(level)])
+        taken.openings += std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+    const auto& floors = solTables[L(level)];
+    const auto& ties = tirTables[L(level)];
+    taken.floors = floors.allocated() ? floors.count() : 0;
+    taken.ties = ties.allocated() ? ties.count() : 0;
+    return ConfirmTaking(FillText(LoadStr(kStrThisLevel), {std::to_string(level)}), taken);
+}
+
+bool ConfirmPanDeletion(int k, int level) {
+    TakenRecords taken;
+    const PanRec* p = LevelInModel(level) ? panTables[L(level)].at(k - 1) : nullptr;
+    if (!p) return true;
+    taken.openings = std::clamp<int>(p->openingCount, 0, kMaxPanAprs);
+    return ConfirmTaking(
+        FillText(LoadStr(kStrThisPanel), {std::to_string(k), std::to_string(level)}), taken);
 }
 
 int16_t CheckLivHeight(int32_t h) {

@@ -169,6 +169,7 @@ bool cDxfReader::Load(const std::string& fileName, std::string* reason) {
     errno = 0;
     m_lines.clear();
     m_count = 0;
+    int failure = 0;
     try {
         Group g;
         bool inEntities = false;
@@ -182,11 +183,13 @@ bool cDxfReader::Load(const std::string& fileName, std::string* reason) {
                                                     : ReadGroup(file.get(), g);
         }
     } catch (const std::bad_alloc&) {
-        // Out of memory: the lines read so far stay.
+        failure = ENOMEM;
     }
-    // A file the disk failed to give whole is not taken for a drawing of fewer lines.
-    if (std::ferror(file.get())) {
-        if (reason) *reason = SystemErrorText(errno ? errno : EIO);
+    // A file the disk failed to give whole, or one too large for the memory there is, is not
+    // taken for a drawing of fewer lines: the reason is given and no line kept.
+    if (!failure && std::ferror(file.get())) failure = errno ? errno : EIO;
+    if (failure) {
+        if (reason) *reason = SystemErrorText(failure);
         m_lines.clear();
         m_count = 0;
     }

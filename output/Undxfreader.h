@@ -38,7 +38,8 @@ public:
     // file is read as groups, a code line followed by a value line, so a value is never taken
     // for a code or an entity name. A file that could not be opened or read gives false with
     // the reason in *reason, in the words the project's opener uses (empty when it was read and
-    // holds no line).
+    // holds no line); so does one whose reading failed part way (the disk, the memory), with no
+    // line kept.
     bool Load(const std::string& fileName, std::string* reason = nullptr);
     // Places every line and the box on the plan from dxfBackgroundSettings.
     void PlaceOnPlan();

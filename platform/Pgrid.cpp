@@ -19,6 +19,7 @@
 #include "model/Uninout.h"
 #include "model/Usafefile.h"
 #include "platform/Pqt.h"
+#include "shell/Unflux.h"
 
 namespace {
 
@@ -497,6 +498,9 @@ bool PGrid::EditorKey(QWidget* editor, QKeyEvent* event) {
         }
     }
     if (!leave) return false;
+    // The key commits the value and may then act (Tab on the last column adds a row): what the
+    // commit said of the value is told after that.
+    const CommandNotes notes;
     ApplyEdit();
     // Enter confirms the cell and stays; Tab and the arrows then act as they do on the grid
     // without an editor.

@@ -614,6 +614,8 @@ void TfrmMain::Execute(CommandId id) {
     auto enabled = [this, id] {
         return ComputeCommandStates(CurrentCommandContext(ActiveChild()))[Index(id)].enabled;
     };
+    // A limit or a refusal the commit gives a typed value is told when the command is over.
+    const CommandNotes notes;
     const bool wasEnabled = enabled() != 0;
     CommitActiveWindows();
     if (wasEnabled && enabled() == 0) {

@@ -380,6 +380,8 @@ bool RunCommand(CommandId id, FormHandle* activeChild) {
                        : id == C::BtnPrecedente  ? rqPrevious
                                                  : rqNext;
             PostFormRequest(activeChild, code);
+            // The command is carried out by the window: it tells what the commit said.
+            HandNotesTo(activeChild);
         }
         break;
     case C::BtnInferiore:

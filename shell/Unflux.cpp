@@ -581,12 +581,59 @@ CurrentItemsKeeper::~CurrentItemsKeeper() {
 
 namespace {
 
+int notesDepth = 0;
+// What the commits of the running command said; where it hands them on, and to whom they were
+// handed with what.
+std::string commandNotes;
+const FormHandle* handTo = nullptr;
+const FormHandle* handedTo = nullptr;
+std::string handedNotes;
+
+} // namespace
+
+CommandNotes::CommandNotes(const FormHandle* form) {
+    if (notesDepth++ > 0) return;
+    commandNotes.clear();
+    handTo = nullptr;
+    // A new command of the user's drops a word its request never took.
+    if (form && form == handedTo) commandNotes = std::move(handedNotes);
+    if (!form || form == handedTo) {
+        handedNotes.clear();
+        handedTo = nullptr;
+    }
+}
+
+CommandNotes::~CommandNotes() {
+    if (--notesDepth > 0) return;
+    if (handTo) {
+        handedNotes = std::exchange(commandNotes, {});
+        handedTo = std::exchange(handTo, nullptr);
+        return;
+    }
+    const std::string said = std::exchange(commandNotes, {});
+    // A status that still begins with the word (the command wrote none of its own) is left.
+    if (said.empty() || statusText.compare(0, said.size(), said) == 0) return;
+    const bool blank = statusText.empty() || statusText.front() == ' ';
+    statusText = said + (blank ? "" : " ") + statusText;
+}
+
+void NoteTypedValue(const std::string& note) {
+    if (notesDepth > 0) commandNotes += note;
+}
+
+void HandNotesTo(const FormHandle* form) {
+    if (notesDepth > 0) handTo = form;
+}
+
+namespace {
+
 int typedRoundDepth = 0;
 bool typedRoundTold = false;
 
 } // namespace
 
 void TellTypedValue(const std::string& note) {
+    NoteTypedValue(note);
     if (typedRoundDepth > 0 && typedRoundTold) {
         statusText += note;
         return;

@@ -91,6 +91,24 @@ public:
     TypedValueRound& operator=(const TypedValueRound&) = delete;
 };
 
+// A command that commits what is being typed before it acts (a command of the main window, a key
+// or a request of a table's window) tells, when it ends, what that commit said of a typed value:
+// the limit it was brought to, the reason it was refused. The word goes ahead of the command's
+// own status, whatever the command wrote or cleared in between. Nested, the outermost tells;
+// the scope of a window's request (form given) takes the word a command handed on to it.
+class CommandNotes {
+public:
+    explicit CommandNotes(const FormHandle* form = nullptr);
+    ~CommandNotes();
+    CommandNotes(const CommandNotes&) = delete;
+    CommandNotes& operator=(const CommandNotes&) = delete;
+};
+// What the one path of a kind of typed value said of it; kept only while a command runs.
+void NoteTypedValue(const std::string& note);
+// The running command goes on in a request posted to the window: its word is told when that
+// request ends.
+void HandNotesTo(const FormHandle* form);
+
 // [0] data saved, [1] check warnings, [2] check errors, [3] wall model built, [4] model check
 // passed, [5] analysis model generated, [6] analysis done, [7] and [8] reserved.
 extern std::array<uint8_t, 9> modelState;

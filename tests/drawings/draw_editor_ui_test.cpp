@@ -416,6 +416,37 @@ TEST_F(PlanEditor, OpeningsAreInsertedMovedAndDeleted) {
     EXPECT_EQ(panTables[1][0].openingCount, 0);
 }
 
+// A wall deleted in the plan with an opening in it asks first, naming what goes, as its table
+// does: No keeps the wall and its opening; a wall without openings goes at once.
+TEST_F(PlanEditor, AWallWithAnOpeningIsDeletedOnlyWhenTheUserSaysSo) {
+    aprEntryTemplate = AprEntry{};
+    aprEntryTemplate.sill = 800;
+    Insert(4);
+    Click({3000, 0});
+    ASSERT_EQ(panTables[1][0].openingCount, 1);
+    const int pans = panTables[1].count();
+    ScriptedHost host;
+    host.answer = false;
+    Mode(2, 2);
+    Click({3000, 0});
+    const std::string asked =
+        LoadStr(10000) + "|" +
+        FillText(LoadStr(65200), {"il pannello 1 del livello 1", "1 " + LoadStr(65205)});
+    EXPECT_EQ(host.questions, std::vector<std::string>{asked});
+    EXPECT_EQ(panTables[1].count(), pans);
+    EXPECT_EQ(panTables[1][0].openingCount, 1);
+
+    host.answer = true;
+    Click({3000, 0});
+    EXPECT_EQ(host.questions.size(), 2u);
+    EXPECT_EQ(panTables[1].count(), pans - 1);
+    // The wall from node 2 to node 3 holds no opening.
+    host.questions.clear();
+    Click({6000, 2000});
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(panTables[1].count(), pans - 2);
+}
+
 TEST_F(PlanEditor, TieJoinsTwoWallsAndCtrlClickCopiesIt) {
     Insert(5);
     Drag({3000, 0}, {3000, 4000});

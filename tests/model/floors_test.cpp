@@ -236,14 +236,19 @@ TEST_F(Floors, PlaneThroughThreeRaiseNodes) {
     EXPECT_EQ(panTables[1][2].side2Raise, (std::array<int32_t, 2>{1000, 400}));
     EXPECT_EQ(panTables[1][3].side1Raise, (std::array<int32_t, 2>{0, 400}));
 
-    // Fewer than three reference nodes: the level's own sloped plane.
+    // Fewer than three reference nodes: the level's own sloped plane, the nodes of the outline
+    // kept for the third (a node outside it is let go).
     livTable[1].slope = {4000.0, 0.01, 0.0};
     s.raiseNodes = {0, 1, -1};
     EXPECT_TRUE(SetSolRaises(s, 1));
-    EXPECT_EQ(s.raiseNodes, (std::array<int16_t, 3>{-1, -1, -1}));
+    EXPECT_EQ(s.raiseNodes, (std::array<int16_t, 3>{0, 1, -1}));
     EXPECT_EQ(s.slope.sx, 0.01);
     EXPECT_EQ(s.raises[1], 60);
     EXPECT_EQ(s.raises[3], 0);
+    const int16_t away = Nod(9000, 9000);
+    s.raiseNodes = {away, 2, -1};
+    EXPECT_TRUE(SetSolRaises(s, 1));
+    EXPECT_EQ(s.raiseNodes, (std::array<int16_t, 3>{-1, 2, -1}));
 }
 
 TEST_F(Floors, RaiseNodesThatGiveNoPlaneAreRefused) {

@@ -33,6 +33,7 @@
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
 #include "tests/support/ExampleProject.h"
+#include "tests/support/MainWindowProject.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
@@ -107,25 +108,10 @@ protected:
     }
 
     // The command as the user gives it: its menu item or button, which must be enabled.
-    static bool Run(CommandId id) {
-        frmMain->UpdateCommands();
-        QAction* action = frmMain->CommandAction(id);
-        if (!action || !action->isEnabled()) return false;
-        action->trigger();
-        Flush();
-        return true;
-    }
+    static bool Run(CommandId id) { return mainwindow::Give(id); }
     // File > Apri, the file chosen in the program's own dialog.
     static bool OpenThroughTheDialog(const std::string& path) {
-        SetFileDialogResponder({});
-        QTimer::singleShot(0, [path] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d) return;
-            d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
-            static_cast<QDialog*>(d)->accept();
-        });
-        const bool run = Run(C::F_Apri);
-        return run && frmMain->fileName == path;
+        return mainwindow::OpenThroughTheDialog(path);
     }
     static std::vector<std::string> RowTexts(TzkGrid* w, int row) {
         std::vector<std::string> texts;
@@ -135,14 +121,7 @@ protected:
     }
     static int Rows(TzkGrid* w) { return w->noRecords ? 0 : w->Grid->RowCount(); }
     // The lines the check window shows; empty when it is not open.
-    static std::vector<std::string> CheckWindowLines() {
-        std::vector<std::string> lines;
-        auto* w = dynamic_cast<TfrmCheck*>(FormWidget(frmCheck));
-        if (!w) return lines;
-        for (const QString& l : w->MemoCheck->toPlainText().split('\n'))
-            if (!l.isEmpty()) lines.push_back(ToCp1252(l));
-        return lines;
-    }
+    static std::vector<std::string> CheckWindowLines() { return mainwindow::CheckWindowLines(); }
 
     QTemporaryDir m_dir;
     StartupOptions options;

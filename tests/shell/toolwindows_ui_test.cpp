@@ -12,11 +12,15 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +48,48 @@
 #include "tests/support/UnreadableFiles.h"
 #include "tests/support/WindowFixture.h"
 #include "view3d/U3dmdl.h"
+
+namespace {
+
+// The bytes the disk gives of the next file read as a stream before it fails (EIO); -1 for a
+// disk that gives every file whole.
+std::atomic<long> nextStreamFailsAfter{-1};
+
+struct FailingDisk {
+    int fd;
+    long left;
+};
+
+ssize_t ReadFromFailingDisk(void* cookie, char* buffer, size_t size) {
+    auto* disk = static_cast<FailingDisk*>(cookie);
+    if (disk->left <= 0) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t n = ::read(disk->fd, buffer, std::min<size_t>(size, size_t(disk->left)));
+    if (n > 0) disk->left -= n;
+    return n;
+}
+
+int CloseFailingDisk(void* cookie) {
+    auto* disk = static_cast<FailingDisk*>(cookie);
+    const int closed = ::close(disk->fd);
+    delete disk;
+    return closed;
+}
+
+} // namespace
+
+// The readers' streams come here in this test program, so that a disk failing part way through
+// a file can be played; every other stream is the system's.
+extern "C" std::FILE* fdopen(int fd, const char* mode) {
+    using Fdopen = std::FILE* (*)(int, const char*);
+    static const auto real = reinterpret_cast<Fdopen>(::dlsym(RTLD_NEXT, "fdopen"));
+    const long after = nextStreamFailsAfter.exchange(-1);
+    if (after < 0) return real(fd, mode);
+    const cookie_io_functions_t io{ReadFromFailingDisk, nullptr, nullptr, CloseFailingDisk};
+    return ::fopencookie(new FailingDisk{fd, after}, mode, io);
+}
 
 namespace {
 
@@ -343,6 +389,58 @@ TEST_F(ToolWindowsUi, DxfWindowTellsWhyTheFileChosenCouldNotBeRead) {
     const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(files.dir, body, why);
     if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
     EXPECT_EQ(*report, "");
+}
+
+// Sfondo Dxf > Apri of a file the disk fails to give whole: the window tells why, in the words
+// of the project's opener, and the background there was stays, whole; without one, none is
+// taken. The part read was taken for the drawing, fewer lines and no word.
+TEST_F(ToolWindowsUi, DxfWindowTellsAReadThatFailedPartWayAndKeepsTheBackground) {
+    ScriptedDialogs dialogs;
+    FakePlanForm plan(&frmDisPia);
+    std::string entities;
+    for (int i = 0; i < 300; ++i)
+        entities +=
+            "0\nLINE\n10\n" + std::to_string(i) + "\n20\n0\n11\n" + std::to_string(i) + "\n21\n5\n";
+    const std::string drawing = "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    ASSERT_GT(drawing.size(), 8000u);
+    const std::string good = testing::TempDir() + "vak_rilievo.dxf";
+    const std::string failing = testing::TempDir() + "vak_guasto.dxf";
+    for (const std::string& path : {good, failing})
+        std::ofstream(path) << drawing;
+    const std::string told = Cp1252ToUtf8(LoadStr(26520)) + "|" +
+                             Cp1252ToUtf8(OpenFailureText(failing, SystemErrorText(EIO)));
+    const std::string stays = Cp1252ToUtf8("\n" + LoadStr(26568));
+
+    ShowDxfBackgroundWindow();
+    auto* window = dynamic_cast<TtbDxfRead*>(FormWidget(tbDxfRead));
+    ASSERT_NE(window, nullptr);
+    const auto open = [&](const std::string& path, long failsAfter) {
+        dialogs.boxes.clear();
+        dialogs.files.push_back({path, 1});
+        nextStreamFailsAfter = failsAfter;
+        window->BtnApri->click();
+        Flush();
+        nextStreamFailsAfter = -1;
+    };
+    // No background yet: none is taken from the part read.
+    open(failing, 4000);
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{told});
+    EXPECT_EQ(dxfBackground, nullptr);
+    EXPECT_EQ(window->LbName->text(), "File aperto: nessuno");
+
+    open(good, -1);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    const cDxfReader* kept = dxfBackground;
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->LineCount(), 300);
+    open(failing, 4000);
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{told + stays});
+    EXPECT_EQ(dxfBackground, kept);
+    EXPECT_EQ(dxfBackground->LineCount(), 300);
+    EXPECT_EQ(window->LbName->text(), "File aperto: vak_rilievo.dxf");
+    EXPECT_TRUE(DxfBackgroundShown());
+    for (const std::string& path : {good, failing})
+        std::remove(path.c_str());
 }
 
 // The DXF window's boxes show the lengths kept, the unit down to the tenth of a micrometre it

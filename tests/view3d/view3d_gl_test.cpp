@@ -44,6 +44,7 @@
 #include "tests/support/EventsDuringWork.h"
 #include "tests/support/ExampleProject.h"
 #include "tests/support/GlDriverKept.h"
+#include "tests/support/HeldOpenings.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "view3d/F3dmdl.h"
@@ -599,6 +600,26 @@ TEST_F(View3dInTheFrame, AViewThatCannotDrawSaysWhy) {
     SettleScene();
     EXPECT_EQ(view->OpenGLCanvas->Failure(), GlFailure::None);
     EXPECT_GT(DrawnShare(view->OpenGLCanvas->grabFramebuffer()), 0.05);
+}
+
+// Opened on a model holding a record the model check would remove (a wall of the foundation
+// level with openings), the view checks nothing: the openings stay, listed in the check messages,
+// until the user's own check removes them. The view's check removed them without a word.
+TEST_F(View3dInTheFrame, OpenedOnARecordTheCheckWouldRemoveItRemovesNothing) {
+    const int openings = PutOpeningsInAFoundationWall();
+    ASSERT_GT(openings, 0);
+    modelState[4] = 0;
+    Td3Mdl* view = Open();
+    ASSERT_NE(view, nullptr);
+    SettleScene();
+    EXPECT_EQ(panTables[0][0].openingCount, openings);
+    EXPECT_EQ(modelState[4], 0);
+    ASSERT_NE(checkMessages, nullptr);
+    const std::string listed = FillText(LoadStr(40139), {"1", "0", std::to_string(openings)});
+    EXPECT_NE(std::find(checkMessages->begin(), checkMessages->end(), listed), checkMessages->end())
+        << listed;
+    CheckModel();
+    EXPECT_EQ(panTables[0][0].openingCount, 0);
 }
 
 TEST(PixelFormatFlags, GdiAndDoubleBufferExcludeEachOther) {

@@ -1,0 +1,105 @@
+#pragma once
+// The program as installed, started on a project in a folder of the test's own and driven
+// through its main window: a command given as its menu item or button gives it, File > Apri
+// through the program's own file dialog, the check window read as the user reads it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Pdialogs.h"
+#include "platform/Pform.h"
+#include "platform/Pqt.h"
+#include "shell/FormCheck.h"
+#include "shell/FormMain.h"
+#include "shell/Umenus.h"
+#include "shell/Unflux.h"
+#include "tests/support/ExampleProject.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/Startup.h"
+
+namespace mainwindow {
+
+inline void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The command as the user gives it: its menu item or button, which must be enabled.
+inline bool Give(CommandId id) {
+    frmMain->UpdateCommands();
+    QAction* action = frmMain->CommandAction(id);
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    Flush();
+    return true;
+}
+
+// File > Apri, the file chosen in the program's own dialog.
+inline bool OpenThroughTheDialog(const std::string& path) {
+    SetFileDialogResponder({});
+    QTimer::singleShot(0, [path] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(d)->accept();
+    });
+    const bool run = Give(CommandId::F_Apri);
+    return run && frmMain->fileName == path;
+}
+
+// The lines the check window shows; empty when it is not open.
+inline std::vector<std::string> CheckWindowLines() {
+    std::vector<std::string> lines;
+    auto* w = dynamic_cast<TfrmCheck*>(FormWidget(frmCheck));
+    if (!w) return lines;
+    for (const QString& l : w->MemoCheck->toPlainText().split('\n'))
+        if (!l.isEmpty()) lines.push_back(ToCp1252(l));
+    return lines;
+}
+
+} // namespace mainwindow
+
+class MainWindowProject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_options = ProgramIn(m_dir);
+        m_project = m_dir.path().toStdString() + "/casa.vak";
+    }
+    void TearDown() override { Stop(); }
+
+    // The program started on the project; by default on a copy of the example house.
+    void StartOn(const std::string& project = {}) {
+        if (project.empty())
+            std::filesystem::copy_file(ExampleProjectPath(), m_project,
+                                       std::filesystem::copy_options::overwrite_existing);
+        m_options.projectPath = project.empty() ? m_project : project;
+        ASSERT_TRUE(StartProgram(m_options));
+        ASSERT_TRUE(WaitForStartup());
+        mainwindow::Flush();
+    }
+    // The program closed, to be started again.
+    static void Stop() {
+        delete frmMain;
+        mainwindow::Flush();
+    }
+    static bool Run(CommandId id) { return mainwindow::Give(id); }
+    // File > Salva, then the project opened again by File > Apri.
+    static bool SaveAndReopen() {
+        const std::string path = frmMain->fileName;
+        return Run(CommandId::F_Salva) && mainwindow::OpenThroughTheDialog(path);
+    }
+
+    QTemporaryDir m_dir;
+    StartupOptions m_options;
+    std::string m_project;
+};
