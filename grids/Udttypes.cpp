@@ -256,7 +256,8 @@ int CorGridRules::Edit(int column, int row, CorRec& p, const CellValue& value) {
         depth = SetCatalogName(p.name, value);
         break;
     case crKind:
-        depth = PickListIndex(value, p.corKind, 6) ? cdEdit : 0;
+        // A ring beam of kind "nullo" restrains nothing: the kind changes the analysis.
+        depth = PickListIndex(value, p.corKind, 6) ? cdModel : 0;
         break;
     case crWidth:
         depth = ValueLengthCm(value, p.width) ? cdModel : 0;
