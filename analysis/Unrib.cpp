@@ -189,7 +189,7 @@ bool BuildRibSections() {
     }
     if (n < most) ribTable[n] = RibRec{};
     modelCounts.ribCount = static_cast<int16_t>(n);
-    checkSummary[9].active = checkSummary[10].active = n != 0 ? 1 : 0;
+    SetOverturningChecksActive(n != 0);
     return n > 0;
 }
 

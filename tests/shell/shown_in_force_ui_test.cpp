@@ -1,18 +1,27 @@
 // What a table shows as not applying is not in force: a ring beam of kind "nullo" restrains no
-// wall.
+// wall, and a check a site does not call for is not listed as made.
 // The analysis records name a field "slots", which Qt's keyword macro would rewrite: they come
 // before any Qt header.
 #include "analysis/Unana.h"
+#include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "grids/Udtreport.h"
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/FtbNorma.h"
+#include "shell/FtbSismici.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
 #include "tests/support/ExampleProgram.h"
@@ -66,6 +75,21 @@ protected:
         }
         return -1;
     }
+    // The report's own tables of the checks list no seismic check, and the static overturning
+    // check once.
+    static void ExpectNoSeismicCheckListed() {
+        TdtQvix checks;
+        std::vector<std::string> names;
+        for (int row = 0; row < checks.rowCount; ++row)
+            names.push_back(ReportCellText(checks.columns[0], checks.Cell(0, row)));
+        const std::string seismic = LoadStr(60371);
+        for (const std::string& name : names)
+            EXPECT_EQ(name.find(seismic), std::string::npos) << name;
+        EXPECT_EQ(std::count(names.begin(), names.end(), LoadStr(30309)), 1);
+        EXPECT_EQ(TdtQvas().rowCount, 0);
+        for (const CheckSummaryRec& s : checkSummary)
+            EXPECT_FALSE(s.active && s.seismicCheck);
+    }
     // The example opened again from its copy, the changes of the last case dropped.
     void OpenTheExampleAgain(ScriptedDialogs& dialogs) {
         delete frmMain;
@@ -115,4 +139,36 @@ TEST_F(ShownInForce, ARingBeamOfKindNulloRestrainsNoWall) {
     EXPECT_EQ(none, free);
     EXPECT_NE(none, restrained);
     EXPECT_NEAR(noneWorst, 7.66, 0.005);
+}
+
+// Under D.M. 1996 zone 0, a site of D.M. 1987, no seismic check is made: the summary of the
+// checks the report prints lists none, the sections' seismic overturning included, which it
+// listed as made ("Ribaltamento pareti sismica ... 0.00 si"); the static one stays.
+TEST_F(ShownInForce, ANonSeismicSiteListsNoSeismicCheck) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Contestonormativo));
+    auto* code = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
+    ASSERT_NE(code, nullptr);
+    code->RadioItems->button(1)->click();
+    Flush();
+    ASSERT_TRUE(Run(C::A_ParSismici));
+    auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
+    ASSERT_NE(site, nullptr);
+    site->CmbZonaDM->setCurrentIndex(0);
+    emit site->CmbZonaDM->activated(0);
+    Flush();
+    ASSERT_EQ(SeismicZone(), 0);
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_GT(modelCounts.ribCount, 0);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectNoSeismicCheckListed());
+
+    // A file an earlier release saved so, the check active, opened: listed no more.
+    checkSummary[ckSeismicOverturning].active = 1;
+    ASSERT_TRUE(Run(C::F_Salva));
+    ASSERT_TRUE(OpenThroughTheDialog(project));
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectNoSeismicCheckListed());
 }
