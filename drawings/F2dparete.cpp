@@ -1,7 +1,6 @@
 #include "drawings/F2dparete.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "drawings/U2dparete.h"
 #include "drawings/Udrawings.h"
@@ -163,7 +162,7 @@ void TfrmDisPar::RibEditAction() {
         if (!InitRibSection(&rec, wall, a)) return;
         rec.wall = static_cast<int16_t>(wall);
         rec.x = a;
-        std::snprintf(rec.name.data(), rec.name.size(), LoadStr(10483).c_str(), wall + 1, int(a));
+        binio::SetText(rec.name, RibLabel(wall, a));
         InsertRib(at, &rec);
         break;
     }
