@@ -58,6 +58,14 @@ void ReportLine(std::string line) {
 }
 void Report(int id, std::initializer_list<int> args) { ReportLine(CheckText(id, args)); }
 
+} // namespace
+
+void ReportCheckLine(std::string line) {
+    ReportLine(std::move(line));
+}
+
+namespace {
+
 int LivCount() { return std::clamp<int>(modelCounts.livCount, 0, kMaxLiv); }
 
 ModelTable<PanRec>& Pans(int level) { return panTables[static_cast<size_t>(level)]; }

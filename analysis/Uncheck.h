@@ -9,6 +9,9 @@ extern std::vector<std::string>* checkMessages;
 
 // Deletes the message list and clears the pointer.
 void DeleteCheckMessages();
+// Appends a message as the check's own are: a leading "!" raises the error flag, leading blanks
+// the warning flag.
+void ReportCheckLine(std::string line);
 // Checks and repairs the model and builds the wall model; true when no error was reported.
 // The repairs notify nothing while it runs.
 bool CheckModel();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
@@ -162,7 +164,10 @@ bool ComputeRibSection(RibRec* rec) {
 }
 
 bool BuildRibSections() {
-    if (modelCounts.ribCount != 0 || !analisi) return false;
+    if (!analisi) return false;
+    // The analysis makes its own sections only where it has none; the user's stay among them.
+    for (const RibRec& r : ribTable)
+        if (!IsUsersSection(r)) return false;
     int level = 0, most = 0;
     const int levels = std::min<int>(analisi->levelCount, kMaxLiv);
     for (int l = 0; l < levels; ++l) {
@@ -171,32 +176,38 @@ bool BuildRibSections() {
             level = l;
         }
     }
-    if (most <= 0) return false;
-    modelCounts.ribCount = static_cast<int16_t>(most);
+    std::vector<RibRec> all(ribTable.begin(), ribTable.end());
+    const size_t users = all.size();
+    const auto& walls = parModelTable[static_cast<size_t>(level)];
+    for (size_t w = 0; w < walls.size() && most > 0; ++w) {
+        for (const SegmentRec& s : walls[w].segments) {
+            RibRec rec{};
+            if (!InitRibSection(&rec, static_cast<int>(w), s.mid)) continue;
+            // A place one of the user's sections holds is not taken twice.
+            const auto held = [&rec](const RibRec& u) {
+                return u.wall == rec.wall && u.x == rec.x;
+            };
+            if (std::any_of(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(users), held))
+                continue;
+            all.push_back(rec);
+        }
+    }
+    if (all.size() == users) return false;
+    // The table takes room for a section on every segment of the level, as a project file
+    // records it.
+    modelCounts.ribCount = static_cast<int16_t>(users + static_cast<size_t>(most));
     if (!GrowRibTable()) {
         FreeRibTable();
         return false;
     }
-    // Slots left by earlier sections would pass their old values on.
-    for (int i = 0; i < most; ++i)
-        ribTable[i] = RibRec{};
-    int n = 0;
-    for (size_t w = 0; w < parModelTable[static_cast<size_t>(level)].size(); ++w) {
-        for (const SegmentRec& s : parModelTable[static_cast<size_t>(level)][w].segments) {
-            if (n >= most) break;
-            if (InitRibSection(&ribTable[n], static_cast<int>(w), s.mid)) ++n;
-        }
-    }
-    if (n < most) ribTable[n] = RibRec{};
-    modelCounts.ribCount = static_cast<int16_t>(n);
-    checkSummary[9].active = checkSummary[10].active = n != 0 ? 1 : 0;
-    return n > 0;
+    return SetRibSections(std::move(all));
 }
 
 // Part of the analysis command, which runs it before it marks the analysis done.
 void RunOverturningChecks() {
     if (!analisi || !modelState[5]) return;
-    if (modelCounts.ribCount == 0 && !BuildRibSections()) return;
+    BuildRibSections();
+    SetOverturningChecksActive(modelCounts.ribCount != 0);
     for (int i = 0; i < ribTable.count(); ++i)
         if (RibRec* rec = ribTable.at(i)) RunSection(*rec);
 }

@@ -37,7 +37,7 @@ double PierWeight(const SegmentRec& seg) {
 }
 
 const CorRec* SegmentCor(const SegmentRec& seg) {
-    return corTable.at(seg.corType);
+    return RingBeamInForce(seg.corType);
 }
 
 template <class F> auto WithStretch(const SegmentRec& seg, F f) {

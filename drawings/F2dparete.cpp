@@ -1,7 +1,6 @@
 #include "drawings/F2dparete.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "drawings/U2dparete.h"
 #include "drawings/Udrawings.h"
@@ -177,7 +176,7 @@ void TfrmDisPar::RibEditAction() {
         }
         rec.wall = static_cast<int16_t>(wall);
         rec.x = a;
-        std::snprintf(rec.name.data(), rec.name.size(), LoadStr(10483).c_str(), wall + 1, int(a));
+        binio::SetText(rec.name, RibLabel(wall, a));
         if (InsertRib(at, &rec)) statusText = LoadStr(10484);
         break;
     }

@@ -526,7 +526,7 @@ void cDisPia::DrawPanelEdges(int k) {
         if (fnd->rightFlangeBase != 0) DrawLine(P[8], P[9]);
         if (fnd->leftFlangeBase != 0) DrawLine(P[10], P[11]);
     }
-    if (showTiesAndRingBeams && p.corType > 0) {
+    if (showTiesAndRingBeams && RingBeamInForce(p.corType)) {
         SetPen(PenMode::Copy, PenStyle::Dot, lineWidths[1], -1);
         DrawLine(P[12], P[13]);
         DrawLine(P[14], P[15]);

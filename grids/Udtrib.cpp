@@ -17,6 +17,7 @@ constexpr int ucNone = 17;
 constexpr int kTitle = 22301;
 constexpr int kStatic = 22344, kSeismic = 22345;
 constexpr int kNotCheckable = 10485;
+constexpr int kNotComputed = 65101;
 constexpr size_t kNameLength = 25;
 
 enum RibColumn {
@@ -99,7 +100,12 @@ void TdtRib::PrepareColumns() {
 void TdtRib::GetCell(int column, int row, bool& alert, CellValue& value) {
     const RibRec* r = RibAt(row);
     if (!r) return;
-    if (column > rcX && r->state < 2) return;
+    if (column > rcX && r->state < 2) {
+        // A section the analysis could not set up is told, not left blank.
+        if (column == rcCond1 && modelState[6] && row < modelCounts.ribCount)
+            value = LoadStr(kNotComputed);
+        return;
+    }
     // Moments are kept in kgf m.
     const size_t ls = LevelSlot(r->worstStatic), lq = LevelSlot(r->worstSeismic);
     switch (column) {

@@ -255,9 +255,13 @@ int CorGridRules::Edit(int column, int row, CorRec& p, const CellValue& value) {
     case crName:
         depth = SetCatalogName(p.name, value);
         break;
-    case crKind:
-        depth = PickListIndex(value, p.corKind, 6) ? cdEdit : 0;
+    case crKind: {
+        // A ring beam of kind "nullo" restrains nothing: the analysis changes when the kind
+        // turns to or from it.
+        const bool none = p.corKind == 0;
+        if (PickListIndex(value, p.corKind, 6)) depth = none != (p.corKind == 0) ? cdModel : cdEdit;
         break;
+    }
     case crWidth:
         depth = ValueLengthCm(value, p.width) ? cdModel : 0;
         break;

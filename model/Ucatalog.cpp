@@ -151,6 +151,11 @@ bool InsertCor(int k, const CorRec& rec) {
     return TableInsert(corTable, k, rec, {ikCor, ccCor, cdModel}, RenumberCor);
 }
 
+const CorRec* RingBeamInForce(int k) {
+    const CorRec* c = corTable.at(k);
+    return c && c->corKind != 0 ? c : nullptr;
+}
+
 bool DeleteCor(int k, CorRec* out) {
     return TableDelete(
         corTable, k, out, {ikCor, ccCor, cdModel}, kNoText,

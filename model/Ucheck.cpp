@@ -62,13 +62,21 @@ void SetActiveChecks() {
         checkSummary[static_cast<size_t>(slot)].active = active ? 1 : 0;
         checkSummary[static_cast<size_t>(slot)].seismicCheck = seismicCheck ? 1 : 0;
     };
-    for (int slot : {0, 1, 2, 3, 4, 5, 7, 9, 11})
+    for (int slot : {0, 1, 2, 3, 4, 5, 7, 11})
         set(slot, true, false);
-    for (int slot : {6, 8, 10})
+    for (int slot : {6, 8})
         set(slot, seismic, true);
+    SetOverturningChecksActive(true);
+    checkSummary[static_cast<size_t>(ckSeismicOverturning)].seismicCheck = 1;
     for (int ls = 0; ls < 3; ++ls)
         set(12 + ls, ntc && seismic && (mask & (1u << ls)), true);
     set(15, seismic && (ntc ? (mask & 8u) != 0 : true), true);
+}
+
+void SetOverturningChecksActive(bool sections) {
+    checkSummary[static_cast<size_t>(ckStaticOverturning)].active = sections ? 1 : 0;
+    checkSummary[static_cast<size_t>(ckSeismicOverturning)].active =
+        sections && SeismicZone() > 0 ? 1 : 0;
 }
 
 std::string CheckShortName(const CheckSummaryRec* slot) {

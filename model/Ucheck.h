@@ -60,6 +60,9 @@ const std::string& DistributionSuffix(int d);
 
 // Resets the catalogue for the current code, site and limit states.
 void SetActiveChecks();
+// The overturning checks are made where there are sections: the static one then, the seismic
+// one on a seismic site only, as every seismic check.
+void SetOverturningChecksActive(bool sections);
 // Records the worst ratio of every active check after an analysis; 0 when none is done.
 int ComputeCheckSummary();
 // Whether a slot's smallest safety value is one: its check found an element with a limit (the

@@ -323,6 +323,9 @@ bool GrowCorTable();
 void FreeCorTable();
 bool InsertCor(int k, const CorRec& rec);
 bool DeleteCor(int k, CorRec* out);
+// The ring beam of type k (0-based) as the analysis takes it: null for a type of kind "nullo",
+// whose restraint and force the table shows as "-", as for a type that does not exist.
+const CorRec* RingBeamInForce(int k);
 bool AllocFndTable();
 bool GrowFndTable();
 void FreeFndTable();

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/Unana.h"
+#include "analysis/Uncheck.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unrib.h"
 #include "model/Ueedf.h"
+#include "model/Uewall.h"
 #include "model/Ungmtry.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -19,6 +23,12 @@ constexpr int kStrRibDone = 10484;
 constexpr int kStrRibNotCheckable = 10485;
 constexpr int kStrRibNoMemory = 10486;
 constexpr int kStrRibTaken = 9301;
+constexpr int kStrRibWallGone = 65100;
+
+// How far across its wall's line, and how far off its direction, a section's place may lie
+// and still be on that wall: the tolerance of a node on an alignment.
+constexpr double kAcrossWall = 100.0;  // mm
+constexpr double kOffDirection = 0.01; // sine of the angle
 
 // Element records are renumbered only while they belong to a completed analysis: after a
 // change that regenerated the segments they may point at freed ones.
@@ -61,7 +71,96 @@ void MoveRibSlot(int from, int to) {
     ForEachElementCheck([&](ElementCheckRec& e) { e.rib = MovedIndex(e.rib, from, to); });
 }
 
+// The place in plan of a section at its wall and abscissa, on the walls as built.
+void SetPlace(RibRec& rec) {
+    WallLine line;
+    rec.place = {};
+    if (!WallLineOf(rec.wall, line)) return;
+    const double a = rec.x * 10.0;
+    rec.place = {line.x0 + a * line.cos, line.y0 + a * line.sin, line.cos, line.sin, true};
+}
+
+// The wall that passes where the section stands, and the section's abscissa on it (cm); the
+// nearest across when several do. False when none does.
+bool WallAtPlace(const RibRec::Place& place, int& wall, int32_t& x) {
+    double best = kAcrossWall;
+    wall = -1;
+    for (int w = 0; w < modelCounts.parCount; ++w) {
+        WallLine line;
+        if (!WallLineOf(w, line)) continue;
+        if (std::fabs(line.cos * place.sin - line.sin * place.cos) > kOffDirection) continue;
+        const double dx = place.x - line.x0, dy = place.y - line.y0;
+        const double across = std::fabs(line.cos * dy - line.sin * dx);
+        const double along = line.cos * dx + line.sin * dy;
+        if (across > best || along < -1.0 || along > line.length + 1.0) continue;
+        best = across;
+        wall = w;
+        x = static_cast<int32_t>(
+            std::clamp(std::lround(along / 10.0), 0L, static_cast<long>(line.length / 10.0)));
+    }
+    return wall >= 0;
+}
+
 } // namespace
+
+std::string RibLabel(int w, int32_t x) {
+    return FillText(LoadStr(kStrRibLabel), {std::to_string(w + 1), std::to_string(x)});
+}
+
+bool IsUsersSection(const RibRec& rec) {
+    return rec.typed != 0 || binio::GetText(rec.name) != RibLabel(rec.wall, rec.x);
+}
+
+void RememberRibPlaces() {
+    for (RibRec& rec : ribTable)
+        SetPlace(rec);
+}
+
+void PlaceRibSectionsOnWalls() {
+    std::vector<RibRec> kept;
+    for (int i = 0; i < ribTable.count(); ++i) {
+        RibRec rec = ribTable[i];
+        if (!IsUsersSection(rec)) continue;
+        const bool labelled = binio::GetText(rec.name) == RibLabel(rec.wall, rec.x);
+        int wall = rec.wall;
+        int32_t x = rec.x;
+        const bool found = rec.place.known ? WallAtPlace(rec.place, wall, x)
+                                           : wall >= 0 && wall < modelCounts.parCount;
+        if (!found) {
+            ReportCheckLine(FillText(LoadStr(kStrRibWallGone),
+                                     {std::to_string(i + 1), binio::GetText(rec.name)}));
+            continue;
+        }
+        rec.wall = static_cast<int16_t>(wall);
+        rec.x = x;
+        if (labelled) binio::SetText(rec.name, RibLabel(wall, x));
+        rec.state = 0;
+        SetPlace(rec);
+        kept.push_back(rec);
+    }
+    SetRibSections(std::move(kept));
+}
+
+bool SetRibSections(std::vector<RibRec> recs) {
+    if (recs.empty()) {
+        // An empty table goes, as a file saved without sections records it.
+        FreeRibTable();
+        return true;
+    }
+    std::stable_sort(recs.begin(), recs.end(), [](const RibRec& a, const RibRec& b) {
+        return a.wall != b.wall ? a.wall < b.wall : a.x < b.x;
+    });
+    modelCounts.ribCount = static_cast<int16_t>(recs.size());
+    if (!GrowRibTable()) {
+        FreeRibTable();
+        return false;
+    }
+    for (size_t i = 0; i < recs.size(); ++i)
+        ribTable[static_cast<int>(i)] = recs[i];
+    // A slot beyond the count would pass its old values on to the next insertion.
+    if (ribTable.capacity() > ribTable.count()) ribTable[ribTable.count()] = RibRec{};
+    return true;
+}
 
 bool AllocRibTable() {
     if (!ribTable.Alloc()) return false;
@@ -80,10 +179,13 @@ void FreeRibTable() {
 }
 
 void UnsetRibSections() {
-    // An empty table goes, as a file saved without sections records it.
-    if (modelCounts.ribCount == 0) FreeRibTable();
-    for (RibRec& rec : ribTable)
-        rec.state = 0;
+    std::vector<RibRec> kept;
+    for (const RibRec& rec : ribTable) {
+        if (!IsUsersSection(rec)) continue;
+        kept.push_back(rec);
+        kept.back().state = 0;
+    }
+    SetRibSections(std::move(kept));
 }
 
 bool InitRibSection(RibRec* rec, int w, double x) {
@@ -93,6 +195,7 @@ bool InitRibSection(RibRec* rec, int w, double x) {
     rec->wall = static_cast<int16_t>(w);
     rec->state = 0;
     rec->x = TruncToInt32(x);
+    SetPlace(*rec);
     rec->firstLevel = static_cast<int16_t>(levels + 1);
     rec->lastLevel = -1;
     rec->side = 0;
@@ -131,15 +234,15 @@ bool InitRibSection(RibRec* rec, int w, double x) {
     if (side == 0 && sumL > 0 && sumR > 0) return false;
     rec->side = static_cast<int16_t>((side > 0) - (side < 0));
     rec->state = 1;
-    binio::SetText(rec->name, FillText(LoadStr(kStrRibLabel),
-                                       {std::to_string(w + 1), std::to_string(rec->x)}));
+    binio::SetText(rec->name, RibLabel(w, rec->x));
     return true;
 }
 
 bool InsertRib(int k, const RibRec* rec) {
     if (!rec || k < 1 || k > modelCounts.ribCount + 1) return false;
-    // rec may be a record of the table itself, which the growth moves.
-    const RibRec copy = *rec;
+    // rec may be a record of the table itself, which the growth moves. Only the user inserts.
+    RibRec copy = *rec;
+    copy.typed = 1;
     if ((!ribTable.allocated() && !AllocRibTable()) ||
         !TableInsertSlot(ribTable, k, copy, RenumberElementRibs)) {
         statusText = LoadStr(kStrRibNoMemory);
@@ -165,6 +268,8 @@ bool DeleteRib(int k, RibRec* out) {
 bool ModifyRib(int k) {
     RibRec* rec = ribTable.at(k - 1);
     if (!rec) return false;
+    // Placed or named by the user: the section stays when the analysis model is made anew.
+    rec->typed = 1;
     if (!InitRibSection(rec, rec->wall, rec->x)) {
         statusText = LoadStr(kStrRibNotCheckable);
         return false;

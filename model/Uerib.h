@@ -3,14 +3,36 @@
 // section. A section is a vertical cut through one wall at one abscissa; it is set up on the
 // segments of the analysis model and computed by the overturning checks (analysis/Unrib.h).
 // Positions k are 1-based.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "model/Uesol.h"
 
 bool AllocRibTable();
 bool GrowRibTable();
 void FreeRibTable();
-// The sections outlive the analysis model they were set up on: each keeps its wall, abscissa
-// and name, unset (state 0), and the next analysis sets it up on the analysis model it finds.
+// The analysis model goes. The analysis's own sections go with it; the user's outlive it: each
+// keeps its wall, abscissa and name, unset (state 0), and the next analysis sets it up on the
+// analysis model it finds. An empty table goes, as a file saved without sections records it.
 void UnsetRibSections();
+
+// The label the set-up gives a section on wall w (0-based) at abscissa x (cm).
+std::string RibLabel(int w, int32_t x);
+// A section the user placed, moved or named; in a file of an earlier release, which does not
+// record it, a section named other than its label.
+bool IsUsersSection(const RibRec& rec);
+// Records where each section stands in plan on the walls as built (after a file is read).
+void RememberRibPlaces();
+// The walls were built anew, and may be numbered anew: each of the user's sections is put on the
+// wall that passes where it stands, at its abscissa there, its label following; one that no wall
+// passes any longer is removed and told in the check messages. The analysis's own go, as with
+// the analysis model: the next analysis makes them afresh on these walls. The sections stay
+// unset, in wall and abscissa order.
+void PlaceRibSectionsOnWalls();
+// The table holds these sections, by wall and, within a wall, by abscissa, as the wall's drawing
+// inserts them; none frees it. False, the table freed, when it cannot grow.
+bool SetRibSections(std::vector<RibRec> recs);
 
 // Sets rec up on wall w (0-based) at abscissa x (cm): the segment crossed at every level, the
 // range of levels whose base is checked and the side the floors bear from. False, with state 0,

@@ -138,11 +138,21 @@ struct RibRec {
     int16_t side;                 // sign of the floor unbalance
     int16_t worstStatic, worstSeismic;
     int16_t state; // 0 not set up, 1 set up, 2 computed
-    int16_t reserved70;
+    // 1 for a section the user placed, moved or named; 0 for one the analysis made, which goes
+    // with the analysis model and is made afresh on the walls the next analysis finds. Earlier
+    // releases left this reserved.
+    int16_t typed;
     int32_t x; // cm along the wall
     int32_t reserved76;
     // [0] static, [1] seismic, per level.
     std::array<std::array<double, 12>, 2> msta, mrib, fs;
+    // Where the section stands in plan (mm) and the direction of its wall, as last placed on
+    // walls that matched the model; not stored. A section keeps its place when the walls are
+    // numbered anew.
+    struct Place {
+        double x = 0, y = 0, cos = 0, sin = 0;
+        bool known = false;
+    } place;
 
     static constexpr size_t kImageSize = 656;
     template <class IO, class Self> static void Layout(IO& io, Self& r) {
@@ -155,7 +165,7 @@ struct RibRec {
         io.I16(64, r.worstStatic);
         io.I16(66, r.worstSeismic);
         io.I16(68, r.state);
-        io.I16(70, r.reserved70);
+        io.I16(70, r.typed);
         io.I32(72, r.x);
         io.I32(76, r.reserved76);
         for (size_t c = 0; c < 2; ++c) {

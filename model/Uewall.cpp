@@ -15,6 +15,7 @@
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
+#include "model/Uerib.h"
 #include "model/Uetir.h"
 #include "model/Umcp.h"
 #include "model/Ungmtry.h"
@@ -647,6 +648,8 @@ bool BuildWallModel() {
     if (!built) return DiscardWallModel() != 0;
     modelState[3] = 1;
     SnapshotWallCounts();
+    // The walls may be numbered anew: the sections are put on them by where they stand.
+    PlaceRibSectionsOnWalls();
     return true;
 }
 
@@ -827,6 +830,23 @@ bool McpHoldsPan(int level, int mcp, int pan) {
 bool AppendMcpIndex(ParRec& r, int16_t index) {
     if (!GrowCountedArray(r.mcps, r.mcpCapacity, r.mcpCount + 1, 8)) return false;
     r.mcps[static_cast<size_t>(r.mcpCount++)] = index;
+    return true;
+}
+
+bool WallLineOf(int w, WallLine& out) {
+    if (!modelState[3] || w < 0 || w >= modelCounts.parListCount ||
+        static_cast<size_t>(w) >= parList.size())
+        return false;
+    const ParListRec& r = parList[static_cast<size_t>(w)];
+    if (r.nodes.size() < 2 || r.total <= 0) return false;
+    const NodRec* a = nodTable.at(r.nodes.front());
+    const NodRec* b = nodTable.at(r.nodes.back());
+    if (!a || !b) return false;
+    const double dx = static_cast<double>(b->x) - a->x, dy = static_cast<double>(b->y) - a->y;
+    const double d = std::hypot(dx, dy);
+    if (!(d > 0)) return false;
+    out = {static_cast<double>(a->x), static_cast<double>(a->y), dx / d, dy / d,
+           static_cast<double>(r.total)};
     return true;
 }
 

@@ -324,6 +324,14 @@ bool McpHoldsPan(int level, int mcp, int pan);
 // Adds macro-panel index to the list of a wall at a level.
 bool AppendMcpIndex(ParRec& r, int16_t index);
 
+// The plan line of wall w (0-based) of the built wall model: the point of its first node, the
+// unit direction towards its last node and its length, all in mm. False when the wall model is
+// not built or the wall has no length.
+struct WallLine {
+    double x0 = 0, y0 = 0, cos = 0, sin = 0, length = 0;
+};
+bool WallLineOf(int w, WallLine& out);
+
 // The abscissa along its wall of the point of panel pan at distance a from the panel's first
 // node; 0 when the panel is in no wall.
 int32_t PanAbscissaOnPar(int level, int pan, int32_t a);

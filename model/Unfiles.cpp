@@ -17,6 +17,9 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unverif.h"
+#include "model/Ucheck.h"
+#include "model/Uerib.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
 #include "model/Umapped.h"
@@ -188,6 +191,11 @@ void CommitProject(ProjectData& d) {
     analisi = d.analisi.release();
     risAnalisi = d.risAnalisi.release();
     AllocElementIndexList();
+    // The file's sections stand on the file's walls, which a later edit may number anew.
+    RememberRibPlaces();
+    // A release that made the seismic overturning check active on a site that is not seismic
+    // saved it so.
+    SetOverturningChecksActive(checkSummary[static_cast<size_t>(ckStaticOverturning)].active != 0);
 }
 
 // Sets why a load failed; the first reason found stands.

@@ -467,6 +467,36 @@ TEST_F(ResultTables, PlacedSectionIsComputedAtOnceAndFlagsAWeakWall) {
     EXPECT_EQ(currentRib, 1);
 }
 
+// A section the analysis could not set up, its place fallen between two piers after an edit,
+// says so where its results would be, on screen and in the report; it stays blank until the
+// analysis is done. It was blank either way, nothing told.
+TEST_F(ResultTables, ASectionTheAnalysisCouldNotSetUpSaysSo) {
+    Analyse();
+    ASSERT_GT(modelCounts.ribCount, 0);
+    // The middle of the first gap between two piers of a wall on the ground storey.
+    int wall = -1;
+    double gap = 0;
+    for (size_t w = 0; w < parModelTable[1].size() && wall < 0; ++w) {
+        const auto& segs = parModelTable[1][w].segments;
+        if (segs.size() < 2) continue;
+        wall = static_cast<int>(w);
+        gap = (segs[0].mid + segs[0].length / 2 + segs[1].mid - segs[1].length / 2) / 2;
+    }
+    ASSERT_GE(wall, 0);
+    RibRec& r = ribTable[0];
+    r.wall = static_cast<int16_t>(wall);
+    r.x = static_cast<int32_t>(gap);
+    r.state = 0;
+    RunOverturningChecks();
+    ASSERT_EQ(ribTable[0].state, 0);
+    TdtRib t;
+    EXPECT_EQ(Text(t, 4, 0), "non verificabile");
+    for (int c = 5; c < t.columnCount; ++c)
+        EXPECT_FALSE(IsAssigned(t.Cell(c, 0))) << c;
+    modelState[6] = 0;
+    EXPECT_FALSE(IsAssigned(t.Cell(4, 0)));
+}
+
 // Storey tables -----------------------------------------------------------------------------------
 
 TEST_F(ResultTables, StoreyTableShowsStiffnessOnlyAboveTheFoundationOfAnAnalysedBuilding) {

@@ -5,14 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPrinter>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,30 +20,17 @@
 #include "platform/Pgrid.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
-#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
-#include "shell/FormCheck.h"
 #include "shell/FormMain.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
-#include "tests/support/ExampleProject.h"
-#include "tests/support/MainWindowProject.h"
+#include "tests/support/ExampleProgram.h"
 #include "tests/support/QtTestApp.h"
-#include "tests/support/Startup.h"
 
 namespace {
 
 using C = CommandId;
-
-void Flush() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-TzkGrid* Grid(GridFormHandle* handle) {
-    return dynamic_cast<TzkGrid*>(FormWidget(handle));
-}
 
 // A table that adds rows: the menu item that opens it, its window, the row the Insert key adds
 // a row above (the first, or the second where the first is fixed), the cell typed into in the
@@ -83,50 +65,7 @@ const AddedRow kTables[] = {
 
 } // namespace
 
-class AddedRows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApp();
-        ASSERT_TRUE(m_dir.isValid());
-        options = ProgramIn(m_dir);
-        project = m_dir.path().toStdString() + "/casa.vak";
-        options.projectPath = project;
-    }
-    void TearDown() override {
-        delete frmMain;
-        Flush();
-    }
-
-    // The program started on a copy of the example house.
-    void StartOnTheExample() {
-        const std::string example = ExampleProjectPath();
-        std::filesystem::copy_file(example, project,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(StartProgram(options));
-        ASSERT_TRUE(WaitForStartup());
-        Flush();
-    }
-
-    // The command as the user gives it: its menu item or button, which must be enabled.
-    static bool Run(CommandId id) { return mainwindow::Give(id); }
-    // File > Apri, the file chosen in the program's own dialog.
-    static bool OpenThroughTheDialog(const std::string& path) {
-        return mainwindow::OpenThroughTheDialog(path);
-    }
-    static std::vector<std::string> RowTexts(TzkGrid* w, int row) {
-        std::vector<std::string> texts;
-        for (int c = 0; c < w->Grid->ColumnCount(); ++c)
-            texts.push_back(w->Grid->CellText(c, row).toStdString());
-        return texts;
-    }
-    static int Rows(TzkGrid* w) { return w->noRecords ? 0 : w->Grid->RowCount(); }
-    // The lines the check window shows; empty when it is not open.
-    static std::vector<std::string> CheckWindowLines() { return mainwindow::CheckWindowLines(); }
-
-    QTemporaryDir m_dir;
-    StartupOptions options;
-    std::string project;
-};
+class AddedRows : public ExampleProgram {};
 
 // Every table that adds rows: a row added with the Insert key and a value typed into it, the
 // project saved (File > Salva) and opened again (File > Apri, in the program's dialog). The

@@ -157,6 +157,8 @@ const FieldEdit kEdits[] = {
     {"floor-deck weight", kBoth, [] { Set(ImpGridRules(), 8, 0, std::string("400")); }, kDropped},
     {"floor-deck joists", kBoth, [] { Set(ImpGridRules(), 2, 0, int32_t{2}); }, kKept},
     {"ring-beam kind", kBoth, [] { Set(CorGridRules(), 2, 1, int32_t{4}); }, kKept},
+    // A ring beam of kind "nullo" restrains nothing.
+    {"ring-beam kind nullo", kBoth, [] { Set(CorGridRules(), 2, 1, int32_t{0}); }, kDropped},
     {"lintel material", kBoth, [] { Set(AprGridRules(), 7, 0, int32_t{3}); }, kKept},
     // Model tables of level 1: floor permanent load, panel line load.
     {"floor load", kBoth,

@@ -1,0 +1,174 @@
+// What a table shows as not applying is not in force: a ring beam of kind "nullo" restrains no
+// wall, and a check a site does not call for is not listed as made.
+// The analysis records name a field "slots", which Qt's keyword macro would rewrite: they come
+// before any Qt header.
+#include "analysis/Unana.h"
+#include "analysis/Unsismici.h"
+#include "analysis/Unverif.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "grids/Udtreport.h"
+#include "grids/Ugrids.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/FtbNorma.h"
+#include "shell/FtbSismici.h"
+#include "shell/Unflux.h"
+#include "tests/grids/GridInput.h"
+#include "tests/support/ExampleProgram.h"
+
+namespace {
+
+using C = CommandId;
+
+// Columns of the ring-beam table.
+constexpr int kCorName = 1, kCorKind = 2, kCorConstraint = 7;
+
+// Every result the analysis gives the walls' out-of-plane and overturning checks, and the
+// summary of every check: the same numbers are the same verdicts wherever they are shown.
+std::vector<double> WallResults() {
+    std::vector<double> v;
+    for (const CheckSummaryRec& s : checkSummary) {
+        v.push_back(s.worstRatio);
+        v.push_back(s.minimum);
+    }
+    if (!analisi) return v;
+    for (int l = 0; l < static_cast<int>(analisi->elementChecks.size()); ++l) {
+        for (const ElementCheckRec& e : analisi->elementChecks[static_cast<size_t>(l)]) {
+            v.push_back(ElementCheckLimit(e, ckSeismicOutOfPlane));
+            for (int kind : {ckOutOfPlaneCompression, ckSeismicOutOfPlane, ckStaticOverturning,
+                             ckSeismicOverturning}) {
+                double c = 0, d = 0;
+                ElementUtilisation(e, kind, l, c, d);
+                v.push_back(d / c);
+            }
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+class ShownInForce : public ExampleProgram {
+protected:
+    // In the ring-beam table, the example's concrete ring beam given the first item of a list
+    // column by its digit key, as the user picks it; the row it is on.
+    static int PickFirstItemOfTheRingBeam(int column) {
+        if (!Run(C::D_Cordoli)) return -1;
+        TzkGrid* w = Grid(grxCor);
+        if (!w) return -1;
+        for (int row = 0; row < Rows(w); ++row) {
+            if (w->Grid->CellText(kCorName, row) != QStringLiteral("Cordolo CA 30x25")) continue;
+            w->Grid->SelectCell(column, row);
+            KeyIntoGrid(w->Grid, Qt::Key_1);
+            Flush();
+            return row;
+        }
+        return -1;
+    }
+    // The report's own tables of the checks list no seismic check, and the static overturning
+    // check once.
+    static void ExpectNoSeismicCheckListed() {
+        TdtQvix checks;
+        std::vector<std::string> names;
+        for (int row = 0; row < checks.rowCount; ++row)
+            names.push_back(ReportCellText(checks.columns[0], checks.Cell(0, row)));
+        const std::string seismic = LoadStr(60371);
+        for (const std::string& name : names)
+            EXPECT_EQ(name.find(seismic), std::string::npos) << name;
+        EXPECT_EQ(std::count(names.begin(), names.end(), LoadStr(30309)), 1);
+        EXPECT_EQ(TdtQvas().rowCount, 0);
+        for (const CheckSummaryRec& s : checkSummary)
+            EXPECT_FALSE(s.active && s.seismicCheck);
+    }
+    // The example opened again from its copy, the changes of the last case dropped.
+    void OpenTheExampleAgain(ScriptedDialogs& dialogs) {
+        delete frmMain;
+        Flush();
+        dialogs.answers.clear();
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    }
+};
+
+// A ring beam typed "nullo" shows "-" for its restraint and force: it restrains its walls no
+// more than one whose restraint is "Libero", which clears them. The kind was read by no rule of
+// the analysis, which kept the stored restraint and force: the worst ratio of the example's
+// seismic out-of-plane check stayed 1,04 where a free top gives 7,66.
+TEST_F(ShownInForce, ARingBeamOfKindNulloRestrainsNoWall) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    const std::vector<double> restrained = WallResults();
+
+    ASSERT_NO_FATAL_FAILURE(OpenTheExampleAgain(dialogs));
+    const int row = PickFirstItemOfTheRingBeam(kCorKind);
+    ASSERT_GE(row, 0);
+    const CorRec& cor = corTable[row];
+    EXPECT_EQ(cor.corKind, 0);
+    // The table shows nothing of it in force; the stored values stay for a kind given back.
+    TzkGrid* w = Grid(grxCor);
+    for (int c = kCorKind + 1; c <= kCorConstraint; ++c)
+        EXPECT_TRUE(w->Grid->CellText(c, row).isEmpty()) << c;
+    EXPECT_EQ(cor.constraint, 1);
+    EXPECT_EQ(cor.limitTransverseForce, 3000);
+    // The kind is a change to the analysis: its results went.
+    EXPECT_EQ(modelState[6], 0);
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    const std::vector<double> none = WallResults();
+    const double noneWorst = checkSummary[ckSeismicOutOfPlane].worstRatio;
+
+    ASSERT_NO_FATAL_FAILURE(OpenTheExampleAgain(dialogs));
+    ASSERT_EQ(PickFirstItemOfTheRingBeam(kCorConstraint), row);
+    EXPECT_EQ(corTable[row].constraint, 0);
+    EXPECT_EQ(corTable[row].limitTransverseForce, 0);
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    const std::vector<double> free = WallResults();
+
+    EXPECT_EQ(none, free);
+    EXPECT_NE(none, restrained);
+    EXPECT_NEAR(noneWorst, 7.66, 0.005);
+}
+
+// Under D.M. 1996 zone 0, a site of D.M. 1987, no seismic check is made: the summary of the
+// checks the report prints lists none, the sections' seismic overturning included, which it
+// listed as made ("Ribaltamento pareti sismica ... 0.00 si"); the static one stays.
+TEST_F(ShownInForce, ANonSeismicSiteListsNoSeismicCheck) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Contestonormativo));
+    auto* code = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
+    ASSERT_NE(code, nullptr);
+    code->RadioItems->button(1)->click();
+    Flush();
+    ASSERT_TRUE(Run(C::A_ParSismici));
+    auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
+    ASSERT_NE(site, nullptr);
+    site->CmbZonaDM->setCurrentIndex(0);
+    emit site->CmbZonaDM->activated(0);
+    Flush();
+    ASSERT_EQ(SeismicZone(), 0);
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_GT(modelCounts.ribCount, 0);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectNoSeismicCheckListed());
+
+    // A file an earlier release saved so, the check active, opened: listed no more.
+    checkSummary[ckSeismicOverturning].active = 1;
+    ASSERT_TRUE(Run(C::F_Salva));
+    ASSERT_TRUE(OpenThroughTheDialog(project));
+    ASSERT_EQ(modelState[6], 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectNoSeismicCheckListed());
+}
