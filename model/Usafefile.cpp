@@ -403,17 +403,19 @@ std::string CompletedName(const std::string& chosen, const std::string& ext) {
     return ends ? name : name + end;
 }
 
+bool SameFileNamed(const std::string& known, const std::string& path) {
+    std::error_code ec;
+    return !known.empty() && (known == path || fs::equivalent(known, path, ec));
+}
+
 std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& paths,
                                             const std::vector<std::string>& agreed) {
     std::vector<std::string> found;
     for (const std::string& path : paths) {
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(path, ec))) continue;
-        // The same file by another spelling (a file system that ignores case, a link).
-        const bool known = std::any_of(agreed.begin(), agreed.end(), [&](const std::string& a) {
-            std::error_code e;
-            return !a.empty() && (a == path || fs::equivalent(a, path, e));
-        });
+        const bool known = std::any_of(agreed.begin(), agreed.end(),
+                                       [&](const std::string& a) { return SameFileNamed(a, path); });
         if (!known) found.push_back(path);
     }
     return found;

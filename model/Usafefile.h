@@ -54,6 +54,9 @@ std::FILE* OpenRegularStream(const std::string& path, std::string& reason);
 // user's own ("casa 1.5", "copia.bak") stays; dots at its end are dropped first. Without an
 // extension (a filter of any name), the name as it is.
 std::string CompletedName(const std::string& chosen, const std::string& ext);
+// Whether path names the file `known` names: the same spelling, or the same file by another
+// (a file system that ignores case, a link).
+bool SameFileNamed(const std::string& known, const std::string& path);
 // The names among paths whose writing would replace an existing entry (a dangling link among
 // them) that is, by no spelling, one of the files agreed (the file the command read, which it
 // writes again): those the user is asked about, once, before anything is written.

@@ -440,20 +440,14 @@ bool TfrmMain::F_SalvaClick() {
     if (fileName.empty()) {
         saved = F_SalvaComeClick();
     } else {
-        // The name every save writes; another file of that name, not the one read ("progetto.bak"
-        // read, "progetto.bak.vak" there), is written over only when the user says so.
+        // The name every save writes. Another name than the file read ("progetto.bak" read,
+        // "progetto.bak.vak" written) is asked about first, naming it.
         const std::string name = CompletedName(fileName, "vak");
-        if (!ConfirmWritingOver(LoadStr(sSaveCaption), {name}, {fileName})) {
+        if (!ConfirmSavingUnder(LoadStr(sSaveCaption), fileName, name)) {
             commandsDirty = true;
             return false;
         }
-        fileName = name;
-        bool holds = false;
-        saved = SaveProjectFile(fileName, true, holds);
-        if (holds) {
-            modelState[0] = 1;
-            UpdateCaption();
-        }
+        saved = SaveProjectFile(name, true);
     }
     commandsDirty = true;
     return saved;
@@ -474,22 +468,13 @@ bool TfrmMain::F_SalvaComeClick() {
         return filter == 1 ? std::vector<std::string>{name} : std::vector<std::string>{};
     };
     if (!RunFileDialog(dialog)) return false;
-    bool holds = false;
-    const std::string name = dialog.fileName;
-    const bool saved = SaveProjectFile(name, dialog.filterIndex == 1, holds);
-    if (holds) {
-        // Written under the new name, the data are saved like after Save.
-        fileName = name;
-        modelState[0] = 1;
-        UpdateCaption();
-    }
+    const bool saved = SaveProjectFile(dialog.fileName, dialog.filterIndex == 1);
     commandsDirty = true;
     return saved;
 }
 
-bool TfrmMain::SaveProjectFile(const std::string& path, bool binary, bool& holds) {
+bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
     ProjectFileNotes notes;
-    holds = false;
     // The file read or saved here last must still hold what it held then.
     const FileStamp* since = path == m_stampedFile ? &m_fileStamp : nullptr;
     bool saved = binary ? SaveProject(path, &notes, since) : SaveProjectText(path);
@@ -499,10 +484,15 @@ bool TfrmMain::SaveProjectFile(const std::string& path, bool binary, bool& holds
             return false;
         saved = SaveProject(path, &notes);
     }
-    holds = binary && (saved || notes.unconfirmed);
-    // The stamp follows what the file holds, so that the next save does not take a failure of
-    // its own for another program's writing.
+    const bool holds = binary && (saved || notes.unconfirmed);
+    // The project takes the name of the file that holds it, and only then: after a failure the
+    // next save writes, or asks about, the same name as this one. The stamp follows what the
+    // file holds, so that the next save does not take a failure of its own for another
+    // program's writing.
     if (holds) {
+        fileName = path;
+        modelState[0] = 1;
+        UpdateCaption();
         m_stampedFile = path;
         m_fileStamp = notes.stamp;
     } else if (binary && notes.stamp.known && path == m_stampedFile) {
