@@ -98,6 +98,7 @@ enum : int {
     sResultsLeftOut = 9451,
     sModelIncoherent = 9452,
     sChangedOnDisk = 61000,
+    sMadeMeanwhile = 65301,
     sRecovered = 61003,
     sLeftLonger = 63005,
     sSaveUnconfirmed = 63009,
@@ -135,6 +136,12 @@ void RefreshAndShow(FormHandle* form) {
 std::string DataFolder() {
     QString data = QDir::current().absoluteFilePath(Str(sDataFolder));
     return ToLocalPath(QFileInfo(data).isDir() ? data : QDir::currentPath());
+}
+
+// Whether no file (nor anything else) has the name: a save there must find none when it writes.
+bool NoFileNamed(const std::string& path) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 // The windows built so far, by the commands that open them; a command whose window is not here
@@ -443,11 +450,12 @@ bool TfrmMain::F_SalvaClick() {
         // The name every save writes. Another name than the file read ("progetto.bak" read,
         // "progetto.bak.vak" written) is asked about first, naming it.
         const std::string name = CompletedName(fileName, "vak");
+        const bool newFile = NoFileNamed(name);
         if (!ConfirmSavingUnder(LoadStr(sSaveCaption), fileName, name)) {
             commandsDirty = true;
             return false;
         }
-        saved = SaveProjectFile(name, true);
+        saved = SaveProjectFile(name, true, newFile);
     }
     commandsDirty = true;
     return saved;
@@ -468,19 +476,24 @@ bool TfrmMain::F_SalvaComeClick() {
         return filter == 1 ? std::vector<std::string>{name} : std::vector<std::string>{};
     };
     if (!RunFileDialog(dialog)) return false;
-    const bool saved = SaveProjectFile(dialog.fileName, dialog.filterIndex == 1);
+    const bool saved =
+        SaveProjectFile(dialog.fileName, dialog.filterIndex == 1, NoFileNamed(dialog.fileName));
     commandsDirty = true;
     return saved;
 }
 
-bool TfrmMain::SaveProjectFile(const std::string& path, bool binary) {
+bool TfrmMain::SaveProjectFile(const std::string& path, bool binary, bool newFile) {
     ProjectFileNotes notes;
-    // The file read or saved here last must still hold what it held then.
-    const FileStamp* since = path == m_stampedFile ? &m_fileStamp : nullptr;
+    // The file read or saved here last must still hold what it held then; a name that had no
+    // file when the user chose it must still have none (another program's save made meanwhile).
+    const bool stamped = path == m_stampedFile;
+    const FileStamp none = NoFileStamp();
+    const FileStamp* since = stamped ? &m_fileStamp : newFile ? &none : nullptr;
     bool saved = binary ? SaveProject(path, &notes, since) : SaveProjectText(path);
     if (!saved && notes.changedOnDisk) {
-        if (!MessageYesNo(LoadStr(sSaveCaption),
-                          FillText(LoadStr(sChangedOnDisk), {Utf8ToCp1252(path)})))
+        if (!MessageYesNo(LoadStr(sSaveCaption), FillText(LoadStr(stamped ? sChangedOnDisk
+                                                                          : sMadeMeanwhile),
+                                                          {Utf8ToCp1252(path)})))
             return false;
         saved = SaveProject(path, &notes);
     }

@@ -830,6 +830,46 @@ TEST_F(MainCommands, ASaveThatFailsKeepsTheNameTheProjectWasReadUnder) {
     EXPECT_EQ(*report, "");
 }
 
+// Two programs and one new name: another program saves its own "progetto.bak.vak" while this
+// window asks whether to save "progetto.bak" under that name. Yes does not write over it: the
+// window asks again, saying another program made that file; No leaves it byte for byte and the
+// project its name, Yes writes it and takes its name.
+TEST_F(MainCommands, AFileMadeWhileTheSaveAsksIsNotWrittenOverUnasked) {
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    const std::string read = Path("progetto.bak"), written = Path("progetto.bak.vak");
+    const std::string other = "il progetto di un altro programma";
+    modelCounts.generalTexts[0][0] = 'A';
+    ASSERT_TRUE(SaveProject(read));
+    const std::vector<std::string> asked = {
+        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(65300), {Utf8ToCp1252(read),
+                                                               Utf8ToCp1252(written)})),
+        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(65301), {Utf8ToCp1252(written)}))};
+    std::vector<std::string> boxes;
+    PAnswer second = PAnswer::No;
+    SetMessageResponder([&](const PMessage& m) {
+        boxes.push_back(Cp1252ToUtf8(m.caption) + "|" + Cp1252ToUtf8(m.text));
+        if (boxes.size() > 1) return second;
+        WriteFile(written, other); // the other program, while the box is open
+        return PAnswer::Yes;
+    });
+    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::No ? "no" : "yes");
+        std::filesystem::remove(written);
+        ASSERT_TRUE(frmMain->OpenProject(read));
+        modelCounts.generalTexts[0][0] = 'S';
+        modelState[0] = 0;
+        boxes.clear();
+        second = answer;
+        PressCtrlS();
+        EXPECT_EQ(boxes, asked);
+        EXPECT_EQ(ReadFile(written) == other, answer == PAnswer::No);
+        EXPECT_EQ(frmMain->fileName, answer == PAnswer::No ? read : written);
+        EXPECT_EQ(modelState[0], answer == PAnswer::No ? 0 : 1);
+    }
+    ASSERT_TRUE(LoadProject(written));
+    EXPECT_EQ(modelCounts.generalTexts[0][0], 'S');
+}
+
 // Where a project's folder has no working locks (each answer such a file system gives), the
 // window says once for that folder, when it first opens or saves a project there, that another
 // program's save made at the same moment goes unseen: not at every save, nor for another project
