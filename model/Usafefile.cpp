@@ -403,17 +403,19 @@ std::string CompletedName(const std::string& chosen, const std::string& ext) {
     return ends ? name : name + end;
 }
 
+bool SameFileNamed(const std::string& known, const std::string& path) {
+    std::error_code ec;
+    return !known.empty() && (known == path || fs::equivalent(known, path, ec));
+}
+
 std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& paths,
                                             const std::vector<std::string>& agreed) {
     std::vector<std::string> found;
     for (const std::string& path : paths) {
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(path, ec))) continue;
-        // The same file by another spelling (a file system that ignores case, a link).
-        const bool known = std::any_of(agreed.begin(), agreed.end(), [&](const std::string& a) {
-            std::error_code e;
-            return !a.empty() && (a == path || fs::equivalent(a, path, e));
-        });
+        const bool known = std::any_of(agreed.begin(), agreed.end(),
+                                       [&](const std::string& a) { return SameFileNamed(a, path); });
         if (!known) found.push_back(path);
     }
     return found;
@@ -583,8 +585,13 @@ int cReplacingFile::OpenTarget(const struct stat& like) {
 
 // Compares what the file open at fd holds with the stamp given, under the lock HoldTarget took;
 // a file opened for writing alone cannot be compared: it was not read by this program either.
+// Where there was to be no file, the one held is a change.
 int cReplacingFile::CheckUnchanged(int fd) {
     if (!m_expected.known) return 0;
+    if (m_expected.absent) {
+        m_changed = true;
+        return 0;
+    }
     FileStamp now;
     const int err = StampOfFile(fd, now);
     if (err == EBADF) return 0;
@@ -772,6 +779,10 @@ bool cReplacingFile::CommitReplacing() {
     int held = -1;
     int err = HoldTarget(held);
     if (!err && held >= 0) err = CheckUnchanged(held);
+    // A file this user can neither read nor write is not held, but is there all the same.
+    struct stat st {};
+    if (!err && held < 0 && m_expected.absent && ::lstat(m_target.c_str(), &st) == 0)
+        m_changed = true;
     if (!err && !m_changed && std::rename(m_temp.c_str(), m_target.c_str()) != 0) err = errno;
     if (held >= 0) ::close(held);
     if (err || m_changed) {

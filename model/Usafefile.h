@@ -29,14 +29,17 @@
 #include <sys/types.h>
 
 // What a file held when it was read or written - its length and the CRC-32 of its bytes - to
-// tell at the next save whether another program has written it since.
+// tell at the next save whether another program has written it since. absent: there was no
+// file when the user chose to save there, so any file found there is another program's.
 struct FileStamp {
     bool known = false;
     uint64_t size = 0;
     uint32_t crc = 0;
+    bool absent = false;
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::span<const uint8_t> bytes);
+inline FileStamp NoFileStamp() { return FileStamp{true, 0, 0, true}; }
 
 // Why a file of that kind is neither read nor written where a project or an export is meant: a
 // folder, or what is not a regular file (a FIFO, a socket, a device), whose opening or reading
@@ -54,6 +57,9 @@ std::FILE* OpenRegularStream(const std::string& path, std::string& reason);
 // user's own ("casa 1.5", "copia.bak") stays; dots at its end are dropped first. Without an
 // extension (a filter of any name), the name as it is.
 std::string CompletedName(const std::string& chosen, const std::string& ext);
+// Whether path names the file `known` names: the same spelling, or the same file by another
+// (a file system that ignores case, a link).
+bool SameFileNamed(const std::string& known, const std::string& path);
 // The names among paths whose writing would replace an existing entry (a dangling link among
 // them) that is, by no spelling, one of the files agreed (the file the command read, which it
 // writes again): those the user is asked about, once, before anything is written.
@@ -93,8 +99,9 @@ public:
     // in place); false, with Error() set, when the target cannot be replaced.
     bool Open(const std::string& path);
     // Before Open: a target that exists and no longer holds what the stamp says (another
-    // program wrote it since it was read or saved) is not replaced: Commit fails, with
-    // Changed(). The comparison is made at the commit, with the target held alone.
+    // program wrote it since it was read or saved), or any target for NoFileStamp(), is not
+    // replaced: Commit fails, with Changed(). The comparison is made at the commit, with the
+    // target held alone.
     void RequireUnchanged(const FileStamp& stamp) { m_expected = stamp; }
     bool Changed() const { return m_changed; }
     // Before Open, for a file whose reader takes a whole copy of it from its end (the project

@@ -325,7 +325,13 @@ void cRelazione::WalkReport(const std::function<void(ReportTable)>& table,
             }
         if (s.sol && Floors(l) > 0) {
             table(T::Sol);
-            table(T::QuoSol);
+            // The raises of every floor, each under its own number, as the openings of every
+            // panel: the table shows one floor's.
+            for (int k = 0; k < Floors(l); ++k) {
+                if (!solTables[size_t(l)].at(k)) continue;
+                currentSol = k + 1;
+                table(T::QuoSol);
+            }
         }
         if (s.tir && Ties(l) > 0) table(T::Tir);
     }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int sWritesOverOne = 63010;
 constexpr int sWritesOverMany = 63011;
+constexpr int sSavesUnderNewName = 65300;
 
 PMessageResponder messageResponder;
 PFileDialogResponder fileDialogResponder;
@@ -141,6 +142,15 @@ bool ConfirmWritingOver(const std::string& caption, const std::vector<std::strin
                                  : FillText(LoadStr(sWritesOverMany),
                                             {std::to_string(over.size()), Utf8ToCp1252(over[0])});
     return MessageYesNo(caption, text);
+}
+
+bool ConfirmSavingUnder(const std::string& caption, const std::string& read,
+                        const std::string& name) {
+    if (SameFileNamed(read, name)) return true;
+    if (!WrittenOverUnasked({name}, {read}).empty())
+        return ConfirmWritingOver(caption, {name}, {read});
+    return MessageYesNo(caption, FillText(LoadStr(sSavesUnderNewName),
+                                          {Utf8ToCp1252(read), Utf8ToCp1252(name)}));
 }
 
 void SetMessageResponder(PMessageResponder responder) {

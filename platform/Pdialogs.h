@@ -66,6 +66,13 @@ bool RunFileDialog(PFileDialog& dialog);
 bool ConfirmWritingOver(const std::string& caption, const std::vector<std::string>& paths,
                         const std::vector<std::string>& agreed = {});
 
+// Asks before a save writes the project read from `read` under another name (Ctrl+S of
+// "progetto.bak" writes "progetto.bak.vak"), once, naming it: over another file of that name as
+// ConfirmWritingOver does, else whether to save under the new name. True, asking nothing, when
+// name is the file read by any spelling; else when the user answers Yes.
+bool ConfirmSavingUnder(const std::string& caption, const std::string& read,
+                        const std::string& name);
+
 using PMessageResponder = std::function<PAnswer(const PMessage&)>;
 using PFileDialogResponder = std::function<bool(PFileDialog&)>;
 // Replaces the modal boxes and dialogs by a responder; an empty one puts them back. A file

@@ -98,6 +98,7 @@ enum : int {
     sResultsLeftOut = 9451,
     sModelIncoherent = 9452,
     sChangedOnDisk = 61000,
+    sMadeMeanwhile = 65301,
     sRecovered = 61003,
     sLeftLonger = 63005,
     sSaveUnconfirmed = 63009,
@@ -135,6 +136,12 @@ void RefreshAndShow(FormHandle* form) {
 std::string DataFolder() {
     QString data = QDir::current().absoluteFilePath(Str(sDataFolder));
     return ToLocalPath(QFileInfo(data).isDir() ? data : QDir::currentPath());
+}
+
+// Whether no file (nor anything else) has the name: a save there must find none when it writes.
+bool NoFileNamed(const std::string& path) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 // The windows built so far, by the commands that open them; a command whose window is not here
@@ -440,20 +447,15 @@ bool TfrmMain::F_SalvaClick() {
     if (fileName.empty()) {
         saved = F_SalvaComeClick();
     } else {
-        // The name every save writes; another file of that name, not the one read ("progetto.bak"
-        // read, "progetto.bak.vak" there), is written over only when the user says so.
+        // The name every save writes. Another name than the file read ("progetto.bak" read,
+        // "progetto.bak.vak" written) is asked about first, naming it.
         const std::string name = CompletedName(fileName, "vak");
-        if (!ConfirmWritingOver(LoadStr(sSaveCaption), {name}, {fileName})) {
+        const bool newFile = NoFileNamed(name);
+        if (!ConfirmSavingUnder(LoadStr(sSaveCaption), fileName, name)) {
             commandsDirty = true;
             return false;
         }
-        fileName = name;
-        bool holds = false;
-        saved = SaveProjectFile(fileName, true, holds);
-        if (holds) {
-            modelState[0] = 1;
-            UpdateCaption();
-        }
+        saved = SaveProjectFile(name, true, newFile);
     }
     commandsDirty = true;
     return saved;
@@ -474,35 +476,36 @@ bool TfrmMain::F_SalvaComeClick() {
         return filter == 1 ? std::vector<std::string>{name} : std::vector<std::string>{};
     };
     if (!RunFileDialog(dialog)) return false;
-    bool holds = false;
-    const std::string name = dialog.fileName;
-    const bool saved = SaveProjectFile(name, dialog.filterIndex == 1, holds);
-    if (holds) {
-        // Written under the new name, the data are saved like after Save.
-        fileName = name;
-        modelState[0] = 1;
-        UpdateCaption();
-    }
+    const bool saved =
+        SaveProjectFile(dialog.fileName, dialog.filterIndex == 1, NoFileNamed(dialog.fileName));
     commandsDirty = true;
     return saved;
 }
 
-bool TfrmMain::SaveProjectFile(const std::string& path, bool binary, bool& holds) {
+bool TfrmMain::SaveProjectFile(const std::string& path, bool binary, bool newFile) {
     ProjectFileNotes notes;
-    holds = false;
-    // The file read or saved here last must still hold what it held then.
-    const FileStamp* since = path == m_stampedFile ? &m_fileStamp : nullptr;
+    // The file read or saved here last must still hold what it held then; a name that had no
+    // file when the user chose it must still have none (another program's save made meanwhile).
+    const bool stamped = path == m_stampedFile;
+    const FileStamp none = NoFileStamp();
+    const FileStamp* since = stamped ? &m_fileStamp : newFile ? &none : nullptr;
     bool saved = binary ? SaveProject(path, &notes, since) : SaveProjectText(path);
     if (!saved && notes.changedOnDisk) {
-        if (!MessageYesNo(LoadStr(sSaveCaption),
-                          FillText(LoadStr(sChangedOnDisk), {Utf8ToCp1252(path)})))
+        if (!MessageYesNo(LoadStr(sSaveCaption), FillText(LoadStr(stamped ? sChangedOnDisk
+                                                                          : sMadeMeanwhile),
+                                                          {Utf8ToCp1252(path)})))
             return false;
         saved = SaveProject(path, &notes);
     }
-    holds = binary && (saved || notes.unconfirmed);
-    // The stamp follows what the file holds, so that the next save does not take a failure of
-    // its own for another program's writing.
+    const bool holds = binary && (saved || notes.unconfirmed);
+    // The project takes the name of the file that holds it, and only then: after a failure the
+    // next save writes, or asks about, the same name as this one. The stamp follows what the
+    // file holds, so that the next save does not take a failure of its own for another
+    // program's writing.
     if (holds) {
+        fileName = path;
+        modelState[0] = 1;
+        UpdateCaption();
         m_stampedFile = path;
         m_fileStamp = notes.stamp;
     } else if (binary && notes.stamp.known && path == m_stampedFile) {

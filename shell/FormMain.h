@@ -140,9 +140,11 @@ private:
     // Loads a project file, binary or text, and sets what follows from the result.
     bool LoadProjectFile(const std::string& path, bool binary);
     // Saves the project as a file, binary or text; a failure, or results left out, is told.
-    // holds says whether the file holds the project now: saved, or written whole though the
-    // disk did not confirm it (told, and false returned).
-    bool SaveProjectFile(const std::string& path, bool binary, bool& holds);
+    // Where the file holds the project now (saved, or written whole though the disk did not
+    // confirm it: told, and false returned) the project takes its name and is saved; else the
+    // name stays the one it had. newFile: no file had the name when the user chose it, so that
+    // one another program puts there meanwhile is asked about before it is written over.
+    bool SaveProjectFile(const std::string& path, bool binary, bool newFile);
     void UpdateCaption();
     // Tells, once a session for each folder, that the project's folder has no working locks, so
     // that a save another program makes at the same moment as one of this window is not seen.

@@ -567,12 +567,14 @@ void ResetCurrentItems() {
 }
 
 CurrentItemsKeeper::CurrentItemsKeeper()
-    : m_liv(currentLiv), m_pan(currentPan), m_par(currentPar), m_pshCase(currentPshCase),
+    : m_liv(currentLiv), m_pan(currentPan), m_sol(currentSol), m_par(currentPar),
+      m_pshCase(currentPshCase),
       m_check(currentCheck), m_envelope(showEnvelope) {}
 
 CurrentItemsKeeper::~CurrentItemsKeeper() {
     currentLiv = m_liv;
     currentPan = m_pan;
+    currentSol = m_sol;
     currentPar = m_par;
     currentPshCase = m_pshCase;
     currentCheck = m_check;

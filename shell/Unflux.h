@@ -156,7 +156,7 @@ void SetNormativeCode(short code);
 void ResetCurrentItems();
 
 // Keeps the current items that the report and the print sheets set item by item (level, panel,
-// wall, pushover case, check and the envelope view of the demand plan) and puts them back as
+// floor, wall, pushover case, check and the envelope view of the demand plan) and puts them back as
 // they were when it goes: printing, previewing and exporting change nothing on the screen.
 class CurrentItemsKeeper {
 public:
@@ -166,7 +166,7 @@ public:
     CurrentItemsKeeper& operator=(const CurrentItemsKeeper&) = delete;
 
 private:
-    int32_t m_liv, m_pan, m_par, m_pshCase, m_check;
+    int32_t m_liv, m_pan, m_sol, m_par, m_pshCase, m_check;
     bool m_envelope;
 };
 

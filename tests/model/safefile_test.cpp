@@ -504,6 +504,46 @@ TEST_F(SafeFileTest, AClearingTakesOnlyWhatASaveOfThisUserLeft) {
     EXPECT_EQ(Read(f), "earlier");
 }
 
+// A save under a name that had no file when the user chose it, as an ordinary user: a file
+// another program puts there before the commit - one the user may read, may only write, or may
+// neither read nor write - is not replaced: the commit fails as for a changed file, and that file
+// stays byte for byte. With still no file there, the save goes through.
+TEST_F(SafeFileTest, ASaveWhereThereWasNoFileReplacesNoneMadeMeanwhile) {
+    std::string why;
+    const fs::path work = ordinaryuser::WorkFolder(m_dir, "meanwhile", why);
+    if (work.empty()) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    const auto body = [&]() -> std::string {
+        std::string report;
+        const fs::path target = work / "progetto.bak.vak";
+        const std::string other = "il progetto di un altro programma";
+        for (const mode_t mode : {mode_t{0644}, mode_t{0200}, mode_t{0}}) {
+            const std::string row = "a file of mode " + std::to_string(mode / 64) +
+                                    std::to_string(mode / 8 % 8) + std::to_string(mode % 8);
+            fs::remove(target);
+            cReplacingFile file;
+            file.RequireUnchanged(NoFileStamp());
+            if (!file.Open(target.string())) return row + ": not opened: " + file.Error() + "\n";
+            std::fputs("nuovo", file.File());
+            Write(target, other);
+            ::chmod(target.c_str(), mode);
+            if (file.Commit() || !file.Changed()) report += row + " was written over\n";
+            ::chmod(target.c_str(), 0644);
+            if (Read(target) != other) report += row + " changed\n";
+        }
+        fs::remove(target);
+        cReplacingFile file;
+        file.RequireUnchanged(NoFileStamp());
+        if (!file.Open(target.string()) || std::fputs("nuovo", file.File()) < 0 ||
+            !file.Commit())
+            report += "the new file was not written: " + file.Error() + "\n";
+        if (Read(target) != "nuovo") report += "the new file does not hold the save\n";
+        return report;
+    };
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(work, body, why);
+    if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    EXPECT_EQ(*report, "");
+}
+
 // Whether the target may be written is asked without opening it for writing: a watcher of the
 // file sees no write from a save abandoned, nor from one that replaces it.
 TEST_F(SafeFileTest, TheCheckDoesNotOpenTheTargetForWriting) {

@@ -539,8 +539,8 @@ TEST_F(ReportRun, StepCountIsTheStepsTheReportTakes) {
         // One panels table on level 1; with every level, one on each of the three.
         {"panels", pan, {0, 1}, 2},
         {"panels of every level", pan, {1, 1, 1}, 3 * 2},
-        // Level 1 alone has floors: its floors and floor-levels tables.
-        {"floors", sol, {1, 1, 1}, 2 * 2},
+        // Level 1 alone has floors, two: its floors table and the raises of each floor.
+        {"floors", sol, {1, 1, 1}, 3 * 2},
         // Three general tables, the text chapters and the legends; the summary takes none.
         {"general", gen, {}, 3 * 2 + 1 + 1},
         // The ties of level 2; the in-plane shear prints no table and the limit values need

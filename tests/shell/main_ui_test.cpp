@@ -375,10 +375,11 @@ TEST_F(MainWindow, ASaveOverAProjectChangedOnDiskAsksFirst) {
 }
 
 // Ctrl+S on a project opened under a name a save completes ("progetto.bak" is saved as
-// "progetto.bak.vak"): where another file has that name the window asks first, naming it. No
-// writes nothing (the other file stays byte for byte, the window keeps the name it read); Yes
-// saves there, and the next save asks nothing. A name with no file yet is written unasked, and
-// a name ending in ".vak" in any letter case is the file read, written again unasked.
+// "progetto.bak.vak"): the window asks first, once, naming the file it writes: where another
+// file has that name, whether to write over it, else whether to save under the new name. No
+// writes nothing (another file stays byte for byte, the window keeps the name it read); Yes
+// saves there, and the next save asks nothing. A name ending in ".vak" in any letter case is the
+// file read, written again unasked.
 TEST_F(MainWindow, ASaveOverAnotherFileThanTheOneReadAsksFirst) {
     ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     ASSERT_TRUE(SaveProject(Path("base.vak")));
@@ -399,12 +400,13 @@ TEST_F(MainWindow, ASaveOverAnotherFileThanTheOneReadAsksFirst) {
         {"X.VAK", "X.VAK", false},
     };
     for (const auto& r : rows) {
+        const bool renamed = std::string(r.saved) != r.opened;
         for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
-            if (!r.exists && answer == PAnswer::No) continue;
+            if (!renamed && answer == PAnswer::No) continue;
             SCOPED_TRACE(std::string(r.opened) + (answer == PAnswer::No ? ", no" : ", yes"));
             std::filesystem::copy_file(Path("base.vak"), Path(r.opened),
                                        std::filesystem::copy_options::overwrite_existing);
-            if (std::string(r.saved) != r.opened) std::filesystem::remove(Path(r.saved));
+            if (renamed) std::filesystem::remove(Path(r.saved));
             if (r.exists) WriteFile(Path(r.saved), other);
             ASSERT_TRUE(frmMain->OpenProject(Path(r.opened)));
             modelCounts.generalTexts[0][0] = 'Z';
@@ -413,15 +415,18 @@ TEST_F(MainWindow, ASaveOverAnotherFileThanTheOneReadAsksFirst) {
             dialogs.answers = {answer};
             const std::string question =
                 "Salva file|" +
-                Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(Path(r.saved))}));
+                Cp1252ToUtf8(r.exists ? FillText(LoadStr(63010), {Utf8ToCp1252(Path(r.saved))})
+                                      : FillText(LoadStr(65300), {Utf8ToCp1252(Path(r.opened)),
+                                                                  Utf8ToCp1252(Path(r.saved))}));
             EXPECT_EQ(frmMain->F_SalvaClick(), answer == PAnswer::Yes);
             EXPECT_EQ(dialogs.boxes,
-                      r.exists ? std::vector<std::string>{question} : std::vector<std::string>{});
-            if (std::string(r.saved) != r.opened) {
+                      renamed ? std::vector<std::string>{question} : std::vector<std::string>{});
+            if (renamed) {
                 EXPECT_EQ(read(Path(r.opened)), read(Path("base.vak")));
             }
             if (answer == PAnswer::No) {
-                EXPECT_EQ(read(Path(r.saved)), other);
+                EXPECT_EQ(read(Path(r.saved)), r.exists ? other : std::string());
+                EXPECT_EQ(std::filesystem::exists(Path(r.saved)), r.exists);
                 EXPECT_EQ(frmMain->fileName, Path(r.opened));
                 EXPECT_EQ(modelState[0], 0);
             } else {
@@ -631,6 +636,44 @@ TEST_F(MainWindow, CloseAfterASaveUnderANewName) {
     EXPECT_TRUE(frmMain->close());
     EXPECT_EQ(frmMain->fileName, Path("casa.bak.vak"));
     EXPECT_EQ(modelState[0], 1);
+}
+
+// Closing with "Sì" a project read as "progetto.bak": the save writes "progetto.bak.vak", and
+// the window says so once, before it writes. No keeps the program running with the data and
+// writes nothing; Yes writes that file and closes. The file read stays as it was.
+TEST_F(MainWindow, CloseWithYesNamesTheFileTheSaveWrites) {
+    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    const std::string read = Path("progetto.bak"), written = Path("progetto.bak.vak");
+    ASSERT_TRUE(SaveProject(read));
+    const std::string asRead = ReadFile(read);
+    options.projectPath = read;
+    const std::vector<std::string> told = {
+        "Vak 2000|I dati sono stati modificati. Vuoi salvare?",
+        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(65300), {Utf8ToCp1252(read),
+                                                               Utf8ToCp1252(written)}))};
+    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::No ? "no" : "yes");
+        Start();
+        modelCounts.generalTexts[0][0] = 'C';
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes, answer};
+        EXPECT_EQ(CloseAsTheUser(frmMain), answer == PAnswer::Yes);
+        Flush();
+        EXPECT_EQ(dialogs.boxes, told);
+        EXPECT_EQ(ReadFile(read), asRead);
+        EXPECT_EQ(std::filesystem::exists(written), answer == PAnswer::Yes);
+        if (answer == PAnswer::No) {
+            EXPECT_TRUE(frmMain->isVisible());
+            EXPECT_EQ(frmMain->fileName, read);
+            EXPECT_EQ(modelState[0], 0);
+        } else {
+            ASSERT_TRUE(LoadProject(written));
+            EXPECT_EQ(modelCounts.generalTexts[0][0], 'C');
+        }
+        delete frmMain;
+        Flush();
+    }
 }
 
 TEST_F(MainWindow, SavedDataCloseWithoutAQuestion) {

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,10 +20,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -37,10 +40,14 @@
 #include "analysis/Uncheck.h"
 #include "drawings/Udrawings.h"
 #include "model/Ueedf.h"
+#include "model/Uesol.h"
 #include "model/Unfiles.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
 #include "platform/Pprinter.h"
+#include "output/FtbStampaTab.h"
+#include "output/Unrel.h"
+#include "output/Uoutput.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/FormAbout.h"
@@ -54,6 +61,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/RefusedCalls.h"
+#include "tests/support/RtfReaders.h"
 #include "tests/support/Startup.h"
 #include "tests/support/UnixSocket.h"
 
@@ -376,8 +384,9 @@ TEST_F(MainCommands, OpenAProject) {
 }
 
 // Save writes the name every save writes: ".vak" added to the file name alone unless it ends so
-// (a dot of the user's own kept), asking nothing where no other file has that name, also when
-// the write fails.
+// (a dot of the user's own kept). Another name than the file read is asked about first, naming
+// it, where no other file has that name; the project takes the name only when the file is
+// written, so that a save that fails leaves the name it had.
 TEST_F(MainCommands, SaveCompletesTheFileNameAsEverySaveDoes) {
     QDir(m_dir.path()).mkpath("v1.2");
     struct Case {
@@ -393,19 +402,26 @@ TEST_F(MainCommands, SaveCompletesTheFileNameAsEverySaveDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes};
         modelState[0] = 0;
         frmMain->fileName = c.name;
         bool written = frmMain->F_SalvaClick();
-        EXPECT_EQ(frmMain->fileName, c.saved);
         EXPECT_TRUE(dialogs.dialogs.empty());
+        std::vector<std::string> boxes;
+        if (c.saved != c.name)
+            boxes.push_back("Salva file|" +
+                            Cp1252ToUtf8(FillText(LoadStr(65300), {Utf8ToCp1252(c.name),
+                                                                   Utf8ToCp1252(c.saved)})));
         if (written) {
             EXPECT_TRUE(canWrite);
-            EXPECT_TRUE(dialogs.boxes.empty());
+            EXPECT_EQ(dialogs.boxes, boxes);
+            EXPECT_EQ(frmMain->fileName, c.saved);
             EXPECT_EQ(modelState[0], 1);
             EXPECT_EQ(Caption(), "Quarzel 2000 >> " + c.saved);
         } else {
-            EXPECT_EQ(dialogs.boxes,
-                      (std::vector<std::string>{SaveFailed("no.such/v1.2/casa.bak.vak")}));
+            boxes.push_back(SaveFailed("no.such/v1.2/casa.bak.vak"));
+            EXPECT_EQ(dialogs.boxes, boxes);
+            EXPECT_EQ(frmMain->fileName, c.name);
             EXPECT_EQ(modelState[0], 0);
         }
     }
@@ -692,6 +708,168 @@ TEST_F(MainCommands, SaveAsInTheDialogThenCtrlSWriteOneFileAskingOnceAtMost) {
     }
 }
 
+// A save that fails leaves the project under the name it had. Save As through Qt's dialog into a
+// folder that is not there: told, the project still the one read. Then "progetto.bak" read, as
+// an ordinary user, in a folder where no file can be made: Ctrl+S asks, naming
+// "progetto.bak.vak", fails, told, and the project keeps its name. Once the folder takes files
+// and another program has put its own "progetto.bak.vak" there, Ctrl+S asks before writing over
+// it, No leaving it byte for byte; File > Salva with Yes writes it and takes its name, and the
+// next Ctrl+S asks nothing. The file read stays as it was, and no other file appears.
+TEST_F(MainCommands, ASaveThatFailsKeepsTheNameTheProjectWasReadUnder) {
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    namespace fs = std::filesystem;
+    const std::string opened = Path("casa.vak"), nowhere = Path("non/esiste/copia.vak");
+    ASSERT_TRUE(SaveProject(opened));
+    ASSERT_TRUE(frmMain->OpenProject(opened));
+    modelState[0] = 0;
+    realdialog::Seen seen;
+    dialogs.boxes.clear();
+    realdialog::TypeInNextDialog(nowhere, seen);
+    Action(C::F_SalvaCome)->trigger();
+    Flush();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{SaveFailed("non/esiste/copia.vak")});
+    EXPECT_EQ(frmMain->fileName, opened);
+    EXPECT_EQ(Caption(), "Quarzel 2000 >> " + opened);
+    EXPECT_EQ(modelState[0], 0);
+
+    std::string why;
+    const fs::path work = ordinaryuser::WorkFolder(
+        testing::TempDir(), "vak-failed-save-" + std::to_string(::getpid()), why);
+    if (work.empty()) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    const fs::path folder = work / "progetti";
+    auto body = [&]() -> std::string {
+        std::string report;
+        auto expect = [&](bool ok, const std::string& what) {
+            if (!ok) report += what + "\n";
+        };
+        auto told = [&](const std::vector<std::string>& boxes, const std::string& what) {
+            std::string shown;
+            for (const std::string& b : dialogs.boxes) shown += "\n    " + b;
+            expect(dialogs.boxes == boxes, what + ": told" + (shown.empty() ? " nothing" : shown));
+        };
+        const auto entries = [&] {
+            std::set<std::string> names;
+            for (const fs::directory_entry& e : fs::directory_iterator(folder))
+                names.insert(e.path().filename().string());
+            return names;
+        };
+        // The child paints nothing, nor shows Qt's dialog: Qt's painting hands large fills to a
+        // thread pool whose threads stayed in the parent, and would wait for them for ever.
+        frmMain->setUpdatesEnabled(false);
+        fs::create_directory(folder);
+        const std::string read = (folder / "progetto.bak").string();
+        const std::string written = read + ".vak";
+        modelCounts.generalTexts[0][0] = 'A';
+        if (!SaveProject(read)) return "the project to open could not be written\n";
+        const std::string asRead = ReadFile(read);
+        if (!frmMain->OpenProject(read)) return "the project did not open\n";
+        const std::string caption = Caption();
+        const std::string refused =
+            "Salva file|" + Cp1252ToUtf8(WriteFailureText(written, SystemErrorText(EACCES)));
+        const std::string underNewName =
+            "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(65300), {Utf8ToCp1252(read),
+                                                                   Utf8ToCp1252(written)}));
+        const std::string overAnother =
+            "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(63010), {Utf8ToCp1252(written)}));
+        const auto nameKept = [&](const std::string& what) {
+            expect(frmMain->fileName == read && Caption() == caption && modelState[0] == 0,
+                   what + ": the project is now \"" + frmMain->fileName + "\", saved flag " +
+                       std::to_string(modelState[0]));
+        };
+
+        ::chmod(folder.c_str(), 0555);
+        modelCounts.generalTexts[0][0] = 'S';
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes};
+        PressCtrlS();
+        told({underNewName, refused}, "Ctrl+S in the closed folder");
+        nameKept("Ctrl+S in the closed folder");
+        expect(entries() == std::set<std::string>{"progetto.bak"}, "a file was left");
+
+        ::chmod(folder.c_str(), 0755);
+        const std::string other = "il progetto di un altro programma";
+        WriteFile(written, other);
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::No};
+        PressCtrlS();
+        told({overAnother}, "Ctrl+S with the other program's file there");
+        expect(ReadFile(written) == other, "the other program's file was written over");
+        nameKept("Ctrl+S declined");
+
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes};
+        Action(C::F_Salva)->trigger();
+        Flush();
+        told({overAnother}, "File > Salva");
+        expect(frmMain->fileName == written && modelState[0] == 1 &&
+                   Caption() == "Quarzel 2000 >> " + written,
+               "File > Salva did not give the project the name written");
+        expect(ReadFile(written) != other, "File > Salva did not write the file");
+
+        modelCounts.generalTexts[0][0] = 'T';
+        modelState[0] = 0;
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes};
+        PressCtrlS();
+        told({}, "the next Ctrl+S");
+        expect(frmMain->fileName == written && modelState[0] == 1, "the next Ctrl+S");
+        expect(LoadProject(written) && modelCounts.generalTexts[0][0] == 'T',
+               "the next Ctrl+S did not write the file");
+        expect(ReadFile(read) == asRead, "the file read changed");
+        expect(entries() == std::set<std::string>{"progetto.bak", "progetto.bak.vak"},
+               "other files appeared");
+        return report;
+    };
+    const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(work, body, why);
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(work, ec);
+    if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
+    EXPECT_EQ(*report, "");
+}
+
+// Two programs and one new name: another program saves its own "progetto.bak.vak" while this
+// window asks whether to save "progetto.bak" under that name. Yes does not write over it: the
+// window asks again, saying another program made that file; No leaves it byte for byte and the
+// project its name, Yes writes it and takes its name.
+TEST_F(MainCommands, AFileMadeWhileTheSaveAsksIsNotWrittenOverUnasked) {
+    if (!CanWriteProjects()) GTEST_SKIP() << "project files cannot be written yet";
+    const std::string read = Path("progetto.bak"), written = Path("progetto.bak.vak");
+    const std::string other = "il progetto di un altro programma";
+    modelCounts.generalTexts[0][0] = 'A';
+    ASSERT_TRUE(SaveProject(read));
+    const std::vector<std::string> asked = {
+        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(65300), {Utf8ToCp1252(read),
+                                                               Utf8ToCp1252(written)})),
+        "Salva file|" + Cp1252ToUtf8(FillText(LoadStr(65301), {Utf8ToCp1252(written)}))};
+    std::vector<std::string> boxes;
+    PAnswer second = PAnswer::No;
+    SetMessageResponder([&](const PMessage& m) {
+        boxes.push_back(Cp1252ToUtf8(m.caption) + "|" + Cp1252ToUtf8(m.text));
+        if (boxes.size() > 1) return second;
+        WriteFile(written, other); // the other program, while the box is open
+        return PAnswer::Yes;
+    });
+    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::No ? "no" : "yes");
+        std::filesystem::remove(written);
+        ASSERT_TRUE(frmMain->OpenProject(read));
+        modelCounts.generalTexts[0][0] = 'S';
+        modelState[0] = 0;
+        boxes.clear();
+        second = answer;
+        PressCtrlS();
+        EXPECT_EQ(boxes, asked);
+        EXPECT_EQ(ReadFile(written) == other, answer == PAnswer::No);
+        EXPECT_EQ(frmMain->fileName, answer == PAnswer::No ? read : written);
+        EXPECT_EQ(modelState[0], answer == PAnswer::No ? 0 : 1);
+    }
+    ASSERT_TRUE(LoadProject(written));
+    EXPECT_EQ(modelCounts.generalTexts[0][0], 'S');
+}
+
 // Where a project's folder has no working locks (each answer such a file system gives), the
 // window says once for that folder, when it first opens or saves a project there, that another
 // program's save made at the same moment goes unseen: not at every save, nor for another project
@@ -746,6 +924,72 @@ TEST_F(MainCommands, AFolderWithoutLocksIsToldOnce) {
         if (!report) GTEST_SKIP() << why;
         EXPECT_EQ(*report, "");
     }
+}
+
+// The report prints the raises of every floor, each under its floor's number, whichever floor
+// the Rialzi window is on: a 37 cm raise on floor 2 of level 1 is in the RTF (Stampa > Tabulato,
+// Solai alone, every level, written through Qt's dialog), and the window's floor stays.
+TEST_F(MainCommands, TheReportPrintsTheRaisesOfEveryFloor) {
+    ASSERT_TRUE(
+        frmMain->OpenProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_GE(modelCounts.livCount, 2);
+    ASSERT_GE(modelCounts.solCounts[1], 2);
+    SolRec& raised = solTables[1][1];
+    const SolPolyRec* poly = solPolyTable.at(raised.poly);
+    ASSERT_NE(poly, nullptr);
+    // The plane through the floor's first three nodes, the first 37 cm up.
+    raised.raiseNodes = {poly->nodes[0], poly->nodes[1], poly->nodes[2]};
+    raised.raises[0] = UserLengthCmToStored(37);
+    ASSERT_TRUE(SetSolRaises(raised, 1));
+    currentLiv = 1;
+    currentSol = 1;
+
+    Action(C::S_Tabulato)->trigger();
+    Flush();
+    auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(composer, nullptr);
+    composer->BtnAzzera->click();
+    composer->ChkSol->setChecked(true);
+    composer->EditLiv->setText("*");
+    composer->EditLiv->setModified(true);
+    const std::string file = Path("relazione.rtf");
+    realdialog::Seen seen;
+    realdialog::TypeInNextDialog(file, seen);
+    composer->BtnRtf->click();
+    Flush();
+    ASSERT_TRUE(seen.shown);
+    const std::string rtf = ReadFile(file);
+    ASSERT_FALSE(rtf.empty());
+
+    const auto title = [](int floor, int level) {
+        return RtfText(FillText(LoadStr(20801), {std::to_string(floor), std::to_string(level)}));
+    };
+    for (int l = 0; l < modelCounts.livCount; ++l)
+        for (int k = 1; k <= modelCounts.solCounts[size_t(l)]; ++k) {
+            SCOPED_TRACE("level " + std::to_string(l) + ", floor " + std::to_string(k));
+            const size_t at = rtf.find(title(k, l));
+            EXPECT_NE(at, std::string::npos);
+            EXPECT_EQ(rtf.find(title(k, l), at + 1), std::string::npos);
+        }
+    // Floor 2 of level 1, a parallelogram: its first three nodes the reference ones, the fourth
+    // raised as much as the first (37 - 0 + 0), after the table's two header rows.
+    ASSERT_EQ(poly->count, 4);
+    const size_t at = rtf.find(title(2, 1));
+    ASSERT_NE(at, std::string::npos);
+    std::vector<rtfcheck::Row> rows =
+        rtfcheck::RtfRows(rtf.substr(at, rtf.find(title(3, 1), at) - at));
+    ASSERT_GE(rows.size(), 6u);
+    rows.resize(6);
+    for (rtfcheck::Row& row : rows) row = rtfcheck::Normalised(row);
+    const auto node = [&](int k) { return std::to_string(poly->nodes[size_t(k)] + 1); };
+    EXPECT_EQ(rows, (std::vector<rtfcheck::Row>{{"Nodo", "Rialzo"},
+                                                {"cm"},
+                                                {node(0), "si", "37.0"},
+                                                {node(1), "si", "0.0"},
+                                                {node(2), "si", "0.0"},
+                                                {node(3), "no", "37.0"}}));
+    // The window's floor is the one it was.
+    EXPECT_EQ(currentSol, 1);
 }
 
 TEST_F(MainCommands, PrinterSetup) {
