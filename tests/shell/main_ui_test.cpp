@@ -642,7 +642,7 @@ TEST_F(MainWindow, CloseAfterASaveUnderANewName) {
 // the window says so once, before it writes. No keeps the program running with the data and
 // writes nothing; Yes writes that file and closes. The file read stays as it was.
 TEST_F(MainWindow, CloseWithYesNamesTheFileTheSaveWrites) {
-    ASSERT_TRUE(LoadProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(LoadProject(ExampleProjectPath()));
     const std::string read = Path("progetto.bak"), written = Path("progetto.bak.vak");
     ASSERT_TRUE(SaveProject(read));
     const std::string asRead = ReadFile(read);

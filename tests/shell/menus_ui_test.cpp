@@ -57,6 +57,7 @@
 #include "shell/Uicons.h"
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
+#include "tests/support/ExampleProject.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealFileDialog.h"
@@ -930,8 +931,7 @@ TEST_F(MainCommands, AFolderWithoutLocksIsToldOnce) {
 // the Rialzi window is on: a 37 cm raise on floor 2 of level 1 is in the RTF (Stampa > Tabulato,
 // Solai alone, every level, written through Qt's dialog), and the window's floor stays.
 TEST_F(MainCommands, TheReportPrintsTheRaisesOfEveryFloor) {
-    ASSERT_TRUE(
-        frmMain->OpenProject(std::string(VAK_TEST_DATA) + "/../../examples/casa-tre-piani.vak"));
+    ASSERT_TRUE(frmMain->OpenProject(ExampleProjectPath()));
     ASSERT_GE(modelCounts.livCount, 2);
     ASSERT_GE(modelCounts.solCounts[1], 2);
     SolRec& raised = solTables[1][1];
