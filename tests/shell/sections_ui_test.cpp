@@ -99,9 +99,10 @@ protected:
     }
 
     // On every level, from the top, the panels of wall 1 (0-based wall 0 before the first
-    // deletion) as the table shows them, then deleted with the Delete key; before the last one
-    // goes, with the wall, the project is saved and opened again.
-    void DeleteWallOne(std::vector<std::vector<PanelShown>>& shown) {
+    // deletion) as the table shows them, then deleted with the Delete key, Yes to the question
+    // about their openings; before the last one goes, with the wall, the project is saved and
+    // opened again.
+    void DeleteWallOne(ScriptedDialogs& dialogs, std::vector<std::vector<PanelShown>>& shown) {
         const int levels = modelCounts.livCount;
         shown.assign(static_cast<size_t>(levels), {});
         for (int l = 0; l < levels; ++l) {
@@ -128,8 +129,11 @@ protected:
                     ++row;
                 ASSERT_LT(row, before);
                 p->Grid->SelectCell(kPanNodes, row);
+                // A panel with openings goes once the user agrees to lose them.
+                dialogs.answers = {PAnswer::Yes};
                 KeyIntoGrid(p->Grid, Qt::Key_Delete);
                 Flush();
+                dialogs.answers.clear();
                 ASSERT_EQ(Rows(Grid(grxPan)), before - 1) << statusText;
             }
         }
@@ -265,7 +269,7 @@ TEST_F(SectionsAfterEdits, PanelsOfAWallDeletedAndPutBackGiveTheSectionsOfAFresh
     const Point named = PlaceOf(*SectionNamed("mia")), movedTo = PlaceOf(ribTable[moved]);
 
     std::vector<std::vector<PanelShown>> wallOne;
-    ASSERT_NO_FATAL_FAILURE(DeleteWallOne(wallOne));
+    ASSERT_NO_FATAL_FAILURE(DeleteWallOne(dialogs, wallOne));
     // The section on wall 1 went with its wall, and the check messages say so.
     EXPECT_EQ(SectionNamed("sulla parete 1"), nullptr);
     EXPECT_EQ(modelCounts.ribCount, 2);
