@@ -297,3 +297,85 @@ TEST_F(LevelsAsDone, EveryPairOfLevelsKeepsTheTargetsTies) {
         }
     }
 }
+
+// A panel drawn with the mouse on level 0 is a foundation strip; one drawn next on level 1 is a
+// wall of the masonry the panel template had, also after another project is opened. Above
+// level 0 a foundation strip is drawn only when the user chose or copied one there.
+TEST_F(LevelsAsDone, APanelDrawnAboveTheFoundationsIsAWall) {
+    Start(false);
+    auto openPlan = [] {
+        frmMain->Execute(C::E_Pianta);
+        Flush();
+        frmMain->Execute(C::BtnPan);
+        frmMain->Execute(C::BtnIns);
+        Flush();
+        return static_cast<TfrmDisPia*>(FormWidget(frmDisPia));
+    };
+    auto mouse = [](TfrmDisPia* w, QEvent::Type type, IntPoint at, Qt::KeyboardModifiers keys) {
+        const IntPoint c = w->Drawing()->WorldToClient(at);
+        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    auto drag = [mouse](TfrmDisPia* w, IntPoint from, IntPoint to) {
+        mouse(w, QEvent::MouseButtonPress, from, Qt::NoModifier);
+        mouse(w, QEvent::MouseMove, to, Qt::NoModifier);
+        mouse(w, QEvent::MouseButtonRelease, to, Qt::NoModifier);
+        Flush();
+    };
+    auto toLevel = [](int level) {
+        while (currentLiv > level) frmMain->Execute(C::BtnInferiore);
+        while (currentLiv < level) frmMain->Execute(C::BtnSuperiore);
+        Flush();
+    };
+    // The last panel of a level: kind, type and thickness.
+    auto last = [](int level) {
+        const auto& pans = panTables[static_cast<size_t>(level)];
+        if (pans.count() == 0) return std::string("-");
+        const PanRec& p = pans[pans.count() - 1];
+        return AlignKey(p.align) + " k" + std::to_string(p.kind) + " t" + std::to_string(p.type);
+    };
+    const int16_t wallType = panTemplate.type;
+    ASSERT_EQ(panTemplate.kind, pkWall);
+
+    TfrmDisPia* w = openPlan();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(tbCurPan, nullptr);
+    toLevel(0);
+    drag(w, {0, 0}, {5000, 0});
+    EXPECT_EQ(last(0), "(0,0)(5000,0) k0 t0");
+    toLevel(1);
+    drag(w, {0, 0}, {5000, 0});
+    EXPECT_EQ(last(1), "(0,0)(5000,0) k1 t" + std::to_string(wallType));
+    // Down and up again, then another project.
+    toLevel(0);
+    drag(w, {0, 0}, {0, 4000});
+    EXPECT_EQ(last(0), "(0,0)(0,4000) k0 t0");
+    Open(m_project);
+    w = openPlan();
+    ASSERT_NE(w, nullptr);
+    toLevel(1);
+    drag(w, {2000, 1500}, {4000, 1500});
+    const std::string drawn = "(2000,1500)(4000,1500) k1 t" + std::to_string(wallType);
+    EXPECT_EQ(last(1), drawn);
+    // The foundation kind chosen in the panel's list up here is the user's own.
+    Pick(tbCurPan->CmbTi, pkFoundation);
+    drag(w, {2000, 3000}, {4000, 3000});
+    const std::string chosen = "(2000,3000)(4000,3000) k0 t0";
+    EXPECT_EQ(last(1), chosen);
+    // So is a foundation strip of this level copied by a click with Ctrl.
+    Pick(tbCurPan->CmbTi, pkWall);
+    mouse(w, QEvent::MouseButtonPress, {3000, 3000}, Qt::ControlModifier);
+    mouse(w, QEvent::MouseButtonRelease, {3000, 3000}, Qt::ControlModifier);
+    drag(w, {6500, 1500}, {8500, 1500});
+    const std::string copied = "(6500,1500)(8500,1500) k0 t0";
+    EXPECT_EQ(last(1), copied);
+    const int count = panTables[1].count();
+    SaveAndOpen();
+    ASSERT_EQ(panTables[1].count(), count);
+    EXPECT_EQ(last(1), copied);
+    const PanRec& wall = panTables[1][count - 3];
+    EXPECT_EQ(AlignKey(wall.align) + " k" + std::to_string(wall.kind) + " t" +
+                  std::to_string(wall.type),
+              drawn);
+}
