@@ -113,6 +113,12 @@ std::vector<std::string> Ties(int level) {
     return out;
 }
 
+int LevelOpenings(int level) {
+    int n = 0;
+    for (const PanRec& p : panTables[static_cast<size_t>(level)]) n += p.openingCount;
+    return n;
+}
+
 // Makes a window the active one, as a click on it does.
 void Activate(QWidget* window) {
     window->activateWindow();
@@ -378,4 +384,82 @@ TEST_F(LevelsAsDone, APanelDrawnAboveTheFoundationsIsAWall) {
     EXPECT_EQ(AlignKey(wall.align) + " k" + std::to_string(wall.kind) + " t" +
                   std::to_string(wall.type),
               drawn);
+}
+
+// A storey height typed in the levels table that leaves both a floor raise of the level below
+// and the level's openings without room asks about both; No to either keeps the height and
+// every opening, Yes to both sets it and tells how many openings went.
+TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
+    struct Case {
+        const char* name;
+        std::vector<PAnswer> answers;
+        size_t asked;
+        int32_t height;
+        int openings;
+        const char* status;
+    };
+    const std::string raises = "Vak 2000 Win|Alcune quote di solaio sono incompatibili in "
+                               "altezza!\n Procedere con l'eliminazione?";
+    const std::string openings = "Vak 2000 Win|Alcune aperture sono incompatibili in altezza!\n "
+                                 "Procedere con l'eliminazione?";
+    const Case cases[] = {
+        {"No", {PAnswer::No}, 1, 3000, 10,
+         " Operazione annullata [Altezza del piano non modificata]"},
+        {"Yes, No", {PAnswer::Yes, PAnswer::No}, 2, 3000, 10,
+         " Operazione annullata [Altezza del piano non modificata]"},
+        {"Yes, Yes", {PAnswer::Yes, PAnswer::Yes}, 2, 1400, 0,
+         " Operazione effettuata [Aperture non più contenute eliminate: 10]"},
+    };
+    Start(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::copy_file(ExamplePath(), m_project,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Open(m_project);
+        // The first room of level 1 raised 1.5 m: level 2 must stay above it.
+        SolRec& room = solTables[1][0];
+        const SolPolyRec* poly = solPolyTable.at(room.poly);
+        ASSERT_NE(poly, nullptr);
+        for (size_t i = 0; i < 3; ++i) {
+            room.raiseNodes[i] = poly->nodes[i];
+            room.raises[i] = 1500;
+        }
+        ASSERT_TRUE(SetSolRaises(room, 1));
+        NotifyDataChanged(ccSol, cdTopology);
+        ASSERT_EQ(LevelOpenings(2), 10);
+        const std::vector<uint8_t> before = ModelSnapshot();
+
+        frmMain->Execute(C::D_Livelli);
+        Flush();
+        auto* grid = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
+        ASSERT_NE(grid, nullptr);
+        grid->Grid->SelectCell(2, 2);
+        ASSERT_TRUE(grid->Grid->StartEdit());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->Grid->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "1,4");
+        m_dialogs.boxes.clear();
+        m_dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        QTest::keyClick(editor, Qt::Key_Return);
+        Flush();
+        frmMain->Timer1Timer();
+        m_dialogs.answers.clear();
+        std::vector<std::string> asked = {raises, openings};
+        asked.resize(c.asked);
+        EXPECT_EQ(m_dialogs.boxes, asked);
+        EXPECT_EQ(frmMain->StatusPanelText(1).toStdString(), c.status);
+        if (c.height == 3000) {
+            EXPECT_TRUE(ModelSnapshot() == before);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as typed");
+            EXPECT_EQ(livTable[2].height, c.height);
+            EXPECT_EQ(LevelOpenings(2), c.openings);
+            EXPECT_EQ(LevelOpenings(3), 10);
+            if (!reopened) SaveAndOpen();
+        }
+    }
 }
