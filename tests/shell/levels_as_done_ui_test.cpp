@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawings/F2dpianta.h"
@@ -143,10 +144,15 @@ protected:
         m_options = ProgramIn(m_dir);
         m_project = m_dir.path().toStdString() + "/casa.vak";
         std::filesystem::copy_file(ExamplePath(), m_project);
+        m_panelAt = {panelWindowLeft, panelWindowTop};
     }
     void TearDown() override {
+        // The property panels outlive the main window; where they were left goes with them.
+        CloseCurrentPanels();
         delete frmMain;
         Flush();
+        panelWindowLeft = m_panelAt.first;
+        panelWindowTop = m_panelAt.second;
     }
 
     void Start(bool withProject) {
@@ -189,6 +195,7 @@ protected:
     StartupOptions m_options;
     std::string m_project;
     ScriptedDialogs m_dialogs;
+    std::pair<int32_t, int32_t> m_panelAt;
 };
 
 // Clona from level 1 onto level 3 after a look at the panels table: the levels picked are the
@@ -254,6 +261,20 @@ TEST_F(LevelsAsDone, CloneCopiesThePickedLevelsAndTellsWhichTiesGo) {
         EXPECT_EQ(Ties(3), std::vector<std::string>{kept});
         if (!reopened) SaveAndOpen();
     }
+
+    // Aggiungi from level 2 brings the inner north wall back among the others: the tie keeps its
+    // walls as the panels after it move down the list.
+    m_dialogs.boxes.clear();
+    w = CopyWindow();
+    ASSERT_NE(w, nullptr);
+    PickLevels(w, 2, 3);
+    QTest::mouseClick(w->BtnAggiungi, Qt::LeftButton);
+    Flush();
+    EXPECT_TRUE(m_dialogs.boxes.empty());
+    std::vector<std::string> added = LevelLines(1);
+    added.insert(added.begin() + 8, "(5500,8000)(5500,4500)");
+    EXPECT_EQ(LevelLines(3), added);
+    EXPECT_EQ(Ties(3), std::vector<std::string>{kept});
 }
 
 // Clona and Aggiungi between every pair of levels of the example, with its ties given to every
