@@ -471,8 +471,8 @@ void TtbCurPan::ResetApplyBoxes() {
 
 void TtbCurPan::LoadControls() {
     m_loading = true;
+    FitPanTemplateToLevel(Level());
     PanRec& t = panTemplate;
-    if (Level() == 0) t.kind = pkFoundation;
     SetIndex(CmbTi, t.kind);
     if (t.kind == pkFoundation)
         FillNames(CmbMu, fndTable, t.type);
@@ -522,6 +522,7 @@ void TtbCurPan::CmbTiChange() {
     if (kind == panTemplate.kind) return;
     panTemplate.kind = kind;
     panTemplate.type = 0;
+    PanTemplateKindChosen(Level());
     UpdatePanThickness(&panTemplate);
     FormActivate();
 }

@@ -35,7 +35,50 @@ template <class Tables> auto* LevelRec(Tables& tables, int level, int k) {
     return tables[static_cast<size_t>(std::clamp(level, 0, 11))].at(k - 1);
 }
 
+// What the panel template was before level 0 made it a foundation strip, and whether the user
+// chose the foundation kind above level 0; kept while the panel windows come and go.
+struct PanTemplateKind {
+    bool known = false;
+    int16_t kind = pkWall, type = 0;
+    bool foundationChosen = false;
+} panTemplateKind;
+
 } // namespace
+
+void FitPanTemplateToLevel(int level) {
+    PanRec& t = panTemplate;
+    PanTemplateKind& was = panTemplateKind;
+    if (level == 0) {
+        was.foundationChosen = false;
+        if (t.kind == pkFoundation) return;
+        was = {true, t.kind, t.type, false};
+        t.kind = pkFoundation;
+        return;
+    }
+    if (t.kind != pkFoundation) {
+        was.foundationChosen = false;
+        return;
+    }
+    // A copy of a foundation strip of this level (a click with Ctrl on it) is the user's too.
+    const PanRec* current = LevelRec(panTables, level, currentPan);
+    if (current && current->kind == pkFoundation && current->align == t.align &&
+        current->type == t.type)
+        was.foundationChosen = true;
+    if (was.foundationChosen) return;
+    const int types = was.kind == pkBeam ? trvTable.count() : murTable.count();
+    if (was.known && was.type >= 0 && was.type < types) {
+        t.kind = was.kind;
+        t.type = was.type;
+    } else {
+        RaiseFoundationToWall(&t);
+    }
+    was.known = false;
+    UpdatePanThickness(&t);
+}
+
+void PanTemplateKindChosen(int level) {
+    panTemplateKind.foundationChosen = level > 0 && panTemplate.kind == pkFoundation;
+}
 
 int ApplyNodTemplate(int k, const NodApplyBoxes& boxes) {
     NodRec* n = nodTable.at(k - 1);

@@ -40,6 +40,14 @@ constexpr int16_t kFixedLineAssigned = 6;
 // thickness boxes are to be ticked.
 bool SetRipThicknesses(PanRec& t, bool tripTicked);
 
+// The panel template's kind on the level shown. Level 0 holds foundation strips only; above it a
+// foundation template becomes again the wall or beam level 0 made of it (a wall of its web
+// masonry when that is not known), unless the user chose the foundation kind on such a level or
+// copied a foundation strip of it.
+void FitPanTemplateToLevel(int level);
+// The user chose the template's kind in the panel's list on the level.
+void PanTemplateKindChosen(int level);
+
 // The opening template's centre abscissa as the panel window shows it (from the first node of
 // the panel) and back; without a panel the value is shown as stored.
 int32_t AprAbscissaShown(int panel, int level, int32_t stored);

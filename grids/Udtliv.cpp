@@ -1,5 +1,9 @@
 #include "grids/Udtliv.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "model/Ueedf.h"
 #include "model/Uliv.h"
 #include "model/Uninout.h"
@@ -16,6 +20,7 @@ constexpr int kHeightKept = 61216;
 constexpr int kRaisesQuestion = 20141;
 constexpr int kOpeningsQuestion = 20142;
 constexpr int kFoundationRefused = 20143;
+constexpr int kAprsDropped = 40726, kAprsDroppedEnd = 40713;
 constexpr int kTooManyLevels = 23999;
 constexpr int32_t kMinHeight = kMinLivHeight;
 constexpr double kDefaultStorey = 3; // m
@@ -41,6 +46,13 @@ const std::array<ColumnDesc, 9> kLivColumns = {{
 LivRec* LivAt(int row) {
     if (row < 0 || row >= modelCounts.livCount || row >= kMaxLiv) return nullptr;
     return &livTable[static_cast<size_t>(row)];
+}
+
+int LevelAprCount(int level) {
+    int count = 0;
+    for (const PanRec& p : panTables[static_cast<size_t>(level)])
+        count += std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+    return count;
 }
 
 bool InsertLevelRow(int position) {
@@ -151,15 +163,23 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
         // The height is tested against the current level, which is the row being edited.
         if (currentLiv != row) SelectCurrent(ikLiv, row);
         const int16_t fit = CheckLivHeight(h);
-        if (fit != 0) {
-            const int question = fit == 1 ? kRaisesQuestion : kOpeningsQuestion;
-            if (!host().AskYesNo(LoadStr(kQuestionCaption), LoadStr(question))) {
-                declined = true;
-                statusText = LoadStr(kHeightKept);
-                break;
-            }
+        // The raises are tested first: the openings the height would remove are asked about
+        // all the same, and No to either keeps the height.
+        std::vector<int> questions;
+        if (fit == 1) questions.push_back(kRaisesQuestion);
+        if (fit == 2 || (fit == 1 && LivHeightDropsAprs(h))) questions.push_back(kOpeningsQuestion);
+        const bool refused = std::any_of(questions.begin(), questions.end(), [](int question) {
+            return !host().AskYesNo(LoadStr(kQuestionCaption), LoadStr(question));
+        });
+        if (refused) {
+            declined = true;
+            statusText = LoadStr(kHeightKept);
+            break;
         }
+        const int openings = LevelAprCount(row);
         SetLivHeight(l, h);
+        if (const int dropped = openings - LevelAprCount(row); dropped > 0)
+            statusText = LoadStr(kAprsDropped) + std::to_string(dropped) + LoadStr(kAprsDroppedEnd);
         depth = cdTopology;
         break;
     }

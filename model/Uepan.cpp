@@ -382,6 +382,12 @@ int16_t PanMurIndex(const PanRec* p) {
     return p->type;
 }
 
+void RaiseFoundationToWall(PanRec* p) {
+    if (!p || p->kind != pkFoundation) return;
+    p->type = std::max<int16_t>(PanMurIndex(p), 0);
+    p->kind = pkWall;
+}
+
 int16_t MirrorPanSideCode(int16_t code) {
     switch (code) {
     case 1:

@@ -236,6 +236,8 @@ bool PanContainsPoint(const PanRec* p, int32_t x, int32_t y);
 // Node n lies within 100 mm of the alignment's line, more than 50 mm inside both ends.
 bool NodOnAlign(const AlignRec* al, int n);
 bool IsWallOrBeamPan(const PanRec* p);
+// A foundation strip raised above level 0 becomes a wall of its foundation's web masonry.
+void RaiseFoundationToWall(PanRec* p);
 // The masonry type of the panel (0-based), -1 when its references do not lead to one.
 int16_t PanMurIndex(const PanRec* p);
 int16_t MirrorPanSideCode(int16_t code);

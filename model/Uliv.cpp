@@ -315,19 +315,44 @@ bool ConfirmPanDeletion(int k, int level) {
         FillText(LoadStr(kStrThisPanel), {std::to_string(k), std::to_string(level)}), taken);
 }
 
+namespace {
+
+// The height of the current level set to h for a test, and the height and status text as they
+// were when the test ends.
+class TrialHeight {
+public:
+    TrialHeight(int level, int32_t h)
+        : m_liv(livTable[L(level)]), m_old(m_liv.height), m_status(statusText) {
+        m_liv.height = h;
+    }
+    ~TrialHeight() {
+        m_liv.height = m_old;
+        statusText = m_status;
+    }
+    TrialHeight(const TrialHeight&) = delete;
+    TrialHeight& operator=(const TrialHeight&) = delete;
+
+private:
+    LivRec& m_liv;
+    int32_t m_old;
+    std::string m_status; // the opening tests write their own
+};
+
+bool AprsFitAtLevel(int level) {
+    for (int k = 1; k <= PanCount(level); ++k) {
+        const PanRec& p = panTables[L(level)][k - 1];
+        for (int j = 1; j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs); ++j)
+            if (!AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int16_t CheckLivHeight(int32_t h) {
     const int level = currentLiv;
     if (level < 1 || !LevelInModel(level)) return 0;
-    LivRec& liv = livTable[L(level)];
-    const int32_t old = liv.height;
-    // The opening tests write their own status texts; a check leaves the last one in place.
-    const std::string status = statusText;
-    auto done = [&](int16_t result) {
-        liv.height = old;
-        statusText = status;
-        return result;
-    };
-    liv.height = h;
+    const TrialHeight trial(level, h);
     int64_t lowMax = 0, highMin = h;
     for (const NodRec& nod : nodTable) {
         const auto below = L(level - 1), here = L(level);
@@ -336,14 +361,16 @@ int16_t CheckLivHeight(int32_t h) {
         for (int j = 0; j < std::clamp<int>(nod.solCount[here], 0, kMaxNodSols); ++j)
             highMin =
                 std::min<int64_t>(highMin, int64_t{h} + nod.solRaise[here][static_cast<size_t>(j)]);
-        if (lowMax > highMin) return done(1);
+        if (lowMax > highMin) return 1;
     }
-    for (int k = 1; k <= PanCount(level); ++k) {
-        const PanRec& p = panTables[L(level)][k - 1];
-        for (int j = 1; j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs); ++j)
-            if (!AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) return done(2);
-    }
-    return done(0);
+    return AprsFitAtLevel(level) ? 0 : 2;
+}
+
+bool LivHeightDropsAprs(int32_t h) {
+    const int level = currentLiv;
+    if (level < 1 || !LevelInModel(level)) return false;
+    const TrialHeight trial(level, h);
+    return !AprsFitAtLevel(level);
 }
 
 void SetLivHeight(LivRec* rec, int32_t h) {

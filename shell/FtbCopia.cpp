@@ -56,6 +56,7 @@ TtbCopia::TtbCopia()
 
     // Only a choice of the user moves the current level; the lists filled in code do not.
     connect(CmbCopiaSu, &QComboBox::activated, this, [this] { CmbCopiaSuChange(); });
+    connect(CmbCopiaDa, &QComboBox::activated, this, [this](int index) { m_pickedSource = index; });
     connect(BtnClona, &QPushButton::clicked, this, [this] { BtnClonaClick(); });
     connect(BtnAggiungi, &QPushButton::clicked, this, [this] { BtnAggiungiClick(); });
     move(panelWindowLeft, panelWindowTop);
@@ -73,7 +74,9 @@ void TtbCopia::FormActivate() {
             list->addItem(WindowStr(kLevelItem) + QString::number(i));
     }
     if (n <= 0) return;
-    CmbCopiaDa->setCurrentIndex((currentLiv + 1) % n);
+    // A look at another window must not change the level the user chose to read from.
+    const bool picked = m_pickedSource >= 0 && m_pickedSource < n;
+    CmbCopiaDa->setCurrentIndex(picked ? m_pickedSource : (currentLiv + 1) % n);
     CmbCopiaSu->setCurrentIndex(currentLiv);
 }
 

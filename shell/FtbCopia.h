@@ -12,7 +12,8 @@ class TtbCopia : public PForm, public CopyFloors {
 public:
     TtbCopia();
 
-    // Rebuilds both level lists; the source is the level above the current one.
+    // Rebuilds both level lists; the source is the one the user chose while it exists, else
+    // the level above the current one.
     void FormActivate();
     void CmbCopiaSuChange();
     void BtnClonaClick();
@@ -27,6 +28,8 @@ public:
 
 private:
     void TakeBoxes();
+    int m_pickedSource = -1; // the source the user chose in the list, -1 none
+
 };
 
 // "Copia piano": brings the copy-floors window to the front, or creates it.

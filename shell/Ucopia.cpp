@@ -1,11 +1,14 @@
 #include "shell/Ucopia.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <set>
 
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
+#include "model/Uetir.h"
 #include "model/Uliv.h"
 #include "model/Ungmtry.h"
 #include "resources/Ustrings.h"
@@ -20,6 +23,8 @@ constexpr int kAndPart = 23773;
 constexpr int kQuestionStart = 23774;
 constexpr int kQuestionEnd = 23775;
 constexpr int kQuestionCaption = 23776;
+constexpr int kLevelsPart = 65500;
+constexpr int kTiesPart = 65501;
 
 size_t L(int level) { return static_cast<size_t>(level); }
 
@@ -37,6 +42,73 @@ struct BatchEdit {
 // the floors rest on the panels now there and are listed at their nodes.
 void RefitLevelSols(int level) {
     for (int k = 1; k <= solTables[L(level)].count(); ++k) ModifySol(level, k);
+}
+
+// A tie end anchored on a panel of the level a copy replaces: its anchorage and the line of the
+// panel, by the panel's nodes, that the copy may bring back.
+struct HeldTieEnd {
+    TirAnchor at;
+    int16_t nodA, nodB;
+    double c, s;
+};
+
+std::vector<HeldTieEnd> TieEndsOn(int level) {
+    std::vector<HeldTieEnd> held;
+    const auto& pans = panTables[L(level)];
+    for (int p = 0; p < pans.count(); ++p) {
+        const AlignRec* al = alignTable.at(pans[p].align);
+        if (!al) continue;
+        for (const TirAnchor& a : TirAnchorsOnPan(level, p))
+            held.push_back({a, al->nodA, al->nodB, al->dirCos, al->dirSin});
+    }
+    return held;
+}
+
+// The panel of the level that holds a tie end: the one between the same nodes, else one along
+// the same line whose length and thickness hold the anchorage; -1 when none does.
+int PanForTieEnd(int level, const HeldTieEnd& e) {
+    const int same = PanOnAlign(
+        level, FindAlign(static_cast<int16_t>(e.nodA + 1), static_cast<int16_t>(e.nodB + 1)));
+    if (same >= 0) return same;
+    const auto& pans = panTables[L(level)];
+    for (int p = 0; p < pans.count(); ++p) {
+        const AlignRec* al = alignTable.at(pans[p].align);
+        if (!al || std::fabs(al->dirCos * e.s - al->dirSin * e.c) > 1e-6) continue;
+        IntPoint mid;
+        PanAxisEnds(&pans[p], &mid);
+        const double dx = static_cast<double>(e.at.point.x) - mid.x;
+        const double dy = static_cast<double>(e.at.point.y) - mid.y;
+        if (std::fabs(dx * al->dirSin - dy * al->dirCos) <= pans[p].totalThick / 2.0 &&
+            std::fabs(dx * al->dirCos + dy * al->dirSin) <= al->length / 2.0)
+            return p;
+    }
+    return -1;
+}
+
+// The ties (0-based, ascending) that the panels of level source could not hold: an end finds no
+// panel there, or both ends find the same one.
+std::vector<int> TiesWithoutPans(const std::vector<HeldTieEnd>& held, int source) {
+    std::set<int> lost;
+    std::vector<std::pair<int, int>> anchored; // tie, panel
+    for (const HeldTieEnd& e : held) {
+        const int p = PanForTieEnd(source, e);
+        if (p < 0) lost.insert(e.at.tie);
+        for (const auto& [tie, pan] : anchored)
+            if (tie == e.at.tie && pan == p) lost.insert(tie);
+        anchored.emplace_back(e.at.tie, p);
+    }
+    return {lost.begin(), lost.end()};
+}
+
+// Anchors the held tie ends on the target's new panels and deletes the ties that were lost.
+void ReanchorTies(int target, const std::vector<HeldTieEnd>& held, const std::vector<int>& lost) {
+    for (const HeldTieEnd& e : held) {
+        if (std::binary_search(lost.begin(), lost.end(), e.at.tie)) continue;
+        const int p = PanForTieEnd(target, e);
+        if (p >= 0) RepointTirAnchors(target, {e.at}, {p});
+    }
+    for (auto tie = lost.rbegin(); tie != lost.rend(); ++tie)
+        DeleteTir(target, *tie + 1, nullptr);
 }
 
 void CopyPans(int source, int target, bool skipCovered) {
@@ -58,9 +130,8 @@ void CopyPans(int source, int target, bool skipCovered) {
         if (target == 0) {
             p.kind = pkFoundation;
             p.type = 0;
-        } else if (p.kind == pkFoundation) {
-            p.type = std::max<int16_t>(PanMurIndex(&p), 0);
-            p.kind = pkWall;
+        } else {
+            RaiseFoundationToWall(&p);
         }
         const NodRec* na = nodTable.at(a - 1);
         const NodRec* nb = nodTable.at(b - 1);
@@ -121,8 +192,15 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
 
 void CopyFloors::Clone(int source) {
     RunBatch(source, [this](int s, int t) {
-        if (!ConfirmReplace(t)) return;
-        if (copyPans) ClonePans(s, t);
+        // The target's ties stay on the walls the copy brings back on their lines; the others
+        // would be left without panels, so the question names them and they go.
+        const std::vector<HeldTieEnd> held = copyPans ? TieEndsOn(t) : std::vector<HeldTieEnd>{};
+        const std::vector<int> lost = TiesWithoutPans(held, s);
+        if (!ConfirmReplace(s, t, lost)) return;
+        if (copyPans) {
+            ClonePans(s, t);
+            ReanchorTies(t, held, lost);
+        }
         if (copySols) CloneSols(s, t);
     });
 }
@@ -143,9 +221,24 @@ std::string CopyFloors::ReplaceQuestion(int target) const {
     return LoadStr(kQuestionStart) + pans + sols + LoadStr(kQuestionEnd);
 }
 
-bool CopyFloors::ConfirmReplace(int target) {
+std::string CopyFloors::CloneQuestion(int source, int target,
+                                      const std::vector<int>& lostTies) const {
+    const std::string replaced = ReplaceQuestion(target);
+    if (replaced.empty()) return {};
+    std::string question =
+        FillText(LoadStr(kLevelsPart), {std::to_string(source), std::to_string(target)});
+    if (!lostTies.empty()) {
+        std::string numbers;
+        for (int tie : lostTies)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(tie + 1);
+        question += FillText(LoadStr(kTiesPart), {numbers, std::to_string(target)});
+    }
+    return question + replaced;
+}
+
+bool CopyFloors::ConfirmReplace(int source, int target, const std::vector<int>& lostTies) {
     if (!copyPans && !copySols) return false;
-    const std::string question = ReplaceQuestion(target);
+    const std::string question = CloneQuestion(source, target, lostTies);
     if (!question.empty() && !host().AskYesNo(LoadStr(kQuestionCaption), question)) return false;
     if (copyPans) DeletePans(target);
     if (copySols) DeleteSols(target);

@@ -3,6 +3,7 @@
 // window system: "Clona" replaces what the current level holds, "Aggiungi" adds only what it
 // lacks. Each copy runs as one batch edit, reported once at its end. Levels are 0-based.
 #include <string>
+#include <vector>
 
 class CopyFloors {
 public:
@@ -15,11 +16,14 @@ public:
     void Clone(int source);
     void Add(int source);
 
-    // Asks before the target's panels and floors are replaced, and deletes them when the
-    // answer is Yes; false when there is nothing to copy or the answer is No.
-    bool ConfirmReplace(int target);
-    // The question ConfirmReplace asks; empty when the target holds nothing that would go.
+    // Asks before the target's panels and floors are replaced, naming the two levels and the
+    // ties (0-based) that would be deleted, and deletes the panels and floors when the answer
+    // is Yes; false when there is nothing to copy or the answer is No.
+    bool ConfirmReplace(int source, int target, const std::vector<int>& lostTies);
+    // What would go from the target; empty when it holds nothing that would go.
     std::string ReplaceQuestion(int target) const;
+    // The whole question: the levels, the ties to be deleted, then what would go.
+    std::string CloneQuestion(int source, int target, const std::vector<int>& lostTies) const;
 
     static void ClonePans(int source, int target);
     static void CloneSols(int source, int target);

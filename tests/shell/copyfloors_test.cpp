@@ -171,8 +171,9 @@ TEST_F(CopyFloorsTest, CloningAsksThenReplacesTheTarget) {
     copy.Clone(1);
     ASSERT_EQ(host.questions.size(), 1u);
     // Only the panels exist on level 2, so only they are named.
-    EXPECT_EQ(host.questions[0], "Attenzione!|Tutti i pannelli del livello corrente saranno "
-                                 "eliminati e sostituiti.\nVuoi procedere? ");
+    EXPECT_EQ(host.questions[0], "Attenzione!|Leggi dal liv. 1 e copia sul liv. 2.\nTutti i "
+                                 "pannelli del livello corrente saranno eliminati e sostituiti."
+                                 "\nVuoi procedere? ");
     EXPECT_EQ(panTables[2].count(), 8);
     EXPECT_EQ(solTables[2].count(), 0);
     EXPECT_EQ(summary.invalidations, 1); // still rebuilt and reported
@@ -190,8 +191,9 @@ TEST_F(CopyFloorsTest, CloningAsksThenReplacesTheTarget) {
     // Both kinds on the target now: both are named.
     host.answer = false;
     copy.Clone(1);
-    EXPECT_EQ(host.questions.back(), "Attenzione!|Tutti i pannelli e i solai del livello "
-                                     "corrente saranno eliminati e sostituiti.\nVuoi procedere? ");
+    EXPECT_EQ(host.questions.back(), "Attenzione!|Leggi dal liv. 1 e copia sul liv. 2.\nTutti i "
+                                     "pannelli e i solai del livello corrente saranno eliminati "
+                                     "e sostituiti.\nVuoi procedere? ");
     copy.copyPans = false;
     EXPECT_EQ(copy.ReplaceQuestion(2), "Tutti i solai del livello corrente saranno eliminati e "
                                        "sostituiti.\nVuoi procedere? ");
