@@ -9,6 +9,25 @@
 #include <map>
 #include <sstream>
 
+// Whether a text is well-formed UTF-8: a file saved in another encoding would otherwise put '?'
+// in place of its accented letters without a word.
+static bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80           ? 0
+                          : (c >> 5) == 0x6  ? 1
+                          : (c >> 4) == 0xE  ? 2
+                          : (c >> 3) == 0x1E ? 3
+                                             : -1;
+        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= text.size())) return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << "usage: strgen OUTPUT [INPUT...]\n";
@@ -36,6 +55,10 @@ int main(int argc, char** argv) {
             }
             if (tab == std::string::npos) {
                 std::cerr << argv[a] << ":" << lineNo << ": expected id<TAB>text\n";
+                return 1;
+            }
+            if (!IsUtf8(line)) {
+                std::cerr << argv[a] << ":" << lineNo << ": not UTF-8\n";
                 return 1;
             }
             std::string text;

@@ -48,8 +48,6 @@ void Flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::string ExamplePath() { return ExampleProjectPath(); }
-
 std::string NodKey(int16_t n) {
     const NodRec* r = nodTable.at(n);
     return r ? "(" + std::to_string(r->x) + "," + std::to_string(r->y) + ")" : "(-)";
@@ -142,7 +140,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_options = ProgramIn(m_dir);
         m_project = m_dir.path().toStdString() + "/casa.vak";
-        std::filesystem::copy_file(ExamplePath(), m_project);
+        std::filesystem::copy_file(ExampleProjectPath(), m_project);
         m_panelAt = {panelWindowLeft, panelWindowTop};
     }
     void TearDown() override {
@@ -433,7 +431,7 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
     Start(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::copy_file(ExamplePath(), m_project,
+        std::filesystem::copy_file(ExampleProjectPath(), m_project,
                                    std::filesystem::copy_options::overwrite_existing);
         Open(m_project);
         // The first room of level 1 raised 1.5 m: level 2 must stay above it.
