@@ -21,6 +21,7 @@ constexpr int kRaisesQuestion = 20141;
 constexpr int kOpeningsQuestion = 20142;
 constexpr int kFoundationRefused = 20143;
 constexpr int kAprsDropped = 40726, kAprsDroppedEnd = 40713;
+constexpr int kRaisesDropped = 65700, kRaisesAndAprsDropped = 65701;
 constexpr int kTooManyLevels = 23999;
 constexpr int32_t kMinHeight = kMinLivHeight;
 constexpr double kDefaultStorey = 3; // m
@@ -176,9 +177,20 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
             statusText = LoadStr(kHeightKept);
             break;
         }
-        const int openings = LevelAprCount(row);
+        const int openings = LevelAprCount(row - 1) + LevelAprCount(row);
+        // Yes to the raises question takes the floors below back to their level, as the
+        // question says, and the openings that no longer fit over them go too.
+        if (fit == 1) {
+            ClearFloorRaises(row - 1);
+            RebuildLivPans(row - 1);
+            DropMisfitAprOnLiv(row - 1);
+        }
         SetLivHeight(l, h);
-        if (const int dropped = openings - LevelAprCount(row); dropped > 0)
+        const int dropped = openings - LevelAprCount(row - 1) - LevelAprCount(row);
+        if (fit == 1)
+            statusText = FillText(LoadStr(dropped > 0 ? kRaisesAndAprsDropped : kRaisesDropped),
+                                  {std::to_string(row - 1), std::to_string(dropped)});
+        else if (dropped > 0)
             statusText = LoadStr(kAprsDropped) + std::to_string(dropped) + LoadStr(kAprsDroppedEnd);
         depth = cdTopology;
         break;

@@ -188,8 +188,11 @@ bool HasFloorRaises(int level) {
 
 void ClearFloorRaises(int level) {
     if (level < 0 || level >= kMaxLiv) return;
-    for (SolRec& s : solTables[L(level)])
+    // Without raises a floor lies in its level's plane.
+    for (SolRec& s : solTables[L(level)]) {
         s.raises.fill(0);
+        s.slope = livTable[L(level)].slope;
+    }
     for (NodRec& n : nodTable)
         n.solRaise[L(level)].fill(0);
 }

@@ -98,6 +98,7 @@ void SetLivHeight(LivRec* rec, int32_t h);
 // The elevation and plane of every storey from the heights below it.
 void UpdateLivElevations();
 bool HasFloorRaises(int level);
+// Takes every floor of the level back to the level's plane.
 void ClearFloorRaises(int level);
 void RebuildLivPans(int level);
 // Removes from every panel of the level the openings that no longer fit in it.

@@ -426,7 +426,8 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
         {"Yes, No", {PAnswer::Yes, PAnswer::No}, 2, 3000, 10,
          " Operazione annullata [Altezza del piano non modificata]"},
         {"Yes, Yes", {PAnswer::Yes, PAnswer::Yes}, 2, 1400, 0,
-         " Operazione effettuata [Aperture non più contenute eliminate: 10]"},
+         " Operazione effettuata [Quote dei solai del livello 1 azzerate; aperture non più "
+         "contenute eliminate: 10]"},
     };
     Start(false);
     for (const Case& c : cases) {
@@ -477,6 +478,8 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
             EXPECT_EQ(livTable[2].height, c.height);
             EXPECT_EQ(LevelOpenings(2), c.openings);
             EXPECT_EQ(LevelOpenings(3), 10);
+            // Yes to the raises question takes them away, as it says.
+            EXPECT_EQ(HasFloorRaises(1), c.height == 3000);
             if (!reopened) SaveAndOpen();
         }
     }
