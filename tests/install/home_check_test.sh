@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The home check (home_test.sh) between its two halves, on a checkout of its own in
 # "prova città/vak" under a folder made for a run of CI: what the user or another program makes
-# meanwhile beside the checkout or above it passes; a file in the watched home, and a copy of
-# the checkout's path under another encoding of its accented letters, fail and are named.
+# meanwhile beside the checkout or above it, or in the system's temporary folders, passes; a
+# file in the watched home, a copy of the checkout's path under another encoding of its accented
+# letters, and a scratch file of one of the build's programs left in a temporary folder of the
+# system, fail and are named.
 #
 #     home_check_test.sh HOME_TEST_SCRIPT
 set -uo pipefail
@@ -19,15 +21,23 @@ home="$build/test-home/home"
 # more encoded in UTF-8 ("cittÃ\xa0"), and written in Latin-1 ("citt\xe0").
 double=$(printf 'prova citt\xc3\x83\xc2\xa0')
 latin1=$(printf 'prova citt\xe0')
+# The system's temporary folders, stood in for by two of the work folder's.
+systmp="$work/system tmp"
+shm="$work/shm"
+export VAK_SHARED_TMP="$systmp:$shm"
 
 fail=0
 # NAME WANT(pass|fail) WHAT-MUST-BE-NAMED COMMAND: COMMAND runs between the two halves.
 check() {
   local name=$1 want=$2 named=$3 out rc
   shift 3
-  rm -rf "$top" "$work/tmp.second" "$work/prova città" "$work/appunti.txt"
-  mkdir -p "$build"
-  touch "$build/CMakeCache.txt" "$ours/README.md"
+  rm -rf "$top" "$work/tmp.second" "$work/prova città" "$work/appunti.txt" "$systmp" "$shm"
+  mkdir -p "$build/bin" "$systmp/.X11-unix" "$shm"
+  touch "$build/CMakeCache.txt" "$ours/README.md" "$systmp/vak-old.vak"
+  # The build's programs: a test and a tool beside the build files, the program in bin/.
+  install -m 755 /dev/null "$build/test_shell"
+  install -m 755 /dev/null "$build/mkexample"
+  install -m 755 /dev/null "$build/bin/vak"
   if ! out=$(bash "$script" before "$home" "$build" 2>&1); then
     echo "FAILED: $name: the first half failed: $out"
     fail=1
@@ -53,13 +63,21 @@ check "an editor's swap file and make run's build folder beside the build folder
    mkdir -p "$work/tmp.second/prova città/vak/build/test-home" &&
    touch "$work/tmp.second/prova città/vak/build/CMakeCache.txt" &&
    mkdir -p "$top/prova città 2/vak/build" "$work/prova città" && touch "$work/appunti.txt" &&
-   touch build/test-home/config/vak.ini build/test-home/cache/mesa build/test-home/home/.qttest/x'
+   touch build/test-home/config/vak.ini build/test-home/cache/mesa build/test-home/home/.qttest/x &&
+   mkdir -p "$systmp/tmp.second" "$systmp/ordinary-user-vak-save-42-AbC123" "$systmp/lu1234.tmp" &&
+   touch "$systmp/.README.md.swp" "$systmp/vak-old.vak" "$systmp/test_shellx" "$shm/sem.mesa"'
 check "a file written into the watched home" fail ".bash_history" \
   'echo ls >build/test-home/home/.bash_history'
 check "a folder written into the watched home" fail ".local/share/recently-used" \
   'mkdir -p build/test-home/home/.local/share/recently-used'
 check "the home's own file changed" fail ".profile" \
   'echo "export A=1" >>build/test-home/home/.profile'
+check "a scratch folder of a test left in the system's temporary folder" fail \
+  "$(printf '%q' "$systmp/test_shell-AbC123")" 'mkdir -p "$systmp/test_shell-AbC123"'
+check "a scratch file of the program left in shared memory" fail "$(printf '%q' "$shm/vak.XyZ987")" \
+  'touch "$shm/vak.XyZ987"'
+check "a file named as a tool left in the system's temporary folder" fail \
+  "$(printf '%q' "$systmp/mkexample")" 'touch "$systmp/mkexample"'
 check "the path copied with its letters in Latin-1" fail "$(printf '%q' "$top/$latin1")" \
   'mkdir -p "$top/$latin1/vak/build/test-home/home/.config/libreoffice"'
 check "the path copied with its UTF-8 read as Latin-1" fail "$(printf '%q' "$top/$double")" \

@@ -13,6 +13,11 @@
 # copy. Whatever else appears beside the build folder or above it (an editor's swap file, the
 # build folder of `make run`, another checkout and its build) is the user's or another
 # program's, and is left alone.
+# The system's temporary folders (/tmp, /var/tmp, /dev/shm; VAK_SHARED_TMP, colon-separated,
+# names others) are shared with every program of the machine, so there too only what our
+# programs alone make is looked for: a new entry named as one of the build's programs names its
+# scratch files (Qt's "test_shell-AbC123", the program's "vak-..."), left by a test whose
+# scratch folder (TMPDIR) did not reach a program it started.
 #
 #     home_test.sh before|after HOME BUILD
 set -euo pipefail
@@ -33,6 +38,12 @@ above() {
 }
 # A folder the user cannot read lists nothing, before and after alike.
 entries() { { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\0' 2>/dev/null || true; } | sort -z; }
+IFS=: read -r -a shared <<<"${VAK_SHARED_TMP:-/tmp:/var/tmp:/dev/shm}"
+# The build's programs, by name: the tests and tools in the build folder, the program in bin/.
+programs() {
+  { find "$build" "$build/bin" -maxdepth 1 -type f -perm -u+x -printf '%f\n' 2>/dev/null || true; } |
+    sort -u
+}
 case "$1" in
   before)
     rm -rf "$home"
@@ -47,6 +58,7 @@ case "$1" in
       entries "$dir" >"$home.above-$n"
       n=$((n + 1))
     done < <(above)
+    for n in "${!shared[@]}"; do entries "${shared[$n]}" >"$home.shared-$n"; done
     ;;
   after)
     fail=0
@@ -80,6 +92,24 @@ case "$1" in
       echo "ok: no copy of the path to the build folder appeared under another encoding ($build)"
     else
       echo "FAILED: the tests wrote outside the build folder, into a copy of its path under another encoding:"
+      printf '  %q\n' "${strays[@]}"
+      fail=1
+    fi
+    mapfile -t ours < <(programs)
+    strays=()
+    for n in "${!shared[@]}"; do
+      while IFS= read -r -d '' name; do
+        for program in ${ours[@]+"${ours[@]}"}; do
+          case $name in
+            "$program" | "$program"[-._]*) strays+=("${shared[$n]}/$name") && break ;;
+          esac
+        done
+      done < <(comm -z -13 "$home.shared-$n" <(entries "${shared[$n]}"))
+    done
+    if [ ${#strays[@]} -eq 0 ]; then
+      echo "ok: none of the build's programs left scratch files in the system's temporary folders (${shared[*]})"
+    else
+      echo "FAILED: the tests left scratch files in the system's temporary folders, outside the build folder:"
       printf '  %q\n' "${strays[@]}"
       fail=1
     fi

@@ -166,7 +166,8 @@ inline std::optional<std::string> AsOrdinaryUser(const std::filesystem::path& wo
 
 // A new, empty folder for an ordinary user's work, which the caller removes: base/name, or,
 // when that user cannot reach base (a checkout under a private folder), a folder made for them
-// in the system's temporary folder. Empty, with why, when there is none.
+// in the system's temporary folder, under a name no program of ours gives its scratch folders
+// there (the home check fails on those). Empty, with why, when there is none.
 inline std::filesystem::path WorkFolder(const std::filesystem::path& base, const std::string& name,
                                         std::string& why) {
     namespace fs = std::filesystem;
@@ -191,7 +192,7 @@ inline std::filesystem::path WorkFolder(const std::filesystem::path& base, const
     if (reaches(base)) return fresh(base / name);
     for (const char* shared : {"/tmp", "/var/tmp", "/dev/shm"}) {
         if (!reaches(shared)) continue;
-        std::string pattern = std::string(shared) + "/" + name + "-XXXXXX";
+        std::string pattern = std::string(shared) + "/ordinary-user-" + name + "-XXXXXX";
         if (::mkdtemp(pattern.data())) return pattern;
     }
     why = "no folder the user \"" + std::string(pw->pw_name) + "\" can reach from " + base.string();
