@@ -62,6 +62,16 @@ case "$1" in
     ;;
   after)
     fail=0
+    # OK-TEXT FAILED-TEXT: the strays found, named, or none.
+    verdict() {
+      if [ ${#strays[@]} -eq 0 ]; then
+        echo "ok: $1"
+      else
+        echo "FAILED: $2:"
+        printf '  %q\n' "${strays[@]}"
+        fail=1
+      fi
+    }
     if listing | diff "$home.before" - >"$home.diff"; then
       echo "ok: the home folder is as it was before the tests"
     else
@@ -88,13 +98,8 @@ case "$1" in
       done < <(comm -z -13 "$home.above-$n" <(entries "$dir"))
       n=$((n + 1))
     done < <(above)
-    if [ ${#strays[@]} -eq 0 ]; then
-      echo "ok: no copy of the path to the build folder appeared under another encoding ($build)"
-    else
-      echo "FAILED: the tests wrote outside the build folder, into a copy of its path under another encoding:"
-      printf '  %q\n' "${strays[@]}"
-      fail=1
-    fi
+    verdict "no copy of the path to the build folder appeared under another encoding ($build)" \
+      "the tests wrote outside the build folder, into a copy of its path under another encoding"
     mapfile -t ours < <(programs)
     strays=()
     for n in "${!shared[@]}"; do
@@ -106,13 +111,8 @@ case "$1" in
         done
       done < <(comm -z -13 "$home.shared-$n" <(entries "${shared[$n]}"))
     done
-    if [ ${#strays[@]} -eq 0 ]; then
-      echo "ok: none of the build's programs left scratch files in the system's temporary folders (${shared[*]})"
-    else
-      echo "FAILED: the tests left scratch files in the system's temporary folders, outside the build folder:"
-      printf '  %q\n' "${strays[@]}"
-      fail=1
-    fi
+    verdict "none of the build's programs left scratch files in the system's temporary folders (${shared[*]})" \
+      "the tests left scratch files in the system's temporary folders, outside the build folder"
     exit $fail
     ;;
 esac
