@@ -46,6 +46,7 @@
 #include "tests/support/FakeForms.h"
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/PlanBuild.h"
+#include "tests/support/MouseAt.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
 
@@ -118,12 +119,7 @@ protected:
         w->SetEditMode(mode);
     }
     void Mouse(QEvent::Type type, IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        const IntPoint c = w->Drawing()->WorldToClient(world);
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)), Qt::LeftButton,
-                      held, mods);
-        QCoreApplication::sendEvent(w, &e);
+        SendMouseAt(*w, type, world, mods);
     }
     void Click(IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         Mouse(QEvent::MouseButtonPress, world, mods);

@@ -22,6 +22,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 #include "tests/support/ElevationFixture.h"
+#include "tests/support/MouseAt.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ protected:
         return *static_cast<W*>(FormWidget(global));
     }
     static void Mouse(QWidget& w, QEvent::Type type, IntPoint at) {
-        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QPointF p(at.x, at.y);
-        QMouseEvent e(type, p, w.mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(&w, &e);
+        SendMouse(w, type, QPoint(at.x, at.y));
     }
     static void Click(Tfrm2d& w, IntPoint world) {
         const IntPoint c = w.Drawing()->WorldToClient(world);

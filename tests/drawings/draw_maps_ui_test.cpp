@@ -28,6 +28,7 @@
 #include "shell/Uopeners.h"
 #include "tests/support/ExampleHouse.h"
 #include "tests/support/MdiTestFrame.h"
+#include "tests/support/MouseAt.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -63,9 +64,7 @@ protected:
         return *static_cast<TfrmDisMap*>(FormWidget(global));
     }
     static void Mouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
-        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-        QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(&w, &e);
+        SendMouse(w, type, at, button);
     }
     // The client point of the middle of the first checked pier of level 1, and its check.
     static QPoint SegmentPoint(const TfrmDisMap& w, int& e) {

@@ -28,6 +28,7 @@
 #include "tests/drawings/DxfFiles.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/MdiTestFrame.h"
+#include "tests/support/MouseAt.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WindowFixture.h"
 
@@ -73,9 +74,7 @@ protected:
     }
     static void Mouse(QWidget& w, QEvent::Type type, Qt::MouseButton button, QPoint at,
                       Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-        QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, held, mods);
-        QCoreApplication::sendEvent(&w, &e);
+        SendMouse(w, type, at, button, mods);
     }
     static void Drag(QWidget& w, Qt::MouseButton button, QPoint from, QPoint to) {
         Mouse(w, QEvent::MouseButtonPress, button, from);

@@ -107,7 +107,7 @@ TEST_F(AddedRows, AnAddedRowIsWhatTheOpenedFileShowsAndGoesOnlyToldByACheckTheUs
 
             ASSERT_TRUE(Run(C::F_Salva));
             ASSERT_EQ(modelState[0], 1);
-            ASSERT_TRUE(OpenThroughTheDialog(project));
+            ASSERT_TRUE(OpenThroughTheDialog(m_project));
             EXPECT_EQ(modelState[0], 1); // nothing changed since the save
             ASSERT_TRUE(Run(t.menu));
             w = Grid(*t.handle);

@@ -35,7 +35,9 @@
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/ExampleProject.h"
+#include "tests/support/MainWindowProject.h"
 #include "tests/support/ModelSnapshot.h"
+#include "tests/support/MouseAt.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
@@ -43,10 +45,7 @@ namespace {
 
 using C = CommandId;
 
-void Flush() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using mainwindow::Flush;
 
 std::string NodKey(int16_t n) {
     const NodRec* r = nodTable.at(n);
@@ -133,31 +132,23 @@ void Pick(QComboBox* list, int index) {
 
 } // namespace
 
-class LevelsAsDone : public ::testing::Test {
+class LevelsAsDone : public MainWindowProject {
 protected:
     void SetUp() override {
-        TestApp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_options = ProgramIn(m_dir);
-        m_project = m_dir.path().toStdString() + "/casa.vak";
+        MainWindowProject::SetUp();
         std::filesystem::copy_file(ExampleProjectPath(), m_project);
         m_panelAt = {panelWindowLeft, panelWindowTop};
     }
     void TearDown() override {
         // The property panels outlive the main window; where they were left goes with them.
         CloseCurrentPanels();
-        delete frmMain;
-        Flush();
+        Stop();
         panelWindowLeft = m_panelAt.first;
         panelWindowTop = m_panelAt.second;
     }
 
-    void Start(bool withProject) {
-        if (withProject) m_options.projectPath = m_project;
-        ASSERT_TRUE(StartProgram(m_options));
-        ASSERT_TRUE(WaitForStartup());
-        Flush();
-    }
+    // The program started on a copy of the example house, or with no project.
+    void Start(bool withProject) { withProject ? StartOn() : StartEmpty(); }
     // File > Apri of the project, what is open left unsaved.
     void Open(const std::string& path) {
         if (!modelState[0]) m_dialogs.answers.push_back(PAnswer::No);
@@ -188,9 +179,6 @@ protected:
         ASSERT_EQ(currentLiv, target);
     }
 
-    QTemporaryDir m_dir;
-    StartupOptions m_options;
-    std::string m_project;
     ScriptedDialogs m_dialogs;
     std::pair<int32_t, int32_t> m_panelAt;
 };
@@ -336,10 +324,7 @@ TEST_F(LevelsAsDone, APanelDrawnAboveTheFoundationsIsAWall) {
         return static_cast<TfrmDisPia*>(FormWidget(frmDisPia));
     };
     auto mouse = [](TfrmDisPia* w, QEvent::Type type, IntPoint at, Qt::KeyboardModifiers keys) {
-        const IntPoint c = w->Drawing()->WorldToClient(at);
-        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
-        QCoreApplication::sendEvent(w, &e);
+        SendMouseAt(*w, type, at, keys);
     };
     auto drag = [mouse](TfrmDisPia* w, IntPoint from, IntPoint to) {
         mouse(w, QEvent::MouseButtonPress, from, Qt::NoModifier);

@@ -34,6 +34,8 @@
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/ExampleProject.h"
+#include "tests/support/MainWindowProject.h"
+#include "tests/support/MouseAt.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealFileDialog.h"
 #include "tests/support/Startup.h"
@@ -42,10 +44,7 @@ namespace {
 
 using C = CommandId;
 
-void Flush() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using mainwindow::Flush;
 
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,37 +83,14 @@ IntPoint OnAxis(int k, int32_t fromStart, int level = 1) {
     return p;
 }
 
-class MouseEdits : public ::testing::Test {
+class MouseEdits : public MainWindowProject {
 protected:
-    void SetUp() override {
-        TestApp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_options = ProgramIn(m_dir);
-        m_project = m_dir.path().toStdString() + "/casa.vak";
-        m_options.projectPath = m_project;
-    }
-    void TearDown() override {
-        delete frmMain;
-        Flush();
-    }
-
     // The program started on a copy of the example house.
-    void Start() {
-        std::filesystem::copy_file(ExampleProjectPath(), m_project,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(StartProgram(m_options));
-        ASSERT_TRUE(WaitForStartup());
-        Flush();
-    }
-    // The command as the user gives it, from its menu or button, which must be enabled.
+    void Start() { StartOn(); }
+    // The command as the user gives it, from its menu or button, which must be enabled; the
+    // analysis, which runs on a worker, waited for.
     static bool Run(CommandId id) {
-        frmMain->UpdateCommands();
-        QAction* action = frmMain->CommandAction(id);
-        if (!action || !action->isEnabled()) return false;
-        action->trigger();
-        Flush();
-        // The analysis runs on a worker.
-        return SettleUntil([] { return !UiBusy(); });
+        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
     }
     // File > Apri, the project named in Qt's own dialog; changes since the save are let go.
     bool OpenAgain(ScriptedDialogs& dialogs) {
@@ -144,12 +120,7 @@ protected:
     }
     static void Mouse(Tfrm2d* w, QEvent::Type type, IntPoint world,
                       Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        const IntPoint c = w->Drawing()->WorldToClient(world);
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)), Qt::LeftButton,
-                      held, mods);
-        QCoreApplication::sendEvent(w, &e);
+        SendMouseAt(*w, type, world, mods);
     }
     static void Click(Tfrm2d* w, IntPoint world, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         Mouse(w, QEvent::MouseButtonPress, world, mods);
@@ -157,10 +128,6 @@ protected:
     }
     // What the window's status bar tells of the last operation.
     static std::string Told(Tfrm2d* w) { return w->StatusPanel(2); }
-
-    QTemporaryDir m_dir;
-    StartupOptions m_options;
-    std::string m_project;
 };
 
 // An opening of the plan dragged from (10, 2) to (10, 3) and let go by Escape or by Finestra >

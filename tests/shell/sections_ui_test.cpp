@@ -119,7 +119,7 @@ protected:
             for (const PanelShown& panel : shown[static_cast<size_t>(l)]) {
                 if (l == 0 && &panel == &shown[0].back()) {
                     ASSERT_TRUE(Run(C::F_Salva));
-                    ASSERT_TRUE(OpenThroughTheDialog(project));
+                    ASSERT_TRUE(OpenThroughTheDialog(m_project));
                 }
                 TzkGrid* p = PanelsOfLevel(l);
                 ASSERT_NE(p, nullptr);
@@ -190,7 +190,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExpectOnTheirWalls(edited));
 
         dialogs.answers = {PAnswer::No};
-        ASSERT_TRUE(OpenThroughTheDialog(project));
+        ASSERT_TRUE(OpenThroughTheDialog(m_project));
         ASSERT_TRUE(Run(C::A_Analisi));
         ASSERT_EQ(modelState[6], 1);
         EXPECT_EQ(ShownSections(), edited);

@@ -168,7 +168,7 @@ TEST_F(ShownInForce, ANonSeismicSiteListsNoSeismicCheck) {
     // A file an earlier release saved so, the check active, opened: listed no more.
     checkSummary[ckSeismicOverturning].active = 1;
     ASSERT_TRUE(Run(C::F_Salva));
-    ASSERT_TRUE(OpenThroughTheDialog(project));
+    ASSERT_TRUE(OpenThroughTheDialog(m_project));
     ASSERT_EQ(modelState[6], 1);
     ASSERT_NO_FATAL_FAILURE(ExpectNoSeismicCheckListed());
 }

@@ -26,36 +26,16 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
-class ExampleProgram : public ::testing::Test {
+class ExampleProgram : public MainWindowProject {
 protected:
-    void SetUp() override {
-        TestApp();
-        ASSERT_TRUE(m_dir.isValid());
-        options = ProgramIn(m_dir);
-        project = m_dir.path().toStdString() + "/casa.vak";
-        options.projectPath = project;
-    }
-    void TearDown() override {
-        delete frmMain;
-        Flush();
-    }
-
     static void Flush() { mainwindow::Flush(); }
     static TzkGrid* Grid(GridFormHandle* handle) {
         return dynamic_cast<TzkGrid*>(FormWidget(handle));
     }
 
     // The program started on a copy of the example house.
-    void StartOnTheExample() {
-        std::filesystem::copy_file(ExampleProjectPath(), project,
-                                   std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(StartProgram(options));
-        ASSERT_TRUE(WaitForStartup());
-        Flush();
-    }
+    void StartOnTheExample() { StartOn(); }
 
-    // The command as the user gives it: its menu item or button, which must be enabled.
-    static bool Run(CommandId id) { return mainwindow::Give(id); }
     // File > Apri, the file chosen in the program's own dialog.
     static bool OpenThroughTheDialog(const std::string& path) {
         return mainwindow::OpenThroughTheDialog(path);
@@ -69,8 +49,4 @@ protected:
     static int Rows(TzkGrid* w) { return w->noRecords ? 0 : w->Grid->RowCount(); }
     // The lines the check window shows; empty when it is not open.
     static std::vector<std::string> CheckWindowLines() { return mainwindow::CheckWindowLines(); }
-
-    QTemporaryDir m_dir;
-    StartupOptions options;
-    std::string project;
 };

@@ -83,9 +83,12 @@ protected:
             std::filesystem::copy_file(ExampleProjectPath(), m_project,
                                        std::filesystem::copy_options::overwrite_existing);
         m_options.projectPath = project.empty() ? m_project : project;
-        ASSERT_TRUE(StartProgram(m_options));
-        ASSERT_TRUE(WaitForStartup());
-        mainwindow::Flush();
+        Launch();
+    }
+    // The program started with no project open.
+    void StartEmpty() {
+        m_options.projectPath.clear();
+        Launch();
     }
     // The program closed, to be started again.
     static void Stop() {
@@ -102,4 +105,11 @@ protected:
     QTemporaryDir m_dir;
     StartupOptions m_options;
     std::string m_project;
+
+private:
+    void Launch() {
+        ASSERT_TRUE(StartProgram(m_options));
+        ASSERT_TRUE(WaitForStartup());
+        mainwindow::Flush();
+    }
 };
