@@ -408,12 +408,16 @@ bool SameFileNamed(const std::string& known, const std::string& path) {
     return !known.empty() && (known == path || fs::equivalent(known, path, ec));
 }
 
+bool NoFileNamed(const std::string& path) {
+    std::error_code ec;
+    return !fs::exists(fs::symlink_status(path, ec));
+}
+
 std::vector<std::string> WrittenOverUnasked(const std::vector<std::string>& paths,
                                             const std::vector<std::string>& agreed) {
     std::vector<std::string> found;
     for (const std::string& path : paths) {
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec))) continue;
+        if (NoFileNamed(path)) continue;
         const bool known = std::any_of(agreed.begin(), agreed.end(),
                                        [&](const std::string& a) { return SameFileNamed(a, path); });
         if (!known) found.push_back(path);

@@ -60,6 +60,9 @@ std::string CompletedName(const std::string& chosen, const std::string& ext);
 // Whether path names the file `known` names: the same spelling, or the same file by another
 // (a file system that ignores case, a link).
 bool SameFileNamed(const std::string& known, const std::string& path);
+// Whether nothing (no file, folder or link, even a dangling one) has the name: a save there
+// must find none when it writes.
+bool NoFileNamed(const std::string& path);
 // The names among paths whose writing would replace an existing entry (a dangling link among
 // them) that is, by no spelling, one of the files agreed (the file the command read, which it
 // writes again): those the user is asked about, once, before anything is written.

@@ -138,12 +138,6 @@ std::string DataFolder() {
     return ToLocalPath(QFileInfo(data).isDir() ? data : QDir::currentPath());
 }
 
-// Whether no file (nor anything else) has the name: a save there must find none when it writes.
-bool NoFileNamed(const std::string& path) {
-    std::error_code ec;
-    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
 // The windows built so far, by the commands that open them; a command whose window is not here
 // stays disabled.
 void RegisterWindowOpeners() {
