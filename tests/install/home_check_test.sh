@@ -28,10 +28,11 @@ shm="$work/shm"
 export VAK_SHARED_TMP="$systmp:$shm"
 
 # What other runs and users make in the system's temporary folders meanwhile: another checkout's
-# X server folder (tools/xvfb-wm.sh), reports of the field sweep and of the fuzzer started by
-# hand; as root, another user's CI folder and a scratch folder of their own test run.
+# X server folder (tools/xvfb-wm.sh), reports of the field sweep and of the fuzzer and a
+# benchmark's file, started by hand; as root, another user's CI folder and a scratch folder of
+# their own test run.
 others='mkdir "$systmp/vak-xvfb.cVgrgd" && touch "$systmp/vak-xvfb.cVgrgd/Xauthority" &&
-  touch "$systmp/vak_fieldsweep_4242.rtf" "$shm/vak_fuzz_4243.rtf"'
+  touch "$systmp/vak_fieldsweep_4242.rtf" "$shm/vak_fuzz_4243.rtf" "$systmp/vak_bench_save.vak"'
 if [ "$(id -u)" = 0 ]; then
   nobody=$(id -u nobody 2>/dev/null || echo 65534)
   others+=' && mkdir "$systmp/vak-ci.Xy12" "$systmp/test_shell-Qw3rTy" &&
@@ -85,9 +86,9 @@ check "an editor's swap file and make run's build folder beside the build folder
    touch build/test-home/config/vak.ini build/test-home/cache/mesa build/test-home/home/.qttest/x &&
    mkdir -p "$systmp/tmp.second" "$systmp/ordinary-user-vak-save-42-AbC123" "$systmp/lu1234.tmp" &&
    touch "$systmp/.README.md.swp" "$systmp/vak-old.vak" "$systmp/test_shellx" "$shm/sem.mesa"'
-check "another run's X server folder, the field sweep's and the fuzzer's reports of other processes and another user's folders, in the system's temporary folders" \
+check "another run's X server folder, the field sweep's and the fuzzer's reports and a benchmark's file of other processes, another user's folders, in the system's temporary folders" \
   pass "" "$others"
-UNNAMED='vak-xvfb|vak_f|vak-ci|Qw3rTy' check "a scratch file of this run's tests left in the system's temporary folder, among other runs' and users'" \
+UNNAMED='vak-xvfb|vak_f|vak_bench|vak-ci|Qw3rTy' check "a scratch file of this run's tests left in the system's temporary folder, among other runs' and users'" \
   fail "$(printf '%q' "$systmp/vak_drawing_background.dxf")" \
   "$others"' && touch "$systmp/vak_drawing_background.dxf"'
 check "a file written into the watched home" fail ".bash_history" \

@@ -23,9 +23,9 @@
 # - named as one of the build's programs names its scratch files (Qt's "test_shell-AbC123",
 #   the tests' "vak_..."), by a test whose scratch folder did not reach a program it started;
 # - and not named as the project's tools name theirs where no scratch folder was given them
-#   (tools/xvfb-wm.sh's X server folder, build/fieldsweep's and make fuzz's reports): this run
-#   starts them only with one, so such an entry is another run's, another checkout's or one
-#   started by hand.
+#   (tools/xvfb-wm.sh's X server folder, build/fieldsweep's and make fuzz's reports, the
+#   benchmarks' files): this run starts them only with one, or not at all, so such an entry is
+#   another run's, another checkout's or one started by hand.
 #
 #     home_test.sh before|after HOME BUILD
 set -euo pipefail
@@ -48,7 +48,7 @@ above() {
 entries() { { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\0' 2>/dev/null || true; } | sort -z; }
 IFS=: read -r -a shared <<<"${VAK_SHARED_TMP:-/tmp:/var/tmp:/dev/shm}"
 # The names the tools give their scratch files outside a test run (see above).
-others=('vak-xvfb.*' 'vak_fieldsweep_*.rtf' 'vak_fuzz_*.rtf')
+others=('vak-xvfb.*' 'vak_fieldsweep_*.rtf' 'vak_fuzz_*.rtf' 'vak_bench_*')
 # The entries of a shared folder that the user running the tests owns; NUL after each.
 owned() {
   { find "$1" -mindepth 1 -maxdepth 1 -uid "$(id -u)" -printf '%f\0' 2>/dev/null || true; } |
