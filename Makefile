@@ -45,8 +45,9 @@ shell_quote = '$(subst ','\'',$(1))'
 # whole, blanks and all.
 TSAN_SETTINGS = $(call shell_quote,halt_on_error=1 suppressions="$(CURDIR)/tests/support/tsan.supp")
 TSAN_ENV = TSAN_OPTIONS=$(TSAN_SETTINGS) LP_NUM_THREADS=0
-# The settings and caches of the runs outside ctest (Qt's, Mesa's, dconf's) in a folder of their
-# build, as ctest's are: the user's home is left as it was.
+# The settings, caches and scratch files of the runs outside ctest (Qt's, Mesa's, dconf's; the X
+# server's of tools/xvfb-wm.sh, the fuzzer's reports) in a folder of their build, as ctest's are:
+# the user's home is left as it was, and the system's temporary folders hold nothing of theirs.
 test_home = VAK_TEST_HOME=$(call shell_quote,$(1)/test-home) . tools/test-home.sh &&
 # How the program is built for `make run` (the package's Release at -O2 gives the same analysis):
 # the benchmarks are built the same way, so that they measure what the user runs.
@@ -108,7 +109,8 @@ fuzz: deps
 	cmake --build $(call shell_quote,$(FUZZ_BUILD)) -j$(JOBS) --target fuzz_load
 	mkdir -p $(call shell_quote,$(FUZZ_BUILD)/corpus)
 	cp examples/casa-tre-piani.vak $(call shell_quote,$(FUZZ_BUILD)/corpus/)
-	VAK_FUZZ_SEED_DIR=$(call shell_quote,$(FUZZ_BUILD)/corpus) $(call shell_quote,$(FUZZ_BUILD)/fuzz_load) \
+	$(call test_home,$(FUZZ_BUILD)) \
+	  VAK_FUZZ_SEED_DIR=$(call shell_quote,$(FUZZ_BUILD)/corpus) $(call shell_quote,$(FUZZ_BUILD)/fuzz_load) \
 	  $(call shell_quote,$(FUZZ_BUILD)/corpus) -max_total_time=$(FUZZ_TIME) -rss_limit_mb=4096
 
 clean:

@@ -46,6 +46,9 @@ function(vak_install_gzipped target input destination)
 endfunction()
 vak_install_gzipped(changelog ${CMAKE_SOURCE_DIR}/resources/debian/changelog share/doc/vak2000)
 vak_install_gzipped(manpage ${CMAKE_SOURCE_DIR}/doc/vak.1 share/man/man1)
+# Built with the program, whatever builds it (`make run` builds it alone): the install copies
+# them, and the README installs the program so after `make run`.
+add_dependencies(vak changelog manpage)
 
 set(CPACK_PACKAGE_NAME vak2000)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

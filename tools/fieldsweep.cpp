@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -116,7 +117,11 @@ int main(int argc, char** argv) {
     }
     const std::vector<Case> cases = Cases(fields, every);
     std::fprintf(stderr, "%zu bytes, %zu fields, %zu cases\n", base.size(), fields.size(), cases.size());
-    const std::string report = "/tmp/vak_fieldsweep_" + std::to_string(::getpid()) + ".rtf";
+    // Each case's report in the scratch folder (TMPDIR when given: a test run's own).
+    const std::string report = (std::filesystem::temp_directory_path() /
+                                ("vak_fieldsweep_" + std::to_string(::getpid()) + ".rtf"))
+                                   .string();
+    std::fprintf(stderr, "each case's report: %s\n", report.c_str());
     int findings = 0, loaded = 0, run = 0;
     for (size_t i = static_cast<size_t>(shard); i < cases.size(); i += static_cast<size_t>(shards)) {
         const Case& c = cases[i];

@@ -11,6 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${BUILD:-build-pkg}
+# The scratch root, the program's home and the X server's files in a folder of the build, apart
+# from another run's (tests/install/home_test.sh judges only its own run's).
+TMPDIR=$(realpath -m "$build/tmp")
+export TMPDIR
+mkdir -p "$TMPDIR"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DVAK_TESTS=OFF >/dev/null

@@ -22,13 +22,22 @@ case "$wm" in
   *) echo "xvfb-wm: unknown window manager $wm" >&2; exit 2 ;;
 esac
 export VAK_SCREEN=$size VAK_WM=$wm VAK_TWMRC="$(cd "$(dirname "$0")" && pwd)/twmrc"
-# xvfb-run hands its authority file to Xvfb unquoted, and makes it under TMPDIR (a test's own
-# folder, in a checkout whose path may hold blanks): it is given one in /tmp.
-auth=$(mktemp -d /tmp/vak-xvfb.XXXXXX)
+# The server's authority file in a folder of the scratch folder (TMPDIR: a test's own, in the
+# build), where a run of the tests keeps its scratch files apart from another run's. xvfb-run
+# hands that file's path to Xvfb unquoted, and a checkout's path may hold blanks: it is named
+# relative to the folder, where xvfb-run starts; the command gets it whole and starts where
+# this script was started.
+auth=$(mktemp -d "${TMPDIR:-/tmp}/vak-xvfb.XXXXXX")
+auth=$(cd "$auth" && pwd)
 trap 'rm -rf "$auth"' EXIT
+export VAK_XVFB_CALLER=$PWD VAK_XAUTHORITY="$auth/Xauthority"
 rc=0
-xvfb-run -a -f "$auth/Xauthority" -s "-screen 0 ${size}x24" bash -c '
+cd "$auth"
+xvfb-run -a -f Xauthority -s "-screen 0 ${size}x24" bash -c '
   set -u
+  cd "$VAK_XVFB_CALLER" || exit 3
+  export XAUTHORITY=$VAK_XAUTHORITY
+  unset VAK_XVFB_CALLER VAK_XAUTHORITY
   wm_log=$(mktemp)
   trap '"'"'rm -f "$wm_log"'"'"' EXIT
   # What the manager said, and why the run stops.

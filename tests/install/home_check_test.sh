@@ -4,7 +4,8 @@
 # meanwhile beside the checkout or above it, or in the system's temporary folders, passes; a
 # file in the watched home, a copy of the checkout's path under another encoding of its accented
 # letters, and a scratch file of one of the build's programs left in a temporary folder of the
-# system, fail and are named.
+# system, fail and are named; there, another run's scratch files and another user's are no fault
+# of this run, and are not named.
 #
 #     home_check_test.sh HOME_TEST_SCRIPT
 set -uo pipefail
@@ -26,8 +27,23 @@ systmp="$work/system tmp"
 shm="$work/shm"
 export VAK_SHARED_TMP="$systmp:$shm"
 
+# What other runs and users make in the system's temporary folders meanwhile: another checkout's
+# X server folder (tools/xvfb-wm.sh), reports of the field sweep and of the fuzzer and a
+# benchmark's file, started by hand; as root, another user's CI folder and a scratch folder of
+# their own test run.
+others='mkdir "$systmp/vak-xvfb.cVgrgd" && touch "$systmp/vak-xvfb.cVgrgd/Xauthority" &&
+  touch "$systmp/vak_fieldsweep_4242.rtf" "$shm/vak_fuzz_4243.rtf" "$systmp/vak_bench_save.vak"'
+if [ "$(id -u)" = 0 ]; then
+  nobody=$(id -u nobody 2>/dev/null || echo 65534)
+  others+=' && mkdir "$systmp/vak-ci.Xy12" "$systmp/test_shell-Qw3rTy" &&
+    chown '"$nobody"' "$systmp/vak-ci.Xy12" "$systmp/test_shell-Qw3rTy"'
+else
+  echo "note: not run as root, so no entry of another user can be made: that case is left out"
+fi
+
 fail=0
-# NAME WANT(pass|fail) WHAT-MUST-BE-NAMED COMMAND: COMMAND runs between the two halves.
+# NAME WANT(pass|fail) WHAT-MUST-BE-NAMED COMMAND: COMMAND runs between the two halves. UNNAMED,
+# when set, matches (grep -E) what the check must not name: the entries that are not this run's.
 check() {
   local name=$1 want=$2 named=$3 out rc
   shift 3
@@ -46,7 +62,11 @@ check() {
   (cd "$ours" && eval "$@")
   out=$(bash "$script" after "$home" "$build" 2>&1)
   rc=$?
-  if [ "$want" = pass ] && [ $rc = 0 ]; then
+  if [ -n "${UNNAMED:-}" ] && grep -qE -- "$UNNAMED" <<<"$out"; then
+    echo "FAILED: $name: names what is not this run's ($UNNAMED):"
+    sed 's/^/    /' <<<"$out"
+    fail=1
+  elif [ "$want" = pass ] && [ $rc = 0 ]; then
     echo "ok: $name: passes"
   elif [ "$want" = fail ] && [ $rc != 0 ] && grep -qF -- "$named" <<<"$out"; then
     echo "ok: $name: fails, naming $named"
@@ -66,6 +86,11 @@ check "an editor's swap file and make run's build folder beside the build folder
    touch build/test-home/config/vak.ini build/test-home/cache/mesa build/test-home/home/.qttest/x &&
    mkdir -p "$systmp/tmp.second" "$systmp/ordinary-user-vak-save-42-AbC123" "$systmp/lu1234.tmp" &&
    touch "$systmp/.README.md.swp" "$systmp/vak-old.vak" "$systmp/test_shellx" "$shm/sem.mesa"'
+check "another run's X server folder, the field sweep's and the fuzzer's reports and a benchmark's file of other processes, another user's folders, in the system's temporary folders" \
+  pass "" "$others"
+UNNAMED='vak-xvfb|vak_f|vak_bench|vak-ci|Qw3rTy' check "a scratch file of this run's tests left in the system's temporary folder, among other runs' and users'" \
+  fail "$(printf '%q' "$systmp/vak_drawing_background.dxf")" \
+  "$others"' && touch "$systmp/vak_drawing_background.dxf"'
 check "a file written into the watched home" fail ".bash_history" \
   'echo ls >build/test-home/home/.bash_history'
 check "a folder written into the watched home" fail ".local/share/recently-used" \

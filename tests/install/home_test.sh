@@ -14,10 +14,18 @@
 # build folder of `make run`, another checkout and its build) is the user's or another
 # program's, and is left alone.
 # The system's temporary folders (/tmp, /var/tmp, /dev/shm; VAK_SHARED_TMP, colon-separated,
-# names others) are shared with every program of the machine, so there too only what our
-# programs alone make is looked for: a new entry named as one of the build's programs names its
-# scratch files (Qt's "test_shell-AbC123", the program's "vak-..."), left by a test whose
-# scratch folder (TMPDIR) did not reach a program it started.
+# names others) are shared with every program and user of the machine and with other runs of
+# these tests, so there only what this run made is looked for. Every test of the run has its
+# scratch folder (TMPDIR) in the build, and the project's tools keep theirs in it
+# (tests/install/scratch_test.sh); what a process of this run still leaves there is an entry
+# - owned by the user who runs the tests: another user's are theirs;
+# - new since the first half;
+# - named as one of the build's programs names its scratch files (Qt's "test_shell-AbC123",
+#   the tests' "vak_..."), by a test whose scratch folder did not reach a program it started;
+# - and not named as the project's tools name theirs where no scratch folder was given them
+#   (tools/xvfb-wm.sh's X server folder, build/fieldsweep's and make fuzz's reports, the
+#   benchmarks' files): this run starts them only with one, or not at all, so such an entry is
+#   another run's, another checkout's or one started by hand.
 #
 #     home_test.sh before|after HOME BUILD
 set -euo pipefail
@@ -39,6 +47,13 @@ above() {
 # A folder the user cannot read lists nothing, before and after alike.
 entries() { { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\0' 2>/dev/null || true; } | sort -z; }
 IFS=: read -r -a shared <<<"${VAK_SHARED_TMP:-/tmp:/var/tmp:/dev/shm}"
+# The names the tools give their scratch files outside a test run (see above).
+others=('vak-xvfb.*' 'vak_fieldsweep_*.rtf' 'vak_fuzz_*.rtf' 'vak_bench_*')
+# The entries of a shared folder that the user running the tests owns; NUL after each.
+owned() {
+  { find "$1" -mindepth 1 -maxdepth 1 -uid "$(id -u)" -printf '%f\0' 2>/dev/null || true; } |
+    sort -z
+}
 # The build's programs, by name: the tests and tools in the build folder, the program in bin/.
 programs() {
   { find "$build" "$build/bin" -maxdepth 1 -type f -perm -u+x -printf '%f\n' 2>/dev/null || true; } |
@@ -104,12 +119,16 @@ case "$1" in
     strays=()
     for n in "${!shared[@]}"; do
       while IFS= read -r -d '' name; do
+        for other in "${others[@]}"; do
+          # shellcheck disable=SC2254 # the tools' names are patterns
+          case $name in $other) continue 2 ;; esac
+        done
         for program in ${ours[@]+"${ours[@]}"}; do
           case $name in
             "$program" | "$program"[-._]*) strays+=("${shared[$n]}/$name") && break ;;
           esac
         done
-      done < <(comm -z -13 "$home.shared-$n" <(entries "${shared[$n]}"))
+      done < <(comm -z -13 "$home.shared-$n" <(owned "${shared[$n]}"))
     done
     verdict "none of the build's programs left scratch files in the system's temporary folders (${shared[*]})" \
       "the tests left scratch files in the system's temporary folders, outside the build folder"

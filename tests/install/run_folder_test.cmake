@@ -1,6 +1,8 @@
 # A build folder configured as `make run` configures it (no tests) must make, with the program
-# alone, everything the program looks for beside itself: the hazard grid and the guide. The
-# folder is only configured; CMake's own description of its targets (the file API) tells what
+# alone, everything the program looks for beside itself: the hazard grid and the guide; and
+# everything `cmake --install` copies from the build folder (the README installs the program so
+# after `make run`): the manual page and the changelog, compressed. The folder is only
+# configured; CMake's own description of its targets and install rules (the file API) tells what
 # building the program runs first and where that puts its files.
 #
 #     cmake -DSOURCE_DIR=... -DWORK_DIR=... -P run_folder_test.cmake
@@ -93,4 +95,53 @@ list(TRANSFORM files REPLACE "\\.rule$" "")
 if(NOT files STREQUAL "${folder}/TabellaSismica08.res")
   message(SEND_ERROR "the hazard grid (${files}) is not beside the program (${folder})")
 endif()
+# Each file the install copies from the build folder is there once the folder is configured, or
+# made by building the program.
+set(made)
+foreach(target vak ${before_vak})
+  outputs_of(${target} files)
+  list(TRANSFORM files REPLACE "\\.rule$" "")
+  list(APPEND made ${files})
+endforeach()
+string(JSON directories GET "${text}" configurations 0 directories)
+string(JSON count LENGTH ${directories})
+math(EXPR last "${count} - 1")
+foreach(d RANGE ${last})
+  string(JSON file GET ${directories} ${d} jsonFile)
+  file(READ ${WORK_DIR}/.cmake/api/v1/reply/${file} directory)
+  string(JSON installers ERROR_VARIABLE none GET "${directory}" installers)
+  if(none)
+    continue()
+  endif()
+  string(JSON n LENGTH ${installers})
+  math(EXPR n "${n} - 1")
+  foreach(i RANGE ${n})
+    string(JSON type GET ${installers} ${i} type)
+    if(NOT type STREQUAL "file")
+      continue()
+    endif()
+    string(JSON paths GET ${installers} ${i} paths)
+    string(JSON m LENGTH ${paths})
+    math(EXPR m "${m} - 1")
+    foreach(j RANGE ${m})
+      # A path, or {"from": path, "to": name} for a file installed under another name; inside
+      # the source tree (the build folder is), relative to it.
+      string(JSON path ERROR_VARIABLE plain GET ${paths} ${j} from)
+      if(plain)
+        string(JSON path GET ${paths} ${j})
+      endif()
+      get_filename_component(path ${path} ABSOLUTE BASE_DIR ${SOURCE_DIR})
+      # (The command's link, made at configure time, leads to the program yet to be built.)
+      if(NOT path MATCHES "^${WORK_DIR}/" OR EXISTS ${path} OR IS_SYMLINK ${path})
+        continue()
+      endif()
+      if(path IN_LIST made)
+        message(STATUS "ok: building the program makes ${path}, which the install copies")
+      else()
+        message(SEND_ERROR
+                "cmake --install copies ${path}, which building the program does not make")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
