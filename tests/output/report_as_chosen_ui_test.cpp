@@ -24,6 +24,7 @@
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "output/FtbPreviewTab.h"
+#include "output/FtbStampaDis.h"
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
 #include "platform/Pbusy.h"
@@ -113,7 +114,16 @@ protected:
         Run(C::A_Analisi);
         return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
     }
-    // The texts of the composer's ticked boxes.
+    static TtbStampaDis* DrawingComposer() {
+        return Run(C::S_Disegni) ? dynamic_cast<TtbStampaDis*>(tbStampaDis) : nullptr;
+    }
+    // The drawing composer's families, ticked or not.
+    static std::vector<bool> Families(TtbStampaDis* d) {
+        std::vector<bool> ticked;
+        for (QCheckBox* box : d->familyBoxes) ticked.push_back(box->isChecked());
+        return ticked;
+    }
+    // The texts of the report composer's ticked boxes.
     static std::set<std::string> Ticked(TtbStampaTab* w) {
         std::set<std::string> ticked;
         for (QCheckBox* box : w->findChildren<QCheckBox*>())
@@ -203,8 +213,8 @@ TEST_F(ReportAsChosen, EveryPageRangeOfThePreviewPrintsWholeIntoAFile) {
 
 // The chapters chosen stay chosen through a typed level height, which takes the results away,
 // and the analysis after it: with the preview open, which lays the report out again at each
-// step, and with the composer visited while the results are missing. The report written after
-// the new analysis holds them all again.
+// step, and with the composer visited while the results are missing, the drawing composer's
+// families too. The report written after the new analysis holds them all again.
 TEST_F(ReportAsChosen, ChosenChaptersOutliveANewAnalysis) {
     StartOn();
     ASSERT_TRUE(Analyse());
@@ -228,6 +238,15 @@ TEST_F(ReportAsChosen, ChosenChaptersOutliveANewAnalysis) {
         ASSERT_FALSE(chosen.count(w->ChkValoriSis->text().toStdString()));
         const uintmax_t before = WriteRtf(w, "prima.rtf");
         int pages = 0;
+        TtbStampaDis* d = nullptr;
+        std::vector<bool> families;
+        if (!previewOpen) {
+            d = DrawingComposer();
+            ASSERT_NE(d, nullptr);
+            d->BtnSelezione->click();
+            families = Families(d);
+            ASSERT_EQ(families, std::vector<bool>(dfCount, true));
+        }
         if (previewOpen) {
             w->BtnPrw->click();
             Settle(30);
@@ -247,14 +266,20 @@ TEST_F(ReportAsChosen, ChosenChaptersOutliveANewAnalysis) {
             EXPECT_LT(dynamic_cast<TtbTprw*>(tbTprw)->PgPrn.PageCount(), pages);
             EXPECT_FALSE(PreviewShows(overturning));
         } else {
-            // The composer looked at and left for the levels.
+            // The composers looked at and left for the levels.
+            EXPECT_FALSE(d->ChkDom->isChecked());
             ASSERT_EQ(Composer(), w);
+            ASSERT_EQ(DrawingComposer(), d);
             ASSERT_TRUE(Run(C::D_Livelli));
         }
 
         ASSERT_TRUE(Analyse());
         Settle(50);
         EXPECT_EQ(Ticked(w), chosen);
+        if (d) {
+            EXPECT_EQ(Families(d), families);
+            CloseForm(tbStampaDis);
+        }
         if (previewOpen) {
             ASSERT_NE(tbTprw, nullptr);
             EXPECT_EQ(dynamic_cast<TtbTprw*>(tbTprw)->PgPrn.PageCount(), pages);
