@@ -61,7 +61,8 @@ int PdfPages(const fs::path& pdf) {
 std::vector<int> PageNumbers(const fs::path& pdf) {
     std::vector<int> numbers;
     if (!outsidereader::Installed("pdftotext")) return numbers;
-    const outsidereader::Run read = outsidereader::Start({"pdftotext", "-layout", pdf.string(), "-"});
+    const outsidereader::Run read =
+        outsidereader::Start({"pdftotext", "-layout", pdf.string(), "-"});
     EXPECT_TRUE(read.ok()) << read.failure();
     std::istringstream all(read.output);
     for (std::string page; std::getline(all, page, '\f');) {
@@ -185,10 +186,12 @@ TEST_F(ReportAsChosen, EveryPageRangeOfThePreviewPrintsWholeIntoAFile) {
     ASSERT_NE(p, nullptr);
     const int pages = p->PgPrn.PageCount();
     ASSERT_GE(pages, 4);
-    p->GoToPage(2);
+    p->BtnRigth->click(); // to page 2
     std::vector<int> all, even, odd;
-    for (int k = 1; k <= pages; ++k) (k % 2 ? odd : even).push_back(k);
-    for (int k = 1; k <= pages; ++k) all.push_back(k);
+    for (int k = 1; k <= pages; ++k) {
+        all.push_back(k);
+        (k % 2 ? odd : even).push_back(k);
+    }
     const struct {
         int range;
         std::vector<int> printed;
