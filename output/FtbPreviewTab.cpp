@@ -191,8 +191,13 @@ std::vector<std::pair<int, int>> TtbTprw::PrintJobs() const {
 }
 
 void TtbTprw::BtnPrnClick() {
+    std::vector<std::vector<int>> jobs;
     for (const auto& [from, to] : PrintJobs()) {
-        if (PgPrn.Print(ProgramPrinter(), from, to)) continue;
+        jobs.emplace_back();
+        for (int page = from; page <= to; ++page) jobs.back().push_back(page);
+    }
+    for (const std::vector<int>& pages : PrintJobsOn(ProgramPrinter(), jobs)) {
+        if (PgPrn.Print(ProgramPrinter(), pages)) continue;
         ShowPrintFailure(LoadStr(51130), ProgramPrinterName());
         return;
     }
@@ -299,7 +304,7 @@ void LayOutReport(TtbTprw& preview) {
         printer.EndDoc();
         printer.ClearPages();
         printer.BeginDoc();
-        report.WriteReport();
+        report.WriteOfferedReport();
         printer.EndDoc();
     });
     preview.PgPrn = std::move(printer);

@@ -21,6 +21,7 @@
 #include "output/Uoutput.h"
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
+#include "shell/FormTools.h"
 #include "shell/FtbOpzioni.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -156,7 +157,7 @@ void TtbStampaDis::LoadControls() {
     for (int f = 0; f < dfCount; ++f) {
         const size_t i = static_cast<size_t>(f);
         familyBoxes[i]->setEnabled(enabled[f]);
-        familyBoxes[i]->setChecked(allowed[f] && enabled[f] && drawFamilyFlags[i] != 0);
+        ShowChoice(familyBoxes[i], allowed[f] && enabled[f], drawFamilyFlags[i]);
         scaleBoxes[i]->setCurrentIndex(
             std::clamp(drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(f))], 0, 8));
     }
@@ -193,7 +194,7 @@ void TtbStampaDis::StoreControls() {
     const TypedValueRound round;
     for (int f = 0; f < dfCount; ++f) {
         const size_t i = static_cast<size_t>(f);
-        drawFamilyFlags[i] = familyBoxes[i]->isChecked() ? 1 : 0;
+        drawFamilyFlags[i] = TakeChoice(familyBoxes[i], drawFamilyFlags[i]);
         drawScaleIndex[static_cast<size_t>(DrawFamilyScaleEntry(f))] =
             std::max(0, scaleBoxes[i]->currentIndex());
     }

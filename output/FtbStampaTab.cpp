@@ -32,7 +32,6 @@ constexpr int kHelp = 920;
 constexpr int kLevelsName = 51158, kLevelWord = 62324;
 using Flag = uint8_t ReportSections::*;
 
-bool ModelGenerated() { return modelState[5] != 0; }
 bool Analysed() { return modelState[6] != 0; }
 bool SiteIsSeismic() { return SeismicZone() != 0; }
 
@@ -178,19 +177,15 @@ void TtbStampaTab::LoadCheckBoxes() {
     const ReportSections& s = calcReport->sections;
     for (auto& [box, flag] : PlainBoxes(*this)) {
         box->setEnabled(true);
-        box->setChecked(s.*flag != 0);
+        ShowChoice(box, true, s.*flag);
     }
     // A box that cannot be ticked is shown unticked, so that no section is asked for without
-    // the data it prints.
-    const bool model = ModelGenerated(), done = Analysed(), seismic = done && SiteIsSeismic();
-    const std::pair<QCheckBox*, bool> offered[] = {
-        {ChkPar, model},         {ChkTrt, model},           {ChkVulnerabilita, model},
-        {ChkSet, done},          {ChkVerFnd, done},         {ChkVerPreFlexStaTrs, done},
-        {ChkVerPreFlexStaLng, done}, {ChkVerTaglioStaLng, done}, {ChkVerRib, done},
-        {ChkVerTir, done},       {ChkVerPreFlexSisTrs, seismic}, {ChkForzeSis, seismic},
-        {ChkVerPsh, seismic},    {ChkValoriSis, seismic}};
-    for (const auto& [box, enabled] : offered) box->setEnabled(enabled);
-    for (auto& [box, flag] : ResultBoxes(*this)) box->setChecked(box->isEnabled() && s.*flag != 0);
+    // the data it prints; the choice it had stays for when the data are there again.
+    for (auto& [box, flag] : ResultBoxes(*this)) {
+        const bool offered = ReportSectionOffered(flag);
+        box->setEnabled(offered);
+        ShowChoice(box, offered, s.*flag);
+    }
 }
 
 void TtbStampaTab::FormActivate() {
@@ -207,8 +202,8 @@ void TtbStampaTab::OnRequest(int request) {
 
 void TtbStampaTab::FormDeactivate() {
     ReportSections& s = calcReport->sections;
-    for (auto& [box, flag] : PlainBoxes(*this)) s.*flag = box->isChecked() ? 1 : 0;
-    for (auto& [box, flag] : ResultBoxes(*this)) s.*flag = box->isChecked() ? 1 : 0;
+    for (auto& [box, flag] : PlainBoxes(*this)) s.*flag = TakeChoice(box, s.*flag);
+    for (auto& [box, flag] : ResultBoxes(*this)) s.*flag = TakeChoice(box, s.*flag);
     s.trv = s.cor;
     EditLivExit();
     for (int l = 0; l < 12; ++l)
@@ -271,7 +266,7 @@ void TtbStampaTab::BtnRtfClick() {
     // Written away from the user-interface thread, which keeps the meter painted.
     RunLongWork([&] {
         written = report.WriteRtfFile(
-            dialog.fileName, printer, [&report] { report.WriteReport(); }, &reason);
+            dialog.fileName, printer, [&report] { report.WriteOfferedReport(); }, &reason);
     });
     if (!written)
         ShowWriteFailure(LoadStr(51150), dialog.fileName, reason);

@@ -26,6 +26,14 @@ struct ReportSections {
 };
 static_assert(sizeof(ReportSections) == 32);
 
+// Whether the model offers a chapter now: the wall descriptions and the vulnerability need the
+// analysis model, the segments and the checks the analysis, the seismic results a seismic site
+// too; the others are always offered.
+bool ReportSectionOffered(uint8_t ReportSections::*section);
+// The chapters chosen that the model offers now, those the windows' runs print: a chapter chosen
+// while its data are missing stays chosen for the run after the next analysis.
+ReportSections OfferedSections(const ReportSections& chosen);
+
 // What the report reads of the printer before a run.
 struct PrinterMetrics {
     int32_t dpiX = 0, dpiY = 0;                // logical pixels per inch
@@ -102,6 +110,9 @@ public:
 
     // The whole report in the current output mode, chapters and tables as the sections ask.
     void WriteReport();
+    // The whole report of the chapters chosen that the model offers now (OfferedSections), as
+    // the composer shows them; the sections stay as chosen.
+    void WriteOfferedReport();
     // The range of the progress meter for the wanted sections and levels: the steps the report
     // takes, one per chapter block and two per data table, so that the bar ends with it.
     int CountReportSteps() const;

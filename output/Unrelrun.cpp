@@ -290,6 +290,65 @@ void cRelazione::WriteReport() {
     ShowMeter("");
 }
 
+namespace {
+
+// The chapters that print results, with what they need of the model.
+enum class Needs { AnalysisModel, Analysis, SeismicAnalysis };
+struct ResultSection {
+    uint8_t ReportSections::*section;
+    Needs needs;
+};
+constexpr ResultSection kResultSections[] = {
+    {&ReportSections::par, Needs::AnalysisModel},
+    {&ReportSections::trt, Needs::AnalysisModel},
+    {&ReportSections::vulnerability, Needs::AnalysisModel},
+    {&ReportSections::set, Needs::Analysis},
+    {&ReportSections::fndSoil, Needs::Analysis},
+    {&ReportSections::staticTransBending, Needs::Analysis},
+    {&ReportSections::staticLongBending, Needs::Analysis},
+    {&ReportSections::staticLongShear, Needs::Analysis},
+    {&ReportSections::overturning, Needs::Analysis},
+    {&ReportSections::tieStress, Needs::Analysis},
+    {&ReportSections::seismicTransBending, Needs::SeismicAnalysis},
+    {&ReportSections::seismicMasses, Needs::SeismicAnalysis},
+    {&ReportSections::pushoverCheck, Needs::SeismicAnalysis},
+    {&ReportSections::segmentLimits, Needs::SeismicAnalysis}};
+
+bool Met(Needs needs) {
+    switch (needs) {
+    case Needs::AnalysisModel: return ModelGenerated();
+    case Needs::Analysis: return Analysed();
+    case Needs::SeismicAnalysis: return Analysed() && Seismic();
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReportSectionOffered(uint8_t ReportSections::*section) {
+    for (const ResultSection& r : kResultSections)
+        if (r.section == section) return Met(r.needs);
+    return true;
+}
+
+ReportSections OfferedSections(const ReportSections& chosen) {
+    ReportSections offered = chosen;
+    for (const ResultSection& r : kResultSections)
+        if (!Met(r.needs)) offered.*r.section = 0;
+    return offered;
+}
+
+void cRelazione::WriteOfferedReport() {
+    // The run reads the sections; the choice comes back whatever becomes of the run.
+    struct Restore {
+        ReportSections& sections;
+        const ReportSections chosen;
+        ~Restore() { sections = chosen; }
+    } restore{sections, sections};
+    sections = OfferedSections(restore.chosen);
+    WriteReport();
+}
+
 void cRelazione::WalkReport(const std::function<void(ReportTable)>& table,
                             const std::function<void(ReportBlock)>& block) const {
     using T = ReportTable;

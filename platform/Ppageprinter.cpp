@@ -408,17 +408,25 @@ void PPagePrinter::PaintStep(QPainter& painter, const Step& step) const {
 }
 
 bool PPagePrinter::Print(QPrinter& printer, int from, int to) const {
-    from = std::max(from, 1);
-    to = std::min(to, PageCount());
-    if (from > to) return false;
+    std::vector<int> pages;
+    for (int page = std::max(from, 1); page <= std::min(to, PageCount()); ++page)
+        pages.push_back(page);
+    return Print(printer, pages);
+}
+
+bool PPagePrinter::Print(QPrinter& printer, const std::vector<int>& pages) const {
+    std::vector<int> printed;
+    for (int page : pages)
+        if (page >= 1 && page <= PageCount()) printed.push_back(page);
+    if (printed.empty()) return false;
     printer.setFullPage(true);
     QPainter painter;
     if (!BeginPrinting(painter, printer)) return false;
-    for (int page = from; page <= to; ++page) {
-        if (page > from) printer.newPage();
+    for (size_t k = 0; k < printed.size(); ++k) {
+        if (k > 0) printer.newPage();
         painter.setViewport(printer.pageLayout().fullRectPixels(printer.resolution()));
         painter.setWindow(0, 0, m_page.pageWidthPx, m_page.pageHeightPx);
-        PaintPage(page - 1, painter);
+        PaintPage(printed[k] - 1, painter);
     }
     return painter.end();
 }

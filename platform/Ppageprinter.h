@@ -65,6 +65,8 @@ public:
     // Prints pages from..to (1-based, inclusive) on the printer; false when none is in range or
     // the printer cannot be painted on (the program's printer is then made anew, BeginPrinting).
     bool Print(QPrinter& printer, int from, int to) const;
+    // Prints the pages (1-based, in the order given; those out of range are skipped) in one job.
+    bool Print(QPrinter& printer, const std::vector<int>& pages) const;
 
     void BeginDoc() override;
     void EndDoc() override;

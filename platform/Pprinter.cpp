@@ -56,6 +56,14 @@ std::string ProgramPrinterName() {
     return ToCp1252(p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : p.printerName());
 }
 
+std::vector<std::vector<int>> PrintJobsOn(const QPrinter& printer,
+                                          const std::vector<std::vector<int>>& jobs) {
+    if (printer.outputFileName().isEmpty() || jobs.size() < 2) return jobs;
+    std::vector<int> pages;
+    for (const std::vector<int>& job : jobs) pages.insert(pages.end(), job.begin(), job.end());
+    return {pages};
+}
+
 bool RunPrinterSetup() {
     if (printerSetupResponder) return printerSetupResponder(ProgramPrinter());
     QPrintDialog dialog(&ProgramPrinter(), QApplication::activeWindow());

@@ -1,5 +1,6 @@
 #include "shell/FormTools.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -74,6 +75,20 @@ private:
 } // namespace
 
 QString WindowStr(int id) { return FromCp1252(LoadStr(id)); }
+
+namespace {
+constexpr char kOffered[] = "vakChoiceOffered";
+}
+
+void ShowChoice(QCheckBox* box, bool offered, uint8_t chosen) {
+    box->setProperty(kOffered, offered);
+    box->setChecked(offered && chosen != 0);
+}
+
+uint8_t TakeChoice(const QCheckBox* box, uint8_t chosen) {
+    if (box->isChecked()) return 1;
+    return box->property(kOffered).toBool() ? 0 : chosen;
+}
 
 std::string EditText(const QLineEdit* edit) { return ToCp1252(edit->text()); }
 

@@ -3,16 +3,26 @@
 // window becomes or stops being the active one (the frame's active child, or the active
 // top-level window for a window of its own).
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 class PFormBase;
+class QCheckBox;
 class QLineEdit;
 class QObject;
 class QWidget;
 
 // A text of the string table, for a control.
 QString WindowStr(int id);
+
+// A composer's box of a choice the model may not offer now (a report chapter, a drawing family
+// that needs the results): it shows the choice where offered and is unticked elsewhere.
+void ShowChoice(QCheckBox* box, bool offered, uint8_t chosen);
+// The choice the box gives back: what it shows where it was shown offered, or where the user
+// ticked it; a choice it was shown without stays as it was, through a change of the data and
+// the analysis after it.
+uint8_t TakeChoice(const QCheckBox* box, uint8_t chosen);
 // The text of an edit in the program's code page.
 std::string EditText(const QLineEdit* edit);
 // An edit whose exit runs when Enter is pressed in it, or when the focus leaves it after a

@@ -1,0 +1,301 @@
+// The report printed and written as the user chose it, through the main window on the example:
+// every page range of the preview printed to a PDF file, as Stampa > Stampante leaves the
+// printer; the chapters chosen in the composer kept through a typed level height and the
+// analysis after it, with the preview open or the composer visited meanwhile.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "grids/Fzkgrid.h"
+#include "grids/Ugrids.h"
+#include "model/Ueedf.h"
+#include "output/FtbPreviewTab.h"
+#include "output/FtbStampaDis.h"
+#include "output/FtbStampaTab.h"
+#include "output/Uoutput.h"
+#include "platform/Pbusy.h"
+#include "platform/Pform.h"
+#include "platform/Pgrid.h"
+#include "platform/Ppageprinter.h"
+#include "platform/Pprinter.h"
+#include "resources/Ustrings.h"
+#include "shell/Umenus.h"
+#include "shell/Unflux.h"
+#include "tests/support/MainWindowProject.h"
+#include "tests/support/OutsideReader.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = CommandId;
+using mainwindow::Flush;
+
+// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
+int PdfPages(const fs::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string page = "/Type /Page";
+    int pages = 0;
+    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
+        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
+    return pages;
+}
+
+// The number printed at the foot of every page of the PDF, in the file's order, as pdftotext
+// reads it; empty when pdftotext is not installed.
+std::vector<int> PageNumbers(const fs::path& pdf) {
+    std::vector<int> numbers;
+    if (!outsidereader::Installed("pdftotext")) return numbers;
+    const outsidereader::Run read =
+        outsidereader::Start({"pdftotext", "-layout", pdf.string(), "-"});
+    EXPECT_TRUE(read.ok()) << read.failure();
+    std::istringstream all(read.output);
+    for (std::string page; std::getline(all, page, '\f');) {
+        std::istringstream lines(page);
+        std::string last;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+        if (!last.empty()) numbers.push_back(std::atoi(last.c_str()));
+    }
+    return numbers;
+}
+
+// Whether a page of the open report preview shows the text.
+bool PreviewShows(const std::string& text) {
+    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    if (!p) return false;
+    for (int k = 0; k < p->PgPrn.PageCount(); ++k)
+        for (const PPagePrinter::Step& s : p->PgPrn.PageSteps(k))
+            if (s.text.contains(QString::fromLatin1(text.c_str()))) return true;
+    return false;
+}
+
+class ReportAsChosen : public MainWindowProject {
+protected:
+    void SetUp() override {
+        MainWindowProject::SetUp();
+        m_format = ProgramPrinter().outputFormat();
+        m_file = ProgramPrinter().outputFileName();
+    }
+    void TearDown() override {
+        SetPrinterSetupResponder({});
+        ProgramPrinter().setOutputFormat(m_format);
+        ProgramPrinter().setOutputFileName(m_file);
+        MainWindowProject::TearDown();
+    }
+
+    // Stampa > Stampante, the printer set to print into a PDF file, as its dialog leaves it.
+    static bool PrintIntoFile(const fs::path& pdf) {
+        SetPrinterSetupResponder([pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            return true;
+        });
+        return Run(C::S_Stampante);
+    }
+    static TtbStampaTab* Composer() {
+        return Run(C::S_Tabulato) ? dynamic_cast<TtbStampaTab*>(tbStampaTab) : nullptr;
+    }
+    static bool Analyse() {
+        Run(C::A_Analisi);
+        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
+    }
+    static TtbStampaDis* DrawingComposer() {
+        return Run(C::S_Disegni) ? dynamic_cast<TtbStampaDis*>(tbStampaDis) : nullptr;
+    }
+    // The drawing composer's families, ticked or not.
+    static std::vector<bool> Families(TtbStampaDis* d) {
+        std::vector<bool> ticked;
+        for (QCheckBox* box : d->familyBoxes) ticked.push_back(box->isChecked());
+        return ticked;
+    }
+    // The texts of the report composer's ticked boxes.
+    static std::set<std::string> Ticked(TtbStampaTab* w) {
+        std::set<std::string> ticked;
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->isChecked()) ticked.insert(box->text().toStdString());
+        return ticked;
+    }
+    // Dati > Livelli, a height typed into a level's row and left with Enter.
+    static void TypeLevelHeight(int level, const char* height) {
+        ASSERT_TRUE(Run(C::D_Livelli));
+        auto* grid = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
+        ASSERT_NE(grid, nullptr);
+        grid->Grid->SelectCell(2, level);
+        ASSERT_TRUE(grid->Grid->StartEdit());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->Grid->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, height);
+        QTest::keyClick(editor, Qt::Key_Return);
+        Flush();
+        frmMain->Timer1Timer();
+        Settle(50);
+    }
+    // "Rtf" of the composer into a file of the test's folder; the size of what it wrote.
+    uintmax_t WriteRtf(TtbStampaTab* w, const std::string& name) {
+        const std::string file = m_dir.path().toStdString() + "/" + name;
+        m_dialogs.files.push_back({file, 1});
+        w->BtnRtf->click();
+        Settle(20);
+        std::error_code error;
+        const uintmax_t size = fs::file_size(file, error);
+        EXPECT_FALSE(error) << file;
+        return error ? 0 : size;
+    }
+
+    ScriptedDialogs m_dialogs;
+
+private:
+    QPrinter::OutputFormat m_format = QPrinter::PdfFormat;
+    QString m_file;
+};
+
+// Every range of the preview printed into a file gives every page it names, in order, in that
+// one file: pages 1, 3, 5 ... for "Dispari", 2, 4 ... for "Pari".
+TEST_F(ReportAsChosen, EveryPageRangeOfThePreviewPrintsWholeIntoAFile) {
+    StartOn();
+    const fs::path pdf = m_dir.path().toStdString() + "/relazione.pdf";
+    ASSERT_TRUE(PrintIntoFile(pdf));
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    // The introduction and the general data: a few pages.
+    w->BtnAzzera->click();
+    w->ChkRel->click();
+    w->ChkGen->click();
+    w->BtnPrw->click();
+    Settle(30);
+    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    ASSERT_NE(p, nullptr);
+    const int pages = p->PgPrn.PageCount();
+    ASSERT_GE(pages, 4);
+    p->BtnRigth->click(); // to page 2
+    std::vector<int> all, even, odd;
+    for (int k = 1; k <= pages; ++k) {
+        all.push_back(k);
+        (k % 2 ? odd : even).push_back(k);
+    }
+    const struct {
+        int range;
+        std::vector<int> printed;
+    } cases[] = {{TtbTprw::prCurrent, {2}},
+                 {TtbTprw::prAll, all},
+                 {TtbTprw::prOdd, odd},
+                 {TtbTprw::prEven, even}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(p->RGPrn->button(c.range)->text().toStdString());
+        fs::remove(pdf);
+        p->RGPrn->button(c.range)->click();
+        p->BtnPrn->click();
+        Settle(20);
+        EXPECT_TRUE(m_dialogs.boxes.empty());
+        EXPECT_EQ(PdfPages(pdf), int(c.printed.size()));
+        const std::vector<int> numbers = PageNumbers(pdf);
+        if (!numbers.empty()) {
+            EXPECT_EQ(numbers, c.printed);
+        }
+    }
+}
+
+// The chapters chosen stay chosen through a typed level height, which takes the results away,
+// and the analysis after it: with the preview open, which lays the report out again at each
+// step, and with the composer visited while the results are missing, the drawing composer's
+// families too. The report written after the new analysis holds them all again.
+TEST_F(ReportAsChosen, ChosenChaptersOutliveANewAnalysis) {
+    StartOn();
+    ASSERT_TRUE(Analyse());
+    // The title of the overturning checks' table, a chapter of the results.
+    const std::string overturning = LoadStr(22301);
+    const struct {
+        bool previewOpen;
+        const char* typed;
+        int32_t height;
+    } cases[] = {{true, "3,35", 3350}, {false, "3,4", 3400}};
+    for (const auto& [previewOpen, typed, height] : cases) {
+        SCOPED_TRACE(previewOpen ? "preview open" : "composer visited");
+        TtbStampaTab* w = Composer();
+        ASSERT_NE(w, nullptr);
+        // Every chapter but the segments' limit values and the ties' stresses.
+        w->BtnDefault->click();
+        w->ChkValoriSis->click();
+        w->ChkVerTir->click();
+        const std::set<std::string> chosen = Ticked(w);
+        ASSERT_TRUE(chosen.count(w->ChkVerPsh->text().toStdString()));
+        ASSERT_FALSE(chosen.count(w->ChkValoriSis->text().toStdString()));
+        const uintmax_t before = WriteRtf(w, "prima.rtf");
+        int pages = 0;
+        TtbStampaDis* d = nullptr;
+        std::vector<bool> families;
+        if (!previewOpen) {
+            d = DrawingComposer();
+            ASSERT_NE(d, nullptr);
+            d->BtnSelezione->click();
+            families = Families(d);
+            ASSERT_EQ(families, std::vector<bool>(dfCount, true));
+        }
+        if (previewOpen) {
+            w->BtnPrw->click();
+            Settle(30);
+            ASSERT_NE(tbTprw, nullptr);
+            pages = dynamic_cast<TtbTprw*>(tbTprw)->PgPrn.PageCount();
+            ASSERT_TRUE(PreviewShows(overturning));
+        }
+
+        TypeLevelHeight(1, typed);
+        ASSERT_EQ(livTable[1].height, height);
+        ASSERT_EQ(modelState[6], 0);
+        // Without results their chapters are shown unticked.
+        EXPECT_FALSE(w->ChkVerPsh->isChecked());
+        if (previewOpen) {
+            ASSERT_NE(tbTprw, nullptr);
+            // The report shows what the composer does: no chapter it shows unticked.
+            EXPECT_LT(dynamic_cast<TtbTprw*>(tbTprw)->PgPrn.PageCount(), pages);
+            EXPECT_FALSE(PreviewShows(overturning));
+        } else {
+            // The composers looked at and left for the levels.
+            EXPECT_FALSE(d->ChkDom->isChecked());
+            ASSERT_EQ(Composer(), w);
+            ASSERT_EQ(DrawingComposer(), d);
+            ASSERT_TRUE(Run(C::D_Livelli));
+        }
+
+        ASSERT_TRUE(Analyse());
+        Settle(50);
+        EXPECT_EQ(Ticked(w), chosen);
+        if (d) {
+            EXPECT_EQ(Families(d), families);
+            CloseForm(tbStampaDis);
+        }
+        if (previewOpen) {
+            ASSERT_NE(tbTprw, nullptr);
+            EXPECT_EQ(dynamic_cast<TtbTprw*>(tbTprw)->PgPrn.PageCount(), pages);
+            EXPECT_TRUE(PreviewShows(overturning));
+            CloseForm(tbTprw);
+            Settle(20);
+        }
+        const uintmax_t after = WriteRtf(w, "dopo.rtf");
+        EXPECT_GT(after, before * 9 / 10);
+        EXPECT_LT(after, before * 11 / 10);
+        CloseForm(tbStampaTab);
+        Settle(20);
+    }
+}
+
+} // namespace
