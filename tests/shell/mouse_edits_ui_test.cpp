@@ -433,9 +433,10 @@ TEST_F(MouseEdits, APanelInsertLetGoLeavesNoNode) {
 }
 
 // The example analysed, then a mouse edit that ends changing nothing: a wall split refused (on
-// the plain wall, inside a door, inside a window, or agreed and the opening then kept), a node,
-// a tie end or an opening clicked without a move, the node and the tie end also a little off
-// their places. The results stay, the project stays saved and saved again is the same bytes,
+// the plain wall, inside a door, inside a window, or agreed and the opening then kept; also let
+// go a step from the press, still on the node it would make), a node, a tie end or an opening
+// clicked without a move, the node and the tie end also a little off their places, a node
+// or a tie end taken a little off and let go on its own place. The results stay, the project stays saved and saved again is the same bytes,
 // and the status says nothing was done. The refused split made its node and deleted it, the
 // clicked node and tie end were stored where they were, or where the pointer was: each dropped
 // the results (the file went from about 1 MB to 0,19 MB), with "Operazione annullata" or
@@ -460,6 +461,7 @@ TEST_F(MouseEdits, AMouseEditThatChangesNothingKeepsTheResultsAndTheFile) {
         At at;
         std::deque<PAnswer> answers;
         int told;
+        IntPoint slide{}; // snap steps from the press to the release
     } cases[] = {
         {"split refused on the wall", C::BtnPan, C::BtnIns, 1, {kEast, 4000, {}, {}},
          {PAnswer::No}, 65400},
@@ -469,12 +471,18 @@ TEST_F(MouseEdits, AMouseEditThatChangesNothingKeepsTheResultsAndTheFile) {
          {PAnswer::No}, 65400},
         {"split agreed, the door kept", C::BtnPan, C::BtnIns, 1, {kInnerWest, 2700, {}, {}},
          {PAnswer::Yes, PAnswer::No}, 65400},
+        {"split refused, let go a step along", C::BtnPan, C::BtnIns, 1, {kEast, 4000, {}, {}},
+         {PAnswer::No}, 65400, {0, 1}},
         {"a node clicked", C::BtnNod, C::BtnMov, 1, {0, 0, {10000, 0}, {}}, {}, 65410},
         {"a node clicked a little off", C::BtnNod, C::BtnMov, 1, {0, 0, {10000, 0}, {1, 0}}, {},
          65410},
+        {"a node taken a little off, let go on its place", C::BtnNod, C::BtnMov, 1,
+         {0, 0, {10000, 0}, {1, 0}}, {}, 65410, {-1, 0}},
         {"a tie end clicked", C::BtnTir, C::BtnMov, 3, {0, 0, {10000, 2000}, {}}, {}, 65410},
         {"a tie end clicked a little off", C::BtnTir, C::BtnMov, 3, {0, 0, {10000, 2000}, {0, 1}},
          {}, 65410},
+        {"a tie end taken a little off, let go on its place", C::BtnTir, C::BtnMov, 3,
+         {0, 0, {10000, 2000}, {0, 1}}, {}, 65410, {0, -1}},
         {"an opening clicked", C::BtnApr, C::BtnMov, 1, {kEast, 2000, {}, {}}, {}, 65410},
     };
     for (const auto& c : cases) {
@@ -489,7 +497,12 @@ TEST_F(MouseEdits, AMouseEditThatChangesNothingKeepsTheResultsAndTheFile) {
         ASSERT_NE(w, nullptr);
         const int nodes = nodTable.count();
         dialogs.answers = c.answers;
-        Click(w, c.at.Plan());
+        const IntPoint at = c.at.Plan(), step{c.slide.x * drawOptTable[dkPlan].snapStep,
+                                              c.slide.y * drawOptTable[dkPlan].snapStep};
+        const IntPoint to{at.x + step.x, at.y + step.y};
+        Mouse(w, QEvent::MouseButtonPress, at);
+        if (step.x || step.y) Mouse(w, QEvent::MouseMove, to);
+        Mouse(w, QEvent::MouseButtonRelease, to);
         EXPECT_TRUE(dialogs.answers.empty()) << dialogs.boxes.size();
         EXPECT_EQ(dialogs.boxes.size(), c.answers.size());
         EXPECT_TRUE(EndsWith(Told(w), LoadStr(c.told))) << Told(w);
@@ -502,8 +515,9 @@ TEST_F(MouseEdits, AMouseEditThatChangesNothingKeepsTheResultsAndTheFile) {
     }
 }
 
-// The wall elevation after the analysis, an overturning section placed: clicked without a move
-// it stays where it is and the project as it was saved; moved and let go by Escape, then the
+// The wall elevation after the analysis, an overturning section placed: the drawing's section
+// line clicked elsewhere, or the section clicked without a move, and the project stays as it
+// was saved (the line marked it changed, the click marked the section placed by the user); moved and let go by Escape, then the
 // move tool again and a drag from a point away from every section: no section moves. The
 // Escape left the move armed, and that drag moved the section let go.
 TEST_F(MouseEdits, ASectionMoveLetGoByEscapeIsOver) {
@@ -536,7 +550,14 @@ TEST_F(MouseEdits, ASectionMoveLetGoByEscapeIsOver) {
     };
     ASSERT_TRUE(sectionAt(placed));
     const std::string before = Saved();
+    // The section line of the drawing brought to a click is the window's view, not the project.
+    QTest::keyClick(w, Qt::Key_Escape);
+    const int32_t line = w->Wall()->sectionAbscissa;
+    Click(w, {to, y});
+    EXPECT_NE(w->Wall()->sectionAbscissa, line);
+    EXPECT_EQ(modelState[0], 1);
 
+    ASSERT_TRUE(Run(C::BtnRib));
     ASSERT_TRUE(Run(C::BtnMov));
     Click(w, {placed, y});
     EXPECT_TRUE(EndsWith(Told(w), LoadStr(65410))) << Told(w);
