@@ -456,7 +456,7 @@ void Tfrm2d::mousePressEvent(QMouseEvent* e) {
         SnapPoint(pickWorld);
     }
     pressClient = drawing->WorldToClient(pickWorld);
-    dragWorld = prevDragWorld = pickWorld;
+    dragWorld = prevDragWorld = m_pressWorld = pickWorld;
     dragClient = prevDragClient = pressClient;
     // Identify has selected at its own step already.
     if (leftDown && editMode != 6 && !selectSuspended) SelectAt(pickWorld);

@@ -85,6 +85,11 @@ protected:
     // Escape or the window closing in the middle of a gesture: an edit goes as if never begun,
     // and the window tells it when it stays open.
     void DropEdit(bool tell);
+    // The release of the button came where its press was (both snapped alike), whatever the
+    // press handler made of pickWorld: a click, or a drag brought back, moves nothing.
+    bool ReleasedWherePressed() const {
+        return dragWorld.x == m_pressWorld.x && dragWorld.y == m_pressWorld.y;
+    }
     virtual void ShowPosition(IntPoint world, bool inside = true);
 
     // The surface the rubber bands and markers are drawn on: the window's own picture, which a
@@ -133,6 +138,8 @@ private:
     void RebuildClient();
     void PlaceEditL();
 
+    // The press point as snapped, before the edit handlers move pickWorld onto what they took.
+    IntPoint m_pressWorld{};
     QStatusBar* m_status = nullptr;
     QLabel* m_panels[3] = {};
     // What the bar adds round its panels.

@@ -4,6 +4,7 @@
 
 #include "drawings/U2dparete.h"
 #include "drawings/Udrawings.h"
+#include "drawings/Umouseedit.h"
 #include "model/Ueedf.h"
 #include "model/Uerib.h"
 #include "model/Ungmtry.h"
@@ -139,8 +140,8 @@ void TfrmDisPar::EditAt(int kind, int phase) {
         // Each section operation has notified its own change.
         FinishRibMove();
     } else if (leftDown && inside) {
+        // The section line is the window's own view of the wall: no data of the project.
         MoveSectionTo(dragWorld);
-        NotifyDataChanged(ccRib, cdEdit);
     }
     PostFormRequest(this, rqRefresh);
 }
@@ -213,6 +214,9 @@ void TfrmDisPar::FinishRibMove() {
     RibRec* r = ribTable.at(m_movingRibNo - 1);
     const int32_t a = RibAbscissa(dragWorld);
     RibRec probe = r ? *r : RibRec{};
+    // The section was taken near the pointer: where the pointer did not move it stays as it is,
+    // not marked as placed by the user.
+    if (r && EndedUnchanged(ReleasedWherePressed() || a == r->x)) return;
     if (!IsInsideWall(dragWorld)) {
         statusText = LoadStr(65404);
     } else if (r && InitRibSection(&probe, r->wall, a)) {

@@ -12,6 +12,7 @@
 #include "drawings/Ftbcur.h"
 #include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
+#include "drawings/Umouseedit.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -485,8 +486,13 @@ void TfrmDisPia::NodDrag() {
 }
 
 void TfrmDisPia::NodUp() {
-    if (editMode == 3 && nodTable.at(pickNod - 1)) {
-        if (MergeNod(pickNod, dragWorld.x, dragWorld.y) == NodMerge::NothingNear)
+    const NodRec* n = editMode == 3 ? nodTable.at(pickNod - 1) : nullptr;
+    if (n) {
+        // The press took the node wherever near it the pointer was: a click without a move, or
+        // a move back onto the node's own place, leaves it there.
+        if (!EndedUnchanged(ReleasedWherePressed() ||
+                            (n->x == dragWorld.x && n->y == dragWorld.y)) &&
+            MergeNod(pickNod, dragWorld.x, dragWorld.y) == NodMerge::NothingNear)
             MoveNod(pickNod, dragWorld.x, dragWorld.y);
         Status(statusText);
         PostFormRequest(this, rqRefresh);
@@ -550,49 +556,69 @@ void TfrmDisPia::PanUp() {
     if (PanelMode(2) != 0) return;
     const int level = Level();
     const IntPoint p1 = dragWorld, p0 = pickWorld;
-    if (pickNodMade) pickNod = InsertNodAt(p0);
+    // A release that picks the start node again is a click; a start node on empty ground is
+    // made only now, so that a click asks before anything is stored.
     int end = 0;
-    if (!PickNodOrNew(p1.x, p1.y, p0.x, p0.y, end)) {
-        end = InsertNodAt(p1);
-        if (end) RefitNodsOnPansAt(p1);
-    }
-    if (end < 1 || end > nodTable.count() || !nodTable.at(pickNod - 1)) {
-        // No node at either end (a pick tolerance of nothing): no panel to insert.
-        statusText = LoadStr(10303);
-    } else if (end == pickNod) {
-        const NodRec* n = nodTable.at(pickNod - 1);
-        int pan = 0;
-        if (n->panCount[static_cast<size_t>(level)] == 0 && FindPanThroughNod(pickNod, pan)) {
-            auto yes = [](int question) {
-                PMessage ask{LoadStr(10301), LoadStr(question), PButtons::YesNo,
-                             Host::Icon::Question};
-                return ShowMessageBox(ask) == PAnswer::Yes;
-            };
-            // A node inside an opening splits it: the split drops it, and tells it, once the
-            // user has agreed to lose it.
-            int apr = 0;
-            bool split = false;
-            if (!yes(10300) || (PickAprInPanPlanAtLiv(pan, level, n->x, n->y, apr) && !yes(30216)))
-                statusText = LoadStr(65400);
-            else
-                split = SplitPanAtNod(CurrentPan(pan), pickNod, level);
-            if (!split) {
-                const std::string refusal = statusText;
-                // Only the node this click made goes: one the user had placed stays.
-                if (pickNodMade) DeleteNod(pickNod, nullptr);
-                statusText = refusal;
-            }
-            PostFormRequest(this, rqRefresh);
-        }
+    const bool click = pickNodMade
+                           ? (p1.x == p0.x && p1.y == p0.y) || PickFindsNodAt(p1.x, p1.y, p0)
+                           : PickNodOrNew(p1.x, p1.y, p0.x, p0.y, end) && end == pickNod;
+    if (click) {
+        SplitAtClick(level);
     } else {
-        panTemplate.openingCount = 0;
-        InsertPan(panTables[static_cast<size_t>(level)].count() + 1, level, pickNod, end,
-                  panTemplate);
-        Redraw();
+        if (pickNodMade) pickNod = InsertNodAt(p0);
+        if (!PickNodOrNew(p1.x, p1.y, p0.x, p0.y, end)) {
+            end = InsertNodAt(p1);
+            if (end) RefitNodsOnPansAt(p1);
+        }
+        if (end < 1 || end > nodTable.count() || !nodTable.at(pickNod - 1)) {
+            // No node at either end (a pick tolerance of nothing): no panel to insert.
+            statusText = LoadStr(10303);
+        } else {
+            panTemplate.openingCount = 0;
+            InsertPan(panTables[static_cast<size_t>(level)].count() + 1, level, pickNod, end,
+                      panTemplate);
+            Redraw();
+        }
     }
     EditL->hide();
     Status(statusText);
     update();
+}
+
+void TfrmDisPia::SplitAtClick(int level) {
+    const IntPoint at = pickWorld;
+    const NodRec* n = pickNodMade ? nullptr : nodTable.at(pickNod - 1);
+    int pan = 0;
+    // A node of its own on empty ground, or a node without panels here on a wall passing under.
+    const bool onWall = pickNodMade ? PickPanAtLiv(level, at.x, at.y, pan)
+                                    : n && n->panCount[static_cast<size_t>(level)] == 0 &&
+                                          FindPanThroughNod(pickNod, pan);
+    if (!onWall) {
+        if (pickNodMade)
+            InsertNodAt(at);
+        else
+            EndedUnchanged(true);
+        return;
+    }
+    auto yes = [](int question) {
+        PMessage ask{LoadStr(10301), LoadStr(question), PButtons::YesNo, Host::Icon::Question};
+        return ShowMessageBox(ask) == PAnswer::Yes;
+    };
+    // A node inside an opening splits it: the split drops it, and tells it, once the user has
+    // agreed to lose it. Both questions come before the node is made.
+    int apr = 0;
+    if (!yes(10300) || (PickAprInPanPlanAtLiv(pan, level, at.x, at.y, apr) && !yes(30216))) {
+        statusText = LoadStr(65400);
+    } else {
+        if (pickNodMade) pickNod = InsertNodAt(at);
+        if (!SplitPanAtNod(CurrentPan(pan), pickNod, level)) {
+            const std::string refusal = statusText;
+            // Only the node this click made goes: one the user had placed stays.
+            if (pickNodMade) DeleteNod(pickNod, nullptr);
+            statusText = refusal;
+        }
+    }
+    PostFormRequest(this, rqRefresh);
 }
 
 // ---- floors
@@ -701,11 +727,16 @@ void TfrmDisPia::RaiseNodDown() {
     }
     selectSuspended = false;
     raiseNodCount = 0;
+    // The floor's own three nodes chosen again, in their order, are no change.
+    const bool same = std::equal(raiseNods, raiseNods + 3, sol->raiseNodes.begin());
     std::copy(raiseNods, raiseNods + 3, sol->raiseNodes.begin());
     std::fill(raiseNods, raiseNods + 3, -1);
-    NotifyDataChanged(ccSol, cdModel);
+    if (!EndedUnchanged(same)) {
+        NotifyDataChanged(ccSol, cdModel);
+        statusText = LoadStr(10314);
+    }
     OpenWindow(WindowId::grxQuoSol);
-    Status(LoadStr(10314));
+    Status(statusText);
 }
 
 void TfrmDisPia::SolDrag() {
@@ -730,12 +761,12 @@ void TfrmDisPia::SolUp() {
         const SolPolyRec* poly = s ? solPolyTable.at(s->poly) : nullptr;
         exists = poly && SameShortLists(unique, chain, poly->count, poly->nodes.data());
     }
-    if (!exists) {
+    if (!EndedUnchanged(exists)) {
         solTemplate.raises.fill(0);
         InsertSol(level, solTables[l].count() + 1, solTemplate, newSolNodes, count);
-        Status(statusText);
         dragging = false;
     }
+    Status(statusText);
     newSolNodeCount = 0;
 }
 
@@ -828,8 +859,8 @@ void TfrmDisPia::AprUp() {
     if (!m_aprMove.Active()) return;
     // The release point is the last step, the model taking the move only now; a click that
     // did not move leaves the opening where it is.
-    const bool clicked = dragWorld.x == pickWorld.x && dragWorld.y == pickWorld.y &&
-                         m_aprMove.Shown().centre == m_aprMove.Grabbed().centre;
+    const bool clicked =
+        ReleasedWherePressed() && m_aprMove.Shown().centre == m_aprMove.Grabbed().centre;
     const AprEntry asked =
         leftDown && !clicked ? AprAtPointer(dragWorld) : m_aprMove.Shown();
     if (editMode == 3) {
@@ -923,7 +954,12 @@ void TfrmDisPia::TirUp() {
     const IntPoint p = dragWorld;
     if (PanelMode(5) == 0) {
         int k = 0;
-        if (!PickPan(p.x, p.y, k) || k == grabPan) return;
+        // Released off the walls or on the one it began on: no tie, and told so.
+        if (!PickPan(p.x, p.y, k) || k == grabPan) {
+            EndedUnchanged(true);
+            Status(statusText);
+            return;
+        }
         tirTemplate.abscissas[1] = PanAbscissaOfPoint(CurrentPan(k), p.x, p.y);
         tirTemplate.pans = {static_cast<int16_t>(grabPan - 1), static_cast<int16_t>(k - 1)};
         const int t = tirTables[l].count() + 1;
@@ -933,10 +969,17 @@ void TfrmDisPia::TirUp() {
         TirRec* t = tirTables[l].at(grabTir - 1);
         const PanRec* pan = CurrentPan(grabPan);
         if (!t || !pan) return;
-        t->abscissas[static_cast<size_t>(grabTirEnd & 1)] = PanAbscissaOfPoint(pan, p.x, p.y);
-        RefitTir(level, grabTir);
-        NotifyDataChanged(ccTir, cdTopology);
-        Redraw();
+        int32_t& end = t->abscissas[static_cast<size_t>(grabTirEnd & 1)];
+        const int32_t a = PanAbscissaOfPoint(pan, p.x, p.y);
+        // As a node: the end taken near the pointer stays where it is unless the pointer moved.
+        if (EndedUnchanged(ReleasedWherePressed() || a == end)) {
+            Redraw();
+        } else {
+            end = a;
+            RefitTir(level, grabTir);
+            NotifyDataChanged(ccTir, cdTopology);
+            Redraw();
+        }
         Status(statusText);
     }
 }
@@ -963,9 +1006,12 @@ void TfrmDisPia::DxfDrag() {
 void TfrmDisPia::DxfUp() {
     dragging = false;
     if (editMode != 3 || !dxfBackground) return;
-    dxfBackgroundSettings.offsetX += dragWorld.x - pickWorld.x;
-    dxfBackgroundSettings.offsetY += dragWorld.y - pickWorld.y;
-    dxfBackground->PlaceOnPlan();
+    if (!EndedUnchanged(ReleasedWherePressed())) {
+        dxfBackgroundSettings.offsetX += dragWorld.x - pickWorld.x;
+        dxfBackgroundSettings.offsetY += dragWorld.y - pickWorld.y;
+        dxfBackground->PlaceOnPlan();
+    }
+    Status(statusText);
     PostFormRequest(this, rqRefresh);
 }
 

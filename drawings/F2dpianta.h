@@ -82,6 +82,9 @@ private:
     void PanDown();
     void PanDrag();
     void PanUp();
+    // A panel insert released where it began: the wall under the click split, when the user
+    // agrees, or a lone node on empty ground.
+    void SplitAtClick(int level);
     void SolDown();
     void SolDrag();
     void SolUp();

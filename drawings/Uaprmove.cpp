@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawings/Umouseedit.h"
 #include "model/Ueedf.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -57,7 +58,7 @@ bool AprMove::Finish(const AprEntry& asked, int changeCode) {
     if (!e || !SamePlace(*e, from) || e->aprType != from.aprType) return false;
     if (SamePlace(at, from)) {
         // A click without a move is no change; a move refused from its first step is told.
-        statusText = SamePlace(asked, from) ? std::string() : refusal;
+        if (!EndedUnchanged(SamePlace(asked, from))) statusText = refusal;
         return false;
     }
     e->centre = at.centre;

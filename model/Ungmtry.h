@@ -129,6 +129,9 @@ int32_t TriangulatePolygon(int n, const int32_t* map, const IntPoint points[],
 bool PickNod(int32_t x, int32_t y, int& k);
 // As PickNod; when nothing is near and (x, y) is (rx, ry), a node to be created: count plus one.
 bool PickNodOrNew(int32_t x, int32_t y, int32_t rx, int32_t ry, int& k);
+// Whether PickNod at (x, y) would find a node made at `at` after the table's last: within the
+// pick's reach and nearer than every node there is.
+bool PickFindsNodAt(int32_t x, int32_t y, IntPoint at);
 // The first panel of the current level through node k (1-based) that does not end at it.
 bool FindPanThroughNod(int k, int& pan);
 // The first floor of the current level whose outline contains the point; 1-based into k.

@@ -84,6 +84,18 @@ bool PickNodOrNew(int32_t x, int32_t y, int32_t rx, int32_t ry, int& k) {
     return x == rx && y == ry;
 }
 
+bool PickFindsNodAt(int32_t x, int32_t y, IntPoint at) {
+    const int64_t reach = PickReach();
+    const int64_t dx = int64_t{at.x} - x, dy = int64_t{at.y} - y;
+    if (std::llabs(dx) >= reach || std::llabs(dy) >= reach || dx * dx + dy * dy >= reach * reach)
+        return false;
+    // PickNod keeps the first of equally near nodes: one made after the last wins only nearer.
+    int k = 0;
+    if (!PickNod(x, y, k)) return true;
+    const int64_t ex = int64_t{nodTable[k - 1].x} - x, ey = int64_t{nodTable[k - 1].y} - y;
+    return dx * dx + dy * dy < ex * ex + ey * ey;
+}
+
 bool FindPanThroughNod(int k, int& pan) {
     const NodRec* node = nodTable.at(k - 1);
     const auto& pans = panTables[static_cast<size_t>(Level())];

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "drawings/F2dpianta.h"
 #include "drawings/Ftbcur.h"
@@ -1004,6 +1005,63 @@ TEST_F(PlanEditor, BackgroundDragMovesItByTheSnappedVector) {
     Click({20000, 20000}, Qt::ControlModifier);
     EXPECT_EQ(dxfBackgroundSettings.offsetX, x0 - 20000);
     EXPECT_EQ(dxfBackgroundSettings.offsetY, y0 + 10000 - 20000);
+}
+
+// Gestures that end changing nothing say so and leave the project as saved: the floor's own
+// raise nodes chosen again in their order, a tie let go on the wall it began on, a floor chain
+// closed on the nodes of a floor there is, the background clicked on an endpoint without a move.
+// The raise nodes were stored again and the results dropped; the others said nothing.
+TEST_F(PlanEditor, GesturesThatChangeNothingSaySo) {
+    const int16_t room[] = {0, 1, 2, 3};
+    ASSERT_TRUE(InsertSol(1, 1, solTemplate, room, 4));
+    solTables[1][0].raiseNodes = {0, 1, 2};
+    dxfBackgroundSettings = DxfBackgroundSettings{};
+    dxfBackgroundSettings.quadrant = 1;
+    auto reader = LoadDxfBackground({{0, 0, 20, 0}, {20, 0, 20, 10}});
+    ASSERT_TRUE(reader);
+    const struct {
+        const char* name;
+        std::function<void()> gesture;
+    } cases[] = {
+        {"the raise nodes again",
+         [&] {
+             Mode(3, 5);
+             for (IntPoint p : {IntPoint{3000, 2000}, {0, 0}, {6000, 0}, {6000, 4000}})
+                 Click(p);
+         }},
+        {"a tie on its own wall",
+         [&] {
+             Insert(5);
+             Drag({2000, 0}, {1000, 0});
+         }},
+        {"the floor's chain again",
+         [&] {
+             Insert(3);
+             for (IntPoint p : {IntPoint{6000, 0}, {6000, 4000}, {0, 4000}, {0, 0}, {6000, 0}})
+                 Click(p);
+         }},
+        {"the background clicked",
+         [&] {
+             dxfBackground = reader.get();
+             Mode(7, 3);
+             Click({20000, 0});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t x0 = dxfBackgroundSettings.offsetX, y0 = dxfBackgroundSettings.offsetY;
+        const int floors = solTables[1].count(), ties = tirTables[1].count();
+        modelState[0] = 1;
+        c.gesture();
+        EXPECT_TRUE(EndsWith(Status(), LoadStr(65410))) << Status();
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_EQ(solTables[1].count(), floors);
+        EXPECT_EQ(tirTables[1].count(), ties);
+        EXPECT_EQ(dxfBackgroundSettings.offsetX, x0);
+        EXPECT_EQ(dxfBackgroundSettings.offsetY, y0);
+    }
+    const auto& nodes = solTables[1][0].raiseNodes;
+    EXPECT_EQ(std::vector<int16_t>(nodes.begin(), nodes.end()), (std::vector<int16_t>{0, 1, 2}));
 }
 
 TEST_F(PlanEditor, PaintsTheEditedPlan) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
 #include "model/Uerib.h"
+#include "model/Uoptions.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "resources/Cp1252.h"
@@ -105,17 +107,17 @@ protected:
         if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
         return Bytes(m_project);
     }
-    // The plan of the ground floor, in front.
-    static TfrmDisPia* Plan() {
+    // The plan of a level (the ground floor unless told), in front.
+    static TfrmDisPia* Plan(int level = 1) {
         if (!Run(C::E_Pianta)) return nullptr;
-        for (int i = 0; i < kMaxLiv && currentLiv != 1; ++i)
-            Run(currentLiv < 1 ? C::BtnSuperiore : C::BtnInferiore);
+        for (int i = 0; i < kMaxLiv && currentLiv != level; ++i)
+            Run(currentLiv < level ? C::BtnSuperiore : C::BtnInferiore);
         auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
-        return currentLiv == 1 ? w : nullptr;
+        return currentLiv == level ? w : nullptr;
     }
     // The plan with an object and an action of the Oggetti bar chosen.
-    static TfrmDisPia* PlanEditing(CommandId object, CommandId action) {
-        TfrmDisPia* w = Plan();
+    static TfrmDisPia* PlanEditing(CommandId object, CommandId action, int level = 1) {
+        TfrmDisPia* w = Plan(level);
         return w && Run(object) && Run(action) ? w : nullptr;
     }
     static void Mouse(Tfrm2d* w, QEvent::Type type, IntPoint world,
@@ -428,6 +430,156 @@ TEST_F(MouseEdits, APanelInsertLetGoLeavesNoNode) {
         delete frmMain;
         Flush();
     }
+}
+
+// The example analysed, then a mouse edit that ends changing nothing: a wall split refused (on
+// the plain wall, inside a door, inside a window, or agreed and the opening then kept; also let
+// go a step from the press, still on the node it would make), a node, a tie end or an opening
+// clicked without a move, the node and the tie end also a little off their places, a node
+// or a tie end taken a little off and let go on its own place. The results stay, the project stays saved and saved again is the same bytes,
+// and the status says nothing was done. The refused split made its node and deleted it, the
+// clicked node and tie end were stored where they were, or where the pointer was: each dropped
+// the results (the file went from about 1 MB to 0,19 MB), with "Operazione annullata" or
+// nothing said.
+TEST_F(MouseEdits, AMouseEditThatChangesNothingKeepsTheResultsAndTheFile) {
+    // Where to click, once the project is open: along a wall from its first node (pan > 0), or
+    // a plan point moved by snap steps.
+    struct At {
+        int pan;
+        int32_t along;
+        IntPoint point, steps;
+        IntPoint Plan() const {
+            if (pan > 0) return OnAxis(pan, along);
+            const int32_t step = drawOptTable[dkPlan].snapStep;
+            return {point.x + step * steps.x, point.y + step * steps.y};
+        }
+    };
+    const struct {
+        const char* name;
+        CommandId object, action;
+        int level;
+        At at;
+        std::deque<PAnswer> answers;
+        int told;
+        IntPoint slide{}; // snap steps from the press to the release
+    } cases[] = {
+        {"split refused on the wall", C::BtnPan, C::BtnIns, 1, {kEast, 4000, {}, {}},
+         {PAnswer::No}, 65400},
+        {"split refused inside a door", C::BtnPan, C::BtnIns, 1, {kInnerWest, 2700, {}, {}},
+         {PAnswer::No}, 65400},
+        {"split refused inside a window", C::BtnPan, C::BtnIns, 1, {kEast, 2000, {}, {}},
+         {PAnswer::No}, 65400},
+        {"split agreed, the door kept", C::BtnPan, C::BtnIns, 1, {kInnerWest, 2700, {}, {}},
+         {PAnswer::Yes, PAnswer::No}, 65400},
+        {"split refused, let go a step along", C::BtnPan, C::BtnIns, 1, {kEast, 4000, {}, {}},
+         {PAnswer::No}, 65400, {0, 1}},
+        {"a node clicked", C::BtnNod, C::BtnMov, 1, {0, 0, {10000, 0}, {}}, {}, 65410},
+        {"a node clicked a little off", C::BtnNod, C::BtnMov, 1, {0, 0, {10000, 0}, {1, 0}}, {},
+         65410},
+        {"a node taken a little off, let go on its place", C::BtnNod, C::BtnMov, 1,
+         {0, 0, {10000, 0}, {1, 0}}, {}, 65410, {-1, 0}},
+        {"a tie end clicked", C::BtnTir, C::BtnMov, 3, {0, 0, {10000, 2000}, {}}, {}, 65410},
+        {"a tie end clicked a little off", C::BtnTir, C::BtnMov, 3, {0, 0, {10000, 2000}, {0, 1}},
+         {}, 65410},
+        {"a tie end taken a little off, let go on its place", C::BtnTir, C::BtnMov, 3,
+         {0, 0, {10000, 2000}, {0, 1}}, {}, 65410, {0, -1}},
+        {"an opening clicked", C::BtnApr, C::BtnMov, 1, {kEast, 2000, {}, {}}, {}, 65410},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        const std::string before = Saved();
+        ASSERT_GT(before.size(), 500000u);
+        TfrmDisPia* w = PlanEditing(c.object, c.action, c.level);
+        ASSERT_NE(w, nullptr);
+        const int nodes = nodTable.count();
+        dialogs.answers = c.answers;
+        const IntPoint at = c.at.Plan(), step{c.slide.x * drawOptTable[dkPlan].snapStep,
+                                              c.slide.y * drawOptTable[dkPlan].snapStep};
+        const IntPoint to{at.x + step.x, at.y + step.y};
+        Mouse(w, QEvent::MouseButtonPress, at);
+        if (step.x || step.y) Mouse(w, QEvent::MouseMove, to);
+        Mouse(w, QEvent::MouseButtonRelease, to);
+        EXPECT_TRUE(dialogs.answers.empty()) << dialogs.boxes.size();
+        EXPECT_EQ(dialogs.boxes.size(), c.answers.size());
+        EXPECT_TRUE(EndsWith(Told(w), LoadStr(c.told))) << Told(w);
+        EXPECT_EQ(nodTable.count(), nodes);
+        EXPECT_EQ(modelState[6], 1);
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_TRUE(Saved() == before);
+        delete frmMain;
+        Flush();
+    }
+}
+
+// The wall elevation after the analysis, an overturning section placed: the drawing's section
+// line clicked elsewhere, or the section clicked without a move, and the project stays as it
+// was saved (the line marked it changed, the click marked the section placed by the user); moved and let go by Escape, then the
+// move tool again and a drag from a point away from every section: no section moves. The
+// Escape left the move armed, and that drag moved the section let go.
+TEST_F(MouseEdits, ASectionMoveLetGoByEscapeIsOver) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_TRUE(Run(C::V_Parete));
+    auto* w = dynamic_cast<TfrmDisPar*>(FormWidget(frmDisPar));
+    ASSERT_NE(w, nullptr);
+    const int wall = currentPar - 1;
+    const int32_t half = WallLength(currentPar) / 2, y = livTable[1].elevation - 1000;
+    auto along = [&](int32_t x) { return (mirroredView ? half + x : half - x) / 10; };
+    // Three points of the wall where a section can stand, a metre apart at least.
+    std::vector<int32_t> clear;
+    for (int32_t x = -half + 200; x < half - 200 && clear.size() < 3; x += 100) {
+        RibRec probe{};
+        if (InitRibSection(&probe, wall, along(x)) && (clear.empty() || x - clear.back() >= 1000))
+            clear.push_back(x);
+    }
+    ASSERT_EQ(clear.size(), 3u);
+    const int32_t placed = clear[0], away = clear[1], to = clear[2];
+    ASSERT_TRUE(Run(C::BtnRib));
+    ASSERT_TRUE(Run(C::BtnIns));
+    Click(w, {placed, y});
+    const int sections = ribTable.count();
+    auto sectionAt = [&](int32_t x) {
+        for (const RibRec& r : ribTable)
+            if (r.wall == wall && r.x == along(x)) return true;
+        return false;
+    };
+    ASSERT_TRUE(sectionAt(placed));
+    const std::string before = Saved();
+    // The section line of the drawing brought to a click is the window's view, not the project.
+    QTest::keyClick(w, Qt::Key_Escape);
+    const int32_t line = w->Wall()->sectionAbscissa;
+    Click(w, {to, y});
+    EXPECT_NE(w->Wall()->sectionAbscissa, line);
+    EXPECT_EQ(modelState[0], 1);
+
+    ASSERT_TRUE(Run(C::BtnRib));
+    ASSERT_TRUE(Run(C::BtnMov));
+    Click(w, {placed, y});
+    EXPECT_TRUE(EndsWith(Told(w), LoadStr(65410))) << Told(w);
+    EXPECT_EQ(modelState[0], 1);
+    EXPECT_EQ(modelState[6], 1);
+    EXPECT_TRUE(Saved() == before);
+
+    Mouse(w, QEvent::MouseButtonPress, {placed, y});
+    Mouse(w, QEvent::MouseMove, {placed + 500, y});
+    QTest::keyClick(w, Qt::Key_Escape);
+    Mouse(w, QEvent::MouseButtonRelease, {placed + 500, y});
+    EXPECT_TRUE(EndsWith(Told(w), LoadStr(65400))) << Told(w);
+    ASSERT_TRUE(Run(C::BtnRib));
+    ASSERT_TRUE(Run(C::BtnMov));
+    Mouse(w, QEvent::MouseButtonPress, {away, y});
+    Mouse(w, QEvent::MouseMove, {to, y});
+    Mouse(w, QEvent::MouseButtonRelease, {to, y});
+    EXPECT_TRUE(EndsWith(Told(w), LoadStr(65405))) << Told(w);
+    EXPECT_TRUE(sectionAt(placed));
+    EXPECT_FALSE(sectionAt(to));
+    EXPECT_EQ(ribTable.count(), sections);
+    EXPECT_TRUE(Saved() == before);
 }
 
 } // namespace
