@@ -164,10 +164,9 @@ bool ComputeRibSection(RibRec* rec) {
 }
 
 bool BuildRibSections() {
-    if (!analisi) return false;
-    // The analysis makes its own sections only where it has none; the user's stay among them.
-    for (const RibRec& r : ribTable)
-        if (!IsUsersSection(r)) return false;
+    // The analysis makes its own sections on an empty table only: the user's table is the
+    // user's, a section deleted there stays deleted.
+    if (!analisi || modelCounts.ribCount != 0) return false;
     int level = 0, most = 0;
     const int levels = std::min<int>(analisi->levelCount, kMaxLiv);
     for (int l = 0; l < levels; ++l) {
@@ -176,26 +175,20 @@ bool BuildRibSections() {
             level = l;
         }
     }
-    std::vector<RibRec> all(ribTable.begin(), ribTable.end());
-    const size_t users = all.size();
+    std::vector<RibRec> all;
     const auto& walls = parModelTable[static_cast<size_t>(level)];
     for (size_t w = 0; w < walls.size() && most > 0; ++w) {
         for (const SegmentRec& s : walls[w].segments) {
             RibRec rec{};
             if (!InitRibSection(&rec, static_cast<int>(w), s.mid)) continue;
-            // A place one of the user's sections holds is not taken twice.
-            const auto held = [&rec](const RibRec& u) {
-                return u.wall == rec.wall && u.x == rec.x;
-            };
-            if (std::any_of(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(users), held))
-                continue;
+            rec.made = 1;
             all.push_back(rec);
         }
     }
-    if (all.size() == users) return false;
+    if (all.empty()) return false;
     // The table takes room for a section on every segment of the level, as a project file
     // records it.
-    modelCounts.ribCount = static_cast<int16_t>(users + static_cast<size_t>(most));
+    modelCounts.ribCount = static_cast<int16_t>(most);
     if (!GrowRibTable()) {
         FreeRibTable();
         return false;
@@ -206,6 +199,8 @@ bool BuildRibSections() {
 // Part of the analysis command, which runs it before it marks the analysis done.
 void RunOverturningChecks() {
     if (!analisi || !modelState[5]) return;
+    // The checks after this analysis no longer list the sections removed before it.
+    ForgetRibRemovals();
     BuildRibSections();
     SetOverturningChecksActive(modelCounts.ribCount != 0);
     for (int i = 0; i < ribTable.count(); ++i)

@@ -8,5 +8,5 @@
 // it to the element records of its bases. Always true.
 bool ComputeRibSection(RibRec* rec);
 // When there is no section: one at the middle of every segment of the level with the most
-// segments. False when none could be made.
+// segments, each marked as the analysis's own. False when none could be made.
 bool BuildRibSections();

@@ -13,6 +13,7 @@
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
 #include "model/Ucatalog.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uesol.h"
 #include "model/Uewall.h"
@@ -577,7 +578,8 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
     case ckSeismicOverturning: {
         const RibRec* rib =
             rec.rib >= 0 && rec.rib < modelCounts.ribCount ? ribTable.at(rec.rib) : nullptr;
-        if (!rib || level >= 12) break;
+        if (!rib || level >= 12 || (kind == ckSeismicOverturning && !SeismicOverturningChecked()))
+            break;
         const size_t r = kind == ckSeismicOverturning ? 1 : 0;
         d = KgfCmToUserMoment(rib->mrib[r][static_cast<size_t>(level)]);
         c = KgfCmToUserMoment(rib->msta[r][static_cast<size_t>(level)]);

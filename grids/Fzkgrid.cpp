@@ -274,9 +274,10 @@ PGridColumn TzkGrid::AddColumn(int column, const ColumnDesc& d) const {
 
 void TzkGrid::BuildColumns() {
     if (!model) return;
+    // A table may show more or fewer columns as the project now calls for.
+    model->PrepareColumns();
     const int n = model->columnCount;
     columnsRebuilt = n != Grid->ColumnCount();
-    model->PrepareColumns();
     bool anyEditable = false;
     for (const ColumnDesc& d : model->columns)
         anyEditable = anyEditable || d.readOnly == 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "grids/Udtver.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uerib.h"
 #include "model/Uninout.h"
@@ -90,9 +91,12 @@ size_t LevelSlot(int16_t level) {
 
 TdtRib::TdtRib() {
     SetTable(kRibColumns, modelCounts.ribCount, LoadStr(kTitle), 22311, 22331);
+    PrepareColumns();
 }
 
 void TdtRib::PrepareColumns() {
+    // The seismic columns close the table: a site that calls for no seismic check has none.
+    columnCount = SeismicOverturningChecked() ? static_cast<int32_t>(kRibColumns.size()) : rcCond2;
     for (int c : {rcMsta1, rcMrib1, rcMsta2, rcMrib2})
         columns[static_cast<size_t>(c)].decimals = MomentDecimals();
 }

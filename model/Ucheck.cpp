@@ -76,7 +76,11 @@ void SetActiveChecks() {
 void SetOverturningChecksActive(bool sections) {
     checkSummary[static_cast<size_t>(ckStaticOverturning)].active = sections ? 1 : 0;
     checkSummary[static_cast<size_t>(ckSeismicOverturning)].active =
-        sections && SeismicZone() > 0 ? 1 : 0;
+        sections && SeismicOverturningChecked() ? 1 : 0;
+}
+
+bool SeismicOverturningChecked() {
+    return SeismicZone() > 0;
 }
 
 std::string CheckShortName(const CheckSummaryRec* slot) {

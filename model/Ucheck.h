@@ -63,6 +63,9 @@ void SetActiveChecks();
 // The overturning checks are made where there are sections: the static one then, the seismic
 // one on a seismic site only, as every seismic check.
 void SetOverturningChecksActive(bool sections);
+// Whether the site calls for the seismic overturning check: the tables, the report and the
+// drawings show a seismic factor of the sections only then.
+bool SeismicOverturningChecked();
 // Records the worst ratio of every active check after an analysis; 0 when none is done.
 int ComputeCheckSummary();
 // Whether a slot's smallest safety value is one: its check found an element with a limit (the

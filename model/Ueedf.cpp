@@ -6,6 +6,7 @@
 #include "analysis/Unmdl.h"
 #include "analysis/Unset.h"
 #include "model/Ucheck.h"
+#include "model/Uerib.h"
 #include "model/Uetir.h"
 #include "model/Uewall.h"
 #include "model/Umapped.h"
@@ -212,6 +213,7 @@ void FreeModel() {
     FreeAnalysisModel();
     DeleteAnalysisObjects();
     ribTable.Free();
+    ForgetRibRemovals();
     ReturnFreedMemory();
 }
 

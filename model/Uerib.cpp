@@ -101,6 +101,11 @@ bool WallAtPlace(const RibRec::Place& place, int& wall, int32_t& x) {
     return wall >= 0;
 }
 
+// The sections removed because no wall passed them any longer, since the last analysis, and how
+// many of them the user was shown.
+std::vector<std::string> removedLines;
+size_t toldLines = 0;
+
 } // namespace
 
 std::string RibLabel(int w, int32_t x) {
@@ -108,7 +113,24 @@ std::string RibLabel(int w, int32_t x) {
 }
 
 bool IsUsersSection(const RibRec& rec) {
-    return rec.typed != 0 || binio::GetText(rec.name) != RibLabel(rec.wall, rec.x);
+    return rec.users;
+}
+
+bool RibTableIsUsers() {
+    return std::any_of(ribTable.begin(), ribTable.end(), IsUsersSection);
+}
+
+void TakeRibTable() {
+    for (RibRec& rec : ribTable) {
+        rec.users = true;
+        rec.typed = 1;
+        rec.made = 0;
+    }
+}
+
+void ReadRibOwners() {
+    for (RibRec& rec : ribTable)
+        rec.users = rec.typed != 0 || rec.made == 0;
 }
 
 void RememberRibPlaces() {
@@ -118,17 +140,18 @@ void RememberRibPlaces() {
 
 void PlaceRibSectionsOnWalls() {
     std::vector<RibRec> kept;
-    for (int i = 0; i < ribTable.count(); ++i) {
+    // A table the analysis made goes whole, as with the analysis model.
+    const bool users = RibTableIsUsers();
+    for (int i = 0; users && i < ribTable.count(); ++i) {
         RibRec rec = ribTable[i];
-        if (!IsUsersSection(rec)) continue;
         const bool labelled = binio::GetText(rec.name) == RibLabel(rec.wall, rec.x);
         int wall = rec.wall;
         int32_t x = rec.x;
         const bool found = rec.place.known ? WallAtPlace(rec.place, wall, x)
                                            : wall >= 0 && wall < modelCounts.parCount;
         if (!found) {
-            ReportCheckLine(FillText(LoadStr(kStrRibWallGone),
-                                     {std::to_string(i + 1), binio::GetText(rec.name)}));
+            removedLines.push_back(FillText(LoadStr(kStrRibWallGone),
+                                            {std::to_string(i + 1), binio::GetText(rec.name)}));
             continue;
         }
         rec.wall = static_cast<int16_t>(wall);
@@ -139,6 +162,24 @@ void PlaceRibSectionsOnWalls() {
         kept.push_back(rec);
     }
     SetRibSections(std::move(kept));
+    // The check that built these walls listed its own messages afresh: the sections removed
+    // since the last analysis stay among them, each once.
+    for (const std::string& line : removedLines)
+        if (!checkMessages ||
+            std::find(checkMessages->begin(), checkMessages->end(), line) == checkMessages->end())
+            ReportCheckLine(line);
+}
+
+std::vector<std::string> TakeUntoldRibRemovals() {
+    std::vector<std::string> untold(removedLines.begin() + static_cast<std::ptrdiff_t>(toldLines),
+                                    removedLines.end());
+    toldLines = removedLines.size();
+    return untold;
+}
+
+void ForgetRibRemovals() {
+    removedLines.clear();
+    toldLines = 0;
 }
 
 bool SetRibSections(std::vector<RibRec> recs) {
@@ -180,11 +221,9 @@ void FreeRibTable() {
 
 void UnsetRibSections() {
     std::vector<RibRec> kept;
-    for (const RibRec& rec : ribTable) {
-        if (!IsUsersSection(rec)) continue;
-        kept.push_back(rec);
-        kept.back().state = 0;
-    }
+    if (RibTableIsUsers()) kept.assign(ribTable.begin(), ribTable.end());
+    for (RibRec& rec : kept)
+        rec.state = 0;
     SetRibSections(std::move(kept));
 }
 
@@ -241,13 +280,13 @@ bool InitRibSection(RibRec* rec, int w, double x) {
 bool InsertRib(int k, const RibRec* rec) {
     if (!rec || k < 1 || k > modelCounts.ribCount + 1) return false;
     // rec may be a record of the table itself, which the growth moves. Only the user inserts.
-    RibRec copy = *rec;
-    copy.typed = 1;
+    const RibRec copy = *rec;
     if ((!ribTable.allocated() && !AllocRibTable()) ||
         !TableInsertSlot(ribTable, k, copy, RenumberElementRibs)) {
         statusText = LoadStr(kStrRibNoMemory);
         return false;
     }
+    TakeRibTable();
     SelectCurrent(ikRib, k);
     NotifyDataChanged(ccRib, cdEdit);
     return true;
@@ -260,6 +299,8 @@ bool DeleteRib(int k, RibRec* out) {
         if (e.rib == k - 1) e.rib = -1;
     });
     TableRemoveSlot(ribTable, k, out, RenumberElementRibs);
+    // The analysis does not make again what the user deleted.
+    TakeRibTable();
     SelectCurrent(ikRib, k - 1);
     NotifyDataChanged(ccRib, cdEdit);
     return true;
@@ -268,8 +309,8 @@ bool DeleteRib(int k, RibRec* out) {
 bool ModifyRib(int k) {
     RibRec* rec = ribTable.at(k - 1);
     if (!rec) return false;
-    // Placed or named by the user: the section stays when the analysis model is made anew.
-    rec->typed = 1;
+    // Placed or named by the user: the table stays when the analysis model is made anew.
+    TakeRibTable();
     if (!InitRibSection(rec, rec->wall, rec->x)) {
         statusText = LoadStr(kStrRibNotCheckable);
         return false;

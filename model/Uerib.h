@@ -12,27 +12,42 @@
 bool AllocRibTable();
 bool GrowRibTable();
 void FreeRibTable();
-// The analysis model goes. The analysis's own sections go with it; the user's outlive it: each
-// keeps its wall, abscissa and name, unset (state 0), and the next analysis sets it up on the
-// analysis model it finds. An empty table goes, as a file saved without sections records it.
+// The analysis model goes. A table the analysis made goes with it; the user's table outlives
+// it: each section keeps its wall, abscissa and name, unset (state 0), and the next analysis
+// sets it up on the analysis model it finds. An empty table goes, as a file saved without
+// sections records it.
 void UnsetRibSections();
 
 // The label the set-up gives a section on wall w (0-based) at abscissa x (cm).
 std::string RibLabel(int w, int32_t x);
-// A section the user placed, moved or named; in a file of an earlier release, which does not
-// record it, a section named other than its label.
+// The table is the user's once the user inserted, moved, named or deleted any of its sections:
+// every section of it is then kept where it stands in plan, none is made afresh beside them.
+// A table the analysis made and nobody changed follows the walls: it goes with the analysis
+// model and the next analysis makes it afresh. Emptied by the user, the table is the
+// analysis's again.
 bool IsUsersSection(const RibRec& rec);
+bool RibTableIsUsers();
+// The user changed the table: every section of it is the user's from now on.
+void TakeRibTable();
+// After a file is read, whose each section is: the user's when the file marks it so, and when
+// it does not mark it as the analysis's, as a release before the marks wrote every section.
+void ReadRibOwners();
 // Records where each section stands in plan on the walls as built (after a file is read).
 void RememberRibPlaces();
-// The walls were built anew, and may be numbered anew: each of the user's sections is put on the
-// wall that passes where it stands, at its abscissa there, its label following; one that no wall
-// passes any longer is removed and told in the check messages. The analysis's own go, as with
-// the analysis model: the next analysis makes them afresh on these walls. The sections stay
-// unset, in wall and abscissa order.
+// The walls were built anew, and may be numbered anew. A table the analysis made goes, as with
+// the analysis model. On the user's table each section is put on the wall that passes where it
+// stands, at its abscissa there, its label following; one that no wall passes any longer is
+// removed, and told (TakeUntoldRibRemovals). The sections stay unset, in wall and abscissa
+// order. Every removal since the last analysis is listed again among the check messages.
 void PlaceRibSectionsOnWalls();
 // The table holds these sections, by wall and, within a wall, by abscissa, as the wall's drawing
 // inserts them; none frees it. False, the table freed, when it cannot grow.
 bool SetRibSections(std::vector<RibRec> recs);
+// The lines of the sections removed because no wall passes them any longer that were not yet
+// shown to the user; they are taken, and stay among the check messages until the next analysis.
+std::vector<std::string> TakeUntoldRibRemovals();
+// The analysis ran, or another project came: the removals are no longer listed.
+void ForgetRibRemovals();
 
 // Sets rec up on wall w (0-based) at abscissa x (cm): the segment crossed at every level, the
 // range of levels whose base is checked and the side the floors bear from. False, with state 0,

@@ -138,12 +138,15 @@ struct RibRec {
     int16_t side;                 // sign of the floor unbalance
     int16_t worstStatic, worstSeismic;
     int16_t state; // 0 not set up, 1 set up, 2 computed
-    // 1 for a section the user placed, moved or named; 0 for one the analysis made, which goes
-    // with the analysis model and is made afresh on the walls the next analysis finds. Earlier
-    // releases left this reserved.
+    // 1 for a section of a table the user changed (a section inserted, moved, named or
+    // deleted). Earlier releases left this reserved.
     int16_t typed;
     int32_t x; // cm along the wall
-    int32_t reserved76;
+    // 1 for a section the analysis made on a table nobody changed, which goes with the analysis
+    // model and is made afresh on the walls the next analysis finds. Earlier releases left this
+    // reserved: a section of theirs, 0 here, is read as the user's.
+    int16_t made;
+    int16_t reserved78;
     // [0] static, [1] seismic, per level.
     std::array<std::array<double, 12>, 2> msta, mrib, fs;
     // Where the section stands in plan (mm) and the direction of its wall, as last placed on
@@ -153,6 +156,9 @@ struct RibRec {
         double x = 0, y = 0, cos = 0, sin = 0;
         bool known = false;
     } place;
+    // Whether the section is the user's, as the file read or the edits since have it; not
+    // stored (the file keeps typed and made as they were written).
+    bool users = false;
 
     static constexpr size_t kImageSize = 656;
     template <class IO, class Self> static void Layout(IO& io, Self& r) {
@@ -167,7 +173,8 @@ struct RibRec {
         io.I16(68, r.state);
         io.I16(70, r.typed);
         io.I32(72, r.x);
-        io.I32(76, r.reserved76);
+        io.I16(76, r.made);
+        io.I16(78, r.reserved78);
         for (size_t c = 0; c < 2; ++c) {
             io.F64s(80 + 96 * c, r.msta[c]);
             io.F64s(272 + 96 * c, r.mrib[c]);

@@ -192,7 +192,9 @@ void CommitProject(ProjectData& d) {
     risAnalisi = d.risAnalisi.release();
     AllocElementIndexList();
     // The file's sections stand on the file's walls, which a later edit may number anew.
+    ReadRibOwners();
     RememberRibPlaces();
+    ForgetRibRemovals();
     // A release that made the seismic overturning check active on a site that is not seismic
     // saved it so.
     SetOverturningChecksActive(checkSummary[static_cast<size_t>(ckStaticOverturning)].active != 0);

@@ -202,6 +202,7 @@ bool RunWindowCommand(CommandId id) {
         if (!modelState[3]) {
             modelState[3] = BuildWallModel() ? 1 : 0;
             modelState[0] = 0;
+            TellRemovedSections();
         }
         // Why the walls cannot be built is in the check messages.
         if (!modelState[3]) return true;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
@@ -14,9 +15,12 @@
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uerib.h"
 #include "model/Uewall.h"
 #include "model/Ungmtry.h"
 #include "output/Uoutput.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "view3d/U3dmdl.h"
 
 int32_t currentLiv, currentNod, currentPan, currentPanApr, currentSol, currentPar, currentTrt,
@@ -39,6 +43,8 @@ FormHandle *tbSismici, *tbStatici, *tbQph, *tbQst, *frmCheck;
 FormHandle *tbCopia, *tbOpDati, *tbOpDis;
 
 namespace {
+
+constexpr int kStrRibRemovedCaption = 65102, kStrRibRemovedIntro = 65103;
 
 // Per-level arrays are indexed by the current level; keep the index inside them.
 int LevelIndex(int level) { return std::clamp(level, 0, 11); }
@@ -236,6 +242,7 @@ bool InvalidateModel(int depth) {
     RefreshDrawingWindows();
     RefreshReportPreview();
     modelState[0] = 0;
+    TellRemovedSections();
     return generated;
 }
 
@@ -398,6 +405,21 @@ void CheckModelForViews(bool walls) {
         modelState[0] = 0;
     }
     if (walls && modelState[4] && !modelState[3]) modelState[3] = BuildWallModel() ? 1 : 0;
+    TellRemovedSections();
+}
+
+void TellRemovedSections() {
+    const std::vector<std::string> lines = TakeUntoldRibRemovals();
+    if (lines.empty()) return;
+    std::string text = LoadStr(kStrRibRemovedIntro);
+    for (const std::string& line : lines) {
+        // The check messages mark a warning by its leading blanks.
+        const size_t from = line.find_first_not_of(' ');
+        text += "\n" + (from == std::string::npos ? line : line.substr(from));
+    }
+    PostFormRequest(frmCheck, rqRefresh);
+    commandsDirty = true;
+    host().ShowMessage(LoadStr(kStrRibRemovedCaption), text, Host::Icon::Warning);
 }
 
 void PostFormRequest(FormHandle* form, int code) {

@@ -133,6 +133,10 @@ bool UnaskedCheckMayRun();
 // The model check the plan, the panel elevations and the 3D view need, when it has not passed
 // and may run; with walls, also the wall model the plan draws.
 void CheckModelForViews(bool walls);
+// The overturning sections a rebuild of the walls removed, because no wall passes where they
+// stood, shown by name in a box at the edit or command that removed them; the check window,
+// open or opened later, lists them until the next analysis.
+void TellRemovedSections();
 void PostFormRequest(FormHandle* form, int code);
 int FormRequestCode(int tag);
 void RefreshGridWindows();

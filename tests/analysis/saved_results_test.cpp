@@ -1,7 +1,8 @@
 // The saved files of two analysed buildings, to the byte: the example house (also under D.M.
 // 1996), and the large building of the speed benchmarks (nine copies of its plan over 12 levels). The digests were
 // taken from the analysis as it stood before it was made faster; a change of any stored result,
-// of any thread count or build, shows here.
+// of any thread count or build, shows here. They were taken again, the results unchanged, when
+// the sections the analysis makes came to be saved marked as its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,7 +48,7 @@ TEST(SavedResults, TheAnalysedExampleSavesTheSameBytes) {
     ASSERT_TRUE(LoadAnalysedExample());
     const Digest d = SavedImage();
     EXPECT_EQ(d.size, 1020255u);
-    EXPECT_EQ(d.fnv, 0xfde4deb10af4ecb3ull) << std::hex << d.fnv;
+    EXPECT_EQ(d.fnv, 0xe3a91d861f8887a2ull) << std::hex << d.fnv;
     FreeModel();
 }
 
@@ -71,7 +72,7 @@ TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourT
         ASSERT_EQ(modelState[6], 1);
         const Digest d = SavedImage();
         EXPECT_EQ(d.size, 633567u);
-        EXPECT_EQ(d.fnv, 0xb696c3fefb0ddac4ull) << std::hex << d.fnv;
+        EXPECT_EQ(d.fnv, 0x3cdcafab4e655751ull) << std::hex << d.fnv;
     }
     FreeModel();
 }
@@ -85,7 +86,7 @@ TEST(SavedResults, TheAnalysedLargeBuildingSavesTheSameBytes) {
     ASSERT_EQ(modelState[6], 1);
     const Digest d = SavedImage();
     EXPECT_EQ(d.size, 16407799u);
-    EXPECT_EQ(d.fnv, 0xf708035cb8ff52ceull) << std::hex << d.fnv;
+    EXPECT_EQ(d.fnv, 0xdeef9057c2538fbfull) << std::hex << d.fnv;
     FreeModel();
 }
 

@@ -195,8 +195,8 @@ TEST_F(RibTest, InsertAndDeleteWithoutACompletedAnalysis) {
 
 // A new analysis model unsets the user's sections and keeps them; the next analysis sets each
 // up again on the model it finds and keeps the name it had, the user's own included, which the
-// set-up replaced by its own label. The analysis adds its own sections where the user's do not
-// stand, as on a table it made.
+// set-up replaced by its own label. The table is the user's: the analysis adds none of its own
+// beside them ("Par.1 x=450" was added on the segment the user left without a section).
 TEST_F(RibTest, SectionsUnsetByANewAnalysisModelAreSetUpAgainWithTheirNames) {
     ThreeSections();
     binio::SetText(ribTable[1].name, "sezione A");
@@ -204,11 +204,10 @@ TEST_F(RibTest, SectionsUnsetByANewAnalysisModelAreSetUpAgainWithTheirNames) {
     for (const RibRec& r : ribTable)
         EXPECT_EQ(r.state, 0);
     RunOverturningChecks();
-    EXPECT_EQ(Names(),
-              (std::vector<std::string>{"Par.1 x=100", "Par.1 x=450", "sezione A", "Par.2 x=200"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Par.1 x=100", "sezione A", "Par.2 x=200"}));
     for (const RibRec& r : ribTable)
         EXPECT_EQ(r.state, 2);
-    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{0, 2, 3}));
+    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{0, 1, 2}));
 }
 
 TEST_F(RibTest, InsertIntoAnUnallocatedTable) {

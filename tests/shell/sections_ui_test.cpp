@@ -15,6 +15,9 @@
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unverif.h"
+#include "drawings/F2dparete.h"
+#include "drawings/U2dparete.h"
+#include "drawings/Udrawings.h"
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -24,15 +27,17 @@
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
 #include "tests/support/ExampleProgram.h"
+#include "tests/support/MouseAt.h"
 
 namespace {
 
 using C = CommandId;
 using Table = std::vector<std::vector<std::string>>;
 
-// Columns of the overturning table and of the panels table.
+// Columns of the overturning table, of the panels table and of the nodes table.
 constexpr int kRibName = 1, kRibX = 3, kRibCondition = 4;
 constexpr int kPanNodes = 1, kPanType = 2, kPanThickness = 3, kPanRingBeam = 10;
+constexpr int kNodX = 1;
 
 // A panel as the Pannelli table shows it: its nodes, type, thickness and ring beam.
 struct PanelShown {
@@ -63,6 +68,25 @@ QString TenCentimetresOn(QString shown) {
     const double metres = shown.replace(',', '.').toDouble() + 0.10;
     QString text = QString::number(metres, 'f', 2);
     return comma ? text.replace('.', ',') : text;
+}
+
+// Whether a section stands at a place in plan.
+bool SectionAt(const Point& p) {
+    return std::any_of(ribTable.begin(), ribTable.end(),
+                       [&p](const RibRec& r) { return PlaceOf(r) == p; });
+}
+const RibRec* SectionOn(int wall, int32_t x) {
+    for (const RibRec& r : ribTable)
+        if (r.wall == wall && r.x == x) return &r;
+    return nullptr;
+}
+
+// Whether a box told of a section by its name.
+bool BoxNamed(const ScriptedDialogs& dialogs, const std::string& name) {
+    const std::string quoted = "\"" + name + "\"";
+    return std::any_of(dialogs.boxes.begin(), dialogs.boxes.end(), [&](const std::string& box) {
+        return box.find(quoted) != std::string::npos;
+    });
 }
 
 } // namespace
@@ -173,6 +197,67 @@ protected:
         }
     }
 
+    // A thickness typed in the Pannelli table: the first panel of level 1 made 5 cm thicker.
+    static void ThickerPanel() {
+        TzkGrid* p = PanelsOfLevel(1);
+        ASSERT_NE(p, nullptr);
+        QString shown = p->Grid->CellText(kPanThickness, 0);
+        const bool comma = shown.contains(',');
+        QString typed = QString::number(shown.replace(',', '.').toDouble() + 5.0, 'f', 1);
+        if (comma) typed.replace('.', ',');
+        p->Grid->SelectCell(kPanThickness, 0);
+        ASSERT_TRUE(p->Grid->StartEdit());
+        TypeIntoGrid(p->Grid, typed);
+        Flush();
+        ASSERT_EQ(Grid(grxPan)->Grid->CellText(kPanThickness, 0), typed);
+        ASSERT_EQ(modelState[6], 0);
+    }
+    // The elevation of wall w (0-based), reached from the one Visualizza > Parete opens by the
+    // button that turns to the next wall, with the sections' tools chosen.
+    static TfrmDisPar* ElevationOf(int w) {
+        if (!Run(C::V_Parete)) return nullptr;
+        for (int i = 0; i < modelCounts.parCount && currentPar != w + 1; ++i)
+            Run(C::BtnSuccessivo);
+        auto* e = dynamic_cast<TfrmDisPar*>(FormWidget(frmDisPar));
+        return e && currentPar == w + 1 && Run(C::BtnRib) ? e : nullptr;
+    }
+    // A click in the elevation of wall w at abscissa x (cm from its first node) with a tool of
+    // the sections (Ins, Canc).
+    static void ClickOnTheWall(int w, int32_t x, CommandId tool) {
+        TfrmDisPar* e = ElevationOf(w);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(Run(tool));
+        const int32_t half = WallLength(w + 1) / 2;
+        const IntPoint at{mirroredView ? x * 10 - half : half - x * 10,
+                          livTable[1].elevation - 1000};
+        SendMouseAt(*e, QEvent::MouseButtonPress, at);
+        SendMouseAt(*e, QEvent::MouseButtonRelease, at);
+        Flush();
+    }
+    // An abscissa of wall w, 50 cm or more from its sections, where a section can be checked.
+    static int32_t FreeAbscissa(int w) {
+        WallLine line;
+        if (!WallLineOf(w, line)) return -1;
+        for (int32_t x = 40; x * 10 < line.length - 400; x += 10) {
+            RibRec probe{};
+            const bool apart = std::none_of(ribTable.begin(), ribTable.end(), [&](const RibRec& r) {
+                return r.wall == w && std::abs(r.x - x) < 50;
+            });
+            if (apart && InitRibSection(&probe, w, x)) return x;
+        }
+        return -1;
+    }
+    // A section inserted in the elevation of wall w, where it leaves it with its label.
+    static void InsertOnTheWall(int w, int32_t& x) {
+        x = FreeAbscissa(w);
+        ASSERT_GE(x, 0);
+        const int before = modelCounts.ribCount;
+        ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(w, x, C::BtnIns));
+        ASSERT_EQ(modelCounts.ribCount, before + 1) << statusText;
+        ASSERT_NE(SectionOn(w, x), nullptr);
+        EXPECT_EQ(binio::GetText(SectionOn(w, x)->name), RibLabel(w, x));
+    }
+
     // The project saved and analysed; then opened afresh and analysed, as the same data gives
     // it: the same sections, names and results, the same smallest factor.
     void ExpectAsAFreshAnalysis(ScriptedDialogs& dialogs) {
@@ -241,11 +326,14 @@ protected:
 // table (the project saved and opened again before the last panel goes, with the wall), the
 // project saved and analysed again; then the wall is put back, the project saved and analysed
 // again. Each time the same file opened afresh and analysed gives the same table and
-// the same smallest factor, and the user's sections stand where they were typed. The sections
+// the same smallest factor, and the user's sections stand where they were typed. The table is
+// the user's: the sections of wall 1 go with it, named in a box at the deletion and listed in
+// the check window, and none is made afresh, on the wall put back or elsewhere. The sections
 // used to stay on their old wall numbers: after the deletion 15 kept, 9 of them blank, "Par.1
 // x=627" on a wall 800 cm long and the new walls without any; after the wall was put back 4
 // without results, the wall put back without any and the smallest factor 5,306 where a fresh
-// analysis gives 5,111.
+// analysis gives 5,111. Then the analysis's own sections came back beside the user's, and the
+// removal was told only by the count of the check messages.
 TEST_F(SectionsAfterEdits, PanelsOfAWallDeletedAndPutBackGiveTheSectionsOfAFreshAnalysis) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
@@ -260,6 +348,8 @@ TEST_F(SectionsAfterEdits, PanelsOfAWallDeletedAndPutBackGiveTheSectionsOfAFresh
     }
     ASSERT_GE(moved, 0);
     ASSERT_GE(onWallOne, 0);
+    const auto kept = static_cast<int>(std::count_if(
+        ribTable.begin(), ribTable.end(), [](const RibRec& r) { return r.wall != 0; }));
     ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibName, last, "mia"));
     ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibName, onWallOne, "sulla parete 1"));
     ASSERT_NO_FATAL_FAILURE(
@@ -270,29 +360,191 @@ TEST_F(SectionsAfterEdits, PanelsOfAWallDeletedAndPutBackGiveTheSectionsOfAFresh
 
     std::vector<std::vector<PanelShown>> wallOne;
     ASSERT_NO_FATAL_FAILURE(DeleteWallOne(dialogs, wallOne));
-    // The section on wall 1 went with its wall, and the check messages say so.
+    // The section on wall 1 went with its wall: a box named it, and the check messages list it.
     EXPECT_EQ(SectionNamed("sulla parete 1"), nullptr);
-    EXPECT_EQ(modelCounts.ribCount, 2);
+    EXPECT_EQ(modelCounts.ribCount, kept);
+    EXPECT_TRUE(BoxNamed(dialogs, "sulla parete 1"));
+    const auto listsIt = [](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            for (int k = 1; k <= 3; ++k)
+                if (line == FillText(LoadStr(65100), {std::to_string(k), "sulla parete 1"}))
+                    return true;
+            return false;
+        });
+    };
     ASSERT_NE(checkMessages, nullptr);
-    EXPECT_EQ(
-        std::count_if(
-            checkMessages->begin(), checkMessages->end(),
-            [](const std::string& line) {
-                for (int k = 1; k <= 3; ++k)
-                    if (line == FillText(LoadStr(65100), {std::to_string(k), "sulla parete 1"}))
-                        return true;
-                return false;
-            }),
-        1);
+    EXPECT_EQ(listsIt(*checkMessages), 1);
+    ASSERT_TRUE(Run(C::M_Genera));
+    EXPECT_EQ(listsIt(CheckWindowLines()), 1);
     ASSERT_NO_FATAL_FAILURE(ExpectAsAFreshAnalysis(dialogs));
     ASSERT_NO_FATAL_FAILURE(ExpectTheUsersSections(named, movedTo));
 
     ASSERT_NO_FATAL_FAILURE(PutBack(wallOne));
     ASSERT_NO_FATAL_FAILURE(ExpectAsAFreshAnalysis(dialogs));
     ASSERT_NO_FATAL_FAILURE(ExpectTheUsersSections(named, movedTo));
-    // The wall put back has its sections.
-    const int back = ParOfPan(1, 0);
-    ASSERT_GE(back, 0);
-    EXPECT_TRUE(std::any_of(ribTable.begin(), ribTable.end(),
-                            [back](const RibRec& r) { return r.wall == back && r.state == 2; }));
+    // The table is the user's: nothing is made afresh on the wall put back.
+    EXPECT_EQ(modelCounts.ribCount, kept);
+}
+
+// A project saved by the release before the sections were marked as the user's or the
+// analysis's: the example analysed, a section of wall 1 moved 10 cm by its X, one inserted in the
+// elevation of wall 2 and left with its label, the last one named; saved as that release wrote
+// it, both marks 0. Opened by File > Apri, a thickness edited and analysed: every section the
+// file holds is kept where it stands, the analysis makes none afresh beside them, and the same
+// file opened afresh gives the same table. Only the named section survived: 15 sections, 1 of the
+// user's 3, the default one back at the moved section's old place.
+TEST_F(SectionsAfterEdits, AFileOfThePreviousReleaseKeepsTheSectionsTheUserPlaced) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const int made = modelCounts.ribCount;
+    ASSERT_GT(made, 3);
+    int moved = 0;
+    while (moved < made && ribTable[moved].wall != 0)
+        ++moved;
+    ASSERT_LT(moved, made);
+    const Point movedFrom = PlaceOf(ribTable[moved]);
+    const int32_t movedX = ribTable[moved].x + 10;
+    ASSERT_NO_FATAL_FAILURE(
+        TypeIntoSection(kRibX, moved, TenCentimetresOn(RibGrid()->Grid->CellText(kRibX, moved))));
+    ASSERT_NE(SectionOn(0, movedX), nullptr);
+    const Point movedTo = PlaceOf(*SectionOn(0, movedX));
+    int32_t x = 0;
+    ASSERT_NO_FATAL_FAILURE(InsertOnTheWall(1, x));
+    const Point inserted = PlaceOf(*SectionOn(1, x));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibName, modelCounts.ribCount - 1, "mia"));
+    const Point named = PlaceOf(*SectionNamed("mia"));
+    // What the earlier release wrote: nothing in the fields it left reserved.
+    for (RibRec& r : ribTable) {
+        r.typed = 0;
+        r.made = 0;
+    }
+    ASSERT_TRUE(Run(C::F_Salva));
+
+    ASSERT_TRUE(OpenThroughTheDialog(m_project));
+    ASSERT_EQ(modelCounts.ribCount, made + 1);
+    ASSERT_NO_FATAL_FAILURE(ThickerPanel());
+    ASSERT_NO_FATAL_FAILURE(ExpectAsAFreshAnalysis(dialogs));
+    EXPECT_EQ(modelCounts.ribCount, made + 1);
+    for (const Point& p : {movedTo, inserted, named})
+        EXPECT_TRUE(SectionAt(p)) << p.x << ", " << p.y;
+    EXPECT_FALSE(SectionAt(movedFrom));
+    EXPECT_NE(SectionNamed("mia"), nullptr);
+    for (const RibRec& r : ribTable)
+        EXPECT_EQ(r.state, 2) << binio::GetText(r.name);
+}
+
+// Sections deleted, one with Canc in Risultati > Ribaltamento, one with the delete tool in the
+// elevation of its wall; then a thickness edited and the project analysed: both stay deleted,
+// as a fresh analysis of the saved file has them. They came back, the first one governing again
+// (the example: "Par.4 x=52" deleted, 14 sections, and 15 again with its factor 5,11).
+TEST_F(SectionsAfterEdits, SectionsTheUserDeletedStayDeleted) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const int made = modelCounts.ribCount;
+    ASSERT_GT(made, 3);
+    // The section that governs the seismic factor, deleted in the table.
+    int governing = 0;
+    const auto factor = [](const RibRec& r) {
+        return r.fs[1][static_cast<size_t>(r.worstSeismic)];
+    };
+    for (int i = 1; i < made; ++i)
+        if (factor(ribTable[i]) < factor(ribTable[governing])) governing = i;
+    const Point inTable = PlaceOf(ribTable[governing]);
+    TzkGrid* w = RibGrid();
+    ASSERT_NE(w, nullptr);
+    w->Grid->SelectCell(kRibName, governing);
+    KeyIntoGrid(w->Grid, Qt::Key_Delete);
+    Flush();
+    ASSERT_EQ(modelCounts.ribCount, made - 1);
+    ASSERT_FALSE(SectionAt(inTable));
+    // A section of another wall, deleted in its elevation.
+    const RibRec* other = nullptr;
+    for (const RibRec& r : ribTable)
+        if (r.wall != ribTable[0].wall) other = &r;
+    ASSERT_NE(other, nullptr);
+    const int otherWall = other->wall;
+    const int32_t otherX = other->x;
+    const Point inElevation = PlaceOf(*other);
+    ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(otherWall, otherX, C::BtnCan));
+    ASSERT_EQ(modelCounts.ribCount, made - 2) << statusText;
+
+    ASSERT_NO_FATAL_FAILURE(ThickerPanel());
+    ASSERT_NO_FATAL_FAILURE(ExpectAsAFreshAnalysis(dialogs));
+    EXPECT_EQ(modelCounts.ribCount, made - 2);
+    EXPECT_FALSE(SectionAt(inTable));
+    EXPECT_FALSE(SectionAt(inElevation));
+}
+
+// A section inserted in the elevation of wall 2 after the analysis, then a thickness edited and
+// the project analysed: the section is the user's, kept where it was inserted and computed, the
+// analysis's own beside it as they were.
+TEST_F(SectionsAfterEdits, ASectionInsertedInTheWallElevationIsKept) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const int made = modelCounts.ribCount;
+    std::vector<Point> before;
+    for (const RibRec& r : ribTable)
+        before.push_back(PlaceOf(r));
+    int32_t x = 0;
+    ASSERT_NO_FATAL_FAILURE(InsertOnTheWall(1, x));
+    const Point inserted = PlaceOf(*SectionOn(1, x));
+
+    ASSERT_NO_FATAL_FAILURE(ThickerPanel());
+    ASSERT_NO_FATAL_FAILURE(ExpectAsAFreshAnalysis(dialogs));
+    EXPECT_EQ(modelCounts.ribCount, made + 1);
+    EXPECT_TRUE(SectionAt(inserted));
+    for (const Point& p : before)
+        EXPECT_TRUE(SectionAt(p)) << p.x << ", " << p.y;
+    for (const RibRec& r : ribTable)
+        EXPECT_EQ(r.state, 2) << binio::GetText(r.name);
+}
+
+// Node 1 typed from 0,00 to 0,50 in Dati > Nodi: the wall the named section "mia" stood on no
+// longer passes there. The section goes, a box names it at the edit, and the check window lists
+// it after the next edit too, until the analysis. It went with a line in the check messages
+// that the next edit's check dropped, no window opened.
+TEST_F(SectionsAfterEdits, ASectionNoWallPassesIsToldAtTheEditThatRemovesIt) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    // The section nearest node 1 on a wall through it that runs across x: node 1 moved along x
+    // turns that wall.
+    int mine = -1;
+    double nearest = 1e9;
+    for (int i = 0; i < modelCounts.ribCount; ++i) {
+        WallLine line;
+        const Point p = PlaceOf(ribTable[i]);
+        const double away = std::hypot(p.x - nodTable[0].x / 10.0, p.y - nodTable[0].y / 10.0);
+        if (WallLineOf(ribTable[i].wall, line) && std::fabs(line.cos) < 0.01 &&
+            std::lround(line.x0 / 10) == std::lround(nodTable[0].x / 10.0) && away < nearest) {
+            mine = i;
+            nearest = away;
+        }
+    }
+    ASSERT_GE(mine, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibName, mine, "mia"));
+    const int before = modelCounts.ribCount;
+
+    ASSERT_TRUE(Run(C::D_Nodi));
+    TzkGrid* n = Grid(grxNod);
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->Grid->CellText(kNodX, 0).replace(',', '.'), QStringLiteral("0.00"));
+    n->Grid->SelectCell(kNodX, 0);
+    ASSERT_TRUE(n->Grid->StartEdit());
+    TypeIntoGrid(n->Grid, QStringLiteral("0,50"));
+    Flush();
+    ASSERT_NE(nodTable[0].x, 0);
+    EXPECT_EQ(SectionNamed("mia"), nullptr);
+    EXPECT_LT(modelCounts.ribCount, before);
+    EXPECT_TRUE(BoxNamed(dialogs, "mia"));
+
+    ASSERT_NO_FATAL_FAILURE(ThickerPanel());
+    ASSERT_TRUE(Run(C::M_Genera));
+    const std::vector<std::string> lines = CheckWindowLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("\"mia\"") != std::string::npos;
+    }));
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "grids/Udtreport.h"
+#include "grids/Udtrib.h"
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -171,4 +172,58 @@ TEST_F(ShownInForce, ANonSeismicSiteListsNoSeismicCheck) {
     ASSERT_TRUE(OpenThroughTheDialog(m_project));
     ASSERT_EQ(modelState[6], 1);
     ASSERT_NO_FATAL_FAILURE(ExpectNoSeismicCheckListed());
+}
+
+// On a site that calls for no seismic check, D.M. 1996 zone 0 (a site of D.M. 1987) or NTC 2008
+// "non sismica", Risultati > Ribaltamento and the report's table of the sections show the static
+// check alone: no "sismica" row part, no seismic moments or factor. They showed "sismica" with a
+// factor over 10 on every section; the example's own site shows them.
+TEST_F(ShownInForce, ANonSeismicSiteShowsNoSeismicFactorOfTheSections) {
+    ScriptedDialogs dialogs;
+    struct Case {
+        const char* name;
+        int code; // the button of Contesto normativo, -1 to keep the example's
+        bool seismic;
+    };
+    const Case cases[] = {{"the example's site", -1, true},
+                          {"D.M. 1996 zone 0", 1, false},
+                          {"NTC 2008 non sismica", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenTheExampleAgain(dialogs));
+        if (c.code >= 0) {
+            ASSERT_TRUE(Run(C::A_Contestonormativo));
+            auto* code = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
+            ASSERT_NE(code, nullptr);
+            code->RadioItems->button(c.code)->click();
+            Flush();
+            ASSERT_TRUE(Run(C::A_ParSismici));
+            auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
+            ASSERT_NE(site, nullptr);
+            QComboBox* zone = c.code == 1 ? site->CmbZonaDM : site->CmbZona08;
+            zone->setCurrentIndex(0);
+            emit zone->activated(0);
+            Flush();
+        }
+        ASSERT_EQ(SeismicZone() != 0, c.seismic);
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        ASSERT_TRUE(Run(C::R_Ribaltamento));
+        TzkGrid* w = Grid(grxRib);
+        ASSERT_NE(w, nullptr);
+        ASSERT_GT(Rows(w), 0);
+        const QString seismicPart = QString::fromStdString(LoadStr(22345));
+        bool shown = false;
+        for (int row = 0; row < Rows(w); ++row)
+            for (int col = 0; col < w->Grid->ColumnCount(); ++col)
+                shown = shown || w->Grid->CellText(col, row) == seismicPart;
+        EXPECT_EQ(shown, c.seismic);
+        EXPECT_EQ(w->Grid->ColumnCount(), c.seismic ? 13 : 8);
+        // The report's table, as the report reads it.
+        TdtRib report;
+        report.PrepareColumns();
+        EXPECT_EQ(report.columnCount, w->Grid->ColumnCount());
+        const std::string header = LoadStr(report.headerBase + report.columnCount - 1);
+        EXPECT_EQ(header == LoadStr(22311 + 12), c.seismic) << header;
+    }
 }
