@@ -83,8 +83,8 @@ int InsertLiv(int16_t k, const LivRec* rec);
 // Deletes level k, copying it to out when given.
 bool DeleteLiv(int16_t k, LivRec* out);
 // Ask before a deletion that takes other records with it, naming the record and counting what
-// goes: a level's panels, the openings they hold, its floors and ties; a panel's openings (k
-// 1-based). True at once when it takes nothing else, else true for Yes.
+// goes: a level's panels, the openings they hold, its floors and ties; a panel's openings and
+// tie anchorages (k 1-based). True at once when it takes nothing else, else true for Yes.
 bool ConfirmLevelDeletion(int level);
 bool ConfirmPanDeletion(int k, int level);
 // Tests height h for the current level without keeping it: 0 compatible, 1 the floors no longer
