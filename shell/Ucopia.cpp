@@ -230,8 +230,7 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
     if (source == target || !IsLevel(source) || !IsLevel(target)) return;
     {
         BatchEdit batch;
-        // No to its question leaves the project and its results as they were.
-        if (!copy(source, target)) return;
+        copy(source, target);
         for (int l = 0; l < modelCounts.livCount; ++l)
             for (PanRec& p : panTables[L(l)]) RebuildPanGeometry(&p, l);
     }
@@ -246,13 +245,12 @@ void CopyFloors::Clone(int source) {
         const std::vector<int> lost = TiesWithoutPans(held, s);
         const std::vector<int> flat =
             copySols ? FloorsLosingRaises(s, t, false) : std::vector<int>{};
-        if (!ConfirmReplace(s, t, lost, flat)) return false;
+        if (!ConfirmReplace(s, t, lost, flat)) return;
         if (copyPans) {
             ClonePans(s, t);
             ReanchorTies(t, held, lost);
         }
         if (copySols) CloneSols(s, t);
-        return true;
     });
 }
 
@@ -264,10 +262,9 @@ void CopyFloors::Add(int source) {
         if (!flat.empty() &&
             !host().AskYesNo(LoadStr(kQuestionCaption),
                              LevelsAndLosses(s, t, {}, flat) + LoadStr(kProceed)))
-            return false;
+            return;
         if (copyPans) AddPans(s, t);
         if (copySols) AddSols(s, t);
-        return true;
     });
 }
 

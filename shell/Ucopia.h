@@ -41,7 +41,6 @@ public:
 
 private:
     // Runs a copy as one batch edit: the panel geometry of every level is rebuilt and one
-    // change of the level table is reported at the end; nothing when the copy, answered No,
-    // returns false.
+    // change of the level table is reported at the end.
     template <class Copy> void RunBatch(int source, Copy copy);
 };
