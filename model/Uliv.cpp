@@ -25,7 +25,7 @@ constexpr int kStrRaisesClearedEnd = 40721;
 constexpr int kStrOnlyLevel = 40724;
 constexpr int kStrDeletionQuestion = 65200, kStrThisLevel = 65201, kStrThisPanel = 65202;
 constexpr int kStrPanWord = 65203, kStrOpeningWord = 65205, kStrFloorWord = 65207,
-              kStrTieWord = 65209, kStrAnd = 65211, kStrAnchorWord = 65713;
+              kStrTieWord = 65209, kStrAnchorWord = 65713;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -125,25 +125,11 @@ void RederiveAfterLevelMove(int above) {
     UpdateLivElevations();
 }
 
-// One kind of record a deletion takes with it: how many, and the string of its name in the
-// singular, the plural following it.
-struct Taken {
-    int count;
-    int word;
-};
-
 // The question before a deletion that takes others: each kind counted, in the singular for one
-// ("1 tirante"), the last joined by "e". True at once when nothing else goes.
-bool ConfirmTaking(const std::string& record, std::initializer_list<Taken> taken) {
-    std::vector<std::string> parts;
-    for (const Taken& t : taken)
-        if (t.count > 0)
-            parts.push_back(std::to_string(t.count) + " " +
-                            LoadStr(t.count == 1 ? t.word : t.word + 1));
-    if (parts.empty()) return true;
-    std::string list;
-    for (size_t i = 0; i < parts.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == parts.size() ? LoadStr(kStrAnd) : ", ") + parts[i];
+// ("1 tirante"). True at once when nothing else goes.
+bool ConfirmTaking(const std::string& record, std::initializer_list<Counted> taken) {
+    const std::string list = CountedList(taken);
+    if (list.empty()) return true;
     return host().AskYesNo(LoadStr(kStrCaption),
                            FillText(LoadStr(kStrDeletionQuestion), {record, list}));
 }

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kStrAprsDropped = 40726, kStrAprsDroppedEnd = 40713;
 constexpr int kStrMisfitCaption = 20140, kStrOneAprMisfit = 65711, kStrAprsMisfit = 65712;
+constexpr int kStrAnd = 65211;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -85,6 +86,18 @@ bool StoreyHolds(const RaiseSpan& below, int64_t h, const RaiseSpan& own) {
 }
 
 } // namespace
+
+std::string CountedList(std::initializer_list<Counted> kinds) {
+    std::vector<std::string> parts;
+    for (const Counted& c : kinds)
+        if (c.count > 0)
+            parts.push_back(std::to_string(c.count) + " " +
+                            LoadStr(c.count == 1 ? c.word : c.word + 1));
+    std::string list;
+    for (size_t i = 0; i < parts.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == parts.size() ? LoadStr(kStrAnd) : ", ") + parts[i];
+    return list;
+}
 
 void DropMisfitAprOnPan(int k, int level) {
     PanRec& p = panTables[L(level)][k - 1];

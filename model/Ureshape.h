@@ -5,6 +5,7 @@
 // it was before the edit. Levels are 0-based, panels and floors 1-based.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uliv.h"
+
+// A count of records of one kind, with the string of the kind's name in the singular, the plural
+// following it.
+struct Counted {
+    int count;
+    int word;
+};
+// "1 pannello, 2 aperture e 1 solaio": each kind there is, counted, the last joined by "e".
+std::string CountedList(std::initializer_list<Counted> kinds);
 
 struct LevelPan {
     int level;

@@ -30,6 +30,14 @@ constexpr int kLevelsPart = 65500;
 constexpr int kTiesPart = 65501;
 constexpr int kFlatPart = 65502;
 constexpr int kProceed = 65503;
+constexpr int kNotCopied = 65504, kDone = 30433;
+constexpr int kPanWord = 65203, kOpeningWord = 65205, kFloorWord = 65207;
+
+// What the running copy could not bring: panels and floors the target refused, openings that do
+// not fit in their copied panel. Told once the copy is over.
+struct NotCopied {
+    int pans = 0, openings = 0, floors = 0;
+} notCopied;
 
 size_t L(int level) { return static_cast<size_t>(level); }
 
@@ -148,9 +156,13 @@ void CopyPans(int source, int target, bool skipCovered) {
         }
         // Earlier panels may have been skipped or refused: the copy then goes at the end.
         const int k = std::min(i, panTables[L(target)].count() + 1);
-        if (InsertPan(k, target, a, b, p) == PanInsert::Refused) continue;
+        if (InsertPan(k, target, a, b, p) == PanInsert::Refused) {
+            ++notCopied.pans;
+            notCopied.openings += openings;
+            continue;
+        }
         for (int j = 0; j < openings; ++j)
-            AddAprToPan(j, k, &p.aprs[static_cast<size_t>(j)], target);
+            if (!AddAprToPan(j, k, &p.aprs[static_cast<size_t>(j)], target)) ++notCopied.openings;
     }
     RefitLevelSols(target);
     RefreshGridWindows();
@@ -215,8 +227,9 @@ void CopySols(int source, int target, bool skipCovered) {
         const SolPolyRec* poly = solPolyTable.at(f.poly);
         const int count = poly ? std::clamp<int>(poly->count, 0, kMaxSolPolyNods) : 0;
         k = std::min(i, solTables[L(target)].count() + 1);
-        if (InsertSol(target, k, f, poly ? poly->nodes.data() : nullptr, count) &&
-            FloorRaisesFitLevel(f, target))
+        if (!InsertSol(target, k, f, poly ? poly->nodes.data() : nullptr, count))
+            ++notCopied.floors;
+        else if (FloorRaisesFitLevel(f, target))
             KeepRaises(target, k, f);
     }
     if (target == 0)
@@ -228,13 +241,21 @@ void CopySols(int source, int target, bool skipCovered) {
 template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
     const int target = currentLiv;
     if (source == target || !IsLevel(source) || !IsLevel(target)) return;
+    notCopied = {};
+    bool done = false;
     {
         BatchEdit batch;
-        copy(source, target);
+        done = copy(source, target);
         for (int l = 0; l < modelCounts.livCount; ++l)
             for (PanRec& p : panTables[L(l)]) RebuildPanGeometry(&p, l);
     }
     NotifyDataChanged(ccLiv, cdTopology);
+    const std::string lost = CountedList({{notCopied.pans, kPanWord},
+                                          {notCopied.openings, kOpeningWord},
+                                          {notCopied.floors, kFloorWord}});
+    if (done)
+        statusText = lost.empty() ? LoadStr(kDone)
+                                  : FillText(LoadStr(kNotCopied), {std::to_string(source), lost});
 }
 
 void CopyFloors::Clone(int source) {
@@ -245,12 +266,13 @@ void CopyFloors::Clone(int source) {
         const std::vector<int> lost = TiesWithoutPans(held, s);
         const std::vector<int> flat =
             copySols ? FloorsLosingRaises(s, t, false) : std::vector<int>{};
-        if (!ConfirmReplace(s, t, lost, flat)) return;
+        if (!ConfirmReplace(s, t, lost, flat)) return false;
         if (copyPans) {
             ClonePans(s, t);
             ReanchorTies(t, held, lost);
         }
         if (copySols) CloneSols(s, t);
+        return true;
     });
 }
 
@@ -262,9 +284,10 @@ void CopyFloors::Add(int source) {
         if (!flat.empty() &&
             !host().AskYesNo(LoadStr(kQuestionCaption),
                              LevelsAndLosses(s, t, {}, flat) + LoadStr(kProceed)))
-            return;
+            return false;
         if (copyPans) AddPans(s, t);
         if (copySols) AddSols(s, t);
+        return true;
     });
 }
 

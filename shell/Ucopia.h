@@ -41,6 +41,7 @@ public:
 
 private:
     // Runs a copy as one batch edit: the panel geometry of every level is rebuilt and one
-    // change of the level table is reported at the end.
+    // change of the level table is reported at the end. A copy that was done (it returns true,
+    // not answered No) tells what it could not bring.
     template <class Copy> void RunBatch(int source, Copy copy);
 };

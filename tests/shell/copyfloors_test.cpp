@@ -299,3 +299,22 @@ TEST_F(CopyFloorsTest, RaisedFloorsKeepTheirRaisesWhereTheTargetHoldsThem) {
     EXPECT_EQ(raises(2), std::vector<int32_t>(4, 0));
     EXPECT_EQ(raises(1), std::vector<int32_t>(4, -2800));
 }
+
+// What a copy cannot bring is told once it is over: the extra spoke, refused at the full hub of
+// level 2, with its opening; walls copied onto the foundations, without their openings. The
+// status said only "Operazione effettuata".
+TEST_F(CopyFloorsTest, WhatACopyCouldNotBringIsTold) {
+    ScriptedHost host;
+    host.answer = true;
+    CopyFloors copy;
+    copy.Add(1);
+    EXPECT_EQ(statusText, " Operazione effettuata [Non copiati dal liv. 1: 1 pannello e 1 apertura]");
+    currentLiv = 0;
+    copy.copySols = false;
+    copy.Clone(1);
+    EXPECT_EQ(statusText, " Operazione effettuata [Non copiati dal liv. 1: 3 aperture]");
+    // Everything copied, nothing is named.
+    currentLiv = 2;
+    copy.Clone(0);
+    EXPECT_EQ(statusText, " Operazione effettuata");
+}
