@@ -177,12 +177,6 @@ void RebuildLivPans(int level) {
         RebuildPanGeometry(&p, level);
 }
 
-void DropMisfitAprOnLiv(int level) {
-    if (level < 0 || level >= kMaxLiv) return;
-    for (int k = 1; k <= PanCount(level); ++k)
-        DropMisfitAprOnPan(k, level);
-}
-
 void UpdateLivElevations() {
     int64_t sum = 0;
     const int n = std::min<int>(modelCounts.livCount, kMaxLiv);
@@ -347,13 +341,6 @@ int16_t CheckLivHeight(int32_t h) {
     const TrialHeight trial(level, h);
     if (!StoreyHoldsFloors(level, h)) return 1;
     return AprsFitAtLevel(level) ? 0 : 2;
-}
-
-bool LivHeightDropsAprs(int32_t h) {
-    const int level = currentLiv;
-    if (level < 1 || !LevelInModel(level)) return false;
-    const TrialHeight trial(level, h);
-    return !AprsFitAtLevel(level);
 }
 
 void SetLivHeight(LivRec* rec, int32_t h) {

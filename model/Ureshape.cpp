@@ -26,28 +26,38 @@ int PanCount(int level) {
     return t.allocated() ? t.count() : 0;
 }
 
-// How many openings DropMisfitAprOnPan would remove from panel k, found the same way on the
+// Walks the openings of panel k as their removal does, from the first again after each one that
+// no longer fits, which take(j) takes away; how many it took.
+template <class Take> int WalkMisfitApr(int k, int level, Take take) {
+    const PanRec& p = panTables[L(level)][k - 1];
+    int taken = 0, j = 1;
+    while (j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs)) {
+        if (AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) {
+            ++j;
+        } else {
+            take(j);
+            ++taken;
+            j = 1;
+        }
+    }
+    return taken;
+}
+
+// How many openings DropMisfitAprOnPan would remove from panel k: they are taken off the
 // panel's record, which is then put back with the status text.
 int MisfitAprCountOnPan(int k, int level) {
     PanRec& p = panTables[L(level)][k - 1];
     const PanRec kept = p;
     const std::string status = statusText;
-    int removed = 0, j = 1;
-    while (j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs)) {
-        if (AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) {
-            ++j;
-            continue;
-        }
-        const int count = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
-        for (int i = j; i < count; ++i)
+    const int count = WalkMisfitApr(k, level, [&p](int j) {
+        const int n = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+        for (int i = j; i < n; ++i)
             p.aprs[static_cast<size_t>(i - 1)] = p.aprs[static_cast<size_t>(i)];
-        p.openingCount = static_cast<int16_t>(count - 1);
-        ++removed;
-        j = 1;
-    }
+        p.openingCount = static_cast<int16_t>(n - 1);
+    });
     p = kept;
     statusText = status;
-    return removed;
+    return count;
 }
 
 bool PanInModel(const LevelPan& pan) {
@@ -100,16 +110,7 @@ std::string CountedList(std::initializer_list<Counted> kinds) {
 }
 
 void DropMisfitAprOnPan(int k, int level) {
-    PanRec& p = panTables[L(level)][k - 1];
-    int j = 1;
-    while (j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs)) {
-        if (AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) {
-            ++j;
-        } else {
-            RemoveAprFromPan(k, j, level);
-            j = 1;
-        }
-    }
+    WalkMisfitApr(k, level, [k, level](int j) { RemoveAprFromPan(k, j, level); });
 }
 
 ShapeTrial::ShapeTrial() : m_nods(nodTable.begin(), nodTable.end()), m_livs(livTable) {

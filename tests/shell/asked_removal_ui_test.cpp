@@ -12,7 +12,6 @@
 #include <QTest>
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
