@@ -159,9 +159,9 @@ int MisfitAprCount(const std::vector<LevelPan>& pans) {
 
 bool ConfirmMisfitAprDrop(int count) {
     if (count <= 0) return true;
-    const std::string question = count == 1 ? LoadStr(kStrOneAprMisfit)
-                                            : FillText(LoadStr(kStrAprsMisfit),
-                                                       {std::to_string(count)});
+    const std::string question = count == 1
+                                     ? LoadStr(kStrOneAprMisfit)
+                                     : FillText(LoadStr(kStrAprsMisfit), {std::to_string(count)});
     return host().AskYesNo(LoadStr(kStrMisfitCaption), question);
 }
 
@@ -201,8 +201,8 @@ std::vector<LevelPan> PansUnderSol(int level, int k) {
     const SolPolyRec* poly = sol ? solPolyTable.at(sol->poly) : nullptr;
     for (int i = 0; poly && i < std::clamp<int>(poly->count, 0, kMaxSolPolyNods); ++i) {
         const int p = sol->edgePans[static_cast<size_t>(i)];
-        if (p >= 0 && std::none_of(pans.begin(), pans.end(),
-                                   [p](const LevelPan& q) { return q.k == p + 1; }))
+        if (p >= 0 &&
+            std::none_of(pans.begin(), pans.end(), [p](const LevelPan& q) { return q.k == p + 1; }))
             pans.push_back({level, p + 1});
     }
     return pans;

@@ -74,7 +74,8 @@ void Activate(QWidget* window) {
 // Picks a level in a list with the keys, as the user does.
 void Pick(QComboBox* list, int index) {
     QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(list->currentIndex(), index);
 }
 
@@ -148,8 +149,7 @@ TEST_F(AskedRemoval, AFloorRaiseRemovesOpeningsOnlyWhenTheUserSaysSo) {
         const std::vector<int32_t> flat = Raises(1, 1);
         dialogs.answers.assign(c.answers.begin(), c.answers.end());
         ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {c.raise}));
-        const std::vector<std::string> asked = {
-            Box(20140, FillText(LoadStr(65712), {"2"}))};
+        const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65712), {"2"}))};
         EXPECT_EQ(dialogs.boxes, c.asked ? asked : std::vector<std::string>{});
         const std::string status = Status();
         if (!c.status.empty()) {
@@ -179,8 +179,8 @@ TEST_F(AskedRemoval, AFloorRaiseRemovesOpeningsOnlyWhenTheUserSaysSo) {
 // the wall and the tie keeps its other anchor. The level's own deletion names its two ties.
 TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
     enum class Way { CancKey, Button, Plan };
-    const std::string question =
-        Box(10000, FillText(LoadStr(65200), {"il pannello 9 del livello 3", "1 " + LoadStr(65713)}));
+    const std::string question = Box(
+        10000, FillText(LoadStr(65200), {"il pannello 9 del livello 3", "1 " + LoadStr(65713)}));
     for (const Way way : {Way::CancKey, Way::Button, Way::Plan}) {
         for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
             SCOPED_TRACE(std::string(way == Way::CancKey  ? "Canc"
@@ -233,8 +233,8 @@ TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
                 EXPECT_EQ(panTables[3].count(), answer == PAnswer::No ? 10 : 9);
                 EXPECT_EQ(TieWalls(3), kept);
                 if (!reopened) {
-                ASSERT_TRUE(SaveAndReopen());
-            }
+                    ASSERT_TRUE(SaveAndReopen());
+                }
             }
             Stop();
         }
@@ -253,8 +253,8 @@ TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
     const std::string level = std::to_string(panTables[3].count()) + " pannelli, " +
                               std::to_string(Openings(3)) + " aperture, " +
                               std::to_string(solTables[3].count()) + " solai e 2 tiranti";
-    EXPECT_EQ(dialogs.boxes,
-              std::vector<std::string>{Box(10000, FillText(LoadStr(65200), {"il livello 3", level}))});
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{
+                                 Box(10000, FillText(LoadStr(65200), {"il livello 3", level}))});
     EXPECT_TRUE(ModelSnapshot() == before);
 }
 
@@ -286,7 +286,8 @@ TEST_F(AskedRemoval, ClonaCopiesTheRaisesTheTargetHoldsAndNamesTheFloorsThatLose
         dialogs.boxes.clear();
         const std::vector<int32_t> raised = Raises(1, 1);
         ASSERT_EQ(raised.size(), 4u);
-        for (int32_t r : raised) ASSERT_EQ(r, std::stoi(c.raise) * 10);
+        for (int32_t r : raised)
+            ASSERT_EQ(r, std::stoi(c.raise) * 10);
         ASSERT_EQ(Raises(3, 1), std::vector<int32_t>(4, 0));
         const std::vector<uint8_t> before = ModelSnapshot();
 
