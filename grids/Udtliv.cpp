@@ -7,6 +7,7 @@
 #include "model/Ueedf.h"
 #include "model/Uliv.h"
 #include "model/Uninout.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -18,9 +19,7 @@ constexpr int kTitle = 20101;
 constexpr int kQuestionCaption = 20140;
 constexpr int kHeightKept = 61216;
 constexpr int kRaisesQuestion = 20141;
-constexpr int kOpeningsQuestion = 20142;
 constexpr int kFoundationRefused = 20143;
-constexpr int kAprsDropped = 40726, kAprsDroppedEnd = 40713;
 constexpr int kRaisesDropped = 65700, kRaisesAndAprsDropped = 65701;
 constexpr int kTooManyLevels = 23999;
 constexpr int32_t kMinHeight = kMinLivHeight;
@@ -47,13 +46,6 @@ const std::array<ColumnDesc, 9> kLivColumns = {{
 LivRec* LivAt(int row) {
     if (row < 0 || row >= modelCounts.livCount || row >= kMaxLiv) return nullptr;
     return &livTable[static_cast<size_t>(row)];
-}
-
-int LevelAprCount(int level) {
-    int count = 0;
-    for (const PanRec& p : panTables[static_cast<size_t>(level)])
-        count += std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
-    return count;
 }
 
 bool InsertLevelRow(int position) {
@@ -164,34 +156,39 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
         // The height is tested against the current level, which is the row being edited.
         if (currentLiv != row) SelectCurrent(ikLiv, row);
         const int16_t fit = CheckLivHeight(h);
-        // The raises are tested first: the openings the height would remove are asked about
-        // all the same, and No to either keeps the height.
-        std::vector<int> questions;
-        if (fit == 1) questions.push_back(kRaisesQuestion);
-        if (fit == 2 || (fit == 1 && LivHeightDropsAprs(h))) questions.push_back(kOpeningsQuestion);
-        const bool refused = std::any_of(questions.begin(), questions.end(), [](int question) {
-            return !host().AskYesNo(LoadStr(kQuestionCaption), LoadStr(question));
-        });
-        if (refused) {
+        // The raises are asked about first; then the openings the height would remove, counted
+        // on the height tried. No to either keeps the height and every record.
+        if (fit == 1 &&
+            !host().AskYesNo(LoadStr(kQuestionCaption), LoadStr(kRaisesQuestion))) {
             declined = true;
             statusText = LoadStr(kHeightKept);
             break;
         }
-        const int openings = LevelAprCount(row - 1) + LevelAprCount(row);
+        const ShapeTrial trial;
+        std::vector<LevelPan> pans = LevelPans(row);
         // Yes to the raises question takes the floors below back to their level, as the
         // question says, and the openings that no longer fit over them go too.
         if (fit == 1) {
             ClearFloorRaises(row - 1);
             RebuildLivPans(row - 1);
-            DropMisfitAprOnLiv(row - 1);
+            const std::vector<LevelPan> below = LevelPans(row - 1);
+            pans.insert(pans.begin(), below.begin(), below.end());
         }
+        l->height = h;
+        UpdateLivElevations();
+        if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
+            trial.Restore();
+            declined = true;
+            statusText = LoadStr(kHeightKept);
+            break;
+        }
+        const int dropped = DropMisfitAprs(pans);
         SetLivHeight(l, h);
-        const int dropped = openings - LevelAprCount(row - 1) - LevelAprCount(row);
         if (fit == 1)
             statusText = FillText(LoadStr(dropped > 0 ? kRaisesAndAprsDropped : kRaisesDropped),
                                   {std::to_string(row - 1), std::to_string(dropped)});
         else if (dropped > 0)
-            statusText = LoadStr(kAprsDropped) + std::to_string(dropped) + LoadStr(kAprsDroppedEnd);
+            statusText = MisfitAprsDroppedText(dropped);
         depth = cdTopology;
         break;
     }

@@ -9,6 +9,7 @@
 #include "model/Uelimits.h"
 #include "model/Uesol.h"
 #include "model/Uninout.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr StoreCode kWhole = 2, kAreaLoad = 21;
 constexpr int kMaxAngle = kSolMaxAngle;               // degrees
 constexpr double kMaxSurcharge = kSolMaxSurcharge;    // kgf/m2
 constexpr int kNodWord = 61210, kThreeNodes = 62303, kThreeReferences = 65220;
+constexpr int kRaiseKept = 65710;
 // The variable-load list offers categories 1..7; list index k is category k + 2 (1-based).
 constexpr int kFirstVarCategory = 1, kVarCategories = 7;
 
@@ -276,6 +278,7 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const SolPolyRec* poly = PolyOf(s);
     if (!poly || row < 0 || row >= poly->count || row >= kMaxSolPolyNods) return 0;
     const int16_t n = poly->nodes[static_cast<size_t>(row)];
+    const SolRec before = s;
     int depth = 0;
     bool complete = true;
     if (column == rcReference) {
@@ -313,9 +316,13 @@ int QuoSolGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const bool noneSet = s.raiseNodes[0] < 0 && s.raiseNodes[1] < 0 && s.raiseNodes[2] < 0;
     if (depth == 0 || &s == &solTemplate) return 0;
     if (complete || noneSet) {
-        SetSolRaises(s, TableLevel());
-        DropMisfitAprUnderSol(TableLevel(), currentSol);
-        NotifyDataChanged(ccSol, depth);
+        // Openings the new plane leaves without room go only when the user says so.
+        if (RaiseSolAsked(TableLevel(), currentSol, before)) {
+            NotifyDataChanged(ccSol, depth);
+        } else {
+            declined = true;
+            statusText = LoadStr(kRaiseKept);
+        }
     } else {
         // A reference node of a plane not yet complete: nothing is computed, but the floor keeps
         // it, and the project is to be saved.

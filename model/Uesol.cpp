@@ -6,6 +6,7 @@
 
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -485,19 +486,5 @@ void BuildSolOutline(SolRec& sol, int level) {
 }
 
 void DropMisfitAprUnderSol(int level, int k) {
-    ModelTable<SolRec>* t = SolTable(level);
-    if (!t || k < 1 || k > t->count()) return;
-    const SolRec& sol = (*t)[k - 1];
-    const SolPolyRec* poly = PolyOf(sol);
-    if (!poly) return;
-    ModelTable<PanRec>& pans = panTables[static_cast<size_t>(level)];
-    const int n = PolyCount(*poly);
-    for (int i = 0; i < n; ++i) {
-        int p = sol.edgePans[static_cast<size_t>(i)];
-        if (!pans.at(p)) continue;
-        for (int j = std::clamp<int>(pans[p].openingCount, 0, kMaxPanAprs); j >= 1; --j) {
-            AprEntry e = pans[p].aprs[static_cast<size_t>(j - 1)];
-            if (!AprFitsInPan(&e, p + 1, j, level)) RemoveAprFromPan(p + 1, j, level);
-        }
-    }
+    DropMisfitAprs(PansUnderSol(level, k));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -23,7 +25,7 @@ constexpr int kStrRaisesClearedEnd = 40721;
 constexpr int kStrOnlyLevel = 40724;
 constexpr int kStrDeletionQuestion = 65200, kStrThisLevel = 65201, kStrThisPanel = 65202;
 constexpr int kStrPanWord = 65203, kStrOpeningWord = 65205, kStrFloorWord = 65207,
-              kStrTieWord = 65209, kStrAnd = 65211;
+              kStrTieWord = 65209, kStrAnchorWord = 65713;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -115,21 +117,6 @@ void ReleaseLevel(int level) {
         if (!SolPolyUsed(poly)) RemoveSolPolyAt(poly);
 }
 
-// Removes from panel k (1-based) the openings that no longer fit, scanning again from the first
-// after each removal.
-void DropMisfitAprOnPan(int k, int level) {
-    PanRec& p = panTables[L(level)][k - 1];
-    int j = 1;
-    while (j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs)) {
-        if (AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) {
-            ++j;
-        } else {
-            RemoveAprFromPan(k, j, level);
-            j = 1;
-        }
-    }
-}
-
 // After a level moved, the lines know the panels of the wrong levels and the panels above the
 // change stand on other panels: both are derived again.
 void RederiveAfterLevelMove(int above) {
@@ -138,24 +125,11 @@ void RederiveAfterLevelMove(int above) {
     UpdateLivElevations();
 }
 
-// What a deletion takes with it besides its own record.
-struct TakenRecords {
-    int pans = 0, openings = 0, floors = 0, ties = 0;
-};
-
 // The question before a deletion that takes others: each kind counted, in the singular for one
-// ("1 tirante"), the last joined by "e". True at once when nothing else goes.
-bool ConfirmTaking(const std::string& record, const TakenRecords& taken) {
-    std::vector<std::string> parts;
-    for (const auto& [count, word] :
-         {std::pair{taken.pans, kStrPanWord}, std::pair{taken.openings, kStrOpeningWord},
-          std::pair{taken.floors, kStrFloorWord}, std::pair{taken.ties, kStrTieWord}})
-        if (count > 0)
-            parts.push_back(std::to_string(count) + " " + LoadStr(count == 1 ? word : word + 1));
-    if (parts.empty()) return true;
-    std::string list;
-    for (size_t i = 0; i < parts.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == parts.size() ? LoadStr(kStrAnd) : ", ") + parts[i];
+// ("1 tirante"). True at once when nothing else goes.
+bool ConfirmTaking(const std::string& record, std::initializer_list<Counted> taken) {
+    const std::string list = CountedList(taken);
+    if (list.empty()) return true;
     return host().AskYesNo(LoadStr(kStrCaption),
                            FillText(LoadStr(kStrDeletionQuestion), {record, list}));
 }
@@ -203,12 +177,6 @@ void RebuildLivPans(int level) {
         RebuildPanGeometry(&p, level);
 }
 
-void DropMisfitAprOnLiv(int level) {
-    if (level < 0 || level >= kMaxLiv) return;
-    for (int k = 1; k <= PanCount(level); ++k)
-        DropMisfitAprOnPan(k, level);
-}
-
 void UpdateLivElevations() {
     int64_t sum = 0;
     const int n = std::min<int>(modelCounts.livCount, kMaxLiv);
@@ -225,6 +193,7 @@ int InsertLiv(int16_t k, const LivRec* rec) {
     // A thirteenth level is refused before anything is asked or cleared.
     if (!rec || k < 0 || k > modelCounts.livCount || modelCounts.livCount >= kMaxLiv) return 0;
     const LivRec copy = *rec;
+    int dropped = 0;
     if (k > 0 && HasFloorRaises(k - 1)) {
         std::string text =
             LoadStr(kStrRaisesCleared) + std::to_string(k - 1) + LoadStr(kStrRaisesClearedEnd);
@@ -232,11 +201,19 @@ int InsertLiv(int16_t k, const LivRec* rec) {
             PostFormRequest(grxLiv, rqRefresh);
             return 0;
         }
+        const ShapeTrial trial;
         ClearFloorRaises(k - 1);
         RebuildLivPans(k - 1);
         RebuildLivPans(k);
-        DropMisfitAprOnLiv(k - 1);
-        DropMisfitAprOnLiv(k);
+        std::vector<LevelPan> pans = LevelPans(k - 1);
+        const std::vector<LevelPan> above = LevelPans(k);
+        pans.insert(pans.end(), above.begin(), above.end());
+        if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
+            trial.Restore();
+            PostFormRequest(grxLiv, rqRefresh);
+            return 0;
+        }
+        dropped = DropMisfitAprs(pans);
     }
     const int n = ++modelCounts.livCount;
     if (k < n - 1) {
@@ -257,6 +234,7 @@ int InsertLiv(int16_t k, const LivRec* rec) {
     SelectCurrent(ikLiv, k);
     NotifyDataChanged(ccLiv, cdTopology);
     SetLivDefaultPercent();
+    if (dropped > 0) statusText = MisfitAprsDroppedText(dropped);
     return 1;
 }
 
@@ -297,25 +275,30 @@ bool DeleteLiv(int16_t k, LivRec* out) {
 }
 
 bool ConfirmLevelDeletion(int level) {
-    TakenRecords taken;
     if (!LevelInModel(level)) return true;
-    taken.pans = PanCount(level);
+    int openings = 0;
     for (const PanRec& p : panTables[L(level)])
-        taken.openings += std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+        openings += std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
     const auto& floors = solTables[L(level)];
     const auto& ties = tirTables[L(level)];
-    taken.floors = floors.allocated() ? floors.count() : 0;
-    taken.ties = ties.allocated() ? ties.count() : 0;
-    return ConfirmTaking(FillText(LoadStr(kStrThisLevel), {std::to_string(level)}), taken);
+    return ConfirmTaking(FillText(LoadStr(kStrThisLevel), {std::to_string(level)}),
+                         {{PanCount(level), kStrPanWord},
+                          {openings, kStrOpeningWord},
+                          {floors.allocated() ? floors.count() : 0, kStrFloorWord},
+                          {ties.allocated() ? ties.count() : 0, kStrTieWord}});
 }
 
 bool ConfirmPanDeletion(int k, int level) {
-    TakenRecords taken;
     const PanRec* p = LevelInModel(level) ? panTables[L(level)].at(k - 1) : nullptr;
     if (!p) return true;
-    taken.openings = std::clamp<int>(p->openingCount, 0, kMaxPanAprs);
+    // A tie keeps its record when one of its walls goes, but not the anchorage in that wall.
+    int anchors = 0;
+    for (const TirRec& t : tirTables[L(level)])
+        anchors += static_cast<int>(std::count(t.pans.begin(), t.pans.end(), k - 1));
     return ConfirmTaking(
-        FillText(LoadStr(kStrThisPanel), {std::to_string(k), std::to_string(level)}), taken);
+        FillText(LoadStr(kStrThisPanel), {std::to_string(k), std::to_string(level)}),
+        {{std::clamp<int>(p->openingCount, 0, kMaxPanAprs), kStrOpeningWord},
+         {anchors, kStrAnchorWord}});
 }
 
 namespace {
@@ -356,24 +339,8 @@ int16_t CheckLivHeight(int32_t h) {
     const int level = currentLiv;
     if (level < 1 || !LevelInModel(level)) return 0;
     const TrialHeight trial(level, h);
-    int64_t lowMax = 0, highMin = h;
-    for (const NodRec& nod : nodTable) {
-        const auto below = L(level - 1), here = L(level);
-        for (int j = 0; j < std::clamp<int>(nod.solCount[below], 0, kMaxNodSols); ++j)
-            lowMax = std::max<int64_t>(lowMax, nod.solRaise[below][static_cast<size_t>(j)]);
-        for (int j = 0; j < std::clamp<int>(nod.solCount[here], 0, kMaxNodSols); ++j)
-            highMin =
-                std::min<int64_t>(highMin, int64_t{h} + nod.solRaise[here][static_cast<size_t>(j)]);
-        if (lowMax > highMin) return 1;
-    }
+    if (!StoreyHoldsFloors(level, h)) return 1;
     return AprsFitAtLevel(level) ? 0 : 2;
-}
-
-bool LivHeightDropsAprs(int32_t h) {
-    const int level = currentLiv;
-    if (level < 1 || !LevelInModel(level)) return false;
-    const TrialHeight trial(level, h);
-    return !AprsFitAtLevel(level);
 }
 
 void SetLivHeight(LivRec* rec, int32_t h) {

@@ -83,15 +83,13 @@ int InsertLiv(int16_t k, const LivRec* rec);
 // Deletes level k, copying it to out when given.
 bool DeleteLiv(int16_t k, LivRec* out);
 // Ask before a deletion that takes other records with it, naming the record and counting what
-// goes: a level's panels, the openings they hold, its floors and ties; a panel's openings (k
-// 1-based). True at once when it takes nothing else, else true for Yes.
+// goes: a level's panels, the openings they hold, its floors and ties; a panel's openings and
+// tie anchorages (k 1-based). True at once when it takes nothing else, else true for Yes.
 bool ConfirmLevelDeletion(int level);
 bool ConfirmPanDeletion(int k, int level);
 // Tests height h for the current level without keeping it: 0 compatible, 1 the floors no longer
 // fit, 2 an opening no longer fits.
 int16_t CheckLivHeight(int32_t h);
-// Height h for the current level leaves some opening of it without room; the height is kept.
-bool LivHeightDropsAprs(int32_t h);
 // Sets the height of the level of rec, the elevations of every level and what follows from them
 // on that level's panels.
 void SetLivHeight(LivRec* rec, int32_t h);
@@ -101,5 +99,3 @@ bool HasFloorRaises(int level);
 // Takes every floor of the level back to the level's plane.
 void ClearFloorRaises(int level);
 void RebuildLivPans(int level);
-// Removes from every panel of the level the openings that no longer fit in it.
-void DropMisfitAprOnLiv(int level);

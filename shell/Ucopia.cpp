@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
@@ -11,6 +13,7 @@
 #include "model/Uetir.h"
 #include "model/Uliv.h"
 #include "model/Ungmtry.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -25,6 +28,16 @@ constexpr int kQuestionEnd = 23775;
 constexpr int kQuestionCaption = 23776;
 constexpr int kLevelsPart = 65500;
 constexpr int kTiesPart = 65501;
+constexpr int kFlatPart = 65502;
+constexpr int kProceed = 65503;
+constexpr int kNotCopied = 65504, kDone = 30433;
+constexpr int kPanWord = 65203, kOpeningWord = 65205, kFloorWord = 65207;
+
+// What the running copy could not bring: panels and floors the target refused, openings that do
+// not fit in their copied panel. Told once the copy is over.
+struct NotCopied {
+    int pans = 0, openings = 0, floors = 0;
+} notCopied;
 
 size_t L(int level) { return static_cast<size_t>(level); }
 
@@ -143,13 +156,57 @@ void CopyPans(int source, int target, bool skipCovered) {
         }
         // Earlier panels may have been skipped or refused: the copy then goes at the end.
         const int k = std::min(i, panTables[L(target)].count() + 1);
-        if (InsertPan(k, target, a, b, p) == PanInsert::Refused) continue;
+        if (InsertPan(k, target, a, b, p) == PanInsert::Refused) {
+            ++notCopied.pans;
+            notCopied.openings += openings;
+            continue;
+        }
         for (int j = 0; j < openings; ++j)
-            AddAprToPan(j, k, &p.aprs[static_cast<size_t>(j)], target);
+            if (!AddAprToPan(j, k, &p.aprs[static_cast<size_t>(j)], target)) ++notCopied.openings;
     }
     RefitLevelSols(target);
     RefreshGridWindows();
     RefreshDrawingWindows();
+}
+
+// The copy of floor f, floor k of the target, takes f's reference nodes and raises, each at its
+// node, and its plane from them.
+void KeepRaises(int target, int k, const SolRec& f) {
+    SolRec& copy = solTables[L(target)][k - 1];
+    const SolPolyRec* from = solPolyTable.at(f.poly);
+    const SolPolyRec* to = solPolyTable.at(copy.poly);
+    if (!from || !to) return;
+    const int n = std::clamp<int>(from->count, 0, kMaxSolPolyNods);
+    for (int i = 0; i < std::clamp<int>(to->count, 0, kMaxSolPolyNods); ++i) {
+        const auto at = std::find(from->nodes.begin(), from->nodes.begin() + n,
+                                  to->nodes[static_cast<size_t>(i)]);
+        if (at != from->nodes.begin() + n)
+            copy.raises[static_cast<size_t>(i)] =
+                f.raises[static_cast<size_t>(at - from->nodes.begin())];
+    }
+    copy.raiseNodes = f.raiseNodes;
+    ModifySol(target, k);
+}
+
+// The floors (1-based) of level source that a copy onto target would bring without their
+// raises, which the target's storey could not hold; those an addition skips are not copied.
+std::vector<int> FloorsLosingRaises(int source, int target, bool skipCovered) {
+    std::vector<int> flat;
+    const auto& from = solTables[L(source)];
+    for (int i = 0; i < from.count() && from.allocated(); ++i) {
+        int k = 0;
+        if (skipCovered && PickSol(from[i].centroid.x, from[i].centroid.y, k)) continue;
+        if (FloorHasRaises(from[i]) && !FloorRaisesFitLevel(from[i], target))
+            flat.push_back(i + 1);
+    }
+    return flat;
+}
+
+std::string NumberList(const std::vector<int>& numbers) {
+    std::string list;
+    for (int n : numbers)
+        list += (list.empty() ? "" : ", ") + std::to_string(n);
+    return list;
 }
 
 void CopySols(int source, int target, bool skipCovered) {
@@ -170,7 +227,10 @@ void CopySols(int source, int target, bool skipCovered) {
         const SolPolyRec* poly = solPolyTable.at(f.poly);
         const int count = poly ? std::clamp<int>(poly->count, 0, kMaxSolPolyNods) : 0;
         k = std::min(i, solTables[L(target)].count() + 1);
-        InsertSol(target, k, f, poly ? poly->nodes.data() : nullptr, count);
+        if (!InsertSol(target, k, f, poly ? poly->nodes.data() : nullptr, count))
+            ++notCopied.floors;
+        else if (FloorRaisesFitLevel(f, target))
+            KeepRaises(target, k, f);
     }
     if (target == 0)
         for (SolRec& f : solTables[0]) f.raises.fill(0);
@@ -181,13 +241,21 @@ void CopySols(int source, int target, bool skipCovered) {
 template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
     const int target = currentLiv;
     if (source == target || !IsLevel(source) || !IsLevel(target)) return;
+    notCopied = {};
+    bool done = false;
     {
         BatchEdit batch;
-        copy(source, target);
+        done = copy(source, target);
         for (int l = 0; l < modelCounts.livCount; ++l)
             for (PanRec& p : panTables[L(l)]) RebuildPanGeometry(&p, l);
     }
     NotifyDataChanged(ccLiv, cdTopology);
+    const std::string lost = CountedList({{notCopied.pans, kPanWord},
+                                          {notCopied.openings, kOpeningWord},
+                                          {notCopied.floors, kFloorWord}});
+    if (done)
+        statusText = lost.empty() ? LoadStr(kDone)
+                                  : FillText(LoadStr(kNotCopied), {std::to_string(source), lost});
 }
 
 void CopyFloors::Clone(int source) {
@@ -196,19 +264,30 @@ void CopyFloors::Clone(int source) {
         // would be left without panels, so the question names them and they go.
         const std::vector<HeldTieEnd> held = copyPans ? TieEndsOn(t) : std::vector<HeldTieEnd>{};
         const std::vector<int> lost = TiesWithoutPans(held, s);
-        if (!ConfirmReplace(s, t, lost)) return;
+        const std::vector<int> flat =
+            copySols ? FloorsLosingRaises(s, t, false) : std::vector<int>{};
+        if (!ConfirmReplace(s, t, lost, flat)) return false;
         if (copyPans) {
             ClonePans(s, t);
             ReanchorTies(t, held, lost);
         }
         if (copySols) CloneSols(s, t);
+        return true;
     });
 }
 
 void CopyFloors::Add(int source) {
     RunBatch(source, [this](int s, int t) {
+        // Nothing of the target goes, but floors copied flat are named first.
+        const std::vector<int> flat =
+            copySols ? FloorsLosingRaises(s, t, true) : std::vector<int>{};
+        if (!flat.empty() &&
+            !host().AskYesNo(LoadStr(kQuestionCaption),
+                             LevelsAndLosses(s, t, {}, flat) + LoadStr(kProceed)))
+            return false;
         if (copyPans) AddPans(s, t);
         if (copySols) AddSols(s, t);
+        return true;
     });
 }
 
@@ -221,24 +300,33 @@ std::string CopyFloors::ReplaceQuestion(int target) const {
     return LoadStr(kQuestionStart) + pans + sols + LoadStr(kQuestionEnd);
 }
 
-std::string CopyFloors::CloneQuestion(int source, int target,
-                                      const std::vector<int>& lostTies) const {
-    const std::string replaced = ReplaceQuestion(target);
-    if (replaced.empty()) return {};
-    std::string question =
+std::string CopyFloors::LevelsAndLosses(int source, int target, const std::vector<int>& lostTies,
+                                        const std::vector<int>& flatFloors) {
+    std::string text =
         FillText(LoadStr(kLevelsPart), {std::to_string(source), std::to_string(target)});
     if (!lostTies.empty()) {
-        std::string numbers;
-        for (int tie : lostTies)
-            numbers += (numbers.empty() ? "" : ", ") + std::to_string(tie + 1);
-        question += FillText(LoadStr(kTiesPart), {numbers, std::to_string(target)});
+        std::vector<int> numbers;
+        for (int tie : lostTies) numbers.push_back(tie + 1);
+        text += FillText(LoadStr(kTiesPart), {NumberList(numbers), std::to_string(target)});
     }
-    return question + replaced;
+    if (!flatFloors.empty())
+        text += FillText(LoadStr(kFlatPart),
+                         {NumberList(flatFloors), std::to_string(source), std::to_string(target)});
+    return text;
 }
 
-bool CopyFloors::ConfirmReplace(int source, int target, const std::vector<int>& lostTies) {
+std::string CopyFloors::CloneQuestion(int source, int target, const std::vector<int>& lostTies,
+                                      const std::vector<int>& flatFloors) const {
+    const std::string replaced = ReplaceQuestion(target);
+    if (replaced.empty() && flatFloors.empty()) return {};
+    return LevelsAndLosses(source, target, lostTies, flatFloors) +
+           (replaced.empty() ? LoadStr(kProceed) : replaced);
+}
+
+bool CopyFloors::ConfirmReplace(int source, int target, const std::vector<int>& lostTies,
+                                const std::vector<int>& flatFloors) {
     if (!copyPans && !copySols) return false;
-    const std::string question = CloneQuestion(source, target, lostTies);
+    const std::string question = CloneQuestion(source, target, lostTies, flatFloors);
     if (!question.empty() && !host().AskYesNo(LoadStr(kQuestionCaption), question)) return false;
     if (copyPans) DeletePans(target);
     if (copySols) DeleteSols(target);

@@ -16,14 +16,21 @@ public:
     void Clone(int source);
     void Add(int source);
 
-    // Asks before the target's panels and floors are replaced, naming the two levels and the
-    // ties (0-based) that would be deleted, and deletes the panels and floors when the answer
-    // is Yes; false when there is nothing to copy or the answer is No.
-    bool ConfirmReplace(int source, int target, const std::vector<int>& lostTies);
+    // Asks before the target's panels and floors are replaced, naming the two levels, the ties
+    // (0-based) that would be deleted and the floors (1-based, of source) that would come
+    // without their raises, and deletes the panels and floors when the answer is Yes; false
+    // when there is nothing to copy or the answer is No.
+    bool ConfirmReplace(int source, int target, const std::vector<int>& lostTies,
+                        const std::vector<int>& flatFloors = {});
     // What would go from the target; empty when it holds nothing that would go.
     std::string ReplaceQuestion(int target) const;
-    // The whole question: the levels, the ties to be deleted, then what would go.
-    std::string CloneQuestion(int source, int target, const std::vector<int>& lostTies) const;
+    // The whole question: the levels, the ties to be deleted, the floors copied flat, then what
+    // would go; empty when nothing would go or be lost.
+    std::string CloneQuestion(int source, int target, const std::vector<int>& lostTies,
+                              const std::vector<int>& flatFloors = {}) const;
+    // The levels named, then the ties to be deleted and the floors copied flat.
+    static std::string LevelsAndLosses(int source, int target, const std::vector<int>& lostTies,
+                                       const std::vector<int>& flatFloors);
 
     static void ClonePans(int source, int target);
     static void CloneSols(int source, int target);
@@ -34,6 +41,7 @@ public:
 
 private:
     // Runs a copy as one batch edit: the panel geometry of every level is rebuilt and one
-    // change of the level table is reported at the end.
+    // change of the level table is reported at the end. A copy that was done (it returns true,
+    // not answered No) tells what it could not bring.
     template <class Copy> void RunBatch(int source, Copy copy);
 };

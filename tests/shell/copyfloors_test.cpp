@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "model/Ueedf.h"
@@ -235,4 +236,85 @@ TEST_F(CopyFloorsTest, SameLevelDoesNothing) {
     copy.Add(7);
     EXPECT_EQ(panTables[2].count(), 8);
     EXPECT_EQ(summary.invalidations, 0);
+}
+
+// The room's floor raised on level 1 and copied by Aggiungi onto level 2, then raised there and
+// cloned back from the level above: each copy keeps the raises, which the storey holds. With
+// level 2 lowered to 2,5 m, a floor of level 1 lowered 2,8 m does not fit it: Aggiungi names it
+// first, No copies nothing and Yes copies it flat. The copies had no raises at all.
+TEST_F(CopyFloorsTest, RaisedFloorsKeepTheirRaisesWhereTheTargetHoldsThem) {
+    ScriptedHost host;
+    CopyFloors copy;
+    copy.copyPans = false;
+    auto raise = [](int level, int32_t by) {
+        SolRec& s = solTables[level][0];
+        const SolPolyRec& poly = solPolyTable[s.poly];
+        for (size_t i = 0; i < 3; ++i) {
+            s.raiseNodes[i] = poly.nodes[i];
+            s.raises[i] = by;
+        }
+        ASSERT_TRUE(SetSolRaises(s, level));
+    };
+    auto raises = [](int level) {
+        const SolRec& s = solTables[level][0];
+        return std::vector<int32_t>(s.raises.begin(),
+                                    s.raises.begin() + solPolyTable[s.poly].count);
+    };
+
+    raise(1, 500);
+    copy.Add(1);
+    EXPECT_TRUE(host.questions.empty());
+    ASSERT_EQ(solTables[2].count(), 1);
+    EXPECT_EQ(raises(2), std::vector<int32_t>(4, 500));
+    for (int n : room) EXPECT_EQ(nodTable[n - 1].solRaise[2][0], 500) << "node " << n;
+
+    raise(2, 700);
+    currentLiv = 1;
+    host.answer = true;
+    copy.Clone(2);
+    EXPECT_EQ(host.questions, std::vector<std::string>{
+                                  "Attenzione!|Leggi dal liv. 2 e copia sul liv. 1.\nTutti i solai "
+                                  "del livello corrente saranno eliminati e sostituiti.\nVuoi "
+                                  "procedere? "});
+    ASSERT_EQ(solTables[1].count(), 1);
+    EXPECT_EQ(raises(1), std::vector<int32_t>(4, 700));
+
+    raise(1, -2800);
+    livTable[2].height = 2500;
+    UpdateLivElevations();
+    currentLiv = 2;
+    ASSERT_TRUE(DeleteSol(2, 1, nullptr));
+    host.questions.clear();
+    host.answer = false;
+    copy.Add(1);
+    const std::string flat = "Attenzione!|Leggi dal liv. 1 e copia sul liv. 2.\nI solai n. 1 del "
+                             "liv. 1 saranno copiati senza quote: il liv. 2 non ne ha "
+                             "l'altezza.\nVuoi procedere?";
+    EXPECT_EQ(host.questions, std::vector<std::string>{flat});
+    EXPECT_EQ(solTables[2].count(), 0);
+    host.answer = true;
+    copy.Add(1);
+    EXPECT_EQ(host.questions, (std::vector<std::string>{flat, flat}));
+    ASSERT_EQ(solTables[2].count(), 1);
+    EXPECT_EQ(raises(2), std::vector<int32_t>(4, 0));
+    EXPECT_EQ(raises(1), std::vector<int32_t>(4, -2800));
+}
+
+// What a copy cannot bring is told once it is over: the extra spoke, refused at the full hub of
+// level 2, with its opening; walls copied onto the foundations, without their openings. The
+// status said only "Operazione effettuata".
+TEST_F(CopyFloorsTest, WhatACopyCouldNotBringIsTold) {
+    ScriptedHost host;
+    host.answer = true;
+    CopyFloors copy;
+    copy.Add(1);
+    EXPECT_EQ(statusText, " Operazione effettuata [Non copiati dal liv. 1: 1 pannello e 1 apertura]");
+    currentLiv = 0;
+    copy.copySols = false;
+    copy.Clone(1);
+    EXPECT_EQ(statusText, " Operazione effettuata [Non copiati dal liv. 1: 3 aperture]");
+    // Everything copied, nothing is named.
+    currentLiv = 2;
+    copy.Clone(0);
+    EXPECT_EQ(statusText, " Operazione effettuata");
 }

@@ -390,8 +390,9 @@ TEST_F(LevelsAsDone, APanelDrawnAboveTheFoundationsIsAWall) {
 }
 
 // A storey height typed in the levels table that leaves both a floor raise of the level below
-// and the level's openings without room asks about both; No to either keeps the height and
-// every opening, Yes to both sets it and tells how many openings went.
+// and the level's openings without room asks about both, the second naming how many openings
+// would go; No to either keeps the height and every opening, Yes to both sets it and tells how
+// many openings went.
 TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
     struct Case {
         const char* name;
@@ -403,8 +404,8 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
     };
     const std::string raises = "Vak 2000 Win|Alcune quote di solaio sono incompatibili in "
                                "altezza!\n Procedere con l'eliminazione?";
-    const std::string openings = "Vak 2000 Win|Alcune aperture sono incompatibili in altezza!\n "
-                                 "Procedere con l'eliminazione?";
+    const std::string openings = "Vak 2000 Win|10 aperture sono incompatibili in altezza!\n "
+                                 "Procedere con la loro eliminazione?";
     const Case cases[] = {
         {"No", {PAnswer::No}, 1, 3000, 10,
          " Operazione annullata [Altezza del piano non modificata]"},

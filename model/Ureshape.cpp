@@ -1,0 +1,237 @@
+#include "model/Ureshape.h"
+
+#include <algorithm>
+
+#include "model/Ueedf.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
+#include "shell/Unflux.h"
+
+namespace {
+
+constexpr int kStrAprsDropped = 40726, kStrAprsDroppedEnd = 40713;
+constexpr int kStrMisfitCaption = 20140, kStrOneAprMisfit = 65711, kStrAprsMisfit = 65712;
+constexpr int kStrAnd = 65211;
+
+bool LevelInModel(int level) {
+    return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
+}
+
+size_t L(int level) {
+    return static_cast<size_t>(level);
+}
+
+int PanCount(int level) {
+    const auto& t = panTables[L(level)];
+    return t.allocated() ? t.count() : 0;
+}
+
+// Walks the openings of panel k as their removal does, from the first again after each one that
+// no longer fits, which take(j) takes away; how many it took.
+template <class Take> int WalkMisfitApr(int k, int level, Take take) {
+    const PanRec& p = panTables[L(level)][k - 1];
+    int taken = 0, j = 1;
+    while (j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs)) {
+        if (AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) {
+            ++j;
+        } else {
+            take(j);
+            ++taken;
+            j = 1;
+        }
+    }
+    return taken;
+}
+
+// How many openings DropMisfitAprOnPan would remove from panel k: they are taken off the
+// panel's record, which is then put back with the status text.
+int MisfitAprCountOnPan(int k, int level) {
+    PanRec& p = panTables[L(level)][k - 1];
+    const PanRec kept = p;
+    const std::string status = statusText;
+    const int count = WalkMisfitApr(k, level, [&p](int j) {
+        const int n = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+        for (int i = j; i < n; ++i)
+            p.aprs[static_cast<size_t>(i - 1)] = p.aprs[static_cast<size_t>(i)];
+        p.openingCount = static_cast<int16_t>(n - 1);
+    });
+    p = kept;
+    statusText = status;
+    return count;
+}
+
+bool PanInModel(const LevelPan& pan) {
+    return LevelInModel(pan.level) && pan.k >= 1 && pan.k <= PanCount(pan.level);
+}
+
+// The lowest and the highest raise of some floors, both counting the level's own plane.
+struct RaiseSpan {
+    int64_t lowest = 0, highest = 0;
+    void Take(int64_t raise) {
+        lowest = std::min(lowest, raise);
+        highest = std::max(highest, raise);
+    }
+};
+
+RaiseSpan LevelRaiseSpan(int level) {
+    RaiseSpan span;
+    for (const NodRec& nod : nodTable)
+        for (int j = 0; j < std::clamp<int>(nod.solCount[L(level)], 0, kMaxNodSols); ++j)
+            span.Take(nod.solRaise[L(level)][static_cast<size_t>(j)]);
+    return span;
+}
+
+RaiseSpan FloorRaiseSpan(const SolRec& floor) {
+    RaiseSpan span;
+    const SolPolyRec* poly = solPolyTable.at(floor.poly);
+    for (int i = 0; poly && i < std::clamp<int>(poly->count, 0, kMaxSolPolyNods); ++i)
+        span.Take(floor.raises[static_cast<size_t>(i)]);
+    return span;
+}
+
+// A storey of height h holds the floors of the level below it under its own: none of those
+// reaches above the lowest point of these. One rule for a height typed and a floor copied.
+bool StoreyHolds(const RaiseSpan& below, int64_t h, const RaiseSpan& own) {
+    return below.highest <= h + own.lowest;
+}
+
+} // namespace
+
+std::string CountedList(std::initializer_list<Counted> kinds) {
+    std::vector<std::string> parts;
+    for (const Counted& c : kinds)
+        if (c.count > 0)
+            parts.push_back(std::to_string(c.count) + " " +
+                            LoadStr(c.count == 1 ? c.word : c.word + 1));
+    std::string list;
+    for (size_t i = 0; i < parts.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == parts.size() ? LoadStr(kStrAnd) : ", ") + parts[i];
+    return list;
+}
+
+void DropMisfitAprOnPan(int k, int level) {
+    WalkMisfitApr(k, level, [k, level](int j) { RemoveAprFromPan(k, j, level); });
+}
+
+ShapeTrial::ShapeTrial() : m_nods(nodTable.begin(), nodTable.end()), m_livs(livTable) {
+    for (size_t l = 0; l < kMaxLiv; ++l) {
+        m_pans[l].assign(panTables[l].begin(), panTables[l].end());
+        m_sols[l].assign(solTables[l].begin(), solTables[l].end());
+        m_tirs[l].assign(tirTables[l].begin(), tirTables[l].end());
+    }
+}
+
+void ShapeTrial::Restore() const {
+    std::copy(m_nods.begin(), m_nods.end(), nodTable.begin());
+    livTable = m_livs;
+    for (size_t l = 0; l < kMaxLiv; ++l) {
+        std::copy(m_pans[l].begin(), m_pans[l].end(), panTables[l].begin());
+        std::copy(m_sols[l].begin(), m_sols[l].end(), solTables[l].begin());
+        std::copy(m_tirs[l].begin(), m_tirs[l].end(), tirTables[l].begin());
+    }
+}
+
+std::vector<LevelPan> ShapeTrial::ChangedPans(int from, int to) const {
+    std::vector<LevelPan> changed;
+    for (int l = std::max(from, 0); l <= to && LevelInModel(l); ++l) {
+        const auto& was = m_pans[L(l)];
+        for (int k = 1; k <= PanCount(l) && k <= static_cast<int>(was.size()); ++k)
+            if (binio::ToImage(was[static_cast<size_t>(k - 1)]) !=
+                binio::ToImage(panTables[L(l)][k - 1]))
+                changed.push_back({l, k});
+    }
+    return changed;
+}
+
+std::vector<LevelPan> LevelPans(int level) {
+    std::vector<LevelPan> pans;
+    for (int k = 1; LevelInModel(level) && k <= PanCount(level); ++k)
+        pans.push_back({level, k});
+    return pans;
+}
+
+int MisfitAprCount(const std::vector<LevelPan>& pans) {
+    int count = 0;
+    for (const LevelPan& pan : pans)
+        if (PanInModel(pan)) count += MisfitAprCountOnPan(pan.k, pan.level);
+    return count;
+}
+
+bool ConfirmMisfitAprDrop(int count) {
+    if (count <= 0) return true;
+    const std::string question = count == 1
+                                     ? LoadStr(kStrOneAprMisfit)
+                                     : FillText(LoadStr(kStrAprsMisfit), {std::to_string(count)});
+    return host().AskYesNo(LoadStr(kStrMisfitCaption), question);
+}
+
+int DropMisfitAprs(const std::vector<LevelPan>& pans) {
+    int dropped = 0;
+    for (const LevelPan& pan : pans) {
+        if (!PanInModel(pan)) continue;
+        const PanRec& p = panTables[L(pan.level)][pan.k - 1];
+        const int before = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+        DropMisfitAprOnPan(pan.k, pan.level);
+        dropped += before - std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+    }
+    return dropped;
+}
+
+std::string MisfitAprsDroppedText(int count) {
+    return LoadStr(kStrAprsDropped) + std::to_string(count) + LoadStr(kStrAprsDroppedEnd);
+}
+
+bool FloorRaisesFitLevel(const SolRec& floor, int level) {
+    const RaiseSpan span = FloorRaiseSpan(floor);
+    // The foundation level has no storey: its floors lie in its plane.
+    if (level < 1 || !LevelInModel(level)) return span.lowest == 0 && span.highest == 0;
+    if (!StoreyHolds(LevelRaiseSpan(level - 1), livTable[L(level)].height, span)) return false;
+    return !LevelInModel(level + 1) ||
+           StoreyHolds(span, livTable[L(level + 1)].height, LevelRaiseSpan(level + 1));
+}
+
+bool FloorHasRaises(const SolRec& floor) {
+    const RaiseSpan span = FloorRaiseSpan(floor);
+    return span.lowest != 0 || span.highest != 0;
+}
+
+std::vector<LevelPan> PansUnderSol(int level, int k) {
+    std::vector<LevelPan> pans;
+    const SolRec* sol = LevelInModel(level) ? solTables[L(level)].at(k - 1) : nullptr;
+    const SolPolyRec* poly = sol ? solPolyTable.at(sol->poly) : nullptr;
+    for (int i = 0; poly && i < std::clamp<int>(poly->count, 0, kMaxSolPolyNods); ++i) {
+        const int p = sol->edgePans[static_cast<size_t>(i)];
+        if (p >= 0 &&
+            std::none_of(pans.begin(), pans.end(), [p](const LevelPan& q) { return q.k == p + 1; }))
+            pans.push_back({level, p + 1});
+    }
+    return pans;
+}
+
+bool RaiseSolAsked(int level, int k, const SolRec& before) {
+    SolRec* sol = LevelInModel(level) ? solTables[L(level)].at(k - 1) : nullptr;
+    if (!sol) return false;
+    const ShapeTrial trial;
+    SetSolRaises(*sol, level);
+    const std::string status = statusText;
+    // The panels under the floor, and those above that stand on them, take the new plane.
+    std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
+    for (const LevelPan& under : PansUnderSol(level, k))
+        if (std::none_of(pans.begin(), pans.end(), [&under](const LevelPan& q) {
+                return q.level == under.level && q.k == under.k;
+            }))
+            pans.push_back(under);
+    if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
+        trial.Restore();
+        *sol = before;
+        return false;
+    }
+    const int dropped = DropMisfitAprs(pans);
+    statusText = dropped > 0 ? MisfitAprsDroppedText(dropped) : status;
+    return true;
+}
+
+bool StoreyHoldsFloors(int level, int64_t h) {
+    return level < 1 || !LevelInModel(level) ||
+           StoreyHolds(LevelRaiseSpan(level - 1), h, LevelRaiseSpan(level));
+}

@@ -1,0 +1,325 @@
+// What an edit takes with it besides what the user typed or picked is named before it goes: the
+// openings a floor raise leaves without room, the tie anchorage in a wall deleted by any of its
+// three ways, the raises of a floor copied onto a storey that cannot hold them. No keeps every
+// record; Yes does it, and each case is saved and opened again through the File menu before it
+// is compared.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "drawings/F2dpianta.h"
+#include "drawings/Udrawings.h"
+#include "grids/Fzkgrid.h"
+#include "grids/Ugrids.h"
+#include "model/Ueedf.h"
+#include "model/Uepan.h"
+#include "platform/Pform.h"
+#include "platform/Pgrid.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
+#include "shell/FormMain.h"
+#include "shell/FtbCopia.h"
+#include "shell/Unflux.h"
+#include "tests/grids/GridInput.h"
+#include "tests/support/MainWindowProject.h"
+#include "tests/support/ModelSnapshot.h"
+#include "tests/support/MouseAt.h"
+
+namespace {
+
+using C = CommandId;
+
+int Openings(int level) {
+    int n = 0;
+    for (const PanRec& p : panTables[static_cast<size_t>(level)])
+        n += std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+    return n;
+}
+
+// The raises of floor k of the level at the nodes of its outline, mm.
+std::vector<int32_t> Raises(int level, int k) {
+    const SolRec* s = solTables[static_cast<size_t>(level)].at(k - 1);
+    const SolPolyRec* poly = s ? solPolyTable.at(s->poly) : nullptr;
+    if (!poly) return {};
+    return {s->raises.begin(), s->raises.begin() + poly->count};
+}
+
+// Every tie of the level by the walls (1-based, 0 none) it is anchored to.
+std::vector<std::array<int, 2>> TieWalls(int level) {
+    std::vector<std::array<int, 2>> out;
+    for (const TirRec& t : tirTables[static_cast<size_t>(level)])
+        out.push_back({t.pans[0] + 1, t.pans[1] + 1});
+    return out;
+}
+
+TzkGrid* Grid(GridFormHandle* handle) {
+    return dynamic_cast<TzkGrid*>(FormWidget(handle));
+}
+
+// Makes a window the active one, as a click on it does.
+void Activate(QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(SettleUntil([window] { return QApplication::activeWindow() == window; }, 5000));
+    Settle(20);
+}
+
+// Picks a level in a list with the keys, as the user does.
+void Pick(QComboBox* list, int index) {
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), index);
+}
+
+std::string Box(int caption, const std::string& text) {
+    return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
+}
+
+} // namespace
+
+class AskedRemoval : public MainWindowProject {
+protected:
+    void StartOnLevel(int level) {
+        StartOn();
+        SelectCurrent(ikLiv, level);
+    }
+    // What the status bar shows once the windows have run their requests.
+    static std::string Status() {
+        SettleGrid();
+        frmMain->Timer1Timer();
+        return ToCp1252(frmMain->StatusPanelText(1));
+    }
+    // Dati > Rialzi on floor k of the current level: the first three nodes of its outline
+    // ticked as references with the space bar unless they are, then the raises given, cm, typed
+    // from the first node on and each confirmed by Enter.
+    static void RaiseFloor(int k, const std::vector<QString>& raises) {
+        SelectCurrent(ikSol, k);
+        ASSERT_TRUE(Run(C::D_QuoSol));
+        TzkGrid* w = Grid(grxQuoSol);
+        ASSERT_NE(w, nullptr);
+        const auto& references = solTables[static_cast<size_t>(currentLiv)][k - 1].raiseNodes;
+        if (references == std::array<int16_t, 3>{-1, -1, -1}) {
+            for (int row = 0; row < 3; ++row) {
+                w->Grid->SelectCell(1, row);
+                KeyIntoGrid(w->Grid, Qt::Key_Space);
+            }
+        }
+        ASSERT_EQ(std::count(references.begin(), references.end(), -1), 0);
+        for (size_t row = 0; row < raises.size(); ++row) {
+            w->Grid->SelectCell(2, static_cast<int>(row));
+            ASSERT_TRUE(w->Grid->StartEdit());
+            TypeIntoGrid(w->Grid, raises[row]);
+        }
+    }
+};
+
+// Dati > Rialzi, level 1, floor 1, its first three nodes ticked, -90 typed at node 1: the plane
+// so tilted leaves a door and a window under it without room. They went unasked, under
+// "Operazione effettuata". Now the question names them: No keeps the raise and both openings,
+// Yes lowers the floor and tells that two went. A raise of 15 removes nothing and asks nothing.
+TEST_F(AskedRemoval, AFloorRaiseRemovesOpeningsOnlyWhenTheUserSaysSo) {
+    const struct {
+        const char* name;
+        const char* raise;
+        std::vector<PAnswer> answers;
+        bool asked;
+        int openings;
+        int32_t raised;
+        std::string status;
+    } cases[] = {
+        {"-90, No", "-90", {PAnswer::No}, true, 10, 0, LoadStr(65710)},
+        {"-90, Yes", "-90", {PAnswer::Yes}, true, 8, -900, LoadStr(40726) + "2" + LoadStr(40713)},
+        {"15", "15", {}, false, 10, 150, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        ASSERT_EQ(Openings(1), 10);
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {}));
+        const std::vector<uint8_t> ticked = ModelSnapshot();
+        const std::vector<int32_t> flat = Raises(1, 1);
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {c.raise}));
+        const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65712), {"2"}))};
+        EXPECT_EQ(dialogs.boxes, c.asked ? asked : std::vector<std::string>{});
+        const std::string status = Status();
+        if (!c.status.empty()) {
+            EXPECT_EQ(status, c.status);
+        } else {
+            EXPECT_EQ(status.find("aperture"), std::string::npos) << status;
+        }
+        if (c.answers == std::vector<PAnswer>{PAnswer::No}) {
+            EXPECT_TRUE(ModelSnapshot() == ticked);
+            EXPECT_EQ(Raises(1, 1), flat);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as typed");
+            EXPECT_EQ(Openings(1), c.openings);
+            EXPECT_EQ(Raises(1, 1).at(0), c.raised);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
+
+// Level 3's inner north wall (row 9, no openings) anchors tie 2. Deleted by Canc, by "Elimina
+// riga" or by the plan's delete tool, it went at once and the tie silently lost that anchor.
+// Each way asks the same question, naming the anchorage: No keeps every record, Yes deletes
+// the wall and the tie keeps its other anchor. The level's own deletion names its two ties.
+TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
+    enum class Way { CancKey, Button, Plan };
+    const std::string question = Box(
+        10000, FillText(LoadStr(65200), {"il pannello 9 del livello 3", "1 " + LoadStr(65713)}));
+    for (const Way way : {Way::CancKey, Way::Button, Way::Plan}) {
+        for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            SCOPED_TRACE(std::string(way == Way::CancKey  ? "Canc"
+                                     : way == Way::Button ? "Elimina riga"
+                                                          : "pianta") +
+                         (answer == PAnswer::Yes ? ", Yes" : ", No"));
+            ScriptedDialogs dialogs;
+            ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+            ASSERT_EQ(panTables[3].count(), 10);
+            ASSERT_EQ(panTables[3][8].openingCount, 0);
+            const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
+            ASSERT_EQ(TieWalls(3), ties);
+            const std::vector<uint8_t> before = ModelSnapshot();
+            if (way == Way::Plan) {
+                ASSERT_TRUE(Run(C::E_Pianta));
+                for (int i = 0; i < kMaxLiv && currentLiv != 3; ++i)
+                    ASSERT_TRUE(Run(currentLiv < 3 ? C::BtnSuperiore : C::BtnInferiore));
+                ASSERT_EQ(currentLiv, 3);
+                auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
+                ASSERT_NE(w, nullptr);
+                ASSERT_TRUE(Run(C::BtnPan));
+                ASSERT_TRUE(Run(C::BtnCan));
+                IntPoint middle;
+                PanAxisEnds(&panTables[3][8], &middle);
+                dialogs.answers = {answer};
+                SendMouseAt(*w, QEvent::MouseButtonPress, middle);
+                SendMouseAt(*w, QEvent::MouseButtonRelease, middle);
+            } else {
+                ASSERT_TRUE(Run(C::D_Pannelli));
+                TzkGrid* w = Grid(grxPan);
+                ASSERT_NE(w, nullptr);
+                w->Grid->SelectCell(3, 8);
+                SettleGrid();
+                dialogs.answers = {answer};
+                if (way == Way::CancKey) {
+                    KeyIntoGrid(w->Grid, Qt::Key_Delete);
+                } else {
+                    ASSERT_TRUE(Run(C::BtnEliminaRiga));
+                }
+            }
+            SettleGrid();
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{question});
+            if (answer == PAnswer::No) {
+                EXPECT_TRUE(ModelSnapshot() == before);
+            }
+            const std::vector<std::array<int, 2>> kept =
+                answer == PAnswer::No ? ties : std::vector<std::array<int, 2>>{{3, 8}, {3, 0}};
+            for (bool reopened : {false, true}) {
+                SCOPED_TRACE(reopened ? "opened again" : "as deleted");
+                EXPECT_EQ(panTables[3].count(), answer == PAnswer::No ? 10 : 9);
+                EXPECT_EQ(TieWalls(3), kept);
+                if (!reopened) {
+                    ASSERT_TRUE(SaveAndReopen());
+                }
+            }
+            Stop();
+        }
+    }
+
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+    ASSERT_TRUE(Run(C::D_Livelli));
+    TzkGrid* w = Grid(grxLiv);
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint8_t> before = ModelSnapshot();
+    w->Grid->SelectCell(2, 3);
+    SettleGrid();
+    KeyIntoGrid(w->Grid, Qt::Key_Delete);
+    SettleGrid();
+    const std::string level = std::to_string(panTables[3].count()) + " pannelli, " +
+                              std::to_string(Openings(3)) + " aperture, " +
+                              std::to_string(solTables[3].count()) + " solai e 2 tiranti";
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{
+                                 Box(10000, FillText(LoadStr(65200), {"il livello 3", level}))});
+    EXPECT_TRUE(ModelSnapshot() == before);
+}
+
+// Floor 1 of level 1 raised 2,90 m, then Dati > Copia piano, Clona 1 -> 3, Yes: the copy on
+// level 3 has the same raises, where it had none. Lowered 3,10 m instead, which the 3,20 m ground
+// storey holds and the 3,00 m top storey does not, the question names the floor that is copied
+// without its raises: No leaves level 3 as it was, Yes copies it flat.
+TEST_F(AskedRemoval, ClonaCopiesTheRaisesTheTargetHoldsAndNamesTheFloorsThatLoseThem) {
+    const std::string replaced = "Tutti i pannelli e i solai del livello corrente saranno "
+                                 "eliminati e sostituiti.\nVuoi procedere? ";
+    const struct {
+        const char* name;
+        const char* raise;
+        PAnswer answer;
+        bool flat;
+    } cases[] = {
+        {"290", "290", PAnswer::Yes, false},
+        {"-310, No", "-310", PAnswer::No, true},
+        {"-310, Yes", "-310", PAnswer::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        // The openings a lowered floor leaves without room go, as the user agrees.
+        dialogs.answers.assign(3, PAnswer::Yes);
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {c.raise, c.raise, c.raise}));
+        dialogs.answers.clear();
+        dialogs.boxes.clear();
+        const std::vector<int32_t> raised = Raises(1, 1);
+        ASSERT_EQ(raised.size(), 4u);
+        for (int32_t r : raised)
+            ASSERT_EQ(r, std::stoi(c.raise) * 10);
+        ASSERT_EQ(Raises(3, 1), std::vector<int32_t>(4, 0));
+        const std::vector<uint8_t> before = ModelSnapshot();
+
+        ASSERT_TRUE(Run(C::D_Copia));
+        auto* w = dynamic_cast<TtbCopia*>(FormWidget(tbCopia));
+        ASSERT_NE(w, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Activate(w->window()));
+        ASSERT_NO_FATAL_FAILURE(Pick(w->CmbCopiaSu, 3));
+        ASSERT_NO_FATAL_FAILURE(Pick(w->CmbCopiaDa, 1));
+        ASSERT_EQ(currentLiv, 3);
+        dialogs.answers = {c.answer};
+        QTest::mouseClick(w->BtnClona, Qt::LeftButton);
+        mainwindow::Flush();
+        const std::string flat = c.flat ? "I solai n. 1 del liv. 1 saranno copiati senza quote: "
+                                          "il liv. 3 non ne ha l'altezza.\n"
+                                        : "";
+        EXPECT_EQ(dialogs.boxes,
+                  std::vector<std::string>{"Attenzione!|Leggi dal liv. 1 e copia sul liv. 3.\n" +
+                                           flat + replaced});
+        if (c.answer == PAnswer::No) {
+            EXPECT_TRUE(ModelSnapshot() == before);
+        }
+        const std::vector<int32_t> copied =
+            c.answer == PAnswer::Yes && !c.flat ? raised : std::vector<int32_t>(4, 0);
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as copied");
+            EXPECT_EQ(Raises(1, 1), raised);
+            EXPECT_EQ(Raises(3, 1), copied);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
