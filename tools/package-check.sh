@@ -30,7 +30,11 @@ dpkg-deb -f "$deb" Package Version Depends
 
 scratch=$(mktemp -d)
 log=$(mktemp)
-trap 'rm -rf "$scratch" "$log"' EXIT
+# lintian reads the names of its unpacked files back double-encoded when its scratch folder's
+# path holds an accented letter (a build in "prova città"), and fails on files it cannot find:
+# it gets a folder of its own in the system's temporary folder, named as none of ours.
+lintian_tmp=$(mktemp -d -p /tmp)
+trap 'rm -rf "$scratch" "$log" "$lintian_tmp"' EXIT
 dpkg -x "$deb" "$scratch"
 for f in usr/bin/vak usr/lib/vak2000/vak usr/lib/vak2000/TabellaSismica08.res \
   usr/lib/vak2000/guida/index.html usr/share/applications/vak2000.desktop \
@@ -53,7 +57,7 @@ echo "Maintainer: $maintainer"
 [[ "$maintainer" =~ ^[^\<\>]+\ \<[^@\<\>\ ]+@[^@\<\>\ ]+\>$ ]] ||
   { echo "package-check: the maintainer has no address: $maintainer" >&2; exit 1; }
 # Debian's own checks of the package: no error and no warning (its notes are left to judgement).
-lintian --fail-on error,warning "$deb" 2>/dev/null ||
+TMPDIR=$lintian_tmp lintian --fail-on error,warning "$deb" 2>/dev/null ||
   { echo "package-check: lintian finds faults in the package (above)" >&2; exit 1; }
 # What the program needs at run time and loads by name comes with the package's dependencies.
 depends=$(dpkg-deb -f "$deb" Depends)
