@@ -5,7 +5,8 @@
 
 class TfrmChart : public Tfrm2d {
 protected:
-    using Tfrm2d::Tfrm2d;
+    template <class Global>
+    explicit TfrmChart(Global** global) : Tfrm2d(global, GuideTopic::Drawings) {}
     // Nothing in a chart is edited or picked.
     void EditAt(int, int phase) override {
         if (phase == 2) dragging = false;

@@ -52,7 +52,8 @@ IntPoint ClientOf(const QPointF& p) {
 
 Tfrm2d::~Tfrm2d() = default;
 
-void Tfrm2d::Build() {
+void Tfrm2d::Build(GuideTopic topic) {
+    SetGuideTopic(this, topic);
     // The drawing made next draws on a Qt image.
     InstallQtBitmaps();
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -10,6 +10,7 @@
 #include "drawings/Undisegno.h"
 #include "platform/Pcanvas.h"
 #include "platform/Pform.h"
+#include "shell/Uguide.h"
 #include "shell/Unflux.h"
 
 class QLabel;
@@ -69,8 +70,8 @@ protected:
     // global: where the window is held; the subclass creates the drawing in its own
     // constructor and then calls Start.
     template <class Global>
-    explicit Tfrm2d(Global** global) : PFormT(PFormStyle::MdiChild, global) {
-        Build();
+    Tfrm2d(Global** global, GuideTopic topic) : PFormT(PFormStyle::MdiChild, global) {
+        Build(topic);
     }
     // The base's part of the creation, once the drawing exists; capabilities go to the tag.
     void Start(int capabilities);
@@ -125,7 +126,7 @@ protected:
     QTimer* Timer = nullptr;
 
 private:
-    void Build();
+    void Build(GuideTopic topic);
     // The window came to the front: the commands follow it, and so do the drawing options.
     void FormActivate();
     bool NavigationMode() const;

@@ -28,10 +28,9 @@ int Level() {
 
 } // namespace
 
-void TfrmDisMap::Create(DrawKind kind, int helpContext) {
+void TfrmDisMap::Create(DrawKind kind) {
     drawing = std::make_unique<cDisPia>(kind, height(), width());
     UpdateCaption();
-    SetHelpContext(this, helpContext);
     PostFormRequest(this, rqRefresh);
     // Setting the capabilities drops the request: the base has drawn the map already.
     Start(kMapCapabilities);
@@ -84,7 +83,7 @@ void TfrmDisMap::EditAt(int kind, int phase) {
     PostFormRequest(this, rqRefresh);
 }
 
-TfrmDisDom::TfrmDisDom() : TfrmDisMap(&frmDisDom, dkDomain, 913, DomainCaption) {}
+TfrmDisDom::TfrmDisDom() : TfrmDisMap(&frmDisDom, dkDomain, DomainCaption) {}
 
 void TfrmDisDom::OnRequest(int request) {
     switch (request) {
@@ -105,7 +104,7 @@ void TfrmDisDom::OnRequest(int request) {
     }
 }
 
-TfrmDisImpS::TfrmDisImpS() : TfrmDisMap(&frmDisImpS, dkDemandSeismic, 914, SeismicDemandCaption) {
+TfrmDisImpS::TfrmDisImpS() : TfrmDisMap(&frmDisImpS, dkDemandSeismic, SeismicDemandCaption) {
     PopupMenu1 = new QMenu(this);
     pmInviluppo = PopupMenu1->addAction(QStringLiteral("Inviluppo"));
     pmSingol = PopupMenu1->addAction(QStringLiteral("Singola direzione"));
@@ -168,7 +167,7 @@ void TfrmDisImpS::mouseReleaseEvent(QMouseEvent* e) {
         PopupMenu1->popup(mapToGlobal(m_rightPress));
 }
 
-TfrmDisImpV::TfrmDisImpV() : TfrmDisMap(&frmDisImpV, dkDemandCheck, 915, VerifDemandCaption) {}
+TfrmDisImpV::TfrmDisImpV() : TfrmDisMap(&frmDisImpV, dkDemandCheck, VerifDemandCaption) {}
 
 std::string TfrmDisImpV::QueryText(int level, int e, bool& alarm) const {
     return VerifDemandQuery(level, e, alarm);

@@ -16,9 +16,9 @@ public:
 
 protected:
     template <class Global>
-    TfrmDisMap(Global** global, DrawKind kind, int helpContext, std::string (*caption)())
-        : Tfrm2d(global), m_caption(caption) {
-        Create(kind, helpContext);
+    TfrmDisMap(Global** global, DrawKind kind, std::string (*caption)())
+        : Tfrm2d(global, GuideTopic::Drawings), m_caption(caption) {
+        Create(kind);
     }
 
     void UpdateCaption() override;
@@ -29,7 +29,7 @@ protected:
     virtual std::string QueryText(int level, int e, bool& alarm) const;
 
 private:
-    void Create(DrawKind kind, int helpContext);
+    void Create(DrawKind kind);
     void ShowQuery(const std::string& text, bool alarm);
 
     // The caption, which follows the level, the pushover case and the check.

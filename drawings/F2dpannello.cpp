@@ -33,7 +33,7 @@ int32_t ViewSign() {
 
 } // namespace
 
-TfrmDisPan::TfrmDisPan() : Tfrm2d(&frmDisPan) {
+TfrmDisPan::TfrmDisPan() : Tfrm2d(&frmDisPan, GuideTopic::Plan) {
     drawing = std::make_unique<cDisPan>(height(), width());
     panDrawing = Panel();
     m_shownPan = currentPan;

@@ -21,7 +21,7 @@ int32_t CurrentLength() {
 
 } // namespace
 
-TfrmDisPar::TfrmDisPar() : Tfrm2d(&frmDisPar) {
+TfrmDisPar::TfrmDisPar() : Tfrm2d(&frmDisPar, GuideTopic::Walls) {
     drawing = std::make_unique<cDisPar>(height(), width());
     parDrawing = Wall();
     m_shownPar = currentPar;

@@ -31,7 +31,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uopeners.h"
 
-TfrmDisPia::TfrmDisPia() : Tfrm2d(&frmDisPia) {
+TfrmDisPia::TfrmDisPia() : Tfrm2d(&frmDisPia, GuideTopic::Plan) {
     drawing = std::make_unique<cDisPia>(dkPlan, height(), width());
     planDrawing = Plan();
     UpdateCaption();

@@ -154,7 +154,7 @@ QGroupBox* Group(int caption, std::initializer_list<QWidget*> widgets) {
 void TtbCur::Build() {
     tag = 0;
     setWindowTitle(WindowStr(m_c.form));
-    SetHelpContext(this, m_c.help);
+    SetGuideTopic(this, GuideTopic::Plan);
     BtnModo = new QPushButton;
     BtnModo->setFixedWidth(28);
     QObject::connect(BtnModo, &QPushButton::clicked, this, [this] { BtnModoClick(); });
@@ -312,7 +312,7 @@ void TtbCur::OnClose() {
 // ---- node
 
 TtbCurNod::TtbCurNod()
-    : TtbCur({23790, 23790, 23791, 5301, 1, false}), EditX(new QLineEdit), EditY(new QLineEdit),
+    : TtbCur({23790, 23790, 23791, 1, false}), EditX(new QLineEdit), EditY(new QLineEdit),
       ChkBoxX(NewBox()), ChkBoxY(NewBox()), ChkBoxMur(NewBox(WindowStr(23796))) {
     Register(&tbCurNod, this);
     for (int i = 0; i < 2; ++i) {
@@ -371,16 +371,16 @@ void TtbCurNod::ApplyToNod(int k) {
 // ---- panel
 
 TtbCurPan::TtbCurPan()
-    : TtbCur({23800, 23800, 23801, 5302, 2, true}), CmbTi(NewList(23811, 3)), CmbMu(new QComboBox),
+    : TtbCur({23800, 23800, 23801, 2, true}), CmbTi(NewList(23811, 3)), CmbMu(new QComboBox),
       CmbFf(NewList(23815, 7)), CmbCo(new QComboBox),
       CmbFfc(NewList({23798, 23799, 23802, 23826, 23827})), CmbTrip(new QComboBox),
       CmbTiz(NewList(30560, 7)), EditDf(new QLineEdit), EditSp(new QLineEdit),
-      EditSps(new QLineEdit), EditSpd(new QLineEdit), EditCp(new QLineEdit),
-      EditPo(new QLineEdit), EditPv(new QLineEdit), UpDf(NewArrow(Qt::UpArrow)),
-      DownDf(NewArrow(Qt::DownArrow)), UpSp(NewArrow(Qt::UpArrow)), DownSp(NewArrow(Qt::DownArrow)),
-      ChkTi(NewBox()), ChkMu(NewBox()), ChkFf(NewBox()), ChkDf(NewBox()), ChkSp(NewBox()),
-      ChkCo(NewBox()), ChkFfc(NewBox()), ChkTrip(NewBox()), ChkSps(NewBox()), ChkSpd(NewBox()),
-      ChkTiz(NewBox()), ChkCp(NewBox()), ChkPo(NewBox()), ChkPv(NewBox()) {
+      EditSps(new QLineEdit), EditSpd(new QLineEdit), EditCp(new QLineEdit), EditPo(new QLineEdit),
+      EditPv(new QLineEdit), UpDf(NewArrow(Qt::UpArrow)), DownDf(NewArrow(Qt::DownArrow)),
+      UpSp(NewArrow(Qt::UpArrow)), DownSp(NewArrow(Qt::DownArrow)), ChkTi(NewBox()),
+      ChkMu(NewBox()), ChkFf(NewBox()), ChkDf(NewBox()), ChkSp(NewBox()), ChkCo(NewBox()),
+      ChkFfc(NewBox()), ChkTrip(NewBox()), ChkSps(NewBox()), ChkSpd(NewBox()), ChkTiz(NewBox()),
+      ChkCp(NewBox()), ChkPo(NewBox()), ChkPv(NewBox()) {
     Register(&tbCurPan, this);
     PanRec& t = panTemplate;
     auto cm = [](int name, double min, double max) {
@@ -569,7 +569,7 @@ void TtbCurPan::ChkTripClick() {
 // ---- floor
 
 TtbCurSol::TtbCurSol()
-    : TtbCur({23900, 23900, 23901, 5303, 3, false}), BoxTi(new QComboBox), EditAlfa(new QLineEdit),
+    : TtbCur({23900, 23900, 23901, 3, false}), BoxTi(new QComboBox), EditAlfa(new QLineEdit),
       EditCp(new QLineEdit), EditCa(new QLineEdit), ChkBoxTi(NewBox()), ChkBoxAlfa(NewBox()),
       ChkBoxCp(NewBox()), ChkBoxCa(NewBox()), UpAlfa(NewArrow(Qt::UpArrow)),
       DownAlfa(NewArrow(Qt::DownArrow)) {
@@ -613,7 +613,7 @@ void TtbCurSol::ApplyToSol(int k, int level) {
 // ---- opening
 
 TtbCurApn::TtbCurApn()
-    : TtbCur({23780, 23780, 23781, 5304, 4, true}), BoxApr(new QComboBox),
+    : TtbCur({23780, 23780, 23781, 4, true}), BoxApr(new QComboBox),
       BoxFilo(NewList({23798, 23799, 23802})), EditX(new QLineEdit), EditY(new QLineEdit),
       ChkBoxTi(NewBox()), ChkBoxFf(NewBox()), ChkBoxX(NewBox()), ChkBoxY(NewBox()) {
     Register(&tbCurApn, this);
@@ -688,10 +688,11 @@ void TtbCurApn::OnClose() {
 // ---- tie
 
 TtbCurTir::TtbCurTir()
-    : TtbCur({24000, 24000, 24001, 5305, 5, false}), ComboFe(NewList(24021, 6)),
-      ComboAn(NewList(24030, 2)), EditDf(new QLineEdit), EditXi(new QLineEdit), EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit),
-      ChkFe(NewBox()), ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()),
-      ChkB(NewBox()), ChkH(NewBox()), UpXi(NewArrow(Qt::UpArrow)), DownXi(NewArrow(Qt::DownArrow)) {
+    : TtbCur({24000, 24000, 24001, 5, false}), ComboFe(NewList(24021, 6)),
+      ComboAn(NewList(24030, 2)), EditDf(new QLineEdit), EditXi(new QLineEdit),
+      EditXj(new QLineEdit), EditB(new QLineEdit), EditH(new QLineEdit), ChkFe(NewBox()),
+      ChkDf(NewBox()), ChkXi(NewBox()), ChkXj(NewBox()), ChkAn(NewBox()), ChkB(NewBox()),
+      ChkH(NewBox()), UpXi(NewArrow(Qt::UpArrow)), DownXi(NewArrow(Qt::DownArrow)) {
     Register(&tbCurTir, this);
     TirRec& t = tirTemplate;
     AddNumberBox(

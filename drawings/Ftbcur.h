@@ -32,7 +32,7 @@ public:
 
 protected:
     struct Captions {
-        int form, insert, modify, help, target;
+        int form, insert, modify, target;
         bool resetFirst; // the mode button resets the apply boxes before activating
     };
     explicit TtbCur(const Captions& c)

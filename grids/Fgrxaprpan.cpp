@@ -5,7 +5,7 @@
 #include "shell/Unflux.h"
 
 TgrxAprPan::TgrxAprPan()
-    : TzkGrid(&grxAprPan, fcRowEdit | fcLevelNav | fcItemNav, 20600, 415,
+    : TzkGrid(&grxAprPan, fcRowEdit | fcLevelNav | fcItemNav, 20600, GuideTopic::Floors,
               std::make_unique<TdtAprPan>(true), std::make_unique<AprPanGridRules>()) {
     Reload();
 }

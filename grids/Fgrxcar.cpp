@@ -5,7 +5,7 @@
 #include "shell/Unflux.h"
 
 TgrxCar::TgrxCar()
-    : TzkGrid(&grxCar, 0, 23600, 8712, std::make_unique<TdtCar>(),
+    : TzkGrid(&grxCar, 0, 23600, GuideTopic::Results, std::make_unique<TdtCar>(),
               std::make_unique<CarGridRules>()) {
     Reload();
 }

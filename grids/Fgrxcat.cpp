@@ -5,7 +5,7 @@
 #include "shell/FormTools.h"
 
 TgrxMur::TgrxMur()
-    : TzkGrid(&grxMur, fcRowEdit, 21000, 420, std::make_unique<TdtMur>(),
+    : TzkGrid(&grxMur, fcRowEdit, 21000, GuideTopic::Panels, std::make_unique<TdtMur>(),
               std::make_unique<MurGridRules>()) {
     PopupMenu1->addSeparator();
     constexpr int kFirstSet = 21130;

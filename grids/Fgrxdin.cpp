@@ -8,43 +8,45 @@
 #include "shell/Uopeners.h"
 
 TgrxDin::TgrxDin()
-    : TzkGrid(&grxDin, 0, 23500, 8711, std::make_unique<TdtDin>(true),
+    : TzkGrid(&grxDin, 0, 23500, GuideTopic::Results, std::make_unique<TdtDin>(true),
               std::make_unique<DinGridRules>()) {
     Reload();
 }
 
 TgrxPshAna08::TgrxPshAna08()
-    : TzkGrid(&grxPshAna08, 0, 22600, 891, std::make_unique<TdtPshAna08>(),
+    : TzkGrid(&grxPshAna08, 0, 22600, GuideTopic::Results, std::make_unique<TdtPshAna08>(),
               std::make_unique<Psh08GridRules>(kPshAna08Title)) {
     Reload();
 }
 
 TgrxPshMecc::TgrxPshMecc()
-    : TzkGrid(&grxPshMecc, 0, 23400, 8711, std::make_unique<TdtPshMecc>(),
+    : TzkGrid(&grxPshMecc, 0, 23400, GuideTopic::Results, std::make_unique<TdtPshMecc>(),
               std::make_unique<Psh08GridRules>(kPshMeccTitle)) {
     Reload();
 }
 
 TgrxPshVer08::TgrxPshVer08()
-    : TzkGrid(&grxPshVer08, fcItemNav, 22700, 892, std::make_unique<TdtPshVer08>(true),
-              std::make_unique<PshVer08GridRules>()) {
+    : TzkGrid(&grxPshVer08, fcItemNav, 22700, GuideTopic::Results,
+              std::make_unique<TdtPshVer08>(true), std::make_unique<PshVer08GridRules>()) {
     Reload();
 }
 
 TgrxPshVer96::TgrxPshVer96()
-    : TzkGrid(&grxPshVer96, 0, 22500, 881, std::make_unique<TdtPshVer96>(),
+    : TzkGrid(&grxPshVer96, 0, 22500, GuideTopic::Results, std::make_unique<TdtPshVer96>(),
               std::make_unique<PshVer96GridRules>()) {
     Reload();
 }
 
 TgrxVptSi08::TgrxVptSi08()
-    : TzkGrid(&grxVptSi08, fcLevelNav, 22200, 852, std::make_unique<TdtVptSi08>(true),
+    : TzkGrid(&grxVptSi08, fcLevelNav, 22200, GuideTopic::Results,
+              std::make_unique<TdtVptSi08>(true),
               std::make_unique<VptSiGridRules>(1, kVptSi08Title)) {
     Reload();
 }
 
 TgrxVptSi81::TgrxVptSi81()
-    : TzkGrid(&grxVptSi81, fcLevelNav, 22100, 851, std::make_unique<TdtVptSi81>(true),
+    : TzkGrid(&grxVptSi81, fcLevelNav, 22100, GuideTopic::Results,
+              std::make_unique<TdtVptSi81>(true),
               std::make_unique<VptSiGridRules>(2, kVptSi81Title)) {
     Reload();
 }

@@ -5,19 +5,19 @@
 #include "shell/Unflux.h"
 
 TgrxGen::TgrxGen()
-    : TzkGrid(&grxGen, 0, 20000, 410, std::make_unique<TdtGen>(),
+    : TzkGrid(&grxGen, 0, 20000, GuideTopic::NewBuilding, std::make_unique<TdtGen>(),
               std::make_unique<GenGridRules>()) {
     Reload();
 }
 
 TgrxLod::TgrxLod()
-    : TzkGrid(&grxLod, 0, 20300, 4121, std::make_unique<TdtLod>(),
+    : TzkGrid(&grxLod, 0, 20300, GuideTopic::NewBuilding, std::make_unique<TdtLod>(),
               std::make_unique<LodGridRules>()) {
     Reload();
 }
 
 TgrxComb::TgrxComb()
-    : TzkGrid(&grxComb, 0, 23300, 726, std::make_unique<TdtComb>(),
+    : TzkGrid(&grxComb, 0, 23300, GuideTopic::Analysis, std::make_unique<TdtComb>(),
               std::make_unique<CombGridRules>()) {
     Reload();
 }

@@ -5,8 +5,8 @@
 #include "shell/Unflux.h"
 
 TgrxLiv::TgrxLiv()
-    : TzkGrid(&grxLiv, fcRowEdit | fcLevelNav, 20100, 411, std::make_unique<TdtLiv>(),
-              std::make_unique<LivGridRules>()) {
+    : TzkGrid(&grxLiv, fcRowEdit | fcLevelNav, 20100, GuideTopic::Levels,
+              std::make_unique<TdtLiv>(), std::make_unique<LivGridRules>()) {
     Reload();
 }
 

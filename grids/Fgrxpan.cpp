@@ -6,14 +6,14 @@
 #include "shell/Unflux.h"
 
 TgrxNod::TgrxNod()
-    : TzkGrid(&grxNod, fcRowEdit, 20200, 412, std::make_unique<TdtNod>(),
+    : TzkGrid(&grxNod, fcRowEdit, 20200, GuideTopic::Nodes, std::make_unique<TdtNod>(),
               std::make_unique<NodGridRules>()) {
     Reload();
 }
 
 TgrxPan::TgrxPan()
-    : TzkGrid(&grxPan, fcRowEdit | fcLevelNav, 20400, 413, std::make_unique<TdtPan>(true),
-              std::make_unique<PanGridRules>()) {
+    : TzkGrid(&grxPan, fcRowEdit | fcLevelNav, 20400, GuideTopic::Panels,
+              std::make_unique<TdtPan>(true), std::make_unique<PanGridRules>()) {
     Reload();
 }
 

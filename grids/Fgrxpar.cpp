@@ -5,19 +5,19 @@
 #include "shell/Unflux.h"
 
 TgrxPar::TgrxPar()
-    : TzkGrid(&grxPar, fcLevelNav, 23000, 651, std::make_unique<TdtPar>(true),
+    : TzkGrid(&grxPar, fcLevelNav, 23000, GuideTopic::Results, std::make_unique<TdtPar>(true),
               std::make_unique<ParGridRules>()) {
     Reload();
 }
 
 TgrxTrt::TgrxTrt()
-    : TzkGrid(&grxTrt, fcLevelNav | fcItemNav, 23100, 652, std::make_unique<TdtTrt>(true),
-              std::make_unique<TrtGridRules>()) {
+    : TzkGrid(&grxTrt, fcLevelNav | fcItemNav, 23100, GuideTopic::Results,
+              std::make_unique<TdtTrt>(true), std::make_unique<TrtGridRules>()) {
     Reload();
 }
 
 TgrxMcp::TgrxMcp()
-    : TzkGrid(&grxMcp, fcLevelNav, 23200, 653, std::make_unique<TdtMcp>(true),
+    : TzkGrid(&grxMcp, fcLevelNav, 23200, GuideTopic::Results, std::make_unique<TdtMcp>(true),
               std::make_unique<McpGridRules>()) {
     BuildColumns();
     Reload();

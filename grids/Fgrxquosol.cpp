@@ -7,8 +7,8 @@
 #include "shell/Unflux.h"
 
 TgrxQuoSol::TgrxQuoSol()
-    : TzkGrid(&grxQuoSol, fcLevelNav | fcItemNav, 20800, 417, std::make_unique<TdtQuoSol>(true),
-              std::make_unique<QuoSolGridRules>()) {
+    : TzkGrid(&grxQuoSol, fcLevelNav | fcItemNav, 20800, GuideTopic::Floors,
+              std::make_unique<TdtQuoSol>(true), std::make_unique<QuoSolGridRules>()) {
     Reload();
 }
 

@@ -7,18 +7,19 @@
 #include "shell/Uopeners.h"
 
 TgrxQms::TgrxQms()
-    : TzkGrid(&grxQms, 0, 22900, 0, std::make_unique<TdtQms>(), std::make_unique<QmsGridRules>()) {
+    : TzkGrid(&grxQms, 0, 22900, GuideTopic::Results, std::make_unique<TdtQms>(),
+              std::make_unique<QmsGridRules>()) {
     Reload();
 }
 
 TgrxQvu08::TgrxQvu08()
-    : TzkGrid(&grxQvu08, 0, 22850, 0, std::make_unique<TdtQvu08>(),
+    : TzkGrid(&grxQvu08, 0, 22850, GuideTopic::Results, std::make_unique<TdtQvu08>(),
               std::make_unique<Qvu08GridRules>()) {
     Reload();
 }
 
 TgrxQvu96::TgrxQvu96()
-    : TzkGrid(&grxQvu96, 0, 22800, 0, std::make_unique<TdtQvu96>(),
+    : TzkGrid(&grxQvu96, 0, 22800, GuideTopic::Results, std::make_unique<TdtQvu96>(),
               std::make_unique<Qvu96GridRules>()) {
     Reload();
 }

@@ -5,7 +5,7 @@
 #include "shell/Unflux.h"
 
 TgrxRib::TgrxRib()
-    : TzkGrid(&grxRib, fcRowEdit, 22300, 853, std::make_unique<TdtRib>(),
+    : TzkGrid(&grxRib, fcRowEdit, 22300, GuideTopic::Results, std::make_unique<TdtRib>(),
               std::make_unique<RibGridRules>()) {
     Reload();
 }

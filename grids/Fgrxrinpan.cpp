@@ -5,7 +5,7 @@
 #include "shell/Unflux.h"
 
 TgrxRinPan::TgrxRinPan()
-    : TzkGrid(&grxRinPan, fcLevelNav, 20500, 414, std::make_unique<TdtRinPan>(true),
+    : TzkGrid(&grxRinPan, fcLevelNav, 20500, GuideTopic::Panels, std::make_unique<TdtRinPan>(true),
               std::make_unique<RinPanGridRules>()) {
     Reload();
 }

@@ -5,8 +5,8 @@
 #include "shell/Unflux.h"
 
 TgrxSol::TgrxSol()
-    : TzkGrid(&grxSol, fcRowEdit | fcLevelNav, 20700, 416, std::make_unique<TdtSol>(true),
-              std::make_unique<SolGridRules>()) {
+    : TzkGrid(&grxSol, fcRowEdit | fcLevelNav, 20700, GuideTopic::Floors,
+              std::make_unique<TdtSol>(true), std::make_unique<SolGridRules>()) {
     Reload();
 }
 

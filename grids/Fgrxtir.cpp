@@ -5,8 +5,8 @@
 #include "shell/Unflux.h"
 
 TgrxTir::TgrxTir()
-    : TzkGrid(&grxTir, fcRowEdit | fcLevelNav, 20900, 418, std::make_unique<TdtTir>(true),
-              std::make_unique<TirGridRules>()) {
+    : TzkGrid(&grxTir, fcRowEdit | fcLevelNav, 20900, GuideTopic::Floors,
+              std::make_unique<TdtTir>(true), std::make_unique<TirGridRules>()) {
     Reload();
 }
 

@@ -6,19 +6,19 @@
 #include "shell/Unflux.h"
 
 TgrxVerFnd::TgrxVerFnd()
-    : TzkGrid(&grxVerFnd, fcLevelNav, 22400, 817, std::make_unique<TdtVerFnd>(true),
+    : TzkGrid(&grxVerFnd, fcLevelNav, 22400, GuideTopic::Results, std::make_unique<TdtVerFnd>(true),
               std::make_unique<VerFndGridRules>()) {
     Reload();
 }
 
 TgrxVplSt::TgrxVplSt()
-    : TzkGrid(&grxVplSt, fcLevelNav, 22000, 812, std::make_unique<TdtVplSt>(true),
+    : TzkGrid(&grxVplSt, fcLevelNav, 22000, GuideTopic::Results, std::make_unique<TdtVplSt>(true),
               std::make_unique<VplStGridRules>()) {
     Reload();
 }
 
 TgrxVptSt::TgrxVptSt()
-    : TzkGrid(&grxVptSt, fcLevelNav, 21900, 844, std::make_unique<TdtVptSt>(true),
+    : TzkGrid(&grxVptSt, fcLevelNav, 21900, GuideTopic::Results, std::make_unique<TdtVptSt>(true),
               std::make_unique<VptStGridRules>()) {
     Reload();
 }

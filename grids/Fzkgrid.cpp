@@ -102,7 +102,7 @@ int TitleWidth(QWidget* frame) {
 
 } // namespace
 
-TzkGrid::TzkGrid(GridFormHandle** global, int capabilities, int hintId, int helpContext,
+TzkGrid::TzkGrid(GridFormHandle** global, int capabilities, int hintId, GuideTopic topic,
                  std::unique_ptr<zkData> tableModel, std::unique_ptr<GridRules> tableRules)
     : PFormT(PFormStyle::MdiChild, global, capabilities), Grid(new PGrid(this)),
       PopupMenu1(new QMenu(this)), model(std::move(tableModel)), rules(std::move(tableRules)),
@@ -115,7 +115,7 @@ TzkGrid::TzkGrid(GridFormHandle** global, int capabilities, int hintId, int help
     layout->addWidget(Grid);
     Grid->SetMetrics(FontHeight(), FontHeight() * 3 / 2);
     setToolTip(FromCp1252(m_hint));
-    SetHelpContext(this, helpContext);
+    SetGuideTopic(this, topic);
 
     QAction* save = PopupMenu1->addAction(WindowStr(kSave));
     QAction* copy = PopupMenu1->addAction(WindowStr(kCopy));

@@ -9,6 +9,7 @@
 #include "grids/Undatatab.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
+#include "shell/Uguide.h"
 
 class QKeyEvent;
 class QMenu;
@@ -69,7 +70,7 @@ public:
     bool noRecords = false;
 
 protected:
-    TzkGrid(GridFormHandle** global, int capabilities, int hintId, int helpContext,
+    TzkGrid(GridFormHandle** global, int capabilities, int hintId, GuideTopic topic,
             std::unique_ptr<zkData> tableModel, std::unique_ptr<GridRules> tableRules);
     void OnRequest(int request) override;
     void OnClose() override;

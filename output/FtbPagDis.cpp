@@ -50,6 +50,7 @@ constexpr int kTopName = 61260, kInsideName = 61264, kMillimetres = 61295;
 
 TtbPagDis::TtbPagDis() : TtbSettingsForm(&tbPagDis) {
     setWindowTitle(Str(sCaption));
+    SetGuideTopic(GuideTopic::Sheets);
     auto* layout = new QVBoxLayout(this);
 
     QGroupBox* margins = NewBox(sMargins);

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kHelp = 922;
-
 constexpr int kTopName = 61260, kFontSizeName = 61266, kMillimetres = 61295;
 
 // Commits an edit into a whole-number field held within lo..hi, telling what became of the
@@ -49,7 +47,7 @@ TtbPagTab::TtbPagTab()
       BtnDefault(new QPushButton(WindowStr(51121))) {
     setWindowTitle(WindowStr(51100));
     SetCloseOnlyFrame();
-    SetHelpContext(this, kHelp);
+    SetGuideTopic(this, GuideTopic::Report);
 
     auto* margins = new QGroupBox(WindowStr(51101));
     auto* marginRows = new QFormLayout(margins);

@@ -28,6 +28,7 @@
 #include "platform/Pqt.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
+#include "shell/FormTools.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
@@ -102,6 +103,7 @@ void PSheetImage::StretchDraw(cCanvas& canvas, IntPoint topLeft, int w, int h) c
 TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
     : PForm(PFormStyle::ToolWindow, global), m_captionId(captionId) {
     setWindowTitle(Str(captionId));
+    SetGuideTopic(this, GuideTopic::Sheets);
     CloseOnEscape();
     m_orientationAtOpen =
         ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kHelp = 931;
 // The size the preview opens at where the frame or the screen has room for it: a page at the
 // width zoom legible, most of it in view.
 constexpr int kPreferredWidth = 820, kPreferredHeight = 1000;
@@ -77,7 +76,7 @@ TtbTprw::TtbTprw()
       RGPrn(new QButtonGroup(this)), Scroll(new QScrollArea), View(new PPageView(PgPrn, nullptr)) {
     setWindowTitle(WindowStr(51130));
     CloseOnEscape();
-    SetHelpContext(this, kHelp);
+    SetGuideTopic(this, GuideTopic::Report);
     SetUpPagePrinter(PgPrn);
 
     auto* panel = new QWidget;

@@ -62,6 +62,7 @@ int WallCount() {
 
 TtbStampaDis::TtbStampaDis() : TtbSettingsForm(&tbStampaDis) {
     setWindowTitle(Str(sCaption));
+    SetGuideTopic(GuideTopic::Sheets);
     auto* layout = new QVBoxLayout(this);
     // One group box per family, in the families' order, down two columns: one column would be
     // taller than the frame of a main window at its first size.

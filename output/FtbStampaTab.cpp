@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kHelp = 920;
 constexpr int kLevelsName = 51158, kLevelWord = 62324;
 using Flag = uint8_t ReportSections::*;
 
@@ -53,7 +52,7 @@ QGroupBox* Group(int titleId, const std::vector<QWidget*>& widgets, int columns)
 
 TtbStampaTab::TtbStampaTab() : PForm(PFormStyle::MdiChild, &tbStampaTab) {
     setWindowTitle(WindowStr(51150));
-    SetHelpContext(this, kHelp);
+    SetGuideTopic(this, GuideTopic::Report);
     struct BoxText {
         QCheckBox* TtbStampaTab::*box;
         int text, hint;

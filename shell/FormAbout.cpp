@@ -15,7 +15,7 @@ FormHandle* frmAbout = nullptr;
 
 namespace {
 
-constexpr int kContactLines[] = {9105, 9106, 9107, 9108, 9109, 9110, 9111};
+constexpr int kContactLines[] = {9105, 9106, 9114, 9107, 9108, 9109, 9110, 9111};
 
 } // namespace
 

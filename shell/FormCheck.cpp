@@ -11,6 +11,7 @@
 #include "analysis/Uncheck.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/FormTools.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr int kMessage = 10198;
 TfrmCheck::TfrmCheck() : PForm(PFormStyle::MdiChild, &frmCheck), MemoCheck(new QPlainTextEdit) {
     tag = 0;
     SetCloseOnlyFrame();
+    SetGuideTopic(this, GuideTopic::Analysis);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MemoCheck);

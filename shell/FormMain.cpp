@@ -204,6 +204,7 @@ TfrmMain::TfrmMain(const StartupOptions& options)
     QApplication::setWindowIcon(ProgramIcon());
     programFolder = ProgramFolderOf(m_programPath);
     m_helpFile = programFolder + LoadStr(sHelpFileName);
+    AnswerHelpKey(this, [this](GuideTopic topic) { ShowHelp(topic); });
     NewModel();
     ResetCurrentItems();
     RegisterProgramCursors();
@@ -788,13 +789,15 @@ void TfrmMain::AggiornaToolBars(int item) {
     for (int i = 0; i < 5; ++i) CommandToolBar(kToolBarIds[i])->setVisible(ticks[i]);
 }
 
-void TfrmMain::H_GuidaClick() { ShowHelp(0); }
+void TfrmMain::H_GuidaClick() { ShowHelp(GuideTopic::None); }
 
 void TfrmMain::H_AboutClick() { ShowAboutBox(); }
 
-void TfrmMain::ShowHelp(int) {
-    // The guide is a set of HTML pages next to the program, opened at its start.
-    OpenGuidePage(m_helpFile);
+void TfrmMain::ShowHelp(GuideTopic topic) {
+    // The guide is a set of HTML pages next to the program.
+    const QFileInfo start(FromLocalPath(m_helpFile));
+    const QString page = start.dir().filePath(QString::fromStdString(GuidePage(topic)));
+    OpenGuidePage(QFileInfo(page).isFile() ? ToLocalPath(page) : m_helpFile);
 }
 
 void TfrmMain::OpenGuidePage(const std::string& path) {

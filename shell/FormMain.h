@@ -10,6 +10,7 @@
 
 #include "model/Usafefile.h"
 #include "shell/Ucommands.h"
+#include "shell/Uguide.h"
 
 class QAction;
 class QLabel;
@@ -91,8 +92,9 @@ public:
 
     void H_GuidaClick();
     void H_AboutClick();
-    // Opens the guide at its start (every help context); says so when it is not installed.
-    void ShowHelp(int context);
+    // Opens the guide at the topic's section (at its start for None, and where the section's
+    // page is missing); says so when the guide is not installed.
+    void ShowHelp(GuideTopic topic);
 
     // The timer's tick and the recomputation of the command states and caption.
     void Timer1Timer();

@@ -16,6 +16,7 @@
 #include "platform/Pcursor.h"
 #include "platform/Pqt.h"
 #include "platform/Pxwindow.h"
+#include "shell/FormTools.h"
 #include "shell/Unflux.h"
 
 FormHandle* frmMeter = nullptr;
@@ -52,6 +53,7 @@ TfrmMeter::TfrmMeter()
     // It takes the focus from no window: the one the user worked in stays active.
     setAttribute(Qt::WA_ShowWithoutActivating);
     StayLiveWhileBusy(this);
+    SetGuideTopic(this, GuideTopic::Analysis);
     // Painted in full at once, never left to show what lay under it.
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);

@@ -1,12 +1,12 @@
 #include "shell/FormTools.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QShortcut>
 #include <QPointer>
 #include <QVariant>
 #include <vector>
@@ -14,7 +14,6 @@
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
-#include "shell/FormMain.h"
 
 namespace {
 
@@ -98,19 +97,69 @@ QLineEdit* NewExitEdit(QObject* owner, std::function<void()> exit) {
     return edit;
 }
 
-void SetHelpContext(QWidget* window, int context) {
-    // A window whose topic follows its state gets one F1 key, not one per change.
-    const bool keyMade = window->property(kProperty).isValid();
-    window->setProperty(kProperty, context);
-    if (keyMade) return;
-    auto* key = new QShortcut(QKeySequence::HelpContents, window);
-    key->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(key, &QShortcut::activated, window, [window] {
-        if (frmMain) frmMain->ShowHelp(HelpContextOf(window));
-    });
+void SetGuideTopic(QWidget* window, GuideTopic topic) {
+    window->setProperty(kProperty, static_cast<int>(topic));
 }
 
-int HelpContextOf(const QWidget* window) { return window->property(kProperty).toInt(); }
+GuideTopic GuideTopicOf(const QWidget* window) {
+    return static_cast<GuideTopic>(window->property(kProperty).toInt());
+}
+
+GuideTopic GuideTopicAt(const QWidget* widget) {
+    const QMdiArea* frame = MdiFrame();
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        if (at->property(kProperty).isValid()) return GuideTopicOf(at);
+        // A window of the program that names no section (the about box).
+        if (dynamic_cast<const PFormBase*>(at)) return GuideTopic::None;
+        if (frame && at == frame->window()) {
+            // A drawing or the 3D view takes no focus: the key comes to the main window.
+            const QMdiSubWindow* active = frame->activeSubWindow();
+            if (!active) return GuideTopic::MainWindow;
+            return active->widget() ? GuideTopicOf(active->widget()) : GuideTopic::None;
+        }
+        if (at->isWindow()) break;
+    }
+    return GuideTopic::None;
+}
+
+namespace {
+
+// F1 in whatever window, a modal one included, where a shortcut of the main window would be
+// shut out; seen before the widget, which gives F1 no other use.
+class HelpKey : public QObject {
+public:
+    HelpKey(QObject* owner, std::function<void(GuideTopic)> open)
+        : QObject(owner), m_open(std::move(open)) {
+        qApp->installEventFilter(this);
+    }
+    ~HelpKey() override { qApp->removeEventFilter(this); }
+    HelpKey(const HelpKey&) = delete;
+    HelpKey& operator=(const HelpKey&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != 0) return false;
+        // The window system's window hands the key on to its focus widget, which tells the
+        // window it was pressed in.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        key->accept();
+        // A held key opens the page once.
+        if (!key->isAutoRepeat()) m_open(GuideTopicAt(widget));
+        return true;
+    }
+
+private:
+    std::function<void(GuideTopic)> m_open;
+};
+
+} // namespace
+
+void AnswerHelpKey(QObject* owner, std::function<void(GuideTopic)> open) {
+    new HelpKey(owner, std::move(open));
+}
 
 void FitToContents(PFormBase* form) {
     QWidget* frame = form->Frame();

@@ -1,11 +1,13 @@
 #pragma once
-// Small services of the tool windows: the help topic that F1 opens, and the call made when a
-// window becomes or stops being the active one (the frame's active child, or the active
+// Small services of the tool windows: the section of the guide that F1 opens, and the call made
+// when a window becomes or stops being the active one (the frame's active child, or the active
 // top-level window for a window of its own).
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "shell/Uguide.h"
 
 class PFormBase;
 class QCheckBox;
@@ -29,9 +31,17 @@ std::string EditText(const QLineEdit* edit);
 // change.
 QLineEdit* NewExitEdit(QObject* owner, std::function<void()> exit);
 
-void SetHelpContext(QWidget* window, int context);
-// The context given to a window; 0 when none was.
-int HelpContextOf(const QWidget* window);
+// The section of the guide that explains the window.
+void SetGuideTopic(QWidget* window, GuideTopic topic);
+// The topic given to a window; None when none was.
+GuideTopic GuideTopicOf(const QWidget* window);
+// The topic F1 answers with in a widget: that of the program's window it is in; in the main
+// window, that of the frame's active child window, or the main window's own with no child; the
+// guide's first page in a window that names none (a message, Qt's file and printer dialogs).
+GuideTopic GuideTopicAt(const QWidget* widget);
+// From now on, for as long as owner lives, F1 pressed in any window of the program calls open
+// with the topic of the widget it was pressed in.
+void AnswerHelpKey(QObject* owner, std::function<void(GuideTopic)> open);
 
 // Sizes the window, and the frame of an MDI child, to what its layout shows, and keeps it from
 // being made smaller.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 431;
 constexpr int kLevelItem = 23770;
 
 } // namespace
@@ -30,7 +29,7 @@ TtbCopia::TtbCopia()
     tag = 0;
     setWindowTitle(WindowStr(26440));
     SetCloseOnlyFrame();
-    SetHelpContext(this, kHelpContext);
+    SetGuideTopic(this, GuideTopic::Copy);
     ChkPan->setChecked(copyPans);
     ChkSol->setChecked(copySols);
 

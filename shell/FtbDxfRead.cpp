@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 524;
 constexpr int kOpenFile = 24011;
 constexpr int kHide = 24012;
 constexpr int kShow = 24013;
@@ -49,7 +48,7 @@ TtbDxfRead::TtbDxfRead()
       EditY(NewExitEdit(this, [this] { EditYExit(); })), CmbDxfColor(NewList(kColours, 16)) {
     tag = 0;
     setWindowTitle(WindowStr(26520));
-    SetHelpContext(this, kHelpContext);
+    SetGuideTopic(this, GuideTopic::Plan);
 
     auto* scaling = new QGridLayout(GroupBox1);
     scaling->addWidget(RadioSelU, 0, 0);

@@ -17,7 +17,7 @@ enum : int { sCaption = 24230, sGroup = 24231, sHint = 24232, sItemNtc08 = 24233
 
 TtbNorma::TtbNorma() : TtbSettingsForm(&tbNorma) {
     setWindowTitle(Str(sCaption));
-    SetHelpContext(721);
+    SetGuideTopic(GuideTopic::Site);
     auto* layout = new QVBoxLayout(this);
     RadioGroup1 = new QGroupBox(Str(sGroup), this);
     RadioGroup1->setToolTip(Str(sHint));

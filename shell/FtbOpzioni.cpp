@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kTableHelp = 430;
-constexpr int kDrawHelp = 525;
-constexpr int k3dHelp = 916;
 constexpr int kConversionCaption = 26477;
 
 } // namespace
@@ -41,7 +38,7 @@ TtbOpDati::TtbOpDati()
       BtnDefault(new QPushButton(WindowStr(26466))), m_system(new QButtonGroup(this)) {
     setWindowTitle(WindowStr(26460));
     SetCloseOnlyFrame();
-    SetHelpContext(this, kTableHelp);
+    SetGuideTopic(this, GuideTopic::NewBuilding);
 
     RgrSistema->setToolTip(WindowStr(26464));
     auto* systemLayout = new QHBoxLayout(RgrSistema);
@@ -151,7 +148,7 @@ TtbOpDis::TtbOpDis(int kind)
       BoxFill(new QCheckBox(WindowStr(26495))), CmbFont(new QComboBox), CmbDisponi(new QComboBox),
       CmbDettaglio(new QComboBox), BtnDefault(new QPushButton(WindowStr(26497))) {
     SetCloseOnlyFrame();
-    SetHelpContext(this, kDrawHelp);
+    SetGuideTopic(this, GuideTopic::Drawings);
     for (size_t i = 0; i < m_edits.size(); ++i)
         m_edits[i] = NewExitEdit(this, [this, i] { EditExit(static_cast<int>(i)); });
     EditFoT = m_edits[0];
@@ -292,7 +289,7 @@ TtbOp3d::TtbOp3d()
       BtnDefault(new QPushButton(WindowStr(26515))) {
     setWindowTitle(WindowStr(26510));
     SetCloseOnlyFrame();
-    SetHelpContext(this, k3dHelp);
+    SetGuideTopic(this, GuideTopic::Solid);
     TrackAmb->setRange(0, 100);
     TrackBri->setRange(50, 100);
     TrackNeb->setRange(0, 100);

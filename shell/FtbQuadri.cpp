@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kHelpContext = 871;
 constexpr int kStaticCaption = 26400;
 constexpr int kSeismicCaption = 26401;
 constexpr int kStaticBox = 26402;
@@ -93,7 +92,7 @@ void Init(PFormBase& form, int caption) {
     form.setWindowTitle(WindowStr(caption));
     form.SetCloseOnlyFrame();
     form.setAttribute(Qt::WA_AlwaysShowToolTips);
-    SetHelpContext(&form, kHelpContext);
+    SetGuideTopic(&form, GuideTopic::Results);
 }
 
 } // namespace

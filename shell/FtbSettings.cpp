@@ -169,7 +169,7 @@ void TtbSettingsForm::FitToContents() {
     ::FitToContents(this);
 }
 
-void TtbSettingsForm::SetHelpContext(int context) { ::SetHelpContext(this, context); }
+void TtbSettingsForm::SetGuideTopic(GuideTopic topic) { ::SetGuideTopic(this, topic); }
 
 bool TtbSettingsForm::eventFilter(QObject* watched, QEvent* event) {
     auto found = m_exits.find(watched);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Pform.h"
+#include "shell/Uguide.h"
 #include "shell/Unflux.h"
 
 class QComboBox;
@@ -94,8 +95,8 @@ protected:
 
     // Sizes the window to what its layout shows.
     void FitToContents();
-    // The help topic of the window's current state, opened by F1.
-    void SetHelpContext(int context);
+    // The section of the guide that explains the window, opened by F1.
+    void SetGuideTopic(GuideTopic topic);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

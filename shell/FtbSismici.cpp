@@ -100,7 +100,7 @@ constexpr SiteEdit kNtc96Commits[] = {SiteEdit::Cs96,  SiteEdit::Be196, SiteEdit
 TtbSismici::TtbSismici() : TtbSettingsForm(&tbSismici) {
     setWindowTitle(Str(sCaption));
     setToolTip(Str(sHint));
-    SetHelpContext(722);
+    SetGuideTopic(GuideTopic::Site);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -295,7 +295,6 @@ void TtbSismici::ShowValues() {
 void TtbSismici::ShowNtc96() {
     const SeismicSite& site = projectSettings.seismicSite;
     setWindowTitle(Str(sCaptionNtc96));
-    SetHelpContext(724);
     PanelNtc08->hide();
     PanelNtc96->show();
     CmbZonaDM->setCurrentIndex(site.dmZone);
@@ -307,7 +306,6 @@ void TtbSismici::ShowNtc08() {
     const SeismicSite& site = projectSettings.seismicSite;
     const int s = SelectedState();
     setWindowTitle(Str(sCaptionNtc08));
-    SetHelpContext(723);
     PanelNtc96->hide();
     PanelNtc08->show();
     CmbZona08->setCurrentIndex(site.zoneChoice);

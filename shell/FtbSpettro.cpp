@@ -40,7 +40,7 @@ enum : int {
 TtbSpettrali::TtbSpettrali() : TtbSettingsForm(&tbSpettrali) {
     setWindowTitle(Str(sCaption));
     setToolTip(Str(sHint));
-    SetHelpContext(725);
+    SetGuideTopic(GuideTopic::Site);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Panel0 = new QWidget(this);

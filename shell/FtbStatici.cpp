@@ -62,7 +62,7 @@ constexpr OptionEdit kNtc08Commits[] = {OptionEdit::Xhi,   OptionEdit::Dimx,  Op
 
 TtbStatici::TtbStatici() : TtbSettingsForm(&tbStatici) {
     setWindowTitle(Str(sCaption));
-    SetHelpContext(725);
+    SetGuideTopic(GuideTopic::Site);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
@@ -165,7 +165,6 @@ void TtbStatici::ShowValues() {
     ChkParz->setChecked(ps.shearPartialisation != 0);
 
     setWindowTitle(Str(dm96 ? sCaptionNtc96 : sCaptionNtc08));
-    SetHelpContext(dm96 ? 728 : 727);
     BoxPsh08->setVisible(!dm96);
     BoxLico08->setVisible(!dm96);
     BoxPsh96->setVisible(dm96);

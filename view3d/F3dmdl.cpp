@@ -22,6 +22,7 @@
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/FormTools.h"
 #include "shell/Unflux.h"
 #include "view3d/Ujpeg.h"
 
@@ -67,6 +68,7 @@ Td3Mdl::Td3Mdl()
     : PFormT(PFormStyle::MdiChild, &d3Mdl), OpenGLCanvas(new TOpenGLCanvas),
       Timer1(new QTimer(this)) {
     tag = 0;
+    SetGuideTopic(this, GuideTopic::Solid);
     // The canvas makes its context, and calls OnInit, at its first paint.
     OpenGLCanvas->SetPFDFlags(pfdDoubleBuffer | pfdDrawToWindow | pfdSupportOpenGl);
     OpenGLCanvas->OnInit = [this] { OpenGLCanvasInit(); };

@@ -95,22 +95,19 @@ TEST_F(MapWindows, EachOpensOnceFromItsCommandAndPaintsItsMap) {
         WindowId id;
         FormHandle** global;
         DrawKind kind;
-        int help;
         std::string caption;
         const char* png;
     };
     const Case cases[] = {
-        {WindowId::frmDisDom, &frmDisDom, dkDomain, 913, DomainCaption(), "domain.png"},
-        {WindowId::frmDisImpS, &frmDisImpS, dkDemandSeismic, 914, SeismicDemandCaption(),
-         "seismic.png"},
-        {WindowId::frmDisImpV, &frmDisImpV, dkDemandCheck, 915, VerifDemandCaption(),
-         "verif.png"},
+        {WindowId::frmDisDom, &frmDisDom, dkDomain, DomainCaption(), "domain.png"},
+        {WindowId::frmDisImpS, &frmDisImpS, dkDemandSeismic, SeismicDemandCaption(), "seismic.png"},
+        {WindowId::frmDisImpV, &frmDisImpV, dkDemandCheck, VerifDemandCaption(), "verif.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);
         TfrmDisMap& w = Open(c.id, *c.global);
         EXPECT_EQ(w.GetDrawKind(), c.kind);
-        EXPECT_EQ(HelpContextOf(&w), c.help);
+        EXPECT_EQ(GuideTopicOf(&w), GuideTopic::Drawings);
         EXPECT_EQ(w.tag & (fcLevelNav | fcItemNav), fcLevelNav | fcItemNav);
         EXPECT_EQ(ToCp1252(w.windowTitle()), c.caption);
         EXPECT_TRUE(OpenWindow(c.id));

@@ -430,7 +430,7 @@ public:
 class TgrxProbe : public TzkGrid {
 public:
     TgrxProbe()
-        : TzkGrid(nullptr, 0, 20100, 0, std::make_unique<TdtProbe>(),
+        : TzkGrid(nullptr, 0, 20100, GuideTopic::None, std::make_unique<TdtProbe>(),
                   std::make_unique<ProbeRules>()) {
         Reload();
     }

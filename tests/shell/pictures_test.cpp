@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "shell/Uguide.h"
 #include "shell/Uicons.h"
 
 namespace {
@@ -77,10 +78,13 @@ TEST(Pictures, EveryNamedPictureIsAFileOfTheSet) {
 
 TEST(Guide, PagesAndPicturesReachEachOther) {
     const fs::path guide = kSource / "doc" / "guida";
-    int pictures = 0;
-    for (const char* page : {"index.html", "progetto.html"}) {
-        SCOPED_TRACE(page);
-        const std::string html = ReadFile(guide / page);
+    int pictures = 0, pages = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(guide)) {
+        if (entry.path().extension() != ".html") continue;
+        ++pages;
+        const fs::path page = entry.path();
+        SCOPED_TRACE(fs::relative(page, guide).string());
+        const std::string html = ReadFile(page);
         ASSERT_FALSE(html.empty());
         EXPECT_NE(html.find("<html lang=\"it\">"), std::string::npos);
         std::vector<std::string> targets = AttributeValues(html, "src");
@@ -90,24 +94,50 @@ TEST(Guide, PagesAndPicturesReachEachOther) {
             if (target.find(':') != std::string::npos) continue; // the guide needs no network
             const size_t hash = target.find('#');
             const std::string file = target.substr(0, hash);
+            const fs::path reached = file.empty() ? page : page.parent_path() / file;
             if (!file.empty()) {
-                EXPECT_TRUE(fs::is_regular_file(guide / file));
+                EXPECT_TRUE(fs::is_regular_file(reached));
             }
-            if (file.rfind("img/", 0) == 0) ++pictures;
-            // An anchor on the same page is there.
-            if (file.empty() && hash != std::string::npos) {
-                EXPECT_NE(html.find("id=\"" + target.substr(hash + 1) + "\""), std::string::npos);
+            if (fs::relative(reached, guide).string().rfind("img/", 0) == 0) ++pictures;
+            // An anchor is on the page it names.
+            if (hash != std::string::npos) {
+                EXPECT_NE(ReadFile(reached).find("id=\"" + target.substr(hash + 1) + "\""),
+                          std::string::npos);
             }
         }
     }
+    EXPECT_GE(pages, 2);
     EXPECT_GE(pictures, 10);
+}
+
+// The page F1 opens for each window's section is in the guide, and leads the browser on to the
+// section, by itself and by its link.
+TEST(Guide, EachWindowsSectionHasAPageThatLeadsToIt) {
+    const fs::path guide = kSource / "doc" / "guida";
+    EXPECT_EQ(GuidePage(GuideTopic::None), "index.html");
+    const std::string start = ReadFile(guide / "index.html");
+    for (int t = 1; t < static_cast<int>(GuideTopic::Count); ++t) {
+        const auto topic = static_cast<GuideTopic>(t);
+        const std::string anchor = GuideAnchor(topic);
+        SCOPED_TRACE(anchor);
+        ASSERT_FALSE(anchor.empty());
+        EXPECT_NE(start.find("id=\"" + anchor + "\""), std::string::npos);
+        const std::string html = ReadFile(guide / GuidePage(topic));
+        ASSERT_FALSE(html.empty()) << GuidePage(topic);
+        const std::string target = "../index.html#" + anchor;
+        EXPECT_NE(html.find("<meta http-equiv=\"refresh\" content=\"0; url=" + target + "\">"),
+                  std::string::npos);
+        EXPECT_EQ(AttributeValues(html, "href"),
+                  (std::vector<std::string>{"../stile.css", target}));
+    }
 }
 
 TEST(Guide, ShippedBesideTheBuiltProgram) {
     const char* program = std::getenv("VAK_PROGRAM_FOLDER");
     ASSERT_NE(program, nullptr);
     const fs::path shipped = fs::path(program) / "guida";
-    for (const char* page : {"index.html", "progetto.html", "stile.css", "img/programma.png"}) {
+    for (const char* page :
+         {"index.html", "progetto.html", "stile.css", "img/programma.png", "sezioni/pianta.html"}) {
         SCOPED_TRACE(page);
         EXPECT_EQ(ReadFile(shipped / page), ReadFile(kSource / "doc" / "guida" / page));
     }

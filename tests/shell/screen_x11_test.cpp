@@ -51,6 +51,7 @@
 #include "output/FtbStampaDis.h"
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
+#include "platform/Papp.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgl.h"
@@ -564,6 +565,7 @@ public:
     KeyboardOnTheServer& operator=(const KeyboardOnTheServer&) = delete;
     bool Open() const { return m_display != nullptr; }
     void CtrlO(WId window) { Ctrl(window, XK_o); }
+    void Ctrl(WId window, KeySym symbol) { Press(window, symbol, ControlMask); }
     // Gives the window the keyboard as a user does: the pointer onto it (twm's focus follows the
     // pointer) and the input focus set on it.
     void Focus(WId window) {
@@ -571,14 +573,14 @@ public:
         XSetInputFocus(m_display, static_cast<Window>(window), RevertToParent, CurrentTime);
         XSync(m_display, False);
     }
-    void Ctrl(WId window, KeySym symbol) {
+    void Press(WId window, KeySym symbol, unsigned state = 0) {
         XKeyEvent key{};
         key.display = m_display;
         key.window = static_cast<Window>(window);
         key.root = DefaultRootWindow(m_display);
         key.time = CurrentTime;
         key.same_screen = True;
-        key.state = ControlMask;
+        key.state = state;
         key.keycode = XKeysymToKeycode(m_display, symbol);
         for (int type : {KeyPress, KeyRelease}) {
             key.type = type;
@@ -631,12 +633,9 @@ bool Viewable(QWidget* window) {
     return viewable;
 }
 
-// Ctrl+F4 typed in the 3D view closes it, as it closes every child window: the view's panel
-// takes no focus, and the key once went nowhere.
-TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
-    options.projectPath = Example();
-    ASSERT_TRUE(StartProgram(options));
-    ASSERT_TRUE(WaitForStartup());
+// The example's 3D view drawn and made the active child window of the main window, which has the
+// keyboard of the server.
+void OpenThe3dViewForTheKeyboard(KeyboardOnTheServer& keyboard) {
     ShowView3dWindow();
     auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
     ASSERT_NE(view, nullptr);
@@ -645,7 +644,6 @@ TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
     // own: a key typed while that work runs is dropped, as every user input is during a
     // command's work. The user types on a view already drawn, with the program idle.
     ASSERT_TRUE(SettleUntil([view] { return FormRequestCode(view->tag) == rqNone && !UiBusy(); }));
-    KeyboardOnTheServer keyboard;
     ASSERT_TRUE(keyboard.Open());
     frmMain->activateWindow();
     keyboard.Focus(frmMain->winId());
@@ -659,9 +657,43 @@ TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
         QMdiSubWindow* active = MdiFrame()->activeSubWindow();
         return active && active->widget() == static_cast<QWidget*>(view);
     }));
+}
+
+// Ctrl+F4 typed in the 3D view closes it, as it closes every child window: the view's panel
+// takes no focus, and the key once went nowhere.
+TEST_F(OnTheScreen, CtrlF4ClosesThe3dView) {
+    options.projectPath = Example();
+    ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(WaitForStartup());
+    KeyboardOnTheServer keyboard;
+    ASSERT_NO_FATAL_FAILURE(OpenThe3dViewForTheKeyboard(keyboard));
     keyboard.Ctrl(frmMain->winId(), XK_F4);
     EXPECT_TRUE(SettleUntil([] { return d3Mdl == nullptr; }, 5000));
+}
 
+// F1 typed in the 3D view opens the guide at the section on the solid model: the key, which the
+// view's panel does not take, comes to the main window, which answers for its active child.
+TEST_F(OnTheScreen, F1InThe3dViewOpensTheGuideAtTheSolidModel) {
+    const char* built = std::getenv("VAK_PROGRAM_FOLDER");
+    ASSERT_NE(built, nullptr);
+    const std::filesystem::path guide = m_dir.path().toStdString() + "/bin/guida";
+    std::filesystem::copy(std::filesystem::path(built) / "guida", guide,
+                          std::filesystem::copy_options::recursive);
+    std::vector<std::string> opened;
+    SetDocumentOpener([&opened](const std::string& page) {
+        opened.push_back(page);
+        return true;
+    });
+    options.projectPath = Example();
+    ASSERT_TRUE(StartProgram(options));
+    ASSERT_TRUE(WaitForStartup());
+    KeyboardOnTheServer keyboard;
+    ASSERT_NO_FATAL_FAILURE(OpenThe3dViewForTheKeyboard(keyboard));
+    keyboard.Press(frmMain->winId(), XK_F1);
+    EXPECT_TRUE(SettleUntil([&opened] { return !opened.empty(); }, 5000));
+    SetDocumentOpener({});
+    ASSERT_EQ(opened, std::vector<std::string>{(guide / "sezioni" / "solido.html").string()});
+    EXPECT_NE(ReadWhole(opened[0]).find("url=../index.html#solido\""), std::string::npos);
 }
 
 TEST_F(OnTheScreen, TheMeterShowsPaintedFromItsFirstFrame) {

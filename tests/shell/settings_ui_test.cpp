@@ -122,7 +122,7 @@ TEST_F(SettingsWindows, SiteWindowShowsTheNtc08PanelWithItsLists) {
     ASSERT_NE(w, nullptr);
     EXPECT_NE(w->Frame(), w); // a child window of the frame
     EXPECT_EQ(w->windowTitle(), Str(24100));
-    EXPECT_EQ(HelpContextOf(w), 723);
+    EXPECT_EQ(GuideTopicOf(w), GuideTopic::Site);
     EXPECT_TRUE(w->PanelNtc08->isVisible());
     EXPECT_FALSE(w->PanelNtc96->isVisible());
     EXPECT_TRUE(w->DefaultGeo->isHidden());
@@ -252,11 +252,13 @@ TEST_F(SettingsWindows, SiteWindowUnderDm96) {
     PostFormRequest(tbSismici, rqRefresh);
     Flush();
     EXPECT_EQ(w->windowTitle(), Str(24106));
-    EXPECT_EQ(HelpContextOf(w), 724);
-    int helpKeys = 0; // one F1 key whatever the topic
+    EXPECT_EQ(GuideTopicOf(w), GuideTopic::Site);
+    // F1 is answered in one place for every window: a key of the window's own would take it
+    // first.
+    int helpKeys = 0;
     for (const QShortcut* key : w->findChildren<QShortcut*>())
         helpKeys += key->key() == QKeySequence(QKeySequence::HelpContents);
-    EXPECT_EQ(helpKeys, 1);
+    EXPECT_EQ(helpKeys, 0);
     EXPECT_FALSE(w->PanelNtc08->isVisible());
     EXPECT_TRUE(w->PanelNtc96->isVisible());
     EXPECT_LT(w->width(), ntcWidth); // fitted to the smaller panel
@@ -355,7 +357,7 @@ TEST_F(SettingsWindows, OptionsWindowByCode) {
     TtbStatici* w = Options();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), Str(23760));
-    EXPECT_EQ(HelpContextOf(w), 727);
+    EXPECT_EQ(GuideTopicOf(w), GuideTopic::Site);
     EXPECT_TRUE(w->BoxPsh08->isVisible());
     EXPECT_FALSE(w->BoxLico96->isVisible());
     EXPECT_EQ(w->Xhi->text(), QStringLiteral("0.05"));
