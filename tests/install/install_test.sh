@@ -73,9 +73,11 @@ order() {
     echo "skipped: root's install and then the user's, from the user's build: no user \"nobody\""
     return
   fi
+  # The user's own environment: none of the run's settings, whose folders are root's (a
+  # compiler launcher's cache among them).
   as_user() {
     setpriv --reuid="$uid" --regid="$gid" --clear-groups -- \
-      env HOME="$user_work/home" TMPDIR="$user_work/tmp" "$@"
+      env -i PATH="$PATH" HOME="$user_work/home" TMPDIR="$user_work/tmp" "$@"
   }
   # A folder the user reaches: the scratch folder, or one in the system's temporary folders when
   # the checkout's path is closed to others (CI's is).
