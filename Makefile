@@ -65,10 +65,13 @@ deps-run:
 deps:
 	@bash tools/install-deps.sh --test
 
+# The tests see temporary folders of the run's own as /tmp, /var/tmp and /dev/shm (folders of the
+# build, tools/private-tmp.sh), where the home check judges what they leave.
 test: deps
 	cmake -S . -B $(call shell_quote,$(BUILD)) -DCMAKE_BUILD_TYPE=Debug -DVAK_SANITIZE=ON -DVAK_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
 	cmake --build $(call shell_quote,$(BUILD)) -j$(JOBS)
-	cd $(call shell_quote,$(BUILD)) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+	cd $(call shell_quote,$(BUILD)) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	  $(call shell_quote,$(CURDIR)/tools/private-tmp.sh) . ctest --output-on-failure -j$(JOBS)
 
 # The build folder may be given relative to the checkout or whole: the commands run in it name
 # it and the checkout's tools by whole paths.

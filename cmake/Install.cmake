@@ -7,6 +7,26 @@
 #     cmake --install build --prefix /some/root
 #     (cd build && LC_ALL=C.UTF-8 cpack -G DEB)
 # (CPack's archiver reads an accented path's file names only under a UTF-8 locale.)
+# At the end of every install, and of the package's, CMake writes the list of what it put in place
+# into the build folder (install_manifest.txt) as whoever installs: root's install from a user's
+# build (the README's line for everyone) would leave it root's, and the user's own install and
+# package then fail to write it. Before anything is installed the list is made anew as a file of
+# the build folder's owner, which CMake then writes in place; a file of another user's left there
+# by an earlier install is removed (the folder is the user's). CMake's install has no option to
+# write no list, or to write it elsewhere.
+install(CODE "set(vak_build [==[${CMAKE_BINARY_DIR}]==])")
+install(CODE [[
+  if(CMAKE_INSTALL_COMPONENT)
+    set(vak_manifest "${vak_build}/install_manifest_${CMAKE_INSTALL_COMPONENT}.txt")
+  else()
+    set(vak_manifest "${vak_build}/install_manifest.txt")
+  endif()
+  file(REMOVE "${vak_manifest}")
+  file(TOUCH "${vak_manifest}")
+  execute_process(COMMAND chown "--reference=${vak_build}" "${vak_manifest}"
+                  OUTPUT_QUIET ERROR_QUIET)
+]])
+
 set(VAK_INSTALL_FOLDER lib/vak2000)
 # An installed program keeps its settings in the user's configuration folder (platform/Papp).
 target_compile_definitions(vak_windows PRIVATE VAK_INSTALL_FOLDER="${VAK_INSTALL_FOLDER}")

@@ -14,18 +14,16 @@
 # build folder of `make run`, another checkout and its build) is the user's or another
 # program's, and is left alone.
 # The system's temporary folders (/tmp, /var/tmp, /dev/shm; VAK_SHARED_TMP, colon-separated,
-# names others) are shared with every program and user of the machine and with other runs of
-# these tests, so there only what this run made is looked for. Every test of the run has its
-# scratch folder (TMPDIR) in the build, and the project's tools keep theirs in it
-# (tests/install/scratch_test.sh); what a process of this run still leaves there is an entry
-# - owned by the user who runs the tests: another user's are theirs;
-# - new since the first half;
-# - named as one of the build's programs names its scratch files (Qt's "test_shell-AbC123",
-#   the tests' "vak_..."), by a test whose scratch folder did not reach a program it started;
-# - and not named as the project's tools name theirs where no scratch folder was given them
-#   (tools/xvfb-wm.sh's X server folder, build/fieldsweep's and make fuzz's reports, the
-#   benchmarks' files): this run starts them only with one, or not at all, so such an entry is
-#   another run's, another checkout's or one started by hand.
+# names others) are the run's own when make test starts it through tools/private-tmp.sh: folders
+# of the build (BUILD/test-system) mounted over them for the run's processes alone. Every test has
+# its scratch folder (TMPDIR) in the build, and the project's tools keep theirs in it
+# (tests/install/scratch_test.sh): whatever is new there after the run, whoever owns it and
+# however it is named, was left by a program of the run that wrote there despite TMPDIR, and
+# fails the run. Where the run was not given folders of its own (ctest started by hand, or a
+# machine that refuses the namespaces: VAK_TMP_NOT_PRIVATE says why) they are shared with every
+# program of the machine, and nothing ties a new entry to this run: the check says so, and lists
+# the new entries of the user's named as the build's programs name their scratch files (Qt's
+# "test_shell-AbC123", the tests' "vak_...") without judging them.
 #
 #     home_test.sh before|after HOME BUILD
 set -euo pipefail
@@ -47,8 +45,15 @@ above() {
 # A folder the user cannot read lists nothing, before and after alike.
 entries() { { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\0' 2>/dev/null || true; } | sort -z; }
 IFS=: read -r -a shared <<<"${VAK_SHARED_TMP:-/tmp:/var/tmp:/dev/shm}"
-# The names the tools give their scratch files outside a test run (see above).
-others=('vak-xvfb.*' 'vak_fieldsweep_*.rtf' 'vak_fuzz_*.rtf' 'vak_bench_*')
+private="$build/test-system"
+# True when each of those folders is the build's own mounted there.
+own_tmp() {
+  local folder ours theirs
+  for folder in "${shared[@]}"; do
+    theirs=$(stat -c %d:%i "$folder" 2>/dev/null) &&
+      ours=$(stat -c %d:%i "$private$folder" 2>/dev/null) && [ "$theirs" = "$ours" ] || return 1
+  done
+}
 # The entries of a shared folder that the user running the tests owns; NUL after each.
 owned() {
   { find "$1" -mindepth 1 -maxdepth 1 -uid "$(id -u)" -printf '%f\0' 2>/dev/null || true; } |
@@ -115,23 +120,35 @@ case "$1" in
     done < <(above)
     verdict "no copy of the path to the build folder appeared under another encoding ($build)" \
       "the tests wrote outside the build folder, into a copy of its path under another encoding"
-    mapfile -t ours < <(programs)
     strays=()
-    for n in "${!shared[@]}"; do
-      while IFS= read -r -d '' name; do
-        for other in "${others[@]}"; do
-          # shellcheck disable=SC2254 # the tools' names are patterns
-          case $name in $other) continue 2 ;; esac
-        done
-        for program in ${ours[@]+"${ours[@]}"}; do
-          case $name in
-            "$program" | "$program"[-._]*) strays+=("${shared[$n]}/$name") && break ;;
-          esac
-        done
-      done < <(comm -z -13 "$home.shared-$n" <(owned "${shared[$n]}"))
-    done
-    verdict "none of the build's programs left scratch files in the system's temporary folders (${shared[*]})" \
-      "the tests left scratch files in the system's temporary folders, outside the build folder"
+    if own_tmp; then
+      for n in "${!shared[@]}"; do
+        while IFS= read -r -d '' name; do
+          strays+=("${shared[$n]}/$name")
+        done < <(comm -z -13 "$home.shared-$n" <(entries "${shared[$n]}"))
+      done
+      verdict "nothing was left in the system's temporary folders (${shared[*]}: the run's own, in $private)" \
+        "the tests left files in the system's temporary folders (the run's own, in $private), outside their scratch folders"
+    else
+      mapfile -t ours < <(programs)
+      for n in "${!shared[@]}"; do
+        while IFS= read -r -d '' name; do
+          for program in ${ours[@]+"${ours[@]}"}; do
+            case $name in
+              "$program" | "$program"[-._]*) strays+=("${shared[$n]}/$name") && break ;;
+            esac
+          done
+        done < <(comm -z -13 "$home.shared-$n" <(owned "${shared[$n]}"))
+      done
+      why=${VAK_TMP_NOT_PRIVATE:-the tests were not started through tools/private-tmp.sh, as make test starts them}
+      echo "NOT JUDGED: the system's temporary folders (${shared[*]}) were not this run's own but"
+      echo "  shared with every program of the machine ($why):"
+      echo "  what the tests left there cannot be told from what other programs of user $(id -un) made"
+      if [ ${#strays[@]} -gt 0 ]; then
+        echo "  new there, of user $(id -un) and named as the build's programs name their scratch files, this run's or not:"
+        printf '  %q\n' "${strays[@]}"
+      fi
+    fi
     exit $fail
     ;;
 esac

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # `cmake --install` of a build puts the program with what it looks for beside itself (hazard
 # grid, guide) in its own folder, a command on the path, and the desktop entry, the project file
-# type and the icon where a Linux desktop finds them.
+# type and the icon where a Linux desktop finds them. Root's install for everyone and the user's
+# own follow one another from one build of the user's, as the README's lines may.
 #
-#     install_test.sh BUILD_DIR
+#     install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$1
+build=$1 source_dir=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 cmake --install "$build" --prefix "$root" >"$root.log" 2>&1 || { cat "$root.log"; exit 1; }
@@ -57,4 +58,83 @@ runs() { # NAME COMMAND...
 check "the program runs under its own name" "runs vak \"\$program\" \"\$project\""
 check "through the dynamic loader it runs on the project file" \
   "[ -x \"\$loader\" ] && runs \"\${loader_name:0:15}\" \"\$loader\" \"\$program\" \"\$project\""
+
+# Root's install for everyone and the user's own, in turn, from a build of the user's (`make run`'s,
+# configured as it configures it): each ends well, and nothing in the build is left root's. The
+# package's line runs the same install rules, into a folder of its own. Root runs the tests here
+# and in CI; the user is "nobody", as in the window tests.
+order() {
+  local uid gid folder steps=() step what out rc left prefix
+  if [ "$(id -u)" != 0 ]; then
+    echo "skipped: root's install and then the user's, from the user's build: not run as root"
+    return
+  fi
+  if ! uid=$(id -u nobody 2>/dev/null) || ! gid=$(id -g nobody) || [ "$uid" = 0 ]; then
+    echo "skipped: root's install and then the user's, from the user's build: no user \"nobody\""
+    return
+  fi
+  # The user's own environment: none of the run's settings, whose folders are root's (a
+  # compiler launcher's cache among them).
+  as_user() {
+    setpriv --reuid="$uid" --regid="$gid" --clear-groups -- \
+      env -i PATH="$PATH" HOME="$user_work/home" TMPDIR="$user_work/tmp" "$@"
+  }
+  # A folder the user reaches: the scratch folder, or one in the system's temporary folders when
+  # the checkout's path is closed to others (CI's is).
+  user_work=
+  for folder in "${TMPDIR:-/tmp}" /tmp /var/tmp /dev/shm; do
+    if as_user test -x "$folder" 2>/dev/null; then
+      user_work=$(mktemp -d "$folder/ordinary-user-install-XXXXXX")
+      break
+    fi
+  done
+  if [ -z "$user_work" ]; then
+    echo "FAILED: no folder the user nobody reaches, for a build of theirs"
+    fail=1
+    return
+  fi
+  trap 'rm -rf "$root" "$user_work"' EXIT
+  # The checkout, without its builds, and the user's build of it. Its program is a small one of
+  # the build (the program is 80 MB under the sanitizers): whose files the installs leave is
+  # what is looked at here.
+  mkdir "$user_work/src" "$user_work/home" "$user_work/tmp"
+  tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$user_work/src"
+  chown -R "$uid:$gid" "$user_work"
+  if ! out=$(as_user cmake -S "$user_work/src" -B "$user_work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVAK_TESTS=OFF 2>&1 && as_user cmake --build "$user_work/build" --target changelog manpage 2>&1); then
+    echo "FAILED: the user's build of the checkout: $out"
+    fail=1
+    return
+  fi
+  install -o "$uid" -g "$gid" -m 755 "$build/strgen" "$user_work/build/bin/vak"
+  install -o "$uid" -g "$gid" -m 644 "$build/bin/TabellaSismica08.res" "$user_work/build/bin/"
+  # Root into a prefix for everyone, the user into their own, in turn; between them, the list of
+  # the last install is made root's, as root's install left it before these rules.
+  for step in "root:root's install for everyone" "user:the user's own" "root:root's again" \
+    "old:the list made root's" "user:the user's again"; do
+    steps+=("${step#*:}")
+    case ${step%%:*} in
+      root) out=$(cmake --install "$user_work/build" --prefix "$user_work/for everyone" 2>&1) ;;
+      user) out=$(as_user cmake --install "$user_work/build" --prefix "$user_work/home/.local" 2>&1) ;;
+      old) chown 0:0 "$user_work/build/install_manifest.txt" && continue ;;
+    esac && rc=0 || rc=$?
+    what=$(IFS=,; echo "${steps[*]}")
+    left=$(find "$user_work/build" ! -uid "$uid" -printf '  %P\n')
+    if [ $rc != 0 ]; then
+      echo "FAILED: ${what//,/, }: the install failed (exit $rc):"
+      sed 's/^/    /' <<<"$out"
+      fail=1
+    elif [ -n "$left" ]; then
+      echo "FAILED: ${what//,/, }: the install left files in the user's build that are not theirs:"
+      echo "$left"
+      fail=1
+    else
+      echo "ok: ${what//,/, }: installed, and the user's build is all the user's"
+    fi
+  done
+  for prefix in "$user_work/for everyone" "$user_work/home/.local"; do
+    [ -x "$prefix/bin/vak" ] || { echo "FAILED: no program in $prefix/bin"; fail=1; }
+  done
+}
+order
 exit $fail

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The project's tools keep their scratch files in the scratch folder they are given (TMPDIR), a
 # test run's own in its build, whatever its path holds: nothing of theirs goes into the system's
-# temporary folders, where the home check (home_test.sh) takes them for another run's.
+# temporary folders, where the home check (home_test.sh) fails the run for them.
 # - tools/xvfb-wm.sh: the X server's authority file, which the command is handed;
 # - build/fieldsweep: each case's report, removed after its case;
 # - tools/test-home.sh, which make tsan, make bench, make fuzz, tools/xvfb-smoke.sh and

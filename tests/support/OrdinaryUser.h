@@ -166,8 +166,8 @@ inline std::optional<std::string> AsOrdinaryUser(const std::filesystem::path& wo
 
 // A new, empty folder for an ordinary user's work, which the caller removes: base/name, or,
 // when that user cannot reach base (a checkout under a private folder), a folder made for them
-// in the system's temporary folder, under a name no program of ours gives its scratch folders
-// there (the home check fails on those). Empty, with why, when there is none.
+// in the system's temporary folder (make test's own: the home check fails the run for what is
+// left there), named as no program of ours names its scratch folders. Empty, with why, if none.
 inline std::filesystem::path WorkFolder(const std::filesystem::path& base, const std::string& name,
                                         std::string& why) {
     namespace fs = std::filesystem;
