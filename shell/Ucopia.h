@@ -32,6 +32,8 @@ public:
     static std::string LevelsAndLosses(int source, int target, const std::vector<int>& lostTies,
                                        const std::vector<int>& flatFloors);
 
+    // The copied panels' openings are held: a copy places them once the target's floors and
+    // wall profiles are built, and those that do not fit there are told as not copied.
     static void ClonePans(int source, int target);
     static void CloneSols(int source, int target);
     static void AddPans(int source, int target);
