@@ -1,8 +1,9 @@
 // What an edit takes with it besides what the user typed or picked is named before it goes: the
 // openings a floor raise leaves without room, the tie anchorage in a wall deleted by any of its
-// three ways, the raises of a floor copied onto a storey that cannot hold them; a copy names the
-// openings it could not bring. No keeps every record; Yes does it, and each case is saved and
-// opened again through the File menu before it is compared.
+// three ways, the raises of a floor copied onto a storey that cannot hold them, the openings a
+// wall typed onto other nodes no longer holds; a copy names the openings it could not bring. No
+// keeps every record; Yes does it, and each case is saved and opened again through the File menu
+// before it is compared.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
+#include "model/Ureshape.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
@@ -420,6 +422,114 @@ TEST_F(AskedRemoval, ClonaCopiesTheRaisesTheTargetHoldsAndNamesTheFloorsThatLose
                 ASSERT_TRUE(SaveAndReopen());
             }
         }
+        Stop();
+    }
+}
+
+// Dati > Pannelli, level 3, after the analysis: the east wall (row 3, nodes "3 4") holds an end of
+// both ties, the inner north wall (row 9, "5 8") an end of tie 2. Its own nodes typed again, in
+// either order, the wall was taken out and put back: both ties lost that end in silence and the
+// results went. Typed onto the nodes of another wall, which refuses it, the same. Now nothing
+// changes: no box, the row as it was, the file the same bytes with its results, the ties
+// anchored as before once opened again, and Modello > Genera finds nothing wrong.
+TEST_F(AskedRemoval, AWallTypedAgainOnItsOwnNodesChangesNothing) {
+    const struct {
+        int row;
+        const char* typed;
+        const char* shown;
+        std::string status;
+    } cases[] = {
+        {3, "4 3", " 3 4 ", ""},
+        {3, "3 4", " 3 4 ", ""},
+        {9, "8 5", " 5 8 ", ""},
+        {9, "3 4", " 5 8 ", LoadStr(40715)},
+    };
+    const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + ": " + c.typed);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        const std::string before = Saved();
+        ASSERT_FALSE(before.empty());
+        const std::vector<uint8_t> records = ModelSnapshot();
+        ASSERT_EQ(TieWalls(3), ties);
+
+        ASSERT_NO_FATAL_FAILURE(TypeNodes(c.row, c.typed));
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(ShownNodes(c.row), c.shown);
+        EXPECT_TRUE(ModelSnapshot() == records);
+        EXPECT_EQ(modelState[6], 1);
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_TRUE(Saved() == before);
+        ASSERT_TRUE(SaveAndReopen());
+        EXPECT_EQ(TieWalls(3), ties);
+        EXPECT_TRUE(TieEndsInTheirWalls(3));
+        EXPECT_EQ(Generated(dialogs), std::vector<std::string>{NoErrors()});
+        Stop();
+    }
+}
+
+// The east wall of level 3 (row 3, two windows, an end of each tie) typed onto nodes 4 and 8, a
+// wall 5,7 m long that holds neither window: they went without a word. Now the question the
+// raises and the storey heights use names them: No leaves the file the same bytes with its
+// results; Yes removes them and tells it. Either way the ties keep their ends in the wall, which
+// they lost, as they do when the inner north wall (row 9) is typed onto nodes 8 and 4, where no
+// opening is lost and nothing is asked. Modello > Genera then works on the same openings and
+// ties and names no tie as wrong, as it did (it warns of the walls and floors the moved wall
+// left).
+TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) {
+    const struct {
+        const char* name;
+        int row;
+        const char* typed;
+        std::vector<PAnswer> answers;
+        bool asked;
+        const char* shown;
+        int openings;
+        std::string status;
+    } cases[] = {
+        {"row 3, No", 3, "4 8", {PAnswer::No}, true, " 3 4 ", 10, LoadStr(61219)},
+        {"row 3, Yes", 3, "4 8", {PAnswer::Yes}, true, " 4 8 ", 8, MisfitAprsDroppedText(2)},
+        {"row 9", 9, "8 4", {}, false, " 4 8 ", 10, ""},
+    };
+    const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+        ASSERT_TRUE(Run(C::A_Analisi));
+        const std::string before = Saved();
+        const std::vector<uint8_t> records = ModelSnapshot();
+        ASSERT_EQ(Openings(3), 10);
+
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        ASSERT_NO_FATAL_FAILURE(TypeNodes(c.row, c.typed));
+        const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65712), {"2"}))};
+        EXPECT_EQ(dialogs.boxes, c.asked ? asked : std::vector<std::string>{});
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(ShownNodes(c.row), c.shown);
+        const bool kept = c.answers == std::vector<PAnswer>{PAnswer::No};
+        if (kept) {
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == before);
+        } else {
+            EXPECT_EQ(modelState[6], 0);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as typed");
+            EXPECT_EQ(Openings(3), c.openings);
+            EXPECT_EQ(Misfits(3), 0);
+            EXPECT_EQ(TieWalls(3), ties);
+            EXPECT_TRUE(TieEndsInTheirWalls(3));
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(GeneratedAsTheTablesShow());
         Stop();
     }
 }
