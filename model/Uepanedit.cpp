@@ -141,30 +141,6 @@ int PlaceAprs(int k, int level, const PanRec& kept, const std::vector<int32_t>& 
     return placed;
 }
 
-// The records that putting a panel between other nodes can change, as they stand: those the
-// reshaping edits keep, and the alignments, of which the edit may add one and drop another.
-class PanNodsTrial {
-public:
-    PanNodsTrial()
-        : m_aligns(alignTable.begin(), alignTable.end()),
-          m_alignCapacity(modelCounts.alignCapacity) {}
-    const ShapeTrial& Shape() const { return m_shape; }
-    // Every record back, with the wall lines made again over them. The panels of the level must
-    // be as many as before.
-    void Restore() const {
-        alignTable.countRef() = static_cast<int16_t>(m_aligns.size());
-        if (alignTable.Grow()) std::copy(m_aligns.begin(), m_aligns.end(), alignTable.begin());
-        modelCounts.alignCapacity = m_alignCapacity;
-        m_shape.Restore();
-        RebuildWalls();
-    }
-
-private:
-    ShapeTrial m_shape;
-    std::vector<AlignRec> m_aligns;
-    int16_t m_alignCapacity;
-};
-
 } // namespace
 
 void RenumberPanRefs(int level, int first, int delta, int gone, std::vector<int>* touched) {
@@ -397,10 +373,9 @@ PanNods SetPanNods(int k, int level, int a, int b) {
     const AlignRec* al = alignTable.at(pan->align);
     if (al && al->nodA + 1 == std::min(a, b) && al->nodB + 1 == std::max(a, b))
         return PanNods::Same;
-    const int oldA = al ? al->nodA + 1 : 0, oldB = al ? al->nodB + 1 : 0;
     // The panel is taken out and put back between the new nodes; nothing is told until the
     // user has answered, so that No leaves the results too.
-    const PanNodsTrial trial;
+    const RecordsTrial trial;
     int dropped = 0;
     {
         const ChangeNotificationHold hold;
@@ -409,7 +384,6 @@ PanNods SetPanNods(int k, int level, int a, int b) {
         DeletePan(k, level, &kept);
         if (InsertPan(k, level, a, b, kept) == PanInsert::Refused) {
             const std::string reason = statusText;
-            InsertPan(k, level, oldA, oldB, kept);
             trial.Restore();
             statusText = reason;
             return PanNods::Refused;

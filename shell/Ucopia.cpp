@@ -32,6 +32,7 @@ constexpr int kTiesPart = 65501;
 constexpr int kFlatPart = 65502;
 constexpr int kProceed = 65503;
 constexpr int kNotCopied = 65504, kDone = 30433;
+constexpr int kDroppedPart = 65505, kNotCopiedAtAll = 65506;
 constexpr int kPanWord = 65203, kOpeningWord = 65205, kFloorWord = 65207;
 
 // What the running copy could not bring: panels and floors the target refused, openings that do
@@ -265,7 +266,9 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
     if (source == target || !IsLevel(source) || !IsLevel(target)) return;
     notCopied = {};
     heldOpenings.clear();
-    bool done = false;
+    const RecordsTrial trial;
+    bool done = false, undone = false;
+    int dropped = 0;
     {
         BatchEdit batch;
         done = copy(source, target);
@@ -277,15 +280,33 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
         BatchEdit batch;
         for (int l = 0; l < modelCounts.livCount; ++l)
             for (PanRec& p : panTables[L(l)]) RebuildPanGeometry(&p, l);
-        PlaceHeldOpenings(target);
+        if (done) {
+            // The openings the target and the level above hold already may be left without room
+            // by the floors copied: they go as the user agrees, or the copy is taken back.
+            std::vector<LevelPan> pans = LevelPans(target);
+            const std::vector<LevelPan> above = LevelPans(target + 1);
+            pans.insert(pans.end(), above.begin(), above.end());
+            undone = !ConfirmMisfitAprDrop(MisfitAprCount(pans));
+            if (!undone) {
+                dropped = DropMisfitAprs(pans);
+                PlaceHeldOpenings(target);
+            }
+        }
     }
+    heldOpenings.clear();
+    if (undone) trial.Restore();
     NotifyDataChanged(ccLiv, cdTopology);
     const std::string lost = CountedList({{notCopied.pans, kPanWord},
                                           {notCopied.openings, kOpeningWord},
                                           {notCopied.floors, kFloorWord}});
-    if (done)
-        statusText = lost.empty() ? LoadStr(kDone)
-                                  : FillText(LoadStr(kNotCopied), {std::to_string(source), lost});
+    if (undone)
+        statusText = FillText(LoadStr(kNotCopiedAtAll), {std::to_string(source)});
+    else if (done && lost.empty())
+        statusText = dropped > 0 ? MisfitAprsDroppedText(dropped) : LoadStr(kDone);
+    else if (done)
+        statusText = FillText(LoadStr(kNotCopied), {std::to_string(source), lost}) +
+                     (dropped > 0 ? FillText(LoadStr(kDroppedPart), {std::to_string(dropped)})
+                                  : std::string());
 }
 
 void CopyFloors::Clone(int source) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QPushButton>
@@ -187,6 +188,15 @@ protected:
     static std::string ShownNodes(int row) {
         TzkGrid* w = Grid(grxPan);
         return w ? w->Grid->CellText(1, row - 1).toStdString() : std::string();
+    }
+    // The example started on level 1 with the three references of its floor 1 raised by the
+    // same amount, cm; the openings the raise leaves without room go, as the user agrees.
+    void StartRaised(ScriptedDialogs& dialogs, const QString& raise) {
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        dialogs.answers.assign(3, PAnswer::Yes);
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {raise, raise, raise}));
+        dialogs.answers.clear();
+        dialogs.boxes.clear();
     }
     // Dati > Copia piano from one level onto another, picked with the keys, and a click on
     // Clona or Aggiungi.
@@ -388,12 +398,7 @@ TEST_F(AskedRemoval, ClonaCopiesTheRaisesTheTargetHoldsAndNamesTheFloorsThatLose
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
-        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
-        // The openings a lowered floor leaves without room go, as the user agrees.
-        dialogs.answers.assign(3, PAnswer::Yes);
-        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {c.raise, c.raise, c.raise}));
-        dialogs.answers.clear();
-        dialogs.boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, c.raise));
         const std::vector<int32_t> raised = Raises(1, 1);
         ASSERT_EQ(raised.size(), 4u);
         for (int32_t r : raised)
@@ -558,9 +563,7 @@ TEST_F(AskedRemoval, ACopyOntoRaisedFloorsBringsOnlyTheOpeningsThatFit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
-        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
-        dialogs.answers.assign(3, PAnswer::Yes);
-        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {c.raise, c.raise, c.raise}));
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, c.raise));
         if (c.add) {
             // Level 2's south-west wall, with its window, deleted by Canc.
             SelectCurrent(ikLiv, 2);
@@ -596,6 +599,62 @@ TEST_F(AskedRemoval, ACopyOntoRaisedFloorsBringsOnlyTheOpeningsThatFit) {
             }
         }
         EXPECT_EQ(Generated(dialogs), std::vector<std::string>{NoErrors()});
+        Stop();
+    }
+}
+
+// Floor 1 of level 1 lowered 90 cm (its openings without room removed, as the user agrees), then
+// Dati > Copia piano, Solai alone, Clona 1 -> 2: level 2 took the lowered floor over its own walls,
+// and two of their windows were left cutting it, under "Operazione effettuata". Raised 2 m and
+// copied with the walls, the floor left two windows of level 3 cutting it. Now the copy asks
+// first with the question of the raises: No takes the whole copy back, Yes removes them and the
+// status tells it, after the openings of the copied walls that did not fit.
+TEST_F(AskedRemoval, ACopyAsksForTheOpeningsItsFloorsLeaveWithoutRoom) {
+    const struct {
+        const char* name;
+        const char* raise;
+        bool walls;
+        PAnswer answer;
+        int level, openings;
+        std::string status;
+    } cases[] = {
+        {"-90, Solai, No", "-90", false, PAnswer::No, 2, 10, FillText(LoadStr(65506), {"1"})},
+        {"-90, Solai, Yes", "-90", false, PAnswer::Yes, 2, 8, MisfitAprsDroppedText(2)},
+        {"200, Pannelli e Solai, Yes", "200", true, PAnswer::Yes, 3, 8,
+         FillText(LoadStr(65504), {"1", "2 " + LoadStr(65206)}) + FillText(LoadStr(65505), {"2"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, c.raise));
+        ASSERT_EQ(Openings(c.level), 10);
+        ASSERT_TRUE(Run(C::D_Copia));
+        auto* w = dynamic_cast<TtbCopia*>(FormWidget(tbCopia));
+        ASSERT_NE(w, nullptr);
+        if (!c.walls) {
+            QTest::mouseClick(w->ChkPan, Qt::LeftButton);
+            ASSERT_FALSE(w->ChkPan->isChecked());
+        }
+        const std::vector<uint8_t> before = ModelSnapshot();
+
+        dialogs.answers = {PAnswer::Yes, c.answer};
+        ASSERT_NO_FATAL_FAILURE(CopyLevel(1, 2, &TtbCopia::BtnClona));
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.boxes[1], Box(20140, FillText(LoadStr(65712), {"2"})));
+        EXPECT_EQ(Status(), c.status);
+        if (c.answer == PAnswer::No) {
+            EXPECT_TRUE(ModelSnapshot() == before);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as copied");
+            EXPECT_EQ(Openings(c.level), c.openings);
+            for (int l = 0; l < modelCounts.livCount; ++l)
+                EXPECT_EQ(Misfits(l), 0) << "level " << l;
+            EXPECT_EQ(Raises(2, 1).at(0), c.answer == PAnswer::No ? 0 : std::stoi(c.raise) * 10);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
         Stop();
     }
 }
