@@ -6,7 +6,8 @@
 // with a meter that costs a repaint at every call, one edit (a node moved, with the check and the
 // regeneration it starts), and the save and load of the analysed project. Edits on the grid
 // buildings of GridBuilding.h: a node moved on the 1 344-panel model, a panel inserted into the
-// 9 120-panel one. `make bench` builds this as the program is built (its label says how).
+// 9 120-panel one and one put between other nodes there. `make bench` builds this as the
+// program is built (its label says how).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -537,6 +538,50 @@ void BM_GridInsertPan(benchmark::State& state) {
     FreeModel();
 }
 BENCHMARK(BM_GridInsertPan)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond);
+
+// A wall of level 1 put between other nodes and back, as Dati > Pannelli does with the nodes
+// typed into its row. Arguments: n of the grid building (20: 9 120 panels); 0 for the panel
+// taken out and put back bare, as the table did, 1 for the edit that keeps its ties and the
+// records of the building to answer the question with; 0 for the model operation alone, 1 with
+// what it starts (the hub checks the model and generates it again at each change it is told).
+// The page faults are counted an edit.
+void BM_GridPanNods(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    if (!gridbuilding::BuildBuilding(12, n)) {
+        state.SkipWithError("building not made");
+        return;
+    }
+    InvalidateModel(cdTopology);
+    changeNotificationHeld = state.range(2) == 0;
+    const bool asked = state.range(1) == 1;
+    bool there = false;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state) {
+        there = !there;
+        const int b = there ? n + 2 : 2;
+        if (asked) {
+            if (SetPanNods(1, 1, 1, b) != PanNods::Moved) state.SkipWithError("panel not moved");
+        } else {
+            PanRec rec{};
+            DeletePan(1, 1, &rec);
+            if (InsertPan(1, 1, 1, b, rec) == PanInsert::Refused)
+                state.SkipWithError("panel refused");
+        }
+    }
+    getrusage(RUSAGE_SELF, &after);
+    changeNotificationHeld = false;
+    state.counters["panels"] = Panels();
+    const auto faults = static_cast<double>(after.ru_minflt - before.ru_minflt);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+    FreeModel();
+}
+BENCHMARK(BM_GridPanNods)
+    ->Args({20, 0, 0})
+    ->Args({20, 1, 0})
+    ->Args({20, 0, 1})
+    ->Args({20, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -211,26 +211,27 @@ void PanGridRules::SetEndNodes(int row, const std::string& text) {
     }
     // The placeholder row of an empty table makes the panel once its nodes are read.
     if (PanCount() == 0 && !InsertRecord(1)) return;
-    PanRec* p = PanAt(row);
+    const PanRec* p = PanAt(row);
     if (!p) return;
-    const AlignRec* al = alignTable.at(p->align);
-    if (al && al->nodA == pair[0] && al->nodB == pair[1]) return;
-    // The panel is taken out and put back between the new nodes with all its data. InsertPan
-    // orders the nodes, mirrors the side and refuses a node that already holds 8 panels; on a
-    // refusal the panel goes back where it stood, so that no edit loses it.
-    const bool hadAlign = al != nullptr;
-    const int oldA = hadAlign ? al->nodA + 1 : 0, oldB = hadAlign ? al->nodB + 1 : 0;
-    PanRec copy = *p;
-    if (!DeletePan(row + 1, level, &copy)) return;
-    if (hadAlign) panTemplate = copy;
-    const std::string refusal = statusText;
-    if (InsertPan(row + 1, level, pair[0] + 1, pair[1] + 1, copy) == PanInsert::Refused) {
-        const std::string reason = statusText.empty() ? InsertRefusal(level, pair) : statusText;
-        InsertPan(row + 1, level, oldA, oldB, copy);
-        statusText = reason.empty() ? refusal : reason;
+    // The panel keeps all its data between the new nodes, and the panel template takes them, as
+    // from a row deleted. InsertPan orders the nodes, mirrors the side and refuses a node that
+    // already holds 8 panels.
+    const PanRec copy = *p;
+    const bool hadAlign = alignTable.at(p->align) != nullptr;
+    switch (SetPanNods(row + 1, level, pair[0] + 1, pair[1] + 1)) {
+    case PanNods::Same:
+        break;
+    case PanNods::Moved:
+        if (hadAlign) panTemplate = copy;
+        break;
+    case PanNods::Declined:
         declined = true;
+        break;
+    case PanNods::Refused:
+        if (statusText.empty()) statusText = InsertRefusal(level, pair);
+        declined = true;
+        break;
     }
-    if (hadAlign) InvalidateModel(cdTopology);
 }
 
 int PanGridRules::SetElementType(PanRec& p, int index) {

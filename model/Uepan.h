@@ -320,6 +320,14 @@ PanInsert InsertPan(int k, int level, int a, int b, PanRec rec);
 bool ModifyPan(int k, int level);
 // Deletes panel k, copying it to out when given. Ties anchored on it lose that anchor.
 bool DeletePan(int k, int level, PanRec* out);
+// What became of a panel given two end nodes: the same two it had (nothing done), put between
+// the others, left as it was on the user's No, or refused (statusText says why).
+enum class PanNods { Same, Moved, Declined, Refused };
+// Puts panel k of the level between nodes a and b (1-based, in either order) with all its data.
+// The ties anchored on it follow it as a split moves them; the openings that it, or a panel it
+// joins, no longer holds go only after the question naming how many. No and a refusal leave
+// every record as it was; Moved notifies the change.
+PanNods SetPanNods(int k, int level, int a, int b);
 // Panel references of the level: node lists, floor edges and tie ends. References from first on
 // move by delta; references to gone (a removed panel, 0-based; -1 none) are dropped, and the
 // floors that lose an edge panel are listed in touched when given.

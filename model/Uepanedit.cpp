@@ -9,6 +9,7 @@
 #include "model/Uetir.h"
 #include "model/Uewall.h"
 #include "model/Uoptions.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -22,6 +23,7 @@ constexpr int kStrSplitFailed = 40718;
 constexpr int kStrSplitOutside = 40725;
 constexpr int kStrSplitAprDropped = 40726;
 constexpr int kStrSplitSolKept = 40727;
+constexpr int kStrNodsKept = 61219;
 
 size_t L(int level) {
     return static_cast<size_t>(level);
@@ -363,6 +365,42 @@ bool DeletePan(int k, int level, PanRec* out) {
     }
     NotifyDataChanged(ccPan, cdTopology);
     return true;
+}
+
+PanNods SetPanNods(int k, int level, int a, int b) {
+    const PanRec* pan = LevelInModel(level) ? panTables[L(level)].at(k - 1) : nullptr;
+    if (!pan) return PanNods::Refused;
+    const AlignRec* al = alignTable.at(pan->align);
+    if (al && al->nodA + 1 == std::min(a, b) && al->nodB + 1 == std::max(a, b))
+        return PanNods::Same;
+    // The panel is taken out and put back between the new nodes; nothing is told until the
+    // user has answered, so that No leaves the results too.
+    const RecordsTrial trial;
+    int dropped = 0;
+    {
+        const ChangeNotificationHold hold;
+        const std::vector<TirAnchor> anchors = TirAnchorsOnPan(level, k - 1);
+        PanRec kept{};
+        DeletePan(k, level, &kept);
+        if (InsertPan(k, level, a, b, kept) == PanInsert::Refused) {
+            const std::string reason = statusText;
+            trial.Restore();
+            statusText = reason;
+            return PanNods::Refused;
+        }
+        RepointTirAnchors(level, anchors, {k - 1});
+        // The panel and those it joins or carries, at both places, hold their openings anew.
+        const std::vector<LevelPan> pans = trial.Shape().ChangedPans(level, level + 1);
+        if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
+            trial.Restore();
+            statusText = LoadStr(kStrNodsKept);
+            return PanNods::Declined;
+        }
+        dropped = DropMisfitAprs(pans);
+    }
+    statusText = dropped > 0 ? MisfitAprsDroppedText(dropped) : std::string();
+    NotifyDataChanged(ccPan, cdTopology);
+    return PanNods::Moved;
 }
 
 bool SplitPanAtNod(PanRec* pan, int n, int level) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Ueedf.h"
+#include "model/Uewall.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -141,6 +142,28 @@ std::vector<LevelPan> ShapeTrial::ChangedPans(int from, int to) const {
                 changed.push_back({l, k});
     }
     return changed;
+}
+
+RecordsTrial::RecordsTrial()
+    : m_counts(modelCounts), m_aligns(alignTable.begin(), alignTable.end()),
+      m_polys(solPolyTable.begin(), solPolyTable.end()) {}
+
+void RecordsTrial::Restore() const {
+    // The counts first, so that every record goes back into its slot; the wall lines keep the
+    // counts they are made with.
+    ModelCounts counts = m_counts;
+    counts.parLineCount = modelCounts.parLineCount;
+    counts.parLineCapacity = modelCounts.parLineCapacity;
+    modelCounts = counts;
+    const auto room = [](auto& table) { return !table.allocated() || table.Grow(); };
+    bool roomy = room(nodTable) && room(alignTable) && room(solPolyTable);
+    for (size_t l = 0; l < kMaxLiv; ++l)
+        roomy = roomy && room(panTables[l]) && room(solTables[l]) && room(tirTables[l]);
+    if (!roomy) return;
+    std::copy(m_aligns.begin(), m_aligns.end(), alignTable.begin());
+    std::copy(m_polys.begin(), m_polys.end(), solPolyTable.begin());
+    m_shape.Restore();
+    RebuildWalls();
 }
 
 std::vector<LevelPan> LevelPans(int level) {

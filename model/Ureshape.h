@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
@@ -43,6 +44,22 @@ private:
     std::array<std::vector<PanRec>, kMaxLiv> m_pans;
     std::array<std::vector<SolRec>, kMaxLiv> m_sols;
     std::array<std::vector<TirRec>, kMaxLiv> m_tirs;
+};
+
+// The records of ShapeTrial, of the alignments and of the floor outlines, with the count of every
+// table, for an edit that adds or deletes some of them (a panel put between other nodes, a copy
+// of a level). Restore puts every record back in its slot and makes the wall lines again.
+class RecordsTrial {
+public:
+    RecordsTrial();
+    void Restore() const;
+    const ShapeTrial& Shape() const { return m_shape; }
+
+private:
+    ModelCounts m_counts;
+    ShapeTrial m_shape;
+    std::vector<AlignRec> m_aligns;
+    std::vector<SolPolyRec> m_polys;
 };
 
 std::vector<LevelPan> LevelPans(int level);

@@ -11,6 +11,7 @@
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uetir.h"
+#include "model/Uewall.h"
 #include "model/Uliv.h"
 #include "model/Ungmtry.h"
 #include "model/Ureshape.h"
@@ -31,6 +32,7 @@ constexpr int kTiesPart = 65501;
 constexpr int kFlatPart = 65502;
 constexpr int kProceed = 65503;
 constexpr int kNotCopied = 65504, kDone = 30433;
+constexpr int kDroppedPart = 65505, kNotCopiedAtAll = 65506;
 constexpr int kPanWord = 65203, kOpeningWord = 65205, kFloorWord = 65207;
 
 // What the running copy could not bring: panels and floors the target refused, openings that do
@@ -38,6 +40,14 @@ constexpr int kPanWord = 65203, kOpeningWord = 65205, kFloorWord = 65207;
 struct NotCopied {
     int pans = 0, openings = 0, floors = 0;
 } notCopied;
+
+// The openings of a copied panel, by the panel's nodes (1-based): they are placed once the
+// target's floors and wall profiles are built, which decide whether they fit there.
+struct HeldOpenings {
+    int a, b;
+    std::vector<AprEntry> openings;
+};
+std::vector<HeldOpenings> heldOpenings;
 
 size_t L(int level) { return static_cast<size_t>(level); }
 
@@ -161,8 +171,8 @@ void CopyPans(int source, int target, bool skipCovered) {
             notCopied.openings += openings;
             continue;
         }
-        for (int j = 0; j < openings; ++j)
-            if (!AddAprToPan(j, k, &p.aprs[static_cast<size_t>(j)], target)) ++notCopied.openings;
+        if (openings > 0)
+            heldOpenings.push_back({a, b, {p.aprs.begin(), p.aprs.begin() + openings}});
     }
     RefitLevelSols(target);
     RefreshGridWindows();
@@ -200,6 +210,19 @@ std::vector<int> FloorsLosingRaises(int source, int target, bool skipCovered) {
             flat.push_back(i + 1);
     }
     return flat;
+}
+
+// Places the held openings in the panels of the level between the same nodes, each checked
+// against the panel as it now stands; those that do not fit are counted as not copied.
+void PlaceHeldOpenings(int level) {
+    for (const HeldOpenings& held : heldOpenings) {
+        const int k = PanOnAlign(level, FindAlign(static_cast<int16_t>(std::min(held.a, held.b)),
+                                                  static_cast<int16_t>(std::max(held.a, held.b))));
+        for (size_t j = 0; j < held.openings.size(); ++j)
+            if (k < 0 || !AddAprToPan(static_cast<int>(j), k + 1, &held.openings[j], level))
+                ++notCopied.openings;
+    }
+    heldOpenings.clear();
 }
 
 std::string NumberList(const std::vector<int>& numbers) {
@@ -242,20 +265,48 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
     const int target = currentLiv;
     if (source == target || !IsLevel(source) || !IsLevel(target)) return;
     notCopied = {};
-    bool done = false;
+    heldOpenings.clear();
+    const RecordsTrial trial;
+    bool done = false, undone = false;
+    int dropped = 0;
     {
         BatchEdit batch;
         done = copy(source, target);
+    }
+    // The openings go into the target's walls as they stand on its floors, over the wall lines
+    // the copy made.
+    RebuildWalls();
+    {
+        BatchEdit batch;
         for (int l = 0; l < modelCounts.livCount; ++l)
             for (PanRec& p : panTables[L(l)]) RebuildPanGeometry(&p, l);
+        if (done) {
+            // The openings the target and the level above hold already may be left without room
+            // by the floors copied: they go as the user agrees, or the copy is taken back.
+            std::vector<LevelPan> pans = LevelPans(target);
+            const std::vector<LevelPan> above = LevelPans(target + 1);
+            pans.insert(pans.end(), above.begin(), above.end());
+            undone = !ConfirmMisfitAprDrop(MisfitAprCount(pans));
+            if (!undone) {
+                dropped = DropMisfitAprs(pans);
+                PlaceHeldOpenings(target);
+            }
+        }
     }
+    heldOpenings.clear();
+    if (undone) trial.Restore();
     NotifyDataChanged(ccLiv, cdTopology);
     const std::string lost = CountedList({{notCopied.pans, kPanWord},
                                           {notCopied.openings, kOpeningWord},
                                           {notCopied.floors, kFloorWord}});
-    if (done)
-        statusText = lost.empty() ? LoadStr(kDone)
-                                  : FillText(LoadStr(kNotCopied), {std::to_string(source), lost});
+    if (undone)
+        statusText = FillText(LoadStr(kNotCopiedAtAll), {std::to_string(source)});
+    else if (done && lost.empty())
+        statusText = dropped > 0 ? MisfitAprsDroppedText(dropped) : LoadStr(kDone);
+    else if (done)
+        statusText = FillText(LoadStr(kNotCopied), {std::to_string(source), lost}) +
+                     (dropped > 0 ? FillText(LoadStr(kDroppedPart), {std::to_string(dropped)})
+                                  : std::string());
 }
 
 void CopyFloors::Clone(int source) {

@@ -32,6 +32,8 @@ public:
     static std::string LevelsAndLosses(int source, int target, const std::vector<int>& lostTies,
                                        const std::vector<int>& flatFloors);
 
+    // The copied panels' openings are held: a copy places them once the target's floors and
+    // wall profiles are built, and those that do not fit there are told as not copied.
     static void ClonePans(int source, int target);
     static void CloneSols(int source, int target);
     static void AddPans(int source, int target);
@@ -41,7 +43,9 @@ public:
 
 private:
     // Runs a copy as one batch edit: the panel geometry of every level is rebuilt and one
-    // change of the level table is reported at the end. A copy that was done (it returns true,
-    // not answered No) tells what it could not bring.
+    // change of the level table is reported at the end. The openings the target and the level
+    // above already hold that the copied floors leave without room go only after the question
+    // naming how many; No takes the whole copy back. A copy that was done (it returns true, not
+    // answered No) tells what it could not bring and what went.
     template <class Copy> void RunBatch(int source, Copy copy);
 };

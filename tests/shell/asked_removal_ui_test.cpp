@@ -1,17 +1,22 @@
 // What an edit takes with it besides what the user typed or picked is named before it goes: the
 // openings a floor raise leaves without room, the tie anchorage in a wall deleted by any of its
-// three ways, the raises of a floor copied onto a storey that cannot hold them. No keeps every
-// record; Yes does it, and each case is saved and opened again through the File menu before it
-// is compared.
+// three ways, the raises of a floor copied onto a storey that cannot hold them, the openings a
+// wall typed onto other nodes no longer holds; a copy names the openings it could not bring. No
+// keeps every record; Yes does it, and each case is saved and opened again through the File menu
+// before it is compared.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,8 @@
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
+#include "model/Ureshape.h"
+#include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
 #include "resources/Cp1252.h"
@@ -60,6 +67,41 @@ std::vector<std::array<int, 2>> TieWalls(int level) {
     return out;
 }
 
+// The openings of the level that their wall no longer holds.
+int Misfits(int level) {
+    int n = 0;
+    const auto& pans = panTables[static_cast<size_t>(level)];
+    for (int k = 1; k <= pans.count(); ++k)
+        for (int j = 1; j <= std::clamp<int>(pans[k - 1].openingCount, 0, kMaxPanAprs); ++j)
+            if (!AprFitsInPan(&pans[k - 1].aprs[static_cast<size_t>(j - 1)], k, j, level)) ++n;
+    return n;
+}
+
+// Every tie end of the level lies in the wall it is anchored to: within its thickness of the
+// line between the wall's nodes, and between them.
+bool TieEndsInTheirWalls(int level) {
+    for (const TirRec& t : tirTables[static_cast<size_t>(level)]) {
+        for (size_t e = 0; e < 2; ++e) {
+            const PanRec* p = panTables[static_cast<size_t>(level)].at(t.pans[e]);
+            const AlignRec* al = p ? alignTable.at(p->align) : nullptr;
+            if (!al) return false;
+            const NodRec& a = nodTable[al->nodA];
+            const double dx = static_cast<double>(t.ends[e].x) - a.x;
+            const double dy = static_cast<double>(t.ends[e].y) - a.y;
+            const double along = dx * al->dirCos + dy * al->dirSin;
+            if (std::fabs(dy * al->dirCos - dx * al->dirSin) > p->totalThick / 2.0 || along < 0 ||
+                along > al->length)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TzkGrid* Grid(GridFormHandle* handle) {
     return dynamic_cast<TzkGrid*>(FormWidget(handle));
 }
@@ -90,6 +132,84 @@ protected:
     void StartOnLevel(int level) {
         StartOn();
         SelectCurrent(ikLiv, level);
+    }
+    // The command from its menu or button; the analysis, which runs on a worker, waited for.
+    static bool Run(CommandId id) {
+        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
+    }
+    // File > Salva twice, so that the file records the data saved whatever came before, and the
+    // bytes written.
+    std::string Saved() const {
+        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
+        return Bytes(m_project);
+    }
+    // Modello > Genera: the box it ends with.
+    static std::vector<std::string> Generated(ScriptedDialogs& dialogs) {
+        dialogs.boxes.clear();
+        if (!Run(C::M_Genera)) return {};
+        return dialogs.boxes;
+    }
+    static std::string NoErrors() { return Box(9128, LoadStr(9129)); }
+    // Modello > Genera on a building it may warn about: the model is generated over the openings
+    // and ties the tables show, and no tie is named as wrong.
+    static void GeneratedAsTheTablesShow() {
+        const std::string before = OpeningsAndTies();
+        ASSERT_TRUE(Run(C::M_Genera));
+        EXPECT_EQ(modelState[5], 1);
+        EXPECT_EQ(OpeningsAndTies(), before);
+        const std::string wrongTie = LoadStr(40112).substr(0, LoadStr(40112).find('%'));
+        for (const std::string& line : mainwindow::CheckWindowLines())
+            EXPECT_EQ(line.find(wrongTie), std::string::npos) << line;
+    }
+    // Each level's openings by wall and ties by wall and end point.
+    static std::string OpeningsAndTies() {
+        std::string text;
+        for (int l = 0; l < modelCounts.livCount; ++l) {
+            text += "|" + std::to_string(l) + ":";
+            for (const PanRec& p : panTables[static_cast<size_t>(l)])
+                text += " " + std::to_string(p.openingCount);
+            for (const TirRec& t : tirTables[static_cast<size_t>(l)])
+                for (size_t e = 0; e < 2; ++e)
+                    text += " " + std::to_string(t.pans[e]) + "@" + std::to_string(t.ends[e].x) +
+                            "," + std::to_string(t.ends[e].y);
+        }
+        return text;
+    }
+    // Dati > Pannelli of the current level, the nodes of a row (1-based) typed and confirmed.
+    static void TypeNodes(int row, const QString& nodes) {
+        ASSERT_TRUE(Run(C::D_Pannelli));
+        TzkGrid* w = Grid(grxPan);
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(1, row - 1);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        TypeIntoGrid(w->Grid, nodes);
+    }
+    // The nodes the row shows.
+    static std::string ShownNodes(int row) {
+        TzkGrid* w = Grid(grxPan);
+        return w ? w->Grid->CellText(1, row - 1).toStdString() : std::string();
+    }
+    // The example started on level 1 with the three references of its floor 1 raised by the
+    // same amount, cm; the openings the raise leaves without room go, as the user agrees.
+    void StartRaised(ScriptedDialogs& dialogs, const QString& raise) {
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        dialogs.answers.assign(3, PAnswer::Yes);
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {raise, raise, raise}));
+        dialogs.answers.clear();
+        dialogs.boxes.clear();
+    }
+    // Dati > Copia piano from one level onto another, picked with the keys, and a click on
+    // Clona or Aggiungi.
+    static void CopyLevel(int from, int to, QPushButton* TtbCopia::*button) {
+        ASSERT_TRUE(Run(C::D_Copia));
+        auto* w = dynamic_cast<TtbCopia*>(FormWidget(tbCopia));
+        ASSERT_NE(w, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Activate(w->window()));
+        ASSERT_NO_FATAL_FAILURE(Pick(w->CmbCopiaSu, to));
+        ASSERT_NO_FATAL_FAILURE(Pick(w->CmbCopiaDa, from));
+        ASSERT_EQ(currentLiv, to);
+        QTest::mouseClick(w->*button, Qt::LeftButton);
+        mainwindow::Flush();
     }
     // What the status bar shows once the windows have run their requests.
     static std::string Status() {
@@ -278,12 +398,7 @@ TEST_F(AskedRemoval, ClonaCopiesTheRaisesTheTargetHoldsAndNamesTheFloorsThatLose
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
-        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
-        // The openings a lowered floor leaves without room go, as the user agrees.
-        dialogs.answers.assign(3, PAnswer::Yes);
-        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {c.raise, c.raise, c.raise}));
-        dialogs.answers.clear();
-        dialogs.boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, c.raise));
         const std::vector<int32_t> raised = Raises(1, 1);
         ASSERT_EQ(raised.size(), 4u);
         for (int32_t r : raised)
@@ -291,16 +406,8 @@ TEST_F(AskedRemoval, ClonaCopiesTheRaisesTheTargetHoldsAndNamesTheFloorsThatLose
         ASSERT_EQ(Raises(3, 1), std::vector<int32_t>(4, 0));
         const std::vector<uint8_t> before = ModelSnapshot();
 
-        ASSERT_TRUE(Run(C::D_Copia));
-        auto* w = dynamic_cast<TtbCopia*>(FormWidget(tbCopia));
-        ASSERT_NE(w, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Activate(w->window()));
-        ASSERT_NO_FATAL_FAILURE(Pick(w->CmbCopiaSu, 3));
-        ASSERT_NO_FATAL_FAILURE(Pick(w->CmbCopiaDa, 1));
-        ASSERT_EQ(currentLiv, 3);
         dialogs.answers = {c.answer};
-        QTest::mouseClick(w->BtnClona, Qt::LeftButton);
-        mainwindow::Flush();
+        ASSERT_NO_FATAL_FAILURE(CopyLevel(1, 3, &TtbCopia::BtnClona));
         const std::string flat = c.flat ? "I solai n. 1 del liv. 1 saranno copiati senza quote: "
                                           "il liv. 3 non ne ha l'altezza.\n"
                                         : "";
@@ -316,6 +423,234 @@ TEST_F(AskedRemoval, ClonaCopiesTheRaisesTheTargetHoldsAndNamesTheFloorsThatLose
             SCOPED_TRACE(reopened ? "opened again" : "as copied");
             EXPECT_EQ(Raises(1, 1), raised);
             EXPECT_EQ(Raises(3, 1), copied);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
+
+// Dati > Pannelli, level 3, after the analysis: the east wall (row 3, nodes "3 4") holds an end of
+// both ties, the inner north wall (row 9, "5 8") an end of tie 2. Its own nodes typed again, in
+// either order, the wall was taken out and put back: both ties lost that end in silence and the
+// results went. Typed onto the nodes of another wall, which refuses it, the same. Now nothing
+// changes: no box, the row as it was, the file the same bytes with its results, the ties
+// anchored as before once opened again, and Modello > Genera finds nothing wrong.
+TEST_F(AskedRemoval, AWallTypedAgainOnItsOwnNodesChangesNothing) {
+    const struct {
+        int row;
+        const char* typed;
+        const char* shown;
+        std::string status;
+    } cases[] = {
+        {3, "4 3", " 3 4 ", ""},
+        {3, "3 4", " 3 4 ", ""},
+        {9, "8 5", " 5 8 ", ""},
+        {9, "3 4", " 5 8 ", LoadStr(40715)},
+    };
+    const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + ": " + c.typed);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        const std::string before = Saved();
+        ASSERT_FALSE(before.empty());
+        const std::vector<uint8_t> records = ModelSnapshot();
+        ASSERT_EQ(TieWalls(3), ties);
+
+        ASSERT_NO_FATAL_FAILURE(TypeNodes(c.row, c.typed));
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(ShownNodes(c.row), c.shown);
+        EXPECT_TRUE(ModelSnapshot() == records);
+        EXPECT_EQ(modelState[6], 1);
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_TRUE(Saved() == before);
+        ASSERT_TRUE(SaveAndReopen());
+        EXPECT_EQ(TieWalls(3), ties);
+        EXPECT_TRUE(TieEndsInTheirWalls(3));
+        EXPECT_EQ(Generated(dialogs), std::vector<std::string>{NoErrors()});
+        Stop();
+    }
+}
+
+// The east wall of level 3 (row 3, two windows, an end of each tie) typed onto nodes 4 and 8, a
+// wall 5,7 m long that holds neither window: they went without a word. Now the question the
+// raises and the storey heights use names them: No leaves the file the same bytes with its
+// results; Yes removes them and tells it. Either way the ties keep their ends in the wall, which
+// they lost, as they do when the inner north wall (row 9) is typed onto nodes 8 and 4, where no
+// opening is lost and nothing is asked. Modello > Genera then works on the same openings and
+// ties and names no tie as wrong, as it did (it warns of the walls and floors the moved wall
+// left).
+TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) {
+    const struct {
+        const char* name;
+        int row;
+        const char* typed;
+        std::vector<PAnswer> answers;
+        bool asked;
+        const char* shown;
+        int openings;
+        std::string status;
+    } cases[] = {
+        {"row 3, No", 3, "4 8", {PAnswer::No}, true, " 3 4 ", 10, LoadStr(61219)},
+        {"row 3, Yes", 3, "4 8", {PAnswer::Yes}, true, " 4 8 ", 8, MisfitAprsDroppedText(2)},
+        {"row 9", 9, "8 4", {}, false, " 4 8 ", 10, ""},
+    };
+    const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+        ASSERT_TRUE(Run(C::A_Analisi));
+        const std::string before = Saved();
+        const std::vector<uint8_t> records = ModelSnapshot();
+        ASSERT_EQ(Openings(3), 10);
+
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        ASSERT_NO_FATAL_FAILURE(TypeNodes(c.row, c.typed));
+        const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65712), {"2"}))};
+        EXPECT_EQ(dialogs.boxes, c.asked ? asked : std::vector<std::string>{});
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(ShownNodes(c.row), c.shown);
+        const bool kept = c.answers == std::vector<PAnswer>{PAnswer::No};
+        if (kept) {
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == before);
+        } else {
+            EXPECT_EQ(modelState[6], 0);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as typed");
+            EXPECT_EQ(Openings(3), c.openings);
+            EXPECT_EQ(Misfits(3), 0);
+            EXPECT_EQ(TieWalls(3), ties);
+            EXPECT_TRUE(TieEndsInTheirWalls(3));
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(GeneratedAsTheTablesShow());
+        Stop();
+    }
+}
+
+// Dati > Rialzi, level 1, floor 1 (the south-west room), its three references raised 90 cm:
+// nothing is asked. Dati > Copia piano, Clona 1 -> 2: the ground floor's entrance door went onto
+// level 2 through the floor laid 90 cm higher there, checked against the ground floor's wall,
+// under "Operazione effettuata". Raised 3,10 m, the user first agrees to remove two openings of
+// level 2; the copy brought them back. Now each opening is placed in the wall the copy built, on
+// its floors: those that do not fit stay out and the status names them. Aggiungi, onto level 2
+// without its south-west wall, the same. The ties stay as they were; Modello > Genera then finds
+// nothing wrong.
+TEST_F(AskedRemoval, ACopyOntoRaisedFloorsBringsOnlyTheOpeningsThatFit) {
+    const struct {
+        const char* name;
+        const char* raise;
+        bool add;
+        int before, after;
+        std::string left;
+    } cases[] = {
+        {"+90, Clona", "90", false, 10, 9, "1 " + LoadStr(65205)},
+        {"+310, Clona", "310", false, 8, 8, "2 " + LoadStr(65206)},
+        {"+90, Aggiungi", "90", true, 9, 9, "1 " + LoadStr(65205)},
+    };
+    const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, c.raise));
+        if (c.add) {
+            // Level 2's south-west wall, with its window, deleted by Canc.
+            SelectCurrent(ikLiv, 2);
+            ASSERT_TRUE(Run(C::D_Pannelli));
+            TzkGrid* w = Grid(grxPan);
+            ASSERT_NE(w, nullptr);
+            w->Grid->SelectCell(3, 0);
+            SettleGrid();
+            dialogs.answers = {PAnswer::Yes};
+            KeyIntoGrid(w->Grid, Qt::Key_Delete);
+            SettleGrid();
+            ASSERT_EQ(panTables[2].count(), 9);
+        }
+        dialogs.answers.clear();
+        dialogs.boxes.clear();
+        ASSERT_EQ(Openings(2), c.before);
+        ASSERT_EQ(Misfits(2), 0);
+
+        dialogs.answers = {PAnswer::Yes};
+        ASSERT_NO_FATAL_FAILURE(
+            CopyLevel(1, 2, c.add ? &TtbCopia::BtnAggiungi : &TtbCopia::BtnClona));
+        EXPECT_EQ(Status(), FillText(LoadStr(65504), {"1", c.left}));
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as copied");
+            EXPECT_EQ(panTables[2].count(), 10);
+            EXPECT_EQ(Openings(2), c.after);
+            for (int l = 0; l < modelCounts.livCount; ++l)
+                EXPECT_EQ(Misfits(l), 0) << "level " << l;
+            EXPECT_EQ(TieWalls(3), ties);
+            EXPECT_TRUE(TieEndsInTheirWalls(3));
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        EXPECT_EQ(Generated(dialogs), std::vector<std::string>{NoErrors()});
+        Stop();
+    }
+}
+
+// Floor 1 of level 1 lowered 90 cm (its openings without room removed, as the user agrees), then
+// Dati > Copia piano, Solai alone, Clona 1 -> 2: level 2 took the lowered floor over its own walls,
+// and two of their windows were left cutting it, under "Operazione effettuata". Raised 2 m and
+// copied with the walls, the floor left two windows of level 3 cutting it. Now the copy asks
+// first with the question of the raises: No takes the whole copy back, Yes removes them and the
+// status tells it, after the openings of the copied walls that did not fit.
+TEST_F(AskedRemoval, ACopyAsksForTheOpeningsItsFloorsLeaveWithoutRoom) {
+    const struct {
+        const char* name;
+        const char* raise;
+        bool walls;
+        PAnswer answer;
+        int level, openings;
+        std::string status;
+    } cases[] = {
+        {"-90, Solai, No", "-90", false, PAnswer::No, 2, 10, FillText(LoadStr(65506), {"1"})},
+        {"-90, Solai, Yes", "-90", false, PAnswer::Yes, 2, 8, MisfitAprsDroppedText(2)},
+        {"200, Pannelli e Solai, Yes", "200", true, PAnswer::Yes, 3, 8,
+         FillText(LoadStr(65504), {"1", "2 " + LoadStr(65206)}) + FillText(LoadStr(65505), {"2"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, c.raise));
+        ASSERT_EQ(Openings(c.level), 10);
+        ASSERT_TRUE(Run(C::D_Copia));
+        auto* w = dynamic_cast<TtbCopia*>(FormWidget(tbCopia));
+        ASSERT_NE(w, nullptr);
+        if (!c.walls) {
+            QTest::mouseClick(w->ChkPan, Qt::LeftButton);
+            ASSERT_FALSE(w->ChkPan->isChecked());
+        }
+        const std::vector<uint8_t> before = ModelSnapshot();
+
+        dialogs.answers = {PAnswer::Yes, c.answer};
+        ASSERT_NO_FATAL_FAILURE(CopyLevel(1, 2, &TtbCopia::BtnClona));
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.boxes[1], Box(20140, FillText(LoadStr(65712), {"2"})));
+        EXPECT_EQ(Status(), c.status);
+        if (c.answer == PAnswer::No) {
+            EXPECT_TRUE(ModelSnapshot() == before);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as copied");
+            EXPECT_EQ(Openings(c.level), c.openings);
+            for (int l = 0; l < modelCounts.livCount; ++l)
+                EXPECT_EQ(Misfits(l), 0) << "level " << l;
+            EXPECT_EQ(Raises(2, 1).at(0), c.answer == PAnswer::No ? 0 : std::stoi(c.raise) * 10);
             if (!reopened) {
                 ASSERT_TRUE(SaveAndReopen());
             }
