@@ -2,12 +2,14 @@
 // every page range of the preview printed to a PDF file, as Stampa > Stampante leaves the
 // printer, with the pages, copies and order set in Qt's own dialog; a print that keeps no page
 // told; the chapters chosen in the composer kept through a typed level height and the analysis
-// after it, with the preview open or the composer visited meanwhile.
+// after it, with the preview open or the composer visited meanwhile; "Default" ticking the
+// chapters offered, and "Rtf" writing those alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Unsismici.h"
 #include "grids/Fzkgrid.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
@@ -38,6 +42,8 @@
 #include "platform/Pprinter.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
+#include "shell/FtbNorma.h"
+#include "shell/FtbSismici.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/MainWindowProject.h"
@@ -178,6 +184,22 @@ protected:
         return error ? 0 : size;
     }
 
+    // The site made non-seismic as the user makes it: D.M. 1996 in Contesto normativo, zone 0
+    // in the seismic parameters.
+    static void MakeTheSiteNonSeismic() {
+        ASSERT_TRUE(Run(C::A_Contestonormativo));
+        auto* code = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
+        ASSERT_NE(code, nullptr);
+        code->RadioItems->button(1)->click();
+        Flush();
+        ASSERT_TRUE(Run(C::A_ParSismici));
+        auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
+        ASSERT_NE(site, nullptr);
+        site->CmbZonaDM->setCurrentIndex(0);
+        emit site->CmbZonaDM->activated(0);
+        Flush();
+        ASSERT_EQ(SeismicZone(), 0);
+    }
     // The report's preview of the chapters ticked after "Azzera", of every level; null when it
     // does not open.
     static TtbTprw* PreviewOf(TtbStampaTab* w, const std::vector<QCheckBox*>& chapters) {
@@ -446,6 +468,105 @@ TEST_F(ReportAsChosen, EvenPagesOfAOnePageReportAreToldAndLeaveTheEarlierFile) {
                                    LoadStr(51130) + "|" + FillText(LoadStr(9353), {"Pari", "1"}) +
                                    "\n" + FillText(LoadStr(9355), {Utf8ToCp1252(pdf.string())}))});
     EXPECT_EQ(Bytes(pdf), earlier);
+}
+
+// "Default" ticks exactly the chapters the composer offers, by the rule that offers them: without
+// results the data and the wall descriptions, with them every chapter, on a site made
+// non-seismic every chapter but the seismic ones.
+TEST_F(ReportAsChosen, DefaultTicksExactlyTheChaptersOffered) {
+    StartOn();
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    const std::vector<QCheckBox*> results = {w->ChkSet,
+                                             w->ChkVerFnd,
+                                             w->ChkVerPreFlexStaTrs,
+                                             w->ChkVerPreFlexStaLng,
+                                             w->ChkVerTaglioStaLng,
+                                             w->ChkVerRib,
+                                             w->ChkVerTir};
+    const std::vector<QCheckBox*> seismic = {w->ChkForzeSis, w->ChkVerPsh, w->ChkValoriSis,
+                                             w->ChkVerPreFlexSisTrs, w->ChkVulnerabilita};
+    std::vector<QCheckBox*> withoutResults = results;
+    withoutResults.insert(withoutResults.end(), seismic.begin(), seismic.end());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::vector<QCheckBox*> notOffered;
+    } rows[] = {
+        {"without results", [] {}, withoutResults},
+        {"with results", [] { ASSERT_TRUE(Analyse()); }, {}},
+        {"on a non-seismic site",
+         [] {
+             ASSERT_NO_FATAL_FAILURE(MakeTheSiteNonSeismic());
+             ASSERT_TRUE(Analyse());
+         },
+         seismic},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(row.make());
+        ASSERT_EQ(Composer(), w);
+        w->BtnAzzera->click();
+        w->BtnDefault->click();
+        for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
+            SCOPED_TRACE(box->text().toStdString());
+            const bool offered = std::find(row.notOffered.begin(), row.notOffered.end(), box) ==
+                                 row.notOffered.end();
+            EXPECT_EQ(box->isEnabled(), offered);
+            EXPECT_EQ(box->isChecked(), offered);
+        }
+    }
+}
+
+// "Rtf" writes the chapters the composer offers, whatever was chosen before: with every chapter
+// chosen, while the results are missing and on a site made non-seismic, it writes the file that
+// "Default" then writes, without the results' chapters or the seismic ones.
+TEST_F(ReportAsChosen, RtfWritesOnlyTheChaptersOffered) {
+    StartOn();
+    const std::string overturning = LoadStr(22301), pushover = LoadStr(22701),
+                      masses = LoadStr(23401);
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void()> make;
+        std::vector<std::string> absent, present;
+    } rows[] = {
+        {"results missing",
+         "senza risultati",
+         [] { TypeLevelHeight(1, "3,35"); },
+         {overturning, pushover, masses},
+         {}},
+        {"a non-seismic site",
+         "non sismico",
+         [] {
+             ASSERT_NO_FATAL_FAILURE(MakeTheSiteNonSeismic());
+             ASSERT_TRUE(Analyse());
+         },
+         {pushover, masses},
+         {overturning}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Analyse());
+        TtbStampaTab* w = Composer();
+        ASSERT_NE(w, nullptr);
+        w->BtnDefault->click();
+        ASSERT_TRUE(w->ChkVerPsh->isChecked());
+        ASSERT_NO_FATAL_FAILURE(row.make());
+        const std::string dir = m_dir.path().toStdString() + "/" + row.file;
+        ASSERT_GT(WriteRtf(w, row.file + std::string(" scelti.rtf")), 0u);
+        w->BtnAzzera->click();
+        w->BtnDefault->click();
+        ASSERT_GT(WriteRtf(w, row.file + std::string(" offerti.rtf")), 0u);
+        const std::string chosen = Bytes(dir + " scelti.rtf");
+        EXPECT_TRUE(chosen == Bytes(dir + " offerti.rtf"));
+        for (const std::string& title : row.absent)
+            EXPECT_EQ(chosen.find(title), std::string::npos) << title;
+        for (const std::string& title : row.present)
+            EXPECT_NE(chosen.find(title), std::string::npos) << title;
+        CloseForm(tbStampaTab);
+        Settle(20);
+    }
 }
 
 } // namespace
