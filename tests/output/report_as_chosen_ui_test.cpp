@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -42,11 +41,10 @@
 #include "platform/Pprinter.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
-#include "shell/FtbNorma.h"
-#include "shell/FtbSismici.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/MainWindowProject.h"
+#include "tests/support/NonSeismicSite.h"
 #include "tests/support/OutsideReader.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
@@ -184,22 +182,6 @@ protected:
         return error ? 0 : size;
     }
 
-    // The site made non-seismic as the user makes it: D.M. 1996 in Contesto normativo, zone 0
-    // in the seismic parameters.
-    static void MakeTheSiteNonSeismic() {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* code = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(code, nullptr);
-        code->RadioItems->button(1)->click();
-        Flush();
-        ASSERT_TRUE(Run(C::A_ParSismici));
-        auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
-        ASSERT_NE(site, nullptr);
-        site->CmbZonaDM->setCurrentIndex(0);
-        emit site->CmbZonaDM->activated(0);
-        Flush();
-        ASSERT_EQ(SeismicZone(), 0);
-    }
     // The report's preview of the chapters ticked after "Azzera", of every level; null when it
     // does not open.
     static TtbTprw* PreviewOf(TtbStampaTab* w, const std::vector<QCheckBox*>& chapters) {
@@ -497,7 +479,8 @@ TEST_F(ReportAsChosen, DefaultTicksExactlyTheChaptersOffered) {
         {"with results", [] { ASSERT_TRUE(Analyse()); }, {}},
         {"on a non-seismic site",
          [] {
-             ASSERT_NO_FATAL_FAILURE(MakeTheSiteNonSeismic());
+             ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(nonseismic::Dm1996));
+             ASSERT_EQ(SeismicZone(), 0);
              ASSERT_TRUE(Analyse());
          },
          seismic},
@@ -539,7 +522,8 @@ TEST_F(ReportAsChosen, RtfWritesOnlyTheChaptersOffered) {
         {"a non-seismic site",
          "non sismico",
          [] {
-             ASSERT_NO_FATAL_FAILURE(MakeTheSiteNonSeismic());
+             ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(nonseismic::Dm1996));
+             ASSERT_EQ(SeismicZone(), 0);
              ASSERT_TRUE(Analyse());
          },
          {pushover, masses},
