@@ -224,6 +224,10 @@ protected:
         p.setPageSize(QPageSize(QPageSize::A4));
         p.setPageOrientation(QPageLayout::Portrait);
         p.setOutputFileName(QString::fromStdString((dir / "out.pdf").string()));
+        // Every page, once, in order, whatever a test before set.
+        p.setPrintRange(QPrinter::AllPages);
+        p.setCopyCount(1);
+        p.setPageOrder(QPrinter::FirstPageFirst);
     }
     void TearDown() override {
         for (FormHandle* f : {tbDSprw, tbDprw, tbStampaDis, tbPagDis})
@@ -913,14 +917,20 @@ TEST_F(PrintWindows, PrinterThatDoesNotStartIsToldAndTheNextPrintWorks) {
     // A PDF printer without a file does not start, as a printer that is not configured.
     ProgramPrinter().setOutputFileName("");
     ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    ProgramPrinter().setPrintRange(QPrinter::PageRange);
+    ProgramPrinter().setFromTo(1, 1);
+    ProgramPrinter().setCopyCount(2);
     EXPECT_FALSE(w->PrintPages(1, 1));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], LoadStr(57823) + "|" + LoadStr(9351));
-    // The same session prints to PDF afterwards, with the page as it was set.
+    // The same session prints to PDF afterwards, with the page and its settings as they were.
     const fs::path pdf = dir / "after.pdf";
     ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
     EXPECT_EQ(ProgramPrinter().outputFileName().toStdString(), pdf.string());
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(ProgramPrinter().printRange(), QPrinter::PageRange);
+    EXPECT_EQ(ProgramPrinter().fromPage(), 1);
+    EXPECT_EQ(ProgramPrinter().copyCount(), 2);
     EXPECT_TRUE(w->PrintPages(1, 1));
     EXPECT_EQ(Head(pdf, 4), "%PDF");
     EXPECT_EQ(host.messages.size(), 1u);
