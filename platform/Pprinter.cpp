@@ -9,7 +9,6 @@
 #include <set>
 
 #include "platform/Pqt.h"
-#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -154,11 +153,6 @@ std::vector<std::vector<int>> PrintJobs(const PageSettings& settings,
     for (int c = 0; c < settings.copies; ++c)
         copies.insert(copies.end(), jobs.begin(), jobs.end());
     return copies;
-}
-
-std::vector<std::vector<int>> PrintJobsOn(const QPrinter& printer,
-                                          const std::vector<std::vector<int>>& chosen) {
-    return PrintJobs(PageSettingsOf(printer), chosen);
 }
 
 std::vector<std::pair<int, int>> ParsePageList(const std::string& text) {

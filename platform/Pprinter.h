@@ -44,8 +44,6 @@ PageSettings PageSettingsOf(const QPrinter& printer);
 // job's pages or the whole run repeated for the copies. None when no page is kept.
 std::vector<std::vector<int>> PrintJobs(const PageSettings& settings,
                                         const std::vector<std::vector<int>>& chosen);
-std::vector<std::vector<int>> PrintJobsOn(const QPrinter& printer,
-                                          const std::vector<std::vector<int>>& chosen);
 // A list of pages as a print server takes it ("1-3,5"); empty when it is not one.
 std::vector<std::pair<int, int>> ParsePageList(const std::string& text);
 
