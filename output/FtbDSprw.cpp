@@ -152,7 +152,7 @@ void TtbDSprw::Align(int alignment) {
 
 void TtbDSprw::BrnStampaSingolaClick() {
     if (outputMode == 2) {
-        PrintPages(1, 1);
+        PrintPages(1, 1, BrnStampaSingola->text());
         return;
     }
     if (kind != dk3dImage) {

@@ -87,6 +87,32 @@ void DrawPageItems(int page, cCanvas& canvas, cDxfWriter* writer, bool stepEach)
     }
 }
 
+// Prints the pages of the sheet (1-based, in the order given) on the printer in one job; false
+// when the printer does not start (the program's printer is then made anew, BeginPrinting).
+bool PrintSheetPages(QPrinter& printer, const std::vector<int>& pages) {
+    const bool fullPage = printer.fullPage();
+    printer.setFullPage(true);
+    bool started = false;
+    // Printed away from the user-interface thread, which keeps the meter painted.
+    RunLongWork([&printer, &started, &pages] {
+        PCanvas canvas(&printer);
+        started = canvas.Begin();
+        if (!started) return;
+        StepMeter(-int(pages.size()));
+        for (size_t k = 0; k < pages.size(); ++k) {
+            // A page without items still becomes a page.
+            if (k > 0) printer.newPage();
+            canvas.Clear(clWhite);
+            DrawPageItems(pages[k] - 1, canvas, nullptr, false);
+            StepMeter(1);
+        }
+        canvas.Finish();
+    });
+    // A printer that did not start is gone: the one made in its place takes the setting.
+    (started ? printer : ProgramPrinter()).setFullPage(fullPage);
+    return started;
+}
+
 int PageItemCount(int page) {
     int n = 0;
     for (int i = 0; drawSheet && i < drawSheet->ItemCount(); ++i)
@@ -277,38 +303,12 @@ void TDrawPreview::cbFoglioChange() {
     Relayout();
 }
 
-bool TDrawPreview::PrintPages(int from, int to) {
-    if (!drawSheet) return false;
-    from = std::max(from, 1);
-    to = std::min(to, drawSheet->pageCount);
-    if (from > to) return false;
-    QPrinter& printer = ProgramPrinter();
-    const bool fullPage = printer.fullPage();
-    printer.setFullPage(true);
-    bool started = false;
-    // Printed away from the user-interface thread, which keeps the meter painted.
-    RunLongWork([&printer, &started, from, to] {
-        PCanvas canvas(&printer);
-        started = canvas.Begin();
-        if (!started) return;
-        StepMeter(-(to - from + 1));
-        for (int p = from; p <= to; ++p) {
-            // A page without items still becomes a page.
-            if (p > from) printer.newPage();
-            canvas.Clear(clWhite);
-            DrawPageItems(p - 1, canvas, nullptr, false);
-            StepMeter(1);
-        }
-        canvas.Finish();
-    });
-    if (!started) {
-        // The printer was made anew: the one above is gone.
-        ProgramPrinter().setFullPage(fullPage);
-        ShowPrintFailure(LoadStr(m_captionId), ProgramPrinterName());
-        return false;
-    }
-    printer.setFullPage(fullPage);
-    return true;
+bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
+    std::vector<int> pages;
+    for (int p = std::max(from, 1); drawSheet && p <= std::min(to, drawSheet->pageCount); ++p)
+        pages.push_back(p);
+    return PrintChosenPages(LoadStr(m_captionId), ToCp1252(choice.trimmed()), PageCount(), {pages},
+                            PrintSheetPages);
 }
 
 bool TDrawPreview::AskSaveName(int filterId, int nameId, const std::string& ext,
@@ -516,7 +516,7 @@ void TtbDprw::BtnStampaTutteClick() {
         return;
     }
     if (outputMode == 2) {
-        PrintPages(1, drawSheet->pageCount);
+        PrintPages(1, drawSheet->pageCount, BtnStampaTutte->text());
         return;
     }
     // The files written are the pages', named after the name chosen: those are asked about, and
@@ -527,12 +527,17 @@ void TtbDprw::BtnStampaTutteClick() {
 }
 
 void TtbDprw::BrnStampaSingolaClick() {
+    // An empty sheet is told as "tutte" tells it, printed or exported.
+    if (!drawSheet || drawSheet->ItemCount() == 0) {
+        MessageOk(LoadStr(sCaption), LoadStr(sNothingToPrint), Host::Icon::Information);
+        return;
+    }
     if (outputMode == 2) {
-        PrintPages(pageNumber, pageNumber);
+        PrintPages(pageNumber, pageNumber, BrnStampaSingola->text());
         return;
     }
     std::string name;
-    if (!drawSheet || drawSheet->ItemCount() == 0 || !AskDxfName(name)) return;
+    if (!AskDxfName(name)) return;
     ExportPage(name, pageNumber);
 }
 

@@ -60,9 +60,10 @@ public:
     // The size of the page on the screen and of the area that shows it.
     QSize ShownPageSize() const;
     QSize PageAreaSize() const;
-    // Prints pages from..to (1-based) on the program's printer; false when none is in range or
+    // Prints pages from..to (1-based), the choice of the button named, on the program's
+    // printer as its settings say (PrintChosenPages); false when no page is left to print or
     // the printer does not start, which is told.
-    bool PrintPages(int from, int to);
+    bool PrintPages(int from, int to, const QString& choice = {});
     // Every page into folder + base + page + ".dxf", the base being the name chosen without
     // its ".dxf" (a dot of the user's own kept); false when the sheet is empty or a file
     // cannot be written, which is told (no later page is tried).

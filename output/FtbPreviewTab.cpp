@@ -22,6 +22,7 @@
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
 #include "platform/Pprinter.h"
+#include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/FormTools.h"
 #include "shell/Uhost.h"
@@ -195,11 +196,11 @@ void TtbTprw::BtnPrnClick() {
         jobs.emplace_back();
         for (int page = from; page <= to; ++page) jobs.back().push_back(page);
     }
-    for (const std::vector<int>& pages : PrintJobsOn(ProgramPrinter(), jobs)) {
-        if (PgPrn.Print(ProgramPrinter(), pages)) continue;
-        ShowPrintFailure(LoadStr(51130), ProgramPrinterName());
-        return;
-    }
+    const std::string choice = ToCp1252(RGPrn->checkedButton()->text().trimmed());
+    PrintChosenPages(LoadStr(51130), choice, PgPrn.PageCount(), jobs,
+                     [this](QPrinter& printer, const std::vector<int>& pages) {
+                         return PgPrn.Print(printer, pages);
+                     });
 }
 
 void TtbTprw::ScrollStep(bool down, int stepsPerPage) {

@@ -52,8 +52,8 @@ public:
     void PgPrnResize();
     void BtnLeftClick();
     void BtnRigthClick();
-    // The pages the chosen range prints, as (from, to) print jobs on paper; into a file they go
-    // in one job (PrintJobsOn).
+    // The pages the chosen range prints, as (from, to) print jobs on paper; the printer's
+    // settings then choose among them, order and repeat them (PrintChosenPages).
     std::vector<std::pair<int, int>> PrintJobs() const;
     void BtnPrnClick();
     // Scrolling and paging of the keys and of the mouse wheel (steps per page: 3 and 9).

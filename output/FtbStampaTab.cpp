@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
 #include "output/FtbPreviewTab.h"
 #include "output/Unrel.h"
@@ -30,9 +29,6 @@ namespace {
 
 constexpr int kLevelsName = 51158, kLevelWord = 62324;
 using Flag = uint8_t ReportSections::*;
-
-bool Analysed() { return modelState[6] != 0; }
-bool SiteIsSeismic() { return SeismicZone() != 0; }
 
 QCheckBox* Box(int textId, int hintId = 0) {
     auto* box = new QCheckBox(WindowStr(textId));
@@ -217,19 +213,12 @@ void TtbStampaTab::EditLivExit() {
 }
 
 void TtbStampaTab::BtnDefaultClick() {
+    // Every chapter the composer offers now, by the rule that offers it, and no other.
     ReportSections& s = calcReport->sections;
-    const uint8_t wall = modelState[3] != 0, done = Analysed(), seismic = done && SiteIsSeismic();
-    for (uint8_t* f : {&s.introText, &s.legends, &s.summary, &s.gen, &s.liv, &s.nod, &s.pan, &s.sol,
-                       &s.tir, &s.mur, &s.fnd, &s.imp, &s.apr, &s.cor, &s.rip})
-        *f = 1;
-    s.par = s.trt = wall;
-    for (uint8_t* f : {&s.set, &s.fndSoil, &s.staticTransBending, &s.staticLongBending,
-                       &s.staticLongShear, &s.overturning, &s.tieStress, &s.globalChecks,
-                       &s.seismicImprovement})
-        *f = done;
-    for (uint8_t* f : {&s.seismicTransBending, &s.seismicMasses, &s.pushoverCheck,
-                       &s.segmentLimits, &s.vulnerability})
-        *f = seismic;
+    for (auto& [box, flag] : PlainBoxes(*this))
+        s.*flag = ReportSectionOffered(flag);
+    for (auto& [box, flag] : ResultBoxes(*this))
+        s.*flag = ReportSectionOffered(flag);
     EditLiv->setText("*");
     PostFormRequest(this, rqRefresh);
     FormActivate();

@@ -26,9 +26,10 @@ struct ReportSections {
 };
 static_assert(sizeof(ReportSections) == 32);
 
-// Whether the model offers a chapter now: the wall descriptions and the vulnerability need the
-// analysis model, the segments and the checks the analysis, the seismic results a seismic site
-// too; the others are always offered.
+// Whether the model offers a chapter now, as the report prints it: the wall descriptions need the
+// wall model, the segments and the checks the analysis, the seismic results and the
+// vulnerability a seismic site too; the others are always offered. The composer's boxes and its
+// "Default" follow it.
 bool ReportSectionOffered(uint8_t ReportSections::*section);
 // The chapters chosen that the model offers now, those the windows' runs print: a chapter chosen
 // while its data are missing stays chosen for the run after the next analysis.

@@ -292,16 +292,17 @@ void cRelazione::WriteReport() {
 
 namespace {
 
-// The chapters that print results, with what they need of the model.
-enum class Needs { AnalysisModel, Analysis, SeismicAnalysis };
+// The chapters that print results, with what the report needs to print them (WalkReport): a
+// chapter is offered exactly when it prints.
+enum class Needs { WallModel, Analysis, SeismicAnalysis };
 struct ResultSection {
     uint8_t ReportSections::*section;
     Needs needs;
 };
 constexpr ResultSection kResultSections[] = {
-    {&ReportSections::par, Needs::AnalysisModel},
-    {&ReportSections::trt, Needs::AnalysisModel},
-    {&ReportSections::vulnerability, Needs::AnalysisModel},
+    {&ReportSections::par, Needs::WallModel},
+    {&ReportSections::trt, Needs::WallModel},
+    {&ReportSections::vulnerability, Needs::SeismicAnalysis},
     {&ReportSections::set, Needs::Analysis},
     {&ReportSections::fndSoil, Needs::Analysis},
     {&ReportSections::staticTransBending, Needs::Analysis},
@@ -316,7 +317,8 @@ constexpr ResultSection kResultSections[] = {
 
 bool Met(Needs needs) {
     switch (needs) {
-    case Needs::AnalysisModel: return ModelGenerated();
+    case Needs::WallModel:
+        return WallModelBuilt();
     case Needs::Analysis: return Analysed();
     case Needs::SeismicAnalysis: return Analysed() && Seismic();
     }

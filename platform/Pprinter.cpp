@@ -3,14 +3,42 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <algorithm>
+#include <set>
 
 #include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+#include "shell/Uhost.h"
+#include "shell/Unflux.h"
 
 namespace {
 
 PPrinterSetupResponder printerSetupResponder;
 QPrinter* programPrinter = nullptr;
+
+enum : int {
+    sNoPageInChoice = 9353,
+    sNoPageInSettings,
+    sFileNotWritten,
+    sNothingSent,
+    sFromTo,
+    sOddOnly,
+    sEvenOnly,
+    sPageList = 9368,
+    sSomeLeftOut
+};
+
+// The page set and list of pages of a print server, taken from what the dialog left for it.
+struct ServerSelection {
+    int pageSet = 0;
+    std::vector<std::pair<int, int>> pageList;
+} serverSelection;
+
+// The key under which Qt's print dialog and its print server's engine keep the options the
+// dialog hands the server ("page-set", "odd", ...), a flat list of names and values.
+constexpr auto kServerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // A printer like the old one: the same device or file, page and settings.
 QPrinter* PrinterLike(const QPrinter& old) {
@@ -26,6 +54,8 @@ QPrinter* PrinterLike(const QPrinter& old) {
     p->setColorMode(old.colorMode());
     p->setDuplex(old.duplex());
     p->setPageOrder(old.pageOrder());
+    p->setPrintRange(old.printRange());
+    p->setFromTo(old.fromPage(), old.toPage());
     p->setDocName(old.docName());
     p->setCreator(old.creator());
     return p;
@@ -56,20 +86,200 @@ std::string ProgramPrinterName() {
     return ToCp1252(p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : p.printerName());
 }
 
-std::vector<std::vector<int>> PrintJobsOn(const QPrinter& printer,
-                                          const std::vector<std::vector<int>>& jobs) {
-    if (printer.outputFileName().isEmpty() || jobs.size() < 2) return jobs;
-    std::vector<int> pages;
-    for (const std::vector<int>& job : jobs) pages.insert(pages.end(), job.begin(), job.end());
-    return {pages};
+bool PageSettings::Keeps(int page) const {
+    if (from > 0 && (page < from || page > to)) return false;
+    if (pageSet != 0 && page % 2 != (pageSet == 1 ? 1 : 0)) return false;
+    if (pageList.empty()) return true;
+    return std::any_of(pageList.begin(), pageList.end(),
+                       [page](const auto& r) { return page >= r.first && page <= r.second; });
+}
+
+PageSettings PageSettingsOf(const QPrinter& printer) {
+    PageSettings s;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        s.from = printer.fromPage();
+        s.to = std::max(printer.fromPage(), printer.toPage());
+    }
+    if (&printer == programPrinter) {
+        s.pageSet = serverSelection.pageSet;
+        s.pageList = serverSelection.pageList;
+    }
+    s.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    // A printer that makes its copies itself gets each job once.
+    s.copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    s.collate = printer.collateCopies();
+    s.oneJob = !printer.outputFileName().isEmpty();
+    return s;
+}
+
+std::vector<std::vector<int>> PrintJobs(const PageSettings& settings,
+                                        const std::vector<std::vector<int>>& chosen) {
+    std::vector<std::vector<int>> jobs;
+    for (const std::vector<int>& pages : chosen) {
+        std::vector<int> kept;
+        std::copy_if(pages.begin(), pages.end(), std::back_inserter(kept),
+                     [&settings](int page) { return settings.Keeps(page); });
+        if (!kept.empty()) jobs.push_back(std::move(kept));
+    }
+    if (settings.lastFirst) {
+        std::reverse(jobs.begin(), jobs.end());
+        for (std::vector<int>& job : jobs)
+            std::reverse(job.begin(), job.end());
+    }
+    if (settings.oneJob && jobs.size() > 1) {
+        std::vector<int> all;
+        for (const std::vector<int>& job : jobs)
+            all.insert(all.end(), job.begin(), job.end());
+        jobs = {all};
+    }
+    if (settings.copies < 2) return jobs;
+    if (!settings.collate) {
+        for (std::vector<int>& job : jobs) {
+            std::vector<int> repeated;
+            for (int page : job)
+                repeated.insert(repeated.end(), size_t(settings.copies), page);
+            job = std::move(repeated);
+        }
+        return jobs;
+    }
+    // Collated copies of one job in it, of several jobs one run of them after another.
+    std::vector<std::vector<int>> copies;
+    if (jobs.size() == 1) {
+        copies = jobs;
+        for (int c = 1; c < settings.copies; ++c)
+            copies[0].insert(copies[0].end(), jobs[0].begin(), jobs[0].end());
+        return copies;
+    }
+    for (int c = 0; c < settings.copies; ++c)
+        copies.insert(copies.end(), jobs.begin(), jobs.end());
+    return copies;
+}
+
+std::vector<std::pair<int, int>> ParsePageList(const std::string& text) {
+    // A page number: digits alone, not zero, and not beyond any document.
+    auto number = [](const std::string& digits) {
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        return std::stoi(digits);
+    };
+    std::vector<std::pair<int, int>> list;
+    for (size_t start = 0;;) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma - start);
+        const size_t dash = item.find('-');
+        const int first = number(item.substr(0, dash));
+        const int last = dash == std::string::npos ? first : number(item.substr(dash + 1));
+        if (first <= 0 || last < first) return {};
+        list.emplace_back(first, last);
+        if (comma == std::string::npos) return list;
+        start = comma + 1;
+    }
+}
+
+namespace {
+
+// Moves the page set and the list of pages the dialog left for a print server into the
+// program's own selection, so that the server does not apply them again to the pages it gets.
+void TakeServerSelection(QPrinter& printer) {
+    serverSelection = {};
+    QPrintEngine* engine = printer.printEngine();
+    if (!engine) return;
+    const QStringList options = engine->property(kServerOptions).toStringList();
+    QStringList others;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] == QLatin1String("page-set"))
+            serverSelection.pageSet = options[i + 1] == QLatin1String("odd")    ? 1
+                                      : options[i + 1] == QLatin1String("even") ? 2
+                                                                                : 0;
+        else if (options[i] == QLatin1String("page-ranges"))
+            serverSelection.pageList = ParsePageList(options[i + 1].toStdString());
+        else
+            others << options[i] << options[i + 1];
+    }
+    if (others.size() == options.size()) return;
+    engine->setProperty(kServerOptions, others);
+    // The dialog turns the set about for a range that starts on an even page, as the server
+    // counts the pages it gets from 1: here the pages keep their own numbers.
+    if (serverSelection.pageSet != 0 && printer.printRange() == QPrinter::PageRange &&
+        printer.fromPage() % 2 == 0)
+        serverSelection.pageSet = 3 - serverSelection.pageSet;
+}
+
+// The settings that leave pages out, in words: "da 3 a 5, solo le dispari".
+std::string SelectionWords(const PageSettings& s) {
+    std::vector<std::string> parts;
+    if (s.from > 0)
+        parts.push_back(FillText(LoadStr(sFromTo), {std::to_string(s.from), std::to_string(s.to)}));
+    if (s.pageSet != 0) parts.push_back(LoadStr(s.pageSet == 1 ? sOddOnly : sEvenOnly));
+    if (!s.pageList.empty()) {
+        std::string list;
+        for (const auto& [first, last] : s.pageList) {
+            if (!list.empty()) list += ',';
+            list += std::to_string(first);
+            if (last != first) list += "-" + std::to_string(last);
+        }
+        parts.push_back(FillText(LoadStr(sPageList), {list}));
+    }
+    std::string words;
+    for (const std::string& part : parts)
+        words += (words.empty() ? "" : ", ") + part;
+    return words;
+}
+
+int DistinctPages(const std::vector<std::vector<int>>& jobs) {
+    std::set<int> pages;
+    for (const std::vector<int>& job : jobs)
+        pages.insert(job.begin(), job.end());
+    return int(pages.size());
+}
+
+} // namespace
+
+bool PrintChosenPages(const std::string& caption, const std::string& choice, int pageCount,
+                      const std::vector<std::vector<int>>& chosen,
+                      const PrintJobFunction& printJob) {
+    const PageSettings settings = PageSettingsOf(ProgramPrinter());
+    const std::vector<std::vector<int>> jobs = PrintJobs(settings, chosen);
+    const int asked = DistinctPages(chosen);
+    if (jobs.empty()) {
+        // Nothing is written: a file of the name stays as it was, and is said to be no new print.
+        std::string text =
+            asked == 0 ? FillText(LoadStr(sNoPageInChoice), {choice, std::to_string(pageCount)})
+                       : FillText(LoadStr(sNoPageInSettings), {choice, SelectionWords(settings)});
+        const std::string name = ProgramPrinterName();
+        if (settings.oneJob)
+            text += "\n" + FillText(LoadStr(sFileNotWritten), {name});
+        else if (!name.empty())
+            text += "\n" + FillText(LoadStr(sNothingSent), {name});
+        host().ShowMessage(caption, text, Host::Icon::Information);
+        return false;
+    }
+    for (const std::vector<int>& job : jobs) {
+        // A printer that does not start is made anew: each job takes the program's printer.
+        if (printJob(ProgramPrinter(), job)) continue;
+        ShowPrintFailure(caption, ProgramPrinterName());
+        return false;
+    }
+    const int printed = DistinctPages(jobs);
+    if (printed < asked)
+        statusText =
+            FillText(LoadStr(sSomeLeftOut),
+                     {std::to_string(printed), std::to_string(asked), SelectionWords(settings)});
+    return true;
 }
 
 bool RunPrinterSetup() {
     if (printerSetupResponder) return printerSetupResponder(ProgramPrinter());
     QPrintDialog dialog(&ProgramPrinter(), QApplication::activeWindow());
-    // Choosing the printer and its settings prints nothing.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
+    // Choosing the printer and its settings prints nothing. The range, the copies and their
+    // order are the program's to honour in every print (PrintJobs).
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    TakeServerSelection(ProgramPrinter());
+    return true;
 }
 
 void SetPrinterSetupResponder(PPrinterSetupResponder responder) {

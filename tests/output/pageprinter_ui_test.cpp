@@ -13,6 +13,7 @@
 #include "model/Uoptions.h"
 #include "output/Unrel.h"
 #include "platform/Ppageprinter.h"
+#include "platform/Pprinter.h"
 #include "tests/output/TieChecks.h"
 #include "tests/support/FakeForms.h"
 #include "tests/support/QtTestApp.h"
@@ -216,6 +217,67 @@ TEST_F(PagePrinterRun, NoPageEndsWithATitleOrLabels) {
             }
             EXPECT_GT(rowsAfterRules, 0);
         }
+}
+
+// The printer's settings over the pages a window chooses: on paper the jobs asked for, into a
+// file one job; a page is chosen by its number in the document (a print server's odd pages are
+// the document's odd pages in any order), then the order turns and the copies repeat the pages
+// or the whole run. Pages 2, 4 and 6 are "Pari" on paper, a job each.
+TEST(PrintJobs, TheSettingsChooseOrderAndRepeatThePagesChosen) {
+    using Jobs = std::vector<std::vector<int>>;
+    const Jobs even = {{2}, {4}, {6}}, all = {{1, 2, 3, 4, 5, 6}};
+    const struct {
+        const char* name;
+        PageSettings settings;
+        Jobs chosen, printed;
+    } cases[] = {
+        {"no setting", {}, even, even},
+        {"into a file", {.oneJob = true}, even, {{2, 4, 6}}},
+        {"pages 3 to 5", {.from = 3, .to = 5}, all, {{3, 4, 5}}},
+        {"pages 3 to 5 of Pari", {.from = 3, .to = 5}, even, {{4}}},
+        {"pages 3 to 3 of Pari", {.from = 3, .to = 3}, even, {}},
+        {"odd pages, the last first", {.pageSet = 1, .lastFirst = true}, all, {{5, 3, 1}}},
+        {"even pages from 2 to 5", {.from = 2, .to = 5, .pageSet = 2}, all, {{2, 4}}},
+        {"odd pages of Pari", {.pageSet = 1}, even, {}},
+        {"the list 1-2,5", {.pageList = {{1, 2}, {5, 5}}}, all, {{1, 2, 5}}},
+        {"Pari on paper, the last first", {.lastFirst = true}, even, {{6}, {4}, {2}}},
+        {"2 copies", {.copies = 2}, {{1, 2, 3}}, {{1, 2, 3, 1, 2, 3}}},
+        {"2 copies page by page",
+         {.copies = 2, .collate = false},
+         {{1, 2, 3}},
+         {{1, 1, 2, 2, 3, 3}}},
+        {"2 copies of Pari on paper", {.copies = 2}, even, {{2}, {4}, {6}, {2}, {4}, {6}}},
+        {"2 copies of Pari into a file, the last first",
+         {.lastFirst = true, .copies = 2, .oneJob = true},
+         even,
+         {{6, 4, 2, 6, 4, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PrintJobs(c.settings, c.chosen), c.printed);
+    }
+}
+
+// A print server's list of pages, as Qt's dialog writes it; anything else is no list.
+TEST(PrintJobs, APageListIsReadWholeOrNotAtAll) {
+    using List = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* text;
+        List list;
+    } cases[] = {{"1-3,5", {{1, 3}, {5, 5}}},
+                 {"7", {{7, 7}}},
+                 {"2-2", {{2, 2}}},
+                 {"", {}},
+                 {"0", {}},
+                 {"3-1", {}},
+                 {"1,", {}},
+                 {",1", {}},
+                 {"1-", {}},
+                 {"a", {}},
+                 {"1 - 3", {}},
+                 {"9999999", {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParsePageList(c.text), c.list) << c.text;
 }
 
 } // namespace

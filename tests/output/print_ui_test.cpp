@@ -63,6 +63,7 @@
 #include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealFileDialog.h"
+#include "tests/support/RealPrintDialog.h"
 #include "tests/support/WindowFixture.h"
 
 namespace fs = std::filesystem;
@@ -223,6 +224,10 @@ protected:
         p.setPageSize(QPageSize(QPageSize::A4));
         p.setPageOrientation(QPageLayout::Portrait);
         p.setOutputFileName(QString::fromStdString((dir / "out.pdf").string()));
+        // Every page, once, in order, whatever a test before set.
+        p.setPrintRange(QPrinter::AllPages);
+        p.setCopyCount(1);
+        p.setPageOrder(QPrinter::FirstPageFirst);
     }
     void TearDown() override {
         for (FormHandle* f : {tbDSprw, tbDprw, tbStampaDis, tbPagDis})
@@ -912,14 +917,20 @@ TEST_F(PrintWindows, PrinterThatDoesNotStartIsToldAndTheNextPrintWorks) {
     // A PDF printer without a file does not start, as a printer that is not configured.
     ProgramPrinter().setOutputFileName("");
     ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    ProgramPrinter().setPrintRange(QPrinter::PageRange);
+    ProgramPrinter().setFromTo(1, 1);
+    ProgramPrinter().setCopyCount(2);
     EXPECT_FALSE(w->PrintPages(1, 1));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], LoadStr(57823) + "|" + LoadStr(9351));
-    // The same session prints to PDF afterwards, with the page as it was set.
+    // The same session prints to PDF afterwards, with the page and its settings as they were.
     const fs::path pdf = dir / "after.pdf";
     ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
     EXPECT_EQ(ProgramPrinter().outputFileName().toStdString(), pdf.string());
     EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(ProgramPrinter().printRange(), QPrinter::PageRange);
+    EXPECT_EQ(ProgramPrinter().fromPage(), 1);
+    EXPECT_EQ(ProgramPrinter().copyCount(), 2);
     EXPECT_TRUE(w->PrintPages(1, 1));
     EXPECT_EQ(Head(pdf, 4), "%PDF");
     EXPECT_EQ(host.messages.size(), 1u);
@@ -1120,6 +1131,61 @@ TEST_F(PrintWindows, EveryFamilyOfAnotherBuildingIsExportedAsSoundDxf) {
     for (const char* name : {"Pannelli", "Dom_ultimo", "Retini"})
         EXPECT_EQ(layers.count(name), 1u) << name;
     EXPECT_GT(ExpectSoundDxfFiles(files, 200, 6), 0);
+}
+
+// The drawings print as Stampa > Stampante sets the printer in Qt's own dialog, by the rule of the
+// report's pages: of the sheets' pages 2 to 3, a single sheet or the plan's single preview outside
+// them told and no file written, two copies of the plan's page.
+TEST_F(PrintWindows, TheDrawingsPrintAsThePrinterDialogSets) {
+    ScriptedHost host;
+    const realprintdialog::KeptPrinter kept;
+    Rooms(3);
+    modelState[3] = 1;
+    const fs::path pdf = dir / "disegni.pdf";
+    const std::string file = pdf.string();
+    auto* composer = new TtbStampaDis;
+    composer->ChkPia->setChecked(true);
+    composer->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+    composer->EditLivPia->setText("0 .. 2");
+    composer->btnPreviewClick();
+    auto* sheets = dynamic_cast<TtbDprw*>(tbDprw);
+    ASSERT_NE(sheets, nullptr);
+    ASSERT_EQ(sheets->PageCount(), 3);
+    auto setUp = [](const realprintdialog::Settings& settings) {
+        realprintdialog::Seen seen;
+        realprintdialog::SetInNextDialog(settings, seen);
+        EXPECT_TRUE(RunPrinterSetup());
+        EXPECT_TRUE(seen.shown);
+    };
+    setUp({file, 2, 3, 1, true, true});
+    sheets->BtnStampaTutteClick();
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(PdfPages(pdf), 2);
+    const std::string printed = Bytes(pdf);
+    const std::string notWritten = "\n" + FillText(LoadStr(9355), {Utf8ToCp1252(file)});
+    sheets->BrnStampaSingolaClick(); // page 1
+    EXPECT_EQ(host.messages, std::vector<std::string>{
+                                 LoadStr(57822) + "|" +
+                                 FillText(LoadStr(9354), {"singola", "da 2 a 3"}) + notWritten});
+    sheets->CloseForm();
+    Settle(20);
+
+    host.messages.clear();
+    currentLiv = 1;
+    auto* single = new TtbDSprw(dkPlan, 1, 0);
+    single->BrnStampaSingolaClick();
+    EXPECT_EQ(host.messages, std::vector<std::string>{
+                                 LoadStr(57823) + "|" +
+                                 FillText(LoadStr(9354), {"Stampa", "da 2 a 3"}) + notWritten});
+    EXPECT_EQ(Bytes(pdf), printed);
+    host.messages.clear();
+    setUp({file, 0, 0, 2});
+    single->BrnStampaSingolaClick();
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(PdfPages(pdf), 2);
+    single->CloseForm();
+    Settle(20);
+    composer->CloseForm();
 }
 
 } // namespace

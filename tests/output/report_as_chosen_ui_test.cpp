@@ -1,9 +1,12 @@
 // The report printed and written as the user chose it, through the main window on the example:
 // every page range of the preview printed to a PDF file, as Stampa > Stampante leaves the
-// printer; the chapters chosen in the composer kept through a typed level height and the
-// analysis after it, with the preview open or the composer visited meanwhile.
+// printer, with the pages, copies and order set in Qt's own dialog; a print that keeps no page
+// told; the chapters chosen in the composer kept through a typed level height and the analysis
+// after it, with the preview open or the composer visited meanwhile; "Default" ticking the
+// chapters offered, and "Rtf" writing those alone.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,14 +15,18 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/Unsismici.h"
 #include "grids/Fzkgrid.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
@@ -32,12 +39,15 @@
 #include "platform/Pgrid.h"
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/MainWindowProject.h"
+#include "tests/support/NonSeismicSite.h"
 #include "tests/support/OutsideReader.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RealPrintDialog.h"
 
 namespace {
 
@@ -57,10 +67,10 @@ int PdfPages(const fs::path& pdf) {
 }
 
 // The number printed at the foot of every page of the PDF, in the file's order, as pdftotext
-// reads it; empty when pdftotext is not installed.
-std::vector<int> PageNumbers(const fs::path& pdf) {
+// reads it; none when pdftotext is not installed.
+std::optional<std::vector<int>> PageNumbers(const fs::path& pdf) {
+    if (!outsidereader::Installed("pdftotext")) return std::nullopt;
     std::vector<int> numbers;
-    if (!outsidereader::Installed("pdftotext")) return numbers;
     const outsidereader::Run read =
         outsidereader::Start({"pdftotext", "-layout", pdf.string(), "-"});
     EXPECT_TRUE(read.ok()) << read.failure();
@@ -73,6 +83,17 @@ std::vector<int> PageNumbers(const fs::path& pdf) {
         if (!last.empty()) numbers.push_back(std::atoi(last.c_str()));
     }
     return numbers;
+}
+
+// The pages of the PDF are the report's pages given, counted in the file; their order is read
+// by their numbers where pdftotext is installed, and false returned where it is not.
+bool ExpectPrinted(const fs::path& pdf, const std::vector<int>& pages) {
+    EXPECT_EQ(PdfPages(pdf), int(pages.size()));
+    const std::optional<std::vector<int>> numbers = PageNumbers(pdf);
+    if (numbers) {
+        EXPECT_EQ(*numbers, pages);
+    }
+    return numbers.has_value();
 }
 
 // Whether a page of the open report preview shows the text.
@@ -161,6 +182,22 @@ protected:
         return error ? 0 : size;
     }
 
+    // The report's preview of the chapters ticked after "Azzera", of every level; null when it
+    // does not open.
+    static TtbTprw* PreviewOf(TtbStampaTab* w, const std::vector<QCheckBox*>& chapters) {
+        w->BtnAzzera->click();
+        for (QCheckBox* box : chapters)
+            box->click();
+        QTest::keyClicks(w->EditLiv, "*");
+        w->BtnPrw->click();
+        Settle(30);
+        return dynamic_cast<TtbTprw*>(tbTprw);
+    }
+    static std::string Bytes(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     ScriptedDialogs m_dialogs;
 
 private:
@@ -199,6 +236,7 @@ TEST_F(ReportAsChosen, EveryPageRangeOfThePreviewPrintsWholeIntoAFile) {
                  {TtbTprw::prAll, all},
                  {TtbTprw::prOdd, odd},
                  {TtbTprw::prEven, even}};
+    bool ordered = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(p->RGPrn->button(c.range)->text().toStdString());
         fs::remove(pdf);
@@ -206,12 +244,9 @@ TEST_F(ReportAsChosen, EveryPageRangeOfThePreviewPrintsWholeIntoAFile) {
         p->BtnPrn->click();
         Settle(20);
         EXPECT_TRUE(m_dialogs.boxes.empty());
-        EXPECT_EQ(PdfPages(pdf), int(c.printed.size()));
-        const std::vector<int> numbers = PageNumbers(pdf);
-        if (!numbers.empty()) {
-            EXPECT_EQ(numbers, c.printed);
-        }
+        ordered = ExpectPrinted(pdf, c.printed) && ordered;
     }
+    if (!ordered) GTEST_SKIP() << "no pdftotext: the pages were counted, their order not read";
 }
 
 // The chapters chosen stay chosen through a typed level height, which takes the results away,
@@ -293,6 +328,226 @@ TEST_F(ReportAsChosen, ChosenChaptersOutliveANewAnalysis) {
         const uintmax_t after = WriteRtf(w, "dopo.rtf");
         EXPECT_GT(after, before * 9 / 10);
         EXPECT_LT(after, before * 11 / 10);
+        CloseForm(tbStampaTab);
+        Settle(20);
+    }
+}
+
+// Stampa > Stampante through Qt's own dialog into a PDF file: the pages from .. to, the copies,
+// collated or not, and the last page first reach the file under every range of the preview. A
+// print that leaves pages out says so in the status bar; one that keeps none is told, and the
+// file of the earlier print is left as it was.
+TEST_F(ReportAsChosen, ThePrinterDialogsPagesCopiesAndOrderReachTheFile) {
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    const fs::path pdf = m_dir.path().toStdString() + "/relazione.pdf";
+    const std::string file = pdf.string();
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    TtbTprw* p = PreviewOf(w, {w->ChkRel, w->ChkGen, w->ChkMur, w->ChkPan, w->ChkSol});
+    ASSERT_NE(p, nullptr);
+    const int pages = p->PgPrn.PageCount();
+    ASSERT_GE(pages, 6);
+    p->BtnRigth->click(); // to page 2
+    std::vector<int> all, even, odd;
+    for (int k = 1; k <= pages; ++k) {
+        all.push_back(k);
+        (k % 2 ? odd : even).push_back(k);
+    }
+    std::vector<int> evenTwice = even, evenBackPageByPage;
+    evenTwice.insert(evenTwice.end(), even.begin(), even.end());
+    for (auto k = even.rbegin(); k != even.rend(); ++k)
+        evenBackPageByPage.insert(evenBackPageByPage.end(), 2, *k);
+    using S = realprintdialog::Settings;
+    const struct {
+        const char* name;
+        S dialog;
+        int range;
+        std::vector<int> printed;
+        std::string note; // of the pages left out
+    } cases[] = {
+        {"pages 3 to 5, Tutto",
+         {file, 3, 5},
+         TtbTprw::prAll,
+         {3, 4, 5},
+         FillText(LoadStr(9369), {"3", std::to_string(pages), "da 3 a 5"})},
+        {"pages 3 to 5 last first, Dispari",
+         {file, 3, 5, 1, true, true},
+         TtbTprw::prOdd,
+         {5, 3},
+         FillText(LoadStr(9369), {"2", std::to_string(odd.size()), "da 3 a 5"})},
+        {"2 copies, Corrente", {file, 0, 0, 2}, TtbTprw::prCurrent, {2, 2}, ""},
+        {"2 copies, Pari", {file, 0, 0, 2}, TtbTprw::prEven, evenTwice, ""},
+        {"2 copies page by page, last first, Pari",
+         {file, 0, 0, 2, false, true},
+         TtbTprw::prEven,
+         evenBackPageByPage,
+         ""},
+        {"every page, Tutto", {file}, TtbTprw::prAll, all, ""},
+    };
+    bool ordered = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(pdf);
+        realprintdialog::Seen seen;
+        realprintdialog::SetInNextDialog(c.dialog, seen);
+        ASSERT_TRUE(Run(C::S_Stampante));
+        ASSERT_TRUE(seen.shown);
+        EXPECT_FALSE(seen.leftOpen);
+        EXPECT_TRUE(seen.qtBoxes.empty());
+        statusText.clear();
+        p->RGPrn->button(c.range)->click();
+        p->BtnPrn->click();
+        Settle(20);
+        EXPECT_TRUE(m_dialogs.boxes.empty());
+        ordered = ExpectPrinted(pdf, c.printed) && ordered;
+        EXPECT_EQ(statusText, c.note);
+    }
+
+    // Pages 3 to 5 and the current page, 2: none is printed, and the file of every page stays.
+    const std::string before = Bytes(pdf);
+    realprintdialog::Seen seen;
+    realprintdialog::SetInNextDialog({file, 3, 5}, seen);
+    ASSERT_TRUE(Run(C::S_Stampante));
+    EXPECT_EQ(seen.qtBoxes.size(), 1u); // the file there, to write over
+    p->RGPrn->button(TtbTprw::prCurrent)->click();
+    p->BtnPrn->click();
+    Settle(20);
+    EXPECT_EQ(m_dialogs.boxes,
+              std::vector<std::string>{Cp1252ToUtf8(
+                  LoadStr(51130) + "|" + FillText(LoadStr(9354), {"Corrente", "da 3 a 5"}) + "\n" +
+                  FillText(LoadStr(9355), {Utf8ToCp1252(file)}))});
+    EXPECT_EQ(Bytes(pdf), before);
+    if (!ordered) GTEST_SKIP() << "no pdftotext: the pages were counted, their order not read";
+}
+
+// "Pari" on a report of one page, the printer a PDF file an earlier print wrote: no page is
+// printed, the user is told so and that the file there is the earlier print, which stays whole.
+TEST_F(ReportAsChosen, EvenPagesOfAOnePageReportAreToldAndLeaveTheEarlierFile) {
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    const fs::path pdf = m_dir.path().toStdString() + "/sommario.pdf";
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    TtbTprw* p = PreviewOf(w, {w->ChkSom});
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->PgPrn.PageCount(), 1);
+    realprintdialog::Seen seen;
+    realprintdialog::SetInNextDialog({pdf.string()}, seen);
+    ASSERT_TRUE(Run(C::S_Stampante));
+    ASSERT_TRUE(seen.shown);
+    // The earlier print: "Dispari", its one page.
+    p->RGPrn->button(TtbTprw::prOdd)->click();
+    p->BtnPrn->click();
+    Settle(20);
+    ASSERT_EQ(PdfPages(pdf), 1);
+    const std::string earlier = Bytes(pdf);
+
+    p->RGPrn->button(TtbTprw::prEven)->click();
+    p->BtnPrn->click();
+    Settle(20);
+    EXPECT_EQ(m_dialogs.boxes, std::vector<std::string>{Cp1252ToUtf8(
+                                   LoadStr(51130) + "|" + FillText(LoadStr(9353), {"Pari", "1"}) +
+                                   "\n" + FillText(LoadStr(9355), {Utf8ToCp1252(pdf.string())}))});
+    EXPECT_EQ(Bytes(pdf), earlier);
+}
+
+// "Default" ticks exactly the chapters the composer offers, by the rule that offers them: without
+// results the data and the wall descriptions, with them every chapter, on a site made
+// non-seismic every chapter but the seismic ones.
+TEST_F(ReportAsChosen, DefaultTicksExactlyTheChaptersOffered) {
+    StartOn();
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    const std::vector<QCheckBox*> results = {w->ChkSet,
+                                             w->ChkVerFnd,
+                                             w->ChkVerPreFlexStaTrs,
+                                             w->ChkVerPreFlexStaLng,
+                                             w->ChkVerTaglioStaLng,
+                                             w->ChkVerRib,
+                                             w->ChkVerTir};
+    const std::vector<QCheckBox*> seismic = {w->ChkForzeSis, w->ChkVerPsh, w->ChkValoriSis,
+                                             w->ChkVerPreFlexSisTrs, w->ChkVulnerabilita};
+    std::vector<QCheckBox*> withoutResults = results;
+    withoutResults.insert(withoutResults.end(), seismic.begin(), seismic.end());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::vector<QCheckBox*> notOffered;
+    } rows[] = {
+        {"without results", [] {}, withoutResults},
+        {"with results", [] { ASSERT_TRUE(Analyse()); }, {}},
+        {"on a non-seismic site",
+         [] {
+             ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(nonseismic::Dm1996));
+             ASSERT_EQ(SeismicZone(), 0);
+             ASSERT_TRUE(Analyse());
+         },
+         seismic},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(row.make());
+        ASSERT_EQ(Composer(), w);
+        w->BtnAzzera->click();
+        w->BtnDefault->click();
+        for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
+            SCOPED_TRACE(box->text().toStdString());
+            const bool offered = std::find(row.notOffered.begin(), row.notOffered.end(), box) ==
+                                 row.notOffered.end();
+            EXPECT_EQ(box->isEnabled(), offered);
+            EXPECT_EQ(box->isChecked(), offered);
+        }
+    }
+}
+
+// "Rtf" writes the chapters the composer offers, whatever was chosen before: with every chapter
+// chosen, while the results are missing and on a site made non-seismic, it writes the file that
+// "Default" then writes, without the results' chapters or the seismic ones.
+TEST_F(ReportAsChosen, RtfWritesOnlyTheChaptersOffered) {
+    StartOn();
+    const std::string overturning = LoadStr(22301), pushover = LoadStr(22701),
+                      masses = LoadStr(23401);
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void()> make;
+        std::vector<std::string> absent, present;
+    } rows[] = {
+        {"results missing",
+         "senza risultati",
+         [] { TypeLevelHeight(1, "3,35"); },
+         {overturning, pushover, masses},
+         {}},
+        {"a non-seismic site",
+         "non sismico",
+         [] {
+             ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(nonseismic::Dm1996));
+             ASSERT_EQ(SeismicZone(), 0);
+             ASSERT_TRUE(Analyse());
+         },
+         {pushover, masses},
+         {overturning}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Analyse());
+        TtbStampaTab* w = Composer();
+        ASSERT_NE(w, nullptr);
+        w->BtnDefault->click();
+        ASSERT_TRUE(w->ChkVerPsh->isChecked());
+        ASSERT_NO_FATAL_FAILURE(row.make());
+        const std::string dir = m_dir.path().toStdString() + "/" + row.file;
+        ASSERT_GT(WriteRtf(w, row.file + std::string(" scelti.rtf")), 0u);
+        w->BtnAzzera->click();
+        w->BtnDefault->click();
+        ASSERT_GT(WriteRtf(w, row.file + std::string(" offerti.rtf")), 0u);
+        const std::string chosen = Bytes(dir + " scelti.rtf");
+        EXPECT_TRUE(chosen == Bytes(dir + " offerti.rtf"));
+        for (const std::string& title : row.absent)
+            EXPECT_EQ(chosen.find(title), std::string::npos) << title;
+        for (const std::string& title : row.present)
+            EXPECT_NE(chosen.find(title), std::string::npos) << title;
         CloseForm(tbStampaTab);
         Settle(20);
     }

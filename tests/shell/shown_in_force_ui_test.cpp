@@ -26,6 +26,7 @@
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
 #include "tests/support/ExampleProgram.h"
+#include "tests/support/NonSeismicSite.h"
 
 namespace {
 
@@ -148,17 +149,7 @@ TEST_F(ShownInForce, ARingBeamOfKindNulloRestrainsNoWall) {
 TEST_F(ShownInForce, ANonSeismicSiteListsNoSeismicCheck) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
-    ASSERT_TRUE(Run(C::A_Contestonormativo));
-    auto* code = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-    ASSERT_NE(code, nullptr);
-    code->RadioItems->button(1)->click();
-    Flush();
-    ASSERT_TRUE(Run(C::A_ParSismici));
-    auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
-    ASSERT_NE(site, nullptr);
-    site->CmbZonaDM->setCurrentIndex(0);
-    emit site->CmbZonaDM->activated(0);
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(nonseismic::Dm1996));
     ASSERT_EQ(SeismicZone(), 0);
     ASSERT_TRUE(Run(C::A_Analisi));
     ASSERT_EQ(modelState[6], 1);
@@ -192,18 +183,8 @@ TEST_F(ShownInForce, ANonSeismicSiteShowsNoSeismicFactorOfTheSections) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(OpenTheExampleAgain(dialogs));
         if (c.code >= 0) {
-            ASSERT_TRUE(Run(C::A_Contestonormativo));
-            auto* code = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-            ASSERT_NE(code, nullptr);
-            code->RadioItems->button(c.code)->click();
-            Flush();
-            ASSERT_TRUE(Run(C::A_ParSismici));
-            auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
-            ASSERT_NE(site, nullptr);
-            QComboBox* zone = c.code == 1 ? site->CmbZonaDM : site->CmbZona08;
-            zone->setCurrentIndex(0);
-            emit zone->activated(0);
-            Flush();
+            ASSERT_NO_FATAL_FAILURE(
+                nonseismic::MakeTheSiteNonSeismic(static_cast<nonseismic::Code>(c.code)));
         }
         ASSERT_EQ(SeismicZone() != 0, c.seismic);
         ASSERT_TRUE(Run(C::A_Analisi));
