@@ -39,6 +39,9 @@ test_packages=(
   desktop-file-utils dpkg-dev x11-utils lintian
   libgtest-dev libgmock-dev googletest libbenchmark-dev libeigen3-dev
   xvfb xauth locales
+  # the tests' temporary folders of their own (tools/private-tmp.sh) bring up the loopback
+  # interface of their network namespace
+  iproute2
   # the window tests type keys through the X server
   libx11-dev
   # a window manager for the window tests on the X server (openbox would bring Ghostscript's
