@@ -104,13 +104,8 @@ int16_t& WorstLevel(RibRec& rec, int r) {
 }
 
 void RunSection(RibRec& rec) {
-    if (rec.state == 0) {
-        // A section kept from an earlier analysis model keeps the name it had, the user's own
-        // included; the set-up names only a section that has none.
-        const auto name = rec.name;
-        InitRibSection(&rec, rec.wall, rec.x);
-        if (name[0] != 0) rec.name = name;
-    }
+    // A section kept from an earlier analysis model keeps the name the user gave it.
+    if (rec.state == 0) SetUpRib(rec);
     if (rec.state >= 1) ComputeRibSection(&rec);
 }
 
@@ -200,11 +195,12 @@ bool BuildRibSections() {
 void RunOverturningChecks() {
     if (!analisi || !modelState[5]) return;
     // The checks after this analysis no longer list the sections removed before it.
-    ForgetRibRemovals();
+    EndRibRemovalList();
     BuildRibSections();
-    SetOverturningChecksActive(modelCounts.ribCount != 0);
     for (int i = 0; i < ribTable.count(); ++i)
         if (RibRec* rec = ribTable.at(i)) RunSection(*rec);
+    // The checks stand made where a section was computed.
+    SetOverturningChecksActive(OverturningSectionsComputed());
 }
 
 void RunOverturningCheck(int i) {

@@ -26,7 +26,6 @@ constexpr int kDirectionX = 22856, kDirectionY = 22857;
 constexpr int kLongReturn = 60450, kShortReturn = 61400; // ">2475", "<30"
 constexpr int kFailureItems = 22852, kSpandrelItems = 22854, kMasonryItems = 40700;
 constexpr int kMasonryKinds = 8, kComputedMasonry = 7;
-constexpr int kOverturningSlot = 10;
 constexpr int32_t kNoUnit = 12;
 // Input limits: the existing capacity in g, the reference shear strength in kgf/cm2 and the
 // amplification d.
@@ -194,8 +193,7 @@ TdtQms::TdtQms() {
     activeCheckSlots.clear();
     for (int s = 0; s < kCatalogChecks; ++s) {
         const CheckSummaryRec& r = checkSummary[static_cast<size_t>(s)];
-        if (!r.active || !r.seismicCheck) continue;
-        if (s == kOverturningSlot && modelCounts.ribCount <= 0) continue;
+        if (!CheckMade(s) || !r.seismicCheck) continue;
         activeCheckSlots.push_back(s);
     }
     SetTable(kQmsColumns, static_cast<int>(activeCheckSlots.size()), LoadStr(kQmsTitle), 22911,

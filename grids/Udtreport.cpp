@@ -282,7 +282,7 @@ void TdtVaSiSet::GetCell(int column, int row, bool& alert, CellValue& value) {
 
 TdtQvix::TdtQvix() {
     for (int s = 0; s < kCatalogChecks; ++s)
-        if (checkSummary[static_cast<size_t>(s)].active && s != 11) checkSlots.push_back(s);
+        if (CheckMade(s) && s != 11) checkSlots.push_back(s);
     SetTable(kQvixColumns, static_cast<int>(checkSlots.size()), LoadStr(60370), 60381, 60391);
 }
 
@@ -333,7 +333,7 @@ void TdtQvix::GetCell(int column, int row, bool& alert, CellValue& value) {
 TdtQvas::TdtQvas() {
     for (int s = 0; s < kCatalogChecks; ++s) {
         const CheckSummaryRec& r = checkSummary[static_cast<size_t>(s)];
-        if (r.active && r.seismicCheck) checkSlots.push_back(s);
+        if (CheckMade(s) && r.seismicCheck) checkSlots.push_back(s);
     }
     const int rows = static_cast<int>(checkSlots.size());
     if (Dm96())

@@ -158,7 +158,7 @@ void TdtRib::GetCell(int column, int row, bool& alert, CellValue& value) {
 RibGridRules::RibGridRules()
     : RecordGridRules({ikRib, 1, [] { return int{modelCounts.ribCount}; },
                        [] { return int{currentRib}; }, [] { return LoadStr(kTitle); },
-                       [](int k) { return k >= 1 && InsertRib(k, &ribTemplate); },
+                       [](int k) { return k >= 1 && PutBackRib(k, ribTemplate); },
                        [](int k) { return k >= 1 && DeleteRib(k, &ribTemplate); }}) {}
 
 int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {

@@ -83,6 +83,22 @@ bool SeismicOverturningChecked() {
     return SeismicZone() > 0;
 }
 
+bool OverturningSectionsComputed() {
+    for (int i = 0; i < modelCounts.ribCount; ++i)
+        if (const RibRec* r = ribTable.at(i); r && r->state >= 2) return true;
+    return false;
+}
+
+bool CheckMade(int slot) {
+    if (slot < 0 || slot >= kCheckSlots || !checkSummary[static_cast<size_t>(slot)].active)
+        return false;
+    // The analysis and every change of the sections after it keep the overturning checks active
+    // where a section is computed; a file an earlier release saved after every section was
+    // deleted holds them active over an empty table.
+    const bool overturning = slot == ckStaticOverturning || slot == ckSeismicOverturning;
+    return !overturning || modelCounts.ribCount > 0;
+}
+
 std::string CheckShortName(const CheckSummaryRec* slot) {
     int i = CatalogSlot(slot);
     if (i < 0) return {};
@@ -211,6 +227,8 @@ void SummariseOverturning() {
 int ComputeCheckSummary() {
     // Records of an analysis that a later change dropped may name freed segments.
     if (!modelState[6] || !analisi) return 0;
+    // Every section deleted, or none the analysis could set up: no overturning check was made.
+    SetOverturningChecksActive(OverturningSectionsComputed());
     for (int j = 0; j < kCatalogChecks; ++j) {
         CheckSummaryRec& s = Slot(j);
         s.demand = s.capacity = s.worstRatio = 0.0;

@@ -63,6 +63,13 @@ void SetActiveChecks();
 // The overturning checks are made where there are sections: the static one then, the seismic
 // one on a seismic site only, as every seismic check.
 void SetOverturningChecksActive(bool sections);
+// Whether a section was computed: after the analysis the overturning checks stand made only
+// then.
+bool OverturningSectionsComputed();
+// Whether a check of the analysis stands made, with a verdict to state: active and, for the
+// overturning checks, with sections. The report's conclusions, the summaries and the tables of
+// the checks state no verdict of a check not made.
+bool CheckMade(int slot);
 // Whether the site calls for the seismic overturning check: the tables, the report and the
 // drawings show a seismic factor of the sections only then.
 bool SeismicOverturningChecked();

@@ -165,13 +165,8 @@ void ResetModelBlocks() {
     drawOptTable = drawOptDefaults;
 }
 
-void NewModel() {
-    ResetModelBlocks();
-    BuildCatalogDefaults();
-    AllocModelTables();
+void ResetRecordTemplates() {
     DefaultLiv(livTemplate, 0.0);
-    DefaultLiv(livTable[0], 1.0);
-    DefaultLiv(livTable[1], 3.0);
     // The node template starts again at the origin: scaling the coordinates the node windows
     // left in it would move every later new node a thousand times further away.
     nodTemplate.x = 0;
@@ -181,6 +176,16 @@ void NewModel() {
     aprTemplateAbscissa = 0;
     InitSolTemplate(solTemplate);
     InitTirTemplate(tirTemplate);
+    ribTemplate = RibRec{};
+}
+
+void NewModel() {
+    ResetModelBlocks();
+    BuildCatalogDefaults();
+    AllocModelTables();
+    ResetRecordTemplates();
+    DefaultLiv(livTable[0], 1.0);
+    DefaultLiv(livTable[1], 3.0);
     // Each catalogue record i takes the defaults of kind i (a table left unallocated by a
     // failed allocation is skipped).
     auto defaults = [](auto& table, auto make) {

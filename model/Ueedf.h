@@ -292,6 +292,9 @@ extern int32_t aprTemplateAbscissa;
 extern SolRec solTemplate;
 extern TirRec tirTemplate;
 extern RibRec ribTemplate;
+// The templates as a new model has them: a record a grid deleted into one belongs to the project
+// it came from, and Ins in another project puts back none of it.
+void ResetRecordTemplates();
 
 // Whole-model lifecycle.
 int AllocModelTables();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ constexpr int kStrRibNotCheckable = 10485;
 constexpr int kStrRibNoMemory = 10486;
 constexpr int kStrRibTaken = 9301;
 constexpr int kStrRibWallGone = 65100;
+constexpr int kStrRibNoWallThere = 65104;
 
 // How far across its wall's line, and how far off its direction, a section's place may lie
 // and still be on that wall: the tolerance of a node on an alignment.
@@ -101,15 +103,55 @@ bool WallAtPlace(const RibRec::Place& place, int& wall, int32_t& x) {
     return wall >= 0;
 }
 
-// The sections removed because no wall passed them any longer, since the last analysis, and how
-// many of them the user was shown.
+// The sections removed because no wall passed them any longer: those since the last analysis,
+// which the checks list, and those not yet shown to the user, whichever command removed them.
 std::vector<std::string> removedLines;
-size_t toldLines = 0;
+std::vector<std::string> untoldLines;
+
+// Whether a name is the label the set-up gives some place, or none: a section so named takes
+// the label of every place it is put; a name the user typed stays wherever it goes.
+bool NamedByLabel(const RibRec& rec) {
+    const std::string name = binio::GetText(rec.name);
+    if (name.empty()) return true;
+    int wall = 0, x = 0;
+    char more = 0;
+    const std::string format = LoadStr(kStrRibLabel) + "%c";
+    return std::sscanf(name.c_str(), format.c_str(), &wall, &x, &more) == 2 &&
+           name == RibLabel(wall - 1, x);
+}
+
+// A record that comes back into the table keeps what the user gave it (name, place, owner) and
+// nothing of the analysis it was computed on.
+void ClearRibResults(RibRec& rec) {
+    rec.state = 0;
+    rec.firstLevel = static_cast<int16_t>(std::clamp<int>(modelCounts.livCount, 0, kMaxLiv) + 1);
+    rec.lastLevel = -1;
+    rec.segs.fill(-1);
+    rec.side = 0;
+    rec.worstStatic = rec.worstSeismic = 0;
+    for (auto* values : {&rec.msta, &rec.mrib, &rec.fs})
+        for (auto& combination : *values)
+            combination.fill(0.0);
+}
+
+// The 0-based index of the section of wall w at abscissa x other than except; -1 when none.
+int RibAt(int w, int32_t x, int except = -1) {
+    for (int i = 0; i < ribTable.count(); ++i)
+        if (i != except && ribTable[i].wall == w && ribTable[i].x == x) return i;
+    return -1;
+}
 
 } // namespace
 
 std::string RibLabel(int w, int32_t x) {
     return FillText(LoadStr(kStrRibLabel), {std::to_string(w + 1), std::to_string(x)});
+}
+
+void PutRibAt(RibRec& rec, int w, int32_t x) {
+    const bool labelled = NamedByLabel(rec);
+    rec.wall = static_cast<int16_t>(w);
+    rec.x = x;
+    if (labelled) binio::SetText(rec.name, RibLabel(w, x));
 }
 
 bool IsUsersSection(const RibRec& rec) {
@@ -144,7 +186,6 @@ void PlaceRibSectionsOnWalls() {
     const bool users = RibTableIsUsers();
     for (int i = 0; users && i < ribTable.count(); ++i) {
         RibRec rec = ribTable[i];
-        const bool labelled = binio::GetText(rec.name) == RibLabel(rec.wall, rec.x);
         int wall = rec.wall;
         int32_t x = rec.x;
         const bool found = rec.place.known ? WallAtPlace(rec.place, wall, x)
@@ -152,11 +193,10 @@ void PlaceRibSectionsOnWalls() {
         if (!found) {
             removedLines.push_back(FillText(LoadStr(kStrRibWallGone),
                                             {std::to_string(i + 1), binio::GetText(rec.name)}));
+            untoldLines.push_back(removedLines.back());
             continue;
         }
-        rec.wall = static_cast<int16_t>(wall);
-        rec.x = x;
-        if (labelled) binio::SetText(rec.name, RibLabel(wall, x));
+        PutRibAt(rec, wall, x);
         rec.state = 0;
         SetPlace(rec);
         kept.push_back(rec);
@@ -171,15 +211,16 @@ void PlaceRibSectionsOnWalls() {
 }
 
 std::vector<std::string> TakeUntoldRibRemovals() {
-    std::vector<std::string> untold(removedLines.begin() + static_cast<std::ptrdiff_t>(toldLines),
-                                    removedLines.end());
-    toldLines = removedLines.size();
-    return untold;
+    return std::exchange(untoldLines, {});
+}
+
+void EndRibRemovalList() {
+    removedLines.clear();
 }
 
 void ForgetRibRemovals() {
     removedLines.clear();
-    toldLines = 0;
+    untoldLines.clear();
 }
 
 bool SetRibSections(std::vector<RibRec> recs) {
@@ -277,19 +318,51 @@ bool InitRibSection(RibRec* rec, int w, double x) {
     return true;
 }
 
+bool SetUpRib(RibRec& rec) {
+    const bool labelled = NamedByLabel(rec);
+    const auto name = rec.name;
+    const bool ok = InitRibSection(&rec, rec.wall, rec.x);
+    if (!labelled) rec.name = name;
+    return ok;
+}
+
 bool InsertRib(int k, const RibRec* rec) {
     if (!rec || k < 1 || k > modelCounts.ribCount + 1) return false;
     // rec may be a record of the table itself, which the growth moves. Only the user inserts.
-    const RibRec copy = *rec;
+    RibRec copy = *rec;
+    // What it holds of an earlier analysis (its segments, its moments) is not of this one.
+    ClearRibResults(copy);
     if ((!ribTable.allocated() && !AllocRibTable()) ||
         !TableInsertSlot(ribTable, k, copy, RenumberElementRibs)) {
         statusText = LoadStr(kStrRibNoMemory);
         return false;
     }
     TakeRibTable();
+    // Set up on the segments as they are, and computed when the analysis is done.
+    RibRec& added = ribTable[k - 1];
+    if (SetUpRib(added) && analisi && modelState[6]) ComputeRibSection(&added);
     SelectCurrent(ikRib, k);
     NotifyDataChanged(ccRib, cdEdit);
     return true;
+}
+
+bool PutBackRib(int k, const RibRec& held) {
+    RibRec rec = held;
+    // Where it stood in plan, on the walls as they are now: they may be numbered anew since.
+    int wall = rec.wall;
+    int32_t x = rec.x;
+    if (modelState[3] && rec.place.known) {
+        if (!WallAtPlace(rec.place, wall, x)) {
+            statusText = LoadStr(kStrRibNoWallThere);
+            return false;
+        }
+        PutRibAt(rec, wall, x);
+    }
+    if (RibAt(rec.wall, rec.x) >= 0) {
+        statusText = LoadStr(kStrRibTaken);
+        return false;
+    }
+    return InsertRib(k, &rec);
 }
 
 bool DeleteRib(int k, RibRec* out) {
@@ -311,7 +384,7 @@ bool ModifyRib(int k) {
     if (!rec) return false;
     // Placed or named by the user: the table stays when the analysis model is made anew.
     TakeRibTable();
-    if (!InitRibSection(rec, rec->wall, rec->x)) {
+    if (!SetUpRib(*rec)) {
         statusText = LoadStr(kStrRibNotCheckable);
         return false;
     }
@@ -325,15 +398,15 @@ bool ModifyRib(int k) {
 bool MoveRib(int k, int w, int32_t x, int* position) {
     if (!ribTable.at(k - 1) || w < 0 || w > INT16_MAX) return false;
     const int from = k - 1;
+    if (RibAt(w, x, from) >= 0) {
+        statusText = LoadStr(kStrRibTaken);
+        return false;
+    }
     // The wall's other sections: the first one beyond x and the last one before it.
     int next = -1, prev = -1;
     for (int i = 0; i < ribTable.count(); ++i) {
         const RibRec& r = ribTable[i];
         if (i == from || r.wall != w) continue;
-        if (r.x == x) {
-            statusText = LoadStr(kStrRibTaken);
-            return false;
-        }
         if (r.x > x) {
             if (next < 0) next = i;
         } else {
@@ -349,9 +422,7 @@ bool MoveRib(int k, int w, int32_t x, int* position) {
             to = prev > from ? prev : prev + 1;
     }
     MoveRibSlot(from, to);
-    RibRec& rec = ribTable[to];
-    rec.wall = static_cast<int16_t>(w);
-    rec.x = x;
+    PutRibAt(ribTable[to], w, x);
     if (position) *position = to + 1;
     if (ModifyRib(to + 1)) return true;
     // Moved where it cannot be checked: still a change to the saved sections.

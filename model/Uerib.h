@@ -20,6 +20,9 @@ void UnsetRibSections();
 
 // The label the set-up gives a section on wall w (0-based) at abscissa x (cm).
 std::string RibLabel(int w, int32_t x);
+// Puts rec on wall w at abscissa x. A section named by its label, or not named, takes the label
+// of the new place; a name the user typed stays, whoever moves the section.
+void PutRibAt(RibRec& rec, int w, int32_t x);
 // The table is the user's once the user inserted, moved, named or deleted any of its sections:
 // every section of it is then kept where it stands in plan, none is made afresh beside them.
 // A table the analysis made and nobody changed follows the walls: it goes with the analysis
@@ -44,20 +47,34 @@ void PlaceRibSectionsOnWalls();
 // inserts them; none frees it. False, the table freed, when it cannot grow.
 bool SetRibSections(std::vector<RibRec> recs);
 // The lines of the sections removed because no wall passes them any longer that were not yet
-// shown to the user; they are taken, and stay among the check messages until the next analysis.
+// shown to the user, whichever command removed them; they are taken, and stay among the check
+// messages until the next analysis.
 std::vector<std::string> TakeUntoldRibRemovals();
-// The analysis ran, or another project came: the removals are no longer listed.
+// The analysis ran: the checks after it no longer list the removals before it, and those not
+// yet shown are still to be shown.
+void EndRibRemovalList();
+// Another project came: its removals are neither listed nor shown.
 void ForgetRibRemovals();
 
 // Sets rec up on wall w (0-based) at abscissa x (cm): the segment crossed at every level, the
-// range of levels whose base is checked and the side the floors bear from. False, with state 0,
-// for a wall that does not exist, an abscissa in an opening or crossing no segment, and floors
-// that balance. Without the analysis model it succeeds with state 0 and the name kept.
+// range of levels whose base is checked and the side the floors bear from, and the label of the
+// place as its name. False, with state 0, for a wall that does not exist, an abscissa in an
+// opening or crossing no segment, and floors that balance. Without the analysis model it
+// succeeds with state 0 and the name kept.
 bool InitRibSection(RibRec* rec, int w, double x);
+// Sets a section of the table up where it stands, as InitRibSection does, but for its name: a
+// name the user typed stays, one that is a label follows the place.
+bool SetUpRib(RibRec& rec);
 
 // Inserts a copy of rec as section k; the element records of a completed analysis that name
-// sections from k on follow their section.
+// sections from k on follow their section. The copy keeps nothing rec held of an analysis: it is
+// set up on the segments there are, and computed when the analysis is done.
 bool InsertRib(int k, const RibRec* rec);
+// Puts the held record (the last section deleted) back as section k: on the wall that passes
+// where it stood in plan, at its abscissa there, set up and computed as InsertRib does. Refused,
+// with the reason in statusText, where no wall passes any longer or another section of that wall
+// has that abscissa.
+bool PutBackRib(int k, const RibRec& held);
 // Deletes section k, copying it into out when given; element records of a completed analysis
 // that named it are left without a section, those above follow their section.
 bool DeleteRib(int k, RibRec* out);

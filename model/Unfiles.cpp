@@ -195,6 +195,7 @@ void CommitProject(ProjectData& d) {
     ReadRibOwners();
     RememberRibPlaces();
     ForgetRibRemovals();
+    ResetRecordTemplates();
     // A release that made the seismic overturning check active on a site that is not seismic
     // saved it so.
     SetOverturningChecksActive(checkSummary[static_cast<size_t>(ckStaticOverturning)].active != 0);

@@ -5,6 +5,7 @@
 #include "analysis/Unlimit.h"
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
+#include "analysis/Unverif.h"
 #include "model/Ubinio.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -314,7 +315,9 @@ void cRelazione::WriteConclusionsChapter() {
                                    {6, 50216, true},  {7, 50217, false}, {8, 50218, true},
                                    {9, 50219, false}, {10, 50220, true}};
         for (const Row& r : rows) {
-            if (!Active(r.slot) || (r.seismicOnly && !seismic)) continue;
+            // No section computed: the overturning check was not made, and says so once.
+            if (r.slot == ckStaticOverturning && !CheckMade(r.slot)) b.push_back(S(50227));
+            if (!CheckMade(r.slot) || (r.seismicOnly && !seismic)) continue;
             // A ratio at the summary's ceiling reads as the bound the tables show.
             double shown = 0;
             const Bound bound = ShownWorstRatio(r.slot, shown);

@@ -7,6 +7,7 @@
 #include "analysis/Uncheck.h"
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unrib.h"
 #include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
 #include "analysis/Unvuln.h"
@@ -134,17 +135,21 @@ bool RunAnalysis() {
     return sound;
 }
 
-} // namespace
-
-void ModelCheckCommand(CommandWindows& windows) {
-    CheckAndGenerate(windows, false);
-    if (!modelState[5]) ShowWhyNoModel(windows);
-    // A check that finds nothing says so: silence would look like a command that did not run.
-    else if (!modelState[1] && !modelState[2])
-        host().ShowMessage(LoadStr(kCheckCaption), LoadStr(kCheckPassed), Host::Icon::Information);
+// Every section deleted after the analysis: the analysis makes its own again, as it does on a
+// table it never had; nothing else of the results depends on the sections.
+void MakeDeletedSectionsAgain() {
+    if (modelCounts.ribCount != 0 || !analisi || !modelState[6] || !BuildRibSections()) return;
+    for (int i = 0; i < modelCounts.ribCount; ++i)
+        RunOverturningCheck(i);
+    ComputeCheckSummary();
+    modelState[0] = 0;
+    RefreshGridWindows();
+    RefreshDrawingWindows();
+    RefreshReportPreview();
+    commandsDirty = true;
 }
 
-void AnalysisCommand(CommandWindows& windows) {
+void Analyse(CommandWindows& windows) {
     // The meter is up from the start of the work, the check and generation its first step.
     const bool work = !modelState[5] || !modelState[6];
     const int checkSteps = modelState[5] ? 1 : CheckAndGenerationSteps();
@@ -170,6 +175,7 @@ void AnalysisCommand(CommandWindows& windows) {
     }
     if (modelState[6]) {
         if (work) ShowMeter("");
+        MakeDeletedSectionsAgain();
     } else if (!RunAnalysis()) {
         windows.ShowCheckWindow();
         PostFormRequest(frmCheck, rqRefresh);
@@ -177,6 +183,24 @@ void AnalysisCommand(CommandWindows& windows) {
     }
     windows.ShowStaticSummary();
     if (SeismicZone() != 0) windows.ShowSeismicSummary();
+}
+
+} // namespace
+
+void ModelCheckCommand(CommandWindows& windows) {
+    CheckAndGenerate(windows, false);
+    // The sections the check removed are named as an edit that removes them names them.
+    TellRemovedSections();
+    if (!modelState[5]) ShowWhyNoModel(windows);
+    // A check that finds nothing says so: silence would look like a command that did not run.
+    else if (!modelState[1] && !modelState[2])
+        host().ShowMessage(LoadStr(kCheckCaption), LoadStr(kCheckPassed), Host::Icon::Information);
+}
+
+void AnalysisCommand(CommandWindows& windows) {
+    Analyse(windows);
+    // The sections its check removed are named once the work is over, whatever became of it.
+    TellRemovedSections();
 }
 
 namespace {

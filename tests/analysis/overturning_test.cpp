@@ -8,6 +8,7 @@
 #include "analysis/Unrib.h"
 #include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
+#include "model/Ucheck.h"
 #include "model/Uerib.h"
 #include "tests/support/SectionFixture.h"
 
@@ -203,6 +204,43 @@ TEST_F(OverturningTest, AnalysisMakesAndComputesTheSections) {
     RunOverturningChecks();
     EXPECT_EQ(ribTable[1].state, 2);
     EXPECT_EQ(ribTable[2].state, 0);
+}
+
+// Sections of which none can be set up (each in the gap of level 1) make no overturning check:
+// the analysis leaves both checks inactive, and nothing states a verdict of them. A section
+// placed where it computes makes them again at the summary after the change. They stood active
+// over a table none of whose sections was computed.
+TEST_F(OverturningTest, OnlyAComputedSectionMakesTheChecks) {
+    Walls(3, 2);
+    AddPier({.level = 0, .wall = 0, .from = 0, .to = 500});
+    AddPier({.level = 1, .wall = 0, .from = 0, .to = 100});
+    AddPier({.level = 1, .wall = 0, .from = 200, .to = 300});
+    AddPier({.level = 2, .wall = 0, .from = 0, .to = 500});
+    Generate();
+    Analyse();
+    modelState[6] = 0;
+    RunOverturningChecks();
+    ASSERT_EQ(modelCounts.ribCount, 2);
+    for (RibRec& r : ribTable) {
+        r.x = 150;
+        r.state = 0;
+    }
+    RunOverturningChecks();
+    for (const RibRec& r : ribTable)
+        EXPECT_EQ(r.state, 0);
+    for (int slot : {ckStaticOverturning, ckSeismicOverturning}) {
+        EXPECT_EQ(checkSummary[static_cast<size_t>(slot)].active, 0) << slot;
+        EXPECT_FALSE(CheckMade(slot)) << slot;
+    }
+
+    modelState[6] = 1;
+    ribTable[0].x = 50;
+    ribTable[0].state = 0;
+    RunOverturningCheck(0);
+    ASSERT_EQ(ribTable[0].state, 2);
+    ComputeCheckSummary();
+    for (int slot : {ckStaticOverturning, ckSeismicOverturning})
+        EXPECT_TRUE(CheckMade(slot)) << slot;
 }
 
 TEST_F(OverturningTest, NothingToCheckWithoutAnAnalysis) {

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
 #include <QString>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,11 +28,17 @@
 #include "model/Ueedf.h"
 #include "model/Uerib.h"
 #include "model/Uewall.h"
+#include "output/FtbStampaTab.h"
+#include "output/Uoutput.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
+#include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
 #include "tests/support/ExampleProgram.h"
 #include "tests/support/MouseAt.h"
+#include "tests/support/RealFileDialog.h"
+#include "tests/support/RtfReaders.h"
 
 namespace {
 
@@ -81,12 +92,34 @@ const RibRec* SectionOn(int wall, int32_t x) {
     return nullptr;
 }
 
-// Whether a box told of a section by its name.
-bool BoxNamed(const ScriptedDialogs& dialogs, const std::string& name) {
+// How many boxes told of a section by its name.
+long BoxesNaming(const ScriptedDialogs& dialogs, const std::string& name) {
     const std::string quoted = "\"" + name + "\"";
-    return std::any_of(dialogs.boxes.begin(), dialogs.boxes.end(), [&](const std::string& box) {
+    return std::count_if(dialogs.boxes.begin(), dialogs.boxes.end(), [&](const std::string& box) {
         return box.find(quoted) != std::string::npos;
     });
+}
+bool BoxNamed(const ScriptedDialogs& dialogs, const std::string& name) {
+    return BoxesNaming(dialogs, name) > 0;
+}
+
+// The sentence of the report's text that the format `id` opens, to the end of its verdict;
+// empty when the text has none.
+std::string SentenceOf(const std::string& text, int id) {
+    const std::string format = Cp1252ToUtf8(LoadStr(id));
+    const size_t at = text.find(format.substr(0, format.find('%')));
+    if (at == std::string::npos) return {};
+    const size_t verdict = text.find("pertanto", at);
+    return text.substr(at, text.find('.', verdict) + 1 - at);
+}
+
+// The rows of the report's tables of the checks that name the overturning of the walls.
+std::vector<rtfcheck::Row> OverturningRows(const std::vector<rtfcheck::Row>& rows) {
+    const std::string name = Cp1252ToUtf8(LoadStr(30309));
+    std::vector<rtfcheck::Row> found;
+    for (const rtfcheck::Row& row : rows)
+        if (!row.empty() && row[0].rfind(name, 0) == 0) found.push_back(row);
+    return found;
 }
 
 } // namespace
@@ -125,8 +158,9 @@ protected:
     // On every level, from the top, the panels of wall 1 (0-based wall 0 before the first
     // deletion) as the table shows them, then deleted with the Delete key, Yes to the question
     // about their openings; before the last one goes, with the wall, the project is saved and
-    // opened again.
-    void DeleteWallOne(ScriptedDialogs& dialogs, std::vector<std::vector<PanelShown>>& shown) {
+    // opened again, unless reopen is false.
+    void DeleteWallOne(ScriptedDialogs& dialogs, std::vector<std::vector<PanelShown>>& shown,
+                       bool reopen = true) {
         const int levels = modelCounts.livCount;
         shown.assign(static_cast<size_t>(levels), {});
         for (int l = 0; l < levels; ++l) {
@@ -141,7 +175,7 @@ protected:
         }
         for (int l = levels - 1; l >= 0; --l) {
             for (const PanelShown& panel : shown[static_cast<size_t>(l)]) {
-                if (l == 0 && &panel == &shown[0].back()) {
+                if (reopen && l == 0 && &panel == &shown[0].back()) {
                     ASSERT_TRUE(Run(C::F_Salva));
                     ASSERT_TRUE(OpenThroughTheDialog(m_project));
                 }
@@ -256,6 +290,106 @@ protected:
         ASSERT_EQ(modelCounts.ribCount, before + 1) << statusText;
         ASSERT_NE(SectionOn(w, x), nullptr);
         EXPECT_EQ(binio::GetText(SectionOn(w, x)->name), RibLabel(w, x));
+    }
+
+    // A key pressed on a row of the overturning table: Canc deletes the section, Ins puts the
+    // last deleted one back there.
+    static void KeyOnSection(int row, int key) {
+        TzkGrid* w = RibGrid();
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(kRibName, row);
+        KeyIntoGrid(w->Grid, key);
+        Flush();
+    }
+    // A press on the elevation of wall w at abscissa from, the pointer moved and let go at to,
+    // with the tool that moves a section.
+    static void DragOnTheWall(int w, int32_t from, int32_t to) {
+        TfrmDisPar* e = ElevationOf(w);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(Run(C::BtnMov));
+        const int32_t half = WallLength(w + 1) / 2;
+        const auto at = [&](int32_t x) {
+            return IntPoint{mirroredView ? x * 10 - half : half - x * 10,
+                            livTable[1].elevation - 1000};
+        };
+        SendMouseAt(*e, QEvent::MouseButtonPress, at(from));
+        SendMouseAt(*e, QEvent::MouseMove, at(to));
+        SendMouseAt(*e, QEvent::MouseButtonRelease, at(to));
+        Flush();
+    }
+    // The table as it shows, each row without its number, in the order of its texts: a table
+    // the walls' rebuild sorted by wall and abscissa compares with one in the user's order.
+    static Table SortedSections() {
+        Table rows = ShownSections();
+        for (auto& row : rows)
+            if (!row.empty()) row.erase(row.begin());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The table and the smallest seismic factor as they show now are those of the saved data:
+    // after File > Salva and File > Apri, and after the model generated afresh by Modello >
+    // Controllo modello and analysed again.
+    void ExpectAsTheSavedDataComputedAfresh() {
+        ASSERT_EQ(modelState[6], 1);
+        const Table shown = SortedSections();
+        const double smallest = checkSummary[ckSeismicOverturning].minimum;
+        ASSERT_TRUE(Run(C::F_Salva));
+        ASSERT_TRUE(OpenThroughTheDialog(m_project));
+        EXPECT_EQ(SortedSections(), shown);
+        EXPECT_EQ(checkSummary[ckSeismicOverturning].minimum, smallest);
+        ASSERT_TRUE(Run(C::M_Genera));
+        ASSERT_EQ(modelState[6], 0);
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        EXPECT_EQ(SortedSections(), shown);
+        EXPECT_EQ(checkSummary[ckSeismicOverturning].minimum, smallest);
+    }
+    // An opening of the first panel of wall 1 on level 1 that has one, deleted with Canc in the
+    // openings of the panel: the wall has a pier fewer there, and every later wall's segments
+    // of the level are numbered anew.
+    static void DeleteAnOpeningOfWallOne() {
+        TzkGrid* p = PanelsOfLevel(1);
+        ASSERT_NE(p, nullptr);
+        int row = 0;
+        while (row < Rows(p) && (ParOfPan(1, row) != 0 || panTables[1][row].openingCount == 0))
+            ++row;
+        ASSERT_LT(row, Rows(p));
+        p->Grid->SelectCell(kPanNodes, row);
+        Flush();
+        ASSERT_EQ(currentPan, row + 1);
+        const int openings = panTables[1][row].openingCount;
+        ASSERT_TRUE(Run(C::D_AprPan));
+        TzkGrid* a = Grid(grxAprPan);
+        ASSERT_NE(a, nullptr);
+        a->Grid->SelectCell(1, 0);
+        KeyIntoGrid(a->Grid, Qt::Key_Delete);
+        Flush();
+        ASSERT_EQ(panTables[1][row].openingCount, openings - 1) << statusText;
+        ASSERT_EQ(modelState[6], 0);
+    }
+
+    // The report's introduction (its conclusions among it), its tables of the checks and of
+    // the sections, written by Stampa > Tabulato into an RTF file through Qt's dialog and read
+    // back by unrtf.
+    rtfcheck::Reading WrittenReport() {
+        static int written = 0;
+        rtfcheck::Reading reading;
+        if (!Run(C::S_Tabulato)) return reading;
+        auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        if (!composer) return reading;
+        composer->BtnAzzera->click();
+        for (QCheckBox* box : {composer->ChkRel, composer->ChkQuadroVer, composer->ChkVerRib})
+            box->setChecked(true);
+        const std::string file =
+            m_dir.path().toStdString() + "/relazione" + std::to_string(++written) + ".rtf";
+        realdialog::Seen seen;
+        realdialog::TypeInNextDialog(file, seen);
+        composer->BtnRtf->click();
+        Flush();
+        if (!seen.shown || !std::filesystem::exists(file)) return reading;
+        reading = rtfcheck::ReadWithUnrtf(file);
+        EXPECT_EQ(reading.failure, "");
+        return reading;
     }
 
     // The project saved and analysed; then opened afresh and analysed, as the same data gives
@@ -503,9 +637,9 @@ TEST_F(SectionsAfterEdits, ASectionInsertedInTheWallElevationIsKept) {
 }
 
 // Node 1 typed from 0,00 to 0,50 in Dati > Nodi: the wall the named section "mia" stood on no
-// longer passes there. The section goes, a box names it at the edit, and the check window lists
-// it after the next edit too, until the analysis. It went with a line in the check messages
-// that the next edit's check dropped, no window opened.
+// longer passes there. The section goes, a box names it at the edit, once, and the check window
+// lists it after the next edit too, until the analysis. It went with a line in the check
+// messages that the next edit's check dropped, no window opened.
 TEST_F(SectionsAfterEdits, ASectionNoWallPassesIsToldAtTheEditThatRemovesIt) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
@@ -543,8 +677,275 @@ TEST_F(SectionsAfterEdits, ASectionNoWallPassesIsToldAtTheEditThatRemovesIt) {
 
     ASSERT_NO_FATAL_FAILURE(ThickerPanel());
     ASSERT_TRUE(Run(C::M_Genera));
-    const std::vector<std::string> lines = CheckWindowLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("\"mia\"") != std::string::npos;
-    }));
+    const auto listed = [] {
+        const std::vector<std::string> lines = CheckWindowLines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("\"mia\"") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(listed());
+    // Told once: the edit and the check after it name it in no other box.
+    EXPECT_EQ(BoxesNaming(dialogs, "mia"), 1);
+    // The analysis closes the list: the check after it lists the section no more.
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_NO_FATAL_FAILURE(ThickerPanel());
+    ASSERT_TRUE(Run(C::M_Genera));
+    ASSERT_NE(FormWidget(frmCheck), nullptr);
+    EXPECT_FALSE(listed());
+}
+
+// A section deleted with Canc in Risultati > Ribaltamento; then an edit and the analysis: an
+// opening of wall 1 deleted on level 1, which numbers the later walls' segments of the level
+// anew, or the panels of wall 1 deleted on every level, which numbers the walls anew; then Ins on
+// the table's first row. "Par.3 x=77" comes back where it stood in plan, set up on the walls as
+// they are and computed, as the saved data give it computed afresh; a second Ins would put it on
+// top of itself, and is refused and told. "Par.1 x=102", whose wall went, is not put back, and
+// that is told. It came back with the numbers of before the edit, shown as computed, which
+// Analisi, the save and the summary kept; on another wall, after the walls were numbered anew.
+TEST_F(SectionsAfterEdits, ASectionPutBackWithInsIsComputedOnTheDataAsTheyStand) {
+    struct Case {
+        const char* name;
+        std::string section;
+        bool wallDeleted; // else an opening
+        bool back;
+    };
+    const Case cases[] = {{"an opening of wall 1 deleted", RibLabel(2, 77), false, true},
+                          {"the panels of wall 1 deleted", RibLabel(2, 77), true, true},
+                          {"its wall deleted", RibLabel(0, 102), true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        const RibRec* section = SectionNamed(c.section);
+        ASSERT_NE(section, nullptr);
+        const Point place = PlaceOf(*section);
+        const int made = modelCounts.ribCount;
+        ASSERT_NO_FATAL_FAILURE(
+            KeyOnSection(static_cast<int>(section - ribTable.data()), Qt::Key_Delete));
+        ASSERT_EQ(modelCounts.ribCount, made - 1);
+        if (c.wallDeleted) {
+            std::vector<std::vector<PanelShown>> wallOne;
+            ASSERT_NO_FATAL_FAILURE(DeleteWallOne(dialogs, wallOne, false));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(DeleteAnOpeningOfWallOne());
+        }
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        const int before = modelCounts.ribCount;
+
+        statusText.clear();
+        ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+        if (!c.back) {
+            EXPECT_EQ(modelCounts.ribCount, before);
+            EXPECT_EQ(statusText, LoadStr(65104));
+            EXPECT_FALSE(SectionAt(place));
+            Stop();
+            continue;
+        }
+        ASSERT_EQ(modelCounts.ribCount, before + 1) << statusText;
+        ASSERT_TRUE(SectionAt(place));
+        for (const RibRec& r : ribTable)
+            EXPECT_EQ(r.state, 2) << binio::GetText(r.name);
+        ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+        EXPECT_EQ(modelCounts.ribCount, before + 1);
+        EXPECT_EQ(statusText, LoadStr(9301));
+        ASSERT_NO_FATAL_FAILURE(ExpectOnTheirWalls());
+        ASSERT_NO_FATAL_FAILURE(ExpectAsTheSavedDataComputedAfresh());
+        Stop();
+    }
+}
+
+// "Par.3 x=77" deleted with Canc, then File > Apri of another project, a copy of the same house,
+// analysed: Ins on its table puts back nothing of the first project, as Ins in the program
+// started on that project. It put the first project's section on top of the one the second
+// has at that wall and abscissa, with the first project's numbers.
+TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirst) {
+    ScriptedDialogs dialogs;
+    const std::string other = m_dir.path().toStdString() + "/altra.vak";
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    std::filesystem::copy_file(m_project, other);
+    // Ins on the first row of the other project's table, analysed: the row it gives.
+    const auto insertedOnTheOther = [&] {
+        std::vector<std::string> row;
+        if (!Run(C::A_Analisi)) return row;
+        const int before = modelCounts.ribCount;
+        KeyOnSection(0, Qt::Key_Insert);
+        if (modelCounts.ribCount != before + 1) return row;
+        for (int i = 0; i < modelCounts.ribCount; ++i)
+            for (int j = i + 1; j < modelCounts.ribCount; ++j)
+                EXPECT_FALSE(ribTable[i].wall == ribTable[j].wall && ribTable[i].x == ribTable[j].x)
+                    << binio::GetText(ribTable[i].name);
+        return RowTexts(RibGrid(), 0);
+    };
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const RibRec* section = SectionNamed(RibLabel(2, 77));
+    ASSERT_NE(section, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        KeyOnSection(static_cast<int>(section - ribTable.data()), Qt::Key_Delete));
+    dialogs.answers = {PAnswer::No};
+    ASSERT_TRUE(OpenThroughTheDialog(other));
+    dialogs.answers.clear();
+    const std::vector<std::string> afterTheFirst = insertedOnTheOther();
+    ASSERT_FALSE(afterTheFirst.empty()) << statusText;
+
+    Stop();
+    ASSERT_NO_FATAL_FAILURE(StartOn(other));
+    EXPECT_EQ(insertedOnTheOther(), afterTheFirst);
+}
+
+// A name typed in the table, "mia", then the section moved by the user: its X typed 10 cm further
+// on, or dragged 10 cm in the elevation of its wall. It keeps the name at its new place, as a
+// fresh analysis of the saved data has it. It was named "Par.2 x=410", the label of its place.
+TEST_F(SectionsAfterEdits, ANameTheUserTypedStaysThroughTheUsersMoves) {
+    for (const bool dragged : {false, true}) {
+        SCOPED_TRACE(dragged ? "dragged in the elevation" : "X typed");
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        const RibRec* section = SectionNamed(RibLabel(1, 400));
+        ASSERT_NE(section, nullptr);
+        const int row = static_cast<int>(section - ribTable.data());
+        ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibName, row, "mia"));
+        if (dragged) {
+            ASSERT_NO_FATAL_FAILURE(DragOnTheWall(1, 400, 410));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(TypeIntoSection(
+                kRibX, row, TenCentimetresOn(RibGrid()->Grid->CellText(kRibX, row))));
+        }
+        EXPECT_EQ(SectionOn(1, 400), nullptr);
+        ASSERT_NE(SectionOn(1, 410), nullptr) << statusText;
+        EXPECT_EQ(binio::GetText(SectionOn(1, 410)->name), "mia");
+        EXPECT_EQ(SectionOn(1, 410)->state, 2);
+        ASSERT_NO_FATAL_FAILURE(ThickerPanel());
+        ASSERT_NO_FATAL_FAILURE(ExpectAsAFreshAnalysis(dialogs));
+        ASSERT_NE(SectionOn(1, 410), nullptr);
+        EXPECT_EQ(binio::GetText(SectionOn(1, 410)->name), "mia");
+        Stop();
+    }
+}
+
+// Every section deleted with Canc in Risultati > Ribaltamento after the analysis: until the next
+// analysis the report states no verdict of the overturning check, says it was not made, and
+// lists it in no table of the checks; the summaries show no factor of it, and so after File >
+// Salva and File > Apri, a file of the release before included. Analisi then makes the sections
+// again, as the guide says: the table, the report's sentences and rows and the smallest factor
+// are those of the first analysis. The report called the check satisfied at 0,00 % with a "si"
+// row, and Analisi did nothing.
+TEST_F(SectionsAfterEdits, EverySectionDeletedIsMadeAgainByTheNextAnalysis) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const Table first = ShownSections();
+    const double smallest = checkSummary[ckSeismicOverturning].minimum;
+    const rtfcheck::Reading analysed = WrittenReport();
+    ASSERT_FALSE(analysed.text.empty());
+    const std::string staticSentence = SentenceOf(analysed.text, 50219);
+    const std::string seismicSentence = SentenceOf(analysed.text, 50220);
+    ASSERT_FALSE(staticSentence.empty());
+    ASSERT_FALSE(seismicSentence.empty());
+    // The static and the seismic check in the table of every check, the seismic one again in
+    // that of the seismic checks.
+    ASSERT_EQ(OverturningRows(analysed.rows).size(), 3u);
+    EXPECT_EQ(SentenceOf(analysed.text, 50227), "");
+
+    const int made = modelCounts.ribCount;
+    for (int i = 0; i < made; ++i)
+        ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Delete));
+    ASSERT_EQ(modelCounts.ribCount, 0);
+    // The report and the summary windows open, as the user sees them.
+    const auto expectNotMade = [&] {
+        const rtfcheck::Reading report = WrittenReport();
+        ASSERT_FALSE(report.text.empty());
+        EXPECT_EQ(SentenceOf(report.text, 50219), "");
+        EXPECT_EQ(SentenceOf(report.text, 50220), "");
+        EXPECT_NE(report.text.find(Cp1252ToUtf8(LoadStr(50227))), std::string::npos);
+        EXPECT_TRUE(OverturningRows(report.rows).empty());
+        const QString none = QString::fromStdString(Cp1252ToUtf8(LoadStr(26414)));
+        if (auto* summary = dynamic_cast<TtbQst*>(FormWidget(tbQst))) {
+            EXPECT_EQ(summary->Frp->text(), none);
+        }
+        if (auto* summary = dynamic_cast<TtbQph*>(FormWidget(tbQph))) {
+            EXPECT_EQ(summary->Fvrp->text(), none);
+        }
+    };
+    ASSERT_NE(FormWidget(tbQph), nullptr);
+    {
+        SCOPED_TRACE("deleted");
+        ASSERT_NO_FATAL_FAILURE(expectNotMade());
+    }
+    {
+        // Saved as the release before this one saved it, the checks still marked active.
+        SCOPED_TRACE("saved and opened");
+        checkSummary[ckStaticOverturning].active = checkSummary[ckSeismicOverturning].active = 1;
+        ASSERT_TRUE(SaveAndReopen());
+        ASSERT_EQ(modelState[6], 1);
+        ASSERT_NO_FATAL_FAILURE(expectNotMade());
+    }
+
+    ASSERT_TRUE(Run(C::A_Analisi));
+    EXPECT_EQ(modelCounts.ribCount, made);
+    EXPECT_EQ(ShownSections(), first);
+    EXPECT_EQ(checkSummary[ckSeismicOverturning].minimum, smallest);
+    const rtfcheck::Reading again = WrittenReport();
+    EXPECT_EQ(SentenceOf(again.text, 50219), staticSentence);
+    EXPECT_EQ(SentenceOf(again.text, 50220), seismicSentence);
+    EXPECT_EQ(OverturningRows(again.rows), OverturningRows(analysed.rows));
+}
+
+// The check after an edit held back by a node typed within the merge tolerance of another (a
+// node appended in Dati > Nodi and its X typed 2 cm from node 3), then node 6 typed 50 cm along
+// X, which turns the wall the named section "mia" stood on: the section stays until the check
+// runs. Modello > Controllo modello, or Analisi, runs it: the section goes, named in a box and in
+// the check window, as at an edit that removes it. Neither command told it, and the analysis
+// dropped its line before any box showed it.
+TEST_F(SectionsAfterEdits, ASectionTheUsersCheckRemovesIsToldByThatCommand) {
+    for (const CommandId command : {C::M_Genera, C::A_Analisi}) {
+        SCOPED_TRACE(Command(command).name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        const RibRec* section = SectionNamed(RibLabel(3, 52));
+        ASSERT_NE(section, nullptr);
+        ASSERT_NO_FATAL_FAILURE(
+            TypeIntoSection(kRibName, static_cast<int>(section - ribTable.data()), "mia"));
+
+        ASSERT_TRUE(Run(C::D_Nodi));
+        TzkGrid* n = Grid(grxNod);
+        ASSERT_NE(n, nullptr);
+        // A node appended by Invio on the last cell of the table, its X typed.
+        const int nodes = Rows(n);
+        n->Grid->SelectCell(n->Grid->ColumnCount() - 1, nodes - 1);
+        KeyIntoGrid(n->Grid, Qt::Key_Return);
+        ASSERT_EQ(Rows(Grid(grxNod)), nodes + 1);
+        const auto typeX = [&](int row, const QString& text) {
+            n = Grid(grxNod);
+            n->Grid->SelectCell(kNodX, row);
+            ASSERT_TRUE(n->Grid->StartEdit());
+            TypeIntoGrid(n->Grid, text);
+            Flush();
+        };
+        ASSERT_NO_FATAL_FAILURE(typeX(nodes, QStringLiteral("10,02")));
+        ASSERT_TRUE(checkHeld);
+        // Node 6 of the example.
+        ASSERT_EQ(nodTable[5].x, 0);
+        ASSERT_EQ(nodTable[5].y, 8000);
+        ASSERT_NO_FATAL_FAILURE(typeX(5, QStringLiteral("0,50")));
+        ASSERT_TRUE(checkHeld);
+        ASSERT_NE(SectionNamed("mia"), nullptr);
+        ASSERT_FALSE(BoxNamed(dialogs, "mia"));
+
+        ASSERT_TRUE(Run(command));
+        EXPECT_EQ(modelCounts.nodCount, nodes);
+        EXPECT_EQ(SectionNamed("mia"), nullptr);
+        EXPECT_EQ(BoxesNaming(dialogs, "mia"), 1);
+        const std::vector<std::string> lines = CheckWindowLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("\"mia\"") != std::string::npos;
+        }));
+        if (command == C::A_Analisi) {
+            EXPECT_EQ(modelState[6], 1);
+        }
+        Stop();
+    }
 }

@@ -208,3 +208,61 @@ TEST_F(ShownInForce, ANonSeismicSiteShowsNoSeismicFactorOfTheSections) {
         EXPECT_EQ(header == LoadStr(22311 + 12), c.seismic) << header;
     }
 }
+
+// Risultati > Ribaltamento left open while the site turns "non sismica" in Parametri sismici,
+// then analysed, then the site made seismic again: the open table follows the site each time,
+// without the seismic columns and factor on the site that calls for none, with them again on
+// the seismic one, and shows what the same table opened afresh shows.
+TEST_F(ShownInForce, TheOpenSectionsTableFollowsTheSiteTurningNonSeismic) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_TRUE(Run(C::R_Ribaltamento));
+    TzkGrid* w = Grid(grxRib);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Grid->ColumnCount(), 13);
+    const int zone = SeismicZone();
+    ASSERT_NE(zone, 0);
+    ASSERT_TRUE(Run(C::A_ParSismici));
+    auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
+    ASSERT_NE(site, nullptr);
+    const int seismicItem = site->CmbZona08->currentIndex();
+    const QString seismicPart = QString::fromStdString(LoadStr(22345));
+    // The table as it shows, and as it shows opened afresh.
+    const auto shown = [&] {
+        std::vector<std::vector<std::string>> rows;
+        TzkGrid* g = Grid(grxRib);
+        for (int row = 0; g && row < Rows(g); ++row)
+            rows.push_back(RowTexts(g, row));
+        return rows;
+    };
+    // Left open, the table shows the site's columns; after the analysis what the table opened
+    // afresh shows.
+    const auto expectShown = [&](bool seismic) {
+        TzkGrid* g = Grid(grxRib);
+        ASSERT_EQ(g, w);
+        EXPECT_EQ(g->Grid->ColumnCount(), seismic ? 13 : 8);
+        bool any = false;
+        for (int row = 0; row < Rows(g); ++row)
+            for (int col = 0; col < g->Grid->ColumnCount(); ++col)
+                any = any || g->Grid->CellText(col, row) == seismicPart;
+        EXPECT_EQ(any, seismic && modelState[6]);
+        if (!modelState[6]) return;
+        const auto open = shown();
+        CloseForm(grxRib);
+        Flush();
+        ASSERT_TRUE(Run(C::R_Ribaltamento));
+        EXPECT_EQ(shown(), open);
+        w = Grid(grxRib);
+    };
+    for (const bool seismic : {false, true}) {
+        SCOPED_TRACE(seismic ? "seismic again" : "non sismica");
+        site->CmbZona08->setCurrentIndex(seismic ? seismicItem : 0);
+        emit site->CmbZona08->activated(seismic ? seismicItem : 0);
+        Flush();
+        ASSERT_EQ(SeismicZone() != 0, seismic);
+        ASSERT_NO_FATAL_FAILURE(expectShown(seismic));
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_NO_FATAL_FAILURE(expectShown(seismic));
+    }
+}
