@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <cstdlib>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/HazardCsv.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WidgetOverlap.h"
 #include "tests/support/WindowFixture.h"
@@ -96,6 +98,16 @@ protected:
         edit->setFocus(Qt::MouseFocusReason);
         edit->setText(text);
         edit->setModified(true);
+    }
+    // Typed key by key into the box, over what it showed; not yet left.
+    static void Keys(QLineEdit* edit, const QString& text) {
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static void PressTab(QWidget* w) {
+        QTest::keyClick(w, Qt::Key_Tab);
+        Flush();
     }
     static void PressEnter(QWidget* w) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -555,5 +567,85 @@ TEST_F(SettingsWindows, AValueTheHazardRefusesIsNotToldAsClamped) {
         EXPECT_EQ(statusText.find("limite"), std::string::npos) << statusText;
         CloseChildForms();
         Flush();
+    }
+}
+
+// Sites typed to the thousandth of a degree, the latitude, Tab, the longitude, Tab: the hazard
+// boxes of every tab against the annex worked out by hand from the grid's CSV (the four
+// vertices of the mesh that holds the site, by inverse distance). The corner search once took
+// the point west of a site at its latitude as two corners, and a mesh beside it where the rows
+// lean: SLV showed 0,244, 0,244, 0,236, 0,185 and 0,093 g on the first five sites. A site on a
+// grid point takes that point's values; one past the grid's last whole mesh the points to its
+// west, each twice; one on an island its area's values.
+TEST_F(SettingsWindows, ATypedSiteTakesTheHazardOfTheMeshThatHoldsIt) {
+    using hazardcsv::Mesh;
+    const auto& csv = hazardcsv::Grid();
+    const auto point = [&csv](int id) { return &csv.at(id); };
+    struct Case {
+        const char* name;
+        const char *lat, *lng;
+        double publicSlvAg; // the annex's public figure, where the issue measured it; else 0
+        std::optional<Mesh> corners; // none: the island record below
+    };
+    const Case cases[] = {
+        {"at the latitude of the point west of it", "42.335", "13.824", 0.220,
+         hazardcsv::MeshAt(13824, 42335)},
+        {"a hundred metres north", "42.336", "13.824", 0.220, hazardcsv::MeshAt(13824, 42336)},
+        {"Calabria, at the latitude of the point west of it", "40.010", "15.890", 0.252,
+         hazardcsv::MeshAt(15890, 40010)},
+        {"Calabria, at the latitude of the point west of it, south", "38.151", "16.278", 0.164,
+         hazardcsv::MeshAt(16278, 38151)},
+        // The grid's flat distances (no cosine of the latitude) give 0,1007 g here, shown 0,101,
+        // where true distances give 0,1002.
+        {"Liguria, on a leaning row", "44.120", "8.312", 0.100, hazardcsv::MeshAt(8312, 44120)},
+        {"Florence", "43.770", "11.250", 0, hazardcsv::MeshAt(11250, 43770)},
+        {"on a grid point", "42.335", "13.761", 0,
+         Mesh{point(26533), point(26533), point(26533), point(26533)}},
+        {"past the last whole mesh, on the Adriatic coast", "43.426", "13.813", 0,
+         Mesh{point(21649), point(21649), point(21871), point(21871)}},
+        {"on an island, Sardinia", "40.000", "9.000", 0, std::nullopt},
+    };
+    // Island record 0 at 30, 50, 475 and 975 years.
+    const double islandAg[4] = {0.0186, 0.0235, 0.0500, 0.0603};
+    const double islandF0[4] = {2.61, 2.67, 2.88, 2.98}, islandTc[4] = {0.27, 0.30, 0.34, 0.37};
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    ASSERT_TRUE(LoadHazardTable());
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    Flush();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys(w->Lat, QString::fromLatin1(c.lat));
+        PressTab(w->Lat);
+        ASSERT_EQ(QApplication::focusWidget(), w->Lng);
+        Keys(w->Lng, QString::fromLatin1(c.lng));
+        PressTab(w->Lng);
+        ASSERT_TRUE(box.messages.empty()) << box.messages.front();
+        const long lon = std::lround(std::stod(c.lng) * 1000),
+                   lat = std::lround(std::stod(c.lat) * 1000);
+        ASSERT_EQ(site.siteLatitude, lat);
+        ASSERT_EQ(site.siteLongitude, lon);
+        ASSERT_EQ(site.returnPeriod, (std::array<int16_t, 4>{30, 50, 475, 975}));
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(s);
+            w->TabControl->setCurrentIndex(s);
+            Flush();
+            double ag = islandAg[s], f0 = islandF0[s], tc = islandTc[s];
+            if (c.corners) {
+                const auto hand =
+                    hazardcsv::Interpolate(*c.corners, lon, lat, site.returnPeriod[s]);
+                ag = hand.ag, f0 = hand.f0, tc = hand.tc;
+            }
+            // Shown to the thousandth of g and the hundredth.
+            EXPECT_NEAR(w->Ag->text().toDouble(), ag, 0.0005 + 1e-9);
+            EXPECT_NEAR(w->Fo->text().toDouble(), f0, 0.005 + 1e-9);
+            EXPECT_NEAR(w->Tc->text().toDouble(), tc, 0.005 + 1e-9);
+            // The spectrum follows.
+            EXPECT_EQ(w->Ao->text(), w->Ag->text());
+            if (s == 2 && c.publicSlvAg > 0) {
+                EXPECT_NEAR(w->Ag->text().toDouble(), c.publicSlvAg, 0.001 + 1e-9);
+            }
+        }
     }
 }
