@@ -48,6 +48,7 @@ constexpr int kYears = 61290, kGravity = 61291, kSeconds = 61292, kDegrees = 612
               kPercent = 61294, kPercentOfPeak = 61297;
 constexpr int kDampingAsFraction = 61298;
 constexpr int kNoHazardForValue = 62400;
+constexpr int kEmptiedBox = 62401;
 
 // A value the hazard grid has none for is refused after the grid's message: the status says so
 // by the field's name, in place of any limit the text was brought to, since nothing was stored.
@@ -68,6 +69,16 @@ bool ReadSetting(const TypedField& field, const std::string& text, double& numbe
                       TypedRead::Refused;
     TellTypedValue(note);
     return read;
+}
+
+// The same for a value the analysis reads: an emptied box keeps its value, told, since neither
+// 0 (no seismic action, no eccentricity) nor a limit is what clearing it means.
+bool ReadAnalysisSetting(const TypedField& field, const std::string& text, double& number) {
+    if (text.find_first_not_of(" \t") == std::string::npos) {
+        TellTypedValue(FieldRefusedText(field.name, LoadStr(kEmptiedBox)));
+        return false;
+    }
+    return ReadSetting(field, text, number);
 }
 
 TypedField Field(int nameId, double min, double max, int decimals, int unitId = 0,
@@ -318,7 +329,7 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
     int16_t* f = SiteField(edit, s);
     if (!f || !r.editable) return false;
     double v = 0;
-    if (!ReadSetting(SiteTypedField(edit, s, r), text, v)) return false;
+    if (!ReadAnalysisSetting(SiteTypedField(edit, s, r), text, v)) return false;
     const int16_t old = *f;
     if (!SetShortIfChanged(*f, StoredSetting(r.parse, r.scale, v))) return false;
     switch (r.after) {
@@ -350,11 +361,11 @@ bool CommitSiteCoordinates(const std::string* latitude, const std::string* longi
     double v = 0;
     const SiteRule degrees{Parse::Scaled, 1000, 3, 0, 180, After::Hazard};
     const TypedField north = SiteTypedField(SiteEdit::Lat, -1, degrees);
-    const bool latitudeChanged = latitude && ReadSetting(north, *latitude, v) &&
+    const bool latitudeChanged = latitude && ReadAnalysisSetting(north, *latitude, v) &&
                                  SetIntIfChanged(st.siteLatitude, RoundScaled(v, 1000));
     const SiteRule east{Parse::Scaled, 1000, 3, 0, 360, After::Hazard};
     const TypedField eastward = SiteTypedField(SiteEdit::Lng, -1, east);
-    const bool longitudeChanged = longitude && ReadSetting(eastward, *longitude, v) &&
+    const bool longitudeChanged = longitude && ReadAnalysisSetting(eastward, *longitude, v) &&
                                   SetIntIfChanged(st.siteLongitude, RoundScaled(v, 1000));
     if (!latitudeChanged && !longitudeChanged) return false;
     // Coordinates the grid gives no hazard for are refused (LoadHazardTable has said why): the
@@ -487,7 +498,7 @@ bool CommitSpectralEdit(SpectralEdit edit, const std::string& text) {
     default: return false;
     }
     double v = 0;
-    if (!ReadSetting(Field(name, min, max, 2), text, v) ||
+    if (!ReadAnalysisSetting(Field(name, min, max, 2), text, v) ||
         !SetShortIfChanged(*field, StoredSetting(Parse::Coded, 100, v)))
         return false;
     // Kr and Ka also scale the pushover's behaviour factor: reported even when qo stays.
@@ -584,9 +595,9 @@ bool CommitOptionEdit(OptionEdit edit, const std::string& text) {
     }
     double v = 0;
     const bool read =
-        ReadSetting(Field(r.name, r.min, r.max, r.parse == Parse::Whole ? 0 : 2, r.unit,
-                          r.parse == Parse::Whole),
-                    text, v);
+        ReadAnalysisSetting(Field(r.name, r.min, r.max, r.parse == Parse::Whole ? 0 : 2, r.unit,
+                                  r.parse == Parse::Whole),
+                            text, v);
     // A damping typed as a percentage (above 1, so brought to its limit) is told how it is
     // written.
     double typed = 0;

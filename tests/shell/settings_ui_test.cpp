@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "analysis/Unsismici.h"
+#include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
@@ -505,9 +506,9 @@ TEST_F(SettingsWindows, BoxesShowWhatIsStoredAndTheStatusSaysWhy) {
             edit->setModified(true);
         }
         ActivateOther();
-        EXPECT_EQ(site.returnPeriod[2], 30);
+        EXPECT_EQ(site.returnPeriod[2], 475); // an emptied box keeps its value
         EXPECT_EQ(site.returnPeriod[0], 2475);
-        EXPECT_EQ(w->Prv->text(), QStringLiteral("30"));
+        EXPECT_EQ(w->Prv->text(), QStringLiteral("475"));
         EXPECT_EQ(w->Pro->text(), QStringLiteral("2475"));
         EXPECT_NE(statusText.find("Periodo di ritorno Slo"), std::string::npos) << statusText;
         EXPECT_NE(statusText.find("Periodo di ritorno Slv"), std::string::npos) << statusText;
@@ -647,5 +648,64 @@ TEST_F(SettingsWindows, ATypedSiteTakesTheHazardOfTheMeshThatHoldsIt) {
                 EXPECT_NEAR(w->Ag->text().toDouble(), c.publicSlvAg, 0.001 + 1e-9);
             }
         }
+    }
+}
+
+// Every box of the site window emptied and left by Tab (the latitude by Enter, which looks the
+// point up at once): the box shows its value again, nothing is stored, and the status names the
+// box. An emptied ag, F0, Tc* or spectrum ag once stored 0 in silence, leaving SLV without a
+// seismic action; an emptied return period took 30 years.
+TEST_F(SettingsWindows, AnEmptiedBoxKeepsItsValueAndSaysSo) {
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    ASSERT_TRUE(LoadHazardTable());
+    UpdateSiteSpectra();
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    w->TabControl->setCurrentIndex(2);
+    Flush();
+    const std::string emptied = LoadStr(62401);
+    auto empty = [&](QLineEdit* edit, bool enter) {
+        const QString shown = edit->text();
+        ASSERT_FALSE(shown.isEmpty());
+        const auto stored = binio::ToImage(projectSettings);
+        box.messages.clear();
+        statusText.clear();
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        ASSERT_TRUE(edit->text().isEmpty());
+        if (enter)
+            PressEnter(edit);
+        else
+            PressTab(edit);
+        EXPECT_EQ(binio::ToImage(projectSettings), stored);
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_TRUE(box.messages.empty());
+        EXPECT_EQ(statusText.rfind(" Attenzione: ", 0), 0u) << statusText;
+        EXPECT_NE(statusText.find(": " + emptied + "; valore non modificato."), std::string::npos)
+            << statusText;
+    };
+    for (const SiteEdit e :
+         {SiteEdit::Lat, SiteEdit::Lng, SiteEdit::Rsr08, SiteEdit::Pro, SiteEdit::Prd,
+          SiteEdit::Prv, SiteEdit::Prc, SiteEdit::Ag,    SiteEdit::Fo,  SiteEdit::Tc,
+          SiteEdit::Ao,  SiteEdit::Tbo, SiteEdit::Tco,   SiteEdit::Tdo, SiteEdit::Sso,
+          SiteEdit::Sto, SiteEdit::Qo,  SiteEdit::Av,    SiteEdit::Tbv, SiteEdit::Tcv,
+          SiteEdit::Tdv, SiteEdit::Ssv, SiteEdit::Stv,   SiteEdit::Qv}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        empty(w->Edit(e), e == SiteEdit::Lat);
+    }
+    // The field named: the SLV hazard ag.
+    empty(w->Ag, false);
+    EXPECT_EQ(statusText, FieldRefusedText("ag di pericolosit\xE0 Slv", emptied));
+
+    CommitNormativeCode(1);
+    Flush();
+    ASSERT_TRUE(w->PanelNtc96->isVisible());
+    for (const SiteEdit e :
+         {SiteEdit::Cs96, SiteEdit::Be196, SiteEdit::Be296, SiteEdit::Ff96, SiteEdit::Fp96,
+          SiteEdit::Rsr96, SiteEdit::Vke96, SiteEdit::Vkf96, SiteEdit::Vku96}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        empty(w->Edit(e), false);
     }
 }
