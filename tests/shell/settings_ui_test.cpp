@@ -709,3 +709,81 @@ TEST_F(SettingsWindows, AnEmptiedBoxKeepsItsValueAndSaysSo) {
         empty(w->Edit(e), false);
     }
 }
+
+// A typed hazard value belongs to its limit state: a return period typed for another state, a
+// soil, a topography leave it, and its spectrum always follows it; a spectrum's ag typed is the
+// state's ag. What must replace a typed value (a new use class gives every state a new return
+// period; a new topography recomputes every spectrum) is told, which value replaced which. Once
+// a typed SLV ag went back to the grid's at a return period typed for SLO, while the SLV
+// spectrum the analysis reads kept it.
+TEST_F(SettingsWindows, ATypedHazardValueStaysWithItsStateAndItsSpectrum) {
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    site.siteLongitude = 13400; // L'Aquila
+    site.siteLatitude = 42350;
+    ASSERT_TRUE(LoadHazardTable());
+    UpdateSiteSpectra();
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    w->TabControl->setCurrentIndex(2);
+    Flush();
+    auto grid = [](int period) {
+        return std::lround(hazardcsv::AtSite(13400, 42350, period)->ag * 1000);
+    };
+    auto typeAndTab = [](QLineEdit* edit, const char* text) {
+        Keys(edit, QString::fromLatin1(text));
+        PressTab(edit);
+    };
+
+    typeAndTab(w->Ag, "0.400");
+    EXPECT_EQ(w->Ag->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(w->Av->text(), QStringLiteral("0.400"));
+
+    statusText.clear();
+    typeAndTab(w->Pro, "40");
+    EXPECT_EQ(site.returnPeriod[0], 40);
+    EXPECT_EQ(site.hazardAg[0], grid(40));
+    EXPECT_EQ(site.spectrumAg[0][0], grid(40));
+    EXPECT_EQ(w->Ag->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(statusText, "");
+
+    // Soil D: Ss = 2.40 - 1.50 F0 ag/g, from the typed ag.
+    Choose(w->CmbSuolo, 3);
+    Flush();
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(
+        site.soilFactorH[2],
+        std::lround(std::clamp(2.40 - 1.50 * site.hazardF0[2] * 0.01 * 0.400, 0.9, 1.8) * 100));
+    EXPECT_EQ(statusText, "");
+
+    // A typed Ss gives way to a new topography, told.
+    typeAndTab(w->Sso, "1.75");
+    ASSERT_EQ(site.soilFactorH[2], 175);
+    Choose(w->CmbTopo, 4); // T2 at half the height
+    Flush();
+    EXPECT_EQ(w->Sto->text(), QStringLiteral("1.10"));
+    EXPECT_NE(w->Sso->text(), QStringLiteral("1.75"));
+    EXPECT_EQ(statusText, FillText(LoadStr(62402), {"Ss dello spettro orizzontale Slv", "1.75",
+                                                    w->Sso->text().toStdString()}));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+
+    // A spectrum's ag typed is the state's ag, hazard and both spectra alike.
+    typeAndTab(w->Av, "0.380");
+    EXPECT_EQ(w->Ag->text(), QStringLiteral("0.380"));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.380"));
+    EXPECT_EQ(site.hazardAg[2], 380);
+    EXPECT_EQ(site.spectrumAg[2], (std::array<int16_t, 2>{380, 380}));
+
+    // Class III: SLV at 712 years, its hazard the grid's again, told.
+    statusText.clear();
+    Choose(w->CmbClasse, 2);
+    Flush();
+    ASSERT_EQ(site.returnPeriod[2], 712);
+    EXPECT_EQ(site.hazardAg[2], grid(712));
+    EXPECT_EQ(site.spectrumAg[2][0], grid(712));
+    EXPECT_EQ(statusText, FillText(LoadStr(62402), {"ag di pericolosit\xE0 Slv", "0.380 g",
+                                                    w->Ag->text().toStdString() + " g"}));
+    EXPECT_TRUE(box.messages.empty());
+}
