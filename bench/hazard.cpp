@@ -1,8 +1,11 @@
 // The site hazard is read from the whole grid file at every call: one LoadHazardTable for a
-// site given by its coordinates.
+// site given by its coordinates; and the grid search alone, for sites all over the grid.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
@@ -27,5 +30,27 @@ void BM_LoadHazardTableByCoordinates(benchmark::State& state) {
         benchmark::DoNotOptimize(LoadHazardTable());
 }
 BENCHMARK(BM_LoadHazardTableByCoordinates)->Unit(benchmark::kMillisecond);
+
+// The four points of a thousand sites spread over the grid's extent, one search each.
+void BM_FindHazardGridPoints(benchmark::State& state) {
+    const char* env = std::getenv("VAK_PROGRAM_FOLDER");
+    programFolder = std::string(env ? env : VAK_PROGRAM_FOLDER) + "/";
+    std::vector<HazardRec> grid;
+    if (!ReadHazardGrid(grid)) {
+        state.SkipWithError("hazard grid file not found");
+        return;
+    }
+    std::mt19937 random(2008);
+    std::uniform_int_distribution<int32_t> lon(6600, 18500), lat(36700, 47000);
+    std::vector<std::pair<int32_t, int32_t>> sites;
+    for (int i = 0; i < 1000; ++i)
+        sites.emplace_back(lon(random), lat(random));
+    HazardIndices idx{};
+    for (auto _ : state)
+        for (auto [x, y] : sites)
+            benchmark::DoNotOptimize(FindHazardGridPoints(grid, x, y, idx));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sites.size()));
+}
+BENCHMARK(BM_FindHazardGridPoints)->Unit(benchmark::kMillisecond);
 
 } // namespace
