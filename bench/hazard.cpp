@@ -1,5 +1,7 @@
 // The site hazard is read from the whole grid file at every call: one LoadHazardTable for a
-// site given by its coordinates; and the grid search alone, for sites all over the grid.
+// site given by its coordinates; the grid search alone, for sites all over the grid; and a
+// return period committed in the site window, which reads the grid for the new period and for
+// the former one (to tell a typed value it replaces).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "analysis/Unsismici.h"
 #include "model/Ueedf.h"
 #include "shell/Uprogram.h"
+#include "shell/Usettings.h"
 
 namespace {
 
@@ -52,5 +55,26 @@ void BM_FindHazardGridPoints(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sites.size()));
 }
 BENCHMARK(BM_FindHazardGridPoints)->Unit(benchmark::kMillisecond);
+
+void BM_ReturnPeriodCommit(benchmark::State& state) {
+    const char* env = std::getenv("VAK_PROGRAM_FOLDER");
+    programFolder = std::string(env ? env : VAK_PROGRAM_FOLDER) + "/";
+    projectSettings = projectSettingsDefaults;
+    SeismicSite& site = projectSettings.seismicSite;
+    site.coordinateMode = 1;
+    site.zoneChoice = 5;
+    site.siteLongitude = 13400; // L'Aquila
+    site.siteLatitude = 42350;
+    if (!LoadHazardTable()) {
+        state.SkipWithError("hazard grid file not found");
+        return;
+    }
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        benchmark::DoNotOptimize(CommitSiteEdit(SiteEdit::Prv, 2, odd ? "500" : "475"));
+    }
+}
+BENCHMARK(BM_ReturnPeriodCommit)->Unit(benchmark::kMillisecond);
 
 } // namespace
