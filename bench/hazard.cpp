@@ -16,19 +16,27 @@
 
 namespace {
 
-void BM_LoadHazardTableByCoordinates(benchmark::State& state) {
+void UseBuiltProgramFolder() {
     const char* env = std::getenv("VAK_PROGRAM_FOLDER");
     programFolder = std::string(env ? env : VAK_PROGRAM_FOLDER) + "/";
+}
+
+// A new project's site given by coordinates, L'Aquila, with its hazard; false without the grid.
+bool SiteAtLAquila(benchmark::State& state) {
+    UseBuiltProgramFolder();
     projectSettings = projectSettingsDefaults;
     SeismicSite& site = projectSettings.seismicSite;
     site.coordinateMode = 1;
     site.zoneChoice = 5;
-    site.siteLongitude = 13400; // L'Aquila
+    site.siteLongitude = 13400;
     site.siteLatitude = 42350;
-    if (!LoadHazardTable()) {
-        state.SkipWithError("hazard grid file not found");
-        return;
-    }
+    if (LoadHazardTable()) return true;
+    state.SkipWithError("hazard grid file not found");
+    return false;
+}
+
+void BM_LoadHazardTableByCoordinates(benchmark::State& state) {
+    if (!SiteAtLAquila(state)) return;
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadHazardTable());
 }
@@ -36,8 +44,7 @@ BENCHMARK(BM_LoadHazardTableByCoordinates)->Unit(benchmark::kMillisecond);
 
 // The four points of a thousand sites spread over the grid's extent, one search each.
 void BM_FindHazardGridPoints(benchmark::State& state) {
-    const char* env = std::getenv("VAK_PROGRAM_FOLDER");
-    programFolder = std::string(env ? env : VAK_PROGRAM_FOLDER) + "/";
+    UseBuiltProgramFolder();
     std::vector<HazardRec> grid;
     if (!ReadHazardGrid(grid)) {
         state.SkipWithError("hazard grid file not found");
@@ -57,18 +64,7 @@ void BM_FindHazardGridPoints(benchmark::State& state) {
 BENCHMARK(BM_FindHazardGridPoints)->Unit(benchmark::kMillisecond);
 
 void BM_ReturnPeriodCommit(benchmark::State& state) {
-    const char* env = std::getenv("VAK_PROGRAM_FOLDER");
-    programFolder = std::string(env ? env : VAK_PROGRAM_FOLDER) + "/";
-    projectSettings = projectSettingsDefaults;
-    SeismicSite& site = projectSettings.seismicSite;
-    site.coordinateMode = 1;
-    site.zoneChoice = 5;
-    site.siteLongitude = 13400; // L'Aquila
-    site.siteLatitude = 42350;
-    if (!LoadHazardTable()) {
-        state.SkipWithError("hazard grid file not found");
-        return;
-    }
+    if (!SiteAtLAquila(state)) return;
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;

@@ -119,6 +119,19 @@ protected:
         emit list->activated(item);
     }
     static TtbSismici* Site() { return static_cast<TtbSismici*>(FormWidget(tbSismici)); }
+    // The site given by its coordinates, with its hazard and spectra; the window open on SLV.
+    TtbSismici* OpenOnSlv(int32_t longitude, int32_t latitude) {
+        site.zoneChoice = 5;
+        site.coordinateMode = 1;
+        site.siteLongitude = longitude;
+        site.siteLatitude = latitude;
+        if (!LoadHazardTable()) return nullptr;
+        UpdateSiteSpectra();
+        ShowSeismicSiteWindow();
+        Site()->TabControl->setCurrentIndex(2);
+        Flush();
+        return Site();
+    }
     static TtbStatici* Options() { return static_cast<TtbStatici*>(FormWidget(tbStatici)); }
 
     SeismicSite& site = projectSettings.seismicSite;
@@ -656,14 +669,8 @@ TEST_F(SettingsWindows, ATypedSiteTakesTheHazardOfTheMeshThatHoldsIt) {
 // box. An emptied ag, F0, Tc* or spectrum ag once stored 0 in silence, leaving SLV without a
 // seismic action; an emptied return period took 30 years.
 TEST_F(SettingsWindows, AnEmptiedBoxKeepsItsValueAndSaysSo) {
-    site.zoneChoice = 5;
-    site.coordinateMode = 1;
-    ASSERT_TRUE(LoadHazardTable());
-    UpdateSiteSpectra();
-    ShowSeismicSiteWindow();
-    TtbSismici* w = Site();
-    w->TabControl->setCurrentIndex(2);
-    Flush();
+    TtbSismici* w = OpenOnSlv(site.siteLongitude, site.siteLatitude); // the default, Rome
+    ASSERT_NE(w, nullptr);
     const std::string emptied = LoadStr(62401);
     auto empty = [&](QLineEdit* edit, bool enter) {
         const QString shown = edit->text();
@@ -717,16 +724,8 @@ TEST_F(SettingsWindows, AnEmptiedBoxKeepsItsValueAndSaysSo) {
 // a typed SLV ag went back to the grid's at a return period typed for SLO, while the SLV
 // spectrum the analysis reads kept it.
 TEST_F(SettingsWindows, ATypedHazardValueStaysWithItsStateAndItsSpectrum) {
-    site.zoneChoice = 5;
-    site.coordinateMode = 1;
-    site.siteLongitude = 13400; // L'Aquila
-    site.siteLatitude = 42350;
-    ASSERT_TRUE(LoadHazardTable());
-    UpdateSiteSpectra();
-    ShowSeismicSiteWindow();
-    TtbSismici* w = Site();
-    w->TabControl->setCurrentIndex(2);
-    Flush();
+    TtbSismici* w = OpenOnSlv(13400, 42350); // L'Aquila
+    ASSERT_NE(w, nullptr);
     auto grid = [](int period) {
         return std::lround(hazardcsv::AtSite(13400, 42350, period)->ag * 1000);
     };
