@@ -240,9 +240,7 @@ double Dm96StateDemand(int state) {
 }
 
 double NtcPgaDemand(int limitState) {
-    const SeismicSite& site = Site();
-    const size_t s = static_cast<size_t>(std::clamp(limitState, 0, 3));
-    return site.spectrumAg[s][0] * 0.001 * site.regionalReduction * 0.01;
+    return SiteActionAg(limitState) * Site().regionalReduction * 0.01;
 }
 
 double OverDm96Minimum(double ratio, int16_t minimumFactor) {

@@ -93,8 +93,8 @@ struct SiteHazardSource {
 namespace {
 
 // The record of the chosen zone; only zones 1..4 have one.
-bool UseZoneRecord(SiteHazardSource& src) {
-    const int zone = Site().zoneChoice;
+bool UseZoneRecord(const SeismicSite& site, SiteHazardSource& src) {
+    const int zone = site.zoneChoice;
     if (zone <= 0 || zone >= static_cast<int>(zoneHazardRecords.size())) return false;
     src.records = std::span<const HazardRec>(&zoneHazardRecords[static_cast<size_t>(zone)], 1);
     src.indices = {0, 0, 0, 0};
@@ -102,25 +102,25 @@ bool UseZoneRecord(SiteHazardSource& src) {
 }
 
 // A site given by hand takes its zone record; one given by coordinates never does.
-bool UseHandZoneRecord(SiteHazardSource& src) {
-    return Site().coordinateMode == 0 && UseZoneRecord(src);
+bool UseHandZoneRecord(const SeismicSite& site, SiteHazardSource& src) {
+    return site.coordinateMode == 0 && UseZoneRecord(site, src);
 }
 
-bool UseIslandRecord(SiteHazardSource& src) {
-    const SeismicSite& s = Site();
-    if (!IslandHazardZone(s.siteLongitude, s.siteLatitude, src.indices)) return false;
+bool UseIslandRecord(const SeismicSite& site, SiteHazardSource& src) {
+    if (!IslandHazardZone(site.siteLongitude, site.siteLatitude, src.indices)) return false;
     src.records = islandHazardRecords;
     return true;
 }
 
 // The four grid points around the site, weighted by their distance; the grid must be read.
-bool UseGridPoints(SiteHazardSource& src) {
-    const SeismicSite& s = Site();
-    if (!FindHazardGridPoints(src.grid, s.siteLongitude, s.siteLatitude, src.indices)) return false;
+bool UseGridPoints(const SeismicSite& site, SiteHazardSource& src) {
+    if (!FindHazardGridPoints(src.grid, site.siteLongitude, site.siteLatitude, src.indices))
+        return false;
     src.records = src.grid;
     for (size_t i = 0; i < 4; ++i) {
         const HazardRec& p = src.grid[static_cast<size_t>(src.indices[i])];
-        src.weights[i] = GeoDistanceKm(s.siteLongitude, s.siteLatitude, p.longitude, p.latitude);
+        src.weights[i] =
+            GeoDistanceKm(site.siteLongitude, site.siteLatitude, p.longitude, p.latitude);
     }
     return true;
 }
@@ -135,10 +135,10 @@ SiteHazard HazardAt(const SiteHazardSource& src, int returnPeriod) {
     return h;
 }
 
-// The hazard of the four limit states at their return periods.
-void StoreSiteHazard(const SiteHazardSource& src) {
-    SeismicSite& s = Site();
+// The hazard of the limit states given (bit s) at their return periods.
+void StoreSiteHazard(const SiteHazardSource& src, SeismicSite& s, unsigned states) {
     for (size_t st = 0; st < 4; ++st) {
+        if (!((states >> st) & 1)) continue;
         SiteHazard h = HazardAt(src, s.returnPeriod[st]);
         s.hazardTcStar[st] = h.tcStar;
         s.hazardF0[st] = h.f0;
@@ -247,8 +247,21 @@ void ComputeReturnPeriods() {
     }
 }
 
-bool UpdateSiteHazard() {
-    return Site().coordinateMode != 0 ? LoadHazardTable() : HazardFromZone();
+bool UpdateSiteHazard(unsigned states) {
+    return Site().coordinateMode != 0 ? LoadHazardTable(states) : HazardFromZone(states);
+}
+
+bool SiteHazardOf(const SeismicSite& inputs, SeismicSite& into, unsigned states) {
+    SiteHazardSource src;
+    if (inputs.coordinateMode == 0) {
+        if (!UseZoneRecord(inputs, src)) return false;
+    } else if (!UseIslandRecord(inputs, src) &&
+               (ReadHazardGridState(src.grid) != HazardGridState::kRead ||
+                !UseGridPoints(inputs, src))) {
+        return false;
+    }
+    StoreSiteHazard(src, into, states);
+    return true;
 }
 
 std::string HazardGridPath() {
@@ -322,7 +335,7 @@ bool HazardGridSound(std::span<const HazardRec> records) {
     return true;
 }
 
-bool LoadHazardTable() {
+bool LoadHazardTable(unsigned states) {
     SiteHazardSource src;
     std::string reason;
     switch (ReadHazardGridState(src.grid, &reason)) {
@@ -338,18 +351,18 @@ bool LoadHazardTable() {
         return false;
     }
     // The island areas lie outside the grid but are looked at only once the file is read.
-    if (!UseIslandRecord(src) && !UseGridPoints(src)) {
+    if (!UseIslandRecord(Site(), src) && !UseGridPoints(Site(), src)) {
         ShowGridError(kOutsideGridCaption, kOutsideGridText);
         return false;
     }
-    StoreSiteHazard(src);
+    StoreSiteHazard(src, Site(), states);
     return true;
 }
 
-bool HazardFromZone() {
+bool HazardFromZone(unsigned states) {
     SiteHazardSource src;
-    if (!UseZoneRecord(src)) return false;
-    StoreSiteHazard(src);
+    if (!UseZoneRecord(Site(), src)) return false;
+    StoreSiteHazard(src, Site(), states);
     return true;
 }
 
@@ -375,6 +388,69 @@ bool IslandHazardZone(int32_t longitude, int32_t latitude, HazardIndices& indice
     }
     return false;
 }
+
+namespace {
+
+// The grid is numbered row by row from north to south, 222 points a row: id + 1 is the point
+// east of id, id + 222 the point one row south.
+constexpr int kGridRowLength = 222;
+
+// Whether the site lies in the quadrilateral of the four points, taken in order around it; its
+// sides count as inside. Coordinates in thousandths of a degree, exact in 64 bits.
+bool InQuadrilateral(const std::array<const HazardRec*, 4>& q, int64_t lon, int64_t lat) {
+    bool left = false, right = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const HazardRec& a = *q[i];
+        const HazardRec& b = *q[(i + 1) % 4];
+        const int64_t cross = (int64_t{b.longitude} - a.longitude) * (lat - a.latitude) -
+                              (int64_t{b.latitude} - a.latitude) * (lon - a.longitude);
+        left = left || cross > 0;
+        right = right || cross < 0;
+    }
+    return !(left && right);
+}
+
+// The elementary mesh of the grid that contains the site, among the records first..last: its
+// north-west corner, the point east of it and the two one row south. The indices are given as
+// south-west, north-west, south-east, north-east. A site on the side two meshes share takes the
+// first of them in the grid's numbering (the northern, or the western). False where no mesh
+// with all four corners does (the grid's outer edge).
+bool FindGridMesh(std::span<const HazardRec> records, int first, int last, int64_t lon, int64_t lat,
+                  HazardIndices& indices) {
+    // The band's records by identifier, for the neighbours of each corner.
+    std::vector<std::pair<int, int>> byId;
+    byId.reserve(static_cast<size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        byId.emplace_back(records[static_cast<size_t>(i)].id, i);
+    std::sort(byId.begin(), byId.end());
+    auto find = [&](int id) {
+        auto at = std::lower_bound(byId.begin(), byId.end(), std::pair{id, -1});
+        return at != byId.end() && at->first == id ? at->second : -1;
+    };
+    int found = -1;
+    for (int i = first; i <= last; ++i) {
+        const HazardRec& nw = records[static_cast<size_t>(i)];
+        // A mesh is about 0.050 degrees high; its rows lean by a few thousandths.
+        if (nw.latitude + 20 < lat || nw.latitude > lat + 100 || nw.longitude > lon + 20) continue;
+        const int ne = find(nw.id + 1), sw = find(nw.id + kGridRowLength),
+                  se = find(nw.id + kGridRowLength + 1);
+        if (ne < 0 || sw < 0 || se < 0) continue;
+        const std::array<const HazardRec*, 4> q = {&nw, &records[static_cast<size_t>(ne)],
+                                                   &records[static_cast<size_t>(se)],
+                                                   &records[static_cast<size_t>(sw)]};
+        // A row's end followed by the next row's start is no mesh.
+        if (q[1]->longitude <= nw.longitude || q[2]->longitude <= q[3]->longitude ||
+            q[3]->latitude >= nw.latitude || q[2]->latitude >= q[1]->latitude)
+            continue;
+        if (!InQuadrilateral(q, lon, lat)) continue;
+        if (found >= 0 && records[static_cast<size_t>(found)].id < nw.id) continue;
+        found = i;
+        indices = {sw, i, se, ne};
+    }
+    return found >= 0;
+}
+
+} // namespace
 
 bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude, int32_t latitude,
                           HazardIndices& indices) {
@@ -402,7 +478,20 @@ bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude,
         }
     }
 
-    // Flat distance on the degree grid: only the ordering of nearby points matters here.
+    // A site on a grid point takes that point's values alone.
+    for (int i = first; i <= last; ++i) {
+        const HazardRec& r = records[static_cast<size_t>(i)];
+        if (r.longitude == lon && r.latitude == lat) {
+            indices.fill(i);
+            return true;
+        }
+    }
+    // The four vertices of the mesh that contains the site, as the code's annex averages them.
+    if (first <= last && FindGridMesh(records, first, last, lon, lat, indices)) return true;
+
+    // Past the grid's outer meshes: the nearest points to the south-west and north-west, and the
+    // points east of them where there are any. Flat distance on the degree grid: only the
+    // ordering of nearby points matters here.
     constexpr double kKmPerThousandth = 0.11119492664455874;
     int a = -1, b = -1;
     double bestA = 1e9, bestB = 1e9;
@@ -549,8 +638,11 @@ double TopographicFactor(int topography) {
 }
 
 void ComputeSiteSpectrum(int s) {
+    ComputeSiteSpectrum(Site(), s);
+}
+
+void ComputeSiteSpectrum(SeismicSite& site, int s) {
     if (s < 0 || s > 3) return;
-    SeismicSite& site = Site();
     const size_t i = static_cast<size_t>(s);
     const int16_t ag = site.hazardAg[i];
     const double agF = ag * 0.001;
@@ -584,12 +676,16 @@ double VerticalAmplification(int s) {
     return std::sqrt(ag) * (site.hazardF0[i] * 0.0135);
 }
 
+double SiteActionAg(int s) {
+    return Site().spectrumAg[static_cast<size_t>(std::clamp(s, 0, 3))][0] * 0.001;
+}
+
 double SiteAccelerationFactor(int k) {
     const SeismicSite& s = Site();
     if (k >= 0 && k <= 3) {
         const size_t i = static_cast<size_t>(3 - k);
-        return (s.soilFactorH[i] * 0.01) * (s.spectrumAg[i][0] * 0.001) *
-               (s.topoFactorH[i] * 0.01) * (s.regionalReduction * 0.01);
+        return (s.soilFactorH[i] * 0.01) * SiteActionAg(3 - k) * (s.topoFactorH[i] * 0.01) *
+               (s.regionalReduction * 0.01);
     }
     if (k == 4) {
         return (s.dmIntensity * 0.01) * (s.dmStructure1 * 0.01) * (s.dmStructure2 * 0.01) *
@@ -675,10 +771,10 @@ Bound SpectrumReturnBound(double years) {
 SiteHazardCurve::SiteHazardCurve() : m_source(std::make_unique<SiteHazardSource>()) {
     SiteHazardSource& src = *m_source;
     // Zone and island records are built in: the grid file is read only for a site that needs it.
-    if (UseHandZoneRecord(src) || UseIslandRecord(src)) return;
+    if (UseHandZoneRecord(Site(), src) || UseIslandRecord(Site(), src)) return;
     switch (ReadHazardGridState(src.grid, &m_reason)) {
     case HazardGridState::kRead:
-        if (!UseGridPoints(src)) m_fault = HazardFault::kOutsideGrid;
+        if (!UseGridPoints(Site(), src)) m_fault = HazardFault::kOutsideGrid;
         break;
     case HazardGridState::kMissing:
         m_fault = HazardFault::kGridMissing;

@@ -15,6 +15,8 @@
 #include "model/Uninout.h"
 #include "model/Usha256.h"
 
+struct SeismicSite;
+
 // One point of the hazard grid file: 30 unsigned little-endian words.
 struct HazardRec {
     uint16_t id;                    // grows by one from west to east along a grid row
@@ -61,11 +63,19 @@ int NominalLife();
 int ReferenceLife();
 void ComputeReturnPeriods();
 
-// Site hazard of the four limit states: from the grid file when the site is given by
-// coordinates, else from the zone table.
-bool UpdateSiteHazard();
-bool LoadHazardTable();
-bool HazardFromZone();
+// Every limit state, as a set of bits by state s.
+inline constexpr unsigned kAllStates = 0xF;
+
+// Site hazard of the limit states given (bit s, all four by default): from the grid file when
+// the site is given by coordinates, else from the zone table.
+bool UpdateSiteHazard(unsigned states = kAllStates);
+bool LoadHazardTable(unsigned states = kAllStates);
+bool HazardFromZone(unsigned states = kAllStates);
+// The hazard UpdateSiteHazard gives the inputs of a site block (its coordinates or zone, its
+// return periods), written into the hazard fields of another for the states given; no message.
+// False, with nothing written, when they give none (no zone, the grid not read, the site
+// outside it).
+bool SiteHazardOf(const SeismicSite& inputs, SeismicSite& into, unsigned states);
 bool IslandHazardZone(int32_t longitude, int32_t latitude, HazardIndices& indices);
 bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude, int32_t latitude,
                           HazardIndices& indices);
@@ -111,10 +121,16 @@ double SoilFactorSs(int soilCategory, double agG, double f0);
 double SoilFactorCc(int soilCategory, double tcStar);
 double TopographicFactor(int topography);
 
-// Spectrum parameters of limit state s from its hazard, soil and topography.
+// Spectrum parameters of limit state s from its hazard, soil and topography; of the project's
+// site, or of another site block.
 void ComputeSiteSpectrum(int s);
+void ComputeSiteSpectrum(SeismicSite& site, int s);
 void UpdateSiteSpectra();
 double VerticalAmplification(int s);
+
+// The ground acceleration of limit state s's horizontal action, fraction of g, before the
+// regional reduction: what the analysis takes as the state's ag, and the report prints.
+double SiteActionAg(int s);
 
 // Spectra by spectrum index k: 0 SLC, 1 SLV, 2 SLD, 3 SLO, 4 D.M. 1996. Fractions of g.
 double SiteAccelerationFactor(int k);

@@ -142,7 +142,7 @@ void TdtPerSis::GetCell(int column, int row, bool& alert, CellValue& value) {
         value = int32_t{Site().returnPeriod[s]};
         break;
     case 2:
-        value = Site().hazardAg[s] * 0.001;
+        value = SiteActionAg(row);
         break;
     case 3:
         value = Site().hazardF0[s] * 0.01;
@@ -353,8 +353,7 @@ TdtQvas::Safety TdtQvas::RowSafety(int row) const {
     // The limit state of a pushover slot, SLV for the local checks.
     s.limitState = slot >= 12 ? slot - 12 : 2;
     s.dmDemand = Dm96() || (slot == 15 && !IsLimitStateSelected(3));
-    s.demand = s.dmDemand ? Site().dmIntensity * 0.01
-                          : Site().spectrumAg[static_cast<size_t>(s.limitState)][0] * 0.001;
+    s.demand = s.dmDemand ? Site().dmIntensity * 0.01 : SiteActionAg(s.limitState);
     return s;
 }
 

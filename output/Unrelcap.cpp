@@ -247,7 +247,7 @@ void cRelazione::WriteSiteChapter() {
             const int base = 50115 + 5 * int(k);
             b.push_back(S(base));
             LabelLine(b, base + 1, std::to_string(s.returnPeriod[k]));
-            LabelLine(b, base + 2, Num(s.hazardAg[k] * 0.001, 3));
+            LabelLine(b, base + 2, Num(SiteActionAg(int(k)), 3));
             LabelLine(b, base + 3, Num(s.hazardF0[k] * 0.01, 2));
             LabelLine(b, base + 4, Num(s.hazardTcStar[k] * 0.01, 2));
         }

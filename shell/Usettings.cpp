@@ -31,6 +31,7 @@ enum class After {
     NotifyOnly,   // report, the window keeps its texts
     Hazard,       // a return period: the hazard again, then that state's spectrum
     HazardValue,  // a hazard value of the tab's state: its spectrum
+    StateAg,      // a spectrum's ag: the ag of the tab's state, hazard and spectra alike
 };
 
 struct SiteRule {
@@ -48,6 +49,8 @@ constexpr int kYears = 61290, kGravity = 61291, kSeconds = 61292, kDegrees = 612
               kPercent = 61294, kPercentOfPeak = 61297;
 constexpr int kDampingAsFraction = 61298;
 constexpr int kNoHazardForValue = 62400;
+constexpr int kEmptiedBox = 62401;
+constexpr int kValueReplaced = 62402;
 
 // A value the hazard grid has none for is refused after the grid's message: the status says so
 // by the field's name, in place of any limit the text was brought to, since nothing was stored.
@@ -70,6 +73,16 @@ bool ReadSetting(const TypedField& field, const std::string& text, double& numbe
     return read;
 }
 
+// The same for a value the analysis reads: an emptied box keeps its value, told, since neither
+// 0 (no seismic action, no eccentricity) nor a limit is what clearing it means.
+bool ReadAnalysisSetting(const TypedField& field, const std::string& text, double& number) {
+    if (text.find_first_not_of(" \t") == std::string::npos) {
+        TellTypedValue(FieldRefusedText(field.name, LoadStr(kEmptiedBox)));
+        return false;
+    }
+    return ReadSetting(field, text, number);
+}
+
 TypedField Field(int nameId, double min, double max, int decimals, int unitId = 0,
                  bool whole = false) {
     return {LoadStr(nameId), min, max, whole, decimals, Unit(unitId)};
@@ -90,8 +103,7 @@ int16_t StoredSetting(Parse parse, double scale, double v) {
     return ToShort(v);
 }
 
-int16_t* SiteField(SiteEdit e, int s) {
-    SeismicSite& st = Site();
+int16_t* SiteField(SeismicSite& st, SiteEdit e, int s) {
     const auto i = static_cast<size_t>(s);
     auto& ch = st.cornerPeriods[i][0];
     auto& cv = st.cornerPeriods[i][1];
@@ -133,6 +145,8 @@ int16_t* SiteField(SiteEdit e, int s) {
     return nullptr;
 }
 
+int16_t* SiteField(SiteEdit e, int s) { return SiteField(Site(), e, s); }
+
 // The limit state a return-period edit belongs to, whatever the tab.
 int ReturnPeriodState(SiteEdit e) {
     switch (e) {
@@ -165,7 +179,7 @@ SiteRule RuleOf(SiteEdit e, int s) {
     case SiteEdit::Fo: return {Parse::Scaled, 100, 2, 0, 5.0, After::HazardValue};
     case SiteEdit::Tc: return {Parse::Scaled, 100, 2, 0, 1.0, After::HazardValue};
     case SiteEdit::Ao:
-    case SiteEdit::Av: return {Parse::Scaled, 1000, 3, 0, 1.0, After::NotifyOnly};
+    case SiteEdit::Av: return {Parse::Scaled, 1000, 3, 0, 1.0, After::StateAg};
     case SiteEdit::Tbo: return spectrum(0, corner(0, 1));
     case SiteEdit::Tco: return spectrum(corner(0, 0), corner(0, 2));
     case SiteEdit::Tdo: return spectrum(corner(0, 1), 4.0);
@@ -255,9 +269,62 @@ bool StoreItem(int16_t& field, int item, int last) {
     return InRange(item, last) && SetShortIfChanged(field, static_cast<int16_t>(item));
 }
 
-// The hazard of the site again, then every spectrum, when the hazard could be found.
-void UpdateHazardAndSpectra() {
-    if (UpdateSiteHazard()) UpdateSiteSpectra();
+// What a change of the site recomputes, in this order: the return periods (use class,
+// construction type), the hazard (the site, its zone, a return period: from the zone or the
+// coordinates as the site is given, or from the coordinates), then the spectrum of each state
+// given (bit s), whose hazard, soil or topography changed.
+enum class HazardStep { None, Inputs, Coordinates };
+struct SiteChange {
+    bool periods = false;
+    HazardStep hazard = HazardStep::None;
+    unsigned states = kAllStates;
+    bool Follows(int s) const { return (states >> s) & 1; }
+};
+
+// The values a recomputation writes for a state: its hazard, then its two spectra.
+constexpr SiteEdit kDerivedEdits[] = {SiteEdit::Ag,  SiteEdit::Fo,  SiteEdit::Tc,  SiteEdit::Ao,
+                                      SiteEdit::Tbo, SiteEdit::Tco, SiteEdit::Tdo, SiteEdit::Sso,
+                                      SiteEdit::Sto, SiteEdit::Av,  SiteEdit::Tbv, SiteEdit::Tcv,
+                                      SiteEdit::Tdv, SiteEdit::Ssv, SiteEdit::Stv};
+
+// A recomputed value that was not what the former inputs gave (one the user typed, or one a
+// file brought) is told by its field, which value replaced which; the values that were what
+// their inputs gave follow in silence.
+void TellReplacedValues(const SeismicSite& before, const SiteChange& change) {
+    // What the former inputs gave: each spectrum from the hazard stored with it, the hazard
+    // from the site and return periods. A site that was not seismic had none, and nothing
+    // could be typed: nothing is told.
+    SeismicSite was = before, former = before;
+    for (int s = 0; s < 4; ++s)
+        if (change.Follows(s)) ComputeSiteSpectrum(former, s);
+    if (change.hazard != HazardStep::None && !SiteHazardOf(before, former, change.states)) return;
+    const char separator = host().DecimalSeparator();
+    for (int s = 0; s < 4; ++s) {
+        if (!change.Follows(s)) continue;
+        for (SiteEdit e : kDerivedEdits) {
+            const int16_t old = *SiteField(was, e, s), now = *SiteField(e, s);
+            if (old == *SiteField(former, e, s) || now == old) continue;
+            const SiteRule r = RuleOf(e, s);
+            const TypedField field = SiteTypedField(e, s, r);
+            TellTypedValue(FillText(LoadStr(kValueReplaced),
+                                    {field.name, ShownTypedValue(field, old / r.scale, separator),
+                                     ShownTypedValue(field, now / r.scale, separator)}));
+        }
+    }
+}
+
+// The one way the site's values follow a change of their inputs (the site as it was given):
+// a state's spectrum is computed again whenever its hazard is, so that the two always agree,
+// and a typed value replaced is told. False, with the return periods recomputed but no hazard
+// or spectrum, when the hazard cannot be had (its message shown).
+bool FollowSiteChange(const SeismicSite& before, const SiteChange& change) {
+    if (change.periods) ComputeReturnPeriods();
+    if (change.hazard == HazardStep::Inputs && !UpdateSiteHazard(change.states)) return false;
+    if (change.hazard == HazardStep::Coordinates && !LoadHazardTable(change.states)) return false;
+    for (int s = 0; s < 4; ++s)
+        if (change.Follows(s)) ComputeSiteSpectrum(s);
+    TellReplacedValues(before, change);
+    return true;
 }
 
 // After a building-type or knowledge-level change: this window and the masonry table reload,
@@ -317,26 +384,31 @@ bool CommitSiteEdit(SiteEdit edit, int s, const std::string& text) {
     const SiteRule r = RuleOf(edit, s);
     int16_t* f = SiteField(edit, s);
     if (!f || !r.editable) return false;
+    const TypedValueRound round;
     double v = 0;
-    if (!ReadSetting(SiteTypedField(edit, s, r), text, v)) return false;
-    const int16_t old = *f;
+    if (!ReadAnalysisSetting(SiteTypedField(edit, s, r), text, v)) return false;
+    const SeismicSite before = Site();
     if (!SetShortIfChanged(*f, StoredSetting(r.parse, r.scale, v))) return false;
     switch (r.after) {
     case After::NotifyReload: Notify(); return true;
     case After::NotifyOnly: Notify(); return false;
     case After::Hazard:
         // A period the hazard cannot be had for is refused, as coordinates are (the grid has
-        // said why): the site keeps the period its hazard, spectra and results belong to.
-        if (!UpdateSiteHazard()) {
-            *f = old;
+        // said why): the site keeps the period its hazard, spectra and results belong to. The
+        // other states keep theirs, typed or not: their periods did not change.
+        if (!FollowSiteChange(before, {false, HazardStep::Inputs, 1u << ReturnPeriodState(edit)})) {
+            Site() = before;
             TellRefusedForHazard({SiteTypedField(edit, s, r).name});
             return false;
         }
-        ComputeSiteSpectrum(ReturnPeriodState(edit));
         Notify();
         return true;
+    case After::StateAg:
+        // One ag for the state: the analysis reads the spectrum's, the report the hazard's.
+        Site().hazardAg[static_cast<size_t>(s)] = *f;
+        [[fallthrough]];
     case After::HazardValue:
-        ComputeSiteSpectrum(s);
+        FollowSiteChange(before, {false, HazardStep::None, 1u << s});
         Notify();
         return true;
     }
@@ -350,49 +422,55 @@ bool CommitSiteCoordinates(const std::string* latitude, const std::string* longi
     double v = 0;
     const SiteRule degrees{Parse::Scaled, 1000, 3, 0, 180, After::Hazard};
     const TypedField north = SiteTypedField(SiteEdit::Lat, -1, degrees);
-    const bool latitudeChanged = latitude && ReadSetting(north, *latitude, v) &&
+    const bool latitudeChanged = latitude && ReadAnalysisSetting(north, *latitude, v) &&
                                  SetIntIfChanged(st.siteLatitude, RoundScaled(v, 1000));
     const SiteRule east{Parse::Scaled, 1000, 3, 0, 360, After::Hazard};
     const TypedField eastward = SiteTypedField(SiteEdit::Lng, -1, east);
-    const bool longitudeChanged = longitude && ReadSetting(eastward, *longitude, v) &&
+    const bool longitudeChanged = longitude && ReadAnalysisSetting(eastward, *longitude, v) &&
                                   SetIntIfChanged(st.siteLongitude, RoundScaled(v, 1000));
     if (!latitudeChanged && !longitudeChanged) return false;
+    SeismicSite before = st;
+    before.siteLatitude = oldLatitude;
+    before.siteLongitude = oldLongitude;
     // Coordinates the grid gives no hazard for are refused (LoadHazardTable has said why): the
     // site keeps the place its hazard, spectra and results belong to.
-    if (!LoadHazardTable()) {
+    if (!FollowSiteChange(before, {false, HazardStep::Coordinates})) {
         st.siteLatitude = oldLatitude;
         st.siteLongitude = oldLongitude;
         if (latitudeChanged && longitudeChanged) TellRefusedForHazard({north.name, eastward.name});
         else TellRefusedForHazard({latitudeChanged ? north.name : eastward.name});
         return false;
     }
-    UpdateSiteSpectra();
     Notify();
     return true;
 }
 
 bool CommitZoneChoice(int item) {
     SeismicSite& st = Site();
+    const SeismicSite before = st;
     if (!StoreItem(st.zoneChoice, item, 5)) return false;
     st.coordinateMode = item == 5 ? 1 : 0;
-    if (item >= 1 && item <= 4) UpdateHazardAndSpectra();
-    else if (item == 5 && LoadHazardTable()) UpdateSiteSpectra();
+    const TypedValueRound round;
+    // "Non sismica" keeps the values: nothing reads them.
+    if (item != 0) FollowSiteChange(before, {false, HazardStep::Inputs});
     Notify();
     return true;
 }
 
 bool CommitConstructionType(int item) {
+    const SeismicSite before = Site();
     if (!StoreItem(Site().constructionType, item, 2)) return false;
-    ComputeReturnPeriods();
-    UpdateHazardAndSpectra();
+    const TypedValueRound round;
+    FollowSiteChange(before, {true, HazardStep::Inputs});
     Notify();
     return true;
 }
 
 bool CommitUseClass(int item) {
+    const SeismicSite before = Site();
     if (!StoreItem(Site().useClass, item, 3)) return false;
-    ComputeReturnPeriods();
-    UpdateHazardAndSpectra();
+    const TypedValueRound round;
+    FollowSiteChange(before, {true, HazardStep::Inputs});
     // SLO is analysed for classes III and IV; SLD and SLV always; SLC is left to the user.
     uint8_t& mask = projectSettings.limitStateMask;
     mask = static_cast<uint8_t>((mask & ~0x0F) | (item >= 2 ? 1 : 0) | 2 | 4);
@@ -401,15 +479,19 @@ bool CommitUseClass(int item) {
 }
 
 bool CommitSoilCategory(int item) {
+    const SeismicSite before = Site();
     if (!StoreItem(Site().soilCategory, item, 4)) return false;
-    UpdateSiteSpectra();
+    const TypedValueRound round;
+    FollowSiteChange(before, {});
     Notify();
     return true;
 }
 
 bool CommitTopography(int item) {
+    const SeismicSite before = Site();
     if (!StoreItem(Site().topography, item, 11)) return false;
-    UpdateSiteSpectra();
+    const TypedValueRound round;
+    FollowSiteChange(before, {});
     Notify();
     return true;
 }
@@ -423,9 +505,12 @@ bool CommitDmZone(int item) {
 }
 
 bool DefaultSiteSpectrum(int s) {
-    const auto before = binio::ToImage(projectSettings);
-    ComputeSiteSpectrum(s);
-    if (binio::ToImage(projectSettings) == before) return false;
+    if (!ValidState(s)) return false;
+    const auto image = binio::ToImage(projectSettings);
+    const TypedValueRound round;
+    const SeismicSite before = Site();
+    FollowSiteChange(before, {false, HazardStep::None, 1u << s});
+    if (binio::ToImage(projectSettings) == image) return false;
     Notify();
     return true;
 }
@@ -487,7 +572,7 @@ bool CommitSpectralEdit(SpectralEdit edit, const std::string& text) {
     default: return false;
     }
     double v = 0;
-    if (!ReadSetting(Field(name, min, max, 2), text, v) ||
+    if (!ReadAnalysisSetting(Field(name, min, max, 2), text, v) ||
         !SetShortIfChanged(*field, StoredSetting(Parse::Coded, 100, v)))
         return false;
     // Kr and Ka also scale the pushover's behaviour factor: reported even when qo stays.
@@ -584,9 +669,9 @@ bool CommitOptionEdit(OptionEdit edit, const std::string& text) {
     }
     double v = 0;
     const bool read =
-        ReadSetting(Field(r.name, r.min, r.max, r.parse == Parse::Whole ? 0 : 2, r.unit,
-                          r.parse == Parse::Whole),
-                    text, v);
+        ReadAnalysisSetting(Field(r.name, r.min, r.max, r.parse == Parse::Whole ? 0 : 2, r.unit,
+                                  r.parse == Parse::Whole),
+                            text, v);
     // A damping typed as a percentage (above 1, so brought to its limit) is told how it is
     // written.
     double typed = 0;

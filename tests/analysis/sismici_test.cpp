@@ -24,6 +24,7 @@
 #include "shell/Uhost.h"
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/HazardCsv.h"
 
 namespace {
 
@@ -439,6 +440,75 @@ TEST_F(SiteTest, SiteByCoordinatesMatchesThePublishedGridAndSpectrum) {
         // Corner periods and Ss are kept in hundredths: 2 % covers their rounding.
         double expected = NtcSe(t, ag, s, 1.0, f0, tb, tc, td);
         EXPECT_NEAR(ElasticSpectrum(1, 1.0, t), expected, 0.02 * expected);
+    }
+}
+
+// Sites anywhere inside the grid against the annex worked out by hand from the CSV: the four
+// vertices of the mesh that contains the site, averaged by inverse distance, at each grid column
+// the default return periods take and at 712 years, between two of them. A third of the sites
+// lie at the latitude of a grid point, where the nearest point to the west was once taken as
+// both corners of its side, and the rows lean, where the mesh beside was once taken. The sites
+// outside every whole mesh (the grid's outer edge) and in the island areas are left to the
+// tests of their own.
+TEST_F(SiteTest, EverySiteInsideTheGridTakesTheMeshThatContainsIt) {
+    std::vector<HazardRec> grid;
+    ASSERT_TRUE(ReadHazardGrid(grid));
+    std::vector<std::pair<int32_t, int32_t>> sites;
+    std::mt19937 random(2008);
+    std::uniform_int_distribution<int32_t> lon(6600, 18500), lat(36700, 47000);
+    for (int i = 0; i < 3000; ++i)
+        sites.emplace_back(lon(random), lat(random));
+    // The same sites moved onto the latitude of the nearest grid point to the west.
+    for (int i = 0; i < 1500; ++i) {
+        auto [x, y] = sites[static_cast<size_t>(i)];
+        const HazardRec* west = nullptr;
+        for (const HazardRec& r : grid)
+            if (r.longitude <= x && std::abs(r.latitude - y) < 30 &&
+                (!west || r.longitude > west->longitude))
+                west = &r;
+        if (west) sites.emplace_back(x, west->latitude);
+    }
+    int compared = 0;
+    for (auto [x, y] : sites) {
+        HazardIndices island{};
+        if (IslandHazardZone(x, y, island)) continue;
+        const auto mesh = hazardcsv::MeshAt(x, y);
+        if (!mesh) continue; // outside every whole mesh
+        SCOPED_TRACE(std::to_string(y) + " N " + std::to_string(x) + " E");
+        HazardIndices idx{};
+        ASSERT_TRUE(FindHazardGridPoints(grid, x, y, idx));
+        HazardWeights w{};
+        for (size_t i = 0; i < 4; ++i) {
+            const HazardRec& p = grid[static_cast<size_t>(idx[i])];
+            w[i] = GeoDistanceKm(x, y, p.longitude, p.latitude);
+        }
+        for (int period : {30, 50, 475, 975, 712}) {
+            const auto hand = hazardcsv::Interpolate(*mesh, x, y, period);
+            int16_t tc = 0, f0 = 0, ag = 0;
+            InterpolateHazard(grid, period, idx, w, tc, f0, ag);
+            // Stored rounded to the last digit shown: thousandths of g, hundredths.
+            ASSERT_NEAR(ag, hand.ag * 1000, 0.5 + 1e-6) << period << " years";
+            ASSERT_NEAR(f0, hand.f0 * 100, 0.5 + 1e-6) << period << " years";
+            ASSERT_NEAR(tc, hand.tc * 100, 0.5 + 1e-6) << period << " years";
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// The return-period searches (the capacity's return period, the vulnerability's) read the same
+// hazard: at the sites where the corners were once wrong, the annex's SLV ag is reached at 475
+// years.
+TEST_F(SiteTest, TheReturnPeriodSearchesReadTheMeshThatContainsTheSite) {
+    for (auto [lat, lon] :
+         {std::pair{42335, 13824}, {40010, 15890}, {38151, 16278}, {44120, 8312}}) {
+        SCOPED_TRACE(std::to_string(lat) + " N " + std::to_string(lon) + " E");
+        UseCoordinates(lon, lat);
+        const double ag = hazardcsv::AtSite(lon, lat, 475)->ag;
+        const SiteHazardCurve curve;
+        ASSERT_EQ(curve.Fault(), HazardFault::kNone);
+        // The search stops within a thousandth of g: about 2 % of the period here.
+        EXPECT_NEAR(curve.ReturnPeriodForPga(ag).value_or(0), 475, 10);
     }
 }
 

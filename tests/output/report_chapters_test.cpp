@@ -208,6 +208,7 @@ TEST_F(ReportChapters, SiteAndModelChaptersListOnlyTheSelectedStates) {
     projectSettings.seismicSite.hazardAg = {60, 80, 261, 330};
     projectSettings.seismicSite.hazardF0 = {240, 245, 236, 240};
     projectSettings.seismicSite.hazardTcStar = {27, 28, 35, 36};
+    UpdateSiteSpectra(); // the spectra follow their hazard
     projectSettings.seismicSite.constructionType = 1;
     projectSettings.seismicSite.useClass = 1;
     projectSettings.incidenceAngleCount = 24;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,9 @@
 #include "resources/Ustrings.h"
 #include "shell/Ucommands.h"
 #include "shell/Unflux.h"
+#include "shell/Uprogram.h"
+#include "shell/Usettings.h"
+#include "shell/Usummary.h"
 #include "tests/support/ExampleProject.h"
 #include "tests/support/FakeForms.h"
 
@@ -166,6 +170,32 @@ TEST(ExampleAnalysis, RunsFromTheCommandToTheCheckSummary) {
             for (const LimitStateRec& l : b->limitStates)
                 for (double v : l.slots) EXPECT_TRUE(std::isfinite(v));
         }
+    DeleteCheckMessages();
+    FreeModel();
+}
+
+// The example house moved to 40,010 N 15,890 E, typed as the site window takes it: the SLV
+// hazard of the grid mesh that holds the site (0,252 g; the corner search gave 0,236 g there and
+// 1,03 for the transverse bending) leaves "Pressoflessione trs." below 1, as 111 m north.
+TEST(ExampleAnalysis, TheSeismicVerdictFollowsTheHazardOfTheSite) {
+    ScriptedHost host;
+    const char* built = std::getenv("VAK_PROGRAM_FOLDER");
+    ASSERT_NE(built, nullptr);
+    programFolder = std::string(built) + "/";
+    const std::string longitude = "15.890";
+    for (const std::string latitude : {"40.010", "40.011"}) {
+        SCOPED_TRACE(latitude);
+        LoadExample();
+        ASSERT_TRUE(CommitSiteCoordinates(&latitude, &longitude));
+        EXPECT_EQ(projectSettings.seismicSite.hazardAg[2], 252);
+        SummaryWindows windows;
+        AnalysisCommand(windows);
+        ASSERT_EQ(modelState[6], 1);
+        const SummaryCell bending = SeismicSummaryCells().local[0][2];
+        EXPECT_EQ(bending.text, "0.97");
+        EXPECT_EQ(bending.colour, SummaryColour::Red);
+    }
+    programFolder.clear();
     DeleteCheckMessages();
     FreeModel();
 }

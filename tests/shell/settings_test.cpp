@@ -626,10 +626,12 @@ TEST(SettingsText, FixedPointWithAPrecision) {
 
 // Every window that takes a typed number tells what it did with it in the status text, the field
 // named: the limit a value was brought to, with its unit, or why a text was refused, the value
-// then kept. An emptied box is read as 0; a whole-number box refuses "2.5".
+// then kept. An emptied box of a value the analysis reads keeps that value, told; one of the
+// drawing options is read as 0; a whole-number box refuses "2.5".
 TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
     box.decimalSeparator = ',';
     const std::string limit = LoadStr(61202);
+    const auto emptied = [](const char* field) { return FieldRefusedText(field, "casella vuota"); };
     const auto notWhole = [](const char* field, const char* text) {
         return FillText(LoadStr(61201), {field, text});
     };
@@ -650,8 +652,7 @@ TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
         {"damping of 0,05", [] { CommitOptionEdit(OptionEdit::Xhi, "0,05"); },
          [] { return int{Site().dampingPct}; }, 5, ""},
         {"SLV return period emptied", [] { CommitSiteEdit(SiteEdit::Prv, 0, ""); },
-         [] { return int{Site().returnPeriod[2]}; }, 30,
-         FillText(limit, {"Periodo di ritorno Slv", "30 anni"})},
+         [] { return int{Site().returnPeriod[2]}; }, -1, emptied("Periodo di ritorno Slv")},
         {"Ss of 0", [] { CommitSiteEdit(SiteEdit::Sso, 2, "0"); },
          [] { return int{Site().soilFactorH[2]}; }, 100,
          FillText(limit, {"Ss dello spettro orizzontale Slv", "1,00"})},
@@ -667,8 +668,7 @@ TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
          [] { return int{Site().accidentalEccentricityPct}; }, -1,
          notWhole("Eccentricit\xE0 addizionale [%]", "2.5")},
         {"angle count emptied", [] { CommitOptionEdit(OptionEdit::Nds, ""); },
-         [&ps] { return int{ps.incidenceAngleCount}; }, 4,
-         FillText(limit, {"Numero di direzioni", "4"})},
+         [&ps] { return int{ps.incidenceAngleCount}; }, -1, emptied("Numero di direzioni")},
         {"angle count of 3", [] { CommitOptionEdit(OptionEdit::Nds, "3"); },
          [&ps] { return int{ps.incidenceAngleCount}; }, 4,
          FillText(limit, {"Numero di direzioni", "4"})},
@@ -686,7 +686,9 @@ TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
          FillText(limit, {"Slv: forza residua", "100 % Fmax"})},
         {"Kr past 6", [] { CommitSpectralEdit(SpectralEdit::Kr, "7"); },
          [] { return int{Site().regularityFactor}; }, 600, FillText(limit, {"Kr", "6,00"})},
-        {"D.M. 1996 elastic limit", [] { CommitSiteEdit(SiteEdit::Vke96, 0, ""); },
+        {"D.M. 1996 elastic limit emptied", [] { CommitSiteEdit(SiteEdit::Vke96, 0, " "); },
+         [] { return int{Site().dmSafetyElastic}; }, -1, emptied("Limite di sicurezza elastico")},
+        {"D.M. 1996 elastic limit", [] { CommitSiteEdit(SiteEdit::Vke96, 0, "0"); },
          [] { return int{Site().dmSafetyElastic}; }, 70,
          FillText(limit, {"Limite di sicurezza elastico", "0,70"})},
         {"drawing title height", [] { CommitDrawOptEdit(dkPlan, DrawOptEdit::Title, "200"); },

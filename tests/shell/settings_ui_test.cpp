@@ -17,11 +17,13 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <cstdlib>
 #include <memory>
 
 #include "analysis/Unsismici.h"
+#include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
@@ -34,6 +36,7 @@
 #include "shell/Unflux.h"
 #include "shell/Uprogram.h"
 #include "tests/support/FakeForms.h"
+#include "tests/support/HazardCsv.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WidgetOverlap.h"
 #include "tests/support/WindowFixture.h"
@@ -97,6 +100,16 @@ protected:
         edit->setText(text);
         edit->setModified(true);
     }
+    // Typed key by key into the box, over what it showed; not yet left.
+    static void Keys(QLineEdit* edit, const QString& text) {
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static void PressTab(QWidget* w) {
+        QTest::keyClick(w, Qt::Key_Tab);
+        Flush();
+    }
     static void PressEnter(QWidget* w) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &press);
@@ -106,6 +119,19 @@ protected:
         emit list->activated(item);
     }
     static TtbSismici* Site() { return static_cast<TtbSismici*>(FormWidget(tbSismici)); }
+    // The site given by its coordinates, with its hazard and spectra; the window open on SLV.
+    TtbSismici* OpenOnSlv(int32_t longitude, int32_t latitude) {
+        site.zoneChoice = 5;
+        site.coordinateMode = 1;
+        site.siteLongitude = longitude;
+        site.siteLatitude = latitude;
+        if (!LoadHazardTable()) return nullptr;
+        UpdateSiteSpectra();
+        ShowSeismicSiteWindow();
+        Site()->TabControl->setCurrentIndex(2);
+        Flush();
+        return Site();
+    }
     static TtbStatici* Options() { return static_cast<TtbStatici*>(FormWidget(tbStatici)); }
 
     SeismicSite& site = projectSettings.seismicSite;
@@ -495,9 +521,9 @@ TEST_F(SettingsWindows, BoxesShowWhatIsStoredAndTheStatusSaysWhy) {
             edit->setModified(true);
         }
         ActivateOther();
-        EXPECT_EQ(site.returnPeriod[2], 30);
+        EXPECT_EQ(site.returnPeriod[2], 475); // an emptied box keeps its value
         EXPECT_EQ(site.returnPeriod[0], 2475);
-        EXPECT_EQ(w->Prv->text(), QStringLiteral("30"));
+        EXPECT_EQ(w->Prv->text(), QStringLiteral("475"));
         EXPECT_EQ(w->Pro->text(), QStringLiteral("2475"));
         EXPECT_NE(statusText.find("Periodo di ritorno Slo"), std::string::npos) << statusText;
         EXPECT_NE(statusText.find("Periodo di ritorno Slv"), std::string::npos) << statusText;
@@ -558,4 +584,207 @@ TEST_F(SettingsWindows, AValueTheHazardRefusesIsNotToldAsClamped) {
         CloseChildForms();
         Flush();
     }
+}
+
+// Sites typed to the thousandth of a degree, the latitude, Tab, the longitude, Tab: the hazard
+// boxes of every tab against the annex worked out by hand from the grid's CSV (the four
+// vertices of the mesh that holds the site, by inverse distance). The corner search once took
+// the point west of a site at its latitude as two corners, and a mesh beside it where the rows
+// lean: SLV showed 0,244, 0,244, 0,236, 0,185 and 0,093 g on the first five sites. A site on a
+// grid point takes that point's values; one past the grid's last whole mesh the points to its
+// west, each twice; one on an island its area's values.
+TEST_F(SettingsWindows, ATypedSiteTakesTheHazardOfTheMeshThatHoldsIt) {
+    using hazardcsv::Mesh;
+    const auto& csv = hazardcsv::Grid();
+    const auto point = [&csv](int id) { return &csv.at(id); };
+    struct Case {
+        const char* name;
+        const char *lat, *lng;
+        double publicSlvAg; // the annex's public figure, where the issue measured it; else 0
+        std::optional<Mesh> corners; // none: the island record below
+    };
+    const Case cases[] = {
+        {"at the latitude of the point west of it", "42.335", "13.824", 0.220,
+         hazardcsv::MeshAt(13824, 42335)},
+        {"a hundred metres north", "42.336", "13.824", 0.220, hazardcsv::MeshAt(13824, 42336)},
+        {"Calabria, at the latitude of the point west of it", "40.010", "15.890", 0.252,
+         hazardcsv::MeshAt(15890, 40010)},
+        {"Calabria, at the latitude of the point west of it, south", "38.151", "16.278", 0.164,
+         hazardcsv::MeshAt(16278, 38151)},
+        // The grid's flat distances (no cosine of the latitude) give 0,1007 g here, shown 0,101,
+        // where true distances give 0,1002.
+        {"Liguria, on a leaning row", "44.120", "8.312", 0.100, hazardcsv::MeshAt(8312, 44120)},
+        {"Florence", "43.770", "11.250", 0, hazardcsv::MeshAt(11250, 43770)},
+        {"on a grid point", "42.335", "13.761", 0,
+         Mesh{point(26533), point(26533), point(26533), point(26533)}},
+        {"past the last whole mesh, on the Adriatic coast", "43.426", "13.813", 0,
+         Mesh{point(21649), point(21649), point(21871), point(21871)}},
+        {"on an island, Sardinia", "40.000", "9.000", 0, std::nullopt},
+    };
+    // Island record 0 at 30, 50, 475 and 975 years.
+    const double islandAg[4] = {0.0186, 0.0235, 0.0500, 0.0603};
+    const double islandF0[4] = {2.61, 2.67, 2.88, 2.98}, islandTc[4] = {0.27, 0.30, 0.34, 0.37};
+    site.zoneChoice = 5;
+    site.coordinateMode = 1;
+    ASSERT_TRUE(LoadHazardTable());
+    ShowSeismicSiteWindow();
+    TtbSismici* w = Site();
+    Flush();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys(w->Lat, QString::fromLatin1(c.lat));
+        PressTab(w->Lat);
+        ASSERT_EQ(QApplication::focusWidget(), w->Lng);
+        Keys(w->Lng, QString::fromLatin1(c.lng));
+        PressTab(w->Lng);
+        ASSERT_TRUE(box.messages.empty()) << box.messages.front();
+        const long lon = std::lround(std::stod(c.lng) * 1000),
+                   lat = std::lround(std::stod(c.lat) * 1000);
+        ASSERT_EQ(site.siteLatitude, lat);
+        ASSERT_EQ(site.siteLongitude, lon);
+        ASSERT_EQ(site.returnPeriod, (std::array<int16_t, 4>{30, 50, 475, 975}));
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(s);
+            w->TabControl->setCurrentIndex(s);
+            Flush();
+            double ag = islandAg[s], f0 = islandF0[s], tc = islandTc[s];
+            if (c.corners) {
+                const auto hand =
+                    hazardcsv::Interpolate(*c.corners, lon, lat, site.returnPeriod[s]);
+                ag = hand.ag, f0 = hand.f0, tc = hand.tc;
+            }
+            // Shown to the thousandth of g and the hundredth.
+            EXPECT_NEAR(w->Ag->text().toDouble(), ag, 0.0005 + 1e-9);
+            EXPECT_NEAR(w->Fo->text().toDouble(), f0, 0.005 + 1e-9);
+            EXPECT_NEAR(w->Tc->text().toDouble(), tc, 0.005 + 1e-9);
+            // The spectrum follows.
+            EXPECT_EQ(w->Ao->text(), w->Ag->text());
+            if (s == 2 && c.publicSlvAg > 0) {
+                EXPECT_NEAR(w->Ag->text().toDouble(), c.publicSlvAg, 0.001 + 1e-9);
+            }
+        }
+    }
+}
+
+// Every box of the site window emptied and left by Tab (the latitude by Enter, which looks the
+// point up at once): the box shows its value again, nothing is stored, and the status names the
+// box. An emptied ag, F0, Tc* or spectrum ag once stored 0 in silence, leaving SLV without a
+// seismic action; an emptied return period took 30 years.
+TEST_F(SettingsWindows, AnEmptiedBoxKeepsItsValueAndSaysSo) {
+    TtbSismici* w = OpenOnSlv(site.siteLongitude, site.siteLatitude); // the default, Rome
+    ASSERT_NE(w, nullptr);
+    const std::string emptied = LoadStr(62401);
+    auto empty = [&](QLineEdit* edit, bool enter) {
+        const QString shown = edit->text();
+        ASSERT_FALSE(shown.isEmpty());
+        const auto stored = binio::ToImage(projectSettings);
+        box.messages.clear();
+        statusText.clear();
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        ASSERT_TRUE(edit->text().isEmpty());
+        if (enter)
+            PressEnter(edit);
+        else
+            PressTab(edit);
+        EXPECT_EQ(binio::ToImage(projectSettings), stored);
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_TRUE(box.messages.empty());
+        EXPECT_EQ(statusText.rfind(" Attenzione: ", 0), 0u) << statusText;
+        EXPECT_NE(statusText.find(": " + emptied + "; valore non modificato."), std::string::npos)
+            << statusText;
+    };
+    for (const SiteEdit e :
+         {SiteEdit::Lat, SiteEdit::Lng, SiteEdit::Rsr08, SiteEdit::Pro, SiteEdit::Prd,
+          SiteEdit::Prv, SiteEdit::Prc, SiteEdit::Ag,    SiteEdit::Fo,  SiteEdit::Tc,
+          SiteEdit::Ao,  SiteEdit::Tbo, SiteEdit::Tco,   SiteEdit::Tdo, SiteEdit::Sso,
+          SiteEdit::Sto, SiteEdit::Qo,  SiteEdit::Av,    SiteEdit::Tbv, SiteEdit::Tcv,
+          SiteEdit::Tdv, SiteEdit::Ssv, SiteEdit::Stv,   SiteEdit::Qv}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        empty(w->Edit(e), e == SiteEdit::Lat);
+    }
+    // The field named: the SLV hazard ag.
+    empty(w->Ag, false);
+    EXPECT_EQ(statusText, FieldRefusedText("ag di pericolosit\xE0 Slv", emptied));
+
+    CommitNormativeCode(1);
+    Flush();
+    ASSERT_TRUE(w->PanelNtc96->isVisible());
+    for (const SiteEdit e :
+         {SiteEdit::Cs96, SiteEdit::Be196, SiteEdit::Be296, SiteEdit::Ff96, SiteEdit::Fp96,
+          SiteEdit::Rsr96, SiteEdit::Vke96, SiteEdit::Vkf96, SiteEdit::Vku96}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        empty(w->Edit(e), false);
+    }
+}
+
+// A typed hazard value belongs to its limit state: a return period typed for another state, a
+// soil, a topography leave it, and its spectrum always follows it; a spectrum's ag typed is the
+// state's ag. What must replace a typed value (a new use class gives every state a new return
+// period; a new topography recomputes every spectrum) is told, which value replaced which. Once
+// a typed SLV ag went back to the grid's at a return period typed for SLO, while the SLV
+// spectrum the analysis reads kept it.
+TEST_F(SettingsWindows, ATypedHazardValueStaysWithItsStateAndItsSpectrum) {
+    TtbSismici* w = OpenOnSlv(13400, 42350); // L'Aquila
+    ASSERT_NE(w, nullptr);
+    auto grid = [](int period) {
+        return std::lround(hazardcsv::AtSite(13400, 42350, period)->ag * 1000);
+    };
+    auto typeAndTab = [](QLineEdit* edit, const char* text) {
+        Keys(edit, QString::fromLatin1(text));
+        PressTab(edit);
+    };
+
+    typeAndTab(w->Ag, "0.400");
+    EXPECT_EQ(w->Ag->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(w->Av->text(), QStringLiteral("0.400"));
+
+    statusText.clear();
+    typeAndTab(w->Pro, "40");
+    EXPECT_EQ(site.returnPeriod[0], 40);
+    EXPECT_EQ(site.hazardAg[0], grid(40));
+    EXPECT_EQ(site.spectrumAg[0][0], grid(40));
+    EXPECT_EQ(w->Ag->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(statusText, "");
+
+    // Soil D: Ss = 2.40 - 1.50 F0 ag/g, from the typed ag.
+    Choose(w->CmbSuolo, 3);
+    Flush();
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(
+        site.soilFactorH[2],
+        std::lround(std::clamp(2.40 - 1.50 * site.hazardF0[2] * 0.01 * 0.400, 0.9, 1.8) * 100));
+    EXPECT_EQ(statusText, "");
+
+    // A typed Ss gives way to a new topography, told.
+    typeAndTab(w->Sso, "1.75");
+    ASSERT_EQ(site.soilFactorH[2], 175);
+    Choose(w->CmbTopo, 4); // T2 at half the height
+    Flush();
+    EXPECT_EQ(w->Sto->text(), QStringLiteral("1.10"));
+    EXPECT_NE(w->Sso->text(), QStringLiteral("1.75"));
+    EXPECT_EQ(statusText, FillText(LoadStr(62402), {"Ss dello spettro orizzontale Slv", "1.75",
+                                                    w->Sso->text().toStdString()}));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.400"));
+
+    // A spectrum's ag typed is the state's ag, hazard and both spectra alike.
+    typeAndTab(w->Av, "0.380");
+    EXPECT_EQ(w->Ag->text(), QStringLiteral("0.380"));
+    EXPECT_EQ(w->Ao->text(), QStringLiteral("0.380"));
+    EXPECT_EQ(site.hazardAg[2], 380);
+    EXPECT_EQ(site.spectrumAg[2], (std::array<int16_t, 2>{380, 380}));
+
+    // Class III: SLV at 712 years, its hazard the grid's again, told.
+    statusText.clear();
+    Choose(w->CmbClasse, 2);
+    Flush();
+    ASSERT_EQ(site.returnPeriod[2], 712);
+    EXPECT_EQ(site.hazardAg[2], grid(712));
+    EXPECT_EQ(site.spectrumAg[2][0], grid(712));
+    EXPECT_EQ(statusText, FillText(LoadStr(62402), {"ag di pericolosit\xE0 Slv", "0.380 g",
+                                                    w->Ag->text().toStdString() + " g"}));
+    EXPECT_TRUE(box.messages.empty());
 }
