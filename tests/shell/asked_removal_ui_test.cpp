@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawings/F2dpianta.h"
@@ -114,6 +115,17 @@ std::vector<std::string> TieLines(int level) {
 
 class AskedRemoval : public MainWindowProject {
 protected:
+    void SetUp() override {
+        MainWindowProject::SetUp();
+        m_panelAt = {panelWindowLeft, panelWindowTop};
+    }
+    void TearDown() override {
+        // The property panels outlive the main window; where they were left goes with them.
+        CloseCurrentPanels();
+        Stop();
+        panelWindowLeft = m_panelAt.first;
+        panelWindowTop = m_panelAt.second;
+    }
     void StartOnLevel(int level) {
         StartOn();
         SelectCurrent(ikLiv, level);
@@ -149,6 +161,8 @@ protected:
         ASSERT_TRUE(w->Grid->StartEdit());
         TypeIntoGrid(w->Grid, text);
     }
+
+    std::pair<int32_t, int32_t> m_panelAt;
     // What the status bar shows once the windows have run their requests.
     static std::string Status() {
         SettleGrid();
