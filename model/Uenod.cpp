@@ -165,6 +165,7 @@ void KeepRefitAtNod(ShapeTrial& trial, int i) {
 
 } // namespace
 
+// What this changes, KeepRefitAtNod keeps for the question of a move: the two follow each other.
 void RefitAtNod(int i) {
     NodRec* node = nodTable.at(i);
     if (!node) return;
