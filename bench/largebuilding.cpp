@@ -24,14 +24,13 @@
 #include <utility>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "analysis/Unana.h"
 #include "analysis/Unpush.h"
 #include "bench/FreshProcess.h"
 #include "bench/GridBuilding.h"
+#include "bench/ProcessUsage.h"
 #include "model/Ueedf.h"
 #include "model/Uenod.h"
 #include "model/Uepan.h"
@@ -126,20 +125,8 @@ long StatusKb(const char* field) {
     return kb;
 }
 
-// What the process has used so far, all its threads together, those ended included.
-struct Usage {
-    double cpuMs = 0;
-    long faults = 0;
-};
-
-Usage UsageNow() {
-    struct rusage u {};
-    ::getrusage(RUSAGE_SELF, &u);
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt + u.ru_majflt};
-}
+using bench::Usage;
+using bench::UsageNow;
 
 // The high-water mark of the process's resident size set back to what it holds now, so that
 // the peak of what follows can be read on its own; false where the system cannot.
@@ -230,14 +217,8 @@ bool RunFirstAnalysisChild(const std::string& path, bool check, FirstAnalysis& m
 // model check and generation before each analysis; the copies of the house in the row.
 void BM_LargeFirstAnalysis(benchmark::State& state) {
     if (!BuildLarge(state, static_cast<int>(state.range(2)))) return;
-    NoCommandWindows windows;
-    ModelCheckCommand(windows);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("vak_bench_first_analysis_" + std::to_string(::getpid()) + ".vak"))
-                                 .string();
-    const bool saved = modelState[5] && SaveProject(path);
-    FreeModel();
-    if (!saved) {
+    const std::string path = bench::SaveCheckedAndFree("vak_bench_first_analysis");
+    if (path.empty()) {
         state.SkipWithError("large building not saved");
         return;
     }

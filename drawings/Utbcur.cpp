@@ -92,7 +92,8 @@ int ApplyNodTemplate(int k, const NodApplyBoxes& boxes) {
     if (!boxes.lockY) nodTemplate.y = n->y;
     if (nodTemplate.x == n->x && nodTemplate.y == n->y) return 0;
     if (MergeNod(k, nodTemplate.x, nodTemplate.y) != NodMerge::NothingNear) return cdTopology;
-    MoveNod(k, nodTemplate.x, nodTemplate.y);
+    // No to the question of what the move would remove keeps the node and the results.
+    if (!MoveNod(k, nodTemplate.x, nodTemplate.y)) return 0;
     NotifyDataChanged(ccNod, cdTopology);
     return cdTopology;
 }

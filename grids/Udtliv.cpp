@@ -164,11 +164,17 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
             statusText = LoadStr(kHeightKept);
             break;
         }
-        const ShapeTrial trial;
+        // The height moves every level's elevation; taking the floors below back to their
+        // level reshapes their panels too.
+        ShapeTrial trial;
+        trial.KeepLevels();
         std::vector<LevelPan> pans = LevelPans(row);
         // Yes to the raises question takes the floors below back to their level, as the
         // question says, and the openings that no longer fit over them go too.
         if (fit == 1) {
+            trial.KeepLevelSols(row - 1);
+            trial.KeepLevelNodRaises(row - 1);
+            trial.KeepLevelPans(row - 1);
             ClearFloorRaises(row - 1);
             RebuildLivPans(row - 1);
             const std::vector<LevelPan> below = LevelPans(row - 1);

@@ -62,8 +62,11 @@ int NodGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (!n || (column != 1 && column != 2)) return CheckRow(row);
     int32_t x = n->x, y = n->y;
     int32_t& field = column == 1 ? x : y;
-    if (ParseCodedToInt(field, ValueText(value), kMetresToMm, -kCoordinateLimit, kCoordinateLimit))
-        MoveNod(row + 1, x, y); // which reports the change itself
+    // The move reports the change itself; No to its question keeps the node where it was.
+    if (ParseCodedToInt(field, ValueText(value), kMetresToMm, -kCoordinateLimit,
+                        kCoordinateLimit) &&
+        !MoveNod(row + 1, x, y))
+        declined = true;
     return CheckRow(row);
 }
 

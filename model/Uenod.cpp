@@ -12,6 +12,7 @@
 #include "model/Uetir.h"
 #include "model/Uewall.h"
 #include "model/Uoptions.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr int kStrDone = 30433;
 constexpr int kStrNodMur = 40710;
 constexpr int kStrNodMurEnd = 40711;
-constexpr int kStrAprDropped = 40712;
 constexpr int kStrClose = 40713;
 constexpr int kStrMergeFull = 40714;
 constexpr int kStrMergeTwin = 40715;
@@ -29,6 +29,7 @@ constexpr int kStrMergedDropped = 40717;
 constexpr int kStrMergeFailed = 40718;
 constexpr int kStrNodInSol = 40722;
 constexpr int kStrNodInPan = 40723;
+constexpr int kStrNodKept = 65735;
 
 size_t L(int level) {
     return static_cast<size_t>(level);
@@ -118,16 +119,56 @@ void RefitTirsOfPan(int level, int pan) {
         if (ties[t].pans[0] == pan || ties[t].pans[1] == pan) RefitTir(level, t + 1);
 }
 
-std::string DroppedText(int dropped) {
-    return LoadStr(kStrAprDropped) + std::to_string(dropped) + LoadStr(kStrClose);
+// The floors of the level (0-based) whose polygon has node i among its corners.
+std::vector<int> SolsAtNod(int i, int level) {
+    std::vector<int> sols;
+    const auto& table = solTables[L(level)];
+    for (int s = 0; table.allocated() && s < table.count(); ++s) {
+        const SolPolyRec* pr = solPolyTable.at(table[s].poly);
+        if (!pr) continue;
+        const auto end = pr->nodes.begin() + std::clamp<int>(pr->count, 0, 16);
+        if (std::find(pr->nodes.begin(), end, i) != end) sols.push_back(s);
+    }
+    return sols;
+}
+
+// What RefitAtNod(i) can change, kept: the node and those at the other ends of its panels, whose
+// panel lists it sorts, the alignments of its panels, the panels it refits and rebuilds, the ties
+// anchored on its panels and the floors with a corner at it.
+void KeepRefitAtNod(ShapeTrial& trial, int i) {
+    const NodRec* node = nodTable.at(i);
+    if (!node) return;
+    trial.KeepNod(i);
+    for (int l = 0; l < LivCount(); ++l) {
+        for (int j = 0; j < NodPanCount(*node, l); ++j) {
+            const int p = node->pans[L(l)][static_cast<size_t>(j)];
+            const PanRec* pan = panTables[L(l)].at(p);
+            if (!pan) continue;
+            trial.KeepPan(l, p);
+            trial.KeepAlign(pan->align);
+            const auto& ties = tirTables[L(l)];
+            for (int t = 0; t < ties.count() && ties.allocated(); ++t)
+                if (ties[t].pans[0] == p || ties[t].pans[1] == p) trial.KeepTir(l, t);
+            const AlignRec* al = alignTable.at(pan->align);
+            const int other = al ? (al->nodA == i ? al->nodB : al->nodA) : -1;
+            const NodRec* q = nodTable.at(other);
+            if (!q) continue;
+            trial.KeepNod(other);
+            // The panels at q, whose corners are fitted again, and those resting on them.
+            for (const LevelPan& r : PansRebuiltAtNod(q, l))
+                trial.KeepPan(r.level, r.k - 1);
+        }
+        for (int s : SolsAtNod(i, l))
+            trial.KeepSol(l, s);
+    }
 }
 
 } // namespace
 
-int RefitAtNod(int i) {
+// What this changes, KeepRefitAtNod keeps for the question of a move: the two follow each other.
+void RefitAtNod(int i) {
     NodRec* node = nodTable.at(i);
-    if (!node) return 0;
-    int dropped = 0;
+    if (!node) return;
     for (int l = 0; l < LivCount(); ++l) {
         const int count = NodPanCount(*node, l);
         for (int j = 0; j < count; ++j)
@@ -142,25 +183,32 @@ int RefitAtNod(int i) {
             UpdateNodCorners(q, l);
             RebuildPansAtNod(q, l);
         }
-        // Ties and openings follow the panels once their junctions are fitted.
-        for (int j = 0; j < count; ++j) {
-            const int p = node->pans[L(l)][static_cast<size_t>(j)];
-            RefitTirsOfPan(l, p);
-            std::array<int32_t, kMaxPanAprs> unfit{};
-            const int n = UnfitAprAlongPan(p + 1, l, unfit);
-            for (int u = n - 1; u >= 0; --u)
-                RemoveAprFromPan(p + 1, unfit[static_cast<size_t>(u)] + 1, l);
-            dropped += n;
-        }
-        for (int poly = 0; poly < solPolyTable.count(); ++poly) {
-            const SolPolyRec& pr = solPolyTable[poly];
-            const auto end = pr.nodes.begin() + std::clamp<int>(pr.count, 0, 16);
-            if (std::find(pr.nodes.begin(), end, i) == end) continue;
-            for (SolRec& s : solTables[L(l)])
-                if (s.poly == poly) BuildSolOutline(s, l);
-        }
+        // Ties follow the panels once their junctions are fitted.
+        for (int j = 0; j < count; ++j)
+            RefitTirsOfPan(l, node->pans[L(l)][static_cast<size_t>(j)]);
+        for (int s : SolsAtNod(i, l))
+            BuildSolOutline(solTables[L(l)][s], l);
     }
-    return dropped;
+}
+
+bool RefitMovedNod(int i, int32_t x, int32_t y, Misfits& dropped) {
+    NodRec* node = nodTable.at(i);
+    if (!node) return false;
+    ShapeTrial trial;
+    KeepRefitAtNod(trial, i);
+    node->x = x;
+    node->y = y;
+    RefitAtNod(i);
+    const std::vector<LevelPan> pans = trial.ChangedPans();
+    const std::string status = statusText;
+    if (!ConfirmPlanMisfitDrop(PlanMisfitCount(pans))) {
+        trial.Restore();
+        statusText = LoadStr(kStrNodKept);
+        return false;
+    }
+    dropped = DropPlanMisfits(pans);
+    statusText = status;
+    return true;
 }
 
 bool AllocNodTable() {
@@ -223,17 +271,15 @@ bool InsertNod(int k, NodRec* rec) {
 
 bool MoveNod(int k, int32_t x, int32_t y) {
     NodRec* node = nodTable.at(k - 1);
-    if (!node) return false;
-    node->x = x;
-    node->y = y;
-    const int dropped = RefitAtNod(k - 1);
+    Misfits dropped;
+    if (!node || !RefitMovedNod(k - 1, x, y, dropped)) return false;
     if (RebuildWalls()) {
         RefreshAllNodsOn();
         // The elevations at the node are derived again over the lines as they now stand.
         for (int l = 0; l < LivCount(); ++l)
             RebuildPansAtNod(node, l);
     }
-    if (dropped > 0) statusText = DroppedText(dropped);
+    if (dropped.openings + dropped.anchors > 0) statusText = PlanMisfitsDroppedText(dropped);
     SelectCurrent(ikNod, k);
     NotifyDataChanged(ccNod, cdTopology);
     return true;
@@ -429,20 +475,21 @@ void UpdateNodMur(NodRec* node, int level) {
     modelState[0] = 0;
 }
 
-void RebuildPansAtNod(NodRec* node, int level) {
-    if (!node || level < 0 || level >= kMaxLiv) return;
-    auto& here = panTables[L(level)];
+std::vector<LevelPan> PansRebuiltAtNod(const NodRec* node, int level) {
+    std::vector<LevelPan> rebuilt;
+    if (!node || level < 0 || level >= kMaxLiv) return rebuilt;
+    const auto& here = panTables[L(level)];
     for (int j = 0; j < NodPanCount(*node, level); ++j)
-        if (PanRec* p = here.at(node->pans[L(level)][static_cast<size_t>(j)]))
-            RebuildPanGeometry(p, level);
-    if (level >= LivCount() - 1) return;
+        if (const int p = node->pans[L(level)][static_cast<size_t>(j)]; here.at(p))
+            rebuilt.push_back({level, p + 1});
+    if (level >= LivCount() - 1) return rebuilt;
     const int u = level + 1;
-    auto& above = panTables[L(u)];
+    const auto& above = panTables[L(u)];
     if (NodPanCount(*node, u) > 0) {
         for (int j = 0; j < NodPanCount(*node, u); ++j)
-            if (PanRec* p = above.at(node->pans[L(u)][static_cast<size_t>(j)]))
-                RebuildPanGeometry(p, u);
-        return;
+            if (const int p = node->pans[L(u)][static_cast<size_t>(j)]; above.at(p))
+                rebuilt.push_back({u, p + 1});
+        return rebuilt;
     }
     // The panels above that stand on this node's panels or run over this node.
     std::vector<int16_t> found;
@@ -466,7 +513,13 @@ void RebuildPansAtNod(NodRec* node, int level) {
             add(static_cast<int16_t>(q));
     }
     for (int16_t q : found)
-        if (PanRec* p = above.at(q)) RebuildPanGeometry(p, u);
+        if (above.at(q)) rebuilt.push_back({u, q + 1});
+    return rebuilt;
+}
+
+void RebuildPansAtNod(NodRec* node, int level) {
+    for (const LevelPan& p : PansRebuiltAtNod(node, level))
+        RebuildPanGeometry(&panTables[L(p.level)][p.k - 1], p.level);
 }
 
 namespace {

@@ -42,11 +42,13 @@ void FreeNodTable();
 void ClearNodRec(NodRec* rec);
 // Inserts a copy of rec as node k; the per-level data of rec and of the new node are cleared.
 bool InsertNod(int k, NodRec* rec);
-// Moves node k and refits everything attached to it on every level.
+// Moves node k and refits everything attached to it on every level. The openings and tie
+// anchorages the move leaves without room on the panels it reshapes go only after the question
+// naming them (RefitMovedNod); No gives false with every record as it was.
 bool MoveNod(int k, int32_t x, int32_t y);
-// What MoveNod refits after node i (0-based) moved, without selecting or notifying; returns the
-// number of openings that no longer fit along their panels and were removed.
-int RefitAtNod(int i);
+// What MoveNod refits after node i (0-based) moved, without selecting or notifying and without
+// removing what no longer fits.
+void RefitAtNod(int i);
 
 // What MergeNod did: no other node within the snap step (the caller moves the node), node k
 // merged into the nearby node, or the merge refused with statusText saying why.

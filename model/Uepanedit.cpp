@@ -16,12 +16,10 @@
 namespace {
 
 constexpr int kStrDone = 30433;
-constexpr int kStrClose = 40713;
 constexpr int kStrSplitFull = 40714;
 constexpr int kStrSplitTwin = 40715;
 constexpr int kStrSplitFailed = 40718;
 constexpr int kStrSplitOutside = 40725;
-constexpr int kStrSplitAprDropped = 40726;
 constexpr int kStrSplitSolKept = 40727;
 constexpr int kStrNodsKept = 61219;
 
@@ -390,7 +388,7 @@ PanNods SetPanNods(int k, int level, int a, int b) {
         }
         RepointTirAnchors(level, anchors, {k - 1});
         // The panel and those it joins or carries, at both places, hold their openings anew.
-        const std::vector<LevelPan> pans = trial.Shape().ChangedPans(level, level + 1);
+        const std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
         if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
             trial.Restore();
             statusText = LoadStr(kStrNodsKept);
@@ -430,6 +428,19 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
         }
     }
 
+    // The node goes onto the line first, a move of its own: what its panels on every level then
+    // lose is asked before the split begins. One already on it (within rounding) stays.
+    NodRec& node = nodTable[n - 1];
+    const IntPoint was{node.x, node.y};
+    const IntPoint pa0 = NodPos(a - 1);
+    const double dx = static_cast<double>(was.x) - pa0.x, dy = static_cast<double>(was.y) - pa0.y;
+    Misfits moved;
+    if (std::fabs(dx * s - dy * c) >= 0.5) {
+        const double t = dx * c + dy * s;
+        if (!RefitMovedNod(n - 1, RoundToInt(pa0.x + t * c), RoundToInt(pa0.y + t * s), moved))
+            return false;
+    }
+
     const PanRec kept = *pan;
     IntPoint ref;
     PanAxisEnds(pan, &ref);
@@ -464,22 +475,15 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
         DeleteSol(level, h->index + 1, nullptr);
 
     DeletePan(k, level, nullptr);
-    NodRec& node = nodTable[n - 1];
-    const IntPoint was{node.x, node.y};
-    // The node goes onto the line; one already on it (within rounding) stays where it is.
-    const IntPoint pa0 = NodPos(a - 1);
-    const double dx = static_cast<double>(was.x) - pa0.x, dy = static_cast<double>(was.y) - pa0.y;
-    if (std::fabs(dx * s - dy * c) >= 0.5) {
-        const double t = dx * c + dy * s;
-        node.x = RoundToInt(pa0.x + t * c);
-        node.y = RoundToInt(pa0.y + t * s);
-    }
 
     // Only a table that cannot grow refuses now: everything goes back as it was.
     auto restore = [&](bool firstInPlace) {
         if (firstInPlace) DeletePan(k, level, nullptr);
-        node.x = was.x;
-        node.y = was.y;
+        if (node.x != was.x || node.y != was.y) {
+            node.x = was.x;
+            node.y = was.y;
+            RefitAtNod(n - 1);
+        }
         InsertPan(k, level, a, b, kept);
         RepointTirAnchors(level, anchors, {k - 1});
         for (const HeldSol& h : held)
@@ -498,15 +502,13 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
             ++solsKept;
         }
     }
-    // The other panels at the node follow it onto the line.
-    int dropped = static_cast<int>(pos.size()) - placed;
+    // The other panels at the node followed it onto the line.
     if (node.x != was.x || node.y != was.y) {
-        dropped += RefitAtNod(n - 1);
         if (RebuildWalls()) RefreshAllNodsOn();
     }
+    const Misfits dropped{static_cast<int>(pos.size()) - placed + moved.openings, moved.anchors};
     statusText = LoadStr(kStrDone);
-    if (dropped > 0)
-        statusText = LoadStr(kStrSplitAprDropped) + std::to_string(dropped) + LoadStr(kStrClose);
+    if (dropped.openings + dropped.anchors > 0) statusText = PlanMisfitsDroppedText(dropped);
     if (solsKept > 0) statusText += LoadStr(kStrSplitSolKept);
     return true;
 }

@@ -112,7 +112,20 @@ bool TirIsValid(int level, int i) {
     const int pans = panTables[static_cast<size_t>(level)].count();
     auto inLevel = [pans](int p) { return p >= 0 && p < pans; };
     return inLevel(tie.pans[0]) && inLevel(tie.pans[1]) && tie.pans[0] != tie.pans[1] &&
-           tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 && tie.anchorType <= 1;
+           tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 && tie.anchorType <= 1 &&
+           !TirEndOffPan(level, i, 0) && !TirEndOffPan(level, i, 1);
+}
+
+bool TirEndOffPan(int level, int i, int end) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || i < 0 || i >= t->count() || end < 0 || end > 1) return false;
+    const TirRec& tie = (*t)[i];
+    const PanRec* pan = AnchorPan(level, tie.pans[static_cast<size_t>(end)]);
+    if (!pan) return false;
+    // From the panel's middle, as the plan places an anchorage: within half the length, the
+    // half rounded up as there.
+    const double along = ToPanAbscissa(pan, tie.abscissas[static_cast<size_t>(end)]);
+    return std::fabs(along) > alignTable[pan->align].length / 2.0 + 0.5;
 }
 
 double TirSteelStrength(int steelType) {

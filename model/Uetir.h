@@ -15,7 +15,12 @@ bool DeleteTir(int level, int k, TirRec* out);
 // The end points, length and direction of tie k from its panels and abscissas; a tie whose
 // panels are missing stands at (0, 0)-(100, 0).
 void RefitTir(int level, int k);
+// Tie i is fit for the analysis: two different panels of the level, each end anchored within
+// its panel's length (TirEndOffPan), a known steel grade and anchorage.
 bool TirIsValid(int level, int i);
+// The end (0 or 1) of tie i is anchored on a panel of the level whose length no longer holds its
+// abscissa: the anchorage lies past an end of the wall.
+bool TirEndOffPan(int level, int i, int end);
 // Design yield strength of a steel grade, kgf/cm2.
 double TirSteelStrength(int steelType);
 // Resisting force of tie i in kgf: steel, nominal pull and punching at both anchorages.

@@ -201,7 +201,12 @@ int InsertLiv(int16_t k, const LivRec* rec) {
             PostFormRequest(grxLiv, rqRefresh);
             return 0;
         }
-        const ShapeTrial trial;
+        // The floors below go back to their level, reshaping the panels under and over them.
+        ShapeTrial trial;
+        trial.KeepLevelSols(k - 1);
+        trial.KeepLevelNodRaises(k - 1);
+        trial.KeepLevelPans(k - 1);
+        trial.KeepLevelPans(k);
         ClearFloorRaises(k - 1);
         RebuildLivPans(k - 1);
         RebuildLivPans(k);

@@ -13,6 +13,9 @@ namespace {
 constexpr int kStrAprsDropped = 40726, kStrAprsDroppedEnd = 40713;
 constexpr int kStrMisfitCaption = 20140, kStrOneAprMisfit = 65711, kStrAprsMisfit = 65712;
 constexpr int kStrAnd = 65211;
+constexpr int kStrAprWord = 65205, kStrAnchorWord = 65713;
+constexpr int kStrOneAprOffPan = 65730, kStrAprsOffPan = 65731, kStrOneAnchorOffPan = 65732,
+              kStrMisfitsOffPan = 65733, kStrMisfitsDropped = 65734;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -96,6 +99,42 @@ bool StoreyHolds(const RaiseSpan& below, int64_t h, const RaiseSpan& own) {
     return below.highest <= h + own.lowest;
 }
 
+// The question before a removal of count records: none asks nothing.
+bool AskMisfitDrop(int count, const std::string& question) {
+    return count <= 0 || host().AskYesNo(LoadStr(kStrMisfitCaption), question);
+}
+
+// Calls take(level, tie, end) for every tie end anchored on one of the panels whose abscissa the
+// panel's length no longer holds (0-based tie), each once.
+template <class Take> void ForOffPanAnchors(const std::vector<LevelPan>& pans, Take take) {
+    for (const LevelPan& pan : pans) {
+        if (!PanInModel(pan)) continue;
+        const auto& ties = tirTables[L(pan.level)];
+        for (int t = 0; ties.allocated() && t < ties.count(); ++t)
+            for (int end = 0; end < 2; ++end)
+                if (ties[t].pans[static_cast<size_t>(end)] == pan.k - 1 &&
+                    TirEndOffPan(pan.level, t, end))
+                    take(pan.level, t, end);
+    }
+}
+
+// A record kept once, however many ways the edit reaches it.
+template <class List, class Rec> void KeepOne(List& list, int level, int i, Rec* at) {
+    if (at && std::none_of(list.begin(), list.end(), [at](const auto& k) { return k.at == at; }))
+        list.push_back({level, i, at, *at});
+}
+
+// A whole table, whose records no other keep names.
+template <class List, class Rec> void KeepTable(List& list, int level, ModelTable<Rec>& table) {
+    for (int i = 0; table.allocated() && i < table.count(); ++i)
+        list.push_back({level, i, &table[i], table[i]});
+}
+
+template <class List> void RestoreAll(const List& list) {
+    for (const auto& k : list)
+        *k.at = k.was;
+}
+
 } // namespace
 
 std::string CountedList(std::initializer_list<Counted> kinds) {
@@ -114,39 +153,85 @@ void DropMisfitAprOnPan(int k, int level) {
     WalkMisfitApr(k, level, [k, level](int j) { RemoveAprFromPan(k, j, level); });
 }
 
-ShapeTrial::ShapeTrial() : m_nods(nodTable.begin(), nodTable.end()), m_livs(livTable) {
+void ShapeTrial::KeepLevels() {
+    m_livs = livTable;
+}
+
+void ShapeTrial::KeepNod(int i) {
+    KeepOne(m_nods, -1, i, nodTable.at(i));
+}
+
+void ShapeTrial::KeepNodRaises(int i, int level) {
+    if (NodRec* n = LevelInModel(level) ? nodTable.at(i) : nullptr)
+        KeepOne(m_raises, level, i, &n->solRaise[L(level)]);
+}
+
+void ShapeTrial::KeepLevelNodRaises(int level) {
+    for (int i = 0; LevelInModel(level) && nodTable.allocated() && i < nodTable.count(); ++i)
+        m_raises.push_back(
+            {level, i, &nodTable[i].solRaise[L(level)], nodTable[i].solRaise[L(level)]});
+}
+
+void ShapeTrial::KeepAlign(int i) {
+    KeepOne(m_aligns, -1, i, alignTable.at(i));
+}
+
+void ShapeTrial::KeepPan(int level, int i) {
+    if (LevelInModel(level)) KeepOne(m_pans, level, i, panTables[L(level)].at(i));
+}
+
+void ShapeTrial::KeepLevelPans(int level) {
+    if (LevelInModel(level)) KeepTable(m_pans, level, panTables[L(level)]);
+}
+
+void ShapeTrial::KeepSol(int level, int i) {
+    if (LevelInModel(level)) KeepOne(m_sols, level, i, solTables[L(level)].at(i));
+}
+
+void ShapeTrial::KeepLevelSols(int level) {
+    if (LevelInModel(level)) KeepTable(m_sols, level, solTables[L(level)]);
+}
+
+void ShapeTrial::KeepTir(int level, int i) {
+    if (LevelInModel(level)) KeepOne(m_tirs, level, i, tirTables[L(level)].at(i));
+}
+
+void ShapeTrial::Restore() const {
+    if (m_livs) livTable = *m_livs;
+    RestoreAll(m_nods);
+    RestoreAll(m_raises);
+    RestoreAll(m_aligns);
+    RestoreAll(m_pans);
+    RestoreAll(m_sols);
+    RestoreAll(m_tirs);
+}
+
+std::vector<LevelPan> ShapeTrial::ChangedPans() const {
+    std::vector<LevelPan> changed;
+    for (const Kept<PanRec>& p : m_pans)
+        if (binio::ToImage(p.was) != binio::ToImage(*p.at))
+            changed.push_back({p.level, p.index + 1});
+    std::sort(changed.begin(), changed.end(), [](const LevelPan& a, const LevelPan& b) {
+        return a.level != b.level ? a.level < b.level : a.k < b.k;
+    });
+    changed.erase(std::unique(changed.begin(), changed.end(),
+                              [](const LevelPan& a, const LevelPan& b) {
+                                  return a.level == b.level && a.k == b.k;
+                              }),
+                  changed.end());
+    return changed;
+}
+
+RecordsTrial::RecordsTrial()
+    : m_counts(modelCounts), m_livs(livTable), m_nods(nodTable.begin(), nodTable.end()),
+      m_aligns(alignTable.begin(), alignTable.end()),
+      m_polys(solPolyTable.begin(), solPolyTable.end()) {
     for (size_t l = 0; l < kMaxLiv; ++l) {
         m_pans[l].assign(panTables[l].begin(), panTables[l].end());
         m_sols[l].assign(solTables[l].begin(), solTables[l].end());
         m_tirs[l].assign(tirTables[l].begin(), tirTables[l].end());
     }
 }
-
-void ShapeTrial::Restore() const {
-    std::copy(m_nods.begin(), m_nods.end(), nodTable.begin());
-    livTable = m_livs;
-    for (size_t l = 0; l < kMaxLiv; ++l) {
-        std::copy(m_pans[l].begin(), m_pans[l].end(), panTables[l].begin());
-        std::copy(m_sols[l].begin(), m_sols[l].end(), solTables[l].begin());
-        std::copy(m_tirs[l].begin(), m_tirs[l].end(), tirTables[l].begin());
-    }
-}
-
-std::vector<LevelPan> ShapeTrial::ChangedPans(int from, int to) const {
-    std::vector<LevelPan> changed;
-    for (int l = std::max(from, 0); l <= to && LevelInModel(l); ++l) {
-        const auto& was = m_pans[L(l)];
-        for (int k = 1; k <= PanCount(l) && k <= static_cast<int>(was.size()); ++k)
-            if (binio::ToImage(was[static_cast<size_t>(k - 1)]) !=
-                binio::ToImage(panTables[L(l)][k - 1]))
-                changed.push_back({l, k});
-    }
-    return changed;
-}
-
-RecordsTrial::RecordsTrial()
-    : m_counts(modelCounts), m_aligns(alignTable.begin(), alignTable.end()),
-      m_polys(solPolyTable.begin(), solPolyTable.end()) {}
 
 void RecordsTrial::Restore() const {
     // The counts first, so that every record goes back into its slot; the wall lines keep the
@@ -160,10 +245,28 @@ void RecordsTrial::Restore() const {
     for (size_t l = 0; l < kMaxLiv; ++l)
         roomy = roomy && room(panTables[l]) && room(solTables[l]) && room(tirTables[l]);
     if (!roomy) return;
+    livTable = m_livs;
+    std::copy(m_nods.begin(), m_nods.end(), nodTable.begin());
     std::copy(m_aligns.begin(), m_aligns.end(), alignTable.begin());
     std::copy(m_polys.begin(), m_polys.end(), solPolyTable.begin());
-    m_shape.Restore();
+    for (size_t l = 0; l < kMaxLiv; ++l) {
+        std::copy(m_pans[l].begin(), m_pans[l].end(), panTables[l].begin());
+        std::copy(m_sols[l].begin(), m_sols[l].end(), solTables[l].begin());
+        std::copy(m_tirs[l].begin(), m_tirs[l].end(), tirTables[l].begin());
+    }
     RebuildWalls();
+}
+
+std::vector<LevelPan> RecordsTrial::ChangedPans(int from, int to) const {
+    std::vector<LevelPan> changed;
+    for (int l = std::max(from, 0); l <= to && LevelInModel(l); ++l) {
+        const auto& was = m_pans[L(l)];
+        for (int k = 1; k <= PanCount(l) && k <= static_cast<int>(was.size()); ++k)
+            if (binio::ToImage(was[static_cast<size_t>(k - 1)]) !=
+                binio::ToImage(panTables[L(l)][k - 1]))
+                changed.push_back({l, k});
+    }
+    return changed;
 }
 
 std::vector<LevelPan> LevelPans(int level) {
@@ -181,11 +284,9 @@ int MisfitAprCount(const std::vector<LevelPan>& pans) {
 }
 
 bool ConfirmMisfitAprDrop(int count) {
-    if (count <= 0) return true;
-    const std::string question = count == 1
-                                     ? LoadStr(kStrOneAprMisfit)
-                                     : FillText(LoadStr(kStrAprsMisfit), {std::to_string(count)});
-    return host().AskYesNo(LoadStr(kStrMisfitCaption), question);
+    return AskMisfitDrop(count, count == 1
+                                    ? LoadStr(kStrOneAprMisfit)
+                                    : FillText(LoadStr(kStrAprsMisfit), {std::to_string(count)}));
 }
 
 int DropMisfitAprs(const std::vector<LevelPan>& pans) {
@@ -202,6 +303,44 @@ int DropMisfitAprs(const std::vector<LevelPan>& pans) {
 
 std::string MisfitAprsDroppedText(int count) {
     return LoadStr(kStrAprsDropped) + std::to_string(count) + LoadStr(kStrAprsDroppedEnd);
+}
+
+Misfits PlanMisfitCount(const std::vector<LevelPan>& pans) {
+    int anchors = 0;
+    ForOffPanAnchors(pans, [&anchors](int, int, int) { ++anchors; });
+    return {MisfitAprCount(pans), anchors};
+}
+
+bool ConfirmPlanMisfitDrop(const Misfits& found) {
+    const int count = found.openings + found.anchors;
+    const std::string list =
+        CountedList({{found.openings, kStrAprWord}, {found.anchors, kStrAnchorWord}});
+    std::string question;
+    if (count == 1)
+        question = LoadStr(found.openings == 1 ? kStrOneAprOffPan : kStrOneAnchorOffPan);
+    else if (found.anchors == 0)
+        question = FillText(LoadStr(kStrAprsOffPan), {std::to_string(count)});
+    else
+        question = FillText(LoadStr(kStrMisfitsOffPan), {list});
+    return AskMisfitDrop(count, question);
+}
+
+Misfits DropPlanMisfits(const std::vector<LevelPan>& pans) {
+    int anchors = 0;
+    ForOffPanAnchors(pans, [&anchors](int level, int tie, int end) {
+        TirRec& t = tirTables[L(level)][tie];
+        t.pans[static_cast<size_t>(end)] = -1;
+        RefitTir(level, tie + 1);
+        ++anchors;
+    });
+    return {DropMisfitAprs(pans), anchors};
+}
+
+std::string PlanMisfitsDroppedText(const Misfits& dropped) {
+    if (dropped.anchors == 0) return MisfitAprsDroppedText(dropped.openings);
+    return FillText(
+        LoadStr(kStrMisfitsDropped),
+        {CountedList({{dropped.openings, kStrAprWord}, {dropped.anchors, kStrAnchorWord}})});
 }
 
 bool FloorRaisesFitLevel(const SolRec& floor, int level) {
@@ -234,11 +373,19 @@ std::vector<LevelPan> PansUnderSol(int level, int k) {
 bool RaiseSolAsked(int level, int k, const SolRec& before) {
     SolRec* sol = LevelInModel(level) ? solTables[L(level)].at(k - 1) : nullptr;
     if (!sol) return false;
-    const ShapeTrial trial;
+    // The plane reaches the raises at the floor's corners and the panels rebuilt there: under
+    // the floor, and above it those that stand on them.
+    ShapeTrial trial;
+    const SolPolyRec* poly = solPolyTable.at(sol->poly);
+    for (int i = 0; poly && i < std::clamp<int>(poly->count, 0, kMaxSolPolyNods); ++i) {
+        const int n = poly->nodes[static_cast<size_t>(i)];
+        trial.KeepNodRaises(n, level);
+        for (const LevelPan& p : PansRebuiltAtNod(nodTable.at(n), level))
+            trial.KeepPan(p.level, p.k - 1);
+    }
     SetSolRaises(*sol, level);
     const std::string status = statusText;
-    // The panels under the floor, and those above that stand on them, take the new plane.
-    std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
+    std::vector<LevelPan> pans = trial.ChangedPans();
     for (const LevelPan& under : PansUnderSol(level, k))
         if (std::none_of(pans.begin(), pans.end(), [&under](const LevelPan& q) {
                 return q.level == under.level && q.k == under.k;

@@ -1,11 +1,13 @@
 #pragma once
 // Edits that reshape panels (a storey height, a floor's raises, a level inserted under raised
-// floors) remove the openings that no longer fit only after one question naming how many, and
-// tell how many went: the edit is made, the openings counted, and No puts every record back as
-// it was before the edit. Levels are 0-based, panels and floors 1-based.
+// floors, a node moved in plan) remove the openings and tie anchorages that no longer fit only
+// after one question naming how many, and tell how many went: the edit is made, what no longer
+// fits counted, and No puts every record the edit could change back as it was before it. Levels
+// are 0-based, panels and floors 1-based.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "model/Uenod.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
+#include "model/Uetir.h"
 #include "model/Uliv.h"
 
 // A count of records of one kind, with the string of the kind's name in the singular, the plural
@@ -29,38 +32,66 @@ struct LevelPan {
     int k;
 };
 
-// The records of the nodes, levels, panels, floors and ties as they stand, for an edit that adds
-// or deletes none of them.
+// The records an edit that adds or deletes none can change, kept as they stand before it: the
+// storeys, and the nodes, alignments, panels, floors and ties the edit names, a level's whole
+// table of them or one by one, so that No to its question puts back every record without a copy
+// of the whole model. Positions i are 0-based.
 class ShapeTrial {
 public:
-    ShapeTrial();
+    void KeepLevels();
+    void KeepNod(int i);
+    // The raises of node i's floors at the level; of every node's for KeepLevelNodRaises.
+    void KeepNodRaises(int i, int level);
+    void KeepLevelNodRaises(int level);
+    void KeepAlign(int i);
+    void KeepPan(int level, int i);
+    void KeepLevelPans(int level);
+    void KeepSol(int level, int i);
+    void KeepLevelSols(int level);
+    void KeepTir(int level, int i);
+    void Restore() const;
+    // The kept panels whose record the edit has changed since, by level and number.
+    std::vector<LevelPan> ChangedPans() const;
+
+private:
+    template <class Rec> struct Kept {
+        int level, index;
+        Rec* at;
+        Rec was;
+    };
+    template <class Rec> using KeptList = std::vector<Kept<Rec>>;
+    std::optional<std::array<LivRec, kMaxLiv>> m_livs;
+    KeptList<NodRec> m_nods;
+    KeptList<std::array<int32_t, kMaxNodSols>> m_raises;
+    KeptList<AlignRec> m_aligns;
+    KeptList<PanRec> m_pans;
+    KeptList<SolRec> m_sols;
+    KeptList<TirRec> m_tirs;
+};
+
+// Every record of the model with the count of every table, for an edit that adds or deletes some
+// (a panel put between other nodes, a copy of a level): whole copies, as the tables may move in
+// memory meanwhile. Restore puts every record back in its slot and makes the wall lines again.
+class RecordsTrial {
+public:
+    RecordsTrial();
     void Restore() const;
     // The panels of the levels from..to whose record the edit has changed since.
     std::vector<LevelPan> ChangedPans(int from, int to) const;
 
 private:
-    std::vector<NodRec> m_nods;
+    ModelCounts m_counts;
     std::array<LivRec, kMaxLiv> m_livs;
+    std::vector<NodRec> m_nods;
+    std::vector<AlignRec> m_aligns;
+    std::vector<SolPolyRec> m_polys;
     std::array<std::vector<PanRec>, kMaxLiv> m_pans;
     std::array<std::vector<SolRec>, kMaxLiv> m_sols;
     std::array<std::vector<TirRec>, kMaxLiv> m_tirs;
 };
 
-// The records of ShapeTrial, of the alignments and of the floor outlines, with the count of every
-// table, for an edit that adds or deletes some of them (a panel put between other nodes, a copy
-// of a level). Restore puts every record back in its slot and makes the wall lines again.
-class RecordsTrial {
-public:
-    RecordsTrial();
-    void Restore() const;
-    const ShapeTrial& Shape() const { return m_shape; }
-
-private:
-    ModelCounts m_counts;
-    ShapeTrial m_shape;
-    std::vector<AlignRec> m_aligns;
-    std::vector<SolPolyRec> m_polys;
-};
+// The panels RebuildPansAtNod rebuilds at the node and level, in its order.
+std::vector<LevelPan> PansRebuiltAtNod(const NodRec* node, int level);
 
 std::vector<LevelPan> LevelPans(int level);
 // The panels under the edges of floor k, each once.
@@ -77,6 +108,25 @@ int DropMisfitAprs(const std::vector<LevelPan>& pans);
 void DropMisfitAprOnPan(int k, int level);
 // "Operazione effettuata [Aperture non più contenute eliminate: count]".
 std::string MisfitAprsDroppedText(int count);
+
+// What a wall moved in plan leaves without room on the panels it changed: the openings, and the
+// tie ends whose abscissa the panel's length no longer holds (TirEndOffPan).
+struct Misfits {
+    int openings = 0, anchors = 0;
+};
+Misfits PlanMisfitCount(const std::vector<LevelPan>& pans);
+// True at once for none, else the user's answer to the question naming them.
+bool ConfirmPlanMisfitDrop(const Misfits& found);
+// Removes them, the openings as DropMisfitAprs does and the tie ends' anchorages, returning what
+// went.
+Misfits DropPlanMisfits(const std::vector<LevelPan>& pans);
+// The status after their removal, as MisfitAprsDroppedText for openings alone.
+std::string PlanMisfitsDroppedText(const Misfits& dropped);
+// Puts node i (0-based) at (x, y) and refits what hangs on it, as MoveNod does before it rebuilds
+// the walls; what the move leaves without room goes only after the question naming it, and
+// dropped receives what went. No gives false with every record as it was and the status saying
+// that the node stayed.
+bool RefitMovedNod(int i, int32_t x, int32_t y, Misfits& dropped);
 
 // Sets floor k to the plane of its reference nodes and raises, as SetSolRaises does, and removes
 // the openings of the panels it reshapes that no longer fit, under the rule above. No gives

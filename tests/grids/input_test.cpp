@@ -263,8 +263,9 @@ TEST_F(CellInput, TypedValuesAreStoredWithinTheirLimits) {
          [] { return int64_t{solTables[1][0].eccLeft}; }, 0},
         {"floor eccentricity of 12", "solai", 4, 0, "12",
          [] { return int64_t{solTables[1][0].eccLeft}; }, 12},
-        {"node abscissa with a comma", "nodi", 1, 0, "3,7", [] { return int64_t{nodTable[0].x}; },
-         3700},
+        // A move that leaves every opening its room: a shorter wall would ask first.
+        {"node abscissa with a comma", "nodi", 1, 0, "0,7", [] { return int64_t{nodTable[0].x}; },
+         700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // What an edit takes with it besides what the user typed or picked is named before it goes: the
-// openings a floor raise leaves without room, the tie anchorage in a wall deleted by any of its
+// openings a floor raise or a level insert leaves without room, the openings and tie anchorages
+// a node moved in plan leaves without room, the tie anchorage in a wall deleted by any of its
 // three ways, the raises of a floor copied onto a storey that cannot hold them, the openings a
 // wall typed onto other nodes no longer holds; a copy names the openings it could not bring. No
 // keeps every record; Yes does it, and each case is saved and opened again through the File menu
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -18,9 +20,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawings/F2dpianta.h"
+#include "drawings/Ftbcur.h"
 #include "drawings/Udrawings.h"
 #include "grids/Fzkgrid.h"
 #include "grids/Ugrids.h"
@@ -125,10 +129,40 @@ std::string Box(int caption, const std::string& text) {
     return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
 }
 
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The openings of levels 1, 2 and 3.
+std::array<int, 3> StoreyOpenings() {
+    return {Openings(1), Openings(2), Openings(3)};
+}
+
+// The lines of the check window that name a tie of the level.
+std::vector<std::string> TieLines(int level) {
+    std::vector<std::string> named;
+    for (const std::string& line : mainwindow::CheckWindowLines())
+        if (line.find("Tirante") != std::string::npos &&
+            line.find("livello " + std::to_string(level)) != std::string::npos)
+            named.push_back(line);
+    return named;
+}
+
 } // namespace
 
 class AskedRemoval : public MainWindowProject {
 protected:
+    void SetUp() override {
+        MainWindowProject::SetUp();
+        m_panelAt = {panelWindowLeft, panelWindowTop};
+    }
+    void TearDown() override {
+        // The property panels outlive the main window; where they were left goes with them.
+        CloseCurrentPanels();
+        Stop();
+        panelWindowLeft = m_panelAt.first;
+        panelWindowTop = m_panelAt.second;
+    }
     void StartOnLevel(int level) {
         StartOn();
         SelectCurrent(ikLiv, level);
@@ -211,6 +245,32 @@ protected:
         QTest::mouseClick(w->*button, Qt::LeftButton);
         mainwindow::Flush();
     }
+    // Analisi > Analisi, its work on the worker waited for.
+    static bool Analyse() {
+        return Run(C::A_Analisi) && SettleUntil([] { return !UiBusy(); }) && modelState[6] == 1;
+    }
+    // Modello > Genera, its work waited for.
+    static bool Generate() {
+        return Run(C::M_Genera) && SettleUntil([] { return !UiBusy(); });
+    }
+    // Edit > Pianta on the level, an object and an action of the Oggetti bar chosen.
+    static TfrmDisPia* PlanEditing(int level, CommandId object, CommandId action) {
+        if (!Run(C::E_Pianta)) return nullptr;
+        for (int i = 0; i < kMaxLiv && currentLiv != level; ++i)
+            Run(currentLiv < level ? C::BtnSuperiore : C::BtnInferiore);
+        auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
+        return w && currentLiv == level && Run(object) && Run(action) ? w : nullptr;
+    }
+    // A value typed into a cell of a table window, confirmed by Enter.
+    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
+        TzkGrid* w = Grid(handle);
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(column, row);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        TypeIntoGrid(w->Grid, text);
+    }
+
+    std::pair<int32_t, int32_t> m_panelAt;
     // What the status bar shows once the windows have run their requests.
     static std::string Status() {
         SettleGrid();
@@ -651,6 +711,299 @@ TEST_F(AskedRemoval, ACopyAsksForTheOpeningsItsFloorsLeaveWithoutRoom) {
             for (int l = 0; l < modelCounts.livCount; ++l)
                 EXPECT_EQ(Misfits(l), 0) << "level " << l;
             EXPECT_EQ(Raises(2, 1).at(0), c.answer == PAnswer::No ? 0 : std::stoi(c.raise) * 10);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
+
+// Node 1, the south-west corner, moved to (5,1; 0), 40 cm from node 2: the south wall between
+// them (panel 1 of every storey) no longer holds its door or windows. The move took the three
+// openings and told it afterwards, with the results gone. Dragged in Edit > Pianta (Nodo +
+// Sposta), typed in Dati > Nodi, or given in the node's property panel (Modifica, X ticked, the
+// node clicked), it asks first, naming them: No leaves the project as saved and its results,
+// Yes moves the node and the openings go.
+TEST_F(AskedRemoval, ANodeMovedSoThatOpeningsLoseTheirRoomAsksFirst) {
+    enum class Way { Drag, NodesTable, PropertyPanel };
+    const IntPoint from{0, 0}, to{5100, 0};
+    const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65731), {"3"}))};
+    for (const Way way : {Way::Drag, Way::NodesTable, Way::PropertyPanel}) {
+        for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            SCOPED_TRACE(std::string(way == Way::Drag         ? "dragged"
+                                     : way == Way::NodesTable ? "Dati > Nodi"
+                                                              : "property panel") +
+                         (answer == PAnswer::Yes ? ", Yes" : ", No"));
+            ScriptedDialogs dialogs;
+            ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+            std::string before;
+            if (answer == PAnswer::No) {
+                ASSERT_TRUE(Analyse());
+                before = Saved();
+                ASSERT_FALSE(before.empty());
+            }
+            const std::vector<uint8_t> records = ModelSnapshot();
+            ASSERT_EQ(StoreyOpenings(), (std::array<int, 3>{10, 10, 10}));
+            dialogs.answers = {answer};
+            std::string told;
+            if (way == Way::NodesTable) {
+                ASSERT_TRUE(Run(C::D_Nodi));
+                ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxNod, 1, 0, "5,1"));
+                told = Status();
+            } else {
+                TfrmDisPia* w = PlanEditing(1, C::BtnNod, way == Way::Drag ? C::BtnMov : C::BtnIns);
+                ASSERT_NE(w, nullptr);
+                if (way == Way::Drag) {
+                    SendMouseAt(*w, QEvent::MouseButtonPress, from);
+                    SendMouseAt(*w, QEvent::MouseMove, to);
+                    SendMouseAt(*w, QEvent::MouseButtonRelease, to);
+                } else {
+                    ASSERT_NE(tbCurNod, nullptr);
+                    tbCurNod->BtnModo->click();
+                    tbCurNod->ChkBoxX->setChecked(true);
+                    tbCurNod->EditX->setText("5,10");
+                    SendMouseAt(*w, QEvent::MouseButtonPress, from);
+                    SendMouseAt(*w, QEvent::MouseButtonRelease, from);
+                }
+                told = w->StatusPanel(2);
+            }
+            SettleGrid();
+            EXPECT_EQ(dialogs.boxes, asked);
+            if (answer == PAnswer::No) {
+                EXPECT_TRUE(EndsWith(told, LoadStr(65735))) << told;
+                EXPECT_TRUE(ModelSnapshot() == records);
+                EXPECT_EQ(modelState[6], 1);
+                EXPECT_TRUE(Saved() == before);
+            } else {
+                EXPECT_TRUE(EndsWith(told, MisfitAprsDroppedText(3))) << told;
+            }
+            const IntPoint at = answer == PAnswer::No ? from : to;
+            const int left = answer == PAnswer::No ? 10 : 9;
+            for (bool reopened : {false, true}) {
+                SCOPED_TRACE(reopened ? "opened again" : "as moved");
+                EXPECT_EQ(nodTable[0].x, at.x);
+                EXPECT_EQ(nodTable[0].y, at.y);
+                EXPECT_EQ(StoreyOpenings(), (std::array<int, 3>{left, left, left}));
+                EXPECT_EQ(panTables[1][0].openingCount, left - 9);
+                if (!reopened) {
+                    ASSERT_TRUE(SaveAndReopen());
+                }
+            }
+            Stop();
+        }
+    }
+}
+
+// Node 5, (5,5; 8), ends the inner wall of level 3 (panel 9) that anchors tie 2 2 m from that
+// node. Its y typed 5,5 in Dati > Nodi left the wall 1 m long and the tie's end where it was,
+// 1 m past the wall, on no wall; Modello > Genera found no error and the analysis counted the
+// tie. Now the question names the anchorage: No keeps the project as saved and its results, Yes
+// takes the tie's end off the wall, and Modello > Genera names the tie as the tables show it,
+// with one wall. y typed 7 leaves the anchorage on the 2,5 m wall and asks nothing. An end typed
+// past its wall's end in Dati > Tiranti is named by Modello > Genera as well.
+TEST_F(AskedRemoval, ANodeMovedSoThatATieEndsPastItsWallAsksFirst) {
+    const std::vector<std::array<int, 2>> anchored = {{3, 8}, {3, 9}};
+    const struct {
+        const char* name;
+        const char* y;
+        std::vector<PAnswer> answers;
+        std::vector<std::array<int, 2>> ties;
+        bool named;
+    } cases[] = {
+        {"5,5, No", "5,5", {PAnswer::No}, anchored, false},
+        {"5,5, Yes", "5,5", {PAnswer::Yes}, {{3, 8}, {3, 0}}, true},
+        {"7", "7", {}, anchored, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+        ASSERT_EQ(TieWalls(3), anchored);
+        std::string before;
+        if (c.answers == std::vector<PAnswer>{PAnswer::No}) {
+            ASSERT_TRUE(Analyse());
+            before = Saved();
+        }
+        const std::vector<uint8_t> records = ModelSnapshot();
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        ASSERT_TRUE(Run(C::D_Nodi));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxNod, 2, 4, c.y));
+        EXPECT_EQ(dialogs.boxes, c.answers.empty()
+                                     ? std::vector<std::string>{}
+                                     : std::vector<std::string>{Box(20140, LoadStr(65732))});
+        if (!before.empty()) {
+            EXPECT_TRUE(EndsWith(Status(), LoadStr(65735))) << Status();
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == before);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as typed");
+            EXPECT_EQ(TieWalls(3), c.ties);
+            ASSERT_TRUE(Generate());
+            EXPECT_EQ(TieLines(3).size(), c.named ? 1u : 0u);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+    ASSERT_TRUE(Run(C::D_Tiranti));
+    // Tie 2's end on the 3,5 m inner wall, 4 m from its first node.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxTir, 4, 1, "400"));
+    ASSERT_EQ(tirTables[3][1].abscissas[1], 4000);
+    ASSERT_TRUE(Generate());
+    const std::vector<std::string> named = TieLines(3);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find("Tirante 2"), std::string::npos) << named[0];
+}
+
+// What the raise's question counts, on level 1's floor 1 (its first three nodes the
+// references): one opening is named in the singular (-80 at node 1: the door under it), and the
+// walls of level 2 that stand on the floor are counted too (+140 there: two windows of level 2
+// and none of level 1). No keeps every record; Yes takes them from their own storey.
+TEST_F(AskedRemoval, ARaiseNamesOneOpeningAndThoseOfTheStoreyAbove) {
+    const struct {
+        const char* name;
+        const char* raise;
+        PAnswer answer;
+        std::string question;
+        std::array<int, 3> openings;
+    } cases[] = {
+        {"-80, No", "-80", PAnswer::No, LoadStr(65711), {10, 10, 10}},
+        {"-80, Yes", "-80", PAnswer::Yes, LoadStr(65711), {9, 10, 10}},
+        {"140, No", "140", PAnswer::No, FillText(LoadStr(65712), {"2"}), {10, 10, 10}},
+        {"140, Yes", "140", PAnswer::Yes, FillText(LoadStr(65712), {"2"}), {10, 8, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {}));
+        const std::vector<uint8_t> ticked = ModelSnapshot();
+        dialogs.answers = {c.answer};
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {c.raise}));
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, c.question)});
+        if (c.answer == PAnswer::No) {
+            EXPECT_TRUE(ModelSnapshot() == ticked);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as typed");
+            EXPECT_EQ(StoreyOpenings(), c.openings);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
+
+// Level 1's floor 1 raised 1 m (its windows and doors of level 2 let go), then the west window
+// of level 1 (panel 7) given a sill of 1,90 m in Dati > Aperture pannello, which the raised
+// floor leaves room for. A level inserted before level 2 in Dati > Livelli takes the raises
+// back, as its first question says, and with them that window's room: the second question
+// names it. No to either keeps every record; Yes inserts the level without the window.
+TEST_F(AskedRemoval, ALevelInsertedUnderRaisedFloorsNamesTheOpeningsItTakes) {
+    const std::string raises = Box(10000, LoadStr(40720) + "1" + LoadStr(40721));
+    const std::string window = Box(20140, LoadStr(65711));
+    const struct {
+        const char* name;
+        std::vector<PAnswer> answers;
+        std::vector<std::string> boxes;
+        bool inserted;
+    } cases[] = {
+        {"No", {PAnswer::No}, {raises}, false},
+        {"Yes, No", {PAnswer::Yes, PAnswer::No}, {raises, window}, false},
+        {"Yes, Yes", {PAnswer::Yes, PAnswer::Yes}, {raises, window}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        dialogs.answers.assign(3, PAnswer::Yes);
+        ASSERT_NO_FATAL_FAILURE(RaiseFloor(1, {"100", "100", "100"}));
+        SelectCurrent(ikPan, 7);
+        ASSERT_TRUE(Run(C::D_AprPan));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxAprPan, 2, 0, "190"));
+        ASSERT_EQ(panTables[1][6].aprs[0].sill, 1900);
+        const int openings = Openings(1);
+        const std::vector<uint8_t> before = ModelSnapshot();
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        dialogs.boxes.clear();
+        ASSERT_TRUE(Run(C::D_Livelli));
+        TzkGrid* w = Grid(grxLiv);
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(1, 2);
+        SettleGrid();
+        ASSERT_TRUE(Run(C::BtnInserisciRiga));
+        SettleGrid();
+        EXPECT_EQ(dialogs.boxes, c.boxes);
+        if (!c.inserted) {
+            EXPECT_TRUE(ModelSnapshot() == before);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as inserted");
+            EXPECT_EQ(modelCounts.livCount, c.inserted ? 5 : 4);
+            EXPECT_EQ(Openings(1), c.inserted ? openings - 1 : openings);
+            EXPECT_EQ(panTables[1][6].openingCount, c.inserted ? 0 : 1);
+            EXPECT_EQ(Raises(1, 1).at(0), c.inserted ? 0 : 1000);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
+
+// A node of its own 10 cm south of the south wall's axis, within its thickness, where a wall of
+// level 2 begins: the 1,7 m wall up to (1; 1,6), whose window (a 1,6 m lintel) has 5 cm to spare
+// at each end. Level 1's south wall split at that node (Pannello + Inserisci, the node clicked,
+// Yes to the split) takes the node onto the wall's line, which leaves that window no room. The
+// split asks about it after its own question: No keeps every record, Yes splits without it.
+TEST_F(AskedRemoval, ASplitThatTakesItsNodeOntoTheLineAsksAboutTheOpeningsItLeavesNoRoom) {
+    const IntPoint off{1000, -100};
+    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::Yes ? "Yes" : "No");
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        for (const IntPoint at : {off, IntPoint{1000, 1600}}) {
+            NodRec rec{};
+            rec.x = at.x;
+            rec.y = at.y;
+            ASSERT_TRUE(InsertNod(nodTable.count() + 1, &rec));
+        }
+        PanRec wall = panTables[2][0];
+        wall.openingCount = 0;
+        ASSERT_EQ(InsertPan(11, 2, 9, 10, wall), PanInsert::Inserted);
+        AprEntry window = panTables[2][2].aprs[0];
+        window.centre = 0;
+        ASSERT_TRUE(AddAprToPan(-1, 11, &window, 2));
+        ASSERT_TRUE(SaveAndReopen());
+        const std::vector<uint8_t> before = ModelSnapshot();
+
+        TfrmDisPia* w = PlanEditing(1, C::BtnPan, C::BtnIns);
+        ASSERT_NE(w, nullptr);
+        dialogs.answers = {PAnswer::Yes, answer};
+        SendMouseAt(*w, QEvent::MouseButtonPress, off);
+        SendMouseAt(*w, QEvent::MouseButtonRelease, off);
+        SettleGrid();
+        EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{Box(10301, LoadStr(10300)),
+                                                           Box(20140, LoadStr(65730))}));
+        if (answer == PAnswer::No) {
+            EXPECT_TRUE(EndsWith(w->StatusPanel(2), LoadStr(65735))) << w->StatusPanel(2);
+            EXPECT_TRUE(ModelSnapshot() == before);
+        } else {
+            EXPECT_TRUE(EndsWith(w->StatusPanel(2), MisfitAprsDroppedText(1))) << w->StatusPanel(2);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as split");
+            EXPECT_EQ(panTables[1].count(), answer == PAnswer::No ? 10 : 11);
+            EXPECT_EQ(nodTable[8].y, answer == PAnswer::No ? off.y : 0);
+            EXPECT_EQ(panTables[2][10].openingCount, answer == PAnswer::No ? 1 : 0);
             if (!reopened) {
                 ASSERT_TRUE(SaveAndReopen());
             }

@@ -112,9 +112,11 @@ TEST_F(LeavingWindows, TheTextBeingTypedIsKeptWhicheverWayTheWindowIsLeft) {
         {"Dati generali, Comune", WindowId::grxGen, [] { return static_cast<FormHandle*>(grxGen); },
          [] { return GridEditor(grxGen, 1, 1); }, "Rieti",
          [] { return binio::GetText(modelCounts.generalTexts[1]); }, "Rieti", true},
+        // Node 1 moved within its walls' room: past node 2 its wall would lose its door, which
+        // the move asks about first.
         {"Nodi, x", WindowId::grxNod, [] { return static_cast<FormHandle*>(grxNod); },
-         [] { return GridEditor(grxNod, 1, 0); }, "6,25",
-         [] { return std::to_string(nodTable[0].x); }, "6250", true},
+         [] { return GridEditor(grxNod, 1, 0); }, "0,25",
+         [] { return std::to_string(nodTable[0].x); }, "250", true},
         {"Opzioni di analisi, eccentricit\xC3\xA0", WindowId::tbStatici, [] { return tbStatici; },
          [focused] {
              auto* w = dynamic_cast<TtbStatici*>(FormWidget(tbStatici));
