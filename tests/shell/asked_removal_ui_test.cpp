@@ -72,7 +72,7 @@ std::vector<std::array<int, 2>> TieWalls(int level) {
 }
 
 // The openings of the level that their wall no longer holds.
-int Misfits(int level) {
+int UnfitOpenings(int level) {
     int n = 0;
     const auto& pans = panTables[static_cast<size_t>(level)];
     for (int k = 1; k <= pans.count(); ++k)
@@ -587,7 +587,7 @@ TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) 
         for (bool reopened : {false, true}) {
             SCOPED_TRACE(reopened ? "opened again" : "as typed");
             EXPECT_EQ(Openings(3), c.openings);
-            EXPECT_EQ(Misfits(3), 0);
+            EXPECT_EQ(UnfitOpenings(3), 0);
             EXPECT_EQ(TieWalls(3), ties);
             EXPECT_TRUE(TieEndsInTheirWalls(3));
             if (!reopened) {
@@ -640,7 +640,7 @@ TEST_F(AskedRemoval, ACopyOntoRaisedFloorsBringsOnlyTheOpeningsThatFit) {
         dialogs.answers.clear();
         dialogs.boxes.clear();
         ASSERT_EQ(Openings(2), c.before);
-        ASSERT_EQ(Misfits(2), 0);
+        ASSERT_EQ(UnfitOpenings(2), 0);
 
         dialogs.answers = {PAnswer::Yes};
         ASSERT_NO_FATAL_FAILURE(
@@ -651,7 +651,7 @@ TEST_F(AskedRemoval, ACopyOntoRaisedFloorsBringsOnlyTheOpeningsThatFit) {
             EXPECT_EQ(panTables[2].count(), 10);
             EXPECT_EQ(Openings(2), c.after);
             for (int l = 0; l < modelCounts.livCount; ++l)
-                EXPECT_EQ(Misfits(l), 0) << "level " << l;
+                EXPECT_EQ(UnfitOpenings(l), 0) << "level " << l;
             EXPECT_EQ(TieWalls(3), ties);
             EXPECT_TRUE(TieEndsInTheirWalls(3));
             if (!reopened) {
@@ -709,7 +709,7 @@ TEST_F(AskedRemoval, ACopyAsksForTheOpeningsItsFloorsLeaveWithoutRoom) {
             SCOPED_TRACE(reopened ? "opened again" : "as copied");
             EXPECT_EQ(Openings(c.level), c.openings);
             for (int l = 0; l < modelCounts.livCount; ++l)
-                EXPECT_EQ(Misfits(l), 0) << "level " << l;
+                EXPECT_EQ(UnfitOpenings(l), 0) << "level " << l;
             EXPECT_EQ(Raises(2, 1).at(0), c.answer == PAnswer::No ? 0 : std::stoi(c.raise) * 10);
             if (!reopened) {
                 ASSERT_TRUE(SaveAndReopen());
