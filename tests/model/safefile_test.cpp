@@ -540,6 +540,8 @@ TEST_F(SafeFileTest, ASaveWhereThereWasNoFileReplacesNoneMadeMeanwhile) {
         return report;
     };
     const std::optional<std::string> report = ordinaryuser::AsOrdinaryUser(work, body, why);
+    std::error_code ec;
+    fs::remove_all(work, ec);
     if (!report) GTEST_SKIP() << "not run as an ordinary user: " << why;
     EXPECT_EQ(*report, "");
 }
