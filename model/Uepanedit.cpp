@@ -374,7 +374,7 @@ PanNods SetPanNods(int k, int level, int a, int b) {
     // The panel is taken out and put back between the new nodes; nothing is told until the
     // user has answered, so that No leaves the results too.
     const RecordsTrial trial;
-    int dropped = 0;
+    Misfits dropped;
     {
         const ChangeNotificationHold hold;
         const std::vector<TirAnchor> anchors = TirAnchorsOnPan(level, k - 1);
@@ -387,16 +387,18 @@ PanNods SetPanNods(int k, int level, int a, int b) {
             return PanNods::Refused;
         }
         RepointTirAnchors(level, anchors, {k - 1});
-        // The panel and those it joins or carries, at both places, hold their openings anew.
+        // The panel and those it joins or carries, at both places, hold their openings anew: a
+        // change in plan, asked as a node's move is.
         const std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
-        if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
+        if (!ConfirmPlanMisfitDrop(PlanMisfitCount(pans))) {
             trial.Restore();
             statusText = LoadStr(kStrNodsKept);
             return PanNods::Declined;
         }
-        dropped = DropMisfitAprs(pans);
+        dropped = DropPlanMisfits(pans);
     }
-    statusText = dropped > 0 ? MisfitAprsDroppedText(dropped) : std::string();
+    statusText = dropped.openings + dropped.anchors > 0 ? PlanMisfitsDroppedText(dropped)
+                                                        : std::string();
     NotifyDataChanged(ccPan, cdTopology);
     return PanNods::Moved;
 }

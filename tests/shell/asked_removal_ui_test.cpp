@@ -572,7 +572,7 @@ TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) 
 
         dialogs.answers.assign(c.answers.begin(), c.answers.end());
         ASSERT_NO_FATAL_FAILURE(TypeNodes(c.row, c.typed));
-        const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65712), {"2"}))};
+        const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65731), {"2"}))};
         EXPECT_EQ(dialogs.boxes, c.asked ? asked : std::vector<std::string>{});
         EXPECT_EQ(Status(), c.status);
         EXPECT_EQ(ShownNodes(c.row), c.shown);
