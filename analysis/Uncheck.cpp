@@ -8,6 +8,7 @@
 #include <numbers>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
@@ -20,6 +21,7 @@
 #include "model/Uewall.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
+#include "model/Ureshape.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -221,9 +223,6 @@ int FixedFacePointer(const PanRec& p, int s) {
 
 namespace {
 
-// Alignment al (0-based) has node n as one of its ends.
-bool AlignEndsAt(const AlignRec& al, int n) { return al.nodA == n || al.nodB == n; }
-
 bool NodOfSolPoly(int n) {
     for (const SolPolyRec& poly : solPolyTable)
         for (int j = 0; j < PolyNodCount(poly); ++j)
@@ -250,47 +249,35 @@ int NodMergeTarget(int i, int64_t tol) {
 
 // Moves every panel ending at node gone onto node kept and deletes node gone; false when the
 // node had to stay. A panel joining the two nodes would shrink to nothing and is dropped; a
-// panel whose re-insertion is refused is lost; the check tells both, with the node numbers the
-// table showed. A corner of a floor stays with its panels: moving them would leave the floor's
-// edges without support.
+// panel whose re-insertion is refused is lost; the openings the moved panels and their
+// neighbours no longer hold go; the check tells each, with the node numbers the table showed. A
+// tie end the move leaves past its panel's end is told by the tie check. A corner of a floor
+// stays with its panels: moving them would leave the floor's edges without support.
 bool MergeNodInto(int gone, int kept, int goneNumber, int keptNumber) {
     if (NodOfSolPoly(gone)) return false;
-    for (int l = 0; l < LivCount(); ++l) {
-        auto& t = Pans(l);
-        for (int k = 0; k < t.count();) {
-            const AlignRec* al = AlignOf(t[k]);
-            if (!al || !AlignEndsAt(*al, gone)) {
-                ++k;
-                continue;
-            }
-            const int a = al->nodA == gone ? kept : al->nodA;
-            const int b = al->nodB == gone ? kept : al->nodB;
-            const std::vector<TirAnchor> anchors = TirAnchorsOnPan(l, k);
-            PanRec rec{};
-            if (!DeletePan(k + 1, l, &rec)) {
-                ++k;
-                continue;
-            }
-            if (a == b) {
-                Report(40136, {k + 1, l, goneNumber, keptNumber});
-                continue;
-            }
-            if (InsertPan(k + 1, l, a + 1, b + 1, rec) == PanInsert::Refused) {
-                Report(40119, {k + 1, l, goneNumber, keptNumber});
-                continue;
-            }
-            RepointTirAnchors(l, anchors, {k});
-            ++k;
-        }
+    std::vector<LevelPan> moved;
+    MovePansOntoNod(gone, kept, [&](int l, int k, MergedPan what, const PanRec&, int) {
+        if (what == MergedPan::Joined)
+            Report(40136, {k + 1, l, goneNumber, keptNumber});
+        else if (what == MergedPan::Lost)
+            Report(40119, {k + 1, l, goneNumber, keptNumber});
+        else
+            moved.push_back({l, k + 1});
+    });
+    // The panels whose corners were fitted again at either end of a moved one, and those above.
+    std::vector<LevelPan> refitted;
+    for (const LevelPan& m : moved) {
+        const AlignRec* al = AlignOf(Pans(m.level)[m.k - 1]);
+        for (int n : {al ? al->nodA : -1, al ? al->nodB : -1})
+            for (const LevelPan& p : PansRebuiltAtNod(nodTable.at(n), m.level))
+                if (std::none_of(refitted.begin(), refitted.end(), [&p](const LevelPan& q) {
+                        return q.level == p.level && q.k == p.k;
+                    }))
+                    refitted.push_back(p);
     }
-    // An alignment no panel uses would keep the node alive; the clean-up drops it anyway.
-    for (int a = alignTable.count() - 1; a >= 0; --a) {
-        if (!AlignEndsAt(alignTable[a], gone)) continue;
-        bool used = false;
-        for (int l = 0; l < LivCount() && !used; ++l)
-            for (const PanRec& p : Pans(l)) used = used || p.align == a;
-        if (!used) RemoveAlign(a);
-    }
+    for (const LevelPan& p : refitted)
+        if (const int dropped = DropMisfitAprs({p}); dropped > 0)
+            Report(40140, {p.k, p.level, dropped, goneNumber, keptNumber});
     return DeleteNod(gone + 1, nullptr);
 }
 

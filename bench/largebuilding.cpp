@@ -564,6 +564,51 @@ BENCHMARK(BM_GridPanNods)
     ->Args({20, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
+// A node of its own 6 cm from the first grid node, with a wall of level 1 across the first cell,
+// dropped onto that node as the plan editor does; the wall is taken away and the node made again
+// outside the time measured. Arguments: n of the grid building (20: 9 120 panels); 0 for the
+// model operation alone, 1 with what it starts (the hub checks the model and generates it
+// again). The page faults are counted a merge.
+void BM_GridMergeNod(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    if (!gridbuilding::BuildBuilding(12, n)) {
+        state.SkipWithError("building not made");
+        return;
+    }
+    InvalidateModel(cdTopology);
+    const bool notified = state.range(1) == 1;
+    PanRec rec = panTables[1][0];
+    rec.openingCount = 0;
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeNotificationHeld = true;
+        NodRec stray{};
+        stray.x = stray.y = 60;
+        const int s = nodTable.count() + 1;
+        if (!InsertNod(s, &stray) ||
+            InsertPan(panTables[1].count() + 1, 1, s, n + 2, rec) == PanInsert::Refused)
+            state.SkipWithError("wall not made");
+        changeNotificationHeld = !notified;
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        state.ResumeTiming();
+        if (MergeNod(s, 0, 0) != NodMerge::Merged) state.SkipWithError("node not merged");
+        state.PauseTiming();
+        getrusage(RUSAGE_SELF, &after);
+        faults += after.ru_minflt - before.ru_minflt;
+        changeNotificationHeld = true;
+        DeletePan(panTables[1].count(), 1, nullptr);
+        changeNotificationHeld = false;
+        state.ResumeTiming();
+    }
+    state.counters["panels"] = Panels();
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+    FreeModel();
+}
+BENCHMARK(BM_GridMergeNod)->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // The benchmarks, or one first analysis as the child of BM_LargeFirstAnalysis.

@@ -91,7 +91,16 @@ int ApplyNodTemplate(int k, const NodApplyBoxes& boxes) {
     if (!boxes.lockX) nodTemplate.x = n->x;
     if (!boxes.lockY) nodTemplate.y = n->y;
     if (nodTemplate.x == n->x && nodTemplate.y == n->y) return 0;
-    if (MergeNod(k, nodTemplate.x, nodTemplate.y) != NodMerge::NothingNear) return cdTopology;
+    switch (MergeNod(k, nodTemplate.x, nodTemplate.y)) {
+    case NodMerge::NothingNear:
+        break;
+    case NodMerge::Merged:
+        return cdTopology;
+    // No to the question, or a refusal, leaves the node and the results.
+    case NodMerge::Declined:
+    case NodMerge::Refused:
+        return 0;
+    }
     // No to the question of what the move would remove keeps the node and the results.
     if (!MoveNod(k, nodTemplate.x, nodTemplate.y)) return 0;
     NotifyDataChanged(ccNod, cdTopology);

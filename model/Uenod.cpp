@@ -326,40 +326,49 @@ NodMerge MergeNod(int k, int32_t x, int32_t y) {
             return NodMerge::Refused;
         }
     }
-    int droppedPans = 0, failed = 0;
-    for (int l = 0; l < LivCount(); ++l) {
-        int guard = kMaxNodPans + 1;
-        while (NodPanCount(nodTable[gone], l) > 0 && guard-- > 0) {
-            const int p = nodTable[gone].pans[L(l)][0];
-            const AlignRec* al = PanAlign(l, p);
-            if (!al) break;
-            const int a = al->nodA, b = al->nodB;
-            const std::vector<TirAnchor> anchors = TirAnchorsOnPan(l, p);
-            // The panel moves through a copy of its own: the panel template is the user's.
-            PanRec moved{};
-            if (!DeletePan(p + 1, l, &moved)) break;
-            if ((a == gone && b == m) || (b == gone && a == m)) {
-                ++droppedPans;
-                continue;
-            }
-            const int na = a == gone ? m : a, nb = b == gone ? m : b;
-            if (InsertPan(p + 1, l, na + 1, nb + 1, moved) == PanInsert::Refused) {
-                // Only a table that cannot grow gets here: the panel goes back where it was.
-                ++failed;
-                InsertPan(p + 1, l, a + 1, b + 1, moved);
-            }
-            RepointTirAnchors(l, anchors, {p});
+    // The panels move with every notice held and every record kept, so that No to the question
+    // leaves the file and the results as they were.
+    const RecordsTrial trial;
+    int joinedPans = 0;
+    Misfits dropped;
+    {
+        const ChangeNotificationHold hold;
+        bool lost = false;
+        // A panel between the two nodes goes with its openings and its tie ends.
+        Misfits joined;
+        MovePansOntoNod(gone, m, [&](int, int, MergedPan what, const PanRec& was, int anchors) {
+            lost = lost || what == MergedPan::Lost;
+            if (what != MergedPan::Joined) return;
+            ++joinedPans;
+            joined.openings += std::clamp<int>(was.openingCount, 0, kMaxPanAprs);
+            joined.anchors += anchors;
+        });
+        const std::vector<LevelPan> pans = trial.ChangedPans(0, LivCount() - 1);
+        // Only a table that cannot grow loses a panel: everything goes back as it was.
+        if (lost || !DeleteNod(k, nullptr)) {
+            trial.Restore();
+            statusText = LoadStr(kStrMergeFailed);
+            return NodMerge::Refused;
         }
-    }
-    if (failed > 0 || !DeleteNod(k, nullptr)) {
-        statusText = LoadStr(kStrMergeFailed);
-        return NodMerge::Refused;
+        Misfits found = PlanMisfitCount(pans);
+        found.openings += joined.openings;
+        found.anchors += joined.anchors;
+        if (!ConfirmPlanMisfitDrop(found)) {
+            trial.Restore();
+            statusText = LoadStr(kStrNodKept);
+            return NodMerge::Declined;
+        }
+        dropped = DropPlanMisfits(pans);
+        dropped.openings += joined.openings;
+        dropped.anchors += joined.anchors;
     }
     // The surviving node's number may have moved down with the deletion.
     const int target = m > gone ? m : m + 1;
     statusText = LoadStr(kStrMerged) + std::to_string(target) + LoadStr(kStrClose);
-    if (droppedPans > 0)
-        statusText += LoadStr(kStrMergedDropped) + std::to_string(droppedPans) + LoadStr(kStrClose);
+    if (joinedPans > 0)
+        statusText += LoadStr(kStrMergedDropped) + std::to_string(joinedPans) + LoadStr(kStrClose);
+    statusText += PlanMisfitsDroppedNote(dropped);
+    NotifyDataChanged(ccNod, cdTopology);
     return NodMerge::Merged;
 }
 

@@ -51,10 +51,14 @@ bool MoveNod(int k, int32_t x, int32_t y);
 void RefitAtNod(int i);
 
 // What MergeNod did: no other node within the snap step (the caller moves the node), node k
-// merged into the nearby node, or the merge refused with statusText saying why.
-enum class NodMerge { NothingNear, Merged, Refused };
+// merged into the nearby node, left as it was on the user's No, or the merge refused with
+// statusText saying why.
+enum class NodMerge { NothingNear, Merged, Declined, Refused };
 // Moves every panel of node k onto the node within the plan's snap step of (x, y) and deletes
-// node k. Every re-created panel is checked first, so a refusal changes nothing.
+// node k. Every re-created panel is checked first, so a refusal changes nothing. The openings
+// and tie anchorages the moved panels no longer hold, and those of a panel between the two nodes,
+// go only after the question naming them, as for a node moved; No and a refusal leave every
+// record and the results as they were, and only Merged notifies the change.
 NodMerge MergeNod(int k, int32_t x, int32_t y);
 bool DeleteNod(int k, NodRec* out);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -355,7 +356,24 @@ struct TirAnchor {
 };
 // The tie ends of the level anchored on panel pan (0-based), refitted first.
 std::vector<TirAnchor> TirAnchorsOnPan(int level, int pan);
+// Where a tie end whose point lies past its new panel's ends goes: to the panel's end, or kept
+// at the point's abscissa past it, for the edit to ask about (TirEndOffPan).
+enum class PastPanEnd { Clamped, Kept };
 // Anchors each tie end on the first of the candidate panels (0-based) whose length holds its
 // point, or the nearest one, at the abscissa of that point.
 void RepointTirAnchors(int level, const std::vector<TirAnchor>& anchors,
-                       std::initializer_list<int> candidates);
+                       std::initializer_list<int> candidates,
+                       PastPanEnd past = PastPanEnd::Clamped);
+
+// What became of a panel of a node moved onto another: put between its new nodes, deleted for
+// joining the two nodes, or lost when its table could not take it back.
+enum class MergedPan { Moved, Joined, Lost };
+// Hears of each panel: its level and 0-based slot, what became of it, its record as it was and
+// how many tie ends it anchored.
+using MergedPanTold =
+    std::function<void(int level, int k, MergedPan what, const PanRec& was, int anchors)>;
+// Moves every panel ending at node gone onto node kept (0-based), each level from its first
+// panel on: each is deleted and put back in its slot between its new nodes with its tie ends, so
+// that the panels before it keep their numbers; a tie end past the new panel's ends stays past
+// them. An alignment left at gone without a panel goes.
+void MovePansOntoNod(int gone, int kept, const MergedPanTold& told);

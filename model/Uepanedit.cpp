@@ -222,12 +222,12 @@ std::vector<TirAnchor> TirAnchorsOnPan(int level, int pan) {
 }
 
 void RepointTirAnchors(int level, const std::vector<TirAnchor>& anchors,
-                       std::initializer_list<int> candidates) {
+                       std::initializer_list<int> candidates, PastPanEnd past) {
     for (const TirAnchor& a : anchors) {
         TirRec* tie = tirTables[L(level)].at(a.tie);
         if (!tie) continue;
         int best = -1;
-        double bestOver = 0;
+        double bestOver = 0, bestAlong = 0;
         for (int cand : candidates) {
             const PanRec* p = panTables[L(level)].at(cand);
             const AlignRec* al = p ? alignTable.at(p->align) : nullptr;
@@ -240,13 +240,59 @@ void RepointTirAnchors(int level, const std::vector<TirAnchor>& anchors,
             if (best < 0 || over < bestOver) {
                 best = cand;
                 bestOver = over;
+                bestAlong = e;
             }
         }
         if (best < 0) continue;
         const PanRec& p = panTables[L(level)][best];
         tie->pans[static_cast<size_t>(a.end)] = static_cast<int16_t>(best);
-        tie->abscissas[static_cast<size_t>(a.end)] = PanAbscissaOfPoint(&p, a.point.x, a.point.y);
+        tie->abscissas[static_cast<size_t>(a.end)] =
+            past == PastPanEnd::Kept && bestOver > 0 ? PanStartAbscissa(&p, RoundToInt(bestAlong))
+                                                     : PanAbscissaOfPoint(&p, a.point.x, a.point.y);
         RefitTir(level, a.tie + 1);
+    }
+}
+
+void MovePansOntoNod(int gone, int kept, const MergedPanTold& told) {
+    for (int l = 0; LevelInModel(l); ++l) {
+        auto& t = panTables[L(l)];
+        for (int k = 0; t.allocated() && k < t.count();) {
+            const AlignRec* al = alignTable.at(t[k].align);
+            if (!al || (al->nodA != gone && al->nodB != gone)) {
+                ++k;
+                continue;
+            }
+            const int a = al->nodA == gone ? kept : al->nodA;
+            const int b = al->nodB == gone ? kept : al->nodB;
+            const std::vector<TirAnchor> anchors = TirAnchorsOnPan(l, k);
+            const int held = static_cast<int>(anchors.size());
+            // The panel moves through a copy of its own: the panel template is the user's.
+            PanRec was{};
+            if (!DeletePan(k + 1, l, &was)) {
+                ++k;
+                continue;
+            }
+            if (a == b) {
+                told(l, k, MergedPan::Joined, was, held);
+                continue;
+            }
+            if (InsertPan(k + 1, l, a + 1, b + 1, was) == PanInsert::Refused) {
+                told(l, k, MergedPan::Lost, was, held);
+                continue;
+            }
+            RepointTirAnchors(l, anchors, {k}, PastPanEnd::Kept);
+            told(l, k, MergedPan::Moved, was, held);
+            ++k;
+        }
+    }
+    // An alignment no panel uses would keep the node alive.
+    for (int a = alignTable.count() - 1; a >= 0; --a) {
+        if (alignTable[a].nodA != gone && alignTable[a].nodB != gone) continue;
+        bool used = false;
+        for (int l = 0; LevelInModel(l) && !used; ++l)
+            for (const PanRec& p : panTables[L(l)])
+                used = used || p.align == a;
+        if (!used) RemoveAlign(a);
     }
 }
 

@@ -15,7 +15,9 @@ constexpr int kStrMisfitCaption = 20140, kStrOneAprMisfit = 65711, kStrAprsMisfi
 constexpr int kStrAnd = 65211;
 constexpr int kStrAprWord = 65205, kStrAnchorWord = 65713;
 constexpr int kStrOneAprOffPan = 65730, kStrAprsOffPan = 65731, kStrOneAnchorOffPan = 65732,
-              kStrMisfitsOffPan = 65733, kStrMisfitsDropped = 65734;
+              kStrMisfitsOffPan = 65733, kStrMisfitsDroppedNote = 65734,
+              kStrAprsDroppedNote = 65736;
+constexpr int kStrDone = 30433;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -338,8 +340,15 @@ Misfits DropPlanMisfits(const std::vector<LevelPan>& pans) {
 
 std::string PlanMisfitsDroppedText(const Misfits& dropped) {
     if (dropped.anchors == 0) return MisfitAprsDroppedText(dropped.openings);
+    return LoadStr(kStrDone) + PlanMisfitsDroppedNote(dropped);
+}
+
+std::string PlanMisfitsDroppedNote(const Misfits& dropped) {
+    if (dropped.openings + dropped.anchors <= 0) return {};
+    if (dropped.anchors == 0)
+        return FillText(LoadStr(kStrAprsDroppedNote), {std::to_string(dropped.openings)});
     return FillText(
-        LoadStr(kStrMisfitsDropped),
+        LoadStr(kStrMisfitsDroppedNote),
         {CountedList({{dropped.openings, kStrAprWord}, {dropped.anchors, kStrAnchorWord}})});
 }
 

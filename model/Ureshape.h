@@ -122,6 +122,8 @@ bool ConfirmPlanMisfitDrop(const Misfits& found);
 Misfits DropPlanMisfits(const std::vector<LevelPan>& pans);
 // The status after their removal, as MisfitAprsDroppedText for openings alone.
 std::string PlanMisfitsDroppedText(const Misfits& dropped);
+// The same in brackets, to follow the status of an edit of its own; empty when none went.
+std::string PlanMisfitsDroppedNote(const Misfits& dropped);
 // Puts node i (0-based) at (x, y) and refits what hangs on it, as MoveNod does before it rebuilds
 // the walls; what the move leaves without room goes only after the question naming it, and
 // dropped receives what went. No gives false with every record as it was and the status saying

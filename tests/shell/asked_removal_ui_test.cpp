@@ -1,10 +1,11 @@
 // What an edit takes with it besides what the user typed or picked is named before it goes: the
 // openings a floor raise or a level insert leaves without room, the openings and tie anchorages
-// a node moved in plan leaves without room, the tie anchorage in a wall deleted by any of its
-// three ways, the raises of a floor copied onto a storey that cannot hold them, the openings a
-// wall typed onto other nodes no longer holds; a copy names the openings it could not bring. No
-// keeps every record; Yes does it, and each case is saved and opened again through the File menu
-// before it is compared.
+// a node moved in plan or dropped onto another leaves without room, the tie anchorage in a wall
+// deleted by any of its three ways, the raises of a floor copied onto a storey that cannot hold
+// them, the openings a wall typed onto other nodes no longer holds; a copy names the openings it
+// could not bring, the model check what its merge of near nodes takes. No keeps every record;
+// Yes does it, and each case is saved and opened again through the File menu before it is
+// compared.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -1009,5 +1010,159 @@ TEST_F(AskedRemoval, ASplitThatTakesItsNodeOntoTheLineAsksAboutTheOpeningsItLeav
             }
         }
         Stop();
+    }
+}
+
+// Level 1 of the east room given, in Edit > Pianta, a wall from its south-east corner (10; 0) to
+// a node of its own at (6; 7), drawn with Pannello + Inserisci; a window 7 m along it
+// (Apertura + Inserisci) and a tie from 7,7 m along it to the east wall (Tirante + Inserisci).
+// That node dragged (Nodo + Sposta) onto node 8 at (5,5; 4,5) merges into it: the wall, now
+// 6,36 m long, holds neither the window nor the tie's end. They went without a word, the results
+// with them. Now the node move's question names both: No leaves the project as saved and its
+// results, Yes merges and the status names what went beside the merge. Dropped onto node 5 at
+// (5,5; 8) instead, the 9,18 m wall keeps both and nothing is asked.
+TEST_F(AskedRemoval, ANodeDroppedOntoAnotherAsksForWhatItsWallsNoLongerHold) {
+    const IntPoint corner{10000, 0}, made{6000, 7000};
+    // A point of the new wall, mm from the corner.
+    const auto along = [&](double s) {
+        const double dx = made.x - corner.x, dy = made.y - corner.y, l = std::hypot(dx, dy);
+        return IntPoint{static_cast<int32_t>(std::lround(corner.x + s * dx / l)),
+                        static_cast<int32_t>(std::lround(corner.y + s * dy / l))};
+    };
+    const IntPoint window = along(7000), anchor = along(7700);
+    const std::string both =
+        Box(20140, FillText(LoadStr(65733), {CountedList({{1, 65205}, {1, 65713}})}));
+    const struct {
+        const char* name;
+        IntPoint onto;
+        std::vector<PAnswer> answers;
+        bool merged;
+        int openings;
+        std::vector<std::array<int, 2>> ties;
+        std::string told;
+    } cases[] = {
+        {"onto node 8, No", {5500, 4500}, {PAnswer::No}, false, 1, {{11, 3}}, LoadStr(65735)},
+        {"onto node 8, Yes", {5500, 4500}, {PAnswer::Yes}, true, 0, {{0, 3}},
+         LoadStr(40716) + "8]" + PlanMisfitsDroppedNote({1, 1})},
+        {"onto node 5", {5500, 8000}, {}, true, 1, {{11, 3}}, LoadStr(40716) + "5]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        TfrmDisPia* w = PlanEditing(1, C::BtnPan, C::BtnIns);
+        ASSERT_NE(w, nullptr);
+        SendMouseAt(*w, QEvent::MouseButtonPress, corner);
+        SendMouseAt(*w, QEvent::MouseMove, made);
+        SendMouseAt(*w, QEvent::MouseButtonRelease, made);
+        ASSERT_EQ(nodTable.count(), 9);
+        ASSERT_EQ(panTables[1].count(), 11);
+        ASSERT_TRUE(Run(C::BtnApr) && Run(C::BtnIns));
+        SendMouseAt(*w, QEvent::MouseButtonPress, window);
+        SendMouseAt(*w, QEvent::MouseButtonRelease, window);
+        ASSERT_EQ(panTables[1][10].openingCount, 1) << w->StatusPanel(2);
+        ASSERT_TRUE(Run(C::BtnTir) && Run(C::BtnIns));
+        SendMouseAt(*w, QEvent::MouseButtonPress, anchor);
+        SendMouseAt(*w, QEvent::MouseMove, {corner.x, anchor.y});
+        SendMouseAt(*w, QEvent::MouseButtonRelease, {corner.x, anchor.y});
+        ASSERT_EQ(TieWalls(1), (std::vector<std::array<int, 2>>{{11, 3}}));
+        ASSERT_TRUE(SaveAndReopen());
+        ASSERT_TRUE(Analyse());
+        const std::string before = Saved();
+        ASSERT_FALSE(before.empty());
+        const std::vector<uint8_t> records = ModelSnapshot();
+
+        w = PlanEditing(1, C::BtnNod, C::BtnMov);
+        ASSERT_NE(w, nullptr);
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        SendMouseAt(*w, QEvent::MouseButtonPress, made);
+        SendMouseAt(*w, QEvent::MouseMove, c.onto);
+        SendMouseAt(*w, QEvent::MouseButtonRelease, c.onto);
+        SettleGrid();
+        EXPECT_EQ(dialogs.boxes,
+                  c.answers.empty() ? std::vector<std::string>{} : std::vector<std::string>{both});
+        EXPECT_TRUE(EndsWith(w->StatusPanel(2), c.told)) << w->StatusPanel(2);
+        if (!c.merged) {
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == before);
+        } else {
+            EXPECT_EQ(modelState[6], 0);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as dropped");
+            EXPECT_EQ(nodTable.count(), c.merged ? 8 : 9);
+            EXPECT_EQ(panTables[1][10].openingCount, c.openings);
+            EXPECT_EQ(UnfitOpenings(1), 0);
+            EXPECT_EQ(TieWalls(1), c.ties);
+            ASSERT_TRUE(Generate());
+            EXPECT_EQ(TieLines(1).size(), c.ties[0][0] == 0 ? 1u : 0u);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
+
+// Where nothing can be asked, the model check names what it takes. A wall of level 1 from the
+// east room's corner (10; 0) to a node of its own 4 cm from node 8 at (5,5; 4,5), on the line
+// from the corner to node 8, holds a window as near that end as it fits and a tie's end 2 cm
+// from it. Modello > Genera merges the two nodes, as it says: the wall then ends at node 8, at
+// the face of the walls there. The window stayed, cutting through them, and the tie's end was
+// taken to the wall's end, untold. Now the window goes and the check names it with its wall; the
+// tie's end stays where it was, past the wall, and the check names the tie as wrong.
+TEST_F(AskedRemoval, TheChecksMergeOfNearNodesNamesWhatTheWallNoLongerHolds) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+    const IntPoint corner{10000, 0}, near{5460, 4540};
+    NodRec rec{};
+    rec.x = near.x;
+    rec.y = near.y;
+    ASSERT_TRUE(InsertNod(9, &rec));
+    PanRec wall = panTables[1][1];
+    wall.openingCount = 0;
+    ASSERT_EQ(InsertPan(11, 1, 3, 9, wall), PanInsert::Inserted);
+    AprEntry window = panTables[2][2].aprs[0];
+    for (window.centre = 4000; !AprFitsInPan(&window, 11, 1, 1); window.centre -= 10)
+        ASSERT_GT(window.centre, 0);
+    ASSERT_TRUE(AddAprToPan(-1, 11, &window, 1));
+    const double length = std::hypot(near.x - corner.x, near.y - corner.y) - 20;
+    const IntPoint end{static_cast<int32_t>(std::lround(corner.x - length / std::sqrt(2.0))),
+                       static_cast<int32_t>(std::lround(corner.y + length / std::sqrt(2.0)))};
+    TirRec tie = tirTables[3][0];
+    tie.pans = {10, 2};
+    tie.abscissas = {PanAbscissaOfPoint(&panTables[1][10], end.x, end.y),
+                     PanAbscissaOfPoint(&panTables[1][2], corner.x, end.y)};
+    ASSERT_TRUE(InsertTir(1, 1, tie));
+    ASSERT_FALSE(TirEndOffPan(1, 0, 0));
+    ASSERT_TRUE(SaveAndReopen());
+    ASSERT_EQ(nodTable.count(), 9);
+    ASSERT_EQ(panTables[1][10].openingCount, 1);
+
+    ASSERT_TRUE(Run(C::M_Genera));
+    const std::vector<std::string> lines = mainwindow::CheckWindowLines();
+    // The check's line of string id, its numbers given.
+    const auto line = [](int id, std::initializer_list<const char*> numbers) {
+        std::string text = LoadStr(id);
+        for (const char* n : numbers)
+            text.replace(text.find("%d"), 2, n);
+        return text;
+    };
+    for (const std::string& named :
+         {line(40135, {"9", "8"}), line(40140, {"11", "1", "1", "9", "8"})})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), named), lines.end()) << Cp1252ToUtf8(named);
+    EXPECT_EQ(TieLines(1).size(), 1u);
+    EXPECT_EQ(modelState[5], 0);
+    for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "as checked");
+        EXPECT_EQ(nodTable.count(), 8);
+        EXPECT_EQ(panTables[1][10].openingCount, 0);
+        EXPECT_EQ(UnfitOpenings(1), 0);
+        EXPECT_EQ(TieWalls(1), (std::vector<std::array<int, 2>>{{11, 3}}));
+        EXPECT_TRUE(TirEndOffPan(1, 0, 0));
+        if (!reopened) {
+            ASSERT_TRUE(SaveAndReopen());
+        }
     }
 }
