@@ -515,8 +515,8 @@ TEST_F(SettingsWindows, BoxesShowWhatIsStoredAndTheStatusSaysWhy) {
         // them): both are told.
         BringToFront(tbSismici);
         Flush();
-        for (auto [edit, text] : {std::pair{w->Prv, QString()},
-                                  std::pair{w->Pro, QStringLiteral("1e9")}}) {
+        for (auto [edit, text] :
+             {std::pair{w->Prv, QString()}, std::pair{w->Pro, QStringLiteral("1e9")}}) {
             edit->setText(text);
             edit->setModified(true);
         }
@@ -638,8 +638,7 @@ TEST_F(SettingsWindows, ATypedSiteTakesTheHazardOfTheMeshThatHoldsIt) {
         Keys(w->Lng, QString::fromLatin1(c.lng));
         PressTab(w->Lng);
         ASSERT_TRUE(box.messages.empty()) << box.messages.front();
-        const long lon = std::lround(std::stod(c.lng) * 1000),
-                   lat = std::lround(std::stod(c.lat) * 1000);
+        const long lon = hazardcsv::Thousandths(c.lng), lat = hazardcsv::Thousandths(c.lat);
         ASSERT_EQ(site.siteLatitude, lat);
         ASSERT_EQ(site.siteLongitude, lon);
         ASSERT_EQ(site.returnPeriod, (std::array<int16_t, 4>{30, 50, 475, 975}));

@@ -32,6 +32,7 @@
 #include "shell/Usummary.h"
 #include "tests/support/HazardCsv.h"
 #include "tests/support/MainWindowProject.h"
+#include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RtfReaders.h"
 
@@ -44,7 +45,7 @@ using mainwindow::Flush;
 double Number(std::string text) {
     for (char& c : text)
         if (c == ',') c = '.';
-    return std::stod(text);
+    return PointNumber(text);
 }
 
 class SiteHazard : public MainWindowProject {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PointNumber.h"
+
 namespace hazardcsv {
 
 inline constexpr std::array<double, 9> kPeriods = {30, 50, 72, 101, 140, 201, 475, 975, 2475};
@@ -52,9 +54,9 @@ inline const std::map<int, Point>& Grid() {
             p.lon = Thousandths(f[1]);
             p.lat = Thousandths(f[2]);
             for (size_t t = 0; t < 9; ++t) {
-                p.ag[t] = std::stod(f[3 + t]);
-                p.f0[t] = std::stod(f[12 + t]);
-                p.tc[t] = std::stod(f[21 + t]);
+                p.ag[t] = PointNumber(f[3 + t]);
+                p.f0[t] = PointNumber(f[12 + t]);
+                p.tc[t] = PointNumber(f[21 + t]);
             }
             points[p.id] = p;
         }
