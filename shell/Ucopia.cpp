@@ -294,8 +294,14 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
         }
     }
     heldOpenings.clear();
-    if (undone) trial.Restore();
-    NotifyDataChanged(ccLiv, cdTopology);
+    if (undone) {
+        // Every record as it was: the results stand, and the windows show the records again.
+        trial.Restore();
+        RefreshGridWindows();
+        RefreshDrawingWindows();
+    } else {
+        NotifyDataChanged(ccLiv, cdTopology);
+    }
     const std::string lost = CountedList({{notCopied.pans, kPanWord},
                                           {notCopied.openings, kOpeningWord},
                                           {notCopied.floors, kFloorWord}});

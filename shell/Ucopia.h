@@ -45,7 +45,7 @@ private:
     // Runs a copy as one batch edit: the panel geometry of every level is rebuilt and one
     // change of the level table is reported at the end. The openings the target and the level
     // above already hold that the copied floors leave without room go only after the question
-    // naming how many; No takes the whole copy back. A copy that was done (it returns true, not
-    // answered No) tells what it could not bring and what went.
+    // naming how many; No takes the whole copy back and keeps the results. A copy that was done
+    // (it returns true, not answered No) tells what it could not bring and what went.
     template <class Copy> void RunBatch(int source, Copy copy);
 };

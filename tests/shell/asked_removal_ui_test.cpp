@@ -696,6 +696,12 @@ TEST_F(AskedRemoval, ACopyAsksForTheOpeningsItsFloorsLeaveWithoutRoom) {
             QTest::mouseClick(w->ChkPan, Qt::LeftButton);
             ASSERT_FALSE(w->ChkPan->isChecked());
         }
+        std::string saved;
+        if (c.answer == PAnswer::No) {
+            ASSERT_TRUE(Analyse());
+            saved = Saved();
+            ASSERT_FALSE(saved.empty());
+        }
         const std::vector<uint8_t> before = ModelSnapshot();
 
         dialogs.answers = {PAnswer::Yes, c.answer};
@@ -704,7 +710,10 @@ TEST_F(AskedRemoval, ACopyAsksForTheOpeningsItsFloorsLeaveWithoutRoom) {
         EXPECT_EQ(dialogs.boxes[1], Box(20140, FillText(LoadStr(65712), {"2"})));
         EXPECT_EQ(Status(), c.status);
         if (c.answer == PAnswer::No) {
+            // No takes the whole copy back: the records, the results and the file as they were.
             EXPECT_TRUE(ModelSnapshot() == before);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == saved);
         }
         for (bool reopened : {false, true}) {
             SCOPED_TRACE(reopened ? "opened again" : "as copied");
@@ -984,6 +993,12 @@ TEST_F(AskedRemoval, ASplitThatTakesItsNodeOntoTheLineAsksAboutTheOpeningsItLeav
         window.centre = 0;
         ASSERT_TRUE(AddAprToPan(-1, 11, &window, 2));
         ASSERT_TRUE(SaveAndReopen());
+        std::string saved;
+        if (answer == PAnswer::No) {
+            ASSERT_TRUE(Analyse());
+            saved = Saved();
+            ASSERT_FALSE(saved.empty());
+        }
         const std::vector<uint8_t> before = ModelSnapshot();
 
         TfrmDisPia* w = PlanEditing(1, C::BtnPan, C::BtnIns);
@@ -997,6 +1012,8 @@ TEST_F(AskedRemoval, ASplitThatTakesItsNodeOntoTheLineAsksAboutTheOpeningsItLeav
         if (answer == PAnswer::No) {
             EXPECT_TRUE(EndsWith(w->StatusPanel(2), LoadStr(65735))) << w->StatusPanel(2);
             EXPECT_TRUE(ModelSnapshot() == before);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == saved);
         } else {
             EXPECT_TRUE(EndsWith(w->StatusPanel(2), MisfitAprsDroppedText(1))) << w->StatusPanel(2);
         }
