@@ -6,9 +6,12 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <set>
 
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -27,13 +30,15 @@ enum : int {
     sOddOnly,
     sEvenOnly,
     sPageList = 9368,
-    sSomeLeftOut
+    sSomeLeftOut,
+    sUnreadablePageList = 9376
 };
 
 // The page set and list of pages of a print server, taken from what the dialog left for it.
 struct ServerSelection {
     int pageSet = 0;
     std::vector<std::pair<int, int>> pageList;
+    std::optional<std::string> unreadableList;
 } serverSelection;
 
 // The key under which Qt's print dialog and its print server's engine keep the options the
@@ -103,17 +108,18 @@ PageSettings PageSettingsOf(const QPrinter& printer) {
     if (&printer == programPrinter) {
         s.pageSet = serverSelection.pageSet;
         s.pageList = serverSelection.pageList;
+        s.unreadableList = serverSelection.unreadableList;
     }
     s.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
-    // A printer that makes its copies itself gets each job once.
-    s.copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    s.copies = std::max(1, printer.copyCount());
     s.collate = printer.collateCopies();
-    s.oneJob = !printer.outputFileName().isEmpty();
     return s;
 }
 
 std::vector<std::vector<int>> PrintJobs(const PageSettings& settings,
-                                        const std::vector<std::vector<int>>& chosen) {
+                                        const std::vector<std::vector<int>>& chosen,
+                                        int* printerCopies) {
+    if (printerCopies) *printerCopies = 1;
     std::vector<std::vector<int>> jobs;
     for (const std::vector<int>& pages : chosen) {
         std::vector<int> kept;
@@ -133,6 +139,12 @@ std::vector<std::vector<int>> PrintJobs(const PageSettings& settings,
         jobs = {all};
     }
     if (settings.copies < 2) return jobs;
+    // A printer makes the copies of each job it is sent: whole copies of a print only when it
+    // is one job, or when they go page by page anyway.
+    if (settings.printerCopies && (jobs.size() == 1 || !settings.collate)) {
+        if (printerCopies) *printerCopies = settings.copies;
+        return jobs;
+    }
     if (!settings.collate) {
         for (std::vector<int>& job : jobs) {
             std::vector<int> repeated;
@@ -155,26 +167,65 @@ std::vector<std::vector<int>> PrintJobs(const PageSettings& settings,
     return copies;
 }
 
-std::vector<std::pair<int, int>> ParsePageList(const std::string& text) {
-    // A page number: digits alone, not zero, and not beyond any document.
-    auto number = [](const std::string& digits) {
-        if (digits.empty() || digits.size() > 6 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-            return 0;
-        return std::stoi(digits);
+std::optional<std::vector<std::pair<int, int>>> ParsePageList(const std::string& text) {
+    // Blanks are read anywhere between the numbers, the dashes and the commas: "1 - 3, 5".
+    auto skipBlanks = [&text](size_t& at) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    };
+    // A page number at `at`, 1 or more; 0 when there is none or it is 0.
+    auto number = [&text](size_t& at) {
+        int value = 0;
+        const auto [end, error] =
+            std::from_chars(text.data() + at, text.data() + text.size(), value);
+        if (error != std::errc{} || value < 1) return 0;
+        at = size_t(end - text.data());
+        return value;
     };
     std::vector<std::pair<int, int>> list;
-    for (size_t start = 0;;) {
-        const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma - start);
-        const size_t dash = item.find('-');
-        const int first = number(item.substr(0, dash));
-        const int last = dash == std::string::npos ? first : number(item.substr(dash + 1));
-        if (first <= 0 || last < first) return {};
+    for (size_t at = 0;;) {
+        // As a print server reads them: "n", "n-m", "-m" from the first page, "n-" to the last.
+        skipBlanks(at);
+        int first = 1, last = 0;
+        const bool fromFirst = at < text.size() && text[at] == '-';
+        if (!fromFirst && (first = number(at)) == 0) return std::nullopt;
+        skipBlanks(at);
+        if (at < text.size() && text[at] == '-') {
+            skipBlanks(++at);
+            last = at == text.size() || text[at] == ',' ? INT_MAX : number(at);
+            if (last == 0 || (fromFirst && last == INT_MAX)) return std::nullopt;
+            skipBlanks(at);
+        } else {
+            last = first;
+        }
+        if (last < first) return std::nullopt;
         list.emplace_back(first, last);
-        if (comma == std::string::npos) return list;
-        start = comma + 1;
+        if (at == text.size()) return list;
+        if (text[at] != ',') return std::nullopt;
+        ++at;
     }
+}
+
+std::vector<std::string> TakeServerOptions(const std::vector<std::string>& options) {
+    serverSelection = {};
+    std::vector<std::string> others;
+    for (size_t i = 0; i + 1 < options.size(); i += 2) {
+        const std::string& name = options[i];
+        const std::string& value = options[i + 1];
+        if (name == "page-set") {
+            serverSelection.pageSet = value == "odd" ? 1 : value == "even" ? 2 : 0;
+        } else if (name == "page-ranges") {
+            // A list that cannot be read is kept to refuse the prints with, not taken for none,
+            // which would be every page.
+            if (std::optional<std::vector<std::pair<int, int>>> list = ParsePageList(value))
+                serverSelection.pageList = std::move(*list);
+            else
+                serverSelection.unreadableList = value;
+        } else {
+            others.push_back(name);
+            others.push_back(value);
+        }
+    }
+    return others;
 }
 
 namespace {
@@ -186,19 +237,15 @@ void TakeServerSelection(QPrinter& printer) {
     QPrintEngine* engine = printer.printEngine();
     if (!engine) return;
     const QStringList options = engine->property(kServerOptions).toStringList();
-    QStringList others;
-    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
-        if (options[i] == QLatin1String("page-set"))
-            serverSelection.pageSet = options[i + 1] == QLatin1String("odd")    ? 1
-                                      : options[i + 1] == QLatin1String("even") ? 2
-                                                                                : 0;
-        else if (options[i] == QLatin1String("page-ranges"))
-            serverSelection.pageList = ParsePageList(options[i + 1].toStdString());
-        else
-            others << options[i] << options[i + 1];
-    }
-    if (others.size() == options.size()) return;
-    engine->setProperty(kServerOptions, others);
+    std::vector<std::string> given;
+    for (const QString& option : options)
+        given.push_back(option.toStdString());
+    const std::vector<std::string> others = TakeServerOptions(given);
+    if (others.size() == given.size()) return;
+    QStringList left;
+    for (const std::string& option : others)
+        left << QString::fromStdString(option);
+    engine->setProperty(kServerOptions, left);
     // The dialog turns the set about for a range that starts on an even page, as the server
     // counts the pages it gets from 1: here the pages keep their own numbers.
     if (serverSelection.pageSet != 0 && printer.printRange() == QPrinter::PageRange &&
@@ -217,7 +264,10 @@ std::string SelectionWords(const PageSettings& s) {
         for (const auto& [first, last] : s.pageList) {
             if (!list.empty()) list += ',';
             list += std::to_string(first);
-            if (last != first) list += "-" + std::to_string(last);
+            if (last == INT_MAX)
+                list += "-";
+            else if (last != first)
+                list += "-" + std::to_string(last);
         }
         parts.push_back(FillText(LoadStr(sPageList), {list}));
     }
@@ -236,17 +286,52 @@ int DistinctPages(const std::vector<std::vector<int>>& jobs) {
 
 } // namespace
 
+namespace {
+
+// The program's printer as the sink of the jobs: it is asked for the copies of each job, and
+// left with the copies the user asked for.
+class ProgramPrinterSink : public PrintJobSink {
+public:
+    bool MakesCopies() const override { return ProgramPrinter().supportsMultipleCopies(); }
+    bool WritesAFile() const override { return !ProgramPrinter().outputFileName().isEmpty(); }
+    bool Print(const std::vector<int>& pages, int copies, bool collate,
+               const PrintJobFunction& printJob) override {
+        const int asked = ProgramPrinter().copyCount();
+        const bool askedCollate = ProgramPrinter().collateCopies();
+        ProgramPrinter().setCopyCount(copies);
+        ProgramPrinter().setCollateCopies(collate);
+        const bool printed = printJob(ProgramPrinter(), pages);
+        // A printer that did not start was made anew with the job's copies.
+        ProgramPrinter().setCopyCount(asked);
+        ProgramPrinter().setCollateCopies(askedCollate);
+        return printed;
+    }
+} programPrinterSink;
+
+PrintJobSink* jobSink = &programPrinterSink;
+
+} // namespace
+
+void SetPrintJobSink(PrintJobSink* sink) {
+    jobSink = sink ? sink : &programPrinterSink;
+}
+
 bool PrintChosenPages(const std::string& caption, const std::string& choice, int pageCount,
                       const std::vector<std::vector<int>>& chosen,
                       const PrintJobFunction& printJob) {
-    const PageSettings settings = PageSettingsOf(ProgramPrinter());
-    const std::vector<std::vector<int>> jobs = PrintJobs(settings, chosen);
+    PageSettings settings = PageSettingsOf(ProgramPrinter());
+    settings.printerCopies = jobSink->MakesCopies();
+    settings.oneJob = jobSink->WritesAFile();
+    int printerCopies = 1;
+    const std::vector<std::vector<int>> jobs = PrintJobs(settings, chosen, &printerCopies);
     const int asked = DistinctPages(chosen);
-    if (jobs.empty()) {
+    if (settings.unreadableList || jobs.empty()) {
         // Nothing is written: a file of the name stays as it was, and is said to be no new print.
         std::string text =
-            asked == 0 ? FillText(LoadStr(sNoPageInChoice), {choice, std::to_string(pageCount)})
-                       : FillText(LoadStr(sNoPageInSettings), {choice, SelectionWords(settings)});
+            settings.unreadableList
+                ? FillText(LoadStr(sUnreadablePageList), {Utf8ToCp1252(*settings.unreadableList)})
+            : asked == 0 ? FillText(LoadStr(sNoPageInChoice), {choice, std::to_string(pageCount)})
+                         : FillText(LoadStr(sNoPageInSettings), {choice, SelectionWords(settings)});
         const std::string name = ProgramPrinterName();
         if (settings.oneJob)
             text += "\n" + FillText(LoadStr(sFileNotWritten), {name});
@@ -257,7 +342,7 @@ bool PrintChosenPages(const std::string& caption, const std::string& choice, int
     }
     for (const std::vector<int>& job : jobs) {
         // A printer that does not start is made anew: each job takes the program's printer.
-        if (printJob(ProgramPrinter(), job)) continue;
+        if (jobSink->Print(job, printerCopies, settings.collate, printJob)) continue;
         ShowPrintFailure(caption, ProgramPrinterName());
         return false;
     }

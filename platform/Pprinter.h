@@ -2,6 +2,7 @@
 // The program's printer, shared by the report, the drawing sheets and the previews, and the
 // platform's printer-setup dialog over it. Tests answer the dialog through a responder.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,27 +33,63 @@ struct PageSettings {
     int pageSet = 0;                             // 1 the odd pages only, 2 the even ones, 0 both
     std::vector<std::pair<int, int>> pageList{}; // ranges of pages (1-based); empty: every page
     bool lastFirst = false;                      // the last page first
-    int copies = 1;                              // the copies the program prints itself
+    int copies = 1;                              // the copies asked
     bool collate = true;                         // copies one after another, not page by page
     bool oneJob = false;                         // a file, written anew by every job: one job
+    bool printerCopies = false;                  // the printer makes the copies of a job itself
+    // A list of pages the print server was handed that does not read as one: nothing prints.
+    std::optional<std::string> unreadableList{};
 
     bool Keeps(int page) const;
 };
+// The user's choices on the printer: the range, the order, the copies and the server's pages;
+// what kind of printer it is the sink of the jobs tells (PrintJobSink).
 PageSettings PageSettingsOf(const QPrinter& printer);
 // The print jobs of the pages chosen (jobs of page numbers, 1-based, as they go on paper) under
-// the settings: the pages they keep, the last first when asked, in one job into a file, each
-// job's pages or the whole run repeated for the copies. None when no page is kept.
+// the settings: the pages they keep, the last first when asked, in one job into a file. Copies
+// come out whole and in order on every printer: the printer makes them of a single job, or page
+// by page; copies of several jobs one after another the program makes, repeating the jobs, and
+// the printer prints each once. printerCopies, when given, is set to the copies the printer is
+// to make of each job. None when no page is kept.
 std::vector<std::vector<int>> PrintJobs(const PageSettings& settings,
-                                        const std::vector<std::vector<int>>& chosen);
-// A list of pages as a print server takes it ("1-3,5"); empty when it is not one.
-std::vector<std::pair<int, int>> ParsePageList(const std::string& text);
+                                        const std::vector<std::vector<int>>& chosen,
+                                        int* printerCopies = nullptr);
+// A list of pages as a print server takes it: ranges "3-5", single pages "7", open ranges "-4"
+// (from the first) and "9-" (to the last), parted by commas, blanks anywhere between; none when
+// it is no such list (empty, a page 0, a range that runs backwards, a word).
+std::optional<std::vector<std::pair<int, int>>> ParsePageList(const std::string& text);
+// Takes the page set and the list of pages out of the options a print dialog leaves for the
+// print server (names and values in turn, "page-set", "odd", ...) into the program's selection
+// of the next prints; the other options are returned, for the server.
+std::vector<std::string> TakeServerOptions(const std::vector<std::string>& options);
+
+// Paints one job of pages (1-based, in the order given) on a printer; false when it does not
+// start.
+using PrintJobFunction = std::function<bool(QPrinter&, const std::vector<int>&)>;
+
+// Where the jobs of a print go: the program's printer, or in the tests a stand-in at the level
+// of the jobs that records them.
+class PrintJobSink {
+public:
+    virtual ~PrintJobSink() = default;
+    // Whether the printer makes the copies of a job itself (Qt: supportsMultipleCopies).
+    virtual bool MakesCopies() const = 0;
+    // Whether each job writes the output file anew, so that a print must be one job.
+    virtual bool WritesAFile() const = 0;
+    // Prints one job of the pages, painted by printJob, of which the printer makes copies,
+    // collated or page by page; false when the printer does not start.
+    virtual bool Print(const std::vector<int>& pages, int copies, bool collate,
+                       const PrintJobFunction& printJob) = 0;
+};
+// Sends the jobs of the next prints to the sink; null sends them to the program's printer.
+void SetPrintJobSink(PrintJobSink* sink);
 
 // Prints the pages a window chose (its choice named, in Windows-1252, for the messages; the
 // document's page count) on the program's printer as its settings say, one job at a time by
 // printJob, false when the printer does not start. A choice that keeps no page is told, with
-// the word that nothing was printed or no file written; so is a printer that does not start.
-// A print that leaves out pages chosen says so in the status bar. True when every job printed.
-using PrintJobFunction = std::function<bool(QPrinter&, const std::vector<int>&)>;
+// the word that nothing was printed or no file written; so is a printer that does not start,
+// and a list of pages for the print server that cannot be read, which prints nothing. A print
+// that leaves out pages chosen says so in the status bar. True when every job printed.
 bool PrintChosenPages(const std::string& caption, const std::string& choice, int pageCount,
                       const std::vector<std::vector<int>>& chosen,
                       const PrintJobFunction& printJob);

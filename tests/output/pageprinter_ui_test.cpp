@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,26 +260,78 @@ TEST(PrintJobs, TheSettingsChooseOrderAndRepeatThePagesChosen) {
     }
 }
 
-// A print server's list of pages, as Qt's dialog writes it; anything else is no list.
+// On a printer that makes the copies of each job it is sent, collated copies of several jobs
+// are made by the program, a job after another, the printer making one of each; the printer
+// makes them of a single job, and of every job when they go page by page.
+TEST(PrintJobs, ThePrinterMakesOnlyCopiesThatComeOutWhole) {
+    using Jobs = std::vector<std::vector<int>>;
+    const Jobs even = {{2}, {4}, {6}}, all = {{1, 2, 3, 4, 5, 6}};
+    const struct {
+        const char* name;
+        PageSettings settings;
+        Jobs chosen, printed;
+        int printerCopies;
+    } cases[] = {
+        {"2 copies of Tutto", {.copies = 2, .printerCopies = true}, all, all, 2},
+        {"2 copies of Pari",
+         {.copies = 2, .printerCopies = true},
+         even,
+         {{2}, {4}, {6}, {2}, {4}, {6}},
+         1},
+        {"3 copies of Pari page by page",
+         {.copies = 3, .collate = false, .printerCopies = true},
+         even,
+         even,
+         3},
+        {"2 copies of Pari into a file",
+         {.copies = 2, .oneJob = true, .printerCopies = true},
+         even,
+         {{2, 4, 6}},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int printerCopies = 0;
+        EXPECT_EQ(PrintJobs(c.settings, c.chosen, &printerCopies), c.printed);
+        EXPECT_EQ(printerCopies, c.printerCopies);
+    }
+}
+
+// A print server's list of pages read as the server reads it, blanks anywhere between its
+// parts; anything else is no list.
 TEST(PrintJobs, APageListIsReadWholeOrNotAtAll) {
     using List = std::vector<std::pair<int, int>>;
     const struct {
         const char* text;
-        List list;
-    } cases[] = {{"1-3,5", {{1, 3}, {5, 5}}},
-                 {"7", {{7, 7}}},
-                 {"2-2", {{2, 2}}},
-                 {"", {}},
-                 {"0", {}},
-                 {"3-1", {}},
-                 {"1,", {}},
-                 {",1", {}},
-                 {"1-", {}},
-                 {"a", {}},
-                 {"1 - 3", {}},
-                 {"9999999", {}}};
+        std::optional<List> list;
+    } cases[] = {{"1-3,5", List{{1, 3}, {5, 5}}},
+                 {"7", List{{7, 7}}},
+                 {"2-2", List{{2, 2}}},
+                 {"1 - 3", List{{1, 3}}},
+                 {" 1-3 , 5 ", List{{1, 3}, {5, 5}}},
+                 {"\t4", List{{4, 4}}},
+                 {"-3", List{{1, 3}}},
+                 {"8-", List{{8, INT_MAX}}},
+                 {"8 - ,2", List{{8, INT_MAX}, {2, 2}}},
+                 {"9999999", List{{9999999, 9999999}}},
+                 {"", std::nullopt},
+                 {" ", std::nullopt},
+                 {"0", std::nullopt},
+                 {"0-3", std::nullopt},
+                 {"3-1", std::nullopt},
+                 {"1,", std::nullopt},
+                 {",1", std::nullopt},
+                 {"1,,3", std::nullopt},
+                 {"-", std::nullopt},
+                 {"1-3-5", std::nullopt},
+                 {"1 3", std::nullopt},
+                 {"a", std::nullopt},
+                 {"a-b", std::nullopt},
+                 {"1-b", std::nullopt},
+                 {"+2", std::nullopt},
+                 {"99999999999", std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(ParsePageList(c.text), c.list) << c.text;
+        EXPECT_EQ(ParsePageList(c.text), c.list) << '"' << c.text << '"';
 }
 
 } // namespace

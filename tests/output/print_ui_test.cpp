@@ -59,6 +59,7 @@
 #include "tests/support/ItalianLocale.h"
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/NoCommandWindows.h"
+#include "tests/support/PaperPrinter.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
@@ -1184,6 +1185,51 @@ TEST_F(PrintWindows, TheDrawingsPrintAsThePrinterDialogSets) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(PdfPages(pdf), 2);
     single->CloseForm();
+    Settle(20);
+    composer->CloseForm();
+}
+
+// The sheets' copies come out whole and in order on a printer that makes its copies itself and
+// on one that does not: the pages go as one job, of which the printer makes the copies, or
+// which holds them all.
+TEST_F(PrintWindows, TheSheetsCopiesComeOutWholeOnEveryPrinter) {
+    ScriptedHost host;
+    const realprintdialog::KeptPrinter kept;
+    Rooms(3);
+    modelState[3] = 1;
+    const std::string file = (dir / "disegni.pdf").string();
+    auto* composer = new TtbStampaDis;
+    composer->ChkPia->setChecked(true);
+    composer->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+    composer->EditLivPia->setText("0 .. 2");
+    composer->btnPreviewClick();
+    auto* sheets = dynamic_cast<TtbDprw*>(tbDprw);
+    ASSERT_NE(sheets, nullptr);
+    ASSERT_EQ(sheets->PageCount(), 3);
+    const struct {
+        const char* name;
+        realprintdialog::Settings dialog;
+        std::vector<int> printed;
+    } cases[] = {
+        {"2 copies collated, the last first", {file, 0, 0, 2, true, true}, {3, 2, 1, 3, 2, 1}},
+        {"3 copies page by page", {file, 0, 0, 3, false}, {1, 1, 1, 2, 2, 2, 3, 3, 3}},
+    };
+    for (const auto& c : cases) {
+        realprintdialog::Seen seen;
+        realprintdialog::SetInNextDialog(c.dialog, seen);
+        EXPECT_TRUE(RunPrinterSetup());
+        EXPECT_TRUE(seen.shown);
+        for (bool makesCopies : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (makesCopies ? ", on a printer that makes copies"
+                                                            : ", on a printer that makes none"));
+            PaperPrinter printer(makesCopies);
+            sheets->BtnStampaTutteClick();
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(printer.sheets, c.printed);
+            EXPECT_EQ(printer.jobCopies, std::vector<int>{makesCopies ? c.dialog.copies : 1});
+        }
+    }
+    sheets->CloseForm();
     Settle(20);
     composer->CloseForm();
 }

@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/Unsismici.h"
@@ -46,6 +47,7 @@
 #include "tests/support/MainWindowProject.h"
 #include "tests/support/NonSeismicSite.h"
 #include "tests/support/OutsideReader.h"
+#include "tests/support/PaperPrinter.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
 
@@ -418,6 +420,153 @@ TEST_F(ReportAsChosen, ThePrinterDialogsPagesCopiesAndOrderReachTheFile) {
                   LoadStr(51130) + "|" + FillText(LoadStr(9354), {"Corrente", "da 3 a 5"}) + "\n" +
                   FillText(LoadStr(9355), {Utf8ToCp1252(file)}))});
     EXPECT_EQ(Bytes(pdf), before);
+    if (!ordered) GTEST_SKIP() << "no pdftotext: the pages were counted, their order not read";
+}
+
+// Every range of the preview, under every setting of Qt's own dialog (pages from .. to, the
+// last first, one to three copies, collated or not), on a printer that makes its copies itself
+// and on one that does not: the sheets are the pages chosen, in order, and collated copies come
+// out whole, one after another (Pari: 2, 4, 6, 2, 4, 6, not 2, 2, 4, 4, 6, 6).
+TEST_F(ReportAsChosen, CopiesComeOutWholeAndInOrderOnEveryPrinter) {
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    const std::string file = m_dir.path().toStdString() + "/relazione.pdf";
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    TtbTprw* p = PreviewOf(w, {w->ChkRel, w->ChkGen, w->ChkMur, w->ChkPan, w->ChkSol});
+    ASSERT_NE(p, nullptr);
+    const int pages = p->PgPrn.PageCount();
+    ASSERT_GE(pages, 6);
+    p->BtnRigth->click(); // to page 2
+    // The sheets a printer on paper should put out: the pages of the preview's range within
+    // the dialog's, the last first when asked, then the copies, whole or page by page.
+    auto sheetsOf = [pages](int range, const realprintdialog::Settings& d) {
+        std::vector<int> run, sheets;
+        for (int k = 1; k <= pages; ++k)
+            if ((range == TtbTprw::prAll || (range == TtbTprw::prCurrent && k == 2) ||
+                 (range == TtbTprw::prOdd && k % 2 == 1) ||
+                 (range == TtbTprw::prEven && k % 2 == 0)) &&
+                (d.from == 0 || (k >= d.from && k <= d.to)))
+                run.push_back(k);
+        if (d.reverse) std::reverse(run.begin(), run.end());
+        for (int c = 0; d.collate && c < d.copies; ++c)
+            sheets.insert(sheets.end(), run.begin(), run.end());
+        for (int k : run)
+            if (!d.collate) sheets.insert(sheets.end(), size_t(d.copies), k);
+        return sheets;
+    };
+    std::vector<realprintdialog::Settings> dialogs;
+    for (int from : {0, 3})
+        for (int copies = 1; copies <= 3; ++copies)
+            for (bool collate : {true, false})
+                for (bool reverse : {false, true})
+                    dialogs.push_back({file, from, from ? 5 : 0, copies, collate, reverse});
+    for (const realprintdialog::Settings& dialog : dialogs) {
+        realprintdialog::Seen seen;
+        realprintdialog::SetInNextDialog(dialog, seen);
+        ASSERT_TRUE(Run(C::S_Stampante));
+        ASSERT_TRUE(seen.shown);
+        for (int range : {TtbTprw::prCurrent, TtbTprw::prEven, TtbTprw::prOdd, TtbTprw::prAll})
+            for (bool makesCopies : {true, false}) {
+                SCOPED_TRACE(p->RGPrn->button(range)->text().trimmed().toStdString() +
+                             (dialog.from ? ", pages 3 to 5, " : ", ") +
+                             std::to_string(dialog.copies) +
+                             (dialog.collate ? " copies collated" : " copies page by page") +
+                             (dialog.reverse ? ", the last first" : "") +
+                             (makesCopies ? ", on a printer that makes copies"
+                                          : ", on a printer that makes none"));
+                const std::vector<int> expected = sheetsOf(range, dialog);
+                PaperPrinter printer(makesCopies);
+                m_dialogs.boxes.clear();
+                p->RGPrn->button(range)->click();
+                p->BtnPrn->click();
+                Settle(5);
+                EXPECT_EQ(printer.sheets, expected);
+                // A range with no page of the dialog's is told, and prints nothing.
+                EXPECT_EQ(m_dialogs.boxes.size(), expected.empty() ? 1u : 0u);
+            }
+    }
+    // The program's own printer, into the PDF file, keeps the copies the user asked for from
+    // one print to the next: of pages 3 to 5, three copies page by page, the last first.
+    for (int print = 0; print < 2; ++print) {
+        SCOPED_TRACE("Dispari into the file, print " + std::to_string(print + 1));
+        m_dialogs.boxes.clear();
+        p->RGPrn->button(TtbTprw::prOdd)->click();
+        p->BtnPrn->click();
+        Settle(20);
+        EXPECT_TRUE(m_dialogs.boxes.empty());
+        EXPECT_EQ(ProgramPrinter().copyCount(), 3);
+        if (!ExpectPrinted(file, {5, 5, 5, 3, 3, 3}))
+            GTEST_SKIP() << "no pdftotext: the pages were counted, their order not read";
+    }
+}
+
+// A list of pages for the print server that cannot be read is refused with a word, and the
+// file of the earlier print is left as it was; a list with blanks, or open at an end, is read
+// as the server reads it. No print server runs here: the list is handed over as Qt's dialog
+// hands it to one, after the dialog set the printer to print into a PDF file.
+TEST_F(ReportAsChosen, AnUnreadableListOfPagesIsRefusedAndPrintsNothing) {
+    const realprintdialog::KeptPrinter kept;
+    struct ServerListDropped {
+        ~ServerListDropped() { TakeServerOptions({}); }
+    } dropped;
+    StartOn();
+    const fs::path pdf = m_dir.path().toStdString() + "/relazione.pdf";
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    TtbTprw* p = PreviewOf(w, {w->ChkRel, w->ChkGen, w->ChkMur, w->ChkPan, w->ChkSol});
+    ASSERT_NE(p, nullptr);
+    const int pages = p->PgPrn.PageCount();
+    ASSERT_GE(pages, 6);
+    realprintdialog::Seen seen;
+    realprintdialog::SetInNextDialog({pdf.string()}, seen);
+    ASSERT_TRUE(Run(C::S_Stampante));
+    ASSERT_TRUE(seen.shown);
+    std::vector<int> fromFive;
+    for (int k = 5; k <= pages; ++k) fromFive.push_back(k);
+    const struct {
+        const char* list;
+        int range;
+        std::vector<int> printed; // none: refused
+    } cases[] = {
+        {"1 - 3", TtbTprw::prAll, {1, 2, 3}},
+        {" 2-3 , 5", TtbTprw::prOdd, {3, 5}},
+        {"5-", TtbTprw::prAll, fromFive},
+        {"-2", TtbTprw::prAll, {1, 2}},
+        {"a-b", TtbTprw::prAll, {}},
+        {"3-1", TtbTprw::prAll, {}},
+        {"0", TtbTprw::prAll, {}},
+        {"1,,3", TtbTprw::prAll, {}},
+        {"", TtbTprw::prAll, {}},
+    };
+    bool ordered = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.list + "\"");
+        // An earlier print of every page, then the list as the dialog leaves it for the server.
+        TakeServerOptions({});
+        p->RGPrn->button(TtbTprw::prAll)->click();
+        p->BtnPrn->click();
+        Settle(20);
+        const std::string before = Bytes(pdf);
+        ASSERT_EQ(PdfPages(pdf), pages);
+        EXPECT_EQ(TakeServerOptions({"media", "A4", "page-ranges", c.list}),
+                  (std::vector<std::string>{"media", "A4"}));
+        m_dialogs.boxes.clear();
+        statusText.clear();
+        p->RGPrn->button(c.range)->click();
+        p->BtnPrn->click();
+        Settle(20);
+        if (c.printed.empty()) {
+            EXPECT_EQ(m_dialogs.boxes,
+                      std::vector<std::string>{Cp1252ToUtf8(
+                          LoadStr(51130) + "|" + FillText(LoadStr(9376), {c.list}) + "\n" +
+                          FillText(LoadStr(9355), {Utf8ToCp1252(pdf.string())}))});
+            EXPECT_EQ(Bytes(pdf), before);
+        } else {
+            EXPECT_TRUE(m_dialogs.boxes.empty());
+            ordered = ExpectPrinted(pdf, c.printed) && ordered;
+        }
+    }
     if (!ordered) GTEST_SKIP() << "no pdftotext: the pages were counted, their order not read";
 }
 
