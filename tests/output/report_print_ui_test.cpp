@@ -360,7 +360,7 @@ TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
                                                            Utf8ToCp1252(pdf.string())}));
             EXPECT_GE(printed * 2, total);
             EXPECT_LT(printed, total);
-            EXPECT_EQ(Bytes(pdf), "the earlier print");
+            EXPECT_TRUE(Bytes(pdf) == "the earlier print") << PdfPages(pdf) << " pages in the file";
         } else {
             EXPECT_EQ(statusText, "");
             EXPECT_EQ(PdfPages(pdf), total);
