@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <algorithm>
@@ -44,6 +45,8 @@ constexpr int kPreferredWidth = 820, kPreferredHeight = 1000;
 constexpr int kProgramName = 10000, kReportSubtitle = 50001;
 constexpr int kStoppedFile = 9386, kStoppedPrinter = 9387, kSheetChanged = 9388;
 constexpr int kLandscape = 51111, kPortrait = 51112;
+// How long a print paints pages before the event loop has its turn, in milliseconds.
+constexpr qint64 kEventsEvery = 30;
 
 // Whether two pages are the same sheet, whatever the resolution of either: its width and
 // height within a millimetre, more than a pixel of 96 dpi and less than any two paper sizes
@@ -245,6 +248,9 @@ void TtbTprw::BtnPrnClick() {
     ShowMeter(caption);
     TfrmMeter::OfferStop(true);
     StepMeter(-total);
+    // The event loop is given its turn every few pages, as often as the meter repaints.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     const auto printJob = [&](QPrinter& printer, const std::vector<int>& pages) {
         // The jobs after a stop or a file not written print nothing, and are not failures.
         if (stopped || writeFailed) return true;
@@ -255,7 +261,10 @@ void TtbTprw::BtnPrnClick() {
             [&](int done) {
                 printed = before + done;
                 StepMeter(1);
-                QCoreApplication::processEvents();
+                if (sinceEvents.elapsed() >= kEventsEvery) {
+                    QCoreApplication::processEvents();
+                    sinceEvents.restart();
+                }
                 return !TfrmMeter::StopAsked();
             },
             &writeError);
