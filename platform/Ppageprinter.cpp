@@ -452,6 +452,7 @@ PPagePrinter::PrintEnd PPagePrinter::Print(QPrinter& printer, const std::vector<
             return PrintEnd::Failed;
         }
         QPdfWriter writer(&out);
+        writer.setPdfVersion(printer.pdfVersion());
         writer.setResolution(printer.resolution());
         QPageLayout layout = printer.pageLayout();
         layout.setMode(QPageLayout::FullPageMode);

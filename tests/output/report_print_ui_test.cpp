@@ -335,6 +335,8 @@ TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
                 positions.push_back(meter->Position());
             if (stop && !stopPressed && meter->Position() * 2 >= meter->Maximum()) {
                 stopPressed = true;
+                // VAK_KEEP_METER=path.png keeps a picture of the meter with its stop.
+                if (const char* keep = std::getenv("VAK_KEEP_METER")) meter->grab().save(keep);
                 QTest::mouseClick(meter->BtnStop, Qt::LeftButton);
             }
         });
