@@ -4,9 +4,13 @@
 #include <QColor>
 #include <QFont>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
@@ -15,10 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QPageLayout>
-#include <QPageSize>
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +27,7 @@
 #include "output/FtbStampaTab.h"
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
+#include "platform/Pbusy.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
@@ -35,7 +36,6 @@
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
 #include "shell/Uwatch.h"
-#include "platform/Pbusy.h"
 
 namespace {
 

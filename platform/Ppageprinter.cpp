@@ -474,10 +474,8 @@ PPagePrinter::PrintEnd PPagePrinter::Print(QPrinter& printer, const std::vector<
     printer.setFullPage(true);
     QPainter painter;
     if (!BeginPrinting(painter, printer)) return PrintEnd::Failed;
-    const PrintEnd end =
-        PaintPages(painter, printer, printer.resolution(), printed, pageDone);
-    // A print server may still be told to drop the job; else it takes the pages printed.
-    if (end == PrintEnd::Stopped) printer.abort();
+    // Stopped, the job goes with the pages printed: Qt's print servers cannot drop it.
+    const PrintEnd end = PaintPages(painter, printer, printer.resolution(), printed, pageDone);
     const bool ended = painter.end();
     return end == PrintEnd::Stopped ? end : ended ? PrintEnd::Printed : PrintEnd::Failed;
 }
