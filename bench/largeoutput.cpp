@@ -9,16 +9,21 @@
 #include "analysis/Unana.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPicture>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +221,73 @@ void BM_LargeReportPreview(benchmark::State& state) {
     FreeModel();
 }
 BENCHMARK(BM_LargeReportPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The whole report of the large building printed into a PDF file from its preview ("Tutto" and
+// "Invio"), as the user prints it: time and peak memory per 1000 pages, and the longest the event
+// loop waited meanwhile (a timer of 10 ms counts its pauses: the window paints and the meter
+// moves no more often than that).
+void BM_LargeReportPrint(benchmark::State& state) {
+    if (!BuildAnalysedLarge(state)) return;
+    const fs::path dir = fs::temp_directory_path() / "vak_bench_print";
+    fs::create_directories(dir);
+    SetUpPrinter(dir);
+    ScriptedHost host;
+    ScriptedDialogs dialogs;
+    ShowReportComposer();
+    auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    if (composer) {
+        composer->BtnDefaultClick();
+        composer->BtnPrwClick();
+        Settle(20);
+    }
+    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
+    if (!preview) {
+        state.SkipWithError("no report preview");
+        CloseWindows();
+        FreeModel();
+        return;
+    }
+    preview->RGPrn->button(TtbTprw::prAll)->setChecked(true);
+    QElapsedTimer since;
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(10);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, since.restart());
+    });
+    double peak = 0;
+    qint64 printing = 0;
+    int prints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(dir / "out.pdf");
+        state.ResumeTiming();
+        peak = std::max(peak, PeakMbAdded(state, [&] {
+                            QElapsedTimer whole;
+                            whole.start();
+                            since.start();
+                            beat.start();
+                            preview->BtnPrnClick();
+                            longest = std::max(longest, since.elapsed());
+                            beat.stop();
+                            printing += whole.elapsed();
+                            ++prints;
+                        }));
+    }
+    const int pages = preview->PgPrn.PageCount();
+    state.counters["pages"] = pages;
+    state.counters["ms per 1000 pages"] =
+        double(printing) / std::max(1, prints) * 1000.0 / std::max(1, pages);
+    state.counters["peak MB added per 1000 pages"] = peak * 1000.0 / std::max(1, pages);
+    state.counters["longest pause ms"] = double(longest);
+    std::error_code error;
+    state.counters["MB written"] = double(fs::file_size(dir / "out.pdf", error)) / 1e6;
+    state.SetLabel(VAK_BUILD_TYPE);
+    CloseWindows();
+    fs::remove_all(dir);
+    FreeModel();
+}
+BENCHMARK(BM_LargeReportPrint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

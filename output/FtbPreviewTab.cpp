@@ -4,9 +4,13 @@
 #include <QColor>
 #include <QFont>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
@@ -16,17 +20,22 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "model/Uoptions.h"
+#include "output/FtbPagTab.h"
 #include "output/FtbStampaTab.h"
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
+#include "platform/Pbusy.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
+#include "shell/FormMeter.h"
 #include "shell/FormTools.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
+#include "shell/Uwatch.h"
 
 namespace {
 
@@ -34,6 +43,26 @@ namespace {
 // width zoom legible, most of it in view.
 constexpr int kPreferredWidth = 820, kPreferredHeight = 1000;
 constexpr int kProgramName = 10000, kReportSubtitle = 50001;
+constexpr int kStoppedFile = 9386, kStoppedPrinter = 9387, kSheetChanged = 9388;
+constexpr int kLandscape = 51111, kPortrait = 51112;
+// How long a print paints pages before the event loop has its turn, in milliseconds.
+constexpr qint64 kEventsEvery = 30;
+
+// Whether two pages are the same sheet, whatever the resolution of either: its width and
+// height within a millimetre, more than a pixel of 96 dpi and less than any two paper sizes
+// differ by.
+bool SameSheet(const PrinterMetrics& a, const PrinterMetrics& b) {
+    const auto mm = [](int px, int dpi) { return px * 25.4 / std::max(dpi, 1); };
+    return std::abs(mm(a.pageWidthPx, a.dpiX) - mm(b.pageWidthPx, b.dpiX)) < 1.0 &&
+           std::abs(mm(a.pageHeightPx, a.dpiY) - mm(b.pageHeightPx, b.dpiY)) < 1.0;
+}
+
+// The printer's sheet in words: "A4, Verticale".
+std::string SheetWords() {
+    const QPageLayout layout = ProgramPrinter().pageLayout();
+    return ToCp1252(layout.pageSize().name()) + ", " +
+           LoadStr(layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait);
+}
 
 void SetPrinterOrientation(bool portrait) {
     ProgramPrinter().setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
@@ -191,16 +220,74 @@ std::vector<std::pair<int, int>> TtbTprw::PrintJobs() const {
 }
 
 void TtbTprw::BtnPrnClick() {
+    // Pages laid out for another sheet would come out stretched to the printer's.
+    if (!SameSheet(PgPrn.Page(), ReadPrinterMetrics(ProgramPrinter()))) {
+        LayOutReport(*this);
+        host().ShowMessage(LoadStr(51130), FillText(LoadStr(kSheetChanged), {SheetWords()}),
+                           Host::Icon::Information);
+        return;
+    }
     std::vector<std::vector<int>> jobs;
     for (const auto& [from, to] : PrintJobs()) {
         jobs.emplace_back();
         for (int page = from; page <= to; ++page) jobs.back().push_back(page);
     }
     const std::string choice = ToCp1252(RGPrn->checkedButton()->text().trimmed());
-    PrintChosenPages(LoadStr(51130), choice, PgPrn.PageCount(), jobs,
-                     [this](QPrinter& printer, const std::vector<int>& pages) {
-                         return PgPrn.Print(printer, pages);
-                     });
+    const std::string caption = LoadStr(51130);
+    int total = 0;
+    for (const std::vector<int>& job : ::PrintJobs(PageSettingsOf(ProgramPrinter()), jobs))
+        total += int(job.size());
+    // A choice that keeps no page is told, with no meter.
+    if (total == 0) {
+        PrintChosenPages(caption, choice, PgPrn.PageCount(), jobs, {});
+        return;
+    }
+    // Page by page under the meter, which offers the stop; the windows paint between pages.
+    int printed = 0;
+    bool stopped = false, writeFailed = false;
+    ShowMeter(caption);
+    TfrmMeter::OfferStop(true);
+    StepMeter(-total);
+    // The event loop is given its turn every few pages, as often as the meter repaints.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto printJob = [&](QPrinter& printer, const std::vector<int>& pages) {
+        // The jobs after a stop or a file not written print nothing, and are not failures.
+        if (stopped || writeFailed) return true;
+        const int before = printed;
+        std::string writeError;
+        const auto end = PgPrn.Print(
+            printer, pages,
+            [&](int done) {
+                printed = before + done;
+                StepMeter(1);
+                if (sinceEvents.elapsed() >= kEventsEvery) {
+                    QCoreApplication::processEvents();
+                    sinceEvents.restart();
+                }
+                return !TfrmMeter::StopAsked();
+            },
+            &writeError);
+        stopped = end == PPagePrinter::PrintEnd::Stopped;
+        if (end != PPagePrinter::PrintEnd::Failed) return true;
+        // The failure is told with the meter closed: a printer that did not start by the
+        // caller, a file not written here, with the reason.
+        TfrmMeter::OfferStop(false);
+        ShowMeter("");
+        if (writeError.empty()) return false;
+        ShowWriteFailure(caption, ToLocalPath(printer.outputFileName()), writeError);
+        writeFailed = true;
+        return true;
+    };
+    RunHereWhileUiPaints(
+        [&] { PrintChosenPages(caption, choice, PgPrn.PageCount(), jobs, printJob); });
+    TfrmMeter::OfferStop(false);
+    ShowMeter("");
+    if (writeFailed) statusText.clear();
+    if (!stopped) return;
+    statusText = FillText(LoadStr(PageSettingsOf(ProgramPrinter()).oneJob ? kStoppedFile
+                                                                            : kStoppedPrinter),
+                          {std::to_string(printed), std::to_string(total), ProgramPrinterName()});
 }
 
 void TtbTprw::ScrollStep(bool down, int stepsPerPage) {
@@ -274,6 +361,22 @@ void TtbTprw::OnRequest(int request) {
 }
 
 void TtbTprw::OnClose() { SetPrinterOrientation(savedPrinterOrientation == 0); }
+
+void ReportPrinterPageChosen() {
+    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
+    if (!preview) return;
+    // The orientation chosen is the report's, as if chosen in its page layout window; the
+    // preview lays the report out on the sheet at once.
+    {
+        const SavedBlockWatch watch(reportPageSetup);
+        reportPageSetup.portrait =
+            ProgramPrinter().pageLayout().orientation() == QPageLayout::Portrait ? 1 : 0;
+    }
+    if (!SameSheet(preview->PgPrn.Page(), ReadPrinterMetrics(ProgramPrinter())))
+        LayOutReport(*preview);
+    // An open page layout window shows it, and would otherwise put its own back.
+    if (auto* pageSetup = dynamic_cast<TtbPagTab*>(tbPagTab)) pageSetup->FormActivate();
+}
 
 void LayOutReport(TtbTprw& preview) {
     cRelazione& report = *calcReport;

@@ -72,3 +72,6 @@ protected:
 void RunReportPreview();
 // The report written again into an open preview, which keeps its page and zoom.
 void LayOutReport(TtbTprw& preview);
+// Stampa > Stampante has set the printer: with the preview open, the orientation chosen becomes
+// the report's and the report is laid out on the printer's sheet.
+void ReportPrinterPageChosen();

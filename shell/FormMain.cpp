@@ -37,6 +37,7 @@
 #include "output/FtbDSprw.h"
 #include "output/FtbPagDis.h"
 #include "output/FtbPagTab.h"
+#include "output/FtbPreviewTab.h"
 #include "output/FtbStampaDis.h"
 #include "output/FtbStampaTab.h"
 #include "output/Undxfreader.h"
@@ -572,7 +573,9 @@ void TfrmMain::SuddividiClick() { m_mdiArea->tileSubWindows(); }
 
 void TfrmMain::CascataClick() { m_mdiArea->cascadeSubWindows(); }
 
-void TfrmMain::S_StampanteClick() { RunPrinterSetup(); }
+void TfrmMain::S_StampanteClick() {
+    if (RunPrinterSetup()) ReportPrinterPageChosen();
+}
 
 void TfrmMain::BtnPrinterClick() {
     ChildKind kind = ChildKindOf(ActiveChild());

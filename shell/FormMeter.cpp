@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -16,6 +17,7 @@
 #include "platform/Pcursor.h"
 #include "platform/Pqt.h"
 #include "platform/Pxwindow.h"
+#include "resources/Ustrings.h"
 #include "shell/FormTools.h"
 #include "shell/Unflux.h"
 
@@ -26,6 +28,10 @@ namespace {
 
 // The note every meter shows below its bar, empty for none.
 QString meterNote;
+// The stop the work offers, and whether the user asked for it.
+bool stopOffered = false;
+bool stopAsked = false;
+constexpr int kStopButton = 9385;
 
 // The bar's size at the narrowest.
 constexpr int kBarWidth = 302, kBarHeight = 18;
@@ -42,7 +48,7 @@ int TitleWidth(const QWidget& meter, const QString& caption) {
 
 TfrmMeter::TfrmMeter()
     : PForm(PFormStyle::ToolWindow, &frmMeter), Caption(new QLabel), ProgressBar1(new QProgressBar),
-      Note(new QLabel) {
+      Note(new QLabel), BtnStop(new QPushButton(FromCp1252(LoadStr(kStopButton)))) {
     // A dialog with a title bar and neither minimise nor maximise: a meter out of sight would
     // leave a program that looks frozen. The close is named so that the window system offers
     // nothing else (the user's close is refused, see closeEvent).
@@ -63,6 +69,13 @@ TfrmMeter::TfrmMeter()
     layout->addWidget(Caption);
     layout->addWidget(ProgressBar1);
     layout->addWidget(Note);
+    layout->addWidget(BtnStop, 0, Qt::AlignCenter);
+    BtnStop->setVisible(stopOffered);
+    // The work sees the stop at its next step; the button says it was heard.
+    connect(BtnStop, &QPushButton::clicked, this, [this] {
+        stopAsked = true;
+        BtnStop->setEnabled(false);
+    });
     Caption->setAlignment(Qt::AlignCenter);
     Note->setAlignment(Qt::AlignCenter);
     Note->setText(meterNote);
@@ -184,6 +197,18 @@ void TfrmMeter::SetNote(const std::string& note) {
     meter->Note->setVisible(!meterNote.isEmpty());
     meter->FitAboutCentre();
 }
+
+void TfrmMeter::OfferStop(bool offered) {
+    stopOffered = offered;
+    stopAsked = false;
+    auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
+    if (!meter) return;
+    meter->BtnStop->setEnabled(true);
+    meter->BtnStop->setVisible(offered);
+    meter->FitAboutCentre();
+}
+
+bool TfrmMeter::StopAsked() { return stopAsked; }
 
 void TfrmMeter::StepMeter(int n) {
     auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));

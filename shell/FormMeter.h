@@ -10,6 +10,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TfrmMeter : public PForm {
 public:
@@ -23,6 +24,12 @@ public:
     // A line below the bar, in this meter and the next ones until an empty note takes it away:
     // what the program will do once the work is over.
     static void SetNote(const std::string& note);
+    // Work the user may stop (a print) offers its stop while it runs: the meter shows its
+    // "Interrompi" button, in this meter and the next ones, until the offer is taken back.
+    // Each offer starts with no stop asked.
+    static void OfferStop(bool offered);
+    // Whether the user pressed the button since the offer.
+    static bool StopAsked();
 
     // The program's close, the only one the meter takes.
     void CloseForm() override;
@@ -34,6 +41,7 @@ public:
     QLabel* Caption;
     QProgressBar* ProgressBar1;
     QLabel* Note;
+    QPushButton* BtnStop;
 
 protected:
     void OnClose() override;

@@ -1,0 +1,394 @@
+// The report printed from its preview as the user prints it, through the main window on the
+// example: the sheet and orientation chosen in Qt's own print dialog with the preview open lay
+// the report out again on that sheet, read back from the PDF file (page sizes by pdfinfo, a
+// word's proportions by pdftotext), and the orientation stays the report's; a long print runs
+// under the meter, the event loop never waiting long, and the meter's stop ends it with the
+// status told and the file of the name left as it was.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/Uoptions.h"
+#include "output/FtbPreviewTab.h"
+#include "output/FtbStampaTab.h"
+#include "output/Uoutput.h"
+#include "platform/Pbusy.h"
+#include "platform/Pform.h"
+#include "platform/Ppageprinter.h"
+#include "platform/Pprinter.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
+#include "shell/FormMeter.h"
+#include "shell/Uhost.h"
+#include "shell/Umenus.h"
+#include "shell/Unflux.h"
+#include "tests/support/MainWindowProject.h"
+#include "tests/support/OutsideReader.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/RealPrintDialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using C = CommandId;
+
+// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
+int PdfPages(const fs::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string page = "/Type /Page";
+    int pages = 0;
+    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
+        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
+    return pages;
+}
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Entries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Every page's size in points, "W x H", as pdfinfo reads it.
+std::vector<std::string> PageSizes(const fs::path& pdf) {
+    const outsidereader::Run info =
+        outsidereader::Start({"pdfinfo", "-f", "1", "-l", "100000", pdf.string()});
+    EXPECT_TRUE(info.ok()) << info.failure();
+    std::vector<std::string> sizes;
+    static const std::regex line(R"(Page +\d+ size: +([\d.]+) x ([\d.]+) pts)");
+    std::istringstream all(info.output);
+    for (std::string l; std::getline(all, l);) {
+        std::smatch m;
+        if (std::regex_search(l, m, line))
+            sizes.push_back(std::to_string(std::lround(std::stod(m[1]))) + " x " +
+                            std::to_string(std::lround(std::stod(m[2]))));
+    }
+    return sizes;
+}
+
+// The width over the height of the first box of the word in the PDF, as pdftotext -bbox reads
+// it; nothing when the word is not there.
+std::optional<double> WordProportion(const fs::path& pdf, const std::string& word) {
+    const outsidereader::Run read = outsidereader::Start({"pdftotext", "-bbox", pdf.string(), "-"});
+    EXPECT_TRUE(read.ok()) << read.failure();
+    static const std::regex box(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(read.output.begin(), read.output.end(), box);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[5] != word) continue;
+        const double w = std::stod(m[3]) - std::stod(m[1]), h = std::stod(m[4]) - std::stod(m[2]);
+        if (h > 0) return w / h;
+    }
+    return std::nullopt;
+}
+
+// Arms the next print dialog, Qt's own, as the user sets it: the PDF file chosen first, then the
+// paper and orientation in its printer's properties, then the file settings and the print button
+// as realprintdialog sets them.
+void SetSheetInNextDialog(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+                          const realprintdialog::Settings& settings, realprintdialog::Seen& seen,
+                          bool& sheetSet, int triesLeft = 300) {
+    SetPrinterSetupResponder({});
+    QTimer::singleShot(10, [=, &seen, &sheetSet] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                SetSheetInNextDialog(paper, orientation, settings, seen, sheetSet, triesLeft - 1);
+            return;
+        }
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)", the last
+        dialog->findChild<QLineEdit*>("filename")->setText(QString::fromStdString(settings.file));
+        // The properties box is modal: it is set from its own loop.
+        QTimer::singleShot(0, [=, &sheetSet] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == dialog) return;
+            if (auto* sizes = box->findChild<QComboBox*>("pageSizeCombo")) {
+                for (int i = 0; i < sizes->count(); ++i)
+                    if (sizes->itemData(i).value<QPageSize>().id() == paper ||
+                        sizes->itemText(i) == QPageSize(paper).name())
+                        sizes->setCurrentIndex(i);
+            }
+            auto* turn = box->findChild<QRadioButton*>(
+                orientation == QPageLayout::Landscape ? "landscape" : "portrait");
+            if (turn) turn->click();
+            sheetSet = turn != nullptr;
+            qobject_cast<QDialog*>(box)->accept();
+        });
+        dialog->findChild<QPushButton*>("properties")->click();
+        QTimer::singleShot(0, [settings, &seen] {
+            realprintdialog::detail::SetWhenShown(settings, seen, 300);
+        });
+    });
+}
+
+class ReportPrint : public MainWindowProject {
+protected:
+    void SetUp() override {
+        MainWindowProject::SetUp();
+        m_portrait = reportPageSetup.portrait;
+    }
+    void TearDown() override {
+        SetPrinterSetupResponder({});
+        reportPageSetup.portrait = m_portrait;
+        MainWindowProject::TearDown();
+    }
+    static TtbStampaTab* Composer() {
+        return Run(C::S_Tabulato) ? dynamic_cast<TtbStampaTab*>(tbStampaTab) : nullptr;
+    }
+    // The preview of the chapters ticked after "Azzera"; null when it does not open.
+    static TtbTprw* PreviewOf(TtbStampaTab* w, const std::vector<QCheckBox*>& chapters) {
+        w->BtnAzzera->click();
+        for (QCheckBox* box : chapters) box->click();
+        w->BtnPrw->click();
+        Settle(30);
+        return dynamic_cast<TtbTprw*>(tbTprw);
+    }
+    // "Tutto" and "Invio" in the preview.
+    static void PrintAll(TtbTprw* p) {
+        p->RGPrn->button(TtbTprw::prAll)->click();
+        p->BtnPrn->click();
+        Settle(20);
+    }
+
+    ScriptedDialogs m_dialogs;
+
+private:
+    uint8_t m_portrait = 1;
+};
+
+// A4 landscape, then Letter portrait, chosen in the print dialog with the preview open: the
+// preview lays the report out on that sheet, and every page of the file is of that sheet with
+// the text in its own proportions. The orientation is the report's from then on: the next
+// preview opens on it.
+TEST_F(ReportPrint, TheSheetChosenWithThePreviewOpenIsTheOneLaidOutAndPrinted) {
+    if (!outsidereader::Installed("pdfinfo") || !outsidereader::Installed("pdftotext"))
+        GTEST_SKIP() << "no pdfinfo or pdftotext to read the file back";
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    const fs::path pdf = m_dir.path().toStdString() + "/relazione.pdf";
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    TtbTprw* p = PreviewOf(w, {w->ChkRel, w->ChkGen});
+    ASSERT_NE(p, nullptr);
+    // A4 portrait, the report's own: the word's proportions as they should be.
+    realprintdialog::Seen seen;
+    bool sheetSet = false;
+    SetSheetInNextDialog(QPageSize::A4, QPageLayout::Portrait, {pdf.string()}, seen, sheetSet);
+    ASSERT_TRUE(Run(C::S_Stampante));
+    ASSERT_TRUE(seen.shown && sheetSet);
+    PrintAll(p);
+    const int portraitPages = p->PgPrn.PageCount();
+    ASSERT_EQ(PageSizes(pdf), std::vector<std::string>(size_t(portraitPages), "595 x 842"));
+    const std::optional<double> proportion = WordProportion(pdf, "Premessa");
+    ASSERT_TRUE(proportion.has_value());
+
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        std::string size;
+        uint8_t portrait;
+    } cases[] = {
+        {"A4 landscape", QPageSize::A4, QPageLayout::Landscape, "842 x 595", 0},
+        {"Letter portrait", QPageSize::Letter, QPageLayout::Portrait, "612 x 792", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(pdf);
+        SetSheetInNextDialog(c.paper, c.orientation, {pdf.string()}, seen, sheetSet);
+        ASSERT_TRUE(Run(C::S_Stampante));
+        ASSERT_TRUE(seen.shown && sheetSet);
+        EXPECT_FALSE(seen.leftOpen);
+        EXPECT_EQ(reportPageSetup.portrait, c.portrait);
+        // The preview shows the sheet it will print.
+        const PrinterMetrics& page = p->PgPrn.Page();
+        EXPECT_EQ(page.pageWidthPx > page.pageHeightPx,
+                  c.orientation == QPageLayout::Landscape);
+        PrintAll(p);
+        EXPECT_TRUE(m_dialogs.boxes.empty());
+        EXPECT_EQ(PageSizes(pdf), std::vector<std::string>(size_t(p->PgPrn.PageCount()), c.size));
+        const std::optional<double> now = WordProportion(pdf, "Premessa");
+        ASSERT_TRUE(now.has_value());
+        EXPECT_NEAR(*now, *proportion, *proportion * 0.02);
+        if (c.orientation == QPageLayout::Landscape) {
+            // Closed and opened again, the preview keeps the orientation chosen.
+            CloseForm(tbTprw);
+            Settle(20);
+            p = PreviewOf(w, {w->ChkRel, w->ChkGen});
+            ASSERT_NE(p, nullptr);
+            EXPECT_GT(p->PgPrn.Page().pageWidthPx, p->PgPrn.Page().pageHeightPx);
+        }
+    }
+}
+
+// The sheet turned under the preview by another window (the drawings' preview turns the
+// printer's page): the report is not printed stretched to it but laid out again, and the user
+// told.
+TEST_F(ReportPrint, ASheetTurnedUnderThePreviewIsLaidOutAgainNotStretched) {
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    const fs::path pdf = m_dir.path().toStdString() + "/relazione.pdf";
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    TtbTprw* p = PreviewOf(w, {w->ChkRel, w->ChkGen});
+    ASSERT_NE(p, nullptr);
+    ASSERT_LT(p->PgPrn.Page().pageWidthPx, p->PgPrn.Page().pageHeightPx);
+    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    PrintAll(p);
+    EXPECT_FALSE(fs::exists(pdf));
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_NE(m_dialogs.boxes[0].find(Cp1252ToUtf8(LoadStr(51112))), std::string::npos);
+    // Laid out again on the report's own orientation, which the printer takes again.
+    EXPECT_LT(p->PgPrn.Page().pageWidthPx, p->PgPrn.Page().pageHeightPx);
+    PrintAll(p);
+    EXPECT_EQ(PdfPages(pdf), p->PgPrn.PageCount());
+    EXPECT_EQ(m_dialogs.boxes.size(), 1u);
+}
+
+// The whole report of the analysed example, twice over, printed into a file: the meter moves
+// while the event loop goes on (a timer counts its pauses), and its stop, pressed half way,
+// ends the print with the status told and the earlier file whole, nothing else left in the
+// folder. Printed again to the end, the file holds every page.
+TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    Run(C::A_Analisi);
+    ASSERT_TRUE(SettleUntil([] { return modelState[6] != 0 && !UiBusy(); }));
+    const fs::path pdf = m_dir.path().toStdString() + "/relazione lunga.pdf";
+    SetPrinterSetupResponder([pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        printer.setCopyCount(2);
+        return true;
+    });
+    ASSERT_TRUE(Run(C::S_Stampante));
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    w->BtnDefault->click();
+    w->BtnPrw->click();
+    Settle(30);
+    auto* p = dynamic_cast<TtbTprw*>(tbTprw);
+    ASSERT_NE(p, nullptr);
+    const int total = 2 * p->PgPrn.PageCount();
+    ASSERT_GE(total, 100);
+    {
+        std::ofstream earlier(pdf, std::ios::binary);
+        earlier << "the earlier print";
+    }
+    const std::set<std::string> before = Entries(m_dir.path().toStdString());
+    // What the analysis and the report told of the hazard tables missing from the test's folder.
+    m_dialogs.boxes.clear();
+
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped half way" : "to the end");
+        statusText.clear();
+        QElapsedTimer since;
+        qint64 longest = 0;
+        std::vector<int> positions;
+        bool stopPressed = false;
+        QTimer beat;
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longest = std::max(longest, since.restart());
+            auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
+            if (!meter) return;
+            EXPECT_TRUE(meter->BtnStop->isVisible());
+            if (positions.empty() || positions.back() != meter->Position())
+                positions.push_back(meter->Position());
+            if (stop && !stopPressed && meter->Position() * 2 >= meter->Maximum()) {
+                stopPressed = true;
+                // VAK_KEEP_METER=path.png keeps a picture of the meter with its stop.
+                if (const char* keep = std::getenv("VAK_KEEP_METER")) meter->grab().save(keep);
+                QTest::mouseClick(meter->BtnStop, Qt::LeftButton);
+            }
+        });
+        since.start();
+        beat.start();
+        PrintAll(p);
+        beat.stop();
+        EXPECT_EQ(frmMeter, nullptr);
+        EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front();
+        // The meter moved on many times, the event loop never waiting long.
+        EXPECT_GE(positions.size(), 10u);
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+        EXPECT_LT(longest, 400);
+        EXPECT_EQ(Entries(m_dir.path().toStdString()), before);
+        if (stop) {
+            ASSERT_TRUE(stopPressed);
+            // "Stampa interrotta dopo N delle M pagine: ..."
+            const std::string head = LoadStr(9386).substr(0, LoadStr(9386).find("%s"));
+            ASSERT_EQ(statusText.substr(0, head.size()), head);
+            const int printed = std::atoi(statusText.c_str() + head.size());
+            EXPECT_EQ(statusText, FillText(LoadStr(9386), {std::to_string(printed),
+                                                           std::to_string(total),
+                                                           Utf8ToCp1252(pdf.string())}));
+            EXPECT_GE(printed * 2, total);
+            EXPECT_LT(printed, total);
+            EXPECT_TRUE(Bytes(pdf) == "the earlier print") << PdfPages(pdf) << " pages in the file";
+        } else {
+            EXPECT_EQ(statusText, "");
+            EXPECT_EQ(PdfPages(pdf), total);
+        }
+    }
+}
+
+// A file in a folder that has gone since the printer was set: the user is told it was not
+// written and why, the meter closed, and nothing is made.
+TEST_F(ReportPrint, AFileThatCannotBeWrittenIsToldWithItsReason) {
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    const fs::path folder = m_dir.path().toStdString() + "/stampe";
+    const fs::path pdf = folder / "relazione.pdf";
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+    TtbStampaTab* w = Composer();
+    ASSERT_NE(w, nullptr);
+    TtbTprw* p = PreviewOf(w, {w->ChkRel});
+    ASSERT_NE(p, nullptr);
+    PrintAll(p);
+    EXPECT_EQ(frmMeter, nullptr);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(m_dialogs.boxes,
+              std::vector<std::string>{Cp1252ToUtf8(
+                  LoadStr(51130) + "|" + WriteFailureText(pdf.string(), SystemErrorText(ENOENT)))});
+}
+
+} // namespace
