@@ -4,7 +4,6 @@
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
 #include "model/Ucheck.h"
-#include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
