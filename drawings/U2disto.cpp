@@ -31,7 +31,7 @@ std::vector<int> HistogramSlots(int page) {
     if (page == 1 && SeismicZone() == 0) return out;
     for (int slot = 0; slot < kCatalogChecks; ++slot) {
         const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
-        if (!c.active) continue;
+        if (!CheckMade(slot)) continue;
         if (page == 1 ? c.seismicCheck != 0 : slot != kTieSlot) out.push_back(slot);
     }
     return out;

@@ -458,7 +458,7 @@ void ComposeSheet(cDrawSheet& sheet, const SheetSelection& sel, int startX, int 
         for (int i = 0; i <= 10; ++i)
             for (int j = 0; j < levels; ++j) {
                 if (!Selected(sel.checkLevels, j) || !Selected(sel.checks, i)) continue;
-                if (!checkSummary[static_cast<size_t>(i)].active) continue;
+                if (!CheckMade(i)) continue;
                 if ((i == 7 || i == 8) && LevelHasWallOrBeam(j)) continue;
                 if ((i == 9 || i == 10) && j == 0) continue;
                 add(dfVerif, dkDemandCheck, j, i);

@@ -16,8 +16,6 @@
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
-std::vector<int> activeCheckSlots;
-
 namespace {
 
 constexpr int kQmsTitle = 22901, kQvu08Title = 22851, kQvu96Title = 22801;
@@ -155,7 +153,20 @@ bool Dm96C(const LivRec& l, double& c) {
     return true;
 }
 
+// The check slot of a row of the improvement table; -1 past its rows.
+int ImprovementSlotOfRow(int row) {
+    const std::vector<int> slots = ImprovementCheckSlots();
+    return row >= 0 && row < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(row)] : -1;
+}
+
 } // namespace
+
+std::vector<int> ImprovementCheckSlots() {
+    std::vector<int> slots;
+    for (int s = 0; s < kCatalogChecks; ++s)
+        if (CheckMade(s) && checkSummary[static_cast<size_t>(s)].seismicCheck) slots.push_back(s);
+    return slots;
+}
 
 double ImprovementDemand(int slot) {
     const bool dm96 = Dm1996InForce();
@@ -190,19 +201,13 @@ void SetPreexistingRatio(int slot, double ratio) {
 }
 
 TdtQms::TdtQms() {
-    activeCheckSlots.clear();
-    for (int s = 0; s < kCatalogChecks; ++s) {
-        const CheckSummaryRec& r = checkSummary[static_cast<size_t>(s)];
-        if (!CheckMade(s) || !r.seismicCheck) continue;
-        activeCheckSlots.push_back(s);
-    }
-    SetTable(kQmsColumns, static_cast<int>(activeCheckSlots.size()), LoadStr(kQmsTitle), 22911,
-             22921);
+    SetTable(kQmsColumns, static_cast<int>(ImprovementCheckSlots().size()), LoadStr(kQmsTitle),
+             22911, 22921);
 }
 
 void TdtQms::GetCell(int column, int row, bool& alert, CellValue& value) {
-    if (row < 0 || row >= static_cast<int>(activeCheckSlots.size())) return;
-    const int slot = activeCheckSlots[static_cast<size_t>(row)];
+    const int slot = ImprovementSlotOfRow(row);
+    if (slot < 0) return;
     const CheckSummaryRec& r = checkSummary[static_cast<size_t>(slot)];
     const double d = ImprovementDemand(slot);
     // A check that found no element has no capacity to compare.
@@ -401,13 +406,14 @@ void TdtQvu96::GetCell(int column, int row, bool& alert, CellValue& value) {
 }
 
 bool QmsGridRules::CellLocked(int column, int row) const {
-    if (column != qmCe || row < 0 || row >= static_cast<int>(activeCheckSlots.size())) return false;
-    return ImprovementDemand(activeCheckSlots[static_cast<size_t>(row)]) == 0;
+    const int slot = ImprovementSlotOfRow(row);
+    if (column != qmCe || slot < 0) return false;
+    return ImprovementDemand(slot) == 0;
 }
 
 int QmsGridRules::SetCellValue(int column, int row, const CellValue& value) {
-    if (column != qmCe || row < 0 || row >= static_cast<int>(activeCheckSlots.size())) return 0;
-    const int slot = activeCheckSlots[static_cast<size_t>(row)];
+    const int slot = ImprovementSlotOfRow(row);
+    if (column != qmCe || slot < 0) return 0;
     const double d = ImprovementDemand(slot);
     double c = 0;
     // Without a demand no ratio can be kept.
@@ -425,7 +431,7 @@ int QmsGridRules::CurrentRow() const {
 }
 
 int QmsGridRules::RowCount() const {
-    return static_cast<int>(activeCheckSlots.size());
+    return static_cast<int>(ImprovementCheckSlots().size());
 }
 
 std::string QmsGridRules::Title() const {

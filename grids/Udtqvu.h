@@ -6,8 +6,9 @@
 #include "grids/Ugridrules.h"
 #include "grids/Undatatab.h"
 
-// The check slots of the improvement table, rebuilt by its model's constructor.
-extern std::vector<int> activeCheckSlots;
+// The check slots of the improvement table, one a row: the seismic checks made as the model
+// stands when the table is read, so that an open table follows the sections as they change.
+std::vector<int> ImprovementCheckSlots();
 // The demand PGA (g) of a check slot under the code in force; 0 outside the seismic slots.
 double ImprovementDemand(int slot);
 // The pre-existing capacity ratio kept with a check slot.

@@ -92,11 +92,12 @@ bool OverturningSectionsComputed() {
 bool CheckMade(int slot) {
     if (slot < 0 || slot >= kCheckSlots || !checkSummary[static_cast<size_t>(slot)].active)
         return false;
-    // The analysis and every change of the sections after it keep the overturning checks active
-    // where a section is computed; a file an earlier release saved after every section was
-    // deleted holds them active over an empty table.
     const bool overturning = slot == ckStaticOverturning || slot == ckSeismicOverturning;
-    return !overturning || modelCounts.ribCount > 0;
+    // Before an analysis the active checks are those it will make. After it the overturning
+    // checks stand made where a section of the table as it stands was computed, whatever the
+    // flag says: a file an earlier release saved after every section was deleted, or with none
+    // it could check, holds them active.
+    return !overturning || !modelState[6] || OverturningSectionsComputed();
 }
 
 std::string CheckShortName(const CheckSummaryRec* slot) {

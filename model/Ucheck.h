@@ -67,8 +67,10 @@ void SetOverturningChecksActive(bool sections);
 // then.
 bool OverturningSectionsComputed();
 // Whether a check of the analysis stands made, with a verdict to state: active and, for the
-// overturning checks, with sections. The report's conclusions, the summaries and the tables of
-// the checks state no verdict of a check not made.
+// overturning checks after an analysis, with a section computed. Before an analysis, whether it
+// will be made. Every view that lists, charts, draws or states a check (the report's list of
+// checks and its conclusions, the summaries, the tables of the checks and of the improvement,
+// the histogram, the drawings) reads this one rule.
 bool CheckMade(int slot);
 // Whether the site calls for the seismic overturning check: the tables, the report and the
 // drawings show a seismic factor of the sections only then.

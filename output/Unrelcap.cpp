@@ -190,18 +190,20 @@ void cRelazione::WriteChecksOverviewChapter() {
     b.push_back(S(Ntc() ? 50048 : 50049));
     if (Seismic()) b.push_back(Ntc() ? F(50054, {StateList(50050, ",", false)}) : S(50055));
     b.push_back(S(50056));
+    // The checks made, as the conclusions and the tables state them: the overturning check with
+    // no section computed is not among them.
     for (int k = 0; k <= 5; ++k)
-        if (Active(k)) b.push_back(S(50057 + k));
-    if (Active(6)) b.push_back(S(Ntc() ? 50063 : 50064));
+        if (CheckMade(k)) b.push_back(S(50057 + k));
+    if (CheckMade(6)) b.push_back(S(Ntc() ? 50063 : 50064));
     if (Ntc()) {
         for (int k = 0; k < 4; ++k)
-            if (Active(12 + k)) b.push_back(S(50065 + k));
-    } else if (Active(15)) {
+            if (CheckMade(12 + k)) b.push_back(S(50065 + k));
+    } else if (CheckMade(15)) {
         b.push_back(S(50069));
     }
-    if (Active(7) || Active(8)) b.push_back(S(50070));
-    if (Active(9) || Active(10)) b.push_back(S(50071));
-    if (Active(11)) b.push_back(S(50072));
+    if (CheckMade(7) || CheckMade(8)) b.push_back(S(50070));
+    if (CheckMade(ckStaticOverturning) || CheckMade(ckSeismicOverturning)) b.push_back(S(50071));
+    if (CheckMade(11)) b.push_back(S(50072));
     b.push_back(S(50073));
     b.push_back(F(50074, {std::to_string(100 - projectSettings.liveLoadReductionStorey) + "%",
                           std::to_string(100 - projectSettings.liveLoadReductionAbove) + "%"}));

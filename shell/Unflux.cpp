@@ -347,10 +347,11 @@ void DispatchCurrentChange() {
             RunOverturningCheck(currentRib - 1);
             currentPar = ribTable[currentRib - 1].wall + 1;
         }
-        // The seismic summary holds the worst section: a section placed, moved or deleted
-        // after the analysis changes it.
+        // The summaries hold the worst section and whether the check was made at all: a
+        // section placed, moved or deleted after the analysis changes them, and with them the
+        // rows of the improvement table and the bars of the histogram.
         if (pendingChangeCode == ccRib && modelState[6] && ComputeCheckSummary())
-            PostAll({tbQph, tbQst});
+            PostAll({tbQph, tbQst, grxQms, frmDisIsto});
         PostAll({grxRib, grxPar, grxVptSt, grxVplSt, grxVptSi81, grxVptSi08,
                             grxVerFnd, frmDisPar});
         break;

@@ -4,7 +4,6 @@
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
 #include "model/Ucheck.h"
-#include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
 #include "shell/Unflux.h"
@@ -18,7 +17,6 @@ constexpr int kNone = 26414;
 constexpr int kAboveTen = 26415;
 constexpr int kSle = 26427;
 constexpr int kSlf = 26428;
-constexpr int kOverturningRow = 6;
 constexpr int kSignificantDigits = 6;
 
 SummaryCell None(SummaryColour colour = SummaryColour::Black) { return {LoadStr(kNone), colour}; }
@@ -37,6 +35,11 @@ SummaryCell LocalFactor(int slot) {
     return SafetyFactor(shown);
 }
 
+// The factor of a local seismic check made; "---" for one not made, as the report says.
+SummaryCell MadeLocalFactor(int slot) {
+    return CheckMade(slot) ? LocalFactor(slot) : None();
+}
+
 bool Selected(int ls) { return (projectSettings.limitStateMask >> ls) & 1; }
 
 } // namespace
@@ -49,7 +52,9 @@ std::array<SummaryCell, kStaticSummaryRows> StaticSummaryCells() {
     std::array<SummaryCell, kStaticSummaryRows> rows;
     for (int i = 0; i < kStaticSummaryRows; ++i) {
         SummaryCell& cell = rows[static_cast<size_t>(i)];
-        if (!modelState[6] || (i == kOverturningRow && modelCounts.ribCount == 0)) {
+        // A check not made (the overturning one without a section computed) shows no figure,
+        // as the report says it was not made.
+        if (!modelState[6] || !CheckMade(staticSummarySlots[static_cast<size_t>(i)])) {
             cell = None();
             continue;
         }
@@ -78,9 +83,9 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
 
     // Local checks: NTC 2008 fills the SLV column, D.M. 1996 the SLC one.
     const size_t col = ntc ? 2 : 3;
-    s.local[0][col] = LocalFactor(6);
-    s.local[1][col] = ntc && modelCounts.ribCount == 0 ? None() : LocalFactor(10);
-    s.local[2][col] = LocalFactor(8);
+    s.local[0][col] = MadeLocalFactor(6);
+    s.local[1][col] = MadeLocalFactor(10);
+    s.local[2][col] = MadeLocalFactor(8);
 
     const SeismicSite& site = projectSettings.seismicSite;
     if (ntc) {

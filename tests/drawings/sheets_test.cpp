@@ -13,6 +13,7 @@
 #include "drawings/Undisegno.h"
 #include "drawings/Unsheet.h"
 #include "model/Ucheck.h"
+#include "model/Uerib.h"
 #include "model/Uoptions.h"
 #include "output/Undxfwriter.h"
 #include "output/Uoutput.h"
@@ -572,6 +573,10 @@ TEST_F(Composition, FoundationAndOverturningChecksSkipTheirLevels) {
     AddPan(1, pkWall, 0);
     for (int i : {7, 9})
         checkSummary[static_cast<size_t>(i)].active = 1;
+    // The overturning check stands made with a section computed.
+    RibRec rib{};
+    rib.state = 2;
+    ASSERT_TRUE(SetRibSections({rib}));
     drawFamilyFlags[dfVerif] = 1;
     SheetSelection sel;
     sel.checkLevels = {1, 1, 0};

@@ -322,7 +322,7 @@ Rows ExpectTheRowsEverywhere() {
                   r.passed ? SummaryColour::Black : SummaryColour::Red);
         // The overview tables.
         const std::string yes = LoadStr(r.passed ? 60375 : 60376);
-        EXPECT_EQ(Text(qms, 5, RowOf(activeCheckSlots, slot)), LoadStr(r.passed ? 50301 : 50302));
+        EXPECT_EQ(Text(qms, 5, RowOf(ImprovementCheckSlots(), slot)), LoadStr(r.passed ? 50301 : 50302));
         EXPECT_EQ(Text(qvix, 5, RowOf(qvix.checkSlots, slot)), yes);
         const int row = RowOf(qvas.checkSlots, slot);
         EXPECT_EQ(Text(qvas, 8, row), yes);

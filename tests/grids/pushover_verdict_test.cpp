@@ -118,7 +118,7 @@ TEST(PushoverVerdict, EveryTableGivesTheSameVerdict) {
             EXPECT_EQ(PushoverCheckPassed(slot), c.passes);
             // The improvement summary's "Ca>=D", the check overview, the seismic safety table.
             bool alert = false;
-            EXPECT_EQ(Text(qms, 5, RowOf(activeCheckSlots, slot), &alert),
+            EXPECT_EQ(Text(qms, 5, RowOf(ImprovementCheckSlots(), slot), &alert),
                       LoadStr(c.passes ? 50301 : 50302));
             EXPECT_EQ(alert, !c.passes);
             EXPECT_EQ(Text(qvix, 5, RowOf(qvix.checkSlots, slot)),
@@ -196,7 +196,7 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
             (passed ? passes : failures) += 1;
             const std::string yes = LoadStr(passed ? 60375 : 60376);
             bool alert = false;
-            EXPECT_EQ(Text(qms, 5, RowOf(activeCheckSlots, slot), &alert),
+            EXPECT_EQ(Text(qms, 5, RowOf(ImprovementCheckSlots(), slot), &alert),
                       LoadStr(passed ? 50301 : 50302));
             EXPECT_EQ(alert, !passed);
             EXPECT_EQ(Text(qvix, 5, RowOf(qvix.checkSlots, slot)), yes);
@@ -221,7 +221,7 @@ TEST(PushoverVerdict, OneVerdictAndOneBoundInEveryViewOverTheFamily) {
             EXPECT_EQ(Text(qvas, ntc ? 3 : 2, qvasRow)[0] == '>', bound);
             EXPECT_EQ(Text(qvas, ntc ? 4 : 3, qvasRow)[0] == '>', bound);
             EXPECT_EQ(Text(qvix, 4, RowOf(qvix.checkSlots, slot))[0] == '<', bound);
-            EXPECT_EQ(Text(qms, 2, RowOf(activeCheckSlots, slot))[0] == '>', bound);
+            EXPECT_EQ(Text(qms, 2, RowOf(ImprovementCheckSlots(), slot))[0] == '>', bound);
 
             // The report's sentence: the summary's factor, or its bound, and the verdict.
             std::string value;

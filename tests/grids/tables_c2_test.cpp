@@ -21,6 +21,7 @@
 #include "grids/Udtvpt.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uerib.h"
 #include "model/Uliv.h"
 #include "model/Unfiles.h"
 #include "model/Uninout.h"
@@ -594,17 +595,25 @@ TEST_F(AssessmentTables, ImprovementRowsAreTheActiveSeismicChecks) {
     Activate(8, true, 0.8);
     Activate(10, true, 1.5);
     Activate(14, true, 1000000.0); // no element found
+    // The table of an analysis: its overturning row needs a section computed.
+    modelState[6] = 1;
     TdtQms t;
-    ASSERT_EQ(activeCheckSlots, (std::vector<int>{6, 8, 14}));
+    ASSERT_EQ(ImprovementCheckSlots(), (std::vector<int>{6, 8, 14}));
     EXPECT_EQ(t.rowCount, 3);
     EXPECT_EQ(t.columnCount, 7);
     EXPECT_EQ(Text(t, 0, 0), Cp1252ToUtf8(CheckShortName(&checkSummary[6])));
-    // With overturning sections the overturning check is a row too.
-    modelCounts.ribCount = 1;
+    // A section the analysis could not compute makes no row; a computed one does.
+    RibRec rib{};
+    rib.state = 1;
+    ASSERT_TRUE(SetRibSections({rib}));
+    EXPECT_EQ(ImprovementCheckSlots(), (std::vector<int>{6, 8, 14}));
+    ribTable[0].state = 2;
     TdtQms withRib;
-    EXPECT_EQ(activeCheckSlots, (std::vector<int>{6, 8, 10, 14}));
-    modelCounts.ribCount = 0;
+    EXPECT_EQ(ImprovementCheckSlots(), (std::vector<int>{6, 8, 10, 14}));
+    EXPECT_EQ(withRib.rowCount, 4);
+    FreeRibTable();
     TdtQms again;
+    ASSERT_EQ(again.rowCount, 3);
 
     // NTC 2008 demand of the seismic local checks: the SLV ag, 0.25 g, times Rsr 1.
     struct Row {
@@ -1041,7 +1050,7 @@ TEST_F(AssessmentTables, SafetyValuesWithoutALimitAreNoNumbers) {
     for (int c : {3, 4, 6, 8})
         EXPECT_FALSE(IsAssigned(fs.Cell(c, 1))) << c;
     TdtQms ms;
-    ASSERT_EQ(activeCheckSlots, (std::vector<int>{6, 8}));
+    ASSERT_EQ(ImprovementCheckSlots(), (std::vector<int>{6, 8}));
     EXPECT_EQ(Text(ms, 2, 0), ">2.500");
     EXPECT_EQ(Text(ms, 5, 0), "si");
     EXPECT_FALSE(IsAssigned(ms.Cell(2, 1)));

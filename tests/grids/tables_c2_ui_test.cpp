@@ -180,15 +180,16 @@ TEST_F(ResultWindows, ImprovementOpensOnlyOnAnAnalysedModel) {
     TzkGrid* w = Window(grxQms);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Caption(w), "Quadro sintetico del miglioramento sismico");
-    ASSERT_FALSE(activeCheckSlots.empty());
-    EXPECT_EQ(w->Grid->RowCount(), static_cast<int>(activeCheckSlots.size()));
+    const std::vector<int> rows = ImprovementCheckSlots();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(w->Grid->RowCount(), static_cast<int>(rows.size()));
     EXPECT_EQ(w->Grid->ColumnCount(), 7);
     // Only the pre-existing capacity is editable.
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(w->Grid->Column(c).editable, c == 3) << c;
 
     // A typed capacity is kept as a ratio of the demand and shown back.
-    const int slot = activeCheckSlots[0];
+    const int slot = rows[0];
     const double d = ImprovementDemand(slot);
     ASSERT_GT(d, 0.0);
     EXPECT_EQ(w->SetCellValue(3, 0, std::string("0,123")), 0);

@@ -15,6 +15,7 @@
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uerib.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
 #include "output/Undxfreader.h"
@@ -62,13 +63,20 @@ protected:
         s.dmIntensity = 7;
         s.spectrumAg = {{{50, 0}, {80, 0}, {250, 0}, {320, 0}}};
         projectSettings.limitStateMask = 0b0110; // SLD and SLV
+        SetActiveChecks();
         for (CheckSummaryRec& slot : checkSummary) {
             slot.worstRatio = 0;
             slot.minimum = 1000000;
         }
         modelState[6] = 1;
-        modelCounts.ribCount = 1;
+        // A section computed: the overturning checks stand made.
+        RibRec rib{};
+        rib.state = 2;
+        EXPECT_TRUE(SetRibSections({rib}));
     }
+    // The one section left where the analysis could not compute it: the overturning checks
+    // were not made.
+    static void NoSectionComputed() { ribTable[0].state = 1; }
 
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = testing::TempDir() + "vak_toolwin_" + name;
@@ -123,9 +131,11 @@ TEST_F(ToolWindows, StaticSummaryColoursEachUtilisation) {
         EXPECT_EQ(cells[i].text, rows[i].text);
         EXPECT_EQ(cells[i].colour, rows[i].colour);
     }
-    // Without overturning sections the overturning row has nothing to show.
-    modelCounts.ribCount = 0;
+    // Without a section computed the overturning check was not made: the row shows no
+    // figure, in black, whatever the slot holds.
+    NoSectionComputed();
     EXPECT_EQ(StaticSummaryCells()[6].text, "---");
+    EXPECT_EQ(StaticSummaryCells()[6].colour, C::Black);
 }
 
 TEST_F(ToolWindows, SeismicSummaryUnderNtc2008) {
@@ -170,7 +180,7 @@ TEST_F(ToolWindows, SeismicSummaryUnderNtc2008) {
     EXPECT_EQ(s.structureFactors[2].colour, C::Red);
     EXPECT_EQ(s.structureFactors[3].colour, C::Gray);
 
-    modelCounts.ribCount = 0;
+    NoSectionComputed();
     EXPECT_EQ(SeismicSummaryCells({}).local[1][2].text, "---");
 }
 
@@ -179,7 +189,6 @@ TEST_F(ToolWindows, SeismicSummaryUnderDm1996FillsTheCollapseColumn) {
     checkSummary[6].minimum = 1.5;
     checkSummary[10].minimum = 0.7;
     checkSummary[15].minimum = 2.0;
-    modelCounts.ribCount = 0; // no test of the sections under D.M. 1996
     const SeismicSummary s = SeismicSummaryCells({9, 9, 9, 9});
 
     EXPECT_EQ(s.localCaptions[0], "");
@@ -202,6 +211,9 @@ TEST_F(ToolWindows, SeismicSummaryUnderDm1996FillsTheCollapseColumn) {
         EXPECT_EQ(s.pushover[0][c].colour, C::Gray);
     }
     for (const SummaryCell& q : s.structureFactors) EXPECT_EQ(q.colour, C::Gray);
+    // Without a section computed, as under NTC 2008, the check was not made.
+    NoSectionComputed();
+    EXPECT_EQ(SeismicSummaryCells({9, 9, 9, 9}).local[1][3].text, "---");
 }
 
 // No value the checks keep for "no limit" reads as a number: a check that found no element

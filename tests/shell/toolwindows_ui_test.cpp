@@ -163,11 +163,12 @@ TEST_F(ToolWindowsUi, SeismicSummaryCaptionsAndColoursFollowTheCode) {
     site.dmIntensity = 7;
     site.spectrumAg[2][0] = 250;
     projectSettings.limitStateMask = 0b0110;
+    // The checks the analysis of this site makes.
+    SetActiveChecks();
     for (CheckSummaryRec& slot : checkSummary) slot.minimum = 1000000;
     checkSummary[6].minimum = 0.99;
     checkSummary[14].minimum = 1.0;
     modelState[6] = 1;
-    modelCounts.ribCount = 1;
 
     auto* window = new TtbQph;
     window->ShowForm();
