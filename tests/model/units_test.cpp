@@ -167,6 +167,7 @@ TEST_F(Units, ConversionsAgreeWithStandardGravity) {
     EXPECT_NEAR(StoredToUserAreaLoad(1000), g, g * 1e-5);      // 1000 kgf/m2 in kN/m2
     EXPECT_NEAR(KgfPerCm3ToUserSubgrade(1), g, g * 1e-5);      // 1 kgf/cm3 in N/cm3
     EXPECT_NEAR(KgfCmToUserMoment(100000), g, g * 1e-5);       // 1000 kgf m in kN m
+    EXPECT_NEAR(KgfPerCmToUserStiffness(1000), g, g * 1e-5);   // 1000 kgf/cm in kN/cm
     unitSystem = kTechnical;
     EXPECT_DOUBLE_EQ(KgfPerCm2ToUserStress(1), 1);
     EXPECT_DOUBLE_EQ(KgfCmToUserMoment(100000), 1000);
@@ -185,7 +186,8 @@ TEST_F(Units, LabelsAndDecimalsFollowTheSystem) {
                   {3, "cmq", "cmq"},     {4, "kN", "kg"},          {5, "kN m", "kg m"},
                   {6, "kN/m", "kg/m"},   {7, "kN/mq", "kg/mq"},    {8, "kN/mc", "kg/mc"},
                   {9, "N/cmq", "kg/cmq"}, {10, "N/cmq", "kg/cmq"}, {11, "N/cmc", "kg/cmc"},
-                  {23, "kN/cm", "kg/cm"}, {12, "", ""},            {22, "", ""},
+                  {23, "kN/cm", "kg/cm"}, {25, "kN m/rad", "kg m/rad"}, {12, "", ""},
+                  {22, "", ""},
                   {-1, "", ""}};
     for (const auto& l : labels) {
         SCOPED_TRACE(l.code);
