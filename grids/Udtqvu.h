@@ -5,14 +5,10 @@
 
 #include "grids/Ugridrules.h"
 #include "grids/Undatatab.h"
+#include "model/Ucheck.h"
 
 // The check slots of the improvement table, rebuilt by its model's constructor.
 extern std::vector<int> activeCheckSlots;
-// The demand PGA (g) of a check slot under the code in force; 0 outside the seismic slots.
-double ImprovementDemand(int slot);
-// The pre-existing capacity ratio kept with a check slot.
-double PreexistingRatio(int slot);
-void SetPreexistingRatio(int slot, double ratio);
 
 class TdtQms : public zkData {
 public:
