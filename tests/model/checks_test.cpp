@@ -245,4 +245,10 @@ TEST_F(Checks, TheFileHoldsThePreexistingCapacityAsARatioOfItsDemand) {
               std::search(image.begin(), image.end(), saved.begin(), saved.end()));
     ASSERT_TRUE(LoadProjectImage(image));
     EXPECT_NEAR(PreexistingCapacity(14), 1.15 * 0.261, 1e-15);
+
+    // A new project starts without them.
+    FreeModel();
+    NewModel();
+    EXPECT_EQ(PreexistingCapacity(14), 0.0);
+    EXPECT_EQ(PreexistingCapacity(3), 0.0);
 }
