@@ -125,10 +125,11 @@ const std::string& UnitLabel(int code) {
     case ucSubgrade: return SlotLabel(8);
     case ucStiffness: return SlotLabel(9);
     case ucRotationalStiffness: {
-        static std::array<std::string, 2> perRadian;
-        std::string& label = perRadian[unitSystem == 0 ? 0 : 1];
-        if (label.empty()) label = SlotLabel(3) + "/rad";
-        return label;
+        // Built once for both systems: the report reads the labels on its own thread.
+        static const std::array<std::string, 2> perRadian = {
+            LoadStr(unitSystems[0].labelIds[3]) + "/rad",
+            LoadStr(unitSystems[1].labelIds[3]) + "/rad"};
+        return perRadian[unitSystem == 0 ? 0 : 1];
     }
     default: return none;
     }

@@ -520,8 +520,8 @@ TEST_F(SiteTest, NamedSitesTakeTheDistancesOnTheGround) {
         const char* name;
         int32_t lat, lon;
         int16_t period;
-        int16_t ag;    // thousandths of g, on the ground
-        int16_t flat;  // as the degree grid gave it
+        int16_t ag;   // thousandths of g, on the ground
+        int16_t flat; // as the degree grid gave it
     } sites[] = {
         {"Roma", 41893, 12483, 475, 121, 120},    // 0.12058 g (flat 0.11970)
         {"Perugia", 43112, 12389, 475, 188, 189}, // 0.18820 g (flat 0.18899)

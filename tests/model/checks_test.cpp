@@ -215,9 +215,8 @@ TEST_F(Checks, TheFileHoldsThePreexistingCapacityAsARatioOfItsDemand) {
     };
     auto count = [](const std::vector<uint8_t>& image, const std::array<uint8_t, 8>& b) {
         int n = 0;
-        for (auto it = image.begin(); (it = std::search(it, image.end(), b.begin(), b.end())) !=
-                                      image.end();
-             ++it)
+        for (auto it = image.begin();
+             (it = std::search(it, image.end(), b.begin(), b.end())) != image.end(); ++it)
             ++n;
         return n;
     };

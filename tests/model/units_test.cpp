@@ -186,8 +186,7 @@ TEST_F(Units, LabelsAndDecimalsFollowTheSystem) {
                   {3, "cmq", "cmq"},     {4, "kN", "kg"},          {5, "kN m", "kg m"},
                   {6, "kN/m", "kg/m"},   {7, "kN/mq", "kg/mq"},    {8, "kN/mc", "kg/mc"},
                   {9, "N/cmq", "kg/cmq"}, {10, "N/cmq", "kg/cmq"}, {11, "N/cmc", "kg/cmc"},
-                  {23, "kN/cm", "kg/cm"}, {25, "kN m/rad", "kg m/rad"}, {12, "", ""},
-                  {22, "", ""},
+                  {23, "kN/cm", "kg/cm"}, {12, "", ""},            {22, "", ""},
                   {-1, "", ""}};
     for (const auto& l : labels) {
         SCOPED_TRACE(l.code);
@@ -196,6 +195,11 @@ TEST_F(Units, LabelsAndDecimalsFollowTheSystem) {
         unitSystem = kTechnical;
         EXPECT_EQ(UnitLabel(l.code), l.technical);
     }
+    // A rotational stiffness: the moment unit per radian.
+    unitSystem = kSI;
+    EXPECT_EQ(UnitLabel(ucRotationalStiffness), "kN m/rad");
+    unitSystem = kTechnical;
+    EXPECT_EQ(UnitLabel(ucRotationalStiffness), "kg m/rad");
     unitSystem = kSI;
     EXPECT_EQ(StressUnitLabel(), "N/cmq");
     EXPECT_EQ(MomentUnitLabel(), "kN m");
