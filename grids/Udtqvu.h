@@ -32,7 +32,7 @@ public:
 
 class QmsGridRules : public GridRules {
 public:
-    // Without a demand no capacity ratio can be kept.
+    // Without a demand there is nothing to compare a capacity with.
     bool CellLocked(int column, int row) const override;
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CurrentRow() const override;
