@@ -526,11 +526,17 @@ bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude,
     return true;
 }
 
+// The distance on the ground (great circle, haversine): a degree of longitude is shorter than one
+// of latitude by cos(latitude), 77-87 km against 111 km across Italy, and the annex's weights are
+// the inverse distances of the vertices from the site.
 double GeoDistanceKm(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2) {
-    constexpr double k = 1.7453292519943296e-5;
-    double dx = (lon1 * k - lon2 * k) * 6371.0;
-    double dy = (lat1 * k - lat2 * k) * 6371.0;
-    double d = std::sqrt(dx * dx + dy * dy);
+    constexpr double k = 1.7453292519943296e-5; // thousandths of a degree to radians
+    constexpr double kEarthRadiusKm = 6371.0;
+    const double phi1 = lat1 * k, phi2 = lat2 * k;
+    const double sinDPhi = std::sin((phi2 - phi1) * 0.5);
+    const double sinDLambda = std::sin((lon2 * k - lon1 * k) * 0.5);
+    const double h = sinDPhi * sinDPhi + std::cos(phi1) * std::cos(phi2) * sinDLambda * sinDLambda;
+    const double d = 2.0 * kEarthRadiusKm * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
     return d > 0.01 ? d : 0.01;
 }
 

@@ -15,7 +15,6 @@ namespace {
 constexpr int ucNone = 17;
 constexpr int kCarTitle = 23601;
 constexpr int kRgsTitle = 60500;
-constexpr double kGravity = 9.81;
 constexpr double kVariationLimit = 30; // percent
 
 enum CarColumn { ccLevel, ccElevation, ccWeight, ccKx, ccKy, ccKr, ccXm, ccYm, ccXr, ccYr };
@@ -26,7 +25,7 @@ const std::array<ColumnDesc, 10> kCarColumns = {{
     {ckReal, ucForce, 100, 0, 0, 0, 1, 1, nullptr},
     {ckReal, ucStiffness, 100, 0, 0, 0, 1, 1, nullptr},
     {ckReal, ucStiffness, 100, 0, 0, 0, 1, 1, nullptr},
-    {ckReal, ucStiffness, 100, 0, 0, 0, 1, 1, nullptr},
+    {ckReal, ucRotationalStiffness, 100, 0, 0, 0, 1, 1, nullptr},
     {ckReal, ucMetre, 40, 0, 0, 2, 1, 1, nullptr},
     {ckReal, ucMetre, 40, 0, 0, 2, 1, 1, nullptr},
     {ckReal, ucMetre, 40, 0, 0, 2, 1, 1, nullptr},
@@ -160,12 +159,13 @@ void TdtCar::GetCell(int column, int row, bool& alert, CellValue& value) {
     case ccWeight:
         value = StoredToUserForce(static_cast<int32_t>(std::trunc(l.storeyMass)));
         break;
+    // The storey's stiffness is held in kgf/cm, its rotational stiffness in kgf cm/rad.
     case ccKx:
     case ccKy:
-        if (stiffness) value = StoreyStiffness(row, column - ccKx) * kGravity * 0.1;
+        if (stiffness) value = KgfPerCmToUserStiffness(StoreyStiffness(row, column - ccKx));
         break;
     case ccKr:
-        if (stiffness) value = StoreyStiffness(row, 2) * kGravity * 0.00001;
+        if (stiffness) value = KgfCmToUserMoment(StoreyStiffness(row, 2));
         break;
     case ccXm:
     case ccYm:

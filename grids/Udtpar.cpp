@@ -323,10 +323,10 @@ void TdtMas::GetCell(int column, int row, bool& alert, CellValue& value) {
         break;
     }
     case 13:
-        value = KgfPerCmToUserStiffness(seg->k1) * 100;
+        value = KgfPerCmToUserStiffness(seg->k1);
         break;
     case 14:
-        value = KgfPerCmToUserStiffness(seg->k2) * 100;
+        value = KgfPerCmToUserStiffness(seg->k2);
         break;
     default:
         break;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
@@ -100,12 +99,6 @@ const SeismicSite& Site() {
     return projectSettings.seismicSite;
 }
 
-double Dm96Demand() {
-    const SeismicSite& s = Site();
-    return s.dmIntensity * 0.01 * s.dmStructure1 * 0.01 * s.dmStructure2 * 0.01 * s.dmProtection *
-           0.01 * s.dmFoundation * 0.01 * s.regionalReduction * 0.01;
-}
-
 LivRec* LevelAt(int level) {
     if (level < 0 || level >= modelCounts.livCount || level >= kMaxLiv) return nullptr;
     return &livTable[static_cast<size_t>(level)];
@@ -168,38 +161,6 @@ std::vector<int> ImprovementCheckSlots() {
     return slots;
 }
 
-double ImprovementDemand(int slot) {
-    const bool dm96 = Dm1996InForce();
-    switch (slot) {
-    case 6:
-    case 8:
-    case 10:
-        return dm96 ? Dm96Demand() : NtcPgaDemand(2);
-    case 12:
-        return NtcPgaDemand(0);
-    case 13:
-        return NtcPgaDemand(1);
-    case 14:
-        return NtcPgaDemand(2);
-    case 15:
-        return dm96 ? Dm96Demand() : NtcPgaDemand(3);
-    default:
-        return 0.0;
-    }
-}
-
-double PreexistingRatio(int slot) {
-    if (slot < 0 || slot >= kCheckSlots) return 0.0;
-    double r = 0;
-    std::memcpy(&r, checkSummary[static_cast<size_t>(slot)].keptBytes.data(), sizeof r);
-    return std::isfinite(r) ? r : 0.0;
-}
-
-void SetPreexistingRatio(int slot, double ratio) {
-    if (slot < 0 || slot >= kCheckSlots) return;
-    std::memcpy(checkSummary[static_cast<size_t>(slot)].keptBytes.data(), &ratio, sizeof ratio);
-}
-
 TdtQms::TdtQms() {
     SetTable(kQmsColumns, static_cast<int>(ImprovementCheckSlots().size()), LoadStr(kQmsTitle),
              22911, 22921);
@@ -212,7 +173,7 @@ void TdtQms::GetCell(int column, int row, bool& alert, CellValue& value) {
     const double d = ImprovementDemand(slot);
     // A check that found no element has no capacity to compare.
     const bool found = HasSafetyMinimum(r);
-    const double ca = d * r.minimum, ce = d * PreexistingRatio(slot);
+    const double ca = d * r.minimum, ce = PreexistingCapacity(slot);
     switch (column) {
     case qmName:
         value = CheckShortName(&r);
@@ -416,10 +377,10 @@ int QmsGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (column != qmCe || slot < 0) return 0;
     const double d = ImprovementDemand(slot);
     double c = 0;
-    // Without a demand no ratio can be kept.
+    // Without a demand there is nothing to compare a capacity with.
     if (!ValueNumber(value, c) || d == 0) return 0;
-    if (c / d == PreexistingRatio(slot)) return 0;
-    SetPreexistingRatio(slot, c / d);
+    if (c == PreexistingCapacity(slot)) return 0;
+    SetPreexistingCapacity(slot, c);
     PostFormRequest(grxQms, rqRefresh);
     // Kept with the check summary in the project.
     NotifyDataChanged(ccAnalysisSettings, cdEdit);

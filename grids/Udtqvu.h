@@ -5,15 +5,11 @@
 
 #include "grids/Ugridrules.h"
 #include "grids/Undatatab.h"
+#include "model/Ucheck.h"
 
 // The check slots of the improvement table, one a row: the seismic checks made as the model
 // stands when the table is read, so that an open table follows the sections as they change.
 std::vector<int> ImprovementCheckSlots();
-// The demand PGA (g) of a check slot under the code in force; 0 outside the seismic slots.
-double ImprovementDemand(int slot);
-// The pre-existing capacity ratio kept with a check slot.
-double PreexistingRatio(int slot);
-void SetPreexistingRatio(int slot, double ratio);
 
 class TdtQms : public zkData {
 public:
@@ -37,7 +33,7 @@ public:
 
 class QmsGridRules : public GridRules {
 public:
-    // Without a demand no capacity ratio can be kept.
+    // Without a demand there is nothing to compare a capacity with.
     bool CellLocked(int column, int row) const override;
     int SetCellValue(int column, int row, const CellValue& value) override;
     int CurrentRow() const override;

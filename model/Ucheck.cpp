@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "analysis/Unana.h"
 #include "analysis/Unlimit.h"
@@ -251,6 +252,67 @@ int ComputeCheckSummary() {
     for (int j : {6, 8, 10, 13, 14, 15})
         if (Slot(j).active) all.minimum = std::min(all.minimum, Slot(j).minimum);
     return 1;
+}
+
+double ImprovementDemand(int slot) {
+    const bool dm96 = Dm1996InForce();
+    switch (slot) {
+    case 6:
+    case 8:
+    case 10:
+        return dm96 ? SiteAccelerationFactor(4) : NtcPgaDemand(2);
+    case 12:
+        return NtcPgaDemand(0);
+    case 13:
+        return NtcPgaDemand(1);
+    case 14:
+        return NtcPgaDemand(2);
+    case 15:
+        return dm96 ? SiteAccelerationFactor(4) : NtcPgaDemand(3);
+    default:
+        return 0.0;
+    }
+}
+
+namespace {
+
+double KeptValue(const CheckSummaryRec& r) {
+    double v = 0;
+    std::memcpy(&v, r.keptBytes.data(), sizeof v);
+    return v;
+}
+
+void SetKeptValue(CheckSummaryRec& r, double v) {
+    std::memcpy(r.keptBytes.data(), &v, sizeof v);
+}
+
+} // namespace
+
+double PreexistingCapacity(int slot) {
+    if (slot < 0 || slot >= kCheckSlots) return 0.0;
+    const double c = KeptValue(Slot(slot));
+    return std::isfinite(c) ? c : 0.0;
+}
+
+void SetPreexistingCapacity(int slot, double capacity) {
+    if (slot < 0 || slot >= kCheckSlots) return;
+    SetKeptValue(checkSummary[static_cast<size_t>(slot)], capacity);
+}
+
+void PreexistingCapacitiesToFile(std::array<CheckSummaryRec, kCheckSlots>& summary) {
+    for (int s = 0; s < kCheckSlots; ++s) {
+        CheckSummaryRec& r = summary[static_cast<size_t>(s)];
+        const double d = ImprovementDemand(s);
+        if (d != 0 && std::isfinite(d)) SetKeptValue(r, KeptValue(r) / d);
+    }
+}
+
+void PreexistingCapacitiesFromFile() {
+    for (int s = 0; s < kCheckSlots; ++s) {
+        CheckSummaryRec& r = checkSummary[static_cast<size_t>(s)];
+        const double d = ImprovementDemand(s);
+        if (d != 0 && std::isfinite(d)) SetKeptValue(r, KeptValue(r) * d);
+    }
 }
 
 bool HasSafetyMinimum(const CheckSummaryRec& r) {

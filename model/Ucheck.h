@@ -75,6 +75,18 @@ bool CheckMade(int slot);
 // Whether the site calls for the seismic overturning check: the tables, the report and the
 // drawings show a seismic factor of the sections only then.
 bool SeismicOverturningChecked();
+// The demand PGA (g) of a check slot under the code in force; 0 outside the seismic slots.
+double ImprovementDemand(int slot);
+// The capacity of the building before the intervention (g) the engineer typed for a slot: it
+// stays as typed whatever the demand becomes.
+double PreexistingCapacity(int slot);
+void SetPreexistingCapacity(int slot, double capacity);
+// The project file keeps it as a ratio to the slot's demand under the settings saved with it, as
+// the releases before kept it (they show that ratio times the demand), or as it is where those
+// settings give no demand. The file's fields of the capacities held, for the current settings;
+// and the capacities of the file's fields once its settings are the current ones.
+void PreexistingCapacitiesToFile(std::array<CheckSummaryRec, kCheckSlots>& summary);
+void PreexistingCapacitiesFromFile();
 // Records the worst ratio of every active check after an analysis; 0 when none is done.
 int ComputeCheckSummary();
 // Whether a slot's smallest safety value is one: its check found an element with a limit (the

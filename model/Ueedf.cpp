@@ -157,6 +157,9 @@ void ResetModelBlocks() {
     LoadAnalysisKindNames();
     SetLoadCategoryNames();
     modelState = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+    // The catalogue's reset keeps the capacities typed before an intervention; a new project,
+    // or an old file that has none, starts without them.
+    checkSummary = {};
     SetActiveChecks();
     ResetWallCounts();
     tableOptions = tableOptionsDefaults;

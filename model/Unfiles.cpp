@@ -199,6 +199,8 @@ void CommitProject(ProjectData& d) {
     // A release that made the seismic overturning check active on a site that is not seismic
     // saved it so.
     SetOverturningChecksActive(checkSummary[static_cast<size_t>(ckStaticOverturning)].active != 0);
+    // The settings the capacities' ratios were saved with are in force now.
+    PreexistingCapacitiesFromFile();
 }
 
 // Sets why a load failed; the first reason found stands.
@@ -653,7 +655,9 @@ bool BuildProjectImage(std::vector<uint8_t>& out, ProjectFileNotes* notes,
     state[5] = model ? 1 : 0;
     state[6] = results ? 1 : 0;
     w.bytes(state.data(), state.size());
-    PutArray(w, checkSummary);
+    auto summary = checkSummary;
+    PreexistingCapacitiesToFile(summary);
+    PutArray(w, summary);
     w.record(tableOptions);
     w.record(reportPageSetup);
     w.record(drawPageSetup);

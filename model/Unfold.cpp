@@ -230,6 +230,9 @@ bool ReadOldProject(binio::ByteReader& file, ProjectData& into, int version, Old
                 n.solCount.fill(0);
             }
         }
+        // The image holds the capacities before the intervention as ratios to the demand of
+        // its settings, which are the old file's.
+        PreexistingCapacitiesFromFile();
         if (!BuildProjectImage(image)) return false;
     }
     binio::ByteReader current(image);

@@ -124,6 +124,13 @@ const std::string& UnitLabel(int code) {
     case ucStressB: return SlotLabel(7);
     case ucSubgrade: return SlotLabel(8);
     case ucStiffness: return SlotLabel(9);
+    case ucRotationalStiffness: {
+        // Built once for both systems: the report reads the labels on its own thread.
+        static const std::array<std::string, 2> perRadian = {
+            LoadStr(unitSystems[0].labelIds[3]) + "/rad",
+            LoadStr(unitSystems[1].labelIds[3]) + "/rad"};
+        return perRadian[unitSystem == 0 ? 0 : 1];
+    }
     default: return none;
     }
 }
@@ -193,7 +200,7 @@ double KgfPerCm2ToUserAreaLoad(double x) { return x * 10000 / Factor(5); }
 double KgfPerM3ToUserUnitWeight(double x) { return x / Factor(6); }
 double KgfPerCm2ToUserStress(double x) { return x * 10000 / Factor(7); }
 double KgfPerCm3ToUserSubgrade(double x) { return x * 1000000 / Factor(8); }
-double KgfPerCmToUserStiffness(double x) { return x * Factor(9); }
+double KgfPerCmToUserStiffness(double x) { return x / Factor(9); }
 
 bool TextToInt(std::string_view text, int32_t& out) {
     size_t i = 0;

@@ -27,7 +27,7 @@ struct UnitSystemRec {
 
 inline constexpr std::array<UnitSystemRec, 2> unitSystems = {{
     {{9400, 9401, 9404, 9405, 9406, 9407, 9408, 9409, 9410, 9411},
-     {1000, 10, 101.9716, 101.9716, 101.9716, 101.9716, 101.9716, 1019.716, 101971.6, 0.1019716},
+     {1000, 10, 101.9716, 101.9716, 101.9716, 101.9716, 101.9716, 1019.716, 101971.6, 101.9716},
      {2, 1, 2, 3, 2, 2, 2, 0, 1, 1}},
     {{9400, 9401, 9412, 9413, 9414, 9415, 9416, 9417, 9418, 9419},
      {1000, 10, 1, 1, 1, 1, 1, 10000, 1000000, 1},
@@ -52,6 +52,7 @@ enum UnitCode : int {
     ucStressB = 10,
     ucSubgrade = 11,
     ucStiffness = 23,
+    ucRotationalStiffness = 25, // the moment unit per radian
 };
 
 // How ParseCodedToShort and ParseCodedToInt scale and round a parsed value (0..24).
@@ -75,7 +76,7 @@ const std::string& UnitWeightUnitLabel();
 const std::string& StressUnitLabel();
 const std::string& SubgradeUnitLabel();
 const std::string& StiffnessUnitLabel();
-// "m", "cm", "mq", "cmq" for codes 0..3; the current system's label for 4..11 and 23; else "".
+// "m", "cm", "mq", "cmq" for codes 0..3; the current system's label for 4..11, 23 and 25; else "".
 const std::string& UnitLabel(int code);
 
 // The rounding rule of every stored value: trunc(x * k +- 0.5) in extended precision, the sign

@@ -334,10 +334,22 @@ TEST(GridPoints, SouthWestNorthWestAndTheirEastNeighbours) {
     EXPECT_FALSE(FindHazardGridPoints({}, 12020, 42020, idx));
 }
 
-TEST(GridPoints, DistanceOnTheDegreeGrid) {
-    // One degree of latitude on a sphere of radius 6371 km: 6371 pi / 180.
-    EXPECT_NEAR(GeoDistanceKm(12000, 42000, 12000, 43000), 6371.0 * std::numbers::pi / 180.0, 1e-9);
-    EXPECT_NEAR(GeoDistanceKm(12000, 42000, 13000, 42000), 6371.0 * std::numbers::pi / 180.0, 1e-9);
+TEST(GridPoints, DistanceOnTheGround) {
+    const double degree = std::numbers::pi / 180.0;
+    // One degree of latitude on a sphere of radius 6371 km: 6371 pi / 180 = 111.19 km.
+    EXPECT_NEAR(GeoDistanceKm(12000, 42000, 12000, 43000), 6371.0 * degree, 1e-9);
+    // One degree of longitude at 42 N, on the great circle: 2 R asin(cos 42 sin 0.5) = 82.63 km,
+    // a little less than the parallel's arc R cos 42 pi / 180 = 82.64 km.
+    const double east = 2 * 6371.0 * std::asin(std::cos(42 * degree) * std::sin(0.5 * degree));
+    EXPECT_NEAR(GeoDistanceKm(12000, 42000, 13000, 42000), east, 1e-9);
+    EXPECT_NEAR(east, 82.63, 0.01);
+    EXPECT_LT(east, 6371.0 * std::cos(42 * degree) * degree);
+    // Both ways alike, and along a diagonal as the law of cosines gives it.
+    EXPECT_DOUBLE_EQ(GeoDistanceKm(13000, 43000, 12000, 42000),
+                     GeoDistanceKm(12000, 42000, 13000, 43000));
+    const double cosAngle = std::sin(42 * degree) * std::sin(43 * degree) +
+                            std::cos(42 * degree) * std::cos(43 * degree) * std::cos(degree);
+    EXPECT_NEAR(GeoDistanceKm(12000, 42000, 13000, 43000), 6371.0 * std::acos(cosAngle), 1e-6);
     EXPECT_DOUBLE_EQ(GeoDistanceKm(12000, 42000, 12000, 42000), 0.01);
 }
 
@@ -425,9 +437,10 @@ TEST_F(SiteTest, SiteByCoordinatesMatchesThePublishedGridAndSpectrum) {
     site.topography = 5;   // T2 at the top
     ASSERT_TRUE(LoadHazardTable());
     UpdateSiteSpectra();
-    // The program weighs by distance on the degree grid (no cosine of the latitude) and keeps
-    // thousandths of g; here that moves the average by 0.001 g against the true distances.
-    EXPECT_NEAR(site.hazardAg[2] * 0.001, agExpected, 0.002);
+    // The program weighs by the distance on the ground and keeps thousandths of g: the local
+    // metric above (a degree of longitude shortened by cos(latitude)) agrees within their
+    // rounding.
+    EXPECT_NEAR(site.hazardAg[2] * 0.001, agExpected, 0.0005 + 1e-6);
 
     const double ag = site.hazardAg[2] * 0.001, f0 = site.hazardF0[2] * 0.01;
     const double tcStar = site.hazardTcStar[2] * 0.01;
@@ -444,8 +457,9 @@ TEST_F(SiteTest, SiteByCoordinatesMatchesThePublishedGridAndSpectrum) {
 }
 
 // Sites anywhere inside the grid against the annex worked out by hand from the CSV: the four
-// vertices of the mesh that contains the site, averaged by inverse distance, at each grid column
-// the default return periods take and at 712 years, between two of them. A third of the sites
+// vertices of the mesh that contains the site, averaged by the inverse of their distance on the
+// ground, at each grid column the default return periods take and at 712 and 1898 years, between
+// two of them. A third of the sites
 // lie at the latitude of a grid point, where the nearest point to the west was once taken as
 // both corners of its side, and the rows lean, where the mesh beside was once taken. The sites
 // outside every whole mesh (the grid's outer edge) and in the island areas are left to the
@@ -482,7 +496,7 @@ TEST_F(SiteTest, EverySiteInsideTheGridTakesTheMeshThatContainsIt) {
             const HazardRec& p = grid[static_cast<size_t>(idx[i])];
             w[i] = GeoDistanceKm(x, y, p.longitude, p.latitude);
         }
-        for (int period : {30, 50, 475, 975, 712}) {
+        for (int period : {30, 50, 475, 975, 712, 1898}) {
             const auto hand = hazardcsv::Interpolate(*mesh, x, y, period);
             int16_t tc = 0, f0 = 0, ag = 0;
             InterpolateHazard(grid, period, idx, w, tc, f0, ag);
@@ -494,6 +508,36 @@ TEST_F(SiteTest, EverySiteInsideTheGridTakesTheMeshThatContainsIt) {
         ++compared;
     }
     EXPECT_GT(compared, 1000);
+}
+
+// Named sites whose shown SLV ag the flat distance of the degree grid (a degree of longitude as
+// long as one of latitude) got wrong by a unit of the last digit or more; the hand values are the
+// annex's inverse-distance average with the great-circle distances of the four vertices (worked
+// out with the CSV apart from this program). At 41.483 N 13.595 E, TR 1898 years (VN 100, class
+// IV), log-interpolated between 975 and 2475 years.
+TEST_F(SiteTest, NamedSitesTakeTheDistancesOnTheGround) {
+    const struct {
+        const char* name;
+        int32_t lat, lon;
+        int16_t period;
+        int16_t ag;   // thousandths of g, on the ground
+        int16_t flat; // as the degree grid gave it
+    } sites[] = {
+        {"Roma", 41893, 12483, 475, 121, 120},    // 0.12058 g (flat 0.11970)
+        {"Perugia", 43112, 12389, 475, 188, 189}, // 0.18820 g (flat 0.18899)
+        {"Potenza", 40640, 15806, 475, 202, 203}, // 0.20231 g (flat 0.20275)
+        {"Udine", 46063, 13235, 475, 206, 205},   // 0.20575 g (flat 0.20546)
+        {"Lazio", 41483, 13595, 1898, 225, 222},  // 0.22530 g (flat 0.22245)
+    };
+    for (const auto& c : sites) {
+        SCOPED_TRACE(c.name);
+        UseCoordinates(c.lon, c.lat);
+        site.returnPeriod[2] = c.period;
+        ASSERT_TRUE(LoadHazardTable());
+        EXPECT_EQ(site.hazardAg[2], c.ag);
+        EXPECT_NE(site.hazardAg[2], c.flat);
+        EXPECT_NEAR(site.hazardAg[2], hazardcsv::AtSite(c.lon, c.lat, c.period)->ag * 1000, 0.5);
+    }
 }
 
 // The return-period searches (the capacity's return period, the vulnerability's) read the same

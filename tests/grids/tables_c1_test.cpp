@@ -529,10 +529,12 @@ TEST_F(ResultTables, StoreyTableShowsStiffnessOnlyAboveTheFoundationOfAnAnalysed
     EXPECT_NEAR(Real(t, 2, 1), std::trunc(l.storeyMass), 1e-9);
     const auto& k = analisi->storeyStiffnessCopy[1];
     EXPECT_GT(k[0], 0.0);
-    // kgf/cm times 9.81 x 0.1 (kN/m per kgf/cm is 0.981).
-    EXPECT_NEAR(Real(t, 3, 1), k[0] * 0.981, 1e-9 * k[0]);
-    EXPECT_NEAR(Real(t, 4, 1), k[4] * 0.981, 1e-9 * k[4]);
-    EXPECT_NEAR(Real(t, 5, 1), k[8] * 9.81e-5, 1e-9 * k[8]);
+    // Held in kgf/cm and kgf cm/rad: kg/cm and kg m/rad here (1 kgf cm = 0.01 kgf m); the
+    // units of the SI are the window tests'.
+    EXPECT_NEAR(Real(t, 3, 1), k[0], 1e-9 * k[0]);
+    EXPECT_NEAR(Real(t, 4, 1), k[4], 1e-9 * k[4]);
+    EXPECT_NEAR(Real(t, 5, 1), k[8] * 0.01, 1e-9 * k[8]);
+    EXPECT_EQ(t.HintText(5), "Rigidezza rotazionale in kg m/rad");
     EXPECT_NEAR(Real(t, 6, 1), l.massCentre[0] / 100, 1e-12);
     EXPECT_NEAR(Real(t, 9, 1), l.stiffnessCentre[1] / 100, 1e-12);
     CarGridRules rules;
@@ -792,5 +794,12 @@ TEST_F(ResultTables, SegmentTableGivesDesignStrengthsOfTheAnalysedSegments) {
         EXPECT_NEAR(Real(t, c.column, 0),
                     StoredToUserStress(static_cast<int32_t>(c.strength / c.factor)), 1e-12);
     }
-    EXPECT_NEAR(Real(t, 13, 0), KgfPerCmToUserStiffness(seg->k1) * 100, 1e-9 * seg->k1);
+    // The segment's stiffness G t L / h (5/6) is held in kgf/cm: shown as it is in kg/cm, and
+    // divided by 101.97 kgf per kN in kN/cm.
+    ASSERT_EQ(unitSystem, 1);
+    EXPECT_NEAR(Real(t, 13, 0), seg->k1, 1e-9 * seg->k1);
+    EXPECT_NEAR(Real(t, 14, 0), seg->k2, 1e-9 * seg->k2);
+    unitSystem = 0;
+    EXPECT_NEAR(Real(t, 13, 0), seg->k1 * 9.80665e-3, 1e-5 * seg->k1 * 9.80665e-3);
+    unitSystem = 1;
 }

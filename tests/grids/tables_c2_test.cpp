@@ -645,32 +645,36 @@ TEST_F(AssessmentTables, ImprovementRowsAreTheActiveSeismicChecks) {
         EXPECT_NEAR(ImprovementDemand(s), expected[s - 12], 1e-12);
 }
 
-TEST_F(AssessmentTables, TypedPreexistingCapacityIsKeptAsARatioOfTheDemand) {
+TEST_F(AssessmentTables, TypedPreexistingCapacityIsKeptAsTyped) {
     Activate(6, true, 1.2);
     TdtQms t;
     QmsGridRules rules;
     struct Case {
         const char* typed;
-        double ratio;
+        double capacity;
         const char* caCe;
         bool alert;
     };
-    for (const Case& c : {Case{"0,3", 1.2, "si", false}, Case{"0.35", 1.4, "no", true},
-                          Case{"0.2", 0.8, "si", false}, Case{"abc", 0.8, "si", false}}) {
+    // D = 0.25 g, Ca = 1.2 D = 0.30 g.
+    for (const Case& c : {Case{"0,3", 0.3, "si", false}, Case{"0.35", 0.35, "no", true},
+                          Case{"0.2", 0.2, "si", false}, Case{"abc", 0.2, "si", false}}) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(rules.SetCellValue(3, 0, std::string(c.typed)), 0);
-        EXPECT_NEAR(PreexistingRatio(6), c.ratio, 1e-12);
-        EXPECT_NEAR(Real(t, 3, 0), 0.25 * c.ratio, 1e-12);
+        EXPECT_EQ(PreexistingCapacity(6), c.capacity);
+        EXPECT_EQ(Real(t, 3, 0), c.capacity);
         bool alert = !c.alert;
         EXPECT_EQ(Text(t, 6, 0, &alert), c.caCe);
         EXPECT_EQ(alert, c.alert);
     }
-    // Other columns change nothing; without demand no ratio is kept.
+    // A new demand leaves the capacity as typed: D = 0.40 g, Ca = 0.48 g.
+    projectSettings.seismicSite.spectrumAg[2][0] = 400;
+    EXPECT_EQ(Real(t, 3, 0), 0.2);
+    // Other columns change nothing; without demand none is typed.
     rules.SetCellValue(2, 0, 5.0);
-    EXPECT_NEAR(PreexistingRatio(6), 0.8, 1e-12);
+    EXPECT_EQ(PreexistingCapacity(6), 0.2);
     projectSettings.seismicSite.spectrumAg[2][0] = 0;
     rules.SetCellValue(3, 0, 0.5);
-    EXPECT_NEAR(PreexistingRatio(6), 0.8, 1e-12);
+    EXPECT_EQ(PreexistingCapacity(6), 0.2);
 }
 
 TEST_F(AssessmentTables, Lv1RowsPerLevelAndDirection) {

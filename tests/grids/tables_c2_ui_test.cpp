@@ -188,13 +188,12 @@ TEST_F(ResultWindows, ImprovementOpensOnlyOnAnAnalysedModel) {
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(w->Grid->Column(c).editable, c == 3) << c;
 
-    // A typed capacity is kept as a ratio of the demand and shown back.
+    // A typed capacity is kept as typed and shown back.
     const int slot = rows[0];
-    const double d = ImprovementDemand(slot);
-    ASSERT_GT(d, 0.0);
+    ASSERT_GT(ImprovementDemand(slot), 0.0);
     EXPECT_EQ(w->SetCellValue(3, 0, std::string("0,123")), 0);
     Settle();
-    EXPECT_NEAR(PreexistingRatio(slot) * d, 0.123, 1e-12);
+    EXPECT_EQ(PreexistingCapacity(slot), 0.123);
     EXPECT_EQ(w->Grid->CellText(3, 0), "0.123");
 }
 

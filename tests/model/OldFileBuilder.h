@@ -122,6 +122,7 @@ inline void ExpectSameAfterAnyProject(const Bytes& file) {
     loadCategories[8].crs = 7;
     combinations[4].gMax = 9;
     checkSummary[20].demand = 3;
+    checkSummary[14].keptBytes = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}; // a capacity typed: 1.0
     tableOptions = TableOptions{};
     reportPageSetup = ReportPageSetup{};
     drawPageSetup = DrawPageSetup{};

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "analysis/Unset.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Unfiles.h"
 #include "shell/Unflux.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ModelFixture.h"
@@ -195,4 +198,56 @@ TEST_F(Checks, DistributionSelection) {
                       std::find(c.scanned.begin(), c.scanned.end(), d) != c.scanned.end())
                 << d;
     }
+}
+
+// The capacity before the intervention is kept in the file as the releases before kept it, a
+// ratio to the demand of the settings saved with it, so that each shows the capacity typed: a
+// file written now holds Ce / D, and the field of an older file, r, opens as r x D.
+TEST_F(Checks, TheFileHoldsThePreexistingCapacityAsARatioOfItsDemand) {
+    Site(0, true);
+    SeismicSite& site = projectSettings.seismicSite;
+    site.regionalReduction = 100;
+    site.spectrumAg[2] = {261, 261}; // SLV: D = 0.261 g for slots 6, 8, 10 and 14
+    auto bytesOf = [](double v) {
+        std::array<uint8_t, 8> b{};
+        std::memcpy(b.data(), &v, sizeof v);
+        return b;
+    };
+    auto count = [](const std::vector<uint8_t>& image, const std::array<uint8_t, 8>& b) {
+        int n = 0;
+        for (auto it = image.begin();
+             (it = std::search(it, image.end(), b.begin(), b.end())) != image.end(); ++it)
+            ++n;
+        return n;
+    };
+    SetPreexistingCapacity(14, 0.3);
+    SetPreexistingCapacity(3, 0.7); // a static check has no demand: kept as it is
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(BuildProjectImage(image));
+    EXPECT_EQ(PreexistingCapacity(14), 0.3);
+    EXPECT_EQ(count(image, bytesOf(0.3 / 0.261)), 1);
+    EXPECT_EQ(count(image, bytesOf(0.3)), 0);
+    EXPECT_EQ(count(image, bytesOf(0.7)), 1);
+
+    SetPreexistingCapacity(14, 0);
+    ASSERT_TRUE(LoadProjectImage(image));
+    EXPECT_EQ(PreexistingCapacity(14), 0.3);
+    EXPECT_EQ(PreexistingCapacity(3), 0.7);
+    // Saved again unchanged, the same bytes.
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(BuildProjectImage(again));
+    EXPECT_EQ(again, image);
+
+    // A file of a release before, whose field held 1.15 at D = 0.261 g: it showed 0.300 g.
+    const auto saved = bytesOf(0.3 / 0.261), old = bytesOf(1.15);
+    std::copy(old.begin(), old.end(),
+              std::search(image.begin(), image.end(), saved.begin(), saved.end()));
+    ASSERT_TRUE(LoadProjectImage(image));
+    EXPECT_NEAR(PreexistingCapacity(14), 1.15 * 0.261, 1e-15);
+
+    // A new project starts without them.
+    FreeModel();
+    NewModel();
+    EXPECT_EQ(PreexistingCapacity(14), 0.0);
+    EXPECT_EQ(PreexistingCapacity(3), 0.0);
 }

@@ -167,6 +167,7 @@ TEST_F(Units, ConversionsAgreeWithStandardGravity) {
     EXPECT_NEAR(StoredToUserAreaLoad(1000), g, g * 1e-5);      // 1000 kgf/m2 in kN/m2
     EXPECT_NEAR(KgfPerCm3ToUserSubgrade(1), g, g * 1e-5);      // 1 kgf/cm3 in N/cm3
     EXPECT_NEAR(KgfCmToUserMoment(100000), g, g * 1e-5);       // 1000 kgf m in kN m
+    EXPECT_NEAR(KgfPerCmToUserStiffness(1000), g, g * 1e-5);   // 1000 kgf/cm in kN/cm
     unitSystem = kTechnical;
     EXPECT_DOUBLE_EQ(KgfPerCm2ToUserStress(1), 1);
     EXPECT_DOUBLE_EQ(KgfCmToUserMoment(100000), 1000);
@@ -194,6 +195,11 @@ TEST_F(Units, LabelsAndDecimalsFollowTheSystem) {
         unitSystem = kTechnical;
         EXPECT_EQ(UnitLabel(l.code), l.technical);
     }
+    // A rotational stiffness: the moment unit per radian.
+    unitSystem = kSI;
+    EXPECT_EQ(UnitLabel(ucRotationalStiffness), "kN m/rad");
+    unitSystem = kTechnical;
+    EXPECT_EQ(UnitLabel(ucRotationalStiffness), "kg m/rad");
     unitSystem = kSI;
     EXPECT_EQ(StressUnitLabel(), "N/cmq");
     EXPECT_EQ(MomentUnitLabel(), "kN m");

@@ -1,9 +1,9 @@
 #pragma once
 // The published hazard grid as the project's CSV holds it, and the annex's interpolation for a
 // site worked out from it by hand: the four vertices of the grid mesh that contains the site
-// (a point, a row's east neighbour, and the two one row south), their inverse-distance average,
-// logarithmic between return periods. What the program's grid search is checked against; it
-// reads nothing of the program.
+// (a point, a row's east neighbour, and the two one row south), their average by the inverse of
+// their distance on the ground, logarithmic between return periods. What the program's grid
+// search and weights are checked against; it reads nothing of the program.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -126,13 +126,22 @@ inline std::optional<Mesh> MeshAt(long lon, long lat) {
     return std::nullopt;
 }
 
+// The great-circle distance between two points given in thousandths of a degree.
+inline double GroundKm(long lon1, long lat1, long lon2, long lat2) {
+    const double radians = 3.141592653589793 / 180.0 / 1000.0;
+    const double a = std::sin((lat2 - lat1) * radians / 2),
+                 b = std::sin((lon2 - lon1) * radians / 2);
+    const double h = a * a + std::cos(lat1 * radians) * std::cos(lat2 * radians) * b * b;
+    return 2 * 6371.0 * std::atan2(std::sqrt(h), std::sqrt(1 - h));
+}
+
 // The annex's values at a site from the vertices given, for a return period.
 inline Hazard Interpolate(const Mesh& corners, long lon, long lat, double period) {
-    // Inverse distances on the degree grid; their ratios are all the average needs.
+    // Inverse distances on the ground, by the haversine formula on a sphere of 6371 km.
     auto average = [&](size_t t, auto value) {
         double num = 0, den = 0;
         for (const Point* q : corners) {
-            const double d = std::max(std::hypot(double(q->lon - lon), double(q->lat - lat)), 1e-9);
+            const double d = std::max(GroundKm(q->lon, q->lat, lon, lat), 1e-9);
             num += value(*q, t) / d;
             den += 1 / d;
         }
