@@ -32,18 +32,8 @@ constexpr int kStrRibNoWallThere = 65104;
 constexpr double kAcrossWall = 100.0;  // mm
 constexpr double kOffDirection = 0.01; // sine of the angle
 
-// Element records are renumbered only while they belong to a completed analysis: after a
-// change that regenerated the segments they may point at freed ones.
-template <class Fn> void ForEachElementCheck(Fn fn) {
-    if (!analisi || !modelState[6]) return;
-    for (auto& level : analisi->elementChecks)
-        for (ElementCheckRec& e : level)
-            fn(e);
-}
-
-void RenumberElementRibs(int first, int delta) {
-    ForEachElementCheck([&](ElementCheckRec& e) { RenumberRef(e.rib, first, delta); });
-}
+// Nothing refers to a section by its place in the table: the elements derive theirs.
+void NoRibReferences(int, int) {}
 
 const SegmentRec* WallSegments(int level, int w, int& count) {
     count = 0;
@@ -54,15 +44,6 @@ const SegmentRec* WallSegments(int level, int w, int& count) {
     return r.segments.data();
 }
 
-// The index a record at i has after the record at from moved to to.
-int16_t MovedIndex(int16_t i, int from, int to) {
-    if (i < 0) return i;
-    if (i == from) return static_cast<int16_t>(to);
-    if (from < to && i > from && i <= to) return static_cast<int16_t>(i - 1);
-    if (to < from && i >= to && i < from) return static_cast<int16_t>(i + 1);
-    return i;
-}
-
 void MoveRibSlot(int from, int to) {
     if (from == to) return;
     RibRec* first = &ribTable[0];
@@ -70,7 +51,6 @@ void MoveRibSlot(int from, int to) {
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
-    ForEachElementCheck([&](ElementCheckRec& e) { e.rib = MovedIndex(e.rib, from, to); });
 }
 
 // The place in plan of a section at its wall and abscissa, on the walls as built.
@@ -333,7 +313,7 @@ bool InsertRib(int k, const RibRec* rec) {
     // What it holds of an earlier analysis (its segments, its moments) is not of this one.
     ClearRibResults(copy);
     if ((!ribTable.allocated() && !AllocRibTable()) ||
-        !TableInsertSlot(ribTable, k, copy, RenumberElementRibs)) {
+        !TableInsertSlot(ribTable, k, copy, NoRibReferences)) {
         statusText = LoadStr(kStrRibNoMemory);
         return false;
     }
@@ -367,11 +347,8 @@ bool PutBackRib(int k, const RibRec& held) {
 
 bool DeleteRib(int k, RibRec* out) {
     if (!ribTable.allocated() || k < 1 || k > ribTable.count()) return false;
-    // The elements of the section that goes keep no section rather than naming its successor.
-    ForEachElementCheck([&](ElementCheckRec& e) {
-        if (e.rib == k - 1) e.rib = -1;
-    });
-    TableRemoveSlot(ribTable, k, out, RenumberElementRibs);
+    // No element keeps its section: each asks the table as it stands (SectionOfElement).
+    TableRemoveSlot(ribTable, k, out, NoRibReferences);
     // The analysis does not make again what the user deleted.
     TakeRibTable();
     SelectCurrent(ikRib, k - 1);

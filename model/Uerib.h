@@ -66,17 +66,16 @@ bool InitRibSection(RibRec* rec, int w, double x);
 // name the user typed stays, one that is a label follows the place.
 bool SetUpRib(RibRec& rec);
 
-// Inserts a copy of rec as section k; the element records of a completed analysis that name
-// sections from k on follow their section. The copy keeps nothing rec held of an analysis: it is
-// set up on the segments there are, and computed when the analysis is done.
+// Inserts a copy of rec as section k. The copy keeps nothing rec held of an analysis: it is set
+// up on the segments there are, and computed when the analysis is done.
 bool InsertRib(int k, const RibRec* rec);
 // Puts the held record (the last section deleted) back as section k: on the wall that passes
 // where it stood in plan, at its abscissa there, set up and computed as InsertRib does. Refused,
 // with the reason in statusText, where no wall passes any longer or another section of that wall
 // has that abscissa.
 bool PutBackRib(int k, const RibRec& held);
-// Deletes section k, copying it into out when given; element records of a completed analysis
-// that named it are left without a section, those above follow their section.
+// Deletes section k, copying it into out when given. The piers it crossed show the section
+// that still crosses them, if any (SectionOfElement).
 bool DeleteRib(int k, RibRec* out);
 // Sets section k up again after its wall or abscissa changed, and computes it when the
 // analysis is done. False, with the refusal in statusText, when the section cannot be checked.

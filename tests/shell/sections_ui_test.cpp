@@ -2,6 +2,11 @@
 // analysis's own sections follow the walls as they are now, made afresh as a fresh analysis of
 // the same data makes them; a section the user typed keeps its name and its place, found on the
 // walls by where it stands; one whose wall is gone is told, not kept blank.
+// The analysis records name a field "slots", which Qt's keyword macro would rewrite: they come
+// before any Qt header.
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,18 +21,22 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unverif.h"
 #include "drawings/F2dparete.h"
 #include "drawings/U2dparete.h"
+#include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uerib.h"
 #include "model/Uewall.h"
+#include "model/Unfiles.h"
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
 #include "resources/Cp1252.h"
@@ -316,6 +325,56 @@ protected:
         SendMouseAt(*e, QEvent::MouseMove, at(to));
         SendMouseAt(*e, QEvent::MouseButtonRelease, at(to));
         Flush();
+    }
+    // An abscissa of the wall of r, on another pier of level 1 than r's, 50 cm or more from
+    // the wall's sections, where a section can be checked; -1 when there is none.
+    static int32_t OnAnotherPier(const RibRec& r) {
+        WallLine line;
+        if (!WallLineOf(r.wall, line)) return -1;
+        for (int32_t x = 20; x * 10 < line.length - 200; x += 10) {
+            RibRec probe{};
+            const bool apart = std::none_of(ribTable.begin(), ribTable.end(), [&](const RibRec& o) {
+                return o.wall == r.wall && std::abs(o.x - x) < 50;
+            });
+            if (apart && InitRibSection(&probe, r.wall, x) && probe.segs[1] >= 0 &&
+                probe.segs[1] != r.segs[1])
+                return x;
+        }
+        return -1;
+    }
+    // The section each element record of the project file at path names, as the program just
+    // saved it: the fields are found where the save writes them.
+    static std::vector<int16_t> SectionsNamedInTheFile(const std::string& path) {
+        std::vector<uint8_t> image;
+        std::vector<binio::FieldSpan> fields;
+        std::vector<int16_t> named;
+        if (!BuildProjectImage(image, nullptr, &fields)) return named;
+        const std::string file = rtfcheck::ReadWhole(path);
+        for (const binio::FieldSpan& f : fields) {
+            if (std::string_view(f.record) != typeid(ElementCheckRec).name() ||
+                f.fieldOffset != 14 || f.offset + 2 > file.size())
+                continue;
+            named.push_back(static_cast<int16_t>(static_cast<uint8_t>(file[f.offset]) |
+                                                 static_cast<uint8_t>(file[f.offset + 1]) << 8));
+        }
+        return named;
+    }
+    // The plan's maps of the static and the seismic overturning check as a click on each pier
+    // of every level tells it.
+    static std::vector<std::string> OverturningMaps() {
+        std::vector<std::string> told;
+        const int shown = currentCheck;
+        for (const int check : {ckStaticOverturning, ckSeismicOverturning}) {
+            currentCheck = check;
+            for (int l = 0; analisi && l < modelCounts.livCount; ++l) {
+                for (int e = 1; e <= analisi->ElementCheckCount(l); ++e) {
+                    bool alarm = false;
+                    told.push_back(VerifDemandQuery(l, e, alarm));
+                }
+            }
+        }
+        currentCheck = shown;
+        return told;
     }
     // The table as it shows, each row without its number, in the order of its texts: a table
     // the walls' rebuild sorted by wall and abscissa compares with one in the user's order.
@@ -821,6 +880,123 @@ TEST_F(SectionsAfterEdits, ANameTheUserTypedStaysThroughTheUsersMoves) {
         ASSERT_NO_FATAL_FAILURE(ExpectAsAFreshAnalysis(dialogs));
         ASSERT_NE(SectionOn(1, 410), nullptr);
         EXPECT_EQ(binio::GetText(SectionOn(1, 410)->name), "mia");
+        Stop();
+    }
+}
+
+// The example analysed; then, on wall 4, a section inserted in the elevation 30 cm before
+// "Par.4 x=722", on its pier, and deleted again with the elevation's delete tool or with Canc in
+// the table; or "Par.4 x=722" moved onto another pier of its wall, its X typed or dragged in the
+// elevation. The report's sentences of the overturning checks and their rows in the tables of
+// the checks, the plan's maps of both checks and the table of the sections are those the saved
+// project gives opened in a fresh program and analysed; after the insertion and the deletion,
+// those of the first analysis. Each pier kept a link to its section that the edits kept by hand:
+// the report read "19,56 %", "Setto 12 al piano 1" where a fresh analysis reads 19,57 %,
+// "Setto 15", the governing pier's ratios gone from the map; a moved section left its old pier
+// showing its values.
+TEST_F(SectionsAfterEdits, TheVerdictsAfterSectionEditsAreThoseOfAFreshAnalysis) {
+    enum class Edit { DeletedInTheElevation, DeletedInTheTable, MovedByItsX, Dragged };
+    const struct {
+        const char* name;
+        Edit edit;
+    } cases[] = {{"inserted, deleted in the elevation", Edit::DeletedInTheElevation},
+                 {"inserted, deleted in the table", Edit::DeletedInTheTable},
+                 {"moved by its X", Edit::MovedByItsX},
+                 {"dragged in the elevation", Edit::Dragged}};
+    struct Verdicts {
+        std::string staticSentence, seismicSentence;
+        std::vector<rtfcheck::Row> rows;
+        std::vector<std::string> maps;
+        Table sections;
+    };
+    const auto expectSame = [](const Verdicts& shown, const Verdicts& expected) {
+        EXPECT_EQ(shown.staticSentence, expected.staticSentence);
+        EXPECT_EQ(shown.seismicSentence, expected.seismicSentence);
+        EXPECT_EQ(shown.rows, expected.rows);
+        EXPECT_EQ(shown.maps, expected.maps);
+        EXPECT_EQ(shown.sections, expected.sections);
+    };
+    const auto shown = [this] {
+        const rtfcheck::Reading report = WrittenReport();
+        return Verdicts{SentenceOf(report.text, 50219), SentenceOf(report.text, 50220),
+                        OverturningRows(report.rows), OverturningMaps(), ShownSections()};
+    };
+    constexpr int kWall = 3;
+    constexpr int32_t kGoverning = 722, kBefore = kGoverning - 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        const Verdicts analysed = shown();
+        ASSERT_FALSE(analysed.staticSentence.empty());
+        ASSERT_FALSE(analysed.seismicSentence.empty());
+        const RibRec* section = SectionOn(kWall, kGoverning);
+        ASSERT_NE(section, nullptr);
+        const int made = modelCounts.ribCount;
+        switch (c.edit) {
+        case Edit::DeletedInTheElevation:
+        case Edit::DeletedInTheTable: {
+            ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(kWall, kBefore, C::BtnIns));
+            ASSERT_EQ(modelCounts.ribCount, made + 1) << statusText;
+            // Where the pointer fell, within the few centimetres of a pixel of the drawing.
+            const auto added = std::find_if(ribTable.begin(), ribTable.end(), [](const RibRec& r) {
+                return r.wall == kWall && std::abs(r.x - kBefore) <= 5;
+            });
+            ASSERT_NE(added, ribTable.end());
+            ASSERT_EQ(added->state, 2);
+            ASSERT_EQ(added->segs[1], SectionOn(kWall, kGoverning)->segs[1]);
+            if (c.edit == Edit::DeletedInTheElevation) {
+                ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(kWall, added->x, C::BtnCan));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(
+                    KeyOnSection(static_cast<int>(added - ribTable.begin()), Qt::Key_Delete));
+            }
+            ASSERT_EQ(modelCounts.ribCount, made);
+            ASSERT_NE(SectionOn(kWall, kGoverning), nullptr);
+            expectSame(shown(), analysed);
+            break;
+        }
+        case Edit::MovedByItsX:
+        case Edit::Dragged: {
+            const int32_t to = OnAnotherPier(*section);
+            ASSERT_GE(to, 0);
+            if (c.edit == Edit::Dragged) {
+                ASSERT_NO_FATAL_FAILURE(DragOnTheWall(kWall, kGoverning, to));
+            } else {
+                const QString typed = QString::number(to / 100.0, 'f', 2);
+                const int row = static_cast<int>(section - ribTable.data());
+                const bool comma = RibGrid()->Grid->CellText(kRibX, row).contains(',');
+                ASSERT_NO_FATAL_FAILURE(
+                    TypeIntoSection(kRibX, row, comma ? QString(typed).replace('.', ',') : typed));
+            }
+            ASSERT_EQ(SectionOn(kWall, kGoverning), nullptr) << statusText;
+            ASSERT_EQ(modelCounts.ribCount, made);
+            const auto moved = std::find_if(ribTable.begin(), ribTable.end(), [&](const RibRec& r) {
+                return r.wall == kWall && std::abs(r.x - to) <= 5;
+            });
+            ASSERT_NE(moved, ribTable.end());
+            ASSERT_EQ(moved->state, 2);
+            break;
+        }
+        }
+        const Verdicts edited = shown();
+        ASSERT_TRUE(Run(C::F_Salva));
+        const std::vector<int16_t> named = SectionsNamedInTheFile(m_project);
+        ASSERT_TRUE(std::any_of(named.begin(), named.end(), [](int16_t k) { return k >= 0; }));
+        Stop();
+        // Opened in a fresh program, with the results it holds; then checked and analysed afresh.
+        ASSERT_NO_FATAL_FAILURE(StartOn(m_project));
+        expectSame(shown(), edited);
+        ASSERT_TRUE(Run(C::M_Genera));
+        ASSERT_EQ(modelState[6], 0);
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        expectSame(shown(), edited);
+        // The file names each pier's section, for the releases that read it, as the fresh
+        // analysis saves it.
+        ASSERT_TRUE(Run(C::F_Salva));
+        EXPECT_EQ(SectionsNamedInTheFile(m_project), named);
         Stop();
     }
 }
