@@ -326,6 +326,19 @@ bool InsertRib(int k, const RibRec* rec) {
     return true;
 }
 
+bool RibMayStandAt(const RibRec& rec, int w, int32_t x, int except) {
+    if (RibAt(w, x, except) >= 0) {
+        statusText = LoadStr(kStrRibTaken);
+        return false;
+    }
+    RibRec probe = rec;
+    if (!InitRibSection(&probe, w, x)) {
+        statusText = LoadStr(kStrRibNotCheckable);
+        return false;
+    }
+    return true;
+}
+
 bool PutBackRib(int k, const RibRec& held) {
     RibRec rec = held;
     // Where it stood in plan, on the walls as they are now: they may be numbered anew since.
@@ -338,10 +351,7 @@ bool PutBackRib(int k, const RibRec& held) {
         }
         PutRibAt(rec, wall, x);
     }
-    if (RibAt(rec.wall, rec.x) >= 0) {
-        statusText = LoadStr(kStrRibTaken);
-        return false;
-    }
+    if (!RibMayStandAt(rec, rec.wall, rec.x)) return false;
     return InsertRib(k, &rec);
 }
 
@@ -373,12 +383,13 @@ bool ModifyRib(int k) {
 }
 
 bool MoveRib(int k, int w, int32_t x, int* position) {
-    if (!ribTable.at(k - 1) || w < 0 || w > INT16_MAX) return false;
+    const RibRec* rec = ribTable.at(k - 1);
+    if (!rec || w < 0 || w > INT16_MAX) return false;
     const int from = k - 1;
-    if (RibAt(w, x, from) >= 0) {
-        statusText = LoadStr(kStrRibTaken);
-        return false;
-    }
+    if (position) *position = k;
+    // Where it stands already: nothing changes, neither the table's owner nor the results.
+    if (rec->wall == w && rec->x == x) return true;
+    if (!RibMayStandAt(*rec, w, x, from)) return false;
     // The wall's other sections: the first one beyond x and the last one before it.
     int next = -1, prev = -1;
     for (int i = 0; i < ribTable.count(); ++i) {

@@ -34,6 +34,7 @@
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
 #include "model/Uerib.h"
 #include "model/Uewall.h"
 #include "model/Unfiles.h"
@@ -403,27 +404,28 @@ protected:
         EXPECT_EQ(SortedSections(), shown);
         EXPECT_EQ(checkSummary[ckSeismicOverturning].minimum, smallest);
     }
-    // An opening of the first panel of wall 1 on level 1 that has one, deleted with Canc in the
-    // openings of the panel: the wall has a pier fewer there, and every later wall's segments
-    // of the level are numbered anew.
-    static void DeleteAnOpeningOfWallOne() {
-        TzkGrid* p = PanelsOfLevel(1);
+    // An opening of the first panel of wall 1 on a level (level 1 unless told) that has one,
+    // deleted with Canc in the openings of the panel: the wall has a pier fewer there, and every
+    // later wall's segments of the level are numbered anew.
+    static void DeleteAnOpeningOfWallOne(int level = 1) {
+        TzkGrid* p = PanelsOfLevel(level);
         ASSERT_NE(p, nullptr);
+        const auto& panels = panTables[static_cast<size_t>(level)];
         int row = 0;
-        while (row < Rows(p) && (ParOfPan(1, row) != 0 || panTables[1][row].openingCount == 0))
+        while (row < Rows(p) && (ParOfPan(level, row) != 0 || panels[row].openingCount == 0))
             ++row;
         ASSERT_LT(row, Rows(p));
         p->Grid->SelectCell(kPanNodes, row);
         Flush();
         ASSERT_EQ(currentPan, row + 1);
-        const int openings = panTables[1][row].openingCount;
+        const int openings = panels[row].openingCount;
         ASSERT_TRUE(Run(C::D_AprPan));
         TzkGrid* a = Grid(grxAprPan);
         ASSERT_NE(a, nullptr);
         a->Grid->SelectCell(1, 0);
         KeyIntoGrid(a->Grid, Qt::Key_Delete);
         Flush();
-        ASSERT_EQ(panTables[1][row].openingCount, openings - 1) << statusText;
+        ASSERT_EQ(panels[row].openingCount, openings - 1) << statusText;
         ASSERT_EQ(modelState[6], 0);
     }
 
@@ -999,6 +1001,150 @@ TEST_F(SectionsAfterEdits, TheVerdictsAfterSectionEditsAreThoseOfAFreshAnalysis)
         EXPECT_EQ(SectionsNamedInTheFile(m_project), named);
         Stop();
     }
+}
+
+// The example analysed and saved; a section's name or X typed again in Risultati > Ribaltamento
+// as the table shows it: nothing changes. The project stays saved and saves the same bytes, and
+// the table stays the analysis's: an opening of wall 1 deleted on every storey and Analisi give
+// the table they give without the retyping. The table was taken from the analysis, the project
+// marked changed, and the piers the deletion joined kept the two sections of before.
+TEST_F(SectionsAfterEdits, ASectionsOwnNameOrXTypedAgainChangesNothing) {
+    const struct {
+        const char* name;
+        int column; // -1: nothing typed
+    } cases[] = {{"nothing typed", -1}, {"its name", kRibName}, {"its X", kRibX}};
+    Table untouched;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        // Saved twice: the file records whether the project had changed since the last save.
+        ASSERT_TRUE(Run(C::F_Salva));
+        ASSERT_TRUE(Run(C::F_Salva));
+        ASSERT_EQ(modelState[0], 1);
+        const std::string saved = rtfcheck::ReadWhole(m_project);
+        const Table analysed = ShownSections();
+        if (c.column >= 0) {
+            const QString text = RibGrid()->Grid->CellText(c.column, 0);
+            ASSERT_NO_FATAL_FAILURE(TypeIntoSection(c.column, 0, text));
+            EXPECT_EQ(RibGrid()->Grid->CellText(c.column, 0), text);
+        }
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_EQ(modelState[6], 1);
+        EXPECT_EQ(ShownSections(), analysed);
+        ASSERT_TRUE(Run(C::F_Salva));
+        EXPECT_TRUE(rtfcheck::ReadWhole(m_project) == saved);
+
+        // Wall 1 a pier fewer on every storey: the analysis's own sections follow.
+        for (int level = 1; level < modelCounts.livCount; ++level)
+            ASSERT_NO_FATAL_FAILURE(DeleteAnOpeningOfWallOne(level));
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        if (c.column < 0) {
+            untouched = ShownSections();
+            ASSERT_EQ(untouched.size(), analysed.size() - 1);
+        } else {
+            EXPECT_EQ(ShownSections(), untouched);
+        }
+        Stop();
+    }
+}
+
+// "Par.4 x=722", which governs the seismic factor, deleted with the delete tool in the elevation
+// of its wall: Ins on the first row of Risultati > Ribaltamento puts it back where it stood,
+// computed, and the table and the smallest factor are those of the first analysis. Ins inserted
+// a new "Par.1 x=0" (or the last section deleted in the table), the smallest factor 5,1137 where
+// putting the section back gives 5,1109.
+TEST_F(SectionsAfterEdits, InsPutsBackASectionDeletedInTheElevation) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const Table first = SortedSections();
+    const double smallest = checkSummary[ckSeismicOverturning].minimum;
+    const RibRec* section = SectionOn(3, 722);
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->fs[1][static_cast<size_t>(section->worstSeismic)], smallest);
+    const Point place = PlaceOf(*section);
+    const int made = modelCounts.ribCount;
+    ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(3, 722, C::BtnCan));
+    ASSERT_EQ(modelCounts.ribCount, made - 1) << statusText;
+    ASSERT_FALSE(SectionAt(place));
+    ASSERT_NE(checkSummary[ckSeismicOverturning].minimum, smallest);
+
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+    ASSERT_EQ(modelCounts.ribCount, made) << statusText;
+    EXPECT_TRUE(SectionAt(place));
+    EXPECT_EQ(SortedSections(), first);
+    EXPECT_EQ(checkSummary[ckSeismicOverturning].minimum, smallest);
+}
+
+// A section deleted with Canc, then an opening of level 1 moved onto its place in the openings
+// of its panel, and the project analysed: Ins in Risultati > Ribaltamento refuses to put it back
+// there, with the words and the table of the elevation's Ins at that place. It came back as a
+// section that cannot be checked.
+TEST_F(SectionsAfterEdits, InsRefusesToPutASectionBackWhereItMayNotStand) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    // The section over the longest pier of level 1 among those of a panel with an opening.
+    const RibRec* section = nullptr;
+    int panel = -1;
+    double longest = 0;
+    for (const RibRec& r : ribTable) {
+        if (r.state < 2 || r.segs[1] < 0) continue;
+        for (const SegmentRec& g : parModelTable[1][static_cast<size_t>(r.wall)].segments)
+            if (g.number == r.segs[1] && panTables[1][g.pan].openingCount > 0 &&
+                g.length > longest) {
+                section = &r;
+                panel = g.pan;
+                longest = g.length;
+            }
+    }
+    ASSERT_NE(section, nullptr);
+    const int wall = section->wall;
+    const int32_t x = section->x;
+    WallLine line;
+    ASSERT_TRUE(WallLineOf(wall, line));
+    const int32_t px = static_cast<int32_t>(std::lround(line.x0 + x * 10.0 * line.cos));
+    const int32_t py = static_cast<int32_t>(std::lround(line.y0 + x * 10.0 * line.sin));
+    const int made = modelCounts.ribCount;
+    ASSERT_NO_FATAL_FAILURE(
+        KeyOnSection(static_cast<int>(section - ribTable.data()), Qt::Key_Delete));
+    ASSERT_EQ(modelCounts.ribCount, made - 1);
+
+    TzkGrid* p = PanelsOfLevel(1);
+    ASSERT_NE(p, nullptr);
+    p->Grid->SelectCell(kPanNodes, panel);
+    Flush();
+    ASSERT_EQ(currentPan, panel + 1);
+    ASSERT_TRUE(Run(C::D_AprPan));
+    TzkGrid* a = Grid(grxAprPan);
+    ASSERT_NE(a, nullptr);
+    const int32_t centre = panTables[1][panel].aprs[0].centre;
+    a->Grid->SelectCell(1, 0);
+    ASSERT_TRUE(a->Grid->StartEdit());
+    TypeIntoGrid(a->Grid,
+                 QString::number(PanAbscissaOfPoint(&panTables[1][panel], px, py) / 10));
+    Flush();
+    ASSERT_NE(panTables[1][panel].aprs[0].centre, centre) << statusText;
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    RibRec probe{};
+    ASSERT_FALSE(InitRibSection(&probe, wall, x));
+
+    const int before = modelCounts.ribCount;
+    const Table table = ShownSections();
+    statusText.clear();
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+    const std::string refused = statusText;
+    EXPECT_EQ(refused, LoadStr(10485));
+    EXPECT_EQ(modelCounts.ribCount, before);
+    EXPECT_EQ(ShownSections(), table);
+    statusText.clear();
+    ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(wall, x, C::BtnIns));
+    EXPECT_EQ(statusText, refused);
+    EXPECT_EQ(modelCounts.ribCount, before);
 }
 
 // Every section deleted with Canc in Risultati > Ribaltamento after the analysis: until the next
