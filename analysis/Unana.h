@@ -57,8 +57,10 @@ struct ElementCheckRec {
     int16_t pan;
     int16_t par;
     int16_t trt;
-    int16_t corType;       // segments only
-    int16_t rib;           // overturning section, -1 none
+    int16_t corType; // segments only
+    // The overturning section as the file records it, for the releases that read it: the save
+    // writes SectionOfElement's, the load drops what it finds; read by nobody.
+    int16_t storedRib;
     SegmentRec* segment;   // image: pointer at 16; null for a spandrel
     SpandrelRec* spandrel; // image: pointer at 20; null for a segment
     double windShear;      // in-plane wind shear
@@ -94,7 +96,7 @@ struct ElementCheckRec {
         io.I16(8, r.par);
         io.I16(10, r.trt);
         io.I16(12, r.corType);
-        io.I16(14, r.rib);
+        io.I16(14, r.storedRib);
         io.PtrSlot(16);
         io.PtrSlot(20);
         io.F64(24, r.windShear);

@@ -1090,7 +1090,7 @@ void BuildElementChecks() {
                 r.pan = s.pan;
                 r.trt = s.trt;
                 r.corType = s.corType;
-                r.rib = -1;
+                r.storedRib = -1;
                 StretchLoads st;
                 SegmentStretchLoads(s, st);
                 r.tieForce = std::abs(st.tieForce);
@@ -1107,6 +1107,7 @@ void BuildElementChecks() {
                 r.par = static_cast<int16_t>(p);
                 r.trt = sp.trt;
                 r.pan = -1;
+                r.storedRib = -1;
                 if (par && sp.trt >= 0 && sp.trt < par->trtCount &&
                     static_cast<size_t>(sp.trt) < par->trts.size()) {
                     const TrtRec& t = par->trts[static_cast<size_t>(sp.trt)];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -34,24 +33,12 @@ const SegmentRec* CrossedSegment(int level, int w, int n) {
     return nullptr;
 }
 
-// The element record of segment s, when analisi holds one made for this very segment: the
-// records of an analysis older than the segments are never written through.
-ElementCheckRec* ElementOf(const SegmentRec& s) {
-    if (!analisi || s.level < 0 || static_cast<size_t>(s.level) >= analisi->elementChecks.size())
-        return nullptr;
-    auto& level = analisi->elementChecks[static_cast<size_t>(s.level)];
-    if (s.number < 0 || static_cast<size_t>(s.number) >= level.size()) return nullptr;
-    ElementCheckRec& e = level[static_cast<size_t>(s.number)];
-    return e.segment == &s ? &e : nullptr;
-}
-
-// The 0-based place of rec in the section table; -1 for a record outside it.
-int RibIndex(const RibRec* rec) {
-    const RibRec* first = ribTable.data();
-    if (!first) return -1;
-    std::less<const RibRec*> before;
-    if (before(rec, first) || !before(rec, first + ribTable.count())) return -1;
-    return static_cast<int>(rec - first);
+// Whether level p is a base of the section: a crossed level above the first of its range, up to
+// the last. The computation writes the moments of these levels, and an element shows the check
+// of the section that has a base on it.
+bool IsBase(const RibRec& rec, int p) {
+    return p >= rec.firstLevel + 1 && p <= std::min<int>(rec.lastLevel, LevelCount() - 1) &&
+           p >= 0 && rec.segs[static_cast<size_t>(p)] >= 0;
 }
 
 struct Moments {
@@ -113,19 +100,16 @@ void RunSection(RibRec& rec) {
 
 bool ComputeRibSection(RibRec* rec) {
     if (!rec || rec->state < 1 || !modelState[5]) return true;
-    const int index = RibIndex(rec);
     const int last = std::min<int>(rec->lastLevel, LevelCount() - 1);
     auto crossed = [&](int l) { return rec->segs[static_cast<size_t>(l)] >= 0; };
     const int from = std::max<int>(rec->firstLevel + 1, 0);
     for (int p = from; p <= last; ++p) {
-        if (!crossed(p)) continue;
+        if (!IsBase(*rec, p)) continue;
         const SegmentRec* base = CrossedSegment(p, rec->wall, rec->segs[static_cast<size_t>(p)]);
         if (!base) continue;
         int top = p;
         while (top < last && crossed(top + 1))
             ++top;
-        if (ElementCheckRec* e = ElementOf(*base); e && index >= 0)
-            e->rib = static_cast<int16_t>(index);
         for (int r = 0; r < 2; ++r) {
             const int c = r == 0 ? 0 : 2;
             const Moments low = BaseMoments(*rec, *base, p, top, c, 0);
@@ -144,7 +128,7 @@ bool ComputeRibSection(RibRec* rec) {
     // The governing level of each combination has the smallest stabilising ratio; ties keep
     // the lower level.
     for (int p = from; p <= last; ++p) {
-        if (!crossed(p)) continue;
+        if (!IsBase(*rec, p)) continue;
         for (int r = 0; r < 2; ++r) {
             const auto& msta = rec->msta[static_cast<size_t>(r)];
             const auto& mrib = rec->mrib[static_cast<size_t>(r)];
@@ -156,6 +140,26 @@ bool ComputeRibSection(RibRec* rec) {
         }
     }
     return true;
+}
+
+int SectionOfElement(const ElementCheckRec& e) {
+    // Spandrels have no section, nor has a record of segments built again since: only the
+    // record made for the very segment of its wall and number is a pier.
+    if (!e.segment || e.level < 0 || e.level >= LevelCount() ||
+        CrossedSegment(e.level, e.par, e.index) != e.segment)
+        return -1;
+    // Where two sections have a base on one pier, the one furthest along the wall shows: the
+    // later in a table in wall and abscissa order, as the analysis makes and computes it, and
+    // the same whatever order the edits left the table in.
+    int found = -1;
+    for (int i = 0; i < ribTable.count(); ++i) {
+        const RibRec& r = ribTable[i];
+        if (r.state >= 2 && r.wall == e.par && IsBase(r, e.level) &&
+            r.segs[static_cast<size_t>(e.level)] == e.index &&
+            (found < 0 || r.x >= ribTable[found].x))
+            found = i;
+    }
+    return found;
 }
 
 bool BuildRibSections() {

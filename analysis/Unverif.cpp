@@ -9,6 +9,7 @@
 #include "analysis/Unlimit.h"
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unrib.h"
 #include "analysis/Unseg.h"
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
@@ -576,8 +577,7 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
     }
     case ckStaticOverturning:
     case ckSeismicOverturning: {
-        const RibRec* rib =
-            rec.rib >= 0 && rec.rib < modelCounts.ribCount ? ribTable.at(rec.rib) : nullptr;
+        const RibRec* rib = ribTable.at(SectionOfElement(rec));
         if (!rib || level >= 12 || (kind == ckSeismicOverturning && !SeismicOverturningChecked()))
             break;
         const size_t r = kind == ckSeismicOverturning ? 1 : 0;

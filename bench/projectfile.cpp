@@ -170,10 +170,6 @@ bool BuildAnalysedGrid(int n) {
     analisi = new cAnalisi;
     risAnalisi = new cRisAnalisi;
     BuildElementChecks();
-    // No overturning section was checked.
-    for (auto& checks : analisi->elementChecks)
-        for (ElementCheckRec& c : checks)
-            c.rib = -1;
     for (auto& blocks : risAnalisi->blocks)
         for (PushoverBlock& b : blocks)
             b.pointCount = 2;

@@ -156,24 +156,16 @@ void TfrmDisPar::RibEditAction() {
             statusText = LoadStr(65404);
             return;
         }
-        // In abscissa order among the wall's own sections; none twice at one abscissa.
+        RibRec rec{};
+        if (!RibMayStandAt(rec, wall, a)) return;
+        // In abscissa order among the wall's own sections.
         int at = ribTable.count() + 1;
         for (int i = 0; i < ribTable.count(); ++i) {
             const RibRec& r = ribTable[i];
-            if (r.wall != wall) continue;
-            if (r.x == a) {
-                statusText = LoadStr(9301);
-                return;
-            }
-            if (r.x > a) {
+            if (r.wall == wall && r.x > a) {
                 at = i + 1;
                 break;
             }
-        }
-        RibRec rec{};
-        if (!InitRibSection(&rec, wall, a)) {
-            statusText = LoadStr(10485);
-            return;
         }
         rec.wall = static_cast<int16_t>(wall);
         rec.x = a;
@@ -182,7 +174,8 @@ void TfrmDisPar::RibEditAction() {
         break;
     }
     case 2:
-        if (FindRibNearAbscissa(a, wall, k) && DeleteRib(k, nullptr))
+        // Held for Ins in the table, which puts the last section deleted back.
+        if (FindRibNearAbscissa(a, wall, k) && DeleteRib(k, &ribTemplate))
             statusText = LoadStr(10484);
         else
             statusText = LoadStr(65405);
@@ -213,17 +206,14 @@ void TfrmDisPar::FinishRibMove() {
     m_movingRib = false;
     RibRec* r = ribTable.at(m_movingRibNo - 1);
     const int32_t a = RibAbscissa(dragWorld);
-    RibRec probe = r ? *r : RibRec{};
     // The section was taken near the pointer: where the pointer did not move it stays as it is,
     // not marked as placed by the user.
     if (r && EndedUnchanged(ReleasedWherePressed() || a == r->x)) return;
     if (!IsInsideWall(dragWorld)) {
         statusText = LoadStr(65404);
-    } else if (r && InitRibSection(&probe, r->wall, a)) {
-        // Refused onto another section's abscissa; the section may change places in the table.
+    } else if (r) {
+        // Refused where it may not stand, with the reason; it may change places in the table.
         MoveRib(m_movingRibNo, r->wall, a);
-    } else {
-        statusText = LoadStr(10485);
     }
 }
 

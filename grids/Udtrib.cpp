@@ -17,7 +17,6 @@ namespace {
 constexpr int ucNone = 17;
 constexpr int kTitle = 22301;
 constexpr int kStatic = 22344, kSeismic = 22345;
-constexpr int kNotCheckable = 10485;
 constexpr int kNotComputed = 65101;
 constexpr size_t kNameLength = 25;
 
@@ -75,12 +74,6 @@ bool PlaceOf(const RibRec& r, int column, const CellValue& value, int& wall, int
     if (column != rcX || !ValueNumber(value, metres)) return false;
     x = UserLengthMToStored(metres) / 10;
     return true;
-}
-
-// Whether the section can be checked at that place.
-bool Checkable(const RibRec& r, int wall, int32_t x) {
-    RibRec probe = r;
-    return InitRibSection(&probe, wall, x);
 }
 
 size_t LevelSlot(int16_t level) {
@@ -162,17 +155,25 @@ RibGridRules::RibGridRules()
                        [](int k) { return k >= 1 && DeleteRib(k, &ribTemplate); }}) {}
 
 int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
-    // Typing into the placeholder row of an empty table creates the first section, unless the
-    // place typed cannot be checked: the table then stays empty.
     if (modelCounts.ribCount == 0) {
+        // Typing a place into the placeholder row of an empty table creates the first section
+        // there, unless the section may not stand there: the table then stays empty. Any other
+        // cell puts the held section back first.
         int wall = 0;
         int32_t x = 0;
-        if (PlaceOf(ribTemplate, column, value, wall, x) && !Checkable(ribTemplate, wall, x)) {
-            statusText = LoadStr(kNotCheckable);
+        if (PlaceOf(ribTemplate, column, value, wall, x)) {
+            RibRec first = ribTemplate;
+            PutRibAt(first, wall, x);
+            if (!RibMayStandAt(first, wall, x) || !InsertRib(1, &first)) {
+                declined = true;
+                return 0;
+            }
+            return CheckRow(0);
+        }
+        if (!InsertRecord(1)) {
             declined = true;
             return 0;
         }
-        if (!InsertRecord(1)) return 0;
     }
     RibRec* r = ribTable.at(row);
     if (!r || row >= modelCounts.ribCount) return CheckRow(row);
@@ -180,10 +181,14 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     case rcName: {
         std::string name = ValueText(value);
         if (name.size() > kNameLength) name.resize(kNameLength);
-        binio::SetText(r->name, name);
+        // The name it has, typed again: nothing changes, neither the table's owner nor the
+        // results.
+        auto typed = r->name;
+        binio::SetText(typed, name);
+        if (binio::GetText(typed) == binio::GetText(r->name)) return CheckRow(row);
+        r->name = typed;
         // Placing a section labels it by wall and abscissa; a name the user typed is kept,
         // and stored even where the section cannot be checked.
-        const auto typed = r->name;
         if (!ModifyRib(row + 1)) statusText.clear();
         r->name = typed;
         NotifyDataChanged(ccRib, cdEdit);
@@ -192,18 +197,12 @@ int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     case rcWall:
     case rcX: {
         // A new wall or abscissa may move the section among its wall's sections. A place where
-        // the section cannot be checked, or taken by another section, is refused, the section
-        // kept where it was, as when it is dragged there in the wall's drawing.
+        // it may not stand is refused, the section kept where it was, as when it is dragged
+        // there in the wall's drawing; its own place changes nothing.
         int wall = 0;
         int32_t x = 0;
         if (!PlaceOf(*r, column, value, wall, x)) return CheckRow(row);
-        if (!Checkable(*r, wall, x)) {
-            statusText = LoadStr(kNotCheckable);
-            declined = true;
-            return CheckRow(row);
-        }
         int at = row + 1;
-        // Refused only where another section stands (the place can be checked): nothing moved.
         if (!MoveRib(row + 1, wall, x, &at)) {
             declined = true;
             return CheckRow(row);

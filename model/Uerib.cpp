@@ -32,18 +32,8 @@ constexpr int kStrRibNoWallThere = 65104;
 constexpr double kAcrossWall = 100.0;  // mm
 constexpr double kOffDirection = 0.01; // sine of the angle
 
-// Element records are renumbered only while they belong to a completed analysis: after a
-// change that regenerated the segments they may point at freed ones.
-template <class Fn> void ForEachElementCheck(Fn fn) {
-    if (!analisi || !modelState[6]) return;
-    for (auto& level : analisi->elementChecks)
-        for (ElementCheckRec& e : level)
-            fn(e);
-}
-
-void RenumberElementRibs(int first, int delta) {
-    ForEachElementCheck([&](ElementCheckRec& e) { RenumberRef(e.rib, first, delta); });
-}
+// Nothing refers to a section by its place in the table: the elements derive theirs.
+void NoRibReferences(int, int) {}
 
 const SegmentRec* WallSegments(int level, int w, int& count) {
     count = 0;
@@ -54,15 +44,6 @@ const SegmentRec* WallSegments(int level, int w, int& count) {
     return r.segments.data();
 }
 
-// The index a record at i has after the record at from moved to to.
-int16_t MovedIndex(int16_t i, int from, int to) {
-    if (i < 0) return i;
-    if (i == from) return static_cast<int16_t>(to);
-    if (from < to && i > from && i <= to) return static_cast<int16_t>(i - 1);
-    if (to < from && i >= to && i < from) return static_cast<int16_t>(i + 1);
-    return i;
-}
-
 void MoveRibSlot(int from, int to) {
     if (from == to) return;
     RibRec* first = &ribTable[0];
@@ -70,7 +51,6 @@ void MoveRibSlot(int from, int to) {
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
-    ForEachElementCheck([&](ElementCheckRec& e) { e.rib = MovedIndex(e.rib, from, to); });
 }
 
 // The place in plan of a section at its wall and abscissa, on the walls as built.
@@ -333,7 +313,7 @@ bool InsertRib(int k, const RibRec* rec) {
     // What it holds of an earlier analysis (its segments, its moments) is not of this one.
     ClearRibResults(copy);
     if ((!ribTable.allocated() && !AllocRibTable()) ||
-        !TableInsertSlot(ribTable, k, copy, RenumberElementRibs)) {
+        !TableInsertSlot(ribTable, k, copy, NoRibReferences)) {
         statusText = LoadStr(kStrRibNoMemory);
         return false;
     }
@@ -343,6 +323,19 @@ bool InsertRib(int k, const RibRec* rec) {
     if (SetUpRib(added) && analisi && modelState[6]) ComputeRibSection(&added);
     SelectCurrent(ikRib, k);
     NotifyDataChanged(ccRib, cdEdit);
+    return true;
+}
+
+bool RibMayStandAt(const RibRec& rec, int w, int32_t x, int except) {
+    if (RibAt(w, x, except) >= 0) {
+        statusText = LoadStr(kStrRibTaken);
+        return false;
+    }
+    RibRec probe = rec;
+    if (!InitRibSection(&probe, w, x)) {
+        statusText = LoadStr(kStrRibNotCheckable);
+        return false;
+    }
     return true;
 }
 
@@ -358,20 +351,14 @@ bool PutBackRib(int k, const RibRec& held) {
         }
         PutRibAt(rec, wall, x);
     }
-    if (RibAt(rec.wall, rec.x) >= 0) {
-        statusText = LoadStr(kStrRibTaken);
-        return false;
-    }
+    if (!RibMayStandAt(rec, rec.wall, rec.x)) return false;
     return InsertRib(k, &rec);
 }
 
 bool DeleteRib(int k, RibRec* out) {
     if (!ribTable.allocated() || k < 1 || k > ribTable.count()) return false;
-    // The elements of the section that goes keep no section rather than naming its successor.
-    ForEachElementCheck([&](ElementCheckRec& e) {
-        if (e.rib == k - 1) e.rib = -1;
-    });
-    TableRemoveSlot(ribTable, k, out, RenumberElementRibs);
+    // No element keeps its section: each asks the table as it stands (SectionOfElement).
+    TableRemoveSlot(ribTable, k, out, NoRibReferences);
     // The analysis does not make again what the user deleted.
     TakeRibTable();
     SelectCurrent(ikRib, k - 1);
@@ -396,12 +383,13 @@ bool ModifyRib(int k) {
 }
 
 bool MoveRib(int k, int w, int32_t x, int* position) {
-    if (!ribTable.at(k - 1) || w < 0 || w > INT16_MAX) return false;
+    const RibRec* rec = ribTable.at(k - 1);
+    if (!rec || w < 0 || w > INT16_MAX) return false;
     const int from = k - 1;
-    if (RibAt(w, x, from) >= 0) {
-        statusText = LoadStr(kStrRibTaken);
-        return false;
-    }
+    if (position) *position = k;
+    // Where it stands already: nothing changes, neither the table's owner nor the results.
+    if (rec->wall == w && rec->x == x) return true;
+    if (!RibMayStandAt(*rec, w, x, from)) return false;
     // The wall's other sections: the first one beyond x and the last one before it.
     int next = -1, prev = -1;
     for (int i = 0; i < ribTable.count(); ++i) {

@@ -66,17 +66,22 @@ bool InitRibSection(RibRec* rec, int w, double x);
 // name the user typed stays, one that is a label follows the place.
 bool SetUpRib(RibRec& rec);
 
-// Inserts a copy of rec as section k; the element records of a completed analysis that name
-// sections from k on follow their section. The copy keeps nothing rec held of an analysis: it is
-// set up on the segments there are, and computed when the analysis is done.
+// Whether section rec may be put on wall w at abscissa x: no other section of that wall (the
+// one at except, 0-based, aside) has that abscissa, and the section can be checked there (not
+// in an opening, nor where the floors balance). False with the reason in statusText. Every
+// placing asks here: an insertion in the wall's drawing, a put back, a move by the table's X or
+// wall or by a drag.
+bool RibMayStandAt(const RibRec& rec, int w, int32_t x, int except = -1);
+// Inserts a copy of rec as section k. The copy keeps nothing rec held of an analysis: it is set
+// up on the segments there are, and computed when the analysis is done.
 bool InsertRib(int k, const RibRec* rec);
-// Puts the held record (the last section deleted) back as section k: on the wall that passes
-// where it stood in plan, at its abscissa there, set up and computed as InsertRib does. Refused,
-// with the reason in statusText, where no wall passes any longer or another section of that wall
-// has that abscissa.
+// Puts the held record (the last section deleted, in the table or in the wall's drawing) back as
+// section k: on the wall that passes where it stood in plan, at its abscissa there, set up and
+// computed as InsertRib does. Refused, with the reason in statusText, where no wall passes any
+// longer and where the section may not stand (RibMayStandAt).
 bool PutBackRib(int k, const RibRec& held);
-// Deletes section k, copying it into out when given; element records of a completed analysis
-// that named it are left without a section, those above follow their section.
+// Deletes section k, copying it into out when given. The piers it crossed show the section
+// that still crosses them, if any (SectionOfElement).
 bool DeleteRib(int k, RibRec* out);
 // Sets section k up again after its wall or abscissa changed, and computes it when the
 // analysis is done. False, with the refusal in statusText, when the section cannot be checked.
@@ -84,7 +89,8 @@ bool ModifyRib(int k);
 // Places section k on wall w (0-based) at abscissa x (cm) and sets it up as ModifyRib does. Each
 // wall's sections stay in increasing abscissa order, as insertion keeps them: the section moves
 // in the table when its place in that order changes, and *position (when given) receives its
-// new position. An abscissa another section of the wall already has is refused (false, with the
-// refusal in statusText) and nothing changes; otherwise the result is ModifyRib's, and the
-// change is notified either way.
+// new position. A place where the section may not stand (RibMayStandAt) is refused (false, with
+// the refusal in statusText) and nothing changes; the place it stands at already is true with
+// nothing changed, nothing notified; otherwise the result is ModifyRib's, and the change is
+// notified either way.
 bool MoveRib(int k, int w, int32_t x, int* position = nullptr);

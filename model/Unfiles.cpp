@@ -17,6 +17,7 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unrib.h"
 #include "analysis/Unverif.h"
 #include "model/Ucheck.h"
 #include "model/Uerib.h"
@@ -607,8 +608,14 @@ void PutAnalysisModel(binio::ByteWriter& w) {
 // Section 18, of analysis objects ResultsStorable accepted.
 void PutResults(binio::ByteWriter& w, const cAnalisi& a, const cRisAnalisi& r) {
     w.record(a);
-    for (const auto& checks : a.elementChecks)
-        PutRecords(w, checks, static_cast<int>(checks.size()));
+    // Each pier's section is written for the releases that read it, as the section table gives
+    // it now.
+    for (const auto& checks : a.elementChecks) {
+        for (ElementCheckRec e : checks) {
+            e.storedRib = static_cast<int16_t>(SectionOfElement(e));
+            w.record(e);
+        }
+    }
     PutRecords(w, a.modes, a.modeCount);
     for (const auto& blocks : r.blocks)
         PutRecords(w, blocks, static_cast<int>(blocks.size()));

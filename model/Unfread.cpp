@@ -829,8 +829,9 @@ bool ResultValuesSound(const ModelData& m, const cAnalisi& a, const cRisAnalisi&
     for (size_t l = 0; l < a.elementChecks.size(); ++l) {
         for (const ElementCheckRec& e : a.elementChecks[l]) {
             const int trts = static_cast<int>(StretchesOf(m, l, e.par).size());
+            // The section the file names is not read: it follows from the section table.
             if (!OptRef(e.pan, c.panCounts[l]) || !OptRef(e.par, c.parCount) ||
-                !OptRef(e.trt, trts) || !OptRef(e.rib, c.ribCount))
+                !OptRef(e.trt, trts))
                 return false;
         }
     }
@@ -897,6 +898,10 @@ bool ReadResults(binio::ByteReader& file, ProjectData& d) {
     for (size_t l = 0; l < a.elementChecks.size(); ++l) {
         auto& checks = a.elementChecks[l];
         if (!ReadInto(file, checks, static_cast<int>(checks.size()))) return false;
+        // A release that kept each pier's section by hand may have saved it stale: every reader
+        // derives it from the section table instead (SectionOfElement).
+        for (ElementCheckRec& e : checks)
+            e.storedRib = -1;
         // In file order: the segments of every wall, then the spandrels of every wall.
         size_t next = 0;
         for (ParModelRec& w : d.parModelTable[l]) {

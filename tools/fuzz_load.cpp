@@ -127,9 +127,6 @@ void BuildSeedAnalysis() {
     analisi = new cAnalisi;
     risAnalisi = new cRisAnalisi;
     analisi->modeCount = 2;
-    for (auto& checks : analisi->elementChecks)
-        for (ElementCheckRec& c : checks)
-            c.rib = -1;
     for (auto& blocks : risAnalisi->blocks)
         for (PushoverBlock& b : blocks)
             b.pointCount = 3;

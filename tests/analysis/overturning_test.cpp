@@ -76,7 +76,7 @@ TEST_F(OverturningTest, FreeStandingWallByHand) {
     EXPECT_EQ(r.fs[1][0], 0.0);
     EXPECT_EQ(r.worstStatic, 1);
     EXPECT_EQ(r.worstSeismic, 1);
-    EXPECT_EQ(analisi->elementChecks[1][0].rib, -1); // a scratch record names no element
+    EXPECT_EQ(SectionOfElement(analisi->elementChecks[1][0]), -1); // a scratch record is no section
 }
 
 // NTC 2008 takes the action on the wall as Sa W / qa with qa = 2 (§7.2.3); without a pushover
@@ -262,7 +262,7 @@ TEST_F(OverturningTest, NothingToCheckWithoutAnAnalysis) {
 }
 
 // Segments built again after the analysis state was made: its records name the old segments,
-// and the check computes the section without writing through them.
+// the check computes the section all the same, and no record of the old segments shows it.
 TEST_F(OverturningTest, RecordsOfOlderSegmentsAreNotWritten) {
     FreeWall(1);
     auto& segments = parModelTable[1][0].segments;
@@ -270,7 +270,7 @@ TEST_F(OverturningTest, RecordsOfOlderSegmentsAreNotWritten) {
     RunOverturningChecks();
     ASSERT_EQ(modelCounts.ribCount, 1);
     EXPECT_EQ(ribTable[0].state, 2);
-    EXPECT_EQ(analisi->elementChecks[1][0].rib, -1);
+    EXPECT_EQ(SectionOfElement(analisi->elementChecks[1][0]), -1);
 }
 
 // The current section is computed again when it changes, but only on a completed analysis:
@@ -283,11 +283,11 @@ TEST_F(OverturningTest, CurrentSectionOnlyOnACompletedAnalysis) {
     ASSERT_TRUE(InsertRib(1, &r));
     RunOverturningCheck(0);
     EXPECT_EQ(ribTable[0].state, 1);
-    EXPECT_EQ(analisi->elementChecks[1][0].rib, -1);
+    EXPECT_EQ(SectionOfElement(analisi->elementChecks[1][0]), -1);
     modelState[6] = 1;
     RunOverturningCheck(0);
     EXPECT_EQ(ribTable[0].state, 2);
-    EXPECT_EQ(analisi->elementChecks[1][0].rib, 0);
+    EXPECT_EQ(SectionOfElement(analisi->elementChecks[1][0]), 0);
     RunOverturningCheck(1); // past the table: nothing
     RunOverturningCheck(-1);
 }

@@ -519,7 +519,7 @@ TEST_F(PushoverTest, ElementChecksListSegmentsThenSpandrelsOfEachLevel) {
         bool segment;
     } rows[] = {{0, 1, 0, Segment(0).pan, 0, -1, 35.5, true},
                 {1, 1, 1, Segment(1).pan, 0, -1, 12.0, true},
-                {0, 0, 1, 7, 1, 0, 4.0, false}};
+                {0, 0, 1, 7, 1, -1, 4.0, false}};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Row& r = rows[i];
@@ -529,7 +529,7 @@ TEST_F(PushoverTest, ElementChecksListSegmentsThenSpandrelsOfEachLevel) {
         EXPECT_EQ(c.par, r.par);
         EXPECT_EQ(c.pan, r.pan);
         EXPECT_EQ(c.trt, r.trt);
-        EXPECT_EQ(c.rib, r.rib);
+        EXPECT_EQ(c.storedRib, r.rib);
         EXPECT_EQ(c.tieForce, r.tie);
         EXPECT_EQ(c.segment, r.segment ? &Segment(r.par) : nullptr);
         EXPECT_EQ(c.spandrel, r.segment ? nullptr : &parModelTable[1][1].spandrels[0]);

@@ -2,7 +2,9 @@
 // 1996), and the large building of the speed benchmarks (nine copies of its plan over 12 levels). The digests were
 // taken from the analysis as it stood before it was made faster; a change of any stored result,
 // of any thread count or build, shows here. They were taken again, the results unchanged, when
-// the sections the analysis makes came to be saved marked as its own.
+// the sections the analysis makes came to be saved marked as its own, and when each element's
+// overturning section came to be written as the section table gives it: spandrels had named
+// section 0, where a spandrel has none (-1).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,7 +50,7 @@ TEST(SavedResults, TheAnalysedExampleSavesTheSameBytes) {
     ASSERT_TRUE(LoadAnalysedExample());
     const Digest d = SavedImage();
     EXPECT_EQ(d.size, 1020255u);
-    EXPECT_EQ(d.fnv, 0xe3a91d861f8887a2ull) << std::hex << d.fnv;
+    EXPECT_EQ(d.fnv, 0x157c80940242b17aull) << std::hex << d.fnv;
     FreeModel();
 }
 
@@ -72,7 +74,7 @@ TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourT
         ASSERT_EQ(modelState[6], 1);
         const Digest d = SavedImage();
         EXPECT_EQ(d.size, 633567u);
-        EXPECT_EQ(d.fnv, 0x3cdcafab4e655751ull) << std::hex << d.fnv;
+        EXPECT_EQ(d.fnv, 0x1f942fae2a37a551ull) << std::hex << d.fnv;
     }
     FreeModel();
 }
@@ -86,7 +88,7 @@ TEST(SavedResults, TheAnalysedLargeBuildingSavesTheSameBytes) {
     ASSERT_EQ(modelState[6], 1);
     const Digest d = SavedImage();
     EXPECT_EQ(d.size, 16407799u);
-    EXPECT_EQ(d.fnv, 0xdeef9057c2538fbfull) << std::hex << d.fnv;
+    EXPECT_EQ(d.fnv, 0x8414e7d178c90737ull) << std::hex << d.fnv;
     FreeModel();
 }
 

@@ -197,6 +197,9 @@ TEST_F(CheckSummary, OverturningSections) {
         RibRec& r = ribTable[ribTable.count() - 1];
         r = RibRec{};
         r.segs.fill(-1);
+        // Crossing the pier from the level below: a base on it at level.
+        r.firstLevel = static_cast<int16_t>(level - 1);
+        r.lastLevel = level;
         r.state = state;
         r.worstStatic = r.worstSeismic = level;
         r.segs[static_cast<size_t>(level)] = seg;
@@ -205,7 +208,7 @@ TEST_F(CheckSummary, OverturningSections) {
         r.mrib[0][static_cast<size_t>(level)] = 150;
         return static_cast<int16_t>(ribTable.count() - 1);
     };
-    Rec(1, a).rib = addRib(2, 1, static_cast<int16_t>(a), 0.6);
+    addRib(2, 1, static_cast<int16_t>(a), 0.6);
     addRib(0, 1, static_cast<int16_t>(b), 0.0); // never computed: holds no factor
     Rec(1, a).ntcFss = Rec(1, b).ntcFss = 5.0;
     modelState[6] = 1;

@@ -158,7 +158,7 @@ protected:
                     c.pan = s.pan;
                     c.par = s.par;
                     c.trt = s.trt;
-                    c.rib = -1;
+                    c.storedRib = -1;
                     c.windShear = next();
                     c.ntcFss = next();
                 }
@@ -167,7 +167,7 @@ protected:
                     ElementCheckRec& c = a.elementChecks[l][e++];
                     c.par = static_cast<int16_t>(w);
                     c.trt = s.trt;
-                    c.rib = -1;
+                    c.storedRib = -1;
                     c.fndSafety = next();
                 }
         }
@@ -388,7 +388,6 @@ TEST_F(ResultsFile, SectionsThatDisagreeWithTheModelAreDropped) {
         {"spandrels of level 1", s18 + 62 + 2, -1},
         {"segments above the last level", s18 + 38 + 2 * 5, 1},
         {"element check panel", checksAt + 6, 100},
-        {"element check overturning section", checksAt + 14, 2},
         {"curve length", blocksAt + 18, kMaxCurvePoints},
         {"dominant mode", blocksAt + 20, kMaxModes},
     };
@@ -405,6 +404,24 @@ TEST_F(ResultsFile, SectionsThatDisagreeWithTheModelAreDropped) {
     longer.push_back(0);
     ASSERT_TRUE(LoadProjectImage(longer));
     ExpectNoAnalysis(without);
+}
+
+// The overturning section an element record names in the file is not read, whatever a release
+// that kept it by hand left there: the results load, and the save writes the section the table
+// gives the element (none here). A section past the table dropped the results.
+TEST_F(ResultsFile, TheOverturningSectionAFileNamesIsNotRead) {
+    const Bytes good = Image();
+    const size_t at = Section18At() + cAnalisi::kImageSize + 14;
+    ASSERT_EQ(Get16(good, at), -1);
+    for (const int named : {0, 2, -7, INT16_MAX}) {
+        SCOPED_TRACE(named);
+        Bytes stale = good;
+        Put16(stale, at, named);
+        ASSERT_TRUE(LoadProjectImage(stale));
+        EXPECT_EQ(modelState[6], 1);
+        EXPECT_NE(risAnalisi, nullptr);
+        EXPECT_TRUE(SameBytes(Image(), good));
+    }
 }
 
 // An infinity or a NaN where the analysis or the tables would use it drops the section; the

@@ -164,27 +164,29 @@ TEST_F(RibTest, InsertMovesTheElementsWithTheirSections) {
     ASSERT_TRUE(InsertRib(1, &r));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Par.2 x=50", "Par.1 x=100", "Par.1 x=500",
                                                  "Par.2 x=200"}));
-    // Every element follows its section; the new one, made current and computed, takes over
-    // the pier of wall 1 it shares with the old third section.
-    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{1, 2, 0}));
+    // Every element follows its section. The pier of wall 1 the new one shares with the old
+    // third section shows the one further along the wall, as an analysis of the table in wall
+    // and abscissa order leaves it, not the one computed last.
+    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{1, 2, 3}));
     EXPECT_EQ(ElementRibs(2), (std::vector<int16_t>{1}));
     EXPECT_EQ(currentRib, 1);
-    // Appending renumbers nothing; a section of the table itself can be copied.
+    // A section of the table itself can be copied; at one abscissa the later one shows.
     ASSERT_TRUE(InsertRib(5, &ribTable[2]));
     EXPECT_EQ(Names().back(), "Par.1 x=500");
-    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{1, 4, 0}));
+    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{1, 4, 3}));
 }
 
-// After a change that regenerated the segments, the element records of the old analysis are
-// left alone, whether or not the analysis state is still allocated.
+// After a change that dropped the analysis, sections are inserted and deleted all the same,
+// whether or not the analysis state is still allocated; one inserted then is not computed, and
+// no pier shows it.
 TEST_F(RibTest, InsertAndDeleteWithoutACompletedAnalysis) {
     ThreeSections();
     modelState[6] = 0;
-    const std::vector<int16_t> before = ElementRibs(1);
     RibRec r{};
     ASSERT_TRUE(InsertRib(1, &r));
     ASSERT_TRUE(DeleteRib(3, nullptr));
-    EXPECT_EQ(ElementRibs(1), before);
+    EXPECT_EQ(ribTable[0].state, 1);
+    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{1, -1, 2}));
     EXPECT_EQ(modelCounts.ribCount, 3);
 
     DeleteAnalysisObjects();
@@ -268,12 +270,14 @@ TEST_F(RibTest, MoveKeepsTheWallsSectionsOrderedAndDistinct) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"Par.1 x=100", "Par.1 x=500", "Par.2 x=200"}));
     EXPECT_EQ(modelState[0], 1);
 
-    // Past its neighbour: it moves after it, and the section of wall 1 keeps its elements.
+    // Past its neighbour: it moves after it, and the section of wall 1 keeps its elements. The
+    // piers it left show no section; the one it joined shows the later of its two.
     EXPECT_TRUE(MoveRib(1, 0, 550, &at));
     EXPECT_EQ(at, 2);
     EXPECT_EQ(currentRib, 2);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Par.1 x=500", "Par.1 x=550", "Par.2 x=200"}));
-    EXPECT_EQ(ElementRibs(1)[2], 2);
+    EXPECT_EQ(ElementRibs(1), (std::vector<int16_t>{-1, 1, 2}));
+    EXPECT_EQ(ElementRibs(2), (std::vector<int16_t>{-1}));
     EXPECT_EQ(modelState[0], 0);
 
     // Onto another wall, before that wall's sections; within its place it stays put.

@@ -2,6 +2,11 @@
 // analysis's own sections follow the walls as they are now, made afresh as a fresh analysis of
 // the same data makes them; a section the user typed keeps its name and its place, found on the
 // walls by where it stands; one whose wall is gone is told, not kept blank.
+// The analysis records name a field "slots", which Qt's keyword macro would rewrite: they come
+// before any Qt header.
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,18 +21,23 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unverif.h"
 #include "drawings/F2dparete.h"
 #include "drawings/U2dparete.h"
+#include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
 #include "grids/Ugrids.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
+#include "model/Uepan.h"
 #include "model/Uerib.h"
 #include "model/Uewall.h"
+#include "model/Unfiles.h"
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
 #include "resources/Cp1252.h"
@@ -317,6 +327,56 @@ protected:
         SendMouseAt(*e, QEvent::MouseButtonRelease, at(to));
         Flush();
     }
+    // An abscissa of the wall of r, on another pier of level 1 than r's, 50 cm or more from
+    // the wall's sections, where a section can be checked; -1 when there is none.
+    static int32_t OnAnotherPier(const RibRec& r) {
+        WallLine line;
+        if (!WallLineOf(r.wall, line)) return -1;
+        for (int32_t x = 20; x * 10 < line.length - 200; x += 10) {
+            RibRec probe{};
+            const bool apart = std::none_of(ribTable.begin(), ribTable.end(), [&](const RibRec& o) {
+                return o.wall == r.wall && std::abs(o.x - x) < 50;
+            });
+            if (apart && InitRibSection(&probe, r.wall, x) && probe.segs[1] >= 0 &&
+                probe.segs[1] != r.segs[1])
+                return x;
+        }
+        return -1;
+    }
+    // The section each element record of the project file at path names, as the program just
+    // saved it: the fields are found where the save writes them.
+    static std::vector<int16_t> SectionsNamedInTheFile(const std::string& path) {
+        std::vector<uint8_t> image;
+        std::vector<binio::FieldSpan> fields;
+        std::vector<int16_t> named;
+        if (!BuildProjectImage(image, nullptr, &fields)) return named;
+        const std::string file = rtfcheck::ReadWhole(path);
+        for (const binio::FieldSpan& f : fields) {
+            if (std::string_view(f.record) != typeid(ElementCheckRec).name() ||
+                f.fieldOffset != 14 || f.offset + 2 > file.size())
+                continue;
+            named.push_back(static_cast<int16_t>(static_cast<uint8_t>(file[f.offset]) |
+                                                 static_cast<uint8_t>(file[f.offset + 1]) << 8));
+        }
+        return named;
+    }
+    // The plan's maps of the static and the seismic overturning check as a click on each pier
+    // of every level tells it.
+    static std::vector<std::string> OverturningMaps() {
+        std::vector<std::string> told;
+        const int shown = currentCheck;
+        for (const int check : {ckStaticOverturning, ckSeismicOverturning}) {
+            currentCheck = check;
+            for (int l = 0; analisi && l < modelCounts.livCount; ++l) {
+                for (int e = 1; e <= analisi->ElementCheckCount(l); ++e) {
+                    bool alarm = false;
+                    told.push_back(VerifDemandQuery(l, e, alarm));
+                }
+            }
+        }
+        currentCheck = shown;
+        return told;
+    }
     // The table as it shows, each row without its number, in the order of its texts: a table
     // the walls' rebuild sorted by wall and abscissa compares with one in the user's order.
     static Table SortedSections() {
@@ -344,27 +404,28 @@ protected:
         EXPECT_EQ(SortedSections(), shown);
         EXPECT_EQ(checkSummary[ckSeismicOverturning].minimum, smallest);
     }
-    // An opening of the first panel of wall 1 on level 1 that has one, deleted with Canc in the
-    // openings of the panel: the wall has a pier fewer there, and every later wall's segments
-    // of the level are numbered anew.
-    static void DeleteAnOpeningOfWallOne() {
-        TzkGrid* p = PanelsOfLevel(1);
+    // An opening of the first panel of wall 1 on a level (level 1 unless told) that has one,
+    // deleted with Canc in the openings of the panel: the wall has a pier fewer there, and every
+    // later wall's segments of the level are numbered anew.
+    static void DeleteAnOpeningOfWallOne(int level = 1) {
+        TzkGrid* p = PanelsOfLevel(level);
         ASSERT_NE(p, nullptr);
+        const auto& panels = panTables[static_cast<size_t>(level)];
         int row = 0;
-        while (row < Rows(p) && (ParOfPan(1, row) != 0 || panTables[1][row].openingCount == 0))
+        while (row < Rows(p) && (ParOfPan(level, row) != 0 || panels[row].openingCount == 0))
             ++row;
         ASSERT_LT(row, Rows(p));
         p->Grid->SelectCell(kPanNodes, row);
         Flush();
         ASSERT_EQ(currentPan, row + 1);
-        const int openings = panTables[1][row].openingCount;
+        const int openings = panels[row].openingCount;
         ASSERT_TRUE(Run(C::D_AprPan));
         TzkGrid* a = Grid(grxAprPan);
         ASSERT_NE(a, nullptr);
         a->Grid->SelectCell(1, 0);
         KeyIntoGrid(a->Grid, Qt::Key_Delete);
         Flush();
-        ASSERT_EQ(panTables[1][row].openingCount, openings - 1) << statusText;
+        ASSERT_EQ(panels[row].openingCount, openings - 1) << statusText;
         ASSERT_EQ(modelState[6], 0);
     }
 
@@ -823,6 +884,267 @@ TEST_F(SectionsAfterEdits, ANameTheUserTypedStaysThroughTheUsersMoves) {
         EXPECT_EQ(binio::GetText(SectionOn(1, 410)->name), "mia");
         Stop();
     }
+}
+
+// The example analysed; then, on wall 4, a section inserted in the elevation 30 cm before
+// "Par.4 x=722", on its pier, and deleted again with the elevation's delete tool or with Canc in
+// the table; or "Par.4 x=722" moved onto another pier of its wall, its X typed or dragged in the
+// elevation. The report's sentences of the overturning checks and their rows in the tables of
+// the checks, the plan's maps of both checks and the table of the sections are those the saved
+// project gives opened in a fresh program and analysed; after the insertion and the deletion,
+// those of the first analysis. Each pier kept a link to its section that the edits kept by hand:
+// the report read "19,56 %", "Setto 12 al piano 1" where a fresh analysis reads 19,57 %,
+// "Setto 15", the governing pier's ratios gone from the map; a moved section left its old pier
+// showing its values.
+TEST_F(SectionsAfterEdits, TheVerdictsAfterSectionEditsAreThoseOfAFreshAnalysis) {
+    enum class Edit { DeletedInTheElevation, DeletedInTheTable, MovedByItsX, Dragged };
+    const struct {
+        const char* name;
+        Edit edit;
+    } cases[] = {{"inserted, deleted in the elevation", Edit::DeletedInTheElevation},
+                 {"inserted, deleted in the table", Edit::DeletedInTheTable},
+                 {"moved by its X", Edit::MovedByItsX},
+                 {"dragged in the elevation", Edit::Dragged}};
+    struct Verdicts {
+        std::string staticSentence, seismicSentence;
+        std::vector<rtfcheck::Row> rows;
+        std::vector<std::string> maps;
+        Table sections;
+    };
+    const auto expectSame = [](const Verdicts& shown, const Verdicts& expected) {
+        EXPECT_EQ(shown.staticSentence, expected.staticSentence);
+        EXPECT_EQ(shown.seismicSentence, expected.seismicSentence);
+        EXPECT_EQ(shown.rows, expected.rows);
+        EXPECT_EQ(shown.maps, expected.maps);
+        EXPECT_EQ(shown.sections, expected.sections);
+    };
+    const auto shown = [this] {
+        const rtfcheck::Reading report = WrittenReport();
+        return Verdicts{SentenceOf(report.text, 50219), SentenceOf(report.text, 50220),
+                        OverturningRows(report.rows), OverturningMaps(), ShownSections()};
+    };
+    constexpr int kWall = 3;
+    constexpr int32_t kGoverning = 722, kBefore = kGoverning - 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        const Verdicts analysed = shown();
+        ASSERT_FALSE(analysed.staticSentence.empty());
+        ASSERT_FALSE(analysed.seismicSentence.empty());
+        const RibRec* section = SectionOn(kWall, kGoverning);
+        ASSERT_NE(section, nullptr);
+        const int made = modelCounts.ribCount;
+        switch (c.edit) {
+        case Edit::DeletedInTheElevation:
+        case Edit::DeletedInTheTable: {
+            ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(kWall, kBefore, C::BtnIns));
+            ASSERT_EQ(modelCounts.ribCount, made + 1) << statusText;
+            // Where the pointer fell, within the few centimetres of a pixel of the drawing.
+            const auto added = std::find_if(ribTable.begin(), ribTable.end(), [](const RibRec& r) {
+                return r.wall == kWall && std::abs(r.x - kBefore) <= 5;
+            });
+            ASSERT_NE(added, ribTable.end());
+            ASSERT_EQ(added->state, 2);
+            ASSERT_EQ(added->segs[1], SectionOn(kWall, kGoverning)->segs[1]);
+            if (c.edit == Edit::DeletedInTheElevation) {
+                ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(kWall, added->x, C::BtnCan));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(
+                    KeyOnSection(static_cast<int>(added - ribTable.begin()), Qt::Key_Delete));
+            }
+            ASSERT_EQ(modelCounts.ribCount, made);
+            ASSERT_NE(SectionOn(kWall, kGoverning), nullptr);
+            expectSame(shown(), analysed);
+            break;
+        }
+        case Edit::MovedByItsX:
+        case Edit::Dragged: {
+            const int32_t to = OnAnotherPier(*section);
+            ASSERT_GE(to, 0);
+            if (c.edit == Edit::Dragged) {
+                ASSERT_NO_FATAL_FAILURE(DragOnTheWall(kWall, kGoverning, to));
+            } else {
+                const QString typed = QString::number(to / 100.0, 'f', 2);
+                const int row = static_cast<int>(section - ribTable.data());
+                const bool comma = RibGrid()->Grid->CellText(kRibX, row).contains(',');
+                ASSERT_NO_FATAL_FAILURE(
+                    TypeIntoSection(kRibX, row, comma ? QString(typed).replace('.', ',') : typed));
+            }
+            ASSERT_EQ(SectionOn(kWall, kGoverning), nullptr) << statusText;
+            ASSERT_EQ(modelCounts.ribCount, made);
+            const auto moved = std::find_if(ribTable.begin(), ribTable.end(), [&](const RibRec& r) {
+                return r.wall == kWall && std::abs(r.x - to) <= 5;
+            });
+            ASSERT_NE(moved, ribTable.end());
+            ASSERT_EQ(moved->state, 2);
+            break;
+        }
+        }
+        const Verdicts edited = shown();
+        ASSERT_TRUE(Run(C::F_Salva));
+        const std::vector<int16_t> named = SectionsNamedInTheFile(m_project);
+        ASSERT_TRUE(std::any_of(named.begin(), named.end(), [](int16_t k) { return k >= 0; }));
+        Stop();
+        // Opened in a fresh program, with the results it holds; then checked and analysed afresh.
+        ASSERT_NO_FATAL_FAILURE(StartOn(m_project));
+        expectSame(shown(), edited);
+        ASSERT_TRUE(Run(C::M_Genera));
+        ASSERT_EQ(modelState[6], 0);
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        expectSame(shown(), edited);
+        // The file names each pier's section, for the releases that read it, as the fresh
+        // analysis saves it.
+        ASSERT_TRUE(Run(C::F_Salva));
+        EXPECT_EQ(SectionsNamedInTheFile(m_project), named);
+        Stop();
+    }
+}
+
+// The example analysed and saved; a section's name or X typed again in Risultati > Ribaltamento
+// as the table shows it: nothing changes. The project stays saved and saves the same bytes, and
+// the table stays the analysis's: an opening of wall 1 deleted on every storey and Analisi give
+// the table they give without the retyping. The table was taken from the analysis, the project
+// marked changed, and the piers the deletion joined kept the two sections of before.
+TEST_F(SectionsAfterEdits, ASectionsOwnNameOrXTypedAgainChangesNothing) {
+    const struct {
+        const char* name;
+        int column; // -1: nothing typed
+    } cases[] = {{"nothing typed", -1}, {"its name", kRibName}, {"its X", kRibX}};
+    Table untouched;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        ASSERT_TRUE(Run(C::A_Analisi));
+        // Saved twice: the file records whether the project had changed since the last save.
+        ASSERT_TRUE(Run(C::F_Salva));
+        ASSERT_TRUE(Run(C::F_Salva));
+        ASSERT_EQ(modelState[0], 1);
+        const std::string saved = rtfcheck::ReadWhole(m_project);
+        const Table analysed = ShownSections();
+        if (c.column >= 0) {
+            const QString text = RibGrid()->Grid->CellText(c.column, 0);
+            ASSERT_NO_FATAL_FAILURE(TypeIntoSection(c.column, 0, text));
+            EXPECT_EQ(RibGrid()->Grid->CellText(c.column, 0), text);
+        }
+        EXPECT_EQ(modelState[0], 1);
+        EXPECT_EQ(modelState[6], 1);
+        EXPECT_EQ(ShownSections(), analysed);
+        ASSERT_TRUE(Run(C::F_Salva));
+        EXPECT_TRUE(rtfcheck::ReadWhole(m_project) == saved);
+
+        // Wall 1 a pier fewer on every storey: the analysis's own sections follow.
+        for (int level = 1; level < modelCounts.livCount; ++level)
+            ASSERT_NO_FATAL_FAILURE(DeleteAnOpeningOfWallOne(level));
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        if (c.column < 0) {
+            untouched = ShownSections();
+            ASSERT_EQ(untouched.size(), analysed.size() - 1);
+        } else {
+            EXPECT_EQ(ShownSections(), untouched);
+        }
+        Stop();
+    }
+}
+
+// "Par.4 x=722", which governs the seismic factor, deleted with the delete tool in the elevation
+// of its wall: Ins on the first row of Risultati > Ribaltamento puts it back where it stood,
+// computed, and the table and the smallest factor are those of the first analysis. Ins inserted
+// a new "Par.1 x=0" (or the last section deleted in the table), the smallest factor 5,1137 where
+// putting the section back gives 5,1109.
+TEST_F(SectionsAfterEdits, InsPutsBackASectionDeletedInTheElevation) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const Table first = SortedSections();
+    const double smallest = checkSummary[ckSeismicOverturning].minimum;
+    const RibRec* section = SectionOn(3, 722);
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->fs[1][static_cast<size_t>(section->worstSeismic)], smallest);
+    const Point place = PlaceOf(*section);
+    const int made = modelCounts.ribCount;
+    ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(3, 722, C::BtnCan));
+    ASSERT_EQ(modelCounts.ribCount, made - 1) << statusText;
+    ASSERT_FALSE(SectionAt(place));
+    ASSERT_NE(checkSummary[ckSeismicOverturning].minimum, smallest);
+
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+    ASSERT_EQ(modelCounts.ribCount, made) << statusText;
+    EXPECT_TRUE(SectionAt(place));
+    EXPECT_EQ(SortedSections(), first);
+    EXPECT_EQ(checkSummary[ckSeismicOverturning].minimum, smallest);
+}
+
+// A section deleted with Canc, then an opening of level 1 moved onto its place in the openings
+// of its panel, and the project analysed: Ins in Risultati > Ribaltamento refuses to put it back
+// there, with the words and the table of the elevation's Ins at that place. It came back as a
+// section that cannot be checked.
+TEST_F(SectionsAfterEdits, InsRefusesToPutASectionBackWhereItMayNotStand) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    // The section over the longest pier of level 1 among those of a panel with an opening.
+    const RibRec* section = nullptr;
+    int panel = -1;
+    double longest = 0;
+    for (const RibRec& r : ribTable) {
+        if (r.state < 2 || r.segs[1] < 0) continue;
+        for (const SegmentRec& g : parModelTable[1][static_cast<size_t>(r.wall)].segments)
+            if (g.number == r.segs[1] && panTables[1][g.pan].openingCount > 0 &&
+                g.length > longest) {
+                section = &r;
+                panel = g.pan;
+                longest = g.length;
+            }
+    }
+    ASSERT_NE(section, nullptr);
+    const int wall = section->wall;
+    const int32_t x = section->x;
+    WallLine line;
+    ASSERT_TRUE(WallLineOf(wall, line));
+    const int32_t px = static_cast<int32_t>(std::lround(line.x0 + x * 10.0 * line.cos));
+    const int32_t py = static_cast<int32_t>(std::lround(line.y0 + x * 10.0 * line.sin));
+    const int made = modelCounts.ribCount;
+    ASSERT_NO_FATAL_FAILURE(
+        KeyOnSection(static_cast<int>(section - ribTable.data()), Qt::Key_Delete));
+    ASSERT_EQ(modelCounts.ribCount, made - 1);
+
+    TzkGrid* p = PanelsOfLevel(1);
+    ASSERT_NE(p, nullptr);
+    p->Grid->SelectCell(kPanNodes, panel);
+    Flush();
+    ASSERT_EQ(currentPan, panel + 1);
+    ASSERT_TRUE(Run(C::D_AprPan));
+    TzkGrid* a = Grid(grxAprPan);
+    ASSERT_NE(a, nullptr);
+    const int32_t centre = panTables[1][panel].aprs[0].centre;
+    a->Grid->SelectCell(1, 0);
+    ASSERT_TRUE(a->Grid->StartEdit());
+    TypeIntoGrid(a->Grid,
+                 QString::number(PanAbscissaOfPoint(&panTables[1][panel], px, py) / 10));
+    Flush();
+    ASSERT_NE(panTables[1][panel].aprs[0].centre, centre) << statusText;
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    RibRec probe{};
+    ASSERT_FALSE(InitRibSection(&probe, wall, x));
+
+    const int before = modelCounts.ribCount;
+    const Table table = ShownSections();
+    statusText.clear();
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+    const std::string refused = statusText;
+    EXPECT_EQ(refused, LoadStr(10485));
+    EXPECT_EQ(modelCounts.ribCount, before);
+    EXPECT_EQ(ShownSections(), table);
+    statusText.clear();
+    ASSERT_NO_FATAL_FAILURE(ClickOnTheWall(wall, x, C::BtnIns));
+    EXPECT_EQ(statusText, refused);
+    EXPECT_EQ(modelCounts.ribCount, before);
 }
 
 // Every section deleted with Canc in Risultati > Ribaltamento after the analysis: until the next

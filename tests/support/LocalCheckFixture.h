@@ -121,7 +121,7 @@ protected:
                 r.pan = s.pan;
                 r.trt = s.trt;
                 r.corType = s.corType;
-                r.rib = -1;
+                r.storedRib = -1;
                 r.segment = &s;
                 r.tieForce = std::abs(Stretch(l, s.trt).tieForce);
                 recs.push_back(r);
@@ -132,7 +132,7 @@ protected:
             for (int i = 0; i < n; ++i) {
                 ElementCheckRec r{};
                 r.index = static_cast<int16_t>(i);
-                r.rib = -1;
+                r.storedRib = -1;
                 recs.push_back(r);
             }
         }

@@ -8,6 +8,7 @@
 
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unrib.h"
 #include "analysis/Unset.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
@@ -123,7 +124,7 @@ protected:
                     e.par = g.par;
                     e.pan = g.pan;
                     e.trt = g.trt;
-                    e.rib = -1;
+                    e.storedRib = -1;
                     e.segment = &g;
                 }
             }
@@ -143,7 +144,7 @@ protected:
     static std::vector<int16_t> ElementRibs(int level) {
         std::vector<int16_t> out;
         for (const ElementCheckRec& e : analisi->elementChecks[static_cast<size_t>(level)])
-            out.push_back(e.rib);
+            out.push_back(static_cast<int16_t>(SectionOfElement(e)));
         return out;
     }
 
