@@ -35,9 +35,9 @@ TzkGrid* Improvement() {
 
 // The row of the SLV pushover check in the improvement table.
 int SlvRow() {
-    const std::vector<int> slots = ImprovementCheckSlots();
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i] == kSlvPushover) return static_cast<int>(i);
+    const std::vector<int> rows = ImprovementCheckSlots();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] == kSlvPushover) return static_cast<int>(i);
     return -1;
 }
 
