@@ -543,25 +543,20 @@ void ResetIstoPageIfStatic() {
 }
 
 void SetNormativeCode(short code) {
-    // The stored value is compared, so that a damaged one is replaced by either choice.
+    // The stored value is compared, so that a damaged one is replaced by either choice. The
+    // values each code reads alone (the D.M. 1996 zone, intensity and structure factors, the
+    // masonry's older-code seismic factor) have fields of their own and stay as the user left
+    // them through a switch and back; the pushover distribution chosen for NTC 2008 stays too,
+    // as D.M. 1996 takes the linear one whatever it holds.
     if (code == kNtc2008) {
         if (projectSettings.normativeCode == kNtc2008) return;
         projectSettings.normativeCode = kNtc2008;
-        projectSettings.pushoverDistribution = 2;
         NotifyDataChanged(ccAnalysisSettings, cdModel);
         SelectCurrent(ikPshCase, 0);
     } else if (code == kDm1996) {
         if (projectSettings.normativeCode == kDm1996) return;
         projectSettings.normativeCode = kDm1996;
-        projectSettings.pushoverDistribution = 0;
         NotifyDataChanged(ccAnalysisSettings, cdModel);
-        SeismicSite& s = projectSettings.seismicSite;
-        bool isNew = projectSettings.newBuilding != 0;
-        for (MurRec& m : murTable) m.gammaSeismicOld = isNew ? 300 : 100;
-        s.dmStructure1 = 200;
-        s.dmStructure2 = isNew ? 100 : 200;
-        s.dmZone = static_cast<int16_t>(std::min<int>(s.zoneChoice, 3));
-        s.dmIntensity = static_cast<int16_t>(DmZoneIntensity(s.dmZone));
         SelectCurrent(ikPshCase, 0);
     }
     LoadAnalysisKindNames();

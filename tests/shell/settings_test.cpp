@@ -13,6 +13,8 @@
 
 #include "analysis/Unsismici.h"
 #include "grids/Ugrids.h"
+#include "model/Ubinio.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
@@ -429,29 +431,47 @@ TEST_F(Settings, BehaviourFactorIsTruncatedToHundredths) {
     EXPECT_EQ(site.overstrengthFactor, 10);
 }
 
-TEST_F(Settings, SwitchingTheCodeResetsWhatDependsOnIt) {
+// A switch of the code writes none of the values one code reads alone (the D.M. 1996 zone,
+// intensity and structure factors, the masonry's older-code seismic factor), nor the pushover
+// distribution chosen for NTC 2008, which D.M. 1996 does not read: set for D.M. 1996, NTC 2008
+// and back, they are as they were set. Once every switch to D.M. 1996 put back zone 3 (from the
+// NTC zone), both factors 2.00 and the masonry's 1.00, and NTC 2008 both distributions.
+TEST_F(Settings, SwitchingTheCodeKeepsWhatEachCodeReads) {
     currentPshCase = 9;
-    projectSettings.newBuilding = 1;
     site.zoneChoice = 4;
+    projectSettings.pushoverDistribution = 1; // the constant one alone
     CommitNormativeCode(1);
     EXPECT_EQ(projectSettings.normativeCode, 1);
-    EXPECT_EQ(projectSettings.pushoverDistribution, 0);
-    EXPECT_EQ(site.dmStructure1, 200);
-    EXPECT_EQ(site.dmStructure2, 100);
-    EXPECT_EQ(site.dmZone, 3); // zone 4 counts as 3
-    EXPECT_EQ(site.dmIntensity, 4);
-    for (const MurRec& m : murTable)
-        EXPECT_EQ(m.gammaSeismicOld, 300);
     EXPECT_EQ(currentPshCase, 0);
     EXPECT_TRUE(Reported());
+    // D.M. 1996 takes the linear distribution alone.
+    EXPECT_EQ(ScannedDistributionCount(), 1);
+    EXPECT_EQ(ScannedDistribution(0), 0);
 
+    ASSERT_TRUE(CommitDmZone(1));
+    ASSERT_TRUE(CommitSiteEdit(SiteEdit::Be196, 0, "1.5"));
+    ASSERT_TRUE(CommitSiteEdit(SiteEdit::Be296, 0, "1.2"));
+    for (MurRec& m : murTable) m.gammaSeismicOld = 250;
+    const auto set = binio::ToImage(projectSettings);
     Arm();
     CommitNormativeCode(1); // the code in force again: nothing at all
     EXPECT_TRUE(Untouched());
+
+    statusText.clear();
     CommitNormativeCode(0);
     EXPECT_EQ(projectSettings.normativeCode, 0);
-    EXPECT_EQ(projectSettings.pushoverDistribution, 2);
+    EXPECT_EQ(projectSettings.pushoverDistribution, 1);
+    EXPECT_EQ(ScannedDistribution(0), 1);
     EXPECT_TRUE(Reported());
+    CommitNormativeCode(1);
+    EXPECT_EQ(binio::ToImage(projectSettings), set);
+    EXPECT_EQ(site.dmZone, 1);
+    EXPECT_EQ(site.dmIntensity, 10);
+    EXPECT_EQ(site.dmStructure1, 150);
+    EXPECT_EQ(site.dmStructure2, 120);
+    for (const MurRec& m : murTable)
+        EXPECT_EQ(m.gammaSeismicOld, 250);
+    EXPECT_EQ(statusText, "");
 }
 
 namespace {
@@ -684,8 +704,11 @@ TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
         {"SLV residual force", [] { CommitOptionEdit(OptionEdit::Frv, "120"); },
          [&ps] { return int{ps.residualForceSlv}; }, 100,
          FillText(limit, {"Slv: forza residua", "100 % Fmax"})},
+        // The q typed above is replaced by the one Kr gives, 6.00 x 2.00 x 1.80, told.
         {"Kr past 6", [] { CommitSpectralEdit(SpectralEdit::Kr, "7"); },
-         [] { return int{Site().regularityFactor}; }, 600, FillText(limit, {"Kr", "6,00"})},
+         [] { return int{Site().regularityFactor}; }, 600,
+         FillText(limit, {"Kr", "6,00"}) +
+             FillText(LoadStr(62402), {"Fattore dello spettro orizzontale Slv", "9,00", "21,60"})},
         {"D.M. 1996 elastic limit emptied", [] { CommitSiteEdit(SiteEdit::Vke96, 0, " "); },
          [] { return int{Site().dmSafetyElastic}; }, -1, emptied("Limite di sicurezza elastico")},
         {"D.M. 1996 elastic limit", [] { CommitSiteEdit(SiteEdit::Vke96, 0, "0"); },
