@@ -522,9 +522,13 @@ bool CommitTopography(int item) {
 
 bool CommitDmZone(int item) {
     SeismicSite& st = Site();
+    const int16_t formerZone = st.dmZone, old = st.dmIntensity;
     if (!StoreItem(st.dmZone, item, 3)) return false;
-    Notify();
+    const TypedValueRound round;
     st.dmIntensity = DmZoneIntensity(st.dmZone);
+    if (ReplacesSetValue(old, DmZoneIntensity(formerZone), st.dmIntensity))
+        TellReplacedSiteValue(SiteEdit::Cs96, 0, old, st.dmIntensity);
+    Notify();
     return true;
 }
 
@@ -809,8 +813,19 @@ bool CommitNewBuilding(int item) {
         m.confidenceOld = 100;
         m.gammaSeismicOld = isNew ? 300 : 100;
     }
-    ps.seismicSite.dmStructure1 = 200;
-    ps.seismicSite.dmStructure2 = isNew ? 100 : 200;
+    // The D.M. 1996 structure factors of the building type; one the user typed is told.
+    SeismicSite& st = ps.seismicSite;
+    const TypedValueRound round;
+    const std::pair<int16_t&, SiteEdit> factors[] = {{st.dmStructure1, SiteEdit::Be196},
+                                                     {st.dmStructure2, SiteEdit::Be296}};
+    const int16_t formerFactors[] = {200, isNew ? int16_t{200} : int16_t{100}};
+    const int16_t newFactors[] = {200, isNew ? int16_t{100} : int16_t{200}};
+    for (size_t k = 0; k < 2; ++k) {
+        const int16_t old = factors[k].first;
+        factors[k].first = newFactors[k];
+        if (ReplacesSetValue(old, formerFactors[k], newFactors[k]))
+            TellReplacedSiteValue(factors[k].second, 0, old, newFactors[k]);
+    }
     ReportMasonryFactors();
     return true;
 }

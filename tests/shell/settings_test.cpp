@@ -432,27 +432,42 @@ TEST_F(Settings, BehaviourFactorIsTruncatedToHundredths) {
 }
 
 // A switch of the code writes none of the values one code reads alone (the D.M. 1996 zone,
-// intensity and structure factors, the masonry's older-code seismic factor), nor the pushover
-// distribution chosen for NTC 2008, which D.M. 1996 does not read: set for D.M. 1996, NTC 2008
-// and back, they are as they were set. Once every switch to D.M. 1996 put back zone 3 (from the
-// NTC zone), both factors 2.00 and the masonry's 1.00, and NTC 2008 both distributions.
+// intensity and structure factors, the masonry's older-code seismic factor, the storeys'
+// amplification typed), nor the pushover distribution chosen for NTC 2008, which D.M. 1996 does
+// not read: set for D.M. 1996, NTC 2008 and back, they are as they were set. The foundation
+// factors, one pair of fields for both codes, take each code's own and come back as they were
+// set for it, every replacement of a value set told. Once every switch to D.M. 1996 put back
+// zone 3 (from the NTC zone), both factors 2.00 and the masonry's 1.00, NTC 2008 both
+// distributions, and every switch each code's foundation factors and amplifications.
 TEST_F(Settings, SwitchingTheCodeKeepsWhatEachCodeReads) {
+    box.decimalSeparator = ',';
+    const std::string replaced = LoadStr(62402);
     currentPshCase = 9;
     site.zoneChoice = 4;
     projectSettings.pushoverDistribution = 1; // the constant one alone
+    ASSERT_GE(fndTable.count(), 1);
+    ASSERT_GE(modelCounts.livCount, 2);
+    fndTable[0].safetyFactorStatic = 250; // set for NTC 2008, whose own is 2.30
+    statusText.clear();
     CommitNormativeCode(1);
     EXPECT_EQ(projectSettings.normativeCode, 1);
     EXPECT_EQ(currentPshCase, 0);
     EXPECT_TRUE(Reported());
-    // D.M. 1996 takes the linear distribution alone.
+    // D.M. 1996 takes the linear distribution alone, and its own foundation factors.
     EXPECT_EQ(ScannedDistributionCount(), 1);
     EXPECT_EQ(ScannedDistribution(0), 0);
+    EXPECT_EQ(fndTable[0].safetyFactorStatic, 300);
+    EXPECT_EQ(fndTable[0].safetyFactorSeismic, 240);
+    EXPECT_EQ(statusText, FillText(replaced, {"Tipo di fondazione 1: fs1", "2,50", "3,00"}));
 
     ASSERT_TRUE(CommitDmZone(1));
     ASSERT_TRUE(CommitSiteEdit(SiteEdit::Be196, 0, "1.5"));
     ASSERT_TRUE(CommitSiteEdit(SiteEdit::Be296, 0, "1.2"));
     for (MurRec& m : murTable) m.gammaSeismicOld = 250;
+    fndTable[0].safetyFactorSeismic = 260;
+    livTable[1].ampFactor = 150;
     const auto set = binio::ToImage(projectSettings);
+    const FndRec fnd = fndTable[0];
     Arm();
     CommitNormativeCode(1); // the code in force again: nothing at all
     EXPECT_TRUE(Untouched());
@@ -463,6 +478,12 @@ TEST_F(Settings, SwitchingTheCodeKeepsWhatEachCodeReads) {
     EXPECT_EQ(projectSettings.pushoverDistribution, 1);
     EXPECT_EQ(ScannedDistribution(0), 1);
     EXPECT_TRUE(Reported());
+    EXPECT_EQ(fndTable[0].safetyFactorStatic, 250);
+    EXPECT_EQ(fndTable[0].safetyFactorSeismic, 230);
+    EXPECT_EQ(statusText, FillText(replaced, {"Tipo di fondazione 1: fs1", "3,00", "2,50"}) +
+                              FillText(replaced, {"Tipo di fondazione 1: fs2", "2,60", "2,30"}));
+    EXPECT_EQ(livTable[1].ampFactor, 150);
+
     CommitNormativeCode(1);
     EXPECT_EQ(binio::ToImage(projectSettings), set);
     EXPECT_EQ(site.dmZone, 1);
@@ -471,7 +492,48 @@ TEST_F(Settings, SwitchingTheCodeKeepsWhatEachCodeReads) {
     EXPECT_EQ(site.dmStructure2, 120);
     for (const MurRec& m : murTable)
         EXPECT_EQ(m.gammaSeismicOld, 250);
-    EXPECT_EQ(statusText, "");
+    EXPECT_EQ(binio::ToImage(fndTable[0]), binio::ToImage(fnd));
+    EXPECT_EQ(livTable[1].ampFactor, 150);
+}
+
+// A list choice that sets a value the user may type (the D.M. 1996 zone its C, the building type
+// beta1 and beta2, the height regularity Kr) tells a typed value it replaces, which value
+// replaced which; a value that was what the former choice gave follows in silence.
+TEST_F(Settings, AChoiceThatReplacesATypedValueTellsIt) {
+    box.decimalSeparator = ',';
+    const std::string replaced = LoadStr(62402);
+    struct Case {
+        const char* name;
+        std::function<void()> type, choose;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"C by the D.M. 1996 zone", [] { CommitSiteEdit(SiteEdit::Cs96, 0, "0.05"); },
+         [] { CommitDmZone(1); },
+         FillText(replaced, {"Accelerazione C", "0,05 g", "0,10 g"})},
+        {"C as its zone gave it", [] {}, [] { CommitDmZone(1); }, ""},
+        {"beta1 and beta2 by the building type",
+         [] {
+             CommitSiteEdit(SiteEdit::Be196, 0, "1.5");
+             CommitSiteEdit(SiteEdit::Be296, 0, "1.2");
+         },
+         [] { CommitNewBuilding(1); },
+         FillText(replaced, {"Coefficiente di struttura beta1", "1,50", "2,00"}) +
+             FillText(replaced, {"Coefficiente di struttura beta2", "1,20", "1,00"})},
+        {"beta1 and beta2 as the building type gave them", [] {},
+         [] { CommitNewBuilding(1); }, ""},
+        // q follows Kr: 0.80 x 2.00 x 1.80 from 0.90 x 2.00 x 1.80, which it was.
+        {"Kr by the height regularity", [] { CommitSpectralEdit(SpectralEdit::Kr, "0.9"); },
+         [] { CommitHeightRegularity(1); }, FillText(replaced, {"Kr", "0,90", "0,80"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewModel();
+        c.type();
+        statusText.clear();
+        c.choose();
+        EXPECT_EQ(statusText, c.told);
+    }
 }
 
 namespace {
