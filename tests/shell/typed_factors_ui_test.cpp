@@ -22,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "grids/Fzkgrid.h"
+#include "grids/Ugrids.h"
 #include "model/Ubinio.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
+#include "platform/Pgrid.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/FtbNorma.h"
@@ -209,8 +212,9 @@ TEST_F(TypedFactors, AnEmptiedSpectralFactorKeepsItsValueAndSaysSo) {
 
 // The D.M. 1996 zone 1 with beta1 1,50 and beta2 1,20, and the constant pushover distribution
 // of NTC 2008: the code switched to NTC 2008 and back keeps them all, in the window and in the
-// saved file, and no value is told replaced. Once the switch put back zone 3, 2,00 and 2,00
-// (the acceleration 0,400 -> 0,160 g) and both distributions, in silence.
+// saved file. Once the switch put back zone 3, 2,00 and 2,00 (the acceleration 0,400 -> 0,160 g)
+// and both distributions, in silence. The foundation factor fs1 typed 2,50 for NTC 2008 gives
+// way to D.M. 1996's 3,00, told, and comes back with NTC 2008.
 TEST_F(TypedFactors, EachCodesValuesStayThroughASwitchAndBack) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(StartOn());
@@ -221,11 +225,32 @@ TEST_F(TypedFactors, EachCodesValuesStayThroughASwitchAndBack) {
     CloseForm(tbStatici);
     Flush();
 
+    // Dati > Fondazioni, fs1 of the first type.
+    ASSERT_TRUE(Run(C::D_Fondazioni));
+    auto* fnd = dynamic_cast<TzkGrid*>(FormWidget(grxFnd));
+    ASSERT_NE(fnd, nullptr);
+    constexpr int kFs1Column = 13;
+    fnd->Grid->SelectCell(kFs1Column, 0);
+    ASSERT_TRUE(fnd->Grid->StartEdit());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : fnd->Grid->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, Local("2.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+    ASSERT_EQ(fndTable[0].safetyFactorStatic, 250);
+    CloseForm(grxFnd);
+    Flush();
+
     TtbNorma* n = CodeWindow();
     ASSERT_NE(n, nullptr);
     n->RadioItems->button(1)->click();
     Flush();
     ASSERT_EQ(projectSettings.normativeCode, 1);
+    EXPECT_EQ(fndTable[0].safetyFactorStatic, 300);
+    EXPECT_EQ(Status(), Replaced("Tipo di fondazione 1: fs1", "2.50", "3.00"));
     TtbSismici* w = SiteWindow();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->PanelNtc96->isVisible());
@@ -243,8 +268,10 @@ TEST_F(TypedFactors, EachCodesValuesStayThroughASwitchAndBack) {
         n->RadioItems->button(code)->click();
         Flush();
         ASSERT_EQ(projectSettings.normativeCode, code);
+        EXPECT_EQ(fndTable[0].safetyFactorStatic, code == 0 ? 250 : 300);
     }
-    EXPECT_EQ(Status().find(LoadStr(62402).substr(0, 12)), std::string::npos) << Status();
+    // The D.M. 1996 values were not replaced: only the foundation factor is told.
+    EXPECT_EQ(Status(), Replaced("Tipo di fondazione 1: fs1", "2.50", "3.00"));
     w = SiteWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->CmbZonaDM->currentIndex(), 1);
