@@ -19,6 +19,7 @@
 #include "model/Uerib.h"
 #include "model/Uewall.h"
 #include "model/Ungmtry.h"
+#include "model/Uninout.h"
 #include "output/Uoutput.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
@@ -545,7 +546,6 @@ void ResetIstoPageIfStatic() {
 
 namespace {
 
-constexpr int kValueReplaced = 62402;
 constexpr int kFndFactorName = 62420;
 constexpr int kFndFactorCaptions = 21224; // "fs1", "fs2"
 
@@ -563,7 +563,6 @@ void SwitchFndSafetyFactors(short from, short to) {
     std::vector<std::array<int16_t, 2>> held;
     const auto& kept = fndFactorsOfCode[IsNtc2008(to) ? 0 : 1];
     const bool back = kept.size() == static_cast<size_t>(n);
-    const char separator = host().DecimalSeparator();
     for (int i = 0; i < n; ++i) {
         FndRec& f = fndTable[i];
         std::array<int16_t*, 2> fields = {&f.safetyFactorStatic, &f.safetyFactorSeismic};
@@ -577,9 +576,7 @@ void SwitchFndSafetyFactors(short from, short to) {
                 FillText(LoadStr(kFndFactorName),
                          {std::to_string(i + 1), LoadStr(kFndFactorCaptions + static_cast<int>(c))}),
                 0, 0, false, 2, {}};
-            TellTypedValue(FillText(LoadStr(kValueReplaced),
-                                    {field.name, ShownTypedValue(field, old * 0.01, separator),
-                                     ShownTypedValue(field, now * 0.01, separator)}));
+            TellReplacedValue(field, old * 0.01, now * 0.01);
         }
     }
     if (IsNtc2008(from) || IsDm1996(from)) fndFactorsOfCode[IsNtc2008(from) ? 0 : 1] = held;
@@ -708,6 +705,7 @@ namespace {
 
 int typedRoundDepth = 0;
 bool typedRoundTold = false;
+constexpr int kValueReplaced = 62402;
 
 } // namespace
 
@@ -719,6 +717,13 @@ void TellTypedValue(const std::string& note) {
     }
     statusText = note;
     typedRoundTold = typedRoundDepth > 0;
+}
+
+void TellReplacedValue(const TypedField& field, double old, double now) {
+    const char separator = host().DecimalSeparator();
+    TellTypedValue(FillText(LoadStr(kValueReplaced),
+                            {field.name, ShownTypedValue(field, old, separator),
+                             ShownTypedValue(field, now, separator)}));
 }
 
 TypedValueRound::TypedValueRound() {

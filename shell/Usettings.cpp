@@ -50,7 +50,6 @@ constexpr int kYears = 61290, kGravity = 61291, kSeconds = 61292, kDegrees = 612
 constexpr int kDampingAsFraction = 61298;
 constexpr int kNoHazardForValue = 62400;
 constexpr int kEmptiedBox = 62401;
-constexpr int kValueReplaced = 62402;
 
 // A value the hazard grid has none for is refused after the grid's message: the status says so
 // by the field's name, in place of any limit the text was brought to, since nothing was stored.
@@ -287,17 +286,9 @@ constexpr SiteEdit kDerivedEdits[] = {SiteEdit::Ag,  SiteEdit::Fo,  SiteEdit::Tc
                                       SiteEdit::Sto, SiteEdit::Av,  SiteEdit::Tbv, SiteEdit::Tcv,
                                       SiteEdit::Tdv, SiteEdit::Ssv, SiteEdit::Stv};
 
-// One value a recomputation replaced, told by its field: which value replaced which.
-void TellReplaced(const TypedField& field, double old, double now) {
-    const char separator = host().DecimalSeparator();
-    TellTypedValue(FillText(LoadStr(kValueReplaced), {field.name,
-                                                      ShownTypedValue(field, old, separator),
-                                                      ShownTypedValue(field, now, separator)}));
-}
-
 void TellReplacedSiteValue(SiteEdit e, int s, int16_t old, int16_t now) {
     const SiteRule r = RuleOf(e, s);
-    TellReplaced(SiteTypedField(e, s, r), old / r.scale, now / r.scale);
+    TellReplacedValue(SiteTypedField(e, s, r), old / r.scale, now / r.scale);
 }
 
 // A value a recomputation rewrote is told when it was not what its former inputs gave (one the
@@ -587,7 +578,7 @@ bool StoreFactorChoice(int16_t& choice, int item, int16_t& factor, int16_t (*fac
     const TypedValueRound round;
     factor = factorOf(item);
     if (ReplacesSetValue(old, formerFactor, factor))
-        TellReplaced(SpectralField(edit), old * 0.01, factor * 0.01);
+        TellReplacedValue(SpectralField(edit), old * 0.01, factor * 0.01);
     if (!UpdateSlvBehaviourFactors(before)) Notify();
     return true;
 }
