@@ -222,8 +222,10 @@ const std::array<HazardRec, 5> islandHazardRecords = {
                   {29, 29, 29, 29, 29, 29, 31, 31, 32}),
 };
 
-int NominalLife() {
-    switch (Site().constructionType) {
+namespace {
+
+int NominalLifeOf(const SeismicSite& site) {
+    switch (site.constructionType) {
     case 0:
         return 10;
     case 1:
@@ -233,19 +235,29 @@ int NominalLife() {
     }
 }
 
-int ReferenceLife() {
-    int useClass = std::clamp<int>(Site().useClass, 0, 3);
-    int vr = NominalLife() * useClassCu[static_cast<size_t>(useClass)] / 10;
+int ReferenceLifeOf(const SeismicSite& site) {
+    int useClass = std::clamp<int>(site.useClass, 0, 3);
+    int vr = NominalLifeOf(site) * useClassCu[static_cast<size_t>(useClass)] / 10;
     return std::max(vr, 35);
 }
 
-void ComputeReturnPeriods() {
-    int vr = ReferenceLife();
+} // namespace
+
+int NominalLife() { return NominalLifeOf(Site()); }
+
+int ReferenceLife() { return ReferenceLifeOf(Site()); }
+
+std::array<int16_t, 4> ReturnPeriodsOf(const SeismicSite& site) {
+    const int vr = ReferenceLifeOf(site);
+    std::array<int16_t, 4> periods{};
     for (size_t s = 0; s < 4; ++s) {
         int tr = static_cast<int>(std::trunc(vr * limitStateReturnFactors[s] + 0.5));
-        Site().returnPeriod[s] = static_cast<int16_t>(std::clamp(tr, 30, 2475));
+        periods[s] = static_cast<int16_t>(std::clamp(tr, 30, 2475));
     }
+    return periods;
 }
+
+void ComputeReturnPeriods() { Site().returnPeriod = ReturnPeriodsOf(Site()); }
 
 bool UpdateSiteHazard(unsigned states) {
     return Site().coordinateMode != 0 ? LoadHazardTable(states) : HazardFromZone(states);

@@ -62,6 +62,8 @@ using HazardWeights = std::array<double, 4>;
 int NominalLife();
 int ReferenceLife();
 void ComputeReturnPeriods();
+// The return periods the construction type and use class of a site give, by limit state.
+std::array<int16_t, 4> ReturnPeriodsOf(const SeismicSite& site);
 
 // Every limit state, as a set of bits by state s.
 inline constexpr unsigned kAllStates = 0xF;

@@ -406,12 +406,18 @@ CorRec& DefaultCor(CorRec& rec, int kind) {
     return rec;
 }
 
+std::array<int16_t, 2> FndSafetyFactorDefaults(int code) {
+    const bool ntc = IsNtc2008(code);
+    return {static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 3.00)),
+            static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 2.40))};
+}
+
 namespace {
-// The safety factors on the limit load of the soil under the code in force, hundredths.
+// The safety factors on the limit load of the soil under the code in force.
 void PutFndSafetyFactors(FndRec& rec) {
-    bool ntc = Ntc2008InForce();
-    rec.safetyFactorStatic = static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 3.00));
-    rec.safetyFactorSeismic = static_cast<int16_t>(ScaleRound100(ntc ? 2.30 : 2.40));
+    const auto factors = FndSafetyFactorDefaults(projectSettings.normativeCode);
+    rec.safetyFactorStatic = factors[0];
+    rec.safetyFactorSeismic = factors[1];
 }
 } // namespace
 

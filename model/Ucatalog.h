@@ -253,6 +253,8 @@ AprRec& DefaultApr(AprRec& rec, int kind);
 ArmRec& DefaultArm(ArmRec& rec, int kind);
 CorRec& DefaultCor(CorRec& rec, int kind);
 FndRec& DefaultFnd(FndRec& rec, int kind);
+// The safety factors on the limit load of the soil a code sets, static and seismic, hundredths.
+std::array<int16_t, 2> FndSafetyFactorDefaults(int code);
 ImpRec& DefaultImp(ImpRec& rec, int kind);
 TrvRec& DefaultTrv(TrvRec& rec, int kind);
 // Clears the record, stores kind and material, then the defaults of the kind.

@@ -9,6 +9,7 @@
 #include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
+#include "model/Ucatalog.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
@@ -404,10 +405,10 @@ void LoadAnalysisKindNames() {
 }
 
 void SetFndSafetyFactors() {
-    bool ntc = IsNtc();
+    const auto factors = FndSafetyFactorDefaults(projectSettings.normativeCode);
     for (FndRec& f : fndTable) {
-        f.safetyFactorStatic = static_cast<int16_t>(ntc ? 230 : 300);
-        f.safetyFactorSeismic = static_cast<int16_t>(ntc ? 230 : 240);
+        f.safetyFactorStatic = factors[0];
+        f.safetyFactorSeismic = factors[1];
     }
 }
 

@@ -102,7 +102,6 @@ void TtbSpettrali::ShowValues() {
     SetText(Kr, SpectralEditText(SpectralEdit::Kr));
     SetText(Ka, SpectralEditText(SpectralEdit::Ka));
     SetText(Rs, SpectralEditText(SpectralEdit::Rs));
-    UpdateSlvBehaviourFactors();
     SetText(qo, SpectralEditText(SpectralEdit::Qo));
     SetText(qv, SpectralEditText(SpectralEdit::Qv));
     CmbRegoh->setCurrentIndex(site.heightRegularity);

@@ -12,8 +12,8 @@ class TtbSpettrali : public TtbSettingsForm {
 public:
     TtbSpettrali();
 
-    // Reloads the window and stores the SLV factors that follow from it, reporting them when
-    // they changed.
+    // Reloads the window from the stored values. Showing it changes nothing: the SLV factors
+    // are computed again when their inputs are committed, and qo shows the one in force.
     void ShowValues() override;
 
     QWidget* Panel0;

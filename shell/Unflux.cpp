@@ -13,11 +13,13 @@
 #include "analysis/Unverif.h"
 #include "drawings/Udrawings.h"
 #include "grids/Ugrids.h"
+#include "model/Ucatalog.h"
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uerib.h"
 #include "model/Uewall.h"
 #include "model/Ungmtry.h"
+#include "model/Uninout.h"
 #include "output/Uoutput.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
@@ -543,37 +545,87 @@ void ResetIstoPageIfStatic() {
     if (SeismicZone() == 0) currentIstoPage = 0;
 }
 
+namespace {
+
+constexpr int kFndFactorName = 62420;
+constexpr int kFndFactorCaptions = 21224; // "fs1", "fs2"
+
+// The foundation factors of each code as the project held them when it left that code, kept
+// for the session: the file has one pair of fields for both codes. They come back with their
+// code while the table keeps its rows.
+std::array<std::vector<std::array<int16_t, 2>>, 2> fndFactorsOfCode;
+
+// The foundation types' safety factors follow the code chosen: those it held for that code, or
+// its own. A factor the user set for the code left (not that code's own) and one put back are
+// told, which value replaced which.
+void SwitchFndSafetyFactors(short from, short to) {
+    const auto left = FndSafetyFactorDefaults(from), taken = FndSafetyFactorDefaults(to);
+    const int n = fndTable.count();
+    std::vector<std::array<int16_t, 2>> held;
+    const auto& kept = fndFactorsOfCode[IsNtc2008(to) ? 0 : 1];
+    const bool back = kept.size() == static_cast<size_t>(n);
+    for (int i = 0; i < n; ++i) {
+        FndRec& f = fndTable[i];
+        std::array<int16_t*, 2> fields = {&f.safetyFactorStatic, &f.safetyFactorSeismic};
+        held.push_back({*fields[0], *fields[1]});
+        for (size_t c = 0; c < 2; ++c) {
+            const int16_t old = *fields[c];
+            const int16_t now = back ? kept[static_cast<size_t>(i)][c] : taken[c];
+            *fields[c] = now;
+            if (old == now || (old == left[c] && now == taken[c])) continue;
+            const TypedField field{
+                FillText(LoadStr(kFndFactorName),
+                         {std::to_string(i + 1), LoadStr(kFndFactorCaptions + static_cast<int>(c))}),
+                0, 0, false, 2, {}};
+            TellReplacedValue(field, old * 0.01, now * 0.01);
+        }
+    }
+    if (IsNtc2008(from) || IsDm1996(from)) fndFactorsOfCode[IsNtc2008(from) ? 0 : 1] = held;
+}
+
+// The storeys' amplification, read by the D.M. 1996 vulnerability alone: one the user set stays,
+// one that was the default of the code left becomes the default of the code chosen.
+void SwitchLivDefaultPercent(short from, short to) {
+    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    for (int i = 0; i < n; ++i) {
+        int32_t& amplification = livTable[static_cast<size_t>(i)].ampFactor;
+        if (amplification == LivDefaultPercent(i, n, from))
+            amplification = LivDefaultPercent(i, n, to);
+    }
+}
+
+} // namespace
+
 void SetNormativeCode(short code) {
-    // The stored value is compared, so that a damaged one is replaced by either choice.
+    // The stored value is compared, so that a damaged one is replaced by either choice. The
+    // values each code reads alone (the D.M. 1996 zone, intensity and structure factors, the
+    // masonry's older-code seismic factor) have fields of their own and stay as the user left
+    // them through a switch and back; the pushover distribution chosen for NTC 2008 stays too,
+    // as D.M. 1996 takes the linear one whatever it holds.
+    const short from = projectSettings.normativeCode;
     if (code == kNtc2008) {
         if (projectSettings.normativeCode == kNtc2008) return;
         projectSettings.normativeCode = kNtc2008;
-        projectSettings.pushoverDistribution = 2;
         NotifyDataChanged(ccAnalysisSettings, cdModel);
         SelectCurrent(ikPshCase, 0);
     } else if (code == kDm1996) {
         if (projectSettings.normativeCode == kDm1996) return;
         projectSettings.normativeCode = kDm1996;
-        projectSettings.pushoverDistribution = 0;
         NotifyDataChanged(ccAnalysisSettings, cdModel);
-        SeismicSite& s = projectSettings.seismicSite;
-        bool isNew = projectSettings.newBuilding != 0;
-        for (MurRec& m : murTable) m.gammaSeismicOld = isNew ? 300 : 100;
-        s.dmStructure1 = 200;
-        s.dmStructure2 = isNew ? 100 : 200;
-        s.dmZone = static_cast<int16_t>(std::min<int>(s.zoneChoice, 3));
-        s.dmIntensity = static_cast<int16_t>(DmZoneIntensity(s.dmZone));
         SelectCurrent(ikPshCase, 0);
     }
+    const TypedValueRound round;
     LoadAnalysisKindNames();
     SetActiveChecks();
-    SetFndSafetyFactors();
-    SetLivDefaultPercent();
+    SwitchFndSafetyFactors(from, projectSettings.normativeCode);
+    SwitchLivDefaultPercent(from, projectSettings.normativeCode);
     CloseForm(tbQph);
     CloseForm(tbQst);
 }
 
 void ResetCurrentItems() {
+    // Another project, or a new one: the factors held for the other code were not its own.
+    fndFactorsOfCode = {};
     for (int32_t* v : {&currentLiv, &currentNod, &currentPan, &currentPanApr, &currentSol,
                        &currentPar, &currentTrt, &currentMur, &currentImp, &currentApr,
                        &currentCor, &currentTrv, &currentTir, &currentRip, &currentArm,
@@ -654,6 +706,7 @@ namespace {
 
 int typedRoundDepth = 0;
 bool typedRoundTold = false;
+constexpr int kValueReplaced = 62402;
 
 } // namespace
 
@@ -665,6 +718,13 @@ void TellTypedValue(const std::string& note) {
     }
     statusText = note;
     typedRoundTold = typedRoundDepth > 0;
+}
+
+void TellReplacedValue(const TypedField& field, double old, double now) {
+    const char separator = host().DecimalSeparator();
+    TellTypedValue(FillText(LoadStr(kValueReplaced),
+                            {field.name, ShownTypedValue(field, old, separator),
+                             ShownTypedValue(field, now, separator)}));
 }
 
 TypedValueRound::TypedValueRound() {

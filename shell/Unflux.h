@@ -83,6 +83,10 @@ std::string WithTypedValueNote(int kind, const std::string& text);
 // first commit starts the text afresh and the notes of the others follow, so that every bad box
 // is told. Outside a round each commit starts the text afresh.
 void TellTypedValue(const std::string& note);
+// A value the user set that the program replaced (a recomputation, a switch of the code), told
+// as a typed value is, by its field: which value replaced which, as the field shows them.
+struct TypedField;
+void TellReplacedValue(const TypedField& field, double old, double now);
 class TypedValueRound {
 public:
     TypedValueRound();

@@ -50,7 +50,6 @@ constexpr int kYears = 61290, kGravity = 61291, kSeconds = 61292, kDegrees = 612
 constexpr int kDampingAsFraction = 61298;
 constexpr int kNoHazardForValue = 62400;
 constexpr int kEmptiedBox = 62401;
-constexpr int kValueReplaced = 62402;
 
 // A value the hazard grid has none for is refused after the grid's message: the status says so
 // by the field's name, in place of any limit the text was brought to, since nothing was stored.
@@ -287,10 +286,31 @@ constexpr SiteEdit kDerivedEdits[] = {SiteEdit::Ag,  SiteEdit::Fo,  SiteEdit::Tc
                                       SiteEdit::Sto, SiteEdit::Av,  SiteEdit::Tbv, SiteEdit::Tcv,
                                       SiteEdit::Tdv, SiteEdit::Ssv, SiteEdit::Stv};
 
-// A recomputed value that was not what the former inputs gave (one the user typed, or one a
-// file brought) is told by its field, which value replaced which; the values that were what
-// their inputs gave follow in silence.
+void TellReplacedSiteValue(SiteEdit e, int s, int16_t old, int16_t now) {
+    const SiteRule r = RuleOf(e, s);
+    TellReplacedValue(SiteTypedField(e, s, r), old / r.scale, now / r.scale);
+}
+
+// A value a recomputation rewrote is told when it was not what its former inputs gave (one the
+// user typed, or one a file brought) and the new one differs; the values that were what their
+// inputs gave follow in silence.
+bool ReplacesSetValue(int16_t old, int16_t former, int16_t now) {
+    return old != former && now != old;
+}
+
+constexpr SiteEdit kReturnPeriodEdits[] = {SiteEdit::Pro, SiteEdit::Prd, SiteEdit::Prv,
+                                           SiteEdit::Prc};
+
+// The values of the states a site change followed, as told above: the return periods first,
+// then each state's hazard and spectra.
 void TellReplacedValues(const SeismicSite& before, const SiteChange& change) {
+    if (change.periods) {
+        const std::array<int16_t, 4> former = ReturnPeriodsOf(before);
+        for (size_t s = 0; s < 4; ++s)
+            if (ReplacesSetValue(before.returnPeriod[s], former[s], Site().returnPeriod[s]))
+                TellReplacedSiteValue(kReturnPeriodEdits[s], static_cast<int>(s),
+                                      before.returnPeriod[s], Site().returnPeriod[s]);
+    }
     // What the former inputs gave: each spectrum from the hazard stored with it, the hazard
     // from the site and return periods. A site that was not seismic had none, and nothing
     // could be typed: nothing is told.
@@ -298,17 +318,12 @@ void TellReplacedValues(const SeismicSite& before, const SiteChange& change) {
     for (int s = 0; s < 4; ++s)
         if (change.Follows(s)) ComputeSiteSpectrum(former, s);
     if (change.hazard != HazardStep::None && !SiteHazardOf(before, former, change.states)) return;
-    const char separator = host().DecimalSeparator();
     for (int s = 0; s < 4; ++s) {
         if (!change.Follows(s)) continue;
         for (SiteEdit e : kDerivedEdits) {
-            const int16_t old = *SiteField(was, e, s), now = *SiteField(e, s);
-            if (old == *SiteField(former, e, s) || now == old) continue;
-            const SiteRule r = RuleOf(e, s);
-            const TypedField field = SiteTypedField(e, s, r);
-            TellTypedValue(FillText(LoadStr(kValueReplaced),
-                                    {field.name, ShownTypedValue(field, old / r.scale, separator),
-                                     ShownTypedValue(field, now / r.scale, separator)}));
+            const int16_t old = *SiteField(was, e, s);
+            if (ReplacesSetValue(old, *SiteField(former, e, s), *SiteField(e, s)))
+                TellReplacedSiteValue(e, s, old, *SiteField(e, s));
         }
     }
 }
@@ -498,9 +513,13 @@ bool CommitTopography(int item) {
 
 bool CommitDmZone(int item) {
     SeismicSite& st = Site();
+    const int16_t formerZone = st.dmZone, old = st.dmIntensity;
     if (!StoreItem(st.dmZone, item, 3)) return false;
-    Notify();
+    const TypedValueRound round;
     st.dmIntensity = DmZoneIntensity(st.dmZone);
+    if (ReplacesSetValue(old, DmZoneIntensity(formerZone), st.dmIntensity))
+        TellReplacedSiteValue(SiteEdit::Cs96, 0, old, st.dmIntensity);
+    Notify();
     return true;
 }
 
@@ -521,23 +540,70 @@ std::string DmPgaText() {
     return FormatSetting(SiteAccelerationFactor(4), 4) + LoadStr(sGravityUnit);
 }
 
-double HorizontalBehaviourFactor() {
-    const SeismicSite& st = Site();
+namespace {
+
+double HorizontalBehaviourFactorOf(const SeismicSite& st) {
     return (st.regularityFactor * 0.01) * (st.overstrengthFactor * 0.01) *
            std::min(st.overstrengthRatio * 0.01, 2.5);
 }
 
-bool UpdateSlvBehaviourFactors() {
+// The SLV pair the factors of a site give. Truncated to hundredths (q is never rounded up); the
+// small allowance keeps an exact product such as 1.00 x 2.00 x 1.15 = 2.30 from losing a
+// hundredth to binary rounding.
+std::array<int16_t, 2> SlvBehaviourFactorsOf(const SeismicSite& st) {
+    const double q = std::trunc(HorizontalBehaviourFactorOf(st) * 100 + 1e-7);
+    return {ToShort(q), 150};
+}
+
+TypedField SpectralField(SpectralEdit edit) {
+    switch (edit) {
+    case SpectralEdit::Kr: return Field(24212, 0.10, 6.00, 2);
+    case SpectralEdit::Ka: return Field(24216, 0.10, 6.00, 2);
+    case SpectralEdit::Rs: return Field(24217, 1.00, 5.00, 2);
+    default: break;
+    }
+    return {};
+}
+
+// Kr and Ka as the height regularity and the masonry kind give them.
+int16_t RegularityFactorOf(int heightRegularity) { return heightRegularity == 1 ? 80 : 100; }
+int16_t OverstrengthFactorOf(int reinforcedMasonry) { return reinforcedMasonry == 1 ? 250 : 200; }
+
+// A list choice that sets its factor: a factor the user typed, replaced, is told.
+bool StoreFactorChoice(int16_t& choice, int item, int16_t& factor, int16_t (*factorOf)(int),
+                       SpectralEdit edit) {
+    const SeismicSite before = Site();
+    const int16_t formerFactor = factorOf(choice), old = factor;
+    if (!StoreItem(choice, item, 1)) return false;
+    const TypedValueRound round;
+    factor = factorOf(item);
+    if (ReplacesSetValue(old, formerFactor, factor))
+        TellReplacedValue(SpectralField(edit), old * 0.01, factor * 0.01);
+    if (!UpdateSlvBehaviourFactors(before)) Notify();
+    return true;
+}
+
+} // namespace
+
+double HorizontalBehaviourFactor() { return HorizontalBehaviourFactorOf(Site()); }
+
+bool UpdateSlvBehaviourFactors(const SeismicSite& before) {
     auto& pair = Site().spectrumFactor[2];
-    const auto before = pair;
-    // Truncated to hundredths (q is never rounded up); the small allowance keeps an exact
-    // product such as 1.00 x 2.00 x 1.15 = 2.30 from losing a hundredth to binary rounding.
-    const double q = std::trunc(HorizontalBehaviourFactor() * 100 + 1e-7);
-    pair[0] = static_cast<int16_t>(std::clamp(q, -32768.0, 32767.0));
-    pair[1] = 150;
-    if (pair == before) return false;
+    const auto old = pair, former = SlvBehaviourFactorsOf(before);
+    const TypedValueRound round;
+    pair = SlvBehaviourFactorsOf(Site());
+    if (pair == old) return false;
+    const SiteEdit edits[2] = {SiteEdit::Qo, SiteEdit::Qv};
+    for (size_t c = 0; c < 2; ++c)
+        if (ReplacesSetValue(old[c], former[c], pair[c]))
+            TellReplacedSiteValue(edits[c], 2, old[c], pair[c]);
     Notify();
     return true;
+}
+
+bool UpdateSlvBehaviourFactors() {
+    const SeismicSite unchanged = Site();
+    return UpdateSlvBehaviourFactors(unchanged);
 }
 
 std::string SpectralEditText(SpectralEdit edit) {
@@ -558,42 +624,33 @@ std::string SpectralEditText(SpectralEdit edit) {
 bool CommitSpectralEdit(SpectralEdit edit, const std::string& text) {
     SeismicSite& st = Site();
     int16_t* field = nullptr;
-    double min = 0.10, max = 6.00;
-    int name = 0;
     switch (edit) {
-    case SpectralEdit::Kr: field = &st.regularityFactor, name = 24212; break;
-    case SpectralEdit::Ka: field = &st.overstrengthFactor, name = 24216; break;
-    case SpectralEdit::Rs:
-        field = &st.overstrengthRatio;
-        name = 24217;
-        min = 1.00;
-        max = 5.00;
-        break;
+    case SpectralEdit::Kr: field = &st.regularityFactor; break;
+    case SpectralEdit::Ka: field = &st.overstrengthFactor; break;
+    case SpectralEdit::Rs: field = &st.overstrengthRatio; break;
     default: return false;
     }
+    const SeismicSite before = st;
+    const TypedValueRound round;
     double v = 0;
-    if (!ReadAnalysisSetting(Field(name, min, max, 2), text, v) ||
+    if (!ReadAnalysisSetting(SpectralField(edit), text, v) ||
         !SetShortIfChanged(*field, StoredSetting(Parse::Coded, 100, v)))
         return false;
     // Kr and Ka also scale the pushover's behaviour factor: reported even when qo stays.
-    if (!UpdateSlvBehaviourFactors()) Notify();
+    if (!UpdateSlvBehaviourFactors(before)) Notify();
     return true;
 }
 
 bool CommitHeightRegularity(int item) {
     SeismicSite& st = Site();
-    if (!StoreItem(st.heightRegularity, item, 1)) return false;
-    st.regularityFactor = item == 1 ? 80 : 100;
-    Notify();
-    return true;
+    return StoreFactorChoice(st.heightRegularity, item, st.regularityFactor, RegularityFactorOf,
+                             SpectralEdit::Kr);
 }
 
 bool CommitReinforcedMasonry(int item) {
     SeismicSite& st = Site();
-    if (!StoreItem(st.reinforcedMasonry, item, 1)) return false;
-    st.overstrengthFactor = item == 1 ? 250 : 200;
-    Notify();
-    return true;
+    return StoreFactorChoice(st.reinforcedMasonry, item, st.overstrengthFactor,
+                             OverstrengthFactorOf, SpectralEdit::Ka);
 }
 
 void CommitNormativeCode(int item) { SetNormativeCode(item == 0 ? 0 : 1); }
@@ -747,8 +804,19 @@ bool CommitNewBuilding(int item) {
         m.confidenceOld = 100;
         m.gammaSeismicOld = isNew ? 300 : 100;
     }
-    ps.seismicSite.dmStructure1 = 200;
-    ps.seismicSite.dmStructure2 = isNew ? 100 : 200;
+    // The D.M. 1996 structure factors of the building type; one the user typed is told.
+    SeismicSite& st = ps.seismicSite;
+    const TypedValueRound round;
+    const std::pair<int16_t&, SiteEdit> factors[] = {{st.dmStructure1, SiteEdit::Be196},
+                                                     {st.dmStructure2, SiteEdit::Be296}};
+    const int16_t formerFactors[] = {200, isNew ? int16_t{200} : int16_t{100}};
+    const int16_t newFactors[] = {200, isNew ? int16_t{100} : int16_t{200}};
+    for (size_t k = 0; k < 2; ++k) {
+        const int16_t old = factors[k].first;
+        factors[k].first = newFactors[k];
+        if (ReplacesSetValue(old, formerFactors[k], newFactors[k]))
+            TellReplacedSiteValue(factors[k].second, 0, old, newFactors[k]);
+    }
     ReportMasonryFactors();
     return true;
 }

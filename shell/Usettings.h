@@ -63,15 +63,20 @@ std::string DmPgaText();
 // Spectral-factors window.
 // qo = Kr Ka au/a1, the overstrength ratio counting at most 2.5.
 double HorizontalBehaviourFactor();
-// Stores the SLV behaviour factors (qo truncated to hundredths, qv = 1.50) and reports them
-// when either changed; true when they did.
+// Stores the SLV behaviour factors (qo truncated to hundredths, qv = 1.50) after their inputs
+// changed from those of `before`, and reports them when either changed; true when they did. A
+// factor that was not what the former inputs gave (typed in the site window, or brought by a
+// file) is told, which value replaced which. Without `before`, the inputs are taken as unchanged.
+bool UpdateSlvBehaviourFactors(const SeismicSite& before);
 bool UpdateSlvBehaviourFactors();
 enum class SpectralEdit { EtaO, EtaV, Kr, Ka, Rs, Qo, Qv };
 std::string SpectralEditText(SpectralEdit edit);
 // Commits Kr, Ka or au/a1, reported with the SLV behaviour factors they give; true when the
-// value changed and the window must reload.
+// value changed and the window must reload. Showing the window computes nothing: the factors
+// follow only these commits and the two lists below.
 bool CommitSpectralEdit(SpectralEdit edit, const std::string& text);
-// "Regolare"/"Non regolare" and "ordinaria"/"armata": the factor of the choice is set too.
+// "Regolare"/"Non regolare" and "ordinaria"/"armata": the factor of the choice is set too (a
+// typed one replaced is told), and the SLV behaviour factors follow.
 bool CommitHeightRegularity(int item);
 bool CommitReinforcedMasonry(int item);
 

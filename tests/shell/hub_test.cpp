@@ -228,17 +228,10 @@ TEST_F(Hub, PushoverCasesUnderNtc) {
 }
 
 TEST_F(Hub, SwitchingToTheOlderCode) {
-    projectSettings.newBuilding = 1;
     projectSettings.seismicSite.zoneChoice = 5;
     FakeForm qph(&tbQph);
     SetNormativeCode(1);
     EXPECT_EQ(projectSettings.normativeCode, 1);
-    EXPECT_EQ(projectSettings.pushoverDistribution, 0);
-    EXPECT_EQ(murTable[0].gammaSeismicOld, 300);
-    EXPECT_EQ(projectSettings.seismicSite.dmStructure1, 200);
-    EXPECT_EQ(projectSettings.seismicSite.dmStructure2, 100);
-    EXPECT_EQ(projectSettings.seismicSite.dmZone, 3);
-    EXPECT_EQ(projectSettings.seismicSite.dmIntensity, 4);
     EXPECT_EQ(tbQph, nullptr);
     EXPECT_EQ(modelState[0], 0);
 
@@ -253,7 +246,8 @@ TEST_F(Hub, SwitchingToTheOlderCode) {
     SetNormativeCode(1); // already in force: nothing at all
     EXPECT_EQ(modelState[0], 1);
     SetNormativeCode(0);
-    EXPECT_EQ(projectSettings.pushoverDistribution, 2);
+    EXPECT_EQ(projectSettings.normativeCode, 0);
+    EXPECT_EQ(modelState[0], 0);
 }
 
 TEST_F(Hub, ResetCurrentItems) {

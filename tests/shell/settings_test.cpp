@@ -13,6 +13,8 @@
 
 #include "analysis/Unsismici.h"
 #include "grids/Ugrids.h"
+#include "model/Ubinio.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
@@ -429,29 +431,109 @@ TEST_F(Settings, BehaviourFactorIsTruncatedToHundredths) {
     EXPECT_EQ(site.overstrengthFactor, 10);
 }
 
-TEST_F(Settings, SwitchingTheCodeResetsWhatDependsOnIt) {
+// A switch of the code writes none of the values one code reads alone (the D.M. 1996 zone,
+// intensity and structure factors, the masonry's older-code seismic factor, the storeys'
+// amplification typed), nor the pushover distribution chosen for NTC 2008, which D.M. 1996 does
+// not read: set for D.M. 1996, NTC 2008 and back, they are as they were set. The foundation
+// factors, one pair of fields for both codes, take each code's own and come back as they were
+// set for it, every replacement of a value set told. Once every switch to D.M. 1996 put back
+// zone 3 (from the NTC zone), both factors 2.00 and the masonry's 1.00, NTC 2008 both
+// distributions, and every switch each code's foundation factors and amplifications.
+TEST_F(Settings, SwitchingTheCodeKeepsWhatEachCodeReads) {
+    box.decimalSeparator = ',';
+    const std::string replaced = LoadStr(62402);
     currentPshCase = 9;
-    projectSettings.newBuilding = 1;
     site.zoneChoice = 4;
+    projectSettings.pushoverDistribution = 1; // the constant one alone
+    ASSERT_GE(fndTable.count(), 1);
+    ASSERT_GE(modelCounts.livCount, 2);
+    fndTable[0].safetyFactorStatic = 250; // set for NTC 2008, whose own is 2.30
+    statusText.clear();
     CommitNormativeCode(1);
     EXPECT_EQ(projectSettings.normativeCode, 1);
-    EXPECT_EQ(projectSettings.pushoverDistribution, 0);
-    EXPECT_EQ(site.dmStructure1, 200);
-    EXPECT_EQ(site.dmStructure2, 100);
-    EXPECT_EQ(site.dmZone, 3); // zone 4 counts as 3
-    EXPECT_EQ(site.dmIntensity, 4);
-    for (const MurRec& m : murTable)
-        EXPECT_EQ(m.gammaSeismicOld, 300);
     EXPECT_EQ(currentPshCase, 0);
     EXPECT_TRUE(Reported());
+    // D.M. 1996 takes the linear distribution alone, and its own foundation factors.
+    EXPECT_EQ(ScannedDistributionCount(), 1);
+    EXPECT_EQ(ScannedDistribution(0), 0);
+    EXPECT_EQ(fndTable[0].safetyFactorStatic, 300);
+    EXPECT_EQ(fndTable[0].safetyFactorSeismic, 240);
+    EXPECT_EQ(statusText, FillText(replaced, {"Tipo di fondazione 1: fs1", "2,50", "3,00"}));
 
+    ASSERT_TRUE(CommitDmZone(1));
+    ASSERT_TRUE(CommitSiteEdit(SiteEdit::Be196, 0, "1.5"));
+    ASSERT_TRUE(CommitSiteEdit(SiteEdit::Be296, 0, "1.2"));
+    for (MurRec& m : murTable) m.gammaSeismicOld = 250;
+    fndTable[0].safetyFactorSeismic = 260;
+    livTable[1].ampFactor = 150;
+    const auto set = binio::ToImage(projectSettings);
+    const FndRec fnd = fndTable[0];
     Arm();
     CommitNormativeCode(1); // the code in force again: nothing at all
     EXPECT_TRUE(Untouched());
+
+    statusText.clear();
     CommitNormativeCode(0);
     EXPECT_EQ(projectSettings.normativeCode, 0);
-    EXPECT_EQ(projectSettings.pushoverDistribution, 2);
+    EXPECT_EQ(projectSettings.pushoverDistribution, 1);
+    EXPECT_EQ(ScannedDistribution(0), 1);
     EXPECT_TRUE(Reported());
+    EXPECT_EQ(fndTable[0].safetyFactorStatic, 250);
+    EXPECT_EQ(fndTable[0].safetyFactorSeismic, 230);
+    EXPECT_EQ(statusText, FillText(replaced, {"Tipo di fondazione 1: fs1", "3,00", "2,50"}) +
+                              FillText(replaced, {"Tipo di fondazione 1: fs2", "2,60", "2,30"}));
+    EXPECT_EQ(livTable[1].ampFactor, 150);
+
+    CommitNormativeCode(1);
+    EXPECT_EQ(binio::ToImage(projectSettings), set);
+    EXPECT_EQ(site.dmZone, 1);
+    EXPECT_EQ(site.dmIntensity, 10);
+    EXPECT_EQ(site.dmStructure1, 150);
+    EXPECT_EQ(site.dmStructure2, 120);
+    for (const MurRec& m : murTable)
+        EXPECT_EQ(m.gammaSeismicOld, 250);
+    EXPECT_EQ(binio::ToImage(fndTable[0]), binio::ToImage(fnd));
+    EXPECT_EQ(livTable[1].ampFactor, 150);
+}
+
+// A list choice that sets a value the user may type (the D.M. 1996 zone its C, the building type
+// beta1 and beta2, the height regularity Kr) tells a typed value it replaces, which value
+// replaced which; a value that was what the former choice gave follows in silence.
+TEST_F(Settings, AChoiceThatReplacesATypedValueTellsIt) {
+    box.decimalSeparator = ',';
+    const std::string replaced = LoadStr(62402);
+    struct Case {
+        const char* name;
+        std::function<void()> type, choose;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"C by the D.M. 1996 zone", [] { CommitSiteEdit(SiteEdit::Cs96, 0, "0.05"); },
+         [] { CommitDmZone(1); },
+         FillText(replaced, {"Accelerazione C", "0,05 g", "0,10 g"})},
+        {"C as its zone gave it", [] {}, [] { CommitDmZone(1); }, ""},
+        {"beta1 and beta2 by the building type",
+         [] {
+             CommitSiteEdit(SiteEdit::Be196, 0, "1.5");
+             CommitSiteEdit(SiteEdit::Be296, 0, "1.2");
+         },
+         [] { CommitNewBuilding(1); },
+         FillText(replaced, {"Coefficiente di struttura beta1", "1,50", "2,00"}) +
+             FillText(replaced, {"Coefficiente di struttura beta2", "1,20", "1,00"})},
+        {"beta1 and beta2 as the building type gave them", [] {},
+         [] { CommitNewBuilding(1); }, ""},
+        // q follows Kr: 0.80 x 2.00 x 1.80 from 0.90 x 2.00 x 1.80, which it was.
+        {"Kr by the height regularity", [] { CommitSpectralEdit(SpectralEdit::Kr, "0.9"); },
+         [] { CommitHeightRegularity(1); }, FillText(replaced, {"Kr", "0,90", "0,80"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewModel();
+        c.type();
+        statusText.clear();
+        c.choose();
+        EXPECT_EQ(statusText, c.told);
+    }
 }
 
 namespace {
@@ -684,8 +766,11 @@ TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
         {"SLV residual force", [] { CommitOptionEdit(OptionEdit::Frv, "120"); },
          [&ps] { return int{ps.residualForceSlv}; }, 100,
          FillText(limit, {"Slv: forza residua", "100 % Fmax"})},
+        // The q typed above is replaced by the one Kr gives, 6.00 x 2.00 x 1.80, told.
         {"Kr past 6", [] { CommitSpectralEdit(SpectralEdit::Kr, "7"); },
-         [] { return int{Site().regularityFactor}; }, 600, FillText(limit, {"Kr", "6,00"})},
+         [] { return int{Site().regularityFactor}; }, 600,
+         FillText(limit, {"Kr", "6,00"}) +
+             FillText(LoadStr(62402), {"Fattore dello spettro orizzontale Slv", "9,00", "21,60"})},
         {"D.M. 1996 elastic limit emptied", [] { CommitSiteEdit(SiteEdit::Vke96, 0, " "); },
          [] { return int{Site().dmSafetyElastic}; }, -1, emptied("Limite di sicurezza elastico")},
         {"D.M. 1996 elastic limit", [] { CommitSiteEdit(SiteEdit::Vke96, 0, "0"); },

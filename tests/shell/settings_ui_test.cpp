@@ -24,6 +24,7 @@
 
 #include "analysis/Unsismici.h"
 #include "model/Ubinio.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
@@ -323,17 +324,23 @@ TEST_F(SettingsWindows, SpectralFactorsFromTheGuideButton) {
     auto* f = static_cast<TtbSpettrali*>(FormWidget(tbSpettrali));
     EXPECT_EQ(f->CmbRegoh->itemText(1), QStringLiteral("Non regolare"));
     Flush(); // the first reload comes with the first refresh
-    EXPECT_EQ(f->qo->text(), QStringLiteral("3.60"));
+    // Shown, not computed: the pair a new project holds (its factors give 3.60) stays.
+    EXPECT_EQ(f->qo->text(), QStringLiteral("3.24"));
     EXPECT_EQ(f->qv->text(), QStringLiteral("1.50"));
     EXPECT_EQ(f->EtaO->text(), QStringLiteral("0.66"));
-    EXPECT_EQ(site.spectrumFactor[2][0], 360);
-    EXPECT_TRUE(Reported());
-    Flush();
-    EXPECT_EQ(w->Qo->text(), QStringLiteral("3.60")); // the site window reloaded too
+    EXPECT_EQ(site.spectrumFactor[2][0], 324);
+    EXPECT_FALSE(Reported());
 
+    // Kr typed: q = 0.80 x 2.00 x 1.80, the q it replaces told; the site window reloads too.
+    statusText.clear();
     Type(f->Kr, QStringLiteral("0.8"));
     PressEnter(f->Kr);
     EXPECT_EQ(f->qo->text(), QStringLiteral("2.88"));
+    EXPECT_TRUE(Reported());
+    EXPECT_EQ(statusText,
+              FillText(LoadStr(62402), {"Fattore dello spettro orizzontale Slv", "3.24", "2.88"}));
+    Flush();
+    EXPECT_EQ(w->Qo->text(), QStringLiteral("2.88"));
     Choose(f->CmbTipom, 1);
     EXPECT_EQ(f->Ka->text(), QStringLiteral("2.50"));
     EXPECT_EQ(f->qo->text(), QStringLiteral("3.60"));
@@ -362,9 +369,11 @@ TEST_F(SettingsWindows, CodeContextSwitchesTheCodeAndTheOpenWindows) {
     n->RadioItems->button(0)->click(); // the item already selected
     EXPECT_EQ(modelState[6], 1);
 
+    // The distribution chosen for NTC 2008 stays; D.M. 1996 scans the linear one alone.
     n->RadioItems->button(1)->click();
     EXPECT_EQ(projectSettings.normativeCode, 1);
-    EXPECT_EQ(projectSettings.pushoverDistribution, 0);
+    EXPECT_EQ(projectSettings.pushoverDistribution, 2);
+    EXPECT_EQ(ScannedDistributionCount(), 1);
     EXPECT_TRUE(Reported());
     Flush();
     EXPECT_TRUE(Site()->PanelNtc96->isVisible());
@@ -776,14 +785,18 @@ TEST_F(SettingsWindows, ATypedHazardValueStaysWithItsStateAndItsSpectrum) {
     EXPECT_EQ(site.hazardAg[2], 380);
     EXPECT_EQ(site.spectrumAg[2], (std::array<int16_t, 2>{380, 380}));
 
-    // Class III: SLV at 712 years, its hazard the grid's again, told.
+    // Class III: SLO at 45 years in place of the 40 typed, SLV at 712 with the grid's hazard
+    // again, both told.
     statusText.clear();
     Choose(w->CmbClasse, 2);
     Flush();
+    ASSERT_EQ(site.returnPeriod[0], 45);
     ASSERT_EQ(site.returnPeriod[2], 712);
     EXPECT_EQ(site.hazardAg[2], grid(712));
     EXPECT_EQ(site.spectrumAg[2][0], grid(712));
-    EXPECT_EQ(statusText, FillText(LoadStr(62402), {"ag di pericolosit\xE0 Slv", "0.380 g",
-                                                    w->Ag->text().toStdString() + " g"}));
+    EXPECT_EQ(statusText,
+              FillText(LoadStr(62402), {"Periodo di ritorno Slo", "40 anni", "45 anni"}) +
+                  FillText(LoadStr(62402), {"ag di pericolosit\xE0 Slv", "0.380 g",
+                                            w->Ag->text().toStdString() + " g"}));
     EXPECT_TRUE(box.messages.empty());
 }

@@ -207,7 +207,8 @@ inline bool BuildLShapedHouse(int normativeCode) {
         return site;
     }
     CommitNormativeCode(1);
-    return CommitDmZone(2);
+    CommitDmZone(2); // a new project's D.M. 1996 zone already
+    return projectSettings.seismicSite.dmZone == 2 && projectSettings.seismicSite.dmIntensity == 7;
 }
 
 // The house built and analysed as the analysis command does it; false when either fails.
