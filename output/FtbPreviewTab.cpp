@@ -235,7 +235,7 @@ void TtbTprw::BtnPrnClick() {
     const std::string choice = ToCp1252(RGPrn->checkedButton()->text().trimmed());
     const std::string caption = LoadStr(51130);
     int total = 0;
-    for (const std::vector<int>& job : ::PrintJobs(PageSettingsOf(ProgramPrinter()), jobs))
+    for (const std::vector<int>& job : ::PrintJobs(NextPrintSettings(), jobs))
         total += int(job.size());
     // A choice that keeps no page is told, with no meter.
     if (total == 0) {
@@ -285,8 +285,7 @@ void TtbTprw::BtnPrnClick() {
     ShowMeter("");
     if (writeFailed) statusText.clear();
     if (!stopped) return;
-    statusText = FillText(LoadStr(PageSettingsOf(ProgramPrinter()).oneJob ? kStoppedFile
-                                                                            : kStoppedPrinter),
+    statusText = FillText(LoadStr(PrintsWriteAFile() ? kStoppedFile : kStoppedPrinter),
                           {std::to_string(printed), std::to_string(total), ProgramPrinterName()});
 }
 

@@ -316,12 +316,21 @@ void SetPrintJobSink(PrintJobSink* sink) {
     jobSink = sink ? sink : &programPrinterSink;
 }
 
+bool PrintsWriteAFile() {
+    return jobSink->WritesAFile();
+}
+
+PageSettings NextPrintSettings() {
+    PageSettings settings = PageSettingsOf(ProgramPrinter());
+    settings.printerCopies = jobSink->MakesCopies();
+    settings.oneJob = PrintsWriteAFile();
+    return settings;
+}
+
 bool PrintChosenPages(const std::string& caption, const std::string& choice, int pageCount,
                       const std::vector<std::vector<int>>& chosen,
                       const PrintJobFunction& printJob) {
-    PageSettings settings = PageSettingsOf(ProgramPrinter());
-    settings.printerCopies = jobSink->MakesCopies();
-    settings.oneJob = jobSink->WritesAFile();
+    const PageSettings settings = NextPrintSettings();
     int printerCopies = 1;
     const std::vector<std::vector<int>> jobs = PrintJobs(settings, chosen, &printerCopies);
     const int asked = DistinctPages(chosen);

@@ -83,6 +83,12 @@ public:
 };
 // Sends the jobs of the next prints to the sink; null sends them to the program's printer.
 void SetPrintJobSink(PrintJobSink* sink);
+// Whether the next prints write a file (anew by every job) rather than go to a printer.
+bool PrintsWriteAFile();
+// The settings the next print takes: the user's choices on the program's printer, and what the
+// sink the jobs go to does (makes copies, writes a file). The jobs a window counts beforehand
+// are those PrintChosenPages then sends.
+PageSettings NextPrintSettings();
 
 // Prints the pages a window chose (its choice named, in Windows-1252, for the messages; the
 // document's page count) on the program's printer as its settings say, one job at a time by
