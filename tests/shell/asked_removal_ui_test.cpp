@@ -1437,3 +1437,41 @@ TEST_F(AskedRemoval, APreviousReleasesFileWithATieEndPastItsWallSaysSo) {
         Stop();
     }
 }
+
+// Floor 1 of level 1 lowered 90 cm, so that the south wall of level 2 (1-2) stands 90 cm lower
+// over it, and its window's sill typed at -30 cm in Dati > Aperture. The south wall of the
+// ground floor (row 1, "1 2"), which carries it, typed onto nodes 2 and 7: the wall of level 2
+// stands on nothing there, its base back at its level, and the window no longer has room. The
+// question counts that window of the storey above; No keeps the file's bytes, Yes removes it,
+// and after a save and an opening no window of either storey lies outside its wall.
+TEST_F(AskedRemoval, AGroundFloorWallTypedOntoOtherNodesNamesTheWindowAboveItLeaves) {
+    for (PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::No ? "No" : "Yes");
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, "-90"));
+        SelectCurrent(ikLiv, 2);
+        SelectCurrent(ikPan, 1);
+        ASSERT_TRUE(Run(C::D_AprPan));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxAprPan, 2, 0, "-30"));
+        ASSERT_EQ(panTables[2][0].aprs[0].sill, -300);
+        SelectCurrent(ikLiv, 1);
+        const std::array<int, 3> openings = StoreyOpenings();
+        const std::string before = Saved();
+        const std::vector<uint8_t> records = ModelSnapshot();
+
+        dialogs.answers.assign(1, answer);
+        ASSERT_NO_FATAL_FAILURE(TypeNodes(1, "2 7"));
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, LoadStr(65730))});
+        if (answer == PAnswer::No) {
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_TRUE(Saved() == before);
+            Stop();
+            continue;
+        }
+        ASSERT_TRUE(SaveAndReopen());
+        EXPECT_EQ(StoreyOpenings(), (std::array<int, 3>{openings[0], openings[1] - 1, openings[2]}));
+        EXPECT_EQ(UnfitOpenings(1), 0);
+        EXPECT_EQ(UnfitOpenings(2), 0);
+        Stop();
+    }
+}
