@@ -391,12 +391,13 @@ TEST_F(AskedRemoval, AFloorRaiseRemovesOpeningsOnlyWhenTheUserSaysSo) {
 
 // Level 3's inner north wall (row 9, no openings) anchors tie 2. Deleted by Canc, by "Elimina
 // riga" or by the plan's delete tool, it went at once and the tie silently lost that anchor.
-// Each way asks the same question, naming the anchorage: No keeps every record, Yes deletes
-// the wall and the tie keeps its other anchor. The level's own deletion names its two ties.
+// Each way asks the same question, naming the anchorage and what the tie then needs: No keeps
+// every record, Yes deletes the wall and the tie keeps its other anchor, which Genera names.
+// The level's own deletion names its two ties.
 TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
     enum class Way { CancKey, Button, Plan };
     const std::string question = Box(
-        10000, FillText(LoadStr(65200), {"il pannello 9 del livello 3", "1 " + LoadStr(65713)}));
+        10000, FillText(LoadStr(65762), {"il pannello 9 del livello 3", "1 " + LoadStr(65713)}));
     for (const Way way : {Way::CancKey, Way::Button, Way::Plan}) {
         for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
             SCOPED_TRACE(std::string(way == Way::CancKey  ? "Canc"
@@ -448,6 +449,11 @@ TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
                 SCOPED_TRACE(reopened ? "opened again" : "as deleted");
                 EXPECT_EQ(panTables[3].count(), answer == PAnswer::No ? 10 : 9);
                 EXPECT_EQ(TieWalls(3), kept);
+                if (answer == PAnswer::Yes && reopened) {
+                    ASSERT_TRUE(Generate());
+                    EXPECT_EQ(TieLines(3), std::vector<std::string>{
+                                               TieEndLine(2, 3, 1, {TirEndFault::NoPanel})});
+                }
                 if (!reopened) {
                     ASSERT_TRUE(SaveAndReopen());
                 }
