@@ -69,6 +69,7 @@ int EndFaultColumn(int end, TirEndFault fault) {
 // The column of the row's tie the analysis refuses, column itself when it is one of them,
 // else the first of them; -1 for a sound tie.
 int FaultColumn(int level, int row, int column) {
+    if (!TirAt(row)) return -1;
     int first = -1;
     for (int end = 0; end < 2; ++end) {
         const int c = EndFaultColumn(end, CheckTirEnd(level, row, end).fault);
