@@ -140,8 +140,8 @@ bool TirIsValid(int level, int i) {
     ModelTable<TirRec>* t = TirTable(level);
     if (!t || i < 0 || i >= t->count()) return false;
     const TirRec& tie = (*t)[i];
-    return tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 &&
-           tie.anchorType <= 1 && CheckTirEnd(level, i, 0).fault == TirEndFault::None &&
+    return tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 && tie.anchorType <= 1 &&
+           CheckTirEnd(level, i, 0).fault == TirEndFault::None &&
            CheckTirEnd(level, i, 1).fault == TirEndFault::None;
 }
 
@@ -174,7 +174,8 @@ std::string TirEndFaultText(int end, const TirEndCheck& check) {
         return FillText(LoadStr(kStrSamePanel), {name, pan});
     case TirEndFault::PastWallEnd:
         // Whole centimetres, up: an end 1 mm past is told, not "0 cm".
-        return FillText(LoadStr(kStrPastWallEnd), {name, pan, std::to_string((check.past + 9) / 10)});
+        return FillText(LoadStr(kStrPastWallEnd),
+                        {name, pan, std::to_string((check.past + 9) / 10)});
     case TirEndFault::None:
         break;
     }

@@ -136,7 +136,8 @@ bool ConfirmTaking(const std::string& record, std::initializer_list<Counted> tak
     if (list.empty()) return true;
     return host().AskYesNo(
         LoadStr(kStrCaption),
-        FillText(LoadStr(anchorsLeft ? kStrAnchorsQuestion : kStrDeletionQuestion), {record, list}));
+        FillText(LoadStr(anchorsLeft ? kStrAnchorsQuestion : kStrDeletionQuestion),
+                 {record, list}));
 }
 
 } // namespace

@@ -330,7 +330,7 @@ bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& 
     std::string told;
     for (const TirEndMove& m : moved)
         told += FillText(LoadStr(kStrEndMoved), {std::to_string(m.tie + 1), TirEndName(m.end),
-                                                  std::to_string(m.from), std::to_string(m.to)}) +
+                                                 std::to_string(m.from), std::to_string(m.to)}) +
                 "\n ";
     return AskMisfitDrop(count + static_cast<int>(moved.size()), told + question);
 }

@@ -172,8 +172,7 @@ TEST_F(PropertyApply, FloorAndTieCopyEveryTickedField) {
     EXPECT_EQ(ApplyTirTemplate(1, 1, TirApplyBoxes{.xi = true, .xj = true}), 0);
     EXPECT_EQ(binio::ToImage(tirTables[1][0]), binio::ToImage(before));
     EXPECT_EQ(statusText,
-              FillText(LoadStr(61208),
-                       {TirEndFaultText(1, {TirEndFault::PastWallEnd, 2, 3000})}));
+              FillText(LoadStr(61208), {TirEndFaultText(1, {TirEndFault::PastWallEnd, 2, 3000})}));
     EXPECT_EQ(ApplyTirTemplate(1, 1, TirApplyBoxes{.xi = true}), cdModel);
     EXPECT_EQ(tirTables[1][0].abscissas[0], 1000);
 }

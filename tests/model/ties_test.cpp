@@ -169,8 +169,7 @@ TEST_F(Ties, EachEndIsToldWhatKeepsItFromTheAnalysis) {
             EXPECT_EQ(got.past, k.ends[static_cast<size_t>(end)].past) << end;
             EXPECT_EQ(TirEndOffPan(1, 0, end), got.fault == F::PastWallEnd) << end;
         }
-        EXPECT_EQ(TirIsValid(1, 0),
-                  k.ends[0].fault == F::None && k.ends[1].fault == F::None);
+        EXPECT_EQ(TirIsValid(1, 0), k.ends[0].fault == F::None && k.ends[1].fault == F::None);
         panTables[1][2].align = line;
     }
     // Whole centimetres, up: a millimetre past is told.

@@ -606,12 +606,25 @@ TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) 
         std::string status;
         std::vector<int32_t> lengths;
     } cases[] = {
-        {"row 3, No", 3, "4 8", {PAnswer::No}, eastWall, " 3 4 ", 10, LoadStr(61219),
-         {4500, 4500}},
-        {"row 3, Yes", 3, "4 8", {PAnswer::Yes}, eastWall, " 4 8 ", 8, MisfitAprsDroppedText(2),
+        {"row 3, No", 3, "4 8", {PAnswer::No}, eastWall, " 3 4 ", 10, LoadStr(61219), {4500, 4500}},
+        {"row 3, Yes",
+         3,
+         "4 8",
+         {PAnswer::Yes},
+         eastWall,
+         " 4 8 ",
+         8,
+         MisfitAprsDroppedText(2),
          {4063, 3743}},
-        {"row 9", 9, "8 4", {PAnswer::Yes}, moved("2", 1, "4500", "3887") + LoadStr(65761),
-         " 4 8 ", 10, "", {4500, 3887}},
+        {"row 9",
+         9,
+         "8 4",
+         {PAnswer::Yes},
+         moved("2", 1, "4500", "3887") + LoadStr(65761),
+         " 4 8 ",
+         10,
+         "",
+         {4500, 3887}},
     };
     const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
     for (const auto& c : cases) {
@@ -912,7 +925,6 @@ TEST_F(AskedRemoval, ANodeMovedSoThatATieEndsPastItsWallAsksFirst) {
         }
         Stop();
     }
-
 }
 
 // What the raise's question counts, on level 1's floor 1 (its first three nodes the
@@ -1308,7 +1320,8 @@ TEST_F(AskedRemoval, ATieLeftWithOneAnchorageIsNamedMarkedAndDrawn) {
         EXPECT_EQ(modelState[6], 0);
         ASSERT_TRUE(Generate());
         EXPECT_EQ(modelState[5], 0);
-        EXPECT_EQ(TieLines(3), std::vector<std::string>{TieEndLine(2, 3, 1, {TirEndFault::NoPanel})});
+        EXPECT_EQ(TieLines(3),
+                  std::vector<std::string>{TieEndLine(2, 3, 1, {TirEndFault::NoPanel})});
         EXPECT_EQ(redEnds(), 1);
         ASSERT_TRUE(Run(C::D_Tiranti));
         const PGrid* rows = Grid(grxTir)->Grid;
@@ -1332,8 +1345,7 @@ TEST_F(AskedRemoval, ATieLeftWithOneAnchorageIsNamedMarkedAndDrawn) {
 // the tie left with one end.
 TEST_F(AskedRemoval, AWallTypedOntoOtherNodesTellsWhatBecomesOfEachTieEnd) {
     const auto moved = [](const char* to) {
-        return FillText(LoadStr(65760), {"2", LoadStr(40165), "4500", to}) + "\n " +
-               LoadStr(65761);
+        return FillText(LoadStr(65760), {"2", LoadStr(40165), "4500", to}) + "\n " + LoadStr(65761);
     };
     const struct {
         const char* typed;
@@ -1392,17 +1404,27 @@ TEST_F(AskedRemoval, AWallTypedOntoOtherNodesTellsWhatBecomesOfEachTieEnd) {
 TEST_F(AskedRemoval, APreviousReleasesFileWithATieEndPastItsWallSaysSo) {
     const struct {
         const char* name;
-        int tie;                    // 0-based
+        int tie;                     // 0-based
         std::array<int16_t, 2> pans; // 0-based
         std::array<int32_t, 2> abscissas;
         std::string named;
-        int column;                  // of Dati > Tiranti marked
-        std::array<int, 2> run;      // of the tie drawn, pixels of the print at 1:50
+        int column;             // of Dati > Tiranti marked
+        std::array<int, 2> run; // of the tie drawn, pixels of the print at 1:50
     } cases[] = {
-        {"Inizio 900", 0, {2, 7}, {9000, 2000},
-         TieEndLine(1, 3, 0, {TirEndFault::PastWallEnd, 2, 1000}), 3, {900, 1400}},
-        {"panels 6 9", 1, {5, 8}, {6000, 2000},
-         TieEndLine(2, 3, 0, {TirEndFault::PastWallEnd, 5, 2500}), 3, {1100, 800}},
+        {"Inizio 900",
+         0,
+         {2, 7},
+         {9000, 2000},
+         TieEndLine(1, 3, 0, {TirEndFault::PastWallEnd, 2, 1000}),
+         3,
+         {900, 1400}},
+        {"panels 6 9",
+         1,
+         {5, 8},
+         {6000, 2000},
+         TieEndLine(2, 3, 0, {TirEndFault::PastWallEnd, 5, 2500}),
+         3,
+         {1100, 800}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1475,7 +1497,8 @@ TEST_F(AskedRemoval, AGroundFloorWallTypedOntoOtherNodesNamesTheWindowAboveItLea
             continue;
         }
         ASSERT_TRUE(SaveAndReopen());
-        EXPECT_EQ(StoreyOpenings(), (std::array<int, 3>{openings[0], openings[1] - 1, openings[2]}));
+        EXPECT_EQ(StoreyOpenings(),
+                  (std::array<int, 3>{openings[0], openings[1] - 1, openings[2]}));
         EXPECT_EQ(UnfitOpenings(1), 0);
         EXPECT_EQ(UnfitOpenings(2), 0);
         Stop();
