@@ -676,12 +676,23 @@ void CheckNegativeLoads() {
         if (impUsed[static_cast<size_t>(i)] && impTable[i].selfWeight < 0) Report(40126, {i + 1});
 }
 
+// A tie an end of which is wrong is named with that end and why, each end once; any other
+// fault with the message of old.
 void CheckTies() {
     for (int l = 0; l < LivCount(); ++l) {
         const auto& t = tirTables[static_cast<size_t>(l)];
-        for (int i = 0; i < t.count(); ++i)
-            if (t[i].diameter <= 0 || t[i].length < 300 || !TirIsValid(l, i))
+        for (int i = 0; i < t.count(); ++i) {
+            bool named = false;
+            for (int end = 0; end < 2; ++end) {
+                const TirEndCheck check = CheckTirEnd(l, i, end);
+                if (check.fault == TirEndFault::None) continue;
+                ReportLine(FillText(LoadStr(40160), {std::to_string(i + 1), std::to_string(l),
+                                                     TirEndFaultText(end, check)}));
+                named = true;
+            }
+            if (!named && (t[i].diameter <= 0 || t[i].length < 300 || !TirIsValid(l, i)))
                 Report(40112, {i + 1, l});
+        }
     }
 }
 
@@ -803,6 +814,7 @@ bool CheckStoredAnalysis() {
     CheckCatalogueFactors();
     CheckMasonryStrengths();
     CheckNegativeLoads();
+    CheckTies();
     if (!modelState[2]) {
         delete checkMessages;
         checkMessages = before;

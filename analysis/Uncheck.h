@@ -17,9 +17,9 @@ void ReportCheckLine(std::string line);
 bool CheckModel();
 // After a load, for a model read with its analysis model or results: the checks of CheckModel
 // that refuse a model's values (storey heights, catalogue factors, masonry strengths and
-// weights, negative loads), which an earlier release may not have made. A model they refuse
-// loses its analysis model and results, so that nothing shows them as valid; checkMessages then
-// holds why, and false is returned. Repairs nothing.
+// weights, negative loads, ties and their ends), which an earlier release may not have made. A
+// model they refuse loses its analysis model and results, so that nothing shows them as valid;
+// checkMessages then holds why, and false is returned. Repairs nothing.
 bool CheckStoredAnalysis();
 // Lists, in place of the last check's messages, the records the check would remove as
 // incomplete (a floor without the nodes of its outline, a panel without its nodes or on the

@@ -350,7 +350,7 @@ void cDisPia::DrawMap() {
         DrawPanelEdges(k);
     if (showTiesAndRingBeams)
         for (int k = 0; k < tirTables[l].count(); ++k)
-            if (TirIsValid(level, k)) DrawTie(k);
+            DrawTie(k);
     if (showNodes) {
         SetLayers(0, 8, 4);
         for (int i = 0; i < nodTable.count(); ++i)

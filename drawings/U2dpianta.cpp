@@ -384,7 +384,7 @@ bool cDisPia::Draw() {
     }
     if (showTiesAndRingBeams)
         for (int k = 0; k < tirTables[l].count(); ++k)
-            if (TirIsValid(level, k)) DrawTie(k);
+            DrawTie(k);
     if (showDimensions) {
         SetLayers(7, 7, 7);
         for (int k = 0; k < panTables[l].count(); ++k)
@@ -602,7 +602,11 @@ void cDisPia::DrawPanelDimension(int k) {
 void cDisPia::DrawTie(int k) {
     const int level = Level();
     const TirRec* t = tirTables[static_cast<size_t>(level)].at(k);
-    if (!t || t->pans[0] < 0 || t->pans[1] < 0) return;
+    if (!t) return;
+    if (!TirIsValid(level, k)) {
+        DrawFaultyTie(k);
+        return;
+    }
     const PanRec* p1 = LevelPan(level, t->pans[0]);
     const PanRec* p2 = LevelPan(level, t->pans[1]);
     if (!p1 || !p2) return;
@@ -619,6 +623,28 @@ void cDisPia::DrawTie(int k) {
     bool forward = side == 1 || side == 3;
     DrawTextAlong(forward ? t->ends[0] : t->ends[1], forward ? t->ends[1] : t->ends[0], clBlack,
                   textHeights[3], taCenter + (side <= 2 ? taTop : taBottom), text);
+}
+
+// A tie the analysis refuses, in red, that the user finds it: its number and the ends whose
+// panel is known, joined when both are, even past their walls.
+void cDisPia::DrawFaultyTie(int k) {
+    const int level = Level();
+    const TirRec& t = tirTables[static_cast<size_t>(level)][k];
+    IntPoint ends[2];
+    bool known[2];
+    for (int e = 0; e < 2; ++e)
+        known[e] = TirKnownEnd(level, k, e, &ends[e]);
+    SetPen(PenMode::Copy, PenStyle::Dash, lineWidths[0], clRed);
+    if (known[0] && known[1]) DrawLine(ends[0], ends[1]);
+    for (int e = 0; e < 2; ++e) {
+        if (!known[e]) continue;
+        const PanRec* p = LevelPan(level, t.pans[static_cast<size_t>(e)]);
+        const int32_t r = std::max<int32_t>(p ? p->totalThick / 4 : 0, nodeSize / 2);
+        FillEllipse(ends[e], r, BrushStyle::Solid, clRed, clRed, r);
+    }
+    const int first = known[0] ? 0 : known[1] ? 1 : -1;
+    if (first >= 0)
+        DrawText(ends[first], 0, clRed, textHeights[3], taLeft + taBottom, Number(k + 1));
 }
 
 namespace {

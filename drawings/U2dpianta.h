@@ -104,7 +104,10 @@ private:
     void DrawPanelBody(int k);
     void DrawPanelEdges(int k);
     void DrawPanelDimension(int k);
+    // Tie k of the level: a sound one in black with its diameter, one the analysis refuses
+    // (TirIsValid) marked in red with what is known of it.
     void DrawTie(int k);
+    void DrawFaultyTie(int k);
     void DrawFloorSymbol(int k);
     void DrawFloorJoists(int k);
     // Every floor of the level: its joists, or its span symbol.

@@ -8,9 +8,12 @@
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uetir.h"
+#include "resources/Ustrings.h"
 #include "shell/Unflux.h"
 
 namespace {
+
+constexpr int kStrNotChanged = 61208;
 
 // The change depth of several fields is the deepest among them: a ring-beam change followed by
 // a load change still drops the wall model.
@@ -193,6 +196,19 @@ int ApplyTirTemplate(int k, int level, const TirApplyBoxes& b) {
     TirRec* t = LevelRec(tirTables, level, k);
     if (!t) return 0;
     const TirRec& s = tirTemplate;
+    // An end put past its wall's end is refused, as where it is typed in the ties table: the tie
+    // keeps every value.
+    const TirRec kept = *t;
+    for (int end = 0; end < 2; ++end) {
+        if (!(end == 0 ? b.xi : b.xj)) continue;
+        t->abscissas[static_cast<size_t>(end)] = s.abscissas[static_cast<size_t>(end)];
+        const TirEndCheck check = CheckTirEnd(level, k - 1, end);
+        if (check.fault != TirEndFault::PastWallEnd) continue;
+        *t = kept;
+        statusText = FillText(LoadStr(kStrNotChanged), {TirEndFaultText(end, check)});
+        return 0;
+    }
+    *t = kept;
     int depth = 0;
     CopyAlways(b.xi, t->abscissas[0], s.abscissas[0], depth);
     CopyAlways(b.xj, t->abscissas[1], s.abscissas[1], depth);

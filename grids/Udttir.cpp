@@ -58,6 +58,40 @@ std::string TirTitle() {
     return FillText(LoadStr(kTitleOfLevel), {std::to_string(currentLiv)});
 }
 
+// The column that shows what is wrong with an end of the tie: its panels for an end on no panel
+// of a line, or on the other end's panel; its abscissa for one past its wall's end.
+int EndFaultColumn(int end, TirEndFault fault) {
+    if (fault == TirEndFault::None) return -1;
+    if (fault == TirEndFault::PastWallEnd) return end == 0 ? tcStart : tcEnd;
+    return tcPanels;
+}
+
+// The column of the row's tie the analysis refuses, column itself when it is one of them,
+// else the first of them; -1 for a sound tie.
+int FaultColumn(int level, int row, int column) {
+    if (!TirAt(row)) return -1;
+    int first = -1;
+    for (int end = 0; end < 2; ++end) {
+        const int c = EndFaultColumn(end, CheckTirEnd(level, row, end).fault);
+        if (c == column) return c;
+        if (c >= 0 && (first < 0 || c < first)) first = c;
+    }
+    return first;
+}
+
+// The end of tie row, given panel and abscissa, past its wall's end: why, as the model check
+// says it, or empty. Nothing of the record changes.
+std::string PastWallEndText(int level, int row, int end, int16_t pan, int32_t abscissa) {
+    TirRec* t = TirAt(row);
+    if (!t) return {};
+    const TirRec kept = *t;
+    t->pans[static_cast<size_t>(end)] = pan;
+    t->abscissas[static_cast<size_t>(end)] = abscissa;
+    const TirEndCheck check = CheckTirEnd(level, row, end);
+    *t = kept;
+    return check.fault == TirEndFault::PastWallEnd ? TirEndFaultText(end, check) : std::string();
+}
+
 } // namespace
 
 TdtTir::TdtTir(bool current) {
@@ -78,9 +112,9 @@ void TdtTir::PrepareColumns() {
 }
 
 void TdtTir::GetCell(int column, int row, bool& alert, CellValue& value) {
-    (void)alert;
     const TirRec* t = TirAt(row);
     if (!t) return;
+    alert = column == FaultColumn(TableLevel(), row, column);
     switch (column) {
     case tcIndex:
         value = int32_t{row + 1};
@@ -160,6 +194,17 @@ void TirGridRules::SetPanels(int row, const std::string& text) {
     const TirRec* t = TirAt(row);
     if (!t) return;
     if (pair[0] == t->pans[0] && pair[1] == t->pans[1]) return;
+    // An end taken onto a panel whose wall ends before its abscissa is refused, as typed past
+    // its wall.
+    for (int end = 0; end < 2; ++end) {
+        if (pair[end] == t->pans[static_cast<size_t>(end)]) continue;
+        const std::string past =
+            PastWallEndText(level, row, end, pair[end], t->abscissas[static_cast<size_t>(end)]);
+        if (past.empty()) continue;
+        statusText = RefusedListText(past);
+        declined = true;
+        return;
+    }
     const TirRec old = *t;
     if (!DeleteTir(level, row + 1, &tirTemplate)) return;
     // The tie comes back at its row with all its data (DeleteTir keeps most of it in the
@@ -177,7 +222,8 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
     const int level = TableLevel();
     if (column == tcPanels) {
         SetPanels(row, ValueText(value));
-        return CheckRow(row);
+        // A refusal is told as it is, the row's marks showing what else is wrong.
+        return declined ? 0 : CheckRow(row);
     }
     if (LevelRowCount(tirTables) == 0 && !InsertRecord(1)) return 0;
     TirRec* t = TirAt(row);
@@ -191,13 +237,25 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     }
     case tcStart:
-    case tcEnd:
-        if (ParseCodedToInt(t->abscissas[column == tcStart ? 0u : 1u], text, kCmToMm,
-                            MToUserLengthCm(-kMaxAbscissa), MToUserLengthCm(kMaxAbscissa))) {
-            RefitTir(level, row + 1);
-            depth = cdTopology;
+    case tcEnd: {
+        const int end = column == tcStart ? 0 : 1;
+        int32_t abscissa = t->abscissas[static_cast<size_t>(end)];
+        if (!ParseCodedToInt(abscissa, text, kCmToMm, MToUserLengthCm(-kMaxAbscissa),
+                             MToUserLengthCm(kMaxAbscissa)))
+            break;
+        // An anchorage past the end of its wall is refused where it is typed.
+        const std::string past =
+            PastWallEndText(level, row, end, t->pans[static_cast<size_t>(end)], abscissa);
+        if (!past.empty()) {
+            statusText = RefusedListText(past);
+            declined = true;
+            break;
         }
+        t->abscissas[static_cast<size_t>(end)] = abscissa;
+        RefitTir(level, row + 1);
+        depth = cdTopology;
         break;
+    }
     case tcDiameter:
         if (ParseIntClamped(t->diameter, text, kTirMinDiameter, kTirMaxDiameter))
             depth = cdTopology;
@@ -228,10 +286,9 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     }
     if (depth > 0) NotifyDataChanged(ccTir, depth);
-    return CheckRow(row);
+    return declined ? 0 : CheckRow(row);
 }
 
 int TirGridRules::CheckRow(int row) {
-    const TirRec* t = TirAt(row);
-    return t && t->pans[0] < 0 ? tcPanels + 1 : 0;
+    return FaultColumn(TableLevel(), row, -1) + 1;
 }

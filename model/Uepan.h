@@ -325,9 +325,11 @@ bool DeletePan(int k, int level, PanRec* out);
 // the others, left as it was on the user's No, or refused (statusText says why).
 enum class PanNods { Same, Moved, Declined, Refused };
 // Puts panel k of the level between nodes a and b (1-based, in either order) with all its data.
-// The ties anchored on it follow it as a split moves them; the openings that it, or a panel it
-// joins, no longer holds go only after the question naming how many. No and a refusal leave
-// every record as it was; Moved notifies the change.
+// The ties anchored on it follow it to the point of the new wall abreast of where they were;
+// the question a node's move asks names each tie end so moved with the tie's new length, and
+// counts the openings that it, or a panel it joins or carries, no longer holds and the tie ends
+// the new wall does not reach, which go on Yes. No and a refusal leave every record as it was;
+// Moved notifies the change.
 PanNods SetPanNods(int k, int level, int a, int b);
 // Panel references of the level: node lists, floor edges and tie ends. References from first on
 // move by delta; references to gone (a removed panel, 0-based; -1 none) are dropped, and the

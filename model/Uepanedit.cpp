@@ -424,6 +424,9 @@ PanNods SetPanNods(int k, int level, int a, int b) {
     {
         const ChangeNotificationHold hold;
         const std::vector<TirAnchor> anchors = TirAnchorsOnPan(level, k - 1);
+        std::vector<int32_t> lengths;
+        for (const TirAnchor& t : anchors)
+            lengths.push_back(tirTables[L(level)][t.tie].length);
         PanRec kept{};
         DeletePan(k, level, &kept);
         if (InsertPan(k, level, a, b, kept) == PanInsert::Refused) {
@@ -432,11 +435,23 @@ PanNods SetPanNods(int k, int level, int a, int b) {
             statusText = reason;
             return PanNods::Refused;
         }
-        RepointTirAnchors(level, anchors, {k - 1});
+        // The tie ends go with the panel, at the point of the new wall abreast of where they
+        // were; one the new wall does not reach stays past its end, asked about as a node's move
+        // asks, and each of the others is told with its tie's new length.
+        RepointTirAnchors(level, anchors, {k - 1}, PastPanEnd::Kept);
+        std::vector<TirEndMove> moved;
+        for (size_t i = 0; i < anchors.size(); ++i) {
+            const TirAnchor& at = anchors[i];
+            const TirRec& tie = tirTables[L(level)][at.tie];
+            const IntPoint now = tie.ends[static_cast<size_t>(at.end)];
+            if (!TirEndOffPan(level, at.tie, at.end) &&
+                (now.x != at.point.x || now.y != at.point.y))
+                moved.push_back({at.tie, at.end, lengths[i], tie.length});
+        }
         // The panel and those it joins or carries, at both places, hold their openings anew: a
         // change in plan, asked as a node's move is.
         const std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
-        if (!ConfirmPlanMisfitDrop(PlanMisfitCount(pans))) {
+        if (!ConfirmPlanMisfitDrop(PlanMisfitCount(pans), moved)) {
             trial.Restore();
             statusText = LoadStr(kStrNodsKept);
             return PanNods::Declined;

@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr int kStrStartEnd = 40164, kStrFinalEnd = 40165, kStrNoPanel = 40166,
+              kStrPanelOffLine = 40167, kStrSamePanel = 40168, kStrPastWallEnd = 40169;
+
 ModelTable<TirRec>* TirTable(int level) {
     if (level < 0 || level >= kMaxLiv) return nullptr;
     ModelTable<TirRec>& t = tirTables[static_cast<size_t>(level)];
@@ -105,27 +108,78 @@ void RefitTir(int level, int k) {
     if (tie.length > 0) tie.dir = {dx / tie.length, dy / tie.length};
 }
 
+TirEndCheck CheckTirEnd(int level, int i, int end) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || i < 0 || i >= t->count() || end < 0 || end > 1) return {TirEndFault::NoPanel};
+    const TirRec& tie = (*t)[i];
+    TirEndCheck check;
+    check.pan = tie.pans[static_cast<size_t>(end)];
+    if (!panTables[static_cast<size_t>(level)].at(check.pan)) {
+        check.fault = TirEndFault::NoPanel;
+        return check;
+    }
+    const PanRec* pan = AnchorPan(level, check.pan);
+    if (!pan) {
+        check.fault = TirEndFault::PanelOffLine;
+        return check;
+    }
+    // From the panel's middle, as the plan places an anchorage: within half the length, the
+    // half rounded up as there.
+    const double along = std::fabs(ToPanAbscissa(pan, tie.abscissas[static_cast<size_t>(end)]));
+    const double half = alignTable[pan->align].length / 2.0;
+    if (along > half + 0.5) {
+        check.fault = TirEndFault::PastWallEnd;
+        check.past = TruncToInt32(std::ceil(along - half));
+    } else if (end == 1 && tie.pans[0] == tie.pans[1]) {
+        check.fault = TirEndFault::SamePanel;
+    }
+    return check;
+}
+
 bool TirIsValid(int level, int i) {
     ModelTable<TirRec>* t = TirTable(level);
     if (!t || i < 0 || i >= t->count()) return false;
     const TirRec& tie = (*t)[i];
-    const int pans = panTables[static_cast<size_t>(level)].count();
-    auto inLevel = [pans](int p) { return p >= 0 && p < pans; };
-    return inLevel(tie.pans[0]) && inLevel(tie.pans[1]) && tie.pans[0] != tie.pans[1] &&
-           tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 && tie.anchorType <= 1 &&
-           !TirEndOffPan(level, i, 0) && !TirEndOffPan(level, i, 1);
+    return tie.steelType >= 0 && tie.steelType <= 5 && tie.anchorType >= 0 && tie.anchorType <= 1 &&
+           CheckTirEnd(level, i, 0).fault == TirEndFault::None &&
+           CheckTirEnd(level, i, 1).fault == TirEndFault::None;
 }
 
 bool TirEndOffPan(int level, int i, int end) {
+    return CheckTirEnd(level, i, end).fault == TirEndFault::PastWallEnd;
+}
+
+bool TirKnownEnd(int level, int i, int end, IntPoint* at) {
     ModelTable<TirRec>* t = TirTable(level);
-    if (!t || i < 0 || i >= t->count() || end < 0 || end > 1) return false;
+    if (!t || !at || i < 0 || i >= t->count() || end < 0 || end > 1) return false;
     const TirRec& tie = (*t)[i];
     const PanRec* pan = AnchorPan(level, tie.pans[static_cast<size_t>(end)]);
     if (!pan) return false;
-    // From the panel's middle, as the plan places an anchorage: within half the length, the
-    // half rounded up as there.
-    const double along = ToPanAbscissa(pan, tie.abscissas[static_cast<size_t>(end)]);
-    return std::fabs(along) > alignTable[pan->align].length / 2.0 + 0.5;
+    PanPointAtAbscissa(pan, tie.abscissas[static_cast<size_t>(end)], at);
+    return true;
+}
+
+std::string TirEndName(int end) {
+    return LoadStr(end == 0 ? kStrStartEnd : kStrFinalEnd);
+}
+
+std::string TirEndFaultText(int end, const TirEndCheck& check) {
+    const std::string name = TirEndName(end), pan = std::to_string(check.pan + 1);
+    switch (check.fault) {
+    case TirEndFault::NoPanel:
+        return FillText(LoadStr(kStrNoPanel), {name});
+    case TirEndFault::PanelOffLine:
+        return FillText(LoadStr(kStrPanelOffLine), {name, pan});
+    case TirEndFault::SamePanel:
+        return FillText(LoadStr(kStrSamePanel), {name, pan});
+    case TirEndFault::PastWallEnd:
+        // Whole centimetres, up: an end 1 mm past is told, not "0 cm".
+        return FillText(LoadStr(kStrPastWallEnd),
+                        {name, pan, std::to_string((check.past + 9) / 10)});
+    case TirEndFault::None:
+        break;
+    }
+    return {};
 }
 
 double TirSteelStrength(int steelType) {

@@ -23,7 +23,8 @@ constexpr int kStrCaption = 10000;
 constexpr int kStrRaisesCleared = 40720;
 constexpr int kStrRaisesClearedEnd = 40721;
 constexpr int kStrOnlyLevel = 40724;
-constexpr int kStrDeletionQuestion = 65200, kStrThisLevel = 65201, kStrThisPanel = 65202;
+constexpr int kStrDeletionQuestion = 65200, kStrThisLevel = 65201, kStrThisPanel = 65202,
+              kStrAnchorsQuestion = 65762;
 constexpr int kStrPanWord = 65203, kStrOpeningWord = 65205, kStrFloorWord = 65207,
               kStrTieWord = 65209, kStrAnchorWord = 65713;
 
@@ -127,11 +128,16 @@ void RederiveAfterLevelMove(int above) {
 
 // The question before a deletion that takes others: each kind counted, in the singular for one
 // ("1 tirante"). True at once when nothing else goes.
-bool ConfirmTaking(const std::string& record, std::initializer_list<Counted> taken) {
+// anchorsLeft: the deletion leaves ties without an anchorage, and the question says what they
+// then need.
+bool ConfirmTaking(const std::string& record, std::initializer_list<Counted> taken,
+                   bool anchorsLeft = false) {
     const std::string list = CountedList(taken);
     if (list.empty()) return true;
-    return host().AskYesNo(LoadStr(kStrCaption),
-                           FillText(LoadStr(kStrDeletionQuestion), {record, list}));
+    return host().AskYesNo(
+        LoadStr(kStrCaption),
+        FillText(LoadStr(anchorsLeft ? kStrAnchorsQuestion : kStrDeletionQuestion),
+                 {record, list}));
 }
 
 } // namespace
@@ -303,7 +309,8 @@ bool ConfirmPanDeletion(int k, int level) {
     return ConfirmTaking(
         FillText(LoadStr(kStrThisPanel), {std::to_string(k), std::to_string(level)}),
         {{std::clamp<int>(p->openingCount, 0, kMaxPanAprs), kStrOpeningWord},
-         {anchors, kStrAnchorWord}});
+         {anchors, kStrAnchorWord}},
+        anchors > 0);
 }
 
 namespace {

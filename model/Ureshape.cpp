@@ -18,6 +18,7 @@ constexpr int kStrOneAprOffPan = 65730, kStrAprsOffPan = 65731, kStrOneAnchorOff
               kStrMisfitsOffPan = 65733, kStrMisfitsDroppedNote = 65734,
               kStrAprsDroppedNote = 65736;
 constexpr int kStrDone = 30433;
+constexpr int kStrEndMoved = 65760, kStrEndsMovedAsk = 65761;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -313,18 +314,25 @@ Misfits PlanMisfitCount(const std::vector<LevelPan>& pans) {
     return {MisfitAprCount(pans), anchors};
 }
 
-bool ConfirmPlanMisfitDrop(const Misfits& found) {
+bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& moved) {
     const int count = found.openings + found.anchors;
     const std::string list =
         CountedList({{found.openings, kStrAprWord}, {found.anchors, kStrAnchorWord}});
     std::string question;
-    if (count == 1)
+    if (count == 0)
+        question = LoadStr(kStrEndsMovedAsk);
+    else if (count == 1)
         question = LoadStr(found.openings == 1 ? kStrOneAprOffPan : kStrOneAnchorOffPan);
     else if (found.anchors == 0)
         question = FillText(LoadStr(kStrAprsOffPan), {std::to_string(count)});
     else
         question = FillText(LoadStr(kStrMisfitsOffPan), {list});
-    return AskMisfitDrop(count, question);
+    std::string told;
+    for (const TirEndMove& m : moved)
+        told += FillText(LoadStr(kStrEndMoved), {std::to_string(m.tie + 1), TirEndName(m.end),
+                                                 std::to_string(m.from), std::to_string(m.to)}) +
+                "\n ";
+    return AskMisfitDrop(count + static_cast<int>(moved.size()), told + question);
 }
 
 Misfits DropPlanMisfits(const std::vector<LevelPan>& pans) {

@@ -115,8 +115,15 @@ struct Misfits {
     int openings = 0, anchors = 0;
 };
 Misfits PlanMisfitCount(const std::vector<LevelPan>& pans);
-// True at once for none, else the user's answer to the question naming them.
-bool ConfirmPlanMisfitDrop(const Misfits& found);
+// A tie end that an edit carries with its panel to another place of the plan, still within the
+// wall: the tie (0-based), the end, and the tie's length before and after, mm.
+struct TirEndMove {
+    int tie, end;
+    int32_t from, to;
+};
+// True at once for none and no end moved, else the user's answer to the question naming them,
+// each end moved told first with the tie's new length.
+bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& moved = {});
 // Removes them, the openings as DropMisfitAprs does and the tie ends' anchorages, returning what
 // went.
 Misfits DropPlanMisfits(const std::vector<LevelPan>& pans);

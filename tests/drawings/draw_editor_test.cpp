@@ -9,6 +9,7 @@
 #include "model/Uesol.h"
 #include "model/Uetir.h"
 #include "model/Uliv.h"
+#include "resources/Ustrings.h"
 #include "tests/support/ModelFixture.h"
 #include "tests/support/PlanBuild.h"
 
@@ -165,6 +166,15 @@ TEST_F(PropertyApply, FloorAndTieCopyEveryTickedField) {
     EXPECT_EQ(tirTables[1][0].diameter, 24);
     EXPECT_EQ(tirTables[1][0].abscissas[0], 3000);
     EXPECT_EQ(currentTir, 1);
+    // An end past its wall's end is refused as the ties table refuses it, the tie unchanged.
+    const TirRec before = tirTables[1][0];
+    tirTemplate.abscissas = {1000, 9000};
+    EXPECT_EQ(ApplyTirTemplate(1, 1, TirApplyBoxes{.xi = true, .xj = true}), 0);
+    EXPECT_EQ(binio::ToImage(tirTables[1][0]), binio::ToImage(before));
+    EXPECT_EQ(statusText,
+              FillText(LoadStr(61208), {TirEndFaultText(1, {TirEndFault::PastWallEnd, 2, 3000})}));
+    EXPECT_EQ(ApplyTirTemplate(1, 1, TirApplyBoxes{.xi = true}), cdModel);
+    EXPECT_EQ(tirTables[1][0].abscissas[0], 1000);
 }
 
 TEST_F(PropertyApply, OpeningChangeThatNoLongerFitsIsDropped) {

@@ -133,6 +133,53 @@ TEST_F(Ties, Validity) {
     EXPECT_FALSE(TirIsValid(1, -1));
 }
 
+// What keeps each end from the analysis, told by one rule: no panel, a panel on no line, the
+// other end's panel, or how far past its wall's end; the abscissa of a 6 m wall counts from its
+// first node, so that 6001 lies 1 mm past it, -500 half a metre before it.
+TEST_F(Ties, EachEndIsToldWhatKeepsItFromTheAnalysis) {
+    using F = TirEndFault;
+    struct Case {
+        const char* what;
+        std::array<int16_t, 2> pans;
+        std::array<int32_t, 2> abscissas;
+        std::array<TirEndCheck, 2> ends;
+    };
+    const Case cases[] = {
+        {"two walls", {0, 1}, {2000, 2000}, {{{F::None, 0}, {F::None, 1}}}},
+        {"end past", {0, 2}, {2000, 5000}, {{{F::None, 0}, {F::PastWallEnd, 2, 1000}}}},
+        {"1 mm past", {0, 1}, {6001, 2000}, {{{F::PastWallEnd, 0, 1}, {F::None, 1}}}},
+        {"before the start", {0, 1}, {-500, 2000}, {{{F::PastWallEnd, 0, 500}, {F::None, 1}}}},
+        {"no first panel", {-1, 1}, {2000, 2000}, {{{F::NoPanel, -1}, {F::None, 1}}}},
+        {"past the last panel", {0, 4}, {2000, 2000}, {{{F::None, 0}, {F::NoPanel, 4}}}},
+        {"one panel twice", {0, 0}, {2000, 2000}, {{{F::None, 0}, {F::SamePanel, 0}}}},
+        {"a panel on no line", {0, 2}, {2000, 2000}, {{{F::None, 0}, {F::PanelOffLine, 2}}}},
+    };
+    Tie(0, 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TirRec& t = tirTables[1][0];
+        t.pans = k.pans;
+        t.abscissas = k.abscissas;
+        const int16_t line = panTables[1][2].align;
+        if (k.ends[1].fault == F::PanelOffLine) panTables[1][2].align = -1;
+        for (int end = 0; end < 2; ++end) {
+            const TirEndCheck got = CheckTirEnd(1, 0, end);
+            EXPECT_EQ(got.fault, k.ends[static_cast<size_t>(end)].fault) << end;
+            EXPECT_EQ(got.pan, k.ends[static_cast<size_t>(end)].pan) << end;
+            EXPECT_EQ(got.past, k.ends[static_cast<size_t>(end)].past) << end;
+            EXPECT_EQ(TirEndOffPan(1, 0, end), got.fault == F::PastWallEnd) << end;
+        }
+        EXPECT_EQ(TirIsValid(1, 0), k.ends[0].fault == F::None && k.ends[1].fault == F::None);
+        panTables[1][2].align = line;
+    }
+    // Whole centimetres, up: a millimetre past is told.
+    EXPECT_EQ(TirEndFaultText(0, {F::PastWallEnd, 0, 1}),
+              FillText(LoadStr(40169), {LoadStr(40164), "1", "1"}));
+    EXPECT_EQ(TirEndFaultText(1, {F::PastWallEnd, 2, 1000}),
+              FillText(LoadStr(40169), {LoadStr(40165), "3", "100"}));
+    EXPECT_EQ(TirEndFaultText(1, {F::None, 2}), "");
+}
+
 TEST_F(Ties, SteelStrengthIsTheCharacteristicOverOnePointFifteen) {
     const double fyk[] = {2200, 3200, 3800, 4400, 4500, 4500, 2200};
     for (int grade = 0; grade <= 6; ++grade)

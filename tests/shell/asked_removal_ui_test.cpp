@@ -26,6 +26,7 @@
 
 #include "drawings/F2dpianta.h"
 #include "drawings/Ftbcur.h"
+#include "drawings/U2dpianta.h"
 #include "drawings/Udrawings.h"
 #include "grids/Fzkgrid.h"
 #include "grids/Ugrids.h"
@@ -40,6 +41,7 @@
 #include "shell/FormMain.h"
 #include "shell/FtbCopia.h"
 #include "shell/Unflux.h"
+#include "tests/drawings/RecordingCanvas.h"
 #include "tests/grids/GridInput.h"
 #include "tests/support/MainWindowProject.h"
 #include "tests/support/ModelSnapshot.h"
@@ -137,6 +139,39 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 // The openings of levels 1, 2 and 3.
 std::array<int, 3> StoreyOpenings() {
     return {Openings(1), Openings(2), Openings(3)};
+}
+
+// The model check's line naming an end of tie k (1-based) of the level and what is wrong with it.
+std::string TieEndLine(int k, int level, int end, const TirEndCheck& check) {
+    return FillText(LoadStr(40160),
+                    {std::to_string(k), std::to_string(level), TirEndFaultText(end, check)});
+}
+
+// Dati > Tiranti's refusal of an end typed past its wall, as the status says it.
+std::string PastWallRefusal(int end, int pan, int32_t past) {
+    return FillText(LoadStr(61208),
+                    {TirEndFaultText(end, {TirEndFault::PastWallEnd, pan - 1, past})});
+}
+
+// What the plan of the current level draws printed at 1:50, 10 pixels a millimetre, on a
+// recording canvas: 0,2 pixels a millimetre of the plan.
+std::vector<CanvasOp> PrintedPlan() {
+    int h = 0, w = 0;
+    IntPoint corner{};
+    cDisPia d(dkPlan, h, w, corner, 50, 10, false);
+    RecordingCanvas page(w + 10, h + 10);
+    d.DrawOn(&page, nullptr, -corner.x, -corner.y);
+    return page.ops;
+}
+
+// The lines of the plan drawn in a colour and pen style, each as its run in x and y, pixels.
+std::vector<std::array<int, 2>> PlanLines(const std::vector<CanvasOp>& ops, CanvasColour colour,
+                                          PenStyle style) {
+    std::vector<std::array<int, 2>> runs;
+    for (const CanvasOp& op : ops)
+        if (op.op == "line" && op.penColour == colour && op.penStyle == style)
+            runs.push_back({op.points[1].x - op.points[0].x, op.points[1].y - op.points[0].y});
+    return runs;
 }
 
 // The lines of the check window that name a tie of the level.
@@ -356,12 +391,13 @@ TEST_F(AskedRemoval, AFloorRaiseRemovesOpeningsOnlyWhenTheUserSaysSo) {
 
 // Level 3's inner north wall (row 9, no openings) anchors tie 2. Deleted by Canc, by "Elimina
 // riga" or by the plan's delete tool, it went at once and the tie silently lost that anchor.
-// Each way asks the same question, naming the anchorage: No keeps every record, Yes deletes
-// the wall and the tie keeps its other anchor. The level's own deletion names its two ties.
+// Each way asks the same question, naming the anchorage and what the tie then needs: No keeps
+// every record, Yes deletes the wall and the tie keeps its other anchor, which Genera names.
+// The level's own deletion names its two ties.
 TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
     enum class Way { CancKey, Button, Plan };
     const std::string question = Box(
-        10000, FillText(LoadStr(65200), {"il pannello 9 del livello 3", "1 " + LoadStr(65713)}));
+        10000, FillText(LoadStr(65762), {"il pannello 9 del livello 3", "1 " + LoadStr(65713)}));
     for (const Way way : {Way::CancKey, Way::Button, Way::Plan}) {
         for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
             SCOPED_TRACE(std::string(way == Way::CancKey  ? "Canc"
@@ -413,6 +449,11 @@ TEST_F(AskedRemoval, AWallThatAnchorsATieGoesOnlyWhenTheUserSaysSo) {
                 SCOPED_TRACE(reopened ? "opened again" : "as deleted");
                 EXPECT_EQ(panTables[3].count(), answer == PAnswer::No ? 10 : 9);
                 EXPECT_EQ(TieWalls(3), kept);
+                if (answer == PAnswer::Yes && reopened) {
+                    ASSERT_TRUE(Generate());
+                    EXPECT_EQ(TieLines(3), std::vector<std::string>{
+                                               TieEndLine(2, 3, 1, {TirEndFault::NoPanel})});
+                }
                 if (!reopened) {
                     ASSERT_TRUE(SaveAndReopen());
                 }
@@ -543,23 +584,47 @@ TEST_F(AskedRemoval, AWallTypedAgainOnItsOwnNodesChangesNothing) {
 // raises and the storey heights use names them: No leaves the file the same bytes with its
 // results; Yes removes them and tells it. Either way the ties keep their ends in the wall, which
 // they lost, as they do when the inner north wall (row 9) is typed onto nodes 8 and 4, where no
-// opening is lost and nothing is asked. Modello > Genera then works on the same openings and
-// ties and names no tie as wrong, as it did (it warns of the walls and floors the moved wall
-// left).
+// opening is lost. The tie ends the wall carries to its new place moved in silence, their ties
+// 4,5 m long no more: the same question names each, with the tie's new length, and Yes leaves
+// the ties as long as it said. Modello > Genera then works on the same openings and ties and
+// names no tie as wrong, as it did (it warns of the walls and floors the moved wall left).
 TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) {
+    // The line of the question that tells a tie end moved with its wall.
+    const auto moved = [](const char* tie, int end, const char* from, const char* to) {
+        return FillText(LoadStr(65760), {tie, LoadStr(40164 + end), from, to}) + "\n ";
+    };
+    const std::string eastWall = moved("1", 0, "4500", "4063") + moved("2", 0, "4500", "3743") +
+                                 FillText(LoadStr(65731), {"2"});
     const struct {
         const char* name;
         int row;
         const char* typed;
         std::vector<PAnswer> answers;
-        bool asked;
+        std::string asked;
         const char* shown;
         int openings;
         std::string status;
+        std::vector<int32_t> lengths;
     } cases[] = {
-        {"row 3, No", 3, "4 8", {PAnswer::No}, true, " 3 4 ", 10, LoadStr(61219)},
-        {"row 3, Yes", 3, "4 8", {PAnswer::Yes}, true, " 4 8 ", 8, MisfitAprsDroppedText(2)},
-        {"row 9", 9, "8 4", {}, false, " 4 8 ", 10, ""},
+        {"row 3, No", 3, "4 8", {PAnswer::No}, eastWall, " 3 4 ", 10, LoadStr(61219), {4500, 4500}},
+        {"row 3, Yes",
+         3,
+         "4 8",
+         {PAnswer::Yes},
+         eastWall,
+         " 4 8 ",
+         8,
+         MisfitAprsDroppedText(2),
+         {4063, 3743}},
+        {"row 9",
+         9,
+         "8 4",
+         {PAnswer::Yes},
+         moved("2", 1, "4500", "3887") + LoadStr(65761),
+         " 4 8 ",
+         10,
+         "",
+         {4500, 3887}},
     };
     const std::vector<std::array<int, 2>> ties = {{3, 8}, {3, 9}};
     for (const auto& c : cases) {
@@ -573,8 +638,7 @@ TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) 
 
         dialogs.answers.assign(c.answers.begin(), c.answers.end());
         ASSERT_NO_FATAL_FAILURE(TypeNodes(c.row, c.typed));
-        const std::vector<std::string> asked = {Box(20140, FillText(LoadStr(65731), {"2"}))};
-        EXPECT_EQ(dialogs.boxes, c.asked ? asked : std::vector<std::string>{});
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, c.asked)});
         EXPECT_EQ(Status(), c.status);
         EXPECT_EQ(ShownNodes(c.row), c.shown);
         const bool kept = c.answers == std::vector<PAnswer>{PAnswer::No};
@@ -591,6 +655,8 @@ TEST_F(AskedRemoval, AWallTypedOntoOtherNodesKeepsItsTiesAndAsksForTheOpenings) 
             EXPECT_EQ(UnfitOpenings(3), 0);
             EXPECT_EQ(TieWalls(3), ties);
             EXPECT_TRUE(TieEndsInTheirWalls(3));
+            EXPECT_EQ(tirTables[3][0].length, c.lengths[0]);
+            EXPECT_EQ(tirTables[3][1].length, c.lengths[1]);
             if (!reopened) {
                 ASSERT_TRUE(SaveAndReopen());
             }
@@ -811,7 +877,7 @@ TEST_F(AskedRemoval, ANodeMovedSoThatOpeningsLoseTheirRoomAsksFirst) {
 // tie. Now the question names the anchorage: No keeps the project as saved and its results, Yes
 // takes the tie's end off the wall, and Modello > Genera names the tie as the tables show it,
 // with one wall. y typed 7 leaves the anchorage on the 2,5 m wall and asks nothing. An end typed
-// past its wall's end in Dati > Tiranti is named by Modello > Genera as well.
+// past its wall's end in Dati > Tiranti is refused there (ATieEndTypedPastItsWallIsRefused...).
 TEST_F(AskedRemoval, ANodeMovedSoThatATieEndsPastItsWallAsksFirst) {
     const std::vector<std::array<int, 2>> anchored = {{3, 8}, {3, 9}};
     const struct {
@@ -859,17 +925,6 @@ TEST_F(AskedRemoval, ANodeMovedSoThatATieEndsPastItsWallAsksFirst) {
         }
         Stop();
     }
-
-    ScriptedDialogs dialogs;
-    ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
-    ASSERT_TRUE(Run(C::D_Tiranti));
-    // Tie 2's end on the 3,5 m inner wall, 4 m from its first node.
-    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxTir, 4, 1, "400"));
-    ASSERT_EQ(tirTables[3][1].abscissas[1], 4000);
-    ASSERT_TRUE(Generate());
-    const std::vector<std::string> named = TieLines(3);
-    ASSERT_EQ(named.size(), 1u);
-    EXPECT_NE(named[0].find("Tirante 2"), std::string::npos) << named[0];
 }
 
 // What the raise's question counts, on level 1's floor 1 (its first three nodes the
@@ -1181,5 +1236,271 @@ TEST_F(AskedRemoval, TheChecksMergeOfNearNodesNamesWhatTheWallNoLongerHolds) {
         if (!reopened) {
             ASSERT_TRUE(SaveAndReopen());
         }
+    }
+}
+
+// Dati > Tiranti on level 3, after the analysis. Tie 1 runs from the 8 m east wall (panel 3),
+// 2 m from its first node, to the inner wall 2-8; tie 2 from 6 m along the east wall to the
+// 3,5 m inner north wall (panel 9). "Inizio" 900 on the east wall, "Fine" 400 on the 3,5 m wall
+// and the panels "6 9" (the 3,5 m west wall under tie 2's 6 m start) were taken with an empty
+// status, the tie's end past its wall, and the analysis then stopped on the tie naming neither
+// end nor why. Now each is refused where it is typed, saying which end, on which wall and by how
+// much: the cell keeps its value, the file its bytes and the results. A value the wall holds is
+// taken, and the analysis runs on it.
+TEST_F(AskedRemoval, ATieEndTypedPastItsWallIsRefusedWhereItIsTyped) {
+    const struct {
+        const char* name;
+        int row, column;
+        const char* typed;
+        std::string refusal; // empty: taken
+    } cases[] = {
+        {"tie 1, Inizio 900", 0, 3, "900", PastWallRefusal(0, 3, 1000)},
+        {"tie 2, Fine 400", 1, 4, "400", PastWallRefusal(1, 9, 500)},
+        {"tie 2, panels 6 9", 1, 2, "6 9", PastWallRefusal(0, 6, 2500)},
+        {"tie 1, Inizio 700", 0, 3, "700", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+        ASSERT_TRUE(Analyse());
+        const std::string before = Saved();
+        const std::vector<uint8_t> records = ModelSnapshot();
+        ASSERT_TRUE(Run(C::D_Tiranti));
+        const QString shown = Grid(grxTir)->Grid->CellText(c.column, c.row);
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxTir, c.column, c.row, c.typed));
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(Cp1252ToUtf8(Status()), Cp1252ToUtf8(c.refusal));
+            EXPECT_EQ(Grid(grxTir)->Grid->CellText(c.column, c.row), shown);
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == before);
+        } else {
+            EXPECT_EQ(Status().find(LoadStr(61208).substr(0, 12)), std::string::npos) << Status();
+            ASSERT_TRUE(SaveAndReopen());
+            SelectCurrent(ikLiv, 3);
+            EXPECT_EQ(tirTables[3][0].abscissas[0], 7000);
+            EXPECT_TRUE(TieEndsInTheirWalls(3));
+            EXPECT_TRUE(Analyse());
+        }
+        Stop();
+    }
+}
+
+// Node 5's y typed 5,5 in Dati > Nodi, answered Yes: tie 2 loses its anchorage on the inner
+// north wall, now 1 m long. The question did not say that the tie then stops the analysis,
+// Genera stopped on "Tirante 2 al livello 3 non definito correttamente", the plan drew the tie no
+// more and its row of Dati > Tiranti looked as the others. Now the question says what the tie
+// needs; Genera stops naming the end and why (Analisi waiting for it); the plan draws the end
+// that is left in red, and the row shows its panels in red; so again once saved and opened.
+TEST_F(AskedRemoval, ATieLeftWithOneAnchorageIsNamedMarkedAndDrawn) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+    const auto redEnds = [] {
+        int n = 0;
+        for (const CanvasOp& op : PrintedPlan())
+            n += op.op == "ellipse" && op.brushColour == clRed ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(redEnds(), 0);
+    dialogs.answers.assign(1, PAnswer::Yes);
+    ASSERT_TRUE(Run(C::D_Nodi));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxNod, 2, 4, "5,5"));
+    const std::string asked = LoadStr(65732);
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, asked)});
+    // What the tie then needs, before the question.
+    EXPECT_LT(asked.find("(Dati > Tiranti)"), asked.rfind("Procedere"));
+    for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "as answered");
+        SelectCurrent(ikLiv, 3);
+        ASSERT_EQ(TieWalls(3), (std::vector<std::array<int, 2>>{{3, 8}, {3, 0}}));
+        // Analisi waits for a model Genera accepts.
+        EXPECT_FALSE(Analyse());
+        EXPECT_EQ(modelState[6], 0);
+        ASSERT_TRUE(Generate());
+        EXPECT_EQ(modelState[5], 0);
+        EXPECT_EQ(TieLines(3),
+                  std::vector<std::string>{TieEndLine(2, 3, 1, {TirEndFault::NoPanel})});
+        EXPECT_EQ(redEnds(), 1);
+        ASSERT_TRUE(Run(C::D_Tiranti));
+        const PGrid* rows = Grid(grxTir)->Grid;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < rows->ColumnCount(); ++column)
+                EXPECT_EQ(rows->Cell(column, row).alert, row == 1 && column == 2)
+                    << row << ", " << column;
+        if (!reopened) {
+            ASSERT_TRUE(SaveAndReopen());
+        }
+    }
+}
+
+// Dati > Pannelli on level 3: the inner north wall (row 9, "5 8"), which anchors tie 2 2 m from
+// node 5, typed onto nodes 5 and 7, 2 and 6, or 1 and 8. The question named the openings only:
+// the tie's end went with the wall in silence, the tie 4,5 m long no more, and on the wall 1-8,
+// which does not reach abreast of it, the end was brought to the wall's end. Now the node move's
+// question tells each: the end carried with the wall and the tie's new length, or the end the new
+// wall does not hold, which goes on Yes. No keeps the file's bytes and the results; Yes, saved
+// and opened again, leaves the tie as long as told and the analysis runs, or Genera stops naming
+// the tie left with one end.
+TEST_F(AskedRemoval, AWallTypedOntoOtherNodesTellsWhatBecomesOfEachTieEnd) {
+    const auto moved = [](const char* to) {
+        return FillText(LoadStr(65760), {"2", LoadStr(40165), "4500", to}) + "\n " + LoadStr(65761);
+    };
+    const struct {
+        const char* typed;
+        std::string asked;
+        std::vector<std::array<int, 2>> ties;
+        int32_t length; // tie 2's after Yes; 0: not analysed
+    } cases[] = {
+        {"5 7", moved("5589"), {{3, 8}, {3, 9}}, 5589},
+        {"2 6", moved("7551"), {{3, 8}, {3, 9}}, 7551},
+        {"1 8", LoadStr(65732), {{3, 8}, {3, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        for (PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            SCOPED_TRACE(std::string(c.typed) + (answer == PAnswer::No ? ", No" : ", Yes"));
+            ScriptedDialogs dialogs;
+            ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+            ASSERT_TRUE(Analyse());
+            const std::string before = Saved();
+            const std::vector<uint8_t> records = ModelSnapshot();
+            dialogs.answers.assign(1, answer);
+            ASSERT_NO_FATAL_FAILURE(TypeNodes(9, c.typed));
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, c.asked)});
+            if (answer == PAnswer::No) {
+                EXPECT_EQ(Status(), LoadStr(61219));
+                EXPECT_TRUE(ModelSnapshot() == records);
+                EXPECT_EQ(modelState[6], 1);
+                EXPECT_TRUE(Saved() == before);
+                Stop();
+                continue;
+            }
+            ASSERT_TRUE(SaveAndReopen());
+            SelectCurrent(ikLiv, 3);
+            EXPECT_EQ(TieWalls(3), c.ties);
+            if (c.length > 0) {
+                EXPECT_EQ(tirTables[3][1].length, c.length);
+                EXPECT_TRUE(TieEndsInTheirWalls(3));
+                EXPECT_TRUE(Analyse());
+            } else {
+                EXPECT_FALSE(Analyse());
+                ASSERT_TRUE(Generate());
+                EXPECT_EQ(TieLines(3),
+                          std::vector<std::string>{TieEndLine(2, 3, 1, {TirEndFault::NoPanel})});
+            }
+            Stop();
+        }
+    }
+}
+
+// A file of the previous release, saved with its results, whose tie lies with an end past its
+// wall: tie 1's start typed 900 on the 8 m east wall (1 m past), or tie 2's panels typed "6 9"
+// (its 6 m start on the 3,5 m west wall, 2,5 m past). It showed its results as valid, drew no
+// tie, and at Genera stopped on "Tirante ... non definito correttamente". Now File > Apri says
+// that the saved results do not hold and the check window names the tie, the end and how far
+// past; the printed plan draws the tie in red between its ends, as far as they lie; its row is
+// marked at that end; Analisi waits for Genera, which stops with the same words.
+TEST_F(AskedRemoval, APreviousReleasesFileWithATieEndPastItsWallSaysSo) {
+    const struct {
+        const char* name;
+        int tie;                     // 0-based
+        std::array<int16_t, 2> pans; // 0-based
+        std::array<int32_t, 2> abscissas;
+        std::string named;
+        int column;             // of Dati > Tiranti marked
+        std::array<int, 2> run; // of the tie drawn, pixels of the print at 1:50
+    } cases[] = {
+        {"Inizio 900",
+         0,
+         {2, 7},
+         {9000, 2000},
+         TieEndLine(1, 3, 0, {TirEndFault::PastWallEnd, 2, 1000}),
+         3,
+         {900, 1400}},
+        {"panels 6 9",
+         1,
+         {5, 8},
+         {6000, 2000},
+         TieEndLine(2, 3, 0, {TirEndFault::PastWallEnd, 5, 2500}),
+         3,
+         {1100, 800}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+        ASSERT_TRUE(Analyse());
+        // As the previous release took it from its table.
+        TirRec& tie = tirTables[3][c.tie];
+        tie.pans = c.pans;
+        tie.abscissas = c.abscissas;
+        RefitTir(3, c.tie + 1);
+        modelState[0] = 0;
+        ASSERT_TRUE(Run(C::F_Salva));
+        ASSERT_EQ(modelState[6], 1);
+        Stop();
+
+        ASSERT_NO_FATAL_FAILURE(StartEmpty());
+        dialogs.boxes.clear();
+        ASSERT_TRUE(mainwindow::OpenThroughTheDialog(m_project));
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(10005, LoadStr(61401))});
+        EXPECT_EQ(modelState[6], 0);
+        SelectCurrent(ikLiv, 3);
+        EXPECT_EQ(TieLines(3), std::vector<std::string>{c.named});
+        std::vector<std::array<int, 2>> drawn;
+        for (const std::array<int, 2>& run : PlanLines(PrintedPlan(), clRed, PenStyle::Dash))
+            drawn.push_back({std::abs(run[0]), std::abs(run[1])});
+        EXPECT_EQ(drawn, (std::vector<std::array<int, 2>>{c.run}));
+        ASSERT_TRUE(Run(C::D_Tiranti));
+        const PGrid* rows = Grid(grxTir)->Grid;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < rows->ColumnCount(); ++column)
+                EXPECT_EQ(rows->Cell(column, row).alert, row == c.tie && column == c.column)
+                    << row << ", " << column;
+        EXPECT_FALSE(Analyse());
+        ASSERT_TRUE(Generate());
+        EXPECT_EQ(modelState[5], 0);
+        EXPECT_EQ(TieLines(3), std::vector<std::string>{c.named});
+        Stop();
+    }
+}
+
+// Floor 1 of level 1 lowered 90 cm, so that the south wall of level 2 (1-2) stands 90 cm lower
+// over it, and its window's sill typed at -30 cm in Dati > Aperture. The south wall of the
+// ground floor (row 1, "1 2"), which carries it, typed onto nodes 2 and 7: the wall of level 2
+// stands on nothing there, its base back at its level, and the window no longer has room. The
+// question counts that window of the storey above; No keeps the file's bytes, Yes removes it,
+// and after a save and an opening no window of either storey lies outside its wall.
+TEST_F(AskedRemoval, AGroundFloorWallTypedOntoOtherNodesNamesTheWindowAboveItLeaves) {
+    for (PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::No ? "No" : "Yes");
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartRaised(dialogs, "-90"));
+        SelectCurrent(ikLiv, 2);
+        SelectCurrent(ikPan, 1);
+        ASSERT_TRUE(Run(C::D_AprPan));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxAprPan, 2, 0, "-30"));
+        ASSERT_EQ(panTables[2][0].aprs[0].sill, -300);
+        SelectCurrent(ikLiv, 1);
+        const std::array<int, 3> openings = StoreyOpenings();
+        const std::string before = Saved();
+        const std::vector<uint8_t> records = ModelSnapshot();
+
+        dialogs.answers.assign(1, answer);
+        ASSERT_NO_FATAL_FAILURE(TypeNodes(1, "2 7"));
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, LoadStr(65730))});
+        if (answer == PAnswer::No) {
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_TRUE(Saved() == before);
+            Stop();
+            continue;
+        }
+        ASSERT_TRUE(SaveAndReopen());
+        EXPECT_EQ(StoreyOpenings(),
+                  (std::array<int, 3>{openings[0], openings[1] - 1, openings[2]}));
+        EXPECT_EQ(UnfitOpenings(1), 0);
+        EXPECT_EQ(UnfitOpenings(2), 0);
+        Stop();
     }
 }
