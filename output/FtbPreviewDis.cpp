@@ -317,6 +317,8 @@ bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
         savedPrinterOrientation =
             ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
         cbFoglio->setCurrentIndex(savedPrinterOrientation ? 0 : 1);
+        // The printer keeps it when the preview closes, as it keeps what the dialog set else.
+        m_orientationAtOpen = savedPrinterOrientation;
         LayOutOnPrinterPage();
         // Some of the pages named drawings that other pages now hold: the user sees them first.
         if (from > 1 || to < pagesBefore) {

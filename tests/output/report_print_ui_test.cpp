@@ -412,13 +412,13 @@ int WordCount(const fs::path& pdf, const std::string& word) {
 }
 
 // The drawings' previews, the sheets of the composer (all of them or one) and the single
-// drawing, each with the sheet changed in Qt's print dialog while it is open (A4 landscape, then
-// Letter): the sheet chosen becomes the drawings', laid out again on it. The whole print comes
-// out on that sheet, every drawing on it whole with its text in its own proportions, and the
-// preview shows that sheet; a single page of the sheets, which may now hold other drawings, is
-// refused with the word and no file, and printed on the next Invio. The previews are modal: the
-// dialog is reached here through its command, the main window's menus taking no click while
-// they are open.
+// drawing, each with the sheet changed in Qt's print dialog while it is open (Letter, then A4
+// landscape): the sheet chosen becomes the drawings', laid out again on it, and stays the
+// printer's when the preview closes. The whole print comes out on that sheet, every drawing on
+// it whole with its text in its own proportions, and the preview shows that sheet; a single page
+// of the sheets, which may now hold other drawings, is refused with the word and no file, and
+// printed on the next Invio. The previews are modal: the dialog is reached here through its
+// command, the main window's menus taking no click while they are open.
 TEST_F(ReportPrint, TheDrawingsPreviewsTakeTheSheetChangedUnderThem) {
     if (!outsidereader::Installed("pdfinfo") || !outsidereader::Installed("pdftotext"))
         GTEST_SKIP() << "no pdfinfo or pdftotext to read the file back";
@@ -471,8 +471,8 @@ TEST_F(ReportPrint, TheDrawingsPreviewsTakeTheSheetChangedUnderThem) {
         QPageLayout::Orientation orientation;
         std::string size;
     } changes[] = {
-        {"A4 landscape", QPageSize::A4, QPageLayout::Landscape, "842 x 595"},
         {"Letter portrait", QPageSize::Letter, QPageLayout::Portrait, "612 x 792"},
+        {"A4 landscape", QPageSize::A4, QPageLayout::Landscape, "842 x 595"},
     };
     for (const auto& preview : previews) {
         SCOPED_TRACE(preview.name);
@@ -547,6 +547,8 @@ TEST_F(ReportPrint, TheDrawingsPreviewsTakeTheSheetChangedUnderThem) {
         }
         p->CloseForm();
         Settle(20);
+        // The sheet chosen last stays the printer's, for the next preview.
+        EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
         CloseForm(tbStampaDis);
         Settle(10);
     }
