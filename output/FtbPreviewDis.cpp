@@ -24,6 +24,7 @@
 #include "platform/Pbusy.h"
 #include "platform/Pcanvas.h"
 #include "platform/Pdialogs.h"
+#include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Cp1252.h"
@@ -42,6 +43,7 @@ enum : int {
     sDxfsWritten = 23769,
     sDxfName = 23777,
     sDxfFilter = 23779,
+    sSheetChanged = 9389,
     sNothingToPrint = 57821,
     sCaption = 57822,
     sBrowse = 57824,
@@ -297,13 +299,36 @@ void TDrawPreview::cbFoglioChange() {
     const uint8_t landscape = cbFoglio->currentIndex() == 0 ? 1 : 0;
     if (landscape == savedPrinterOrientation) return;
     savedPrinterOrientation = landscape;
-    ProgramPrinter().setPageOrientation(Orientation(landscape));
+    LayOutOnPrinterPage();
+}
+
+void TDrawPreview::LayOutOnPrinterPage() {
+    ProgramPrinter().setPageOrientation(Orientation(savedPrinterOrientation));
     m_page = PrinterPage();
     if (drawSheet) drawSheet->ReadPageMetrics(m_page);
     Relayout();
 }
 
 bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
+    // A sheet set on the printer while the preview is open is the drawings' from then on: laid
+    // out for another, the pages would come out cut and out of place on it.
+    if (!PrinterHasSheet({m_page.dpiX, m_page.dpiY, m_page.width, m_page.height})) {
+        const int pagesBefore = PageCount();
+        savedPrinterOrientation =
+            ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+        cbFoglio->setCurrentIndex(savedPrinterOrientation ? 0 : 1);
+        // The printer keeps it when the preview closes, as it keeps what the dialog set else.
+        m_orientationAtOpen = savedPrinterOrientation;
+        LayOutOnPrinterPage();
+        // Some of the pages named drawings that other pages now hold: the user sees them first.
+        if (from > 1 || to < pagesBefore) {
+            MessageOk(LoadStr(m_captionId),
+                      FillText(LoadStr(sSheetChanged), {PrinterSheetWords()}),
+                      Host::Icon::Information);
+            return false;
+        }
+        to = PageCount();
+    }
     std::vector<int> pages;
     for (int p = std::max(from, 1); drawSheet && p <= std::min(to, drawSheet->pageCount); ++p)
         pages.push_back(p);

@@ -62,7 +62,9 @@ public:
     QSize PageAreaSize() const;
     // Prints pages from..to (1-based), the choice of the button named, on the program's
     // printer as its settings say (PrintChosenPages); false when no page is left to print or
-    // the printer does not start, which is told.
+    // the printer does not start, which is told. A sheet set on the printer since the pages
+    // were laid out becomes the drawings': they are laid out on it again and print whole, or,
+    // when some of them were asked, print nothing, which is told.
     bool PrintPages(int from, int to, const QString& choice = {});
     // Every page into folder + base + page + ".dxf", the base being the name chosen without
     // its ".dxf" (a dot of the user's own kept); false when the sheet is empty or a file
@@ -90,6 +92,8 @@ protected:
     void RenderPages();
     void ShowPage();
     virtual void Relayout() = 0;
+    // The sheet laid out again on the printer's page in the drawings' orientation.
+    void LayOutOnPrinterPage();
     void OnClose() override;
     // The fitting zooms follow the size of the area that shows the page.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
@@ -20,7 +19,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
 
 #include "model/Uoptions.h"
 #include "output/FtbPagTab.h"
@@ -44,25 +42,8 @@ namespace {
 constexpr int kPreferredWidth = 820, kPreferredHeight = 1000;
 constexpr int kProgramName = 10000, kReportSubtitle = 50001;
 constexpr int kStoppedFile = 9386, kStoppedPrinter = 9387, kSheetChanged = 9388;
-constexpr int kLandscape = 51111, kPortrait = 51112;
 // How long a print paints pages before the event loop has its turn, in milliseconds.
 constexpr qint64 kEventsEvery = 30;
-
-// Whether two pages are the same sheet, whatever the resolution of either: its width and
-// height within a millimetre, more than a pixel of 96 dpi and less than any two paper sizes
-// differ by.
-bool SameSheet(const PrinterMetrics& a, const PrinterMetrics& b) {
-    const auto mm = [](int px, int dpi) { return px * 25.4 / std::max(dpi, 1); };
-    return std::abs(mm(a.pageWidthPx, a.dpiX) - mm(b.pageWidthPx, b.dpiX)) < 1.0 &&
-           std::abs(mm(a.pageHeightPx, a.dpiY) - mm(b.pageHeightPx, b.dpiY)) < 1.0;
-}
-
-// The printer's sheet in words: "A4, Verticale".
-std::string SheetWords() {
-    const QPageLayout layout = ProgramPrinter().pageLayout();
-    return ToCp1252(layout.pageSize().name()) + ", " +
-           LoadStr(layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait);
-}
 
 void SetPrinterOrientation(bool portrait) {
     ProgramPrinter().setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
@@ -221,9 +202,10 @@ std::vector<std::pair<int, int>> TtbTprw::PrintJobs() const {
 
 void TtbTprw::BtnPrnClick() {
     // Pages laid out for another sheet would come out stretched to the printer's.
-    if (!SameSheet(PgPrn.Page(), ReadPrinterMetrics(ProgramPrinter()))) {
+    if (!PrinterHasSheet(PgPrn.Page())) {
         LayOutReport(*this);
-        host().ShowMessage(LoadStr(51130), FillText(LoadStr(kSheetChanged), {SheetWords()}),
+        host().ShowMessage(LoadStr(51130),
+                           FillText(LoadStr(kSheetChanged), {PrinterSheetWords()}),
                            Host::Icon::Information);
         return;
     }
@@ -371,7 +353,7 @@ void ReportPrinterPageChosen() {
         reportPageSetup.portrait =
             ProgramPrinter().pageLayout().orientation() == QPageLayout::Portrait ? 1 : 0;
     }
-    if (!SameSheet(preview->PgPrn.Page(), ReadPrinterMetrics(ProgramPrinter())))
+    if (!PrinterHasSheet(preview->PgPrn.Page()))
         LayOutReport(*preview);
     // An open page layout window shows it, and would otherwise put its own back.
     if (auto* pageSetup = dynamic_cast<TtbPagTab*>(tbPagTab)) pageSetup->FormActivate();

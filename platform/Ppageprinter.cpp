@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -14,11 +15,35 @@
 #include "model/Usafefile.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
+#include "resources/Ustrings.h"
+
+namespace {
+
+constexpr int kLandscape = 51111, kPortrait = 51112;
+
+} // namespace
 
 PrinterMetrics ReadPrinterMetrics(const QPrinter& printer) {
     const int dpi = printer.resolution();
     const QRect page = printer.pageLayout().fullRectPixels(dpi);
     return {dpi, dpi, page.width(), page.height()};
+}
+
+// A millimetre is more than a pixel of 96 dpi and less than any two paper sizes differ by.
+bool SameSheet(const PrinterMetrics& a, const PrinterMetrics& b) {
+    const auto mm = [](int px, int dpi) { return px * 25.4 / std::max(dpi, 1); };
+    return std::abs(mm(a.pageWidthPx, a.dpiX) - mm(b.pageWidthPx, b.dpiX)) < 1.0 &&
+           std::abs(mm(a.pageHeightPx, a.dpiY) - mm(b.pageHeightPx, b.dpiY)) < 1.0;
+}
+
+bool PrinterHasSheet(const PrinterMetrics& laidOut) {
+    return SameSheet(laidOut, ReadPrinterMetrics(ProgramPrinter()));
+}
+
+std::string PrinterSheetWords() {
+    const QPageLayout layout = ProgramPrinter().pageLayout();
+    return ToCp1252(layout.pageSize().name()) + ", " +
+           LoadStr(layout.orientation() == QPageLayout::Landscape ? kLandscape : kPortrait);
 }
 
 PPagePrinter::PPagePrinter() : m_font("Arial") {

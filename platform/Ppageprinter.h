@@ -24,6 +24,15 @@ class QPrinter;
 
 // The resolution and physical page of a printer in its current orientation.
 PrinterMetrics ReadPrinterMetrics(const QPrinter& printer);
+// Whether two pages are the same sheet, whatever the resolution of either: its width and
+// height within a millimetre.
+bool SameSheet(const PrinterMetrics& a, const PrinterMetrics& b);
+// Whether pages laid out on the page print on the program's printer as they were laid out: a
+// page of another sheet would come out stretched to the printer's. Every preview asks it at
+// its print, the printer's sheet being the user's to change while it is open.
+bool PrinterHasSheet(const PrinterMetrics& laidOut);
+// The program printer's sheet in words, in Windows-1252: "A4, Verticale".
+std::string PrinterSheetWords();
 
 class PPagePrinter : public PagePrinter {
 public:

@@ -3,7 +3,8 @@
 // the report out again on that sheet, read back from the PDF file (page sizes by pdfinfo, a
 // word's proportions by pdftotext), and the orientation stays the report's; a long print runs
 // under the meter, the event loop never waiting long, and the meter's stop ends it with the
-// status told and the file of the name left as it was.
+// status told and the file of the name left as it was. The drawings' previews keep to the same
+// rule: a sheet changed under them is laid out again and the print refused with a word.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QMenuBar>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <cstdlib>
@@ -38,15 +41,20 @@
 #include <vector>
 
 #include "model/Uoptions.h"
+#include "output/FtbDSprw.h"
+#include "output/FtbPreviewDis.h"
 #include "output/FtbPreviewTab.h"
+#include "output/FtbStampaDis.h"
 #include "output/FtbStampaTab.h"
 #include "output/Uoutput.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Ppageprinter.h"
 #include "platform/Pprinter.h"
+#include "platform/Pqt.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
+#include "shell/FormMain.h"
 #include "shell/FormMeter.h"
 #include "shell/Uhost.h"
 #include "shell/Umenus.h"
@@ -389,6 +397,161 @@ TEST_F(ReportPrint, AFileThatCannotBeWrittenIsToldWithItsReason) {
     EXPECT_EQ(m_dialogs.boxes,
               std::vector<std::string>{Cp1252ToUtf8(
                   LoadStr(51130) + "|" + WriteFailureText(pdf.string(), SystemErrorText(ENOENT)))});
+}
+
+// Every box of the word in the PDF, as pdftotext -bbox reads them: the pages' words whole.
+int WordCount(const fs::path& pdf, const std::string& word) {
+    const outsidereader::Run read = outsidereader::Start({"pdftotext", "-bbox", pdf.string(), "-"});
+    EXPECT_TRUE(read.ok()) << read.failure();
+    int n = 0;
+    const std::string box = ">" + word + "</word>";
+    for (size_t at = read.output.find(box); at != std::string::npos;
+         at = read.output.find(box, at + 1))
+        ++n;
+    return n;
+}
+
+// The drawings' previews, the sheets of the composer (all of them or one) and the single
+// drawing, each with the sheet changed in Qt's print dialog while it is open (Letter, then A4
+// landscape): the sheet chosen becomes the drawings', laid out again on it, and stays the
+// printer's when the preview closes. The whole print comes out on that sheet, every drawing on
+// it whole with its text in its own proportions, and the preview shows that sheet; a single page
+// of the sheets, which may now hold other drawings, is refused with the word and no file, and
+// printed on the next Invio. The previews are modal: the dialog is reached here through its
+// command, the main window's menus taking no click while they are open.
+TEST_F(ReportPrint, TheDrawingsPreviewsTakeTheSheetChangedUnderThem) {
+    if (!outsidereader::Installed("pdfinfo") || !outsidereader::Installed("pdftotext"))
+        GTEST_SKIP() << "no pdfinfo or pdftotext to read the file back";
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    const fs::path pdf = m_dir.path().toStdString() + "/disegni.pdf";
+    realprintdialog::Seen seen;
+    bool sheetSet = false;
+
+    // Every plan on the composer's sheets; the plan of the ground floor on its own; at 1:100.
+    const auto sheets = []() -> TDrawPreview* {
+        if (!Run(C::S_Disegni)) return nullptr;
+        auto* composer = dynamic_cast<TtbStampaDis*>(tbStampaDis);
+        composer->BtnAzzera->click();
+        composer->ChkPia->click();
+        composer->CbScalaPia->setCurrentIndex(composer->CbScalaPia->findText("1/100"));
+        composer->EditLivPia->setText("0 .. 2");
+        composer->btnPreview->click();
+        Settle(20);
+        return dynamic_cast<TtbDprw*>(tbDprw);
+    };
+    const auto plan = []() -> TDrawPreview* {
+        if (!Run(C::E_Pianta) || !Run(C::BtnPrinter)) return nullptr;
+        Settle(20);
+        auto* preview = dynamic_cast<TtbDSprw*>(tbDSprw);
+        if (!preview) return nullptr;
+        preview->cbScala->setCurrentIndex(preview->cbScala->findText("1/100"));
+        preview->cbScalaChange();
+        return preview;
+    };
+    const struct {
+        const char* name;
+        std::function<TDrawPreview*()> open;
+        std::function<QPushButton*(TDrawPreview*)> invio;
+        bool whole; // every page of the preview
+        int caption;
+    } previews[] = {
+        {"Preview disegni, tutte", sheets,
+         [](TDrawPreview* p) { return static_cast<TtbDprw*>(p)->BtnStampaTutte; }, true, 57822},
+        {"Preview disegni, singola", sheets,
+         [](TDrawPreview* p) { return static_cast<TtbDprw*>(p)->BrnStampaSingola; }, false,
+         57822},
+        {"Prewiew disegno, pianta", plan,
+         [](TDrawPreview* p) { return static_cast<TtbDSprw*>(p)->BrnStampaSingola; }, true,
+         57823},
+    };
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        std::string size;
+    } changes[] = {
+        {"Letter portrait", QPageSize::Letter, QPageLayout::Portrait, "612 x 792"},
+        {"A4 landscape", QPageSize::A4, QPageLayout::Landscape, "842 x 595"},
+    };
+    for (const auto& preview : previews) {
+        SCOPED_TRACE(preview.name);
+        SetSheetInNextDialog(QPageSize::A4, QPageLayout::Portrait, {pdf.string()}, seen, sheetSet);
+        ASSERT_TRUE(Run(C::S_Stampante));
+        ASSERT_TRUE(seen.shown && sheetSet);
+        TDrawPreview* p = preview.open();
+        ASSERT_NE(p, nullptr);
+        // The main window's Stampa menu does not open on the user's click.
+        QMenuBar* bar = frmMain->menuBar();
+        const QList<QAction*> titles = bar->actions();
+        const auto stampa = std::find_if(titles.begin(), titles.end(), [](QAction* a) {
+            return a->text().remove('&') == "Stampa";
+        });
+        ASSERT_NE(stampa, titles.end());
+        QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, {},
+                          bar->mapTo(bar->window(), bar->actionGeometry(*stampa).center()));
+        Settle(5);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+
+        // Every plan of the preview on A4 portrait, each with its scale written under its title.
+        fs::remove(pdf);
+        preview.invio(p)->click();
+        Settle(10);
+        ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes[0];
+        const std::vector<std::string> portrait = PageSizes(pdf);
+        ASSERT_FALSE(portrait.empty());
+        EXPECT_EQ(portrait, std::vector<std::string>(portrait.size(), "595 x 842"));
+        const std::optional<double> proportion = WordProportion(pdf, "Scala");
+        ASSERT_TRUE(proportion.has_value());
+        const int drawings = WordCount(pdf, "Scala");
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.name);
+            SetSheetInNextDialog(c.paper, c.orientation, {pdf.string()}, seen, sheetSet);
+            ASSERT_TRUE(Run(C::S_Stampante));
+            ASSERT_TRUE(seen.shown && sheetSet);
+            fs::remove(pdf);
+            preview.invio(p)->click();
+            Settle(10);
+            if (!preview.whole) {
+                EXPECT_FALSE(fs::exists(pdf));
+                const std::string sheet =
+                    ToCp1252(QPageSize(c.paper).name()) + ", " +
+                    LoadStr(c.orientation == QPageLayout::Landscape ? 51111 : 51112);
+                EXPECT_EQ(m_dialogs.boxes, std::vector<std::string>{Cp1252ToUtf8(
+                                               LoadStr(preview.caption) + "|" +
+                                               FillText(LoadStr(9389), {sheet}))});
+                m_dialogs.boxes.clear();
+                preview.invio(p)->click();
+                Settle(10);
+            }
+            EXPECT_TRUE(m_dialogs.boxes.empty());
+            // The preview shows the sheet printed.
+            const QSize shown = p->ShownPageSize();
+            const QPageSize paper(c.paper);
+            const QSizeF mm = paper.size(QPageSize::Millimeter);
+            const double aspect = c.orientation == QPageLayout::Landscape
+                                      ? mm.width() / mm.height()
+                                      : mm.height() / mm.width();
+            EXPECT_NEAR(double(shown.height()) / shown.width(), aspect, 0.01);
+            const std::vector<std::string> sizes = PageSizes(pdf);
+            ASSERT_FALSE(sizes.empty());
+            EXPECT_EQ(sizes, std::vector<std::string>(sizes.size(), c.size));
+            if (preview.whole) {
+                EXPECT_EQ(int(sizes.size()), p->PageCount());
+                EXPECT_EQ(WordCount(pdf, "Scala"), drawings);
+            }
+            const std::optional<double> now = WordProportion(pdf, "Scala");
+            ASSERT_TRUE(now.has_value());
+            EXPECT_NEAR(*now, *proportion, *proportion * 0.02);
+        }
+        p->CloseForm();
+        Settle(20);
+        // The sheet chosen last stays the printer's, for the next preview.
+        EXPECT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+        CloseForm(tbStampaDis);
+        Settle(10);
+    }
 }
 
 } // namespace
