@@ -676,6 +676,30 @@ void CheckNegativeLoads() {
         if (impUsed[static_cast<size_t>(i)] && impTable[i].selfWeight < 0) Report(40126, {i + 1});
 }
 
+void CheckOpenings() {
+    for (int l = 0; l < LivCount(); ++l) {
+        for (int k = 1; k <= Pans(l).count(); ++k) {
+            const PanRec& p = Pans(l)[k - 1];
+            if (p.kind != pkWall) continue;
+            for (int j = 1; j <= OpeningCount(p); ++j) {
+                switch (AprFitInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, l)) {
+                case AprFit::Fits:
+                    break;
+                case AprFit::PastLength:
+                    Report(40141, {j, k, l});
+                    break;
+                case AprFit::PastHeight:
+                    Report(40142, {j, k, l});
+                    break;
+                case AprFit::Overlaps:
+                    Report(40143, {j, k, l});
+                    break;
+                }
+            }
+        }
+    }
+}
+
 void CheckTies() {
     for (int l = 0; l < LivCount(); ++l) {
         const auto& t = tirTables[static_cast<size_t>(l)];
@@ -803,6 +827,7 @@ bool CheckStoredAnalysis() {
     CheckCatalogueFactors();
     CheckMasonryStrengths();
     CheckNegativeLoads();
+    CheckOpenings();
     if (!modelState[2]) {
         delete checkMessages;
         checkMessages = before;
@@ -897,6 +922,7 @@ bool CheckModel() {
     CheckFloorLoadCategories();
     CheckNegativeLoads();
     StepShare();
+    CheckOpenings();
     CheckTies();
     CheckWallBracing();
     StepShare();
