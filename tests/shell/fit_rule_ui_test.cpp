@@ -275,7 +275,8 @@ TEST_F(FitRule, AThicknessTypedAsksForTheOpeningsOfTheWallsItMeets) {
 // An opening its panel does not hold, as a file of the previous release may keep with its
 // results (here the last opening of level 1's first wall past the wall's end, saved so): the
 // file opened says that its results are not loaded, Modello > Genera names the opening with its
-// level, panel and number and why, as an error, and Analisi cannot run on it.
+// level, panel and number and why, as an error, and Analisi cannot run on it. An edit that
+// reshapes that wall does not ask about it, as it was not the edit's.
 TEST_F(FitRule, TheModelCheckNamesEveryOpeningItsPanelDoesNotHold) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(StartOn());
@@ -293,6 +294,17 @@ TEST_F(FitRule, TheModelCheckNamesEveryOpeningItsPanelDoesNotHold) {
     EXPECT_EQ(modelState[5], 0);
     EXPECT_FALSE(mainwindow::Give(C::A_Analisi));
     EXPECT_EQ(modelState[6], 0);
+
+    // Node 1 typed 1 cm east reshapes that wall: the edit asks nothing about what it found
+    // without room, which stays, named by the check.
+    ASSERT_TRUE(Run(C::D_Nodi));
+    dialogs.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxNod, 1, 0, "0,01"));
+    EXPECT_EQ(nodTable[0].x, 10);
+    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
+    EXPECT_EQ(UnfitOpenings(), (std::vector<std::array<int, 3>>{{1, 1, j}}));
+    ASSERT_TRUE(Run(C::M_Genera));
+    EXPECT_EQ(OpeningLines(), std::vector<std::string>{CheckLine(40141, {j, 1, 1})});
 }
 
 // Dati > Copia piano, Aggiungi from level 1 onto level 2, which holds every panel and floor of
