@@ -676,6 +676,30 @@ void CheckNegativeLoads() {
         if (impUsed[static_cast<size_t>(i)] && impTable[i].selfWeight < 0) Report(40126, {i + 1});
 }
 
+void CheckOpenings() {
+    for (int l = 0; l < LivCount(); ++l) {
+        for (int k = 1; k <= Pans(l).count(); ++k) {
+            const PanRec& p = Pans(l)[k - 1];
+            if (p.kind != pkWall) continue;
+            for (int j = 1; j <= OpeningCount(p); ++j) {
+                switch (AprFitInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, l)) {
+                case AprFit::Fits:
+                    break;
+                case AprFit::PastLength:
+                    Report(40141, {j, k, l});
+                    break;
+                case AprFit::PastHeight:
+                    Report(40142, {j, k, l});
+                    break;
+                case AprFit::Overlaps:
+                    Report(40143, {j, k, l});
+                    break;
+                }
+            }
+        }
+    }
+}
+
 // A tie an end of which is wrong is named with that end and why, each end once; any other
 // fault with the message of old.
 void CheckTies() {
@@ -814,6 +838,7 @@ bool CheckStoredAnalysis() {
     CheckCatalogueFactors();
     CheckMasonryStrengths();
     CheckNegativeLoads();
+    CheckOpenings();
     CheckTies();
     if (!modelState[2]) {
         delete checkMessages;
@@ -909,6 +934,7 @@ bool CheckModel() {
     CheckFloorLoadCategories();
     CheckNegativeLoads();
     StepShare();
+    CheckOpenings();
     CheckTies();
     CheckWallBracing();
     StepShare();

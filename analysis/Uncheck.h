@@ -53,6 +53,9 @@ void CheckFloorLoadCategories();
 // Errors naming the floor, panel or catalogue type whose load or weight is negative, which would
 // make the analysis meaningless (a panel without thickness is the wall builder's error).
 void CheckNegativeLoads();
+// An error naming each opening of a wall that does not fit its panel, and why: no analysis runs
+// on it.
+void CheckOpenings();
 void CheckTies();
 void CheckWallBracing();
 void LinkFloorsToPans();

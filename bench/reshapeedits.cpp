@@ -1,7 +1,7 @@
 // Edits that reshape walls on the example house's plan in a row of copies over 12 levels (100
 // copies: 12 000 panels), each typed as the tables take it and answered Yes: a storey height in
-// Dati > Livelli, a floor raise in Dati > Rialzi, a node's X in Dati > Nodi, each to a new value
-// and back, removing no opening. Each edit reports to the hub, which checks the model and
+// Dati > Livelli, a floor raise in Dati > Rialzi, a node's X in Dati > Nodi, a wall's thickness
+// in Dati > Pannelli, each to a new value and back, removing no opening. Each edit reports to the hub, which checks the model and
 // generates the analysis model again. Measured in the process that made the building, after many
 // edits, and in a fresh process that opens the saved project and makes four edits, as a user
 // does: the time, the process CPU and the page faults per edit, to be compared side by side with
@@ -19,6 +19,7 @@
 #include "bench/ProcessUsage.h"
 #include "grids/Udtliv.h"
 #include "grids/Udtnod.h"
+#include "grids/Udtpan.h"
 #include "grids/Udtsol.h"
 #include "shell/Ucommands.h"
 #include "shell/Uhost.h"
@@ -78,7 +79,7 @@ int Panels() {
     return n;
 }
 
-enum Edit { kHeight, kRaise, kNode };
+enum Edit { kHeight, kRaise, kNode, kThick };
 
 // The tables the edits are typed into, and the value each edit goes back to.
 class Editor {
@@ -92,7 +93,8 @@ public:
                 m_raises.SetCellValue(1, row, true);
         }
     }
-    // Level 5 to 3,10 m, node 1 of floor 1 of level 2 raised 10 cm, node 2 10 mm east; or back.
+    // Level 5 to 3,10 m, node 1 of floor 1 of level 2 raised 10 cm, node 2 10 mm east, the
+    // first wall of level 2 (40 cm) 1 cm thicker; or back.
     void Type() {
         m_there = !m_there;
         switch (m_edit) {
@@ -106,6 +108,10 @@ public:
         case kNode:
             m_nodes.SetCellValue(1, 1, m_there ? m_x + 0.01 : m_x);
             break;
+        case kThick:
+            SelectCurrent(ikLiv, 2);
+            m_pans.SetCellValue(3, 0, m_there ? 41.0 : 40.0);
+            break;
         }
     }
 
@@ -116,6 +122,7 @@ private:
     LivGridRules m_levels;
     QuoSolGridRules m_raises;
     NodGridRules m_nodes;
+    PanGridRules m_pans;
 };
 
 constexpr int kFreshEdits = 4;
@@ -143,8 +150,9 @@ int FreshChild(const char* path, Edit edit) {
     return 0;
 }
 
-// Arguments: the edit (0 a storey height, 1 a floor raise, 2 a node's X), the copies of the
-// house in the row, and 1 for the edits of a fresh process, 0 for those of this one.
+// Arguments: the edit (0 a storey height, 1 a floor raise, 2 a node's X, 3 a wall's thickness),
+// the copies of the house in the row, and 1 for the edits of a fresh process, 0 for those of
+// this one.
 void BM_ReshapeEdit(benchmark::State& state) {
     programFolder = std::string(VAK_PROGRAM_FOLDER) + "/";
     const std::string example = (SourceFolder() / "examples" / "casa-tre-piani.vak").string();
@@ -211,12 +219,12 @@ void BM_ReshapeEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_ReshapeEdit)
     ->ArgNames({"edit", "copies", "fresh"})
-    ->ArgsProduct({{kHeight, kRaise, kNode}, {100}, {0}})
+    ->ArgsProduct({{kHeight, kRaise, kNode, kThick}, {100}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 BENCHMARK(BM_ReshapeEdit)
     ->ArgNames({"edit", "copies", "fresh"})
-    ->ArgsProduct({{kHeight, kRaise, kNode}, {100}, {1}})
+    ->ArgsProduct({{kHeight, kRaise, kNode, kThick}, {100}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

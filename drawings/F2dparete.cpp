@@ -107,10 +107,14 @@ void TfrmDisPar::EditAt(int kind, int phase) {
                 Status(LoadStr(10304));
                 return;
             }
+            const PanRec before = *p;
             p->fixedEdge = 6;
             p->axisOffset =
                 static_cast<int16_t>(p->axisOffset + ((leftDown == hit.forward) ? 5 : -5));
-            ModifyPan(hit.panel, hit.level);
+            if (!ModifyPanAsked(hit.panel, hit.level, before)) {
+                Status(statusText);
+                return;
+            }
             NotifyDataChanged(ccPan, cdTopology);
             SelectCurrent(ikLiv, hit.level);
             SelectCurrent(ikPan, hit.panel);

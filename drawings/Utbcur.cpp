@@ -113,6 +113,7 @@ int ApplyNodTemplate(int k, const NodApplyBoxes& boxes) {
 int ApplyPanTemplate(int k, int level, const PanApplyBoxes& b) {
     PanRec* p = LevelRec(panTables, level, k);
     if (!p) return 0;
+    const PanRec before = *p;
     const PanRec& t = panTemplate;
     int depth = 0;
     if (b.ti && p->kind != t.kind) {
@@ -150,7 +151,8 @@ int ApplyPanTemplate(int k, int level, const PanApplyBoxes& b) {
     }
     CopyIf(b.tiz, p->injection, t.injection, cdModel, depth);
     if (depth == 0) return 0;
-    ModifyPan(k, level);
+    // No to what the change would remove keeps the panel and the results.
+    if (!ModifyPanAsked(k, level, before)) return 0;
     NotifyDataChanged(ccPan, depth);
     SelectCurrent(ikPan, k);
     return depth;

@@ -419,6 +419,7 @@ int RinPanGridRules::SetMechanics(PanRec& p, int column, const std::string& text
 int RinPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
     PanRec* p = PanOfRow(row);
     if (!p) return 0;
+    const PanRec before = *p;
     const std::string text = ValueText(value);
     int depth = 0;
     switch (column) {
@@ -450,8 +451,10 @@ int RinPanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     }
     if (depth > 0) {
-        ModifyPan(row + 1, TableLevel());
-        NotifyDataChanged(ccPan, depth);
+        if (ModifyPanAsked(row + 1, TableLevel(), before))
+            NotifyDataChanged(ccPan, depth);
+        else
+            declined = true;
     }
     return CheckRow(row);
 }

@@ -182,13 +182,13 @@ int LivGridRules::SetCellValue(int column, int row, const CellValue& value) {
         }
         l->height = h;
         UpdateLivElevations();
-        if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
-            trial.Restore();
+        const std::optional<Misfits> went = SettleMisfits(trial, pans, Reshape::Height);
+        if (!went) {
             declined = true;
             statusText = LoadStr(kHeightKept);
             break;
         }
-        const int dropped = DropMisfitAprs(pans);
+        const int dropped = went->openings;
         SetLivHeight(l, h);
         if (fit == 1)
             statusText = FillText(LoadStr(dropped > 0 ? kRaisesAndAprsDropped : kRaisesDropped),

@@ -266,6 +266,7 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (PanCount() == 0 && !InsertRecord(1)) return 0;
     PanRec* p = PanAt(row);
     if (!p) return 0;
+    const PanRec before = *p;
     const bool beam = p->kind == pkBeam;
     const std::string text = ValueText(value);
     int depth = 0;
@@ -342,8 +343,10 @@ int PanGridRules::SetCellValue(int column, int row, const CellValue& value) {
         break;
     }
     if (depth > 0) {
-        ModifyPan(row + 1, Level());
-        NotifyDataChanged(ccPan, depth);
+        if (ModifyPanAsked(row + 1, Level(), before))
+            NotifyDataChanged(ccPan, depth);
+        else
+            declined = true;
     }
     return CheckRow(row);
 }

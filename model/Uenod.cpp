@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,16 +172,12 @@ void RefitAtNod(int i) {
     if (!node) return;
     for (int l = 0; l < LivCount(); ++l) {
         const int count = NodPanCount(*node, l);
-        for (int j = 0; j < count; ++j)
-            UpdatePanOutline(panTables[L(l)].at(node->pans[L(l)][static_cast<size_t>(j)]));
-        SortNodPans(node, l);
-        UpdateNodCorners(node, l);
+        RefitCornersAtNod(node, l);
         for (int j = 0; j < count; ++j) {
             const AlignRec* al = PanAlign(l, node->pans[L(l)][static_cast<size_t>(j)]);
             NodRec* q = al ? nodTable.at(al->nodA == i ? al->nodB : al->nodA) : nullptr;
             if (!q) continue;
-            SortNodPans(q, l);
-            UpdateNodCorners(q, l);
+            RefitCornersAtNod(q, l);
             RebuildPansAtNod(q, l);
         }
         // Ties follow the panels once their junctions are fitted.
@@ -196,17 +193,33 @@ bool RefitMovedNod(int i, int32_t x, int32_t y, Misfits& dropped) {
     if (!node) return false;
     ShapeTrial trial;
     KeepRefitAtNod(trial, i);
+    trial.KeepAllNodsOn();
+    const auto keepRebuiltAtNod = [&trial, node] {
+        for (int l = 0; l < LivCount(); ++l)
+            for (const LevelPan& p : PansRebuiltAtNod(node, l))
+                trial.KeepPan(p.level, p.k - 1);
+    };
+    keepRebuiltAtNod();
     node->x = x;
     node->y = y;
     RefitAtNod(i);
-    const std::vector<LevelPan> pans = trial.ChangedPans();
+    if (RebuildWalls()) {
+        RefreshAllNodsOn();
+        // The elevations at the node are derived again over the lines as they now stand; the
+        // panels found there anew differ from their records so far only in the nodes lying on
+        // them, which the trial keeps for every panel.
+        keepRebuiltAtNod();
+        for (int l = 0; l < LivCount(); ++l)
+            RebuildPansAtNod(node, l);
+    }
     const std::string status = statusText;
-    if (!ConfirmPlanMisfitDrop(PlanMisfitCount(pans))) {
-        trial.Restore();
+    const std::optional<Misfits> went = SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan);
+    if (!went) {
+        RebuildWalls();
         statusText = LoadStr(kStrNodKept);
         return false;
     }
-    dropped = DropPlanMisfits(pans);
+    dropped = *went;
     statusText = status;
     return true;
 }
@@ -273,12 +286,6 @@ bool MoveNod(int k, int32_t x, int32_t y) {
     NodRec* node = nodTable.at(k - 1);
     Misfits dropped;
     if (!node || !RefitMovedNod(k - 1, x, y, dropped)) return false;
-    if (RebuildWalls()) {
-        RefreshAllNodsOn();
-        // The elevations at the node are derived again over the lines as they now stand.
-        for (int l = 0; l < LivCount(); ++l)
-            RebuildPansAtNod(node, l);
-    }
     if (dropped.openings + dropped.anchors > 0) statusText = PlanMisfitsDroppedText(dropped);
     SelectCurrent(ikNod, k);
     NotifyDataChanged(ccNod, cdTopology);
@@ -350,15 +357,13 @@ NodMerge MergeNod(int k, int32_t x, int32_t y) {
             statusText = LoadStr(kStrMergeFailed);
             return NodMerge::Refused;
         }
-        Misfits found = PlanMisfitCount(pans);
-        found.openings += joined.openings;
-        found.anchors += joined.anchors;
-        if (!ConfirmPlanMisfitDrop(found)) {
+        const FoundMisfits found = FindMisfits(trial, pans);
+        if (!ConfirmMisfits(Reshape::Plan, found.count, joined)) {
             trial.Restore();
             statusText = LoadStr(kStrNodKept);
             return NodMerge::Declined;
         }
-        dropped = DropPlanMisfits(pans);
+        dropped = DropPlanMisfits(pans, found.before);
         dropped.openings += joined.openings;
         dropped.anchors += joined.anchors;
     }
@@ -440,6 +445,29 @@ void UpdateNodCorners(NodRec* node, int level) {
             c * (static_cast<double>(node->x) - q.x) + s * (static_cast<double>(node->y) - q.y);
         q = {TruncToInt32(q.x + std::trunc(c * d)), TruncToInt32(q.y + std::trunc(s * d))};
     }
+}
+
+void RefitCornersAtNod(NodRec* node, int level) {
+    if (!node || level < 0 || level >= kMaxLiv) return;
+    const int index = NodIndexOf(node);
+    for (int j = 0; j < NodPanCount(*node, level); ++j) {
+        PanRec* p = panTables[L(level)].at(node->pans[L(level)][static_cast<size_t>(j)]);
+        const AlignRec* al = p ? alignTable.at(p->align) : nullptr;
+        if (!al) continue;
+        // The first node's end holds corners 4g and 4g + 3 of each group g, the second's the
+        // other two.
+        const bool first = IsFirstNod(node, index, *al);
+        const auto kept = p->corners;
+        UpdatePanOutline(p);
+        for (size_t g = 0; g < 4; ++g)
+            for (const size_t c : first ? std::array<size_t, 2>{1, 2} : std::array<size_t, 2>{0, 3})
+                p->corners[4 * g + c] = kept[4 * g + c];
+    }
+    // The check lists the panels in their order before it sorts them round the node: walls
+    // that leave it the same way are paired in that order.
+    auto& pans = node->pans[L(level)];
+    std::sort(pans.begin(), pans.begin() + NodPanCount(*node, level));
+    UpdateNodCorners(node, level);
 }
 
 void FitCornersAtNod(NodRec* node, int a, int b, int level) {

@@ -88,6 +88,10 @@ bool CollinearAlignAtNod(int16_t n, int16_t a);
 
 // Fits the corner points of the non-beam panels meeting at the node.
 void UpdateNodCorners(NodRec* node, int level);
+// The corners of the node's panels at the node, as the model check fits them: each panel's
+// outline taken afresh at this end, its other end kept, then fitted around the node. What an
+// edit fits at a node is then what the check finds there, however the walls meet.
+void RefitCornersAtNod(NodRec* node, int level);
 // Advances the masonry shown at the node among the materials of its panels.
 void UpdateNodMur(NodRec* node, int level);
 // Rebuilds the elevation geometry of the panels at the node and of those above that depend on it.

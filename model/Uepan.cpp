@@ -1218,22 +1218,36 @@ void ClearAprEntry(AprEntry& e) {
     e.sill = 0;
 }
 
-bool AprFitsInPan(const AprEntry* e, int k, int j, int level) {
+AprFit AprFitInPan(const AprEntry* e, int k, int j, int level) {
     const PanRec* p = PanAt(k, level);
     int64_t start = 0, end = 0;
     if (!e || !p || !aprTable.at(e->aprType) || !CoreExtent(p, start, end))
-        return Refuse(kStrOutside);
+        return AprFit::PastLength;
     const int64_t h = HalfFootprint(*e);
     const int64_t lo = int64_t{e->centre} - h, hi = int64_t{e->centre} + h;
-    if (start >= lo || end <= hi) return Refuse(kStrOutside);
-    if (!AprFitsVert(k, e, level)) return Refuse(kStrOutsideVert);
+    if (start >= lo || end <= hi) return AprFit::PastLength;
+    if (!AprFitsVert(k, e, level)) return AprFit::PastHeight;
     for (int i = 0; i < OpeningCount(p); ++i) {
         if (i + 1 == j) continue;
         const AprEntry& other = p->aprs[static_cast<size_t>(i)];
         int64_t oh = HalfFootprint(other);
         // Openings that touch share a jamb that is not there: they overlap.
         if (int64_t{other.centre} + oh >= lo && int64_t{other.centre} - oh <= hi)
-            return Refuse(kStrNoRoom);
+            return AprFit::Overlaps;
+    }
+    return AprFit::Fits;
+}
+
+bool AprFitsInPan(const AprEntry* e, int k, int j, int level) {
+    switch (AprFitInPan(e, k, j, level)) {
+    case AprFit::PastLength:
+        return Refuse(kStrOutside);
+    case AprFit::PastHeight:
+        return Refuse(kStrOutsideVert);
+    case AprFit::Overlaps:
+        return Refuse(kStrNoRoom);
+    case AprFit::Fits:
+        break;
     }
     statusText = LoadStr(kStrDone);
     return true;

@@ -296,6 +296,10 @@ void ClearAprEntry(AprEntry& e);
 // Whether entry e fits in panel k of the level; j is the position of the opening being refitted
 // (left out of the overlap test), or openingCount + 1 for a new one.
 bool AprFitsInPan(const AprEntry* e, int k, int j, int level);
+// The same test, telling why it fails and writing no status: past the panel's length (or of no
+// type), outside its elevation, or over another opening.
+enum class AprFit { Fits, PastLength, PastHeight, Overlaps };
+AprFit AprFitInPan(const AprEntry* e, int k, int j, int level);
 // The elevation part of the test: false only when the opening fits under neither face.
 bool AprFitsVert(int k, const AprEntry* e, int level);
 // The 0-based positions of the openings whose footprint no longer lies within the panel's
@@ -319,6 +323,11 @@ enum class PanInsert { Refused, Inserted, InsertedWallsPending };
 PanInsert InsertPan(int k, int level, int a, int b, PanRec rec);
 // Re-derives everything that depends on panel k after its record was edited in place.
 bool ModifyPan(int k, int level);
+// The same for an edit of the user's (a thickness, a fixed face, an axis offset, layers): what
+// the whole edit then leaves without room, on this panel or those it meets, goes only after
+// the question naming it. No gives false with every record as before the edit (before being
+// panel k's) and the status saying so; the caller tells the change only on true.
+bool ModifyPanAsked(int k, int level, const PanRec& before);
 // Deletes panel k, copying it to out when given. Ties anchored on it lose that anchor.
 bool DeletePan(int k, int level, PanRec* out);
 // What became of a panel given two end nodes: the same two it had (nothing done), put between

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ constexpr int kStrSplitFailed = 40718;
 constexpr int kStrSplitOutside = 40725;
 constexpr int kStrSplitSolKept = 40727;
 constexpr int kStrNodsKept = 61219;
+constexpr int kStrPanKept = 65737;
 
 size_t L(int level) {
     return static_cast<size_t>(level);
@@ -360,14 +362,47 @@ bool ModifyPan(int k, int level) {
     NodRec* nb = nodTable.at(al->nodB);
     UpdatePanMechanics(p);
     UpdatePanOutline(p);
-    UpdateNodCorners(na, level);
-    UpdateNodCorners(nb, level);
+    RefitCornersAtNod(na, level);
+    RefitCornersAtNod(nb, level);
     RefitSolsOnPan(p, level);
     p->nodsOnCount = NodsOnPan(p, level, p->nodsOn);
     if (!RebuildWalls()) return false;
     RebuildPansAtNod(na, level);
     RebuildPansAtNod(nb, level);
     RefitTirsOfPan(level, k - 1);
+    return true;
+}
+
+bool ModifyPanAsked(int k, int level, const PanRec& before) {
+    PanRec* p = LevelInModel(level) ? panTables[L(level)].at(k - 1) : nullptr;
+    const AlignRec* al = p ? alignTable.at(p->align) : nullptr;
+    if (!al) return ModifyPan(k, level);
+    // What ModifyPan can change: the panel, the nodes at its ends whose panel lists it sorts, the
+    // panels fitted and rebuilt there, the floors it bears and the ties anchored on it.
+    ShapeTrial trial;
+    trial.KeepPanAs(level, k - 1, before);
+    for (const int16_t n : {al->nodA, al->nodB}) {
+        trial.KeepNod(n);
+        for (const LevelPan& q : PansRebuiltAtNod(nodTable.at(n), level))
+            trial.KeepPan(q.level, q.k - 1);
+    }
+    auto& sols = solTables[L(level)];
+    for (int i = 0; sols.allocated() && i < sols.count(); ++i) {
+        const auto end = sols[i].edgePans.begin() + PolyCount(sols[i]);
+        if (std::find(sols[i].edgePans.begin(), end, k - 1) != end) trial.KeepSol(level, i);
+    }
+    const auto& ties = tirTables[L(level)];
+    for (int t = 0; ties.allocated() && t < ties.count(); ++t)
+        if (ties[t].pans[0] == k - 1 || ties[t].pans[1] == k - 1) trial.KeepTir(level, t);
+    ModifyPan(k, level);
+    const std::string status = statusText;
+    const std::optional<Misfits> went = SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan);
+    if (!went) {
+        RebuildWalls();
+        statusText = LoadStr(kStrPanKept);
+        return false;
+    }
+    statusText = went->openings + went->anchors > 0 ? PlanMisfitsDroppedText(*went) : status;
     return true;
 }
 
@@ -450,13 +485,13 @@ PanNods SetPanNods(int k, int level, int a, int b) {
         }
         // The panel and those it joins or carries, at both places, hold their openings anew: a
         // change in plan, asked as a node's move is.
-        const std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
-        if (!ConfirmPlanMisfitDrop(PlanMisfitCount(pans), moved)) {
-            trial.Restore();
+        const std::optional<Misfits> went =
+            SettleMisfits(trial, trial.ChangedPans(level, level + 1), Reshape::Plan, moved);
+        if (!went) {
             statusText = LoadStr(kStrNodsKept);
             return PanNods::Declined;
         }
-        dropped = DropPlanMisfits(pans);
+        dropped = *went;
     }
     statusText = dropped.openings + dropped.anchors > 0 ? PlanMisfitsDroppedText(dropped)
                                                         : std::string();

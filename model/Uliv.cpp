@@ -219,12 +219,12 @@ int InsertLiv(int16_t k, const LivRec* rec) {
         std::vector<LevelPan> pans = LevelPans(k - 1);
         const std::vector<LevelPan> above = LevelPans(k);
         pans.insert(pans.end(), above.begin(), above.end());
-        if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
-            trial.Restore();
+        const std::optional<Misfits> went = SettleMisfits(trial, pans, Reshape::Height);
+        if (!went) {
             PostFormRequest(grxLiv, rqRefresh);
             return 0;
         }
-        dropped = DropMisfitAprs(pans);
+        dropped = went->openings;
     }
     const int n = ++modelCounts.livCount;
     if (k < n - 1) {

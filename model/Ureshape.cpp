@@ -34,12 +34,13 @@ int PanCount(int level) {
 }
 
 // Walks the openings of panel k as their removal does, from the first again after each one that
-// no longer fits, which take(j) takes away; how many it took.
-template <class Take> int WalkMisfitApr(int k, int level, Take take) {
+// no longer fits, which take(j) takes away; how many it took. Those unfit before stay.
+template <class Take> int WalkMisfitApr(int k, int level, const Unfit& before, Take take) {
     const PanRec& p = panTables[L(level)][k - 1];
     int taken = 0, j = 1;
     while (j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs)) {
-        if (AprFitsInPan(&p.aprs[static_cast<size_t>(j - 1)], k, j, level)) {
+        const AprEntry& e = p.aprs[static_cast<size_t>(j - 1)];
+        if (AprFitsInPan(&e, k, j, level) || before.Holds({level, k}, e)) {
             ++j;
         } else {
             take(j);
@@ -52,11 +53,12 @@ template <class Take> int WalkMisfitApr(int k, int level, Take take) {
 
 // How many openings DropMisfitAprOnPan would remove from panel k: they are taken off the
 // panel's record, which is then put back with the status text.
-int MisfitAprCountOnPan(int k, int level) {
+int MisfitAprCountOnPan(int k, int level, const Unfit& before) {
     PanRec& p = panTables[L(level)][k - 1];
+    if (std::clamp<int>(p.openingCount, 0, kMaxPanAprs) == 0) return 0;
     const PanRec kept = p;
     const std::string status = statusText;
-    const int count = WalkMisfitApr(k, level, [&p](int j) {
+    const int count = WalkMisfitApr(k, level, before, [&p](int j) {
         const int n = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
         for (int i = j; i < n; ++i)
             p.aprs[static_cast<size_t>(i - 1)] = p.aprs[static_cast<size_t>(i)];
@@ -65,6 +67,11 @@ int MisfitAprCountOnPan(int k, int level) {
     p = kept;
     statusText = status;
     return count;
+}
+
+bool SameApr(const AprEntry& a, const AprEntry& b) {
+    return a.aprType == b.aprType && a.aprEdge == b.aprEdge && a.centre == b.centre &&
+           a.sill == b.sill;
 }
 
 bool PanInModel(const LevelPan& pan) {
@@ -108,15 +115,16 @@ bool AskMisfitDrop(int count, const std::string& question) {
 }
 
 // Calls take(level, tie, end) for every tie end anchored on one of the panels whose abscissa the
-// panel's length no longer holds (0-based tie), each once.
-template <class Take> void ForOffPanAnchors(const std::vector<LevelPan>& pans, Take take) {
+// panel's length no longer holds (0-based tie), each once; those off it before stay.
+template <class Take>
+void ForOffPanAnchors(const std::vector<LevelPan>& pans, const Unfit& before, Take take) {
     for (const LevelPan& pan : pans) {
         if (!PanInModel(pan)) continue;
         const auto& ties = tirTables[L(pan.level)];
         for (int t = 0; ties.allocated() && t < ties.count(); ++t)
             for (int end = 0; end < 2; ++end)
                 if (ties[t].pans[static_cast<size_t>(end)] == pan.k - 1 &&
-                    TirEndOffPan(pan.level, t, end))
+                    TirEndOffPan(pan.level, t, end) && !before.Holds(pan.level, t, end))
                     take(pan.level, t, end);
     }
 }
@@ -152,8 +160,37 @@ std::string CountedList(std::initializer_list<Counted> kinds) {
     return list;
 }
 
-void DropMisfitAprOnPan(int k, int level) {
-    WalkMisfitApr(k, level, [k, level](int j) { RemoveAprFromPan(k, j, level); });
+void DropMisfitAprOnPan(int k, int level, const Unfit& before) {
+    WalkMisfitApr(k, level, before, [k, level](int j) { RemoveAprFromPan(k, j, level); });
+}
+
+bool Unfit::Holds(const LevelPan& pan, const AprEntry& e) const {
+    return std::any_of(openings.begin(), openings.end(), [&](const Opening& o) {
+        return o.pan.level == pan.level && o.pan.k == pan.k && SameApr(o.entry, e);
+    });
+}
+
+bool Unfit::Holds(int level, int tie, int end) const {
+    return std::find(anchors.begin(), anchors.end(), std::array<int, 3>{level, tie, end}) !=
+           anchors.end();
+}
+
+Unfit UnfitOn(const std::vector<LevelPan>& pans) {
+    Unfit unfit;
+    const std::string status = statusText;
+    for (const LevelPan& pan : pans) {
+        if (!PanInModel(pan)) continue;
+        const PanRec& p = panTables[L(pan.level)][pan.k - 1];
+        for (int j = 1; j <= std::clamp<int>(p.openingCount, 0, kMaxPanAprs); ++j)
+            if (const AprEntry& e = p.aprs[static_cast<size_t>(j - 1)];
+                !AprFitsInPan(&e, pan.k, j, pan.level))
+                unfit.openings.push_back({pan, e});
+    }
+    statusText = status;
+    ForOffPanAnchors(pans, {}, [&unfit](int level, int tie, int end) {
+        unfit.anchors.push_back({level, tie, end});
+    });
+    return unfit;
 }
 
 void ShapeTrial::KeepLevels() {
@@ -199,6 +236,26 @@ void ShapeTrial::KeepTir(int level, int i) {
     if (LevelInModel(level)) KeepOne(m_tirs, level, i, tirTables[L(level)].at(i));
 }
 
+void ShapeTrial::KeepPanAs(int level, int i, const PanRec& was) {
+    PanRec* at = LevelInModel(level) ? panTables[L(level)].at(i) : nullptr;
+    if (!at) return;
+    const auto kept = std::find_if(m_pans.begin(), m_pans.end(),
+                                   [at](const Kept<PanRec>& k) { return k.at == at; });
+    if (kept != m_pans.end())
+        kept->was = was;
+    else
+        m_pans.push_back({level, i, at, was});
+}
+
+void ShapeTrial::KeepAllNodsOn() {
+    for (int l = 0; LevelInModel(l); ++l) {
+        auto& kept = m_nodsOn[L(l)];
+        kept.clear();
+        for (const PanRec& p : panTables[L(l)])
+            kept.push_back({p.nodsOnCount, p.nodsOn});
+    }
+}
+
 void ShapeTrial::Restore() const {
     if (m_livs) livTable = *m_livs;
     RestoreAll(m_nods);
@@ -207,6 +264,38 @@ void ShapeTrial::Restore() const {
     RestoreAll(m_pans);
     RestoreAll(m_sols);
     RestoreAll(m_tirs);
+    // Kept for every panel, after the whole records, which hold theirs as the edit began.
+    for (int l = 0; LevelInModel(l); ++l) {
+        const auto& kept = m_nodsOn[L(l)];
+        for (int k = 0; k < PanCount(l) && static_cast<size_t>(k) < kept.size(); ++k) {
+            PanRec& p = panTables[L(l)][k];
+            p.nodsOnCount = kept[static_cast<size_t>(k)].count;
+            p.nodsOn = kept[static_cast<size_t>(k)].nodes;
+        }
+    }
+}
+
+ShapeTrial ShapeTrial::Now() const {
+    ShapeTrial now = *this;
+    if (now.m_livs) now.m_livs = livTable;
+    const auto take = [](auto& list) {
+        for (auto& k : list)
+            k.was = *k.at;
+    };
+    take(now.m_nods);
+    take(now.m_raises);
+    take(now.m_aligns);
+    take(now.m_pans);
+    take(now.m_sols);
+    take(now.m_tirs);
+    for (int l = 0; LevelInModel(l); ++l)
+        if (!m_nodsOn[L(l)].empty()) {
+            auto& kept = now.m_nodsOn[L(l)];
+            kept.clear();
+            for (const PanRec& p : panTables[L(l)])
+                kept.push_back({p.nodsOnCount, p.nodsOn});
+        }
+    return now;
 }
 
 std::vector<LevelPan> ShapeTrial::ChangedPans() const {
@@ -279,10 +368,10 @@ std::vector<LevelPan> LevelPans(int level) {
     return pans;
 }
 
-int MisfitAprCount(const std::vector<LevelPan>& pans) {
+int MisfitAprCount(const std::vector<LevelPan>& pans, const Unfit& before) {
     int count = 0;
     for (const LevelPan& pan : pans)
-        if (PanInModel(pan)) count += MisfitAprCountOnPan(pan.k, pan.level);
+        if (PanInModel(pan)) count += MisfitAprCountOnPan(pan.k, pan.level, before);
     return count;
 }
 
@@ -292,14 +381,14 @@ bool ConfirmMisfitAprDrop(int count) {
                                     : FillText(LoadStr(kStrAprsMisfit), {std::to_string(count)}));
 }
 
-int DropMisfitAprs(const std::vector<LevelPan>& pans) {
+int DropMisfitAprs(const std::vector<LevelPan>& pans, const Unfit& before) {
     int dropped = 0;
     for (const LevelPan& pan : pans) {
         if (!PanInModel(pan)) continue;
         const PanRec& p = panTables[L(pan.level)][pan.k - 1];
-        const int before = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
-        DropMisfitAprOnPan(pan.k, pan.level);
-        dropped += before - std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+        const int had = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+        DropMisfitAprOnPan(pan.k, pan.level, before);
+        dropped += had - std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
     }
     return dropped;
 }
@@ -308,10 +397,18 @@ std::string MisfitAprsDroppedText(int count) {
     return LoadStr(kStrAprsDropped) + std::to_string(count) + LoadStr(kStrAprsDroppedEnd);
 }
 
-Misfits PlanMisfitCount(const std::vector<LevelPan>& pans) {
+Misfits PlanMisfitCount(const std::vector<LevelPan>& pans, const Unfit& before) {
     int anchors = 0;
-    ForOffPanAnchors(pans, [&anchors](int, int, int) { ++anchors; });
-    return {MisfitAprCount(pans), anchors};
+    ForOffPanAnchors(pans, before, [&anchors](int, int, int) { ++anchors; });
+    return {MisfitAprCount(pans, before), anchors};
+}
+
+bool ConfirmMisfits(Reshape kind, const Misfits& found, const Misfits& with,
+                    const std::vector<TirEndMove>& moved) {
+    const Misfits all{found.openings + with.openings, found.anchors + with.anchors};
+    if (kind == Reshape::Height && all.anchors == 0 && moved.empty())
+        return ConfirmMisfitAprDrop(all.openings);
+    return ConfirmPlanMisfitDrop(all, moved);
 }
 
 bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& moved) {
@@ -335,15 +432,15 @@ bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& 
     return AskMisfitDrop(count + static_cast<int>(moved.size()), told + question);
 }
 
-Misfits DropPlanMisfits(const std::vector<LevelPan>& pans) {
+Misfits DropPlanMisfits(const std::vector<LevelPan>& pans, const Unfit& before) {
     int anchors = 0;
-    ForOffPanAnchors(pans, [&anchors](int level, int tie, int end) {
+    ForOffPanAnchors(pans, before, [&anchors](int level, int tie, int end) {
         TirRec& t = tirTables[L(level)][tie];
         t.pans[static_cast<size_t>(end)] = -1;
         RefitTir(level, tie + 1);
         ++anchors;
     });
-    return {DropMisfitAprs(pans), anchors};
+    return {DropMisfitAprs(pans, before), anchors};
 }
 
 std::string PlanMisfitsDroppedText(const Misfits& dropped) {
@@ -408,12 +505,13 @@ bool RaiseSolAsked(int level, int k, const SolRec& before) {
                 return q.level == under.level && q.k == under.k;
             }))
             pans.push_back(under);
-    if (!ConfirmMisfitAprDrop(MisfitAprCount(pans))) {
+    const FoundMisfits found = FindMisfits(trial, pans);
+    if (!ConfirmMisfits(Reshape::Height, found.count)) {
         trial.Restore();
         *sol = before;
         return false;
     }
-    const int dropped = DropMisfitAprs(pans);
+    const int dropped = DropMisfitAprs(pans, found.before);
     statusText = dropped > 0 ? MisfitAprsDroppedText(dropped) : status;
     return true;
 }

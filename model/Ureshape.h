@@ -32,6 +32,27 @@ struct LevelPan {
     int k;
 };
 
+// What a wall moved in plan leaves without room on the panels it changed: the openings, and the
+// tie ends whose abscissa the panel's length no longer holds (TirEndOffPan).
+struct Misfits {
+    int openings = 0, anchors = 0;
+};
+
+// The openings (by panel and record) and tie ends (level, 0-based tie, end) of some panels that
+// do not fit as the model stands: what did not fit before an edit is not the edit's to ask about
+// or to remove, and the model check names it.
+struct Unfit {
+    struct Opening {
+        LevelPan pan;
+        AprEntry entry;
+    };
+    std::vector<Opening> openings;
+    std::vector<std::array<int, 3>> anchors;
+    bool Holds(const LevelPan& pan, const AprEntry& e) const;
+    bool Holds(int level, int tie, int end) const;
+};
+Unfit UnfitOn(const std::vector<LevelPan>& pans);
+
 // The records an edit that adds or deletes none can change, kept as they stand before it: the
 // storeys, and the nodes, alignments, panels, floors and ties the edit names, a level's whole
 // table of them or one by one, so that No to its question puts back every record without a copy
@@ -49,7 +70,13 @@ public:
     void KeepSol(int level, int i);
     void KeepLevelSols(int level);
     void KeepTir(int level, int i);
+    // Panel i as it was before a change already made to it (was).
+    void KeepPanAs(int level, int i, const PanRec& was);
+    // The nodes lying on every panel, which a rebuild of the wall lines finds again.
+    void KeepAllNodsOn();
     void Restore() const;
+    // The same records as they stand now, to put back after a look at those kept.
+    ShapeTrial Now() const;
     // The kept panels whose record the edit has changed since, by level and number.
     std::vector<LevelPan> ChangedPans() const;
 
@@ -67,6 +94,11 @@ private:
     KeptList<PanRec> m_pans;
     KeptList<SolRec> m_sols;
     KeptList<TirRec> m_tirs;
+    struct NodsOn {
+        int16_t count;
+        std::array<int16_t, kMaxNodsOnPan> nodes;
+    };
+    std::array<std::vector<NodsOn>, kMaxLiv> m_nodsOn;
 };
 
 // Every record of the model with the count of every table, for an edit that adds or deletes some
@@ -76,6 +108,8 @@ class RecordsTrial {
 public:
     RecordsTrial();
     void Restore() const;
+    // The model as it stands now, to put back after a look at the records kept.
+    RecordsTrial Now() const { return {}; }
     // The panels of the levels from..to whose record the edit has changed since.
     std::vector<LevelPan> ChangedPans(int from, int to) const;
 
@@ -98,23 +132,20 @@ std::vector<LevelPan> LevelPans(int level);
 std::vector<LevelPan> PansUnderSol(int level, int k);
 // The openings of the panels that no longer fit, counted as DropMisfitAprs removes them; none is
 // removed.
-int MisfitAprCount(const std::vector<LevelPan>& pans);
+int MisfitAprCount(const std::vector<LevelPan>& pans, const Unfit& before = {});
 // True at once for none, else the user's answer to the question naming how many.
 bool ConfirmMisfitAprDrop(int count);
 // Removes them, returning how many went.
-int DropMisfitAprs(const std::vector<LevelPan>& pans);
+int DropMisfitAprs(const std::vector<LevelPan>& pans, const Unfit& before = {});
 // Removes from panel k the openings that no longer fit, scanning again from the first after each
 // removal.
-void DropMisfitAprOnPan(int k, int level);
+void DropMisfitAprOnPan(int k, int level, const Unfit& before = {});
 // "Operazione effettuata [Aperture non più contenute eliminate: count]".
 std::string MisfitAprsDroppedText(int count);
 
-// What a wall moved in plan leaves without room on the panels it changed: the openings, and the
-// tie ends whose abscissa the panel's length no longer holds (TirEndOffPan).
-struct Misfits {
-    int openings = 0, anchors = 0;
-};
-Misfits PlanMisfitCount(const std::vector<LevelPan>& pans);
+
+// Counted, and removed, as DropMisfitAprs does, sparing those unfit before.
+Misfits PlanMisfitCount(const std::vector<LevelPan>& pans, const Unfit& before = {});
 // A tie end that an edit carries with its panel to another place of the plan, still within the
 // wall: the tie (0-based), the end, and the tie's length before and after, mm.
 struct TirEndMove {
@@ -126,15 +157,56 @@ struct TirEndMove {
 bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& moved = {});
 // Removes them, the openings as DropMisfitAprs does and the tie ends' anchorages, returning what
 // went.
-Misfits DropPlanMisfits(const std::vector<LevelPan>& pans);
+Misfits DropPlanMisfits(const std::vector<LevelPan>& pans, const Unfit& before = {});
+
+// One rule for every edit that can leave an opening or a tie end without room: the edit is made
+// whole on a trial (every rebuild it starts included), then what it leaves not fitting on the
+// panels it changed, that fitted before, is counted and asked about; No puts every kept record
+// back, Yes removes what was named. Height: an edit of heights or floor planes, asked as such;
+// Plan: one in plan (a node, a wall's nodes or thickness).
+enum class Reshape { Height, Plan };
+
+// What the edit made on trial leaves not fitting on pans that fitted before it: the records as
+// they were are put in place for a look only when something does not fit now.
+struct FoundMisfits {
+    Misfits count;
+    Unfit before;
+};
+template <class Trial>
+FoundMisfits FindMisfits(const Trial& trial, const std::vector<LevelPan>& pans) {
+    FoundMisfits found{PlanMisfitCount(pans), {}};
+    if (found.count.openings + found.count.anchors == 0) return found;
+    const Trial now = trial.Now();
+    trial.Restore();
+    found.before = UnfitOn(pans);
+    now.Restore();
+    found.count = PlanMisfitCount(pans, found.before);
+    return found;
+}
+// The question of the kind of edit, naming the count with what goes with the edit itself (with),
+// and the tie ends it carries to another place (moved), told first.
+bool ConfirmMisfits(Reshape kind, const Misfits& found, const Misfits& with = {},
+                    const std::vector<TirEndMove>& moved = {});
+// The whole close: nothing when No was answered, every kept record put back; else what went.
+template <class Trial>
+std::optional<Misfits> SettleMisfits(const Trial& trial, const std::vector<LevelPan>& pans,
+                                     Reshape kind, const std::vector<TirEndMove>& moved = {}) {
+    const FoundMisfits found = FindMisfits(trial, pans);
+    if (!ConfirmMisfits(kind, found.count, {}, moved)) {
+        trial.Restore();
+        return std::nullopt;
+    }
+    return DropPlanMisfits(pans, found.before);
+}
 // The status after their removal, as MisfitAprsDroppedText for openings alone.
 std::string PlanMisfitsDroppedText(const Misfits& dropped);
 // The same in brackets, to follow the status of an edit of its own; empty when none went.
 std::string PlanMisfitsDroppedNote(const Misfits& dropped);
-// Puts node i (0-based) at (x, y) and refits what hangs on it, as MoveNod does before it rebuilds
-// the walls; what the move leaves without room goes only after the question naming it, and
-// dropped receives what went. No gives false with every record as it was and the status saying
-// that the node stayed.
+// Puts node i (0-based) at (x, y) with the whole of what follows: what hangs on it refitted, the
+// wall lines and the nodes lying on panels found again, the elevations at the node rebuilt. What
+// the move then leaves without room goes only after the question naming it, and dropped receives
+// what went. No gives false with every record as it was and the status saying that the node
+// stayed.
 bool RefitMovedNod(int i, int32_t x, int32_t y, Misfits& dropped);
 
 // Sets floor k to the plane of its reference nodes and raises, as SetSolRaises does, and removes

@@ -32,7 +32,7 @@ constexpr int kTiesPart = 65501;
 constexpr int kFlatPart = 65502;
 constexpr int kProceed = 65503;
 constexpr int kNotCopied = 65504, kDone = 30433;
-constexpr int kDroppedPart = 65505, kNotCopiedAtAll = 65506;
+constexpr int kDroppedPart = 65505, kNotCopiedAtAll = 65506, kNothingCopied = 65507;
 constexpr int kPanWord = 65203, kOpeningWord = 65205, kFloorWord = 65207;
 
 // What the running copy could not bring: panels and floors the target refused, openings that do
@@ -40,6 +40,8 @@ constexpr int kPanWord = 65203, kOpeningWord = 65205, kFloorWord = 65207;
 struct NotCopied {
     int pans = 0, openings = 0, floors = 0;
 } notCopied;
+// The panels and floors the running copy put in place.
+int copiedRecords = 0;
 
 // The openings of a copied panel, by the panel's nodes (1-based): they are placed once the
 // target's floors and wall profiles are built, which decide whether they fit there.
@@ -171,6 +173,7 @@ void CopyPans(int source, int target, bool skipCovered) {
             notCopied.openings += openings;
             continue;
         }
+        ++copiedRecords;
         if (openings > 0)
             heldOpenings.push_back({a, b, {p.aprs.begin(), p.aprs.begin() + openings}});
     }
@@ -250,10 +253,12 @@ void CopySols(int source, int target, bool skipCovered) {
         const SolPolyRec* poly = solPolyTable.at(f.poly);
         const int count = poly ? std::clamp<int>(poly->count, 0, kMaxSolPolyNods) : 0;
         k = std::min(i, solTables[L(target)].count() + 1);
-        if (!InsertSol(target, k, f, poly ? poly->nodes.data() : nullptr, count))
+        if (!InsertSol(target, k, f, poly ? poly->nodes.data() : nullptr, count)) {
             ++notCopied.floors;
-        else if (FloorRaisesFitLevel(f, target))
-            KeepRaises(target, k, f);
+            continue;
+        }
+        ++copiedRecords;
+        if (FloorRaisesFitLevel(f, target)) KeepRaises(target, k, f);
     }
     if (target == 0)
         for (SolRec& f : solTables[0]) f.raises.fill(0);
@@ -261,10 +266,11 @@ void CopySols(int source, int target, bool skipCovered) {
 
 } // namespace
 
-template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
+template <class Copy> void CopyFloors::RunBatch(int source, bool adds, Copy copy) {
     const int target = currentLiv;
     if (source == target || !IsLevel(source) || !IsLevel(target)) return;
     notCopied = {};
+    copiedRecords = 0;
     heldOpenings.clear();
     const RecordsTrial trial;
     bool done = false, undone = false;
@@ -272,6 +278,16 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
     {
         BatchEdit batch;
         done = copy(source, target);
+    }
+    // An addition that brings nothing (onto a level that holds it all) changes nothing, not
+    // even the results, and says so: what its batch refitted goes back too.
+    if (done && adds && copiedRecords == 0) {
+        heldOpenings.clear();
+        trial.Restore();
+        RefreshGridWindows();
+        RefreshDrawingWindows();
+        statusText = FillText(LoadStr(kNothingCopied), {std::to_string(source)});
+        return;
     }
     // The openings go into the target's walls as they stand on its floors, over the wall lines
     // the copy made.
@@ -286,9 +302,10 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
             std::vector<LevelPan> pans = LevelPans(target);
             const std::vector<LevelPan> above = LevelPans(target + 1);
             pans.insert(pans.end(), above.begin(), above.end());
-            undone = !ConfirmMisfitAprDrop(MisfitAprCount(pans));
+            const FoundMisfits found = FindMisfits(trial, pans);
+            undone = !ConfirmMisfitAprDrop(MisfitAprCount(pans, found.before));
             if (!undone) {
-                dropped = DropMisfitAprs(pans);
+                dropped = DropMisfitAprs(pans, found.before);
                 PlaceHeldOpenings(target);
             }
         }
@@ -316,7 +333,7 @@ template <class Copy> void CopyFloors::RunBatch(int source, Copy copy) {
 }
 
 void CopyFloors::Clone(int source) {
-    RunBatch(source, [this](int s, int t) {
+    RunBatch(source, false, [this](int s, int t) {
         // The target's ties stay on the walls the copy brings back on their lines; the others
         // would be left without panels, so the question names them and they go.
         const std::vector<HeldTieEnd> held = copyPans ? TieEndsOn(t) : std::vector<HeldTieEnd>{};
@@ -334,7 +351,7 @@ void CopyFloors::Clone(int source) {
 }
 
 void CopyFloors::Add(int source) {
-    RunBatch(source, [this](int s, int t) {
+    RunBatch(source, true, [this](int s, int t) {
         // Nothing of the target goes, but floors copied flat are named first.
         const std::vector<int> flat =
             copySols ? FloorsLosingRaises(s, t, true) : std::vector<int>{};

@@ -46,6 +46,7 @@ private:
     // change of the level table is reported at the end. The openings the target and the level
     // above already hold that the copied floors leave without room go only after the question
     // naming how many; No takes the whole copy back and keeps the results. A copy that was done
-    // (it returns true, not answered No) tells what it could not bring and what went.
-    template <class Copy> void RunBatch(int source, Copy copy);
+    // (it returns true, not answered No) tells what it could not bring and what went. An
+    // addition (adds) that brings nothing changes no record and says so.
+    template <class Copy> void RunBatch(int source, bool adds, Copy copy);
 };

@@ -1177,6 +1177,66 @@ TEST_F(AskedRemoval, ANodeDroppedOntoAnotherAsksForWhatItsWallsNoLongerHold) {
     }
 }
 
+// A node dropped onto the node at the other end of its wall joins the two: the wall between
+// them goes with its openings, which the question names with those the other walls no longer
+// hold. A wall from the east room's corner (10; 0) to a node of its own at (6; 7) holds a
+// window; its node dragged onto the corner asks about that window: No keeps the project as
+// saved and its results, Yes takes the wall and its window and tells both.
+TEST_F(AskedRemoval, ANodeDroppedOntoTheOtherEndOfItsWallNamesTheWallsOpenings) {
+    const IntPoint corner{10000, 0}, made{6000, 7000};
+    const IntPoint window{8000, 3500};
+    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::Yes ? "Yes" : "No");
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnLevel(1));
+        TfrmDisPia* w = PlanEditing(1, C::BtnPan, C::BtnIns);
+        ASSERT_NE(w, nullptr);
+        SendMouseAt(*w, QEvent::MouseButtonPress, corner);
+        SendMouseAt(*w, QEvent::MouseMove, made);
+        SendMouseAt(*w, QEvent::MouseButtonRelease, made);
+        ASSERT_EQ(panTables[1].count(), 11);
+        ASSERT_TRUE(Run(C::BtnApr) && Run(C::BtnIns));
+        SendMouseAt(*w, QEvent::MouseButtonPress, window);
+        SendMouseAt(*w, QEvent::MouseButtonRelease, window);
+        ASSERT_EQ(panTables[1][10].openingCount, 1) << w->StatusPanel(2);
+        ASSERT_TRUE(SaveAndReopen());
+        ASSERT_TRUE(Analyse());
+        const std::string before = Saved();
+        ASSERT_FALSE(before.empty());
+        const std::vector<uint8_t> records = ModelSnapshot();
+
+        w = PlanEditing(1, C::BtnNod, C::BtnMov);
+        ASSERT_NE(w, nullptr);
+        dialogs.answers = {answer};
+        SendMouseAt(*w, QEvent::MouseButtonPress, made);
+        SendMouseAt(*w, QEvent::MouseMove, corner);
+        SendMouseAt(*w, QEvent::MouseButtonRelease, corner);
+        SettleGrid();
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, LoadStr(65730))});
+        if (answer == PAnswer::No) {
+            EXPECT_TRUE(EndsWith(w->StatusPanel(2), LoadStr(65735))) << w->StatusPanel(2);
+            EXPECT_TRUE(ModelSnapshot() == records);
+            EXPECT_EQ(modelState[6], 1);
+            EXPECT_TRUE(Saved() == before);
+        } else {
+            EXPECT_TRUE(EndsWith(w->StatusPanel(2), LoadStr(40716) + "3]" + LoadStr(40717) +
+                                                        "1]" + PlanMisfitsDroppedNote({1, 0})))
+                << w->StatusPanel(2);
+        }
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "opened again" : "as dropped");
+            EXPECT_EQ(nodTable.count(), answer == PAnswer::Yes ? 8 : 9);
+            EXPECT_EQ(panTables[1].count(), answer == PAnswer::Yes ? 10 : 11);
+            EXPECT_EQ(Openings(1), answer == PAnswer::Yes ? 10 : 11);
+            EXPECT_EQ(UnfitOpenings(1), 0);
+            if (!reopened) {
+                ASSERT_TRUE(SaveAndReopen());
+            }
+        }
+        Stop();
+    }
+}
+
 // Where nothing can be asked, the model check names what it takes. A wall of level 1 from the
 // east room's corner (10; 0) to a node of its own 4 cm from node 8 at (5,5; 4,5), on the line
 // from the corner to node 8, holds a window as near that end as it fits and a tie's end 2 cm

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Ueedf.h"
+#include "resources/Ustrings.h"
 #include "shell/Ucopia.h"
 #include "shell/Unflux.h"
 #include "tests/support/FakeForms.h"
@@ -139,12 +140,14 @@ TEST_F(CopyFloorsTest, AddingKeepsOpeningsOffTheWrongPanelsAndIsOneBatch) {
     EXPECT_FALSE(batchEditActive);
     EXPECT_EQ(summary.invalidations, 1);
 
-    // A second "Aggiungi" finds everything in place.
+    // A second "Aggiungi" finds everything in place: it changes nothing, the results
+    // included, and says so.
     copy.Add(1);
     EXPECT_EQ(panTables[2].count(), 12);
     EXPECT_EQ(solTables[2].count(), 1);
     EXPECT_EQ(Openings(PanOn(2, room[0], room[1])), std::vector<int32_t>{-500});
-    EXPECT_EQ(summary.invalidations, 2);
+    EXPECT_EQ(summary.invalidations, 1);
+    EXPECT_EQ(statusText, FillText(LoadStr(65507), {"1"}));
 }
 
 TEST_F(CopyFloorsTest, AddingFloorsKeepsTheTargetsOwnFloorsListed) {

@@ -28,6 +28,7 @@
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uetir.h"
+#include "model/Ureshape.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
 #include "shell/FormMain.h"
@@ -402,18 +403,20 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
         int openings;
         const char* status;
     };
+    // The raise itself leaves two windows of level 2 without room, which go as its question
+    // is answered Yes: the height is asked about the eight left, every one it reshapes.
     const std::string raises = "Vak 2000 Win|Alcune quote di solaio sono incompatibili in "
                                "altezza!\n Procedere con l'eliminazione?";
-    const std::string openings = "Vak 2000 Win|10 aperture sono incompatibili in altezza!\n "
+    const std::string openings = "Vak 2000 Win|8 aperture sono incompatibili in altezza!\n "
                                  "Procedere con la loro eliminazione?";
     const Case cases[] = {
-        {"No", {PAnswer::No}, 1, 3000, 10,
+        {"No", {PAnswer::No}, 1, 3000, 8,
          " Operazione annullata [Altezza del piano non modificata]"},
-        {"Yes, No", {PAnswer::Yes, PAnswer::No}, 2, 3000, 10,
+        {"Yes, No", {PAnswer::Yes, PAnswer::No}, 2, 3000, 8,
          " Operazione annullata [Altezza del piano non modificata]"},
         {"Yes, Yes", {PAnswer::Yes, PAnswer::Yes}, 2, 1400, 0,
          " Operazione effettuata [Quote dei solai del livello 1 azzerate; aperture non più "
-         "contenute eliminate: 10]"},
+         "contenute eliminate: 8]"},
     };
     Start(false);
     for (const Case& c : cases) {
@@ -423,15 +426,17 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
         Open(m_project);
         // The first room of level 1 raised 1.5 m: level 2 must stay above it.
         SolRec& room = solTables[1][0];
+        const SolRec was = room;
         const SolPolyRec* poly = solPolyTable.at(room.poly);
         ASSERT_NE(poly, nullptr);
         for (size_t i = 0; i < 3; ++i) {
             room.raiseNodes[i] = poly->nodes[i];
             room.raises[i] = 1500;
         }
-        ASSERT_TRUE(SetSolRaises(room, 1));
+        m_dialogs.answers = {PAnswer::Yes};
+        ASSERT_TRUE(RaiseSolAsked(1, 1, was));
         NotifyDataChanged(ccSol, cdTopology);
-        ASSERT_EQ(LevelOpenings(2), 10);
+        ASSERT_EQ(LevelOpenings(2), 8);
         const std::vector<uint8_t> before = ModelSnapshot();
 
         frmMain->Execute(C::D_Livelli);

@@ -100,6 +100,8 @@ TEST_F(ToldValues, AValueBroughtToItsLimitIsToldByEveryCommandThatConfirmsIt) {
         ScriptedDialogs dialogs;
         ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
         ASSERT_TRUE(Run(C::D_Pannelli));
+        // So thick a wall leaves the openings of the walls it meets without room: they go.
+        dialogs.answers = {PAnswer::Yes};
         TzkGrid* w = Grid(grxPan);
         ASSERT_NE(w, nullptr);
         const int16_t align = panTables[1][0].align;
