@@ -169,18 +169,11 @@ void BM_LargeDxfExport(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeDxfExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The whole report laid out on the pages of the preview, as the composer's "Default" and
-// "Preview" make it; each iteration lays it out again, the pages before dropped first.
-void BM_LargeReportPreview(benchmark::State& state) {
-    if (!BuildAnalysedLarge(state)) return;
-    const fs::path dir = fs::temp_directory_path() / "vak_bench_report";
-    fs::create_directories(dir);
-    SetUpPrinter(dir);
-    ScriptedHost host;
-    ScriptedDialogs dialogs;
+// The report's composer with its default chapters, and their preview; null, the model freed and the
+// benchmark told, when no preview opened.
+TtbTprw* OpenReportPreview(benchmark::State& state) {
     ShowReportComposer();
-    auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    if (composer) {
+    if (auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab)) {
         composer->BtnDefaultClick();
         composer->BtnPrwClick();
         Settle(20);
@@ -190,8 +183,21 @@ void BM_LargeReportPreview(benchmark::State& state) {
         state.SkipWithError("no report preview");
         CloseWindows();
         FreeModel();
-        return;
     }
+    return preview;
+}
+
+// The whole report laid out on the pages of the preview, as the composer's "Default" and
+// "Preview" make it; each iteration lays it out again, the pages before dropped first.
+void BM_LargeReportPreview(benchmark::State& state) {
+    if (!BuildAnalysedLarge(state)) return;
+    const fs::path dir = fs::temp_directory_path() / "vak_bench_report";
+    fs::create_directories(dir);
+    SetUpPrinter(dir);
+    ScriptedHost host;
+    ScriptedDialogs dialogs;
+    TtbTprw* preview = OpenReportPreview(state);
+    if (!preview) return;
     double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -233,20 +239,8 @@ void BM_LargeReportPrint(benchmark::State& state) {
     SetUpPrinter(dir);
     ScriptedHost host;
     ScriptedDialogs dialogs;
-    ShowReportComposer();
-    auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-    if (composer) {
-        composer->BtnDefaultClick();
-        composer->BtnPrwClick();
-        Settle(20);
-    }
-    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
-    if (!preview) {
-        state.SkipWithError("no report preview");
-        CloseWindows();
-        FreeModel();
-        return;
-    }
+    TtbTprw* preview = OpenReportPreview(state);
+    if (!preview) return;
     preview->RGPrn->button(TtbTprw::prAll)->setChecked(true);
     QElapsedTimer since;
     qint64 longest = 0;
