@@ -200,17 +200,14 @@ int ApplyTirTemplate(int k, int level, const TirApplyBoxes& b) {
     const TirRec& s = tirTemplate;
     // An end put past its wall's end is refused, as where it is typed in the ties table: the tie
     // keeps every value.
-    const TirRec kept = *t;
     for (int end = 0; end < 2; ++end) {
         if (!(end == 0 ? b.xi : b.xj)) continue;
-        t->abscissas[static_cast<size_t>(end)] = s.abscissas[static_cast<size_t>(end)];
-        const TirEndCheck check = CheckTirEnd(level, k - 1, end);
+        const size_t e = static_cast<size_t>(end);
+        const TirEndCheck check = CheckTirEndAt(level, k - 1, end, t->pans[e], s.abscissas[e]);
         if (check.fault != TirEndFault::PastWallEnd) continue;
-        *t = kept;
         statusText = FillText(LoadStr(kStrNotChanged), {TirEndFaultText(end, check)});
         return 0;
     }
-    *t = kept;
     int depth = 0;
     CopyAlways(b.xi, t->abscissas[0], s.abscissas[0], depth);
     CopyAlways(b.xj, t->abscissas[1], s.abscissas[1], depth);

@@ -82,13 +82,8 @@ int FaultColumn(int level, int row, int column) {
 // The end of tie row, given panel and abscissa, past its wall's end: why, as the model check
 // says it, or empty. Nothing of the record changes.
 std::string PastWallEndText(int level, int row, int end, int16_t pan, int32_t abscissa) {
-    TirRec* t = TirAt(row);
-    if (!t) return {};
-    const TirRec kept = *t;
-    t->pans[static_cast<size_t>(end)] = pan;
-    t->abscissas[static_cast<size_t>(end)] = abscissa;
-    const TirEndCheck check = CheckTirEnd(level, row, end);
-    *t = kept;
+    if (!TirAt(row)) return {};
+    const TirEndCheck check = CheckTirEndAt(level, row, end, pan, abscissa);
     return check.fault == TirEndFault::PastWallEnd ? TirEndFaultText(end, check) : std::string();
 }
 

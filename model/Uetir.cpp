@@ -108,10 +108,10 @@ void RefitTir(int level, int k) {
     if (tie.length > 0) tie.dir = {dx / tie.length, dy / tie.length};
 }
 
-TirEndCheck CheckTirEnd(int level, int i, int end) {
-    ModelTable<TirRec>* t = TirTable(level);
-    if (!t || i < 0 || i >= t->count() || end < 0 || end > 1) return {TirEndFault::NoPanel};
-    const TirRec& tie = (*t)[i];
+namespace {
+
+// The check of an end of tie record tie of the level, which need not be the table's.
+TirEndCheck CheckEndOf(int level, const TirRec& tie, int end) {
     TirEndCheck check;
     check.pan = tie.pans[static_cast<size_t>(end)];
     if (!panTables[static_cast<size_t>(level)].at(check.pan)) {
@@ -134,6 +134,23 @@ TirEndCheck CheckTirEnd(int level, int i, int end) {
         check.fault = TirEndFault::SamePanel;
     }
     return check;
+}
+
+} // namespace
+
+TirEndCheck CheckTirEnd(int level, int i, int end) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || i < 0 || i >= t->count() || end < 0 || end > 1) return {TirEndFault::NoPanel};
+    return CheckEndOf(level, (*t)[i], end);
+}
+
+TirEndCheck CheckTirEndAt(int level, int i, int end, int16_t pan, int32_t abscissa) {
+    ModelTable<TirRec>* t = TirTable(level);
+    if (!t || i < 0 || i >= t->count() || end < 0 || end > 1) return {TirEndFault::NoPanel};
+    TirRec tie = (*t)[i];
+    tie.pans[static_cast<size_t>(end)] = pan;
+    tie.abscissas[static_cast<size_t>(end)] = abscissa;
+    return CheckEndOf(level, tie, end);
 }
 
 bool TirIsValid(int level, int i) {

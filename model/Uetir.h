@@ -28,6 +28,9 @@ struct TirEndCheck {
 // The one rule for the end (0 or 1) of tie i; the tables, the drawings, the edits' questions
 // and the model check read it.
 TirEndCheck CheckTirEnd(int level, int i, int end);
+// The same for the end anchored on panel pan (0-based) at abscissa (mm) in place of its own, as
+// an edit would put it; the record stays as it is.
+TirEndCheck CheckTirEndAt(int level, int i, int end, int16_t pan, int32_t abscissa);
 // Tie i is fit for the analysis: both ends sound (CheckTirEnd), a known steel grade and
 // anchorage.
 bool TirIsValid(int level, int i);

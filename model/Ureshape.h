@@ -143,7 +143,6 @@ void DropMisfitAprOnPan(int k, int level, const Unfit& before = {});
 // "Operazione effettuata [Aperture non più contenute eliminate: count]".
 std::string MisfitAprsDroppedText(int count);
 
-
 // Counted, and removed, as DropMisfitAprs does, sparing those unfit before.
 Misfits PlanMisfitCount(const std::vector<LevelPan>& pans, const Unfit& before = {});
 // A tie end that an edit carries with its panel to another place of the plan, still within the
