@@ -714,7 +714,7 @@ void CheckTies() {
                                                      TirEndFaultText(end, check)}));
                 named = true;
             }
-            if (!named && (t[i].diameter <= 0 || t[i].length < 300 || !TirIsValid(l, i)))
+            if (!named && (t[i].diameter <= 0 || !TirIsValid(l, i)))
                 Report(40112, {i + 1, l});
         }
     }

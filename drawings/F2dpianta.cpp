@@ -604,19 +604,24 @@ void TfrmDisPia::SplitAtClick(int level) {
         PMessage ask{LoadStr(10301), LoadStr(question), PButtons::YesNo, Host::Icon::Question};
         return ShowMessageBox(ask) == PAnswer::Yes;
     };
-    // A node inside an opening splits it: the split drops it, and tells it, once the user has
-    // agreed to lose it. Both questions come before the node is made.
-    int apr = 0;
-    if (!yes(10300) || (PickAprInPanPlanAtLiv(pan, level, at.x, at.y, apr) && !yes(30216))) {
+    // What the split leaves without room is asked about by the split, counted; the node the
+    // click makes is told with it, so that No leaves the results too.
+    if (!yes(10300)) {
         statusText = LoadStr(65400);
     } else {
-        if (pickNodMade) pickNod = InsertNodAt(at);
-        if (!SplitPanAtNod(CurrentPan(pan), pickNod, level)) {
-            const std::string refusal = statusText;
-            // Only the node this click made goes: one the user had placed stays.
-            if (pickNodMade) DeleteNod(pickNod, nullptr);
-            statusText = refusal;
+        bool split = false;
+        {
+            const ChangeNotificationHold hold;
+            if (pickNodMade) pickNod = InsertNodAt(at);
+            split = SplitPanAtNod(CurrentPan(pan), pickNod, level);
+            if (!split && pickNodMade) {
+                // Only the node this click made goes: one the user had placed stays.
+                const std::string refusal = statusText;
+                DeleteNod(pickNod, nullptr);
+                statusText = refusal;
+            }
         }
+        if (split) NotifyDataChanged(ccPan, cdTopology);
     }
     PostFormRequest(this, rqRefresh);
 }

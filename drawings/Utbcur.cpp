@@ -220,6 +220,7 @@ int ApplyTirTemplate(int k, int level, const TirApplyBoxes& b) {
     RefitTir(level, k);
     NotifyDataChanged(ccTir, depth);
     SelectCurrent(ikTir, k);
+    if (const std::string note = TirLengthNote(level, k - 1); !note.empty()) statusText = note;
     return depth;
 }
 

@@ -59,10 +59,12 @@ std::string TirTitle() {
 }
 
 // The column that shows what is wrong with an end of the tie: its panels for an end on no panel
-// of a line, or on the other end's panel; its abscissa for one past its wall's end.
+// of a line, or on the other end's panel; its abscissa for one past its wall's end, and the final
+// one for a tie too short.
 int EndFaultColumn(int end, TirEndFault fault) {
     if (fault == TirEndFault::None) return -1;
-    if (fault == TirEndFault::PastWallEnd) return end == 0 ? tcStart : tcEnd;
+    if (fault == TirEndFault::PastWallEnd || fault == TirEndFault::TooShort)
+        return end == 0 ? tcStart : tcEnd;
     return tcPanels;
 }
 
@@ -218,7 +220,9 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (column == tcPanels) {
         SetPanels(row, ValueText(value));
         // A refusal is told as it is, the row's marks showing what else is wrong.
-        return declined ? 0 : CheckRow(row);
+        if (declined) return 0;
+        if (const std::string note = TirLengthNote(level, row); !note.empty()) statusText = note;
+        return CheckRow(row);
     }
     if (LevelRowCount(tirTables) == 0 && !InsertRecord(1)) return 0;
     TirRec* t = TirAt(row);
@@ -248,6 +252,7 @@ int TirGridRules::SetCellValue(int column, int row, const CellValue& value) {
         }
         t->abscissas[static_cast<size_t>(end)] = abscissa;
         RefitTir(level, row + 1);
+        if (const std::string note = TirLengthNote(level, row); !note.empty()) statusText = note;
         depth = cdTopology;
         break;
     }

@@ -213,7 +213,10 @@ bool RefitMovedNod(int i, int32_t x, int32_t y, Misfits& dropped) {
             RebuildPansAtNod(node, l);
     }
     const std::string status = statusText;
-    const std::optional<Misfits> went = SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan);
+    // The ties anchored on its walls follow them: each end carried elsewhere is told with its
+    // tie's new length, as a wall typed onto other nodes tells it.
+    const std::optional<Misfits> went =
+        SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan, trial.MovedTirEnds());
     if (!went) {
         RebuildWalls();
         statusText = LoadStr(kStrNodKept);

@@ -344,9 +344,12 @@ PanNods SetPanNods(int k, int level, int a, int b);
 // move by delta; references to gone (a removed panel, 0-based; -1 none) are dropped, and the
 // floors that lose an edge panel are listed in touched when given.
 void RenumberPanRefs(int level, int first, int delta, int gone, std::vector<int>* touched);
-// Splits the panel at node n lying on it; false, with statusText saying why, when refused.
+// Splits the panel at node n lying on it; false, with statusText saying why, when refused. What
+// the split leaves without room, the openings neither part holds, goes only after the question
+// naming how many; No gives false with every record as it was.
 bool SplitPanAtNod(PanRec* pan, int n, int level);
-// Splits every pair of crossing panels of the level; true when some crossing was found.
+// Splits every pair of crossing panels of the level, all asked about by one question as a
+// split is; true when some crossing was found.
 bool SplitCrossingPans(int level);
 // Crossing point of panels i and j (1-based) of the level.
 bool PanCrossing(int level, int i, int j, IntPoint* out);

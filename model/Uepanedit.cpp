@@ -22,6 +22,7 @@ constexpr int kStrSplitTwin = 40715;
 constexpr int kStrSplitFailed = 40718;
 constexpr int kStrSplitOutside = 40725;
 constexpr int kStrSplitSolKept = 40727;
+constexpr int kStrSplitKept = 40728;
 constexpr int kStrNodsKept = 61219;
 constexpr int kStrPanKept = 65737;
 
@@ -121,8 +122,8 @@ bool RestoreSol(int level, const HeldSol& held, const std::vector<int16_t>& node
 
 // Places the kept openings whose line position lies strictly between lo and hi into panel k,
 // measured from its own reference point; returns how many of them were placed.
-int PlaceAprs(int k, int level, const PanRec& kept, const std::vector<int32_t>& pos, int32_t lo,
-              int32_t hi, double c, double s) {
+int PlaceAprs(int k, int level, const PanRec& kept, const std::vector<int32_t>& pos,
+              const std::vector<bool>& unfit, int32_t lo, int32_t hi, double c, double s) {
     PanRec& p = panTables[L(level)][k - 1];
     p.openingCount = 0;
     IntPoint ref;
@@ -132,7 +133,7 @@ int PlaceAprs(int k, int level, const PanRec& kept, const std::vector<int32_t>& 
     const int32_t origin = Along(ref, c, s);
     int placed = 0;
     for (size_t j = 0; j < pos.size(); ++j) {
-        if (pos[j] <= lo || pos[j] >= hi) continue;
+        if (unfit[j] || pos[j] <= lo || pos[j] >= hi) continue;
         AprEntry e = kept.aprs[j];
         const int32_t centre = pos[j] - origin;
         e.centre = reversed ? -centre : centre;
@@ -396,7 +397,8 @@ bool ModifyPanAsked(int k, int level, const PanRec& before) {
         if (ties[t].pans[0] == k - 1 || ties[t].pans[1] == k - 1) trial.KeepTir(level, t);
     ModifyPan(k, level);
     const std::string status = statusText;
-    const std::optional<Misfits> went = SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan);
+    const std::optional<Misfits> went =
+        SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan, trial.MovedTirEnds());
     if (!went) {
         RebuildWalls();
         statusText = LoadStr(kStrPanKept);
@@ -481,7 +483,7 @@ PanNods SetPanNods(int k, int level, int a, int b) {
             const IntPoint now = tie.ends[static_cast<size_t>(at.end)];
             if (!TirEndOffPan(level, at.tie, at.end) &&
                 (now.x != at.point.x || now.y != at.point.y))
-                moved.push_back({at.tie, at.end, lengths[i], tie.length});
+                moved.push_back({at.tie, at.end, lengths[i], tie.length, -1});
         }
         // The panel and those it joins or carries, at both places, hold their openings anew: a
         // change in plan, asked as a node's move is.
@@ -499,7 +501,21 @@ PanNods SetPanNods(int k, int level, int a, int b) {
     return PanNods::Moved;
 }
 
-bool SplitPanAtNod(PanRec* pan, int n, int level) {
+namespace {
+
+// What the splits of one edit leave: the openings that did not fit before (by the panels'
+// numbers as the splits leave them), those neither part holds, what the node's move onto the
+// wall's line took with its own question, and the floors not laid over the node.
+struct SplitTally {
+    Unfit before;
+    int lost = 0;
+    Misfits moved;
+    int solsKept = 0;
+};
+
+// Splits the panel at node n lying on it, asking nothing but a move of the node onto the wall's
+// line; false, with statusText saying why, when refused.
+bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
     const int k = PanIndexOf(pan, level) + 1;
     const AlignRec* al = k > 0 ? alignTable.at(pan->align) : nullptr;
     if (!al || !LevelInModel(level) || !nodTable.at(n - 1)) return false;
@@ -544,8 +560,15 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
     PanAxisEnds(pan, &ref);
     const int32_t pr = Along(ref, c, s);
     std::vector<int32_t> pos;
-    for (int j = 0; j < std::clamp<int>(kept.openingCount, 0, kMaxPanAprs); ++j)
+    // An opening that did not fit the whole wall goes to the part its centre lies on as it is,
+    // for the check to name: the split neither asks about it nor removes it.
+    std::vector<bool> unfit;
+    const std::string status = statusText;
+    for (int j = 0; j < std::clamp<int>(kept.openingCount, 0, kMaxPanAprs); ++j) {
         pos.push_back(kept.aprs[static_cast<size_t>(j)].centre + pr);
+        unfit.push_back(!AprFitsInPan(&kept.aprs[static_cast<size_t>(j)], k, j + 1, level));
+    }
+    statusText = status;
     const std::vector<TirAnchor> anchors = TirAnchorsOnPan(level, k - 1);
 
     // The floors over the panel are laid again over the split node.
@@ -590,9 +613,29 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
         return false;
     };
     if (InsertPan(k, level, a, n, kept) == PanInsert::Refused) return restore(false);
-    int placed = PlaceAprs(k, level, kept, pos, pa, pn, c, s);
+    int placed = PlaceAprs(k, level, kept, pos, unfit, pa, pn, c, s);
     if (InsertPan(k + 1, level, n, b, kept) == PanInsert::Refused) return restore(true);
-    placed += PlaceAprs(k + 1, level, kept, pos, pn, pb, c, s);
+    placed += PlaceAprs(k + 1, level, kept, pos, unfit, pn, pb, c, s);
+    // The panels after k are one further on: what did not fit on them before follows them.
+    for (Unfit::Opening& o : tally.before.openings)
+        if (o.pan.level == level && o.pan.k > k) ++o.pan.k;
+    for (size_t j = 0; j < pos.size(); ++j) {
+        if (!unfit[j]) continue;
+        const int part = pos[j] < pn ? k : k + 1;
+        PanRec& p = panTables[L(level)][part - 1];
+        const int count = std::clamp<int>(p.openingCount, 0, kMaxPanAprs);
+        if (count >= kMaxPanAprs) continue;
+        AprEntry e = kept.aprs[j];
+        IntPoint partRef;
+        PanAxisEnds(&p, &partRef);
+        const AlignRec& line = alignTable[p.align];
+        const int32_t centre = pos[j] - Along(partRef, c, s);
+        e.centre = line.dirCos * c + line.dirSin * s < 0 ? -centre : centre;
+        p.aprs[static_cast<size_t>(count)] = e;
+        p.openingCount = static_cast<int16_t>(count + 1);
+        tally.before.openings.push_back({{level, part}, e});
+        ++placed;
+    }
     RepointTirAnchors(level, anchors, {k - 1, k});
     for (const HeldSol& h : held) {
         if (!RestoreSol(level, h, h.extended)) {
@@ -604,10 +647,53 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
     if (node.x != was.x || node.y != was.y) {
         if (RebuildWalls()) RefreshAllNodsOn();
     }
-    const Misfits dropped{static_cast<int>(pos.size()) - placed + moved.openings, moved.anchors};
+    tally.lost += static_cast<int>(pos.size()) - placed;
+    tally.moved.openings += moved.openings;
+    tally.moved.anchors += moved.anchors;
+    tally.solsKept += solsKept;
+    return true;
+}
+
+// The split or splits made on trial asked about once: what they leave without room, the
+// openings neither part holds with them; No puts every record back.
+bool SettleSplit(const RecordsTrial& trial, int level, const SplitTally& tally) {
+    const std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
+    const Misfits found = PlanMisfitCount(pans, tally.before);
+    if (!ConfirmMisfits(Reshape::Plan, found, {tally.lost, 0})) {
+        trial.Restore();
+        statusText = LoadStr(kStrSplitKept);
+        return false;
+    }
+    Misfits dropped = DropPlanMisfits(pans, tally.before);
+    dropped.openings += tally.lost + tally.moved.openings;
+    dropped.anchors += tally.moved.anchors;
     statusText = LoadStr(kStrDone);
     if (dropped.openings + dropped.anchors > 0) statusText = PlanMisfitsDroppedText(dropped);
-    if (solsKept > 0) statusText += LoadStr(kStrSplitSolKept);
+    if (tally.solsKept > 0) statusText += LoadStr(kStrSplitSolKept);
+    return true;
+}
+
+// What did not fit before a split on the level and the one above, where it can reshape walls.
+Unfit UnfitBeforeSplit(int level) {
+    std::vector<LevelPan> pans = LevelPans(level);
+    const std::vector<LevelPan> above = LevelPans(level + 1);
+    pans.insert(pans.end(), above.begin(), above.end());
+    return UnfitOn(pans);
+}
+
+} // namespace
+
+bool SplitPanAtNod(PanRec* pan, int n, int level) {
+    // Nothing is told until the user has answered, so that No leaves the results too.
+    const RecordsTrial trial;
+    SplitTally tally;
+    tally.before = UnfitBeforeSplit(level);
+    {
+        const ChangeNotificationHold hold;
+        if (!SplitPanQuiet(pan, n, level, tally) || !SettleSplit(trial, level, tally))
+            return false;
+    }
+    NotifyDataChanged(ccPan, cdTopology);
     return true;
 }
 
@@ -652,8 +738,11 @@ bool PanCrossing(int level, int i, int j, IntPoint* out) {
     return true;
 }
 
-bool SplitCrossingPans(int level) {
-    if (!LevelInModel(level)) return false;
+namespace {
+
+// The nodes made where panels of the level cross and every panel split there, nothing asked;
+// false when no crossing was found.
+bool SplitCrossingsQuiet(int level, SplitTally& tally) {
     auto& table = panTables[L(level)];
     std::vector<int> found;
     const int count = table.count();
@@ -671,8 +760,26 @@ bool SplitCrossingPans(int level) {
             found.push_back(node);
         }
     }
+    if (found.empty()) return false;
     for (int node : found)
         for (int p = table.count() - 1; p >= 0; --p)
-            if (NodOnPanInterior(&table[p], node)) SplitPanAtNod(&table[p], node, level);
-    return !found.empty();
+            if (NodOnPanInterior(&table[p], node)) SplitPanQuiet(&table[p], node, level, tally);
+    return true;
+}
+
+} // namespace
+
+bool SplitCrossingPans(int level) {
+    if (!LevelInModel(level)) return false;
+    // Every split of the level asked about once, the nodes made at the crossings with them.
+    const RecordsTrial trial;
+    SplitTally tally;
+    tally.before = UnfitBeforeSplit(level);
+    {
+        const ChangeNotificationHold hold;
+        if (!SplitCrossingsQuiet(level, tally)) return false;
+        if (!SettleSplit(trial, level, tally)) return true;
+    }
+    NotifyDataChanged(ccPan, cdTopology);
+    return true;
 }

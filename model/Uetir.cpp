@@ -11,7 +11,8 @@
 namespace {
 
 constexpr int kStrStartEnd = 40164, kStrFinalEnd = 40165, kStrNoPanel = 40166,
-              kStrPanelOffLine = 40167, kStrSamePanel = 40168, kStrPastWallEnd = 40169;
+              kStrPanelOffLine = 40167, kStrSamePanel = 40168, kStrPastWallEnd = 40169,
+              kStrTooShort = 40170, kStrLengthNote = 65763;
 
 ModelTable<TirRec>* TirTable(int level) {
     if (level < 0 || level >= kMaxLiv) return nullptr;
@@ -132,6 +133,17 @@ TirEndCheck CheckEndOf(int level, const TirRec& tie, int end) {
         check.past = TruncToInt32(std::ceil(along - half));
     } else if (end == 1 && tie.pans[0] == tie.pans[1]) {
         check.fault = TirEndFault::SamePanel;
+    } else if (const PanRec* first = end == 1 ? AnchorPan(level, tie.pans[0]) : nullptr) {
+        // Measured as RefitTir measures it, from the ends as the record would place them.
+        IntPoint a, b;
+        PanPointAtAbscissa(first, tie.abscissas[0], &a);
+        PanPointAtAbscissa(pan, tie.abscissas[1], &b);
+        const int32_t length = TruncToInt32(
+            std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y));
+        if (TirTooShort(length)) {
+            check.fault = TirEndFault::TooShort;
+            check.length = length;
+        }
     }
     return check;
 }
@@ -176,6 +188,20 @@ bool TirKnownEnd(int level, int i, int end, IntPoint* at) {
     return true;
 }
 
+bool TirTooShort(int32_t length) {
+    return length < kTirMinLength;
+}
+
+std::string TirTooShortText(int32_t length) {
+    return FillText(LoadStr(kStrTooShort), {std::to_string(length), std::to_string(kTirMinLength)});
+}
+
+std::string TirLengthNote(int level, int i) {
+    const TirEndCheck check = CheckTirEnd(level, i, 1);
+    if (check.fault != TirEndFault::TooShort) return {};
+    return FillText(LoadStr(kStrLengthNote), {std::to_string(i + 1), TirEndFaultText(1, check)});
+}
+
 std::string TirEndName(int end) {
     return LoadStr(end == 0 ? kStrStartEnd : kStrFinalEnd);
 }
@@ -193,6 +219,8 @@ std::string TirEndFaultText(int end, const TirEndCheck& check) {
         // Whole centimetres, up: an end 1 mm past is told, not "0 cm".
         return FillText(LoadStr(kStrPastWallEnd),
                         {name, pan, std::to_string((check.past + 9) / 10)});
+    case TirEndFault::TooShort:
+        return TirTooShortText(check.length);
     case TirEndFault::None:
         break;
     }

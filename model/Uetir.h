@@ -19,12 +19,23 @@ void RefitTir(int level, int k);
 // What keeps an end of a tie from the analysis: no panel of the level, a panel that lies on no
 // line of the plan (its nodes not given), the panel of the other end, or an abscissa past the
 // end of its panel's wall.
-enum class TirEndFault { None, NoPanel, PanelOffLine, SamePanel, PastWallEnd };
+// A tie shorter than the analysis takes is told at its final end, once its ends are sound.
+enum class TirEndFault { None, NoPanel, PanelOffLine, SamePanel, PastWallEnd, TooShort };
 struct TirEndCheck {
     TirEndFault fault = TirEndFault::None;
-    int pan = -1;     // the end's panel, 0-based, as the record names it
-    int32_t past = 0; // mm past the wall's end, for PastWallEnd
+    int pan = -1;       // the end's panel, 0-based, as the record names it
+    int32_t past = 0;   // mm past the wall's end, for PastWallEnd
+    int32_t length = 0; // the tie's length, mm, for TooShort
 };
+// The shortest tie the analysis takes, mm.
+constexpr int32_t kTirMinLength = 300;
+// A tie of this length (mm) is too short for the analysis.
+bool TirTooShort(int32_t length);
+// Why a tie of this length is refused, as the model check says it.
+std::string TirTooShortText(int32_t length);
+// " Operazione effettuata [Tirante n: why]" after an edit that leaves tie i refused for its
+// length; empty when it is not.
+std::string TirLengthNote(int level, int i);
 // The one rule for the end (0 or 1) of tie i; the tables, the drawings, the edits' questions
 // and the model check read it.
 TirEndCheck CheckTirEnd(int level, int i, int end);

@@ -357,13 +357,17 @@ int16_t CheckLivHeight(int32_t h) {
 
 void SetLivHeight(LivRec* rec, int32_t h) {
     if (!rec) return;
+    const auto index = rec - livTable.data();
+    const bool inModel = index >= 0 && LevelInModel(static_cast<int>(index));
+    const int level = static_cast<int>(index);
+    // An opening that did not fit before the height is not the height's to remove: the model
+    // check names it for mending.
+    const Unfit before = inModel ? UnfitOn(LevelPans(level)) : Unfit{};
     rec->height = h;
     UpdateLivElevations();
-    const auto index = rec - livTable.data();
-    if (index < 0 || !LevelInModel(static_cast<int>(index))) return;
-    const int level = static_cast<int>(index);
+    if (!inModel) return;
     for (int k = 1; k <= PanCount(level); ++k) {
-        DropMisfitAprOnPan(k, level);
+        DropMisfitAprOnPan(k, level, before);
         RebuildPanGeometry(&panTables[L(level)][k - 1], level);
     }
 }

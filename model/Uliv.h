@@ -91,7 +91,8 @@ bool ConfirmPanDeletion(int k, int level);
 // fit, 2 an opening no longer fits.
 int16_t CheckLivHeight(int32_t h);
 // Sets the height of the level of rec, the elevations of every level and what follows from them
-// on that level's panels.
+// on that level's panels; of their openings only those that fitted before and no longer do go,
+// which the caller asks about first.
 void SetLivHeight(LivRec* rec, int32_t h);
 // The elevation and plane of every storey from the heights below it.
 void UpdateLivElevations();

@@ -18,7 +18,8 @@ constexpr int kStrOneAprOffPan = 65730, kStrAprsOffPan = 65731, kStrOneAnchorOff
               kStrMisfitsOffPan = 65733, kStrMisfitsDroppedNote = 65734,
               kStrAprsDroppedNote = 65736;
 constexpr int kStrDone = 30433;
-constexpr int kStrEndMoved = 65760, kStrEndsMovedAsk = 65761;
+constexpr int kStrEndMoved = 65760, kStrEndsMovedAsk = 65761, kStrBlocksAnalysis = 65764,
+              kStrEndMovedAt = 65765, kStrMovedAsk = 65766;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -298,6 +299,18 @@ ShapeTrial ShapeTrial::Now() const {
     return now;
 }
 
+std::vector<TirEndMove> ShapeTrial::MovedTirEnds() const {
+    std::vector<TirEndMove> moved;
+    for (const Kept<TirRec>& t : m_tirs)
+        for (int end = 0; end < 2; ++end) {
+            const IntPoint was = t.was.ends[static_cast<size_t>(end)];
+            const IntPoint now = t.at->ends[static_cast<size_t>(end)];
+            if ((was.x != now.x || was.y != now.y) && !TirEndOffPan(t.level, t.index, end))
+                moved.push_back({t.index, end, t.was.length, t.at->length, t.level});
+        }
+    return moved;
+}
+
 std::vector<LevelPan> ShapeTrial::ChangedPans() const {
     std::vector<LevelPan> changed;
     for (const Kept<PanRec>& p : m_pans)
@@ -353,9 +366,11 @@ std::vector<LevelPan> RecordsTrial::ChangedPans(int from, int to) const {
     std::vector<LevelPan> changed;
     for (int l = std::max(from, 0); l <= to && LevelInModel(l); ++l) {
         const auto& was = m_pans[L(l)];
-        for (int k = 1; k <= PanCount(l) && k <= static_cast<int>(was.size()); ++k)
-            if (binio::ToImage(was[static_cast<size_t>(k - 1)]) !=
-                binio::ToImage(panTables[L(l)][k - 1]))
+        // A panel the edit added is changed too.
+        for (int k = 1; k <= PanCount(l); ++k)
+            if (k > static_cast<int>(was.size()) ||
+                binio::ToImage(was[static_cast<size_t>(k - 1)]) !=
+                    binio::ToImage(panTables[L(l)][k - 1]))
                 changed.push_back({l, k});
     }
     return changed;
@@ -417,7 +432,8 @@ bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& 
         CountedList({{found.openings, kStrAprWord}, {found.anchors, kStrAnchorWord}});
     std::string question;
     if (count == 0)
-        question = LoadStr(kStrEndsMovedAsk);
+        question =
+            LoadStr(!moved.empty() && moved.front().level >= 0 ? kStrMovedAsk : kStrEndsMovedAsk);
     else if (count == 1)
         question = LoadStr(found.openings == 1 ? kStrOneAprOffPan : kStrOneAnchorOffPan);
     else if (found.anchors == 0)
@@ -425,10 +441,17 @@ bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& 
     else
         question = FillText(LoadStr(kStrMisfitsOffPan), {list});
     std::string told;
-    for (const TirEndMove& m : moved)
-        told += FillText(LoadStr(kStrEndMoved), {std::to_string(m.tie + 1), TirEndName(m.end),
-                                                 std::to_string(m.from), std::to_string(m.to)}) +
-                "\n ";
+    for (const TirEndMove& m : moved) {
+        const std::string tie = std::to_string(m.tie + 1), from = std::to_string(m.from),
+                          to = std::to_string(m.to);
+        told += m.level >= 0 ? FillText(LoadStr(kStrEndMovedAt),
+                                        {tie, std::to_string(m.level), TirEndName(m.end), from, to})
+                             : FillText(LoadStr(kStrEndMoved), {tie, TirEndName(m.end), from, to});
+        // A tie the move leaves too short is refused by the analysis: said with the move.
+        if (TirTooShort(m.to))
+            told += FillText(LoadStr(kStrBlocksAnalysis), {TirTooShortText(m.to)});
+        told += "\n ";
+    }
     return AskMisfitDrop(count + static_cast<int>(moved.size()), told + question);
 }
 

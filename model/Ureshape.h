@@ -53,6 +53,15 @@ struct Unfit {
 };
 Unfit UnfitOn(const std::vector<LevelPan>& pans);
 
+// A tie end that an edit carries with its panel to another place of the plan, still within the
+// wall: the tie (0-based), the end, and the tie's length before and after, mm. The level is
+// named (0-based) for an edit that reaches other levels than the panel's own, -1 else.
+struct TirEndMove {
+    int tie, end;
+    int32_t from, to;
+    int level;
+};
+
 // The records an edit that adds or deletes none can change, kept as they stand before it: the
 // storeys, and the nodes, alignments, panels, floors and ties the edit names, a level's whole
 // table of them or one by one, so that No to its question puts back every record without a copy
@@ -79,6 +88,9 @@ public:
     ShapeTrial Now() const;
     // The kept panels whose record the edit has changed since, by level and number.
     std::vector<LevelPan> ChangedPans() const;
+    // The ends of the kept ties that the edit has carried to another place, still within their
+    // walls, with their level.
+    std::vector<TirEndMove> MovedTirEnds() const;
 
 private:
     template <class Rec> struct Kept {
@@ -110,7 +122,7 @@ public:
     void Restore() const;
     // The model as it stands now, to put back after a look at the records kept.
     RecordsTrial Now() const { return {}; }
-    // The panels of the levels from..to whose record the edit has changed since.
+    // The panels of the levels from..to whose record the edit has changed since, or added.
     std::vector<LevelPan> ChangedPans(int from, int to) const;
 
 private:
@@ -145,12 +157,6 @@ std::string MisfitAprsDroppedText(int count);
 
 // Counted, and removed, as DropMisfitAprs does, sparing those unfit before.
 Misfits PlanMisfitCount(const std::vector<LevelPan>& pans, const Unfit& before = {});
-// A tie end that an edit carries with its panel to another place of the plan, still within the
-// wall: the tie (0-based), the end, and the tie's length before and after, mm.
-struct TirEndMove {
-    int tie, end;
-    int32_t from, to;
-};
 // True at once for none and no end moved, else the user's answer to the question naming them,
 // each end moved told first with the tie's new length.
 bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& moved = {});

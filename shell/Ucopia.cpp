@@ -279,9 +279,16 @@ template <class Copy> void CopyFloors::RunBatch(int source, bool adds, Copy copy
         BatchEdit batch;
         done = copy(source, target);
     }
+    // A copy answered No, or with nothing to copy, has changed no record: not even the results
+    // go.
+    if (!done) {
+        heldOpenings.clear();
+        statusText = FillText(LoadStr(kNotCopiedAtAll), {std::to_string(source)});
+        return;
+    }
     // An addition that brings nothing (onto a level that holds it all) changes nothing, not
     // even the results, and says so: what its batch refitted goes back too.
-    if (done && adds && copiedRecords == 0) {
+    if (adds && copiedRecords == 0) {
         heldOpenings.clear();
         trial.Restore();
         RefreshGridWindows();
@@ -296,18 +303,17 @@ template <class Copy> void CopyFloors::RunBatch(int source, bool adds, Copy copy
         BatchEdit batch;
         for (int l = 0; l < modelCounts.livCount; ++l)
             for (PanRec& p : panTables[L(l)]) RebuildPanGeometry(&p, l);
-        if (done) {
-            // The openings the target and the level above hold already may be left without room
-            // by the floors copied: they go as the user agrees, or the copy is taken back.
-            std::vector<LevelPan> pans = LevelPans(target);
-            const std::vector<LevelPan> above = LevelPans(target + 1);
-            pans.insert(pans.end(), above.begin(), above.end());
-            const FoundMisfits found = FindMisfits(trial, pans);
-            undone = !ConfirmMisfitAprDrop(MisfitAprCount(pans, found.before));
-            if (!undone) {
-                dropped = DropMisfitAprs(pans, found.before);
-                PlaceHeldOpenings(target);
-            }
+        // The openings the target and the level above hold already may be left without room
+        // by the floors copied: they go as the user agrees, or the copy is taken back. Counted
+        // once, sparing those that did not fit before.
+        std::vector<LevelPan> pans = LevelPans(target);
+        const std::vector<LevelPan> above = LevelPans(target + 1);
+        pans.insert(pans.end(), above.begin(), above.end());
+        const FoundMisfits found = FindMisfits(trial, pans);
+        undone = !ConfirmMisfitAprDrop(found.count.openings);
+        if (!undone) {
+            dropped = DropMisfitAprs(pans, found.before);
+            PlaceHeldOpenings(target);
         }
     }
     heldOpenings.clear();
@@ -324,9 +330,9 @@ template <class Copy> void CopyFloors::RunBatch(int source, bool adds, Copy copy
                                           {notCopied.floors, kFloorWord}});
     if (undone)
         statusText = FillText(LoadStr(kNotCopiedAtAll), {std::to_string(source)});
-    else if (done && lost.empty())
+    else if (lost.empty())
         statusText = dropped > 0 ? MisfitAprsDroppedText(dropped) : LoadStr(kDone);
-    else if (done)
+    else
         statusText = FillText(LoadStr(kNotCopied), {std::to_string(source), lost}) +
                      (dropped > 0 ? FillText(LoadStr(kDroppedPart), {std::to_string(dropped)})
                                   : std::string());

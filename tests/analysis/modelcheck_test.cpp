@@ -251,11 +251,19 @@ TEST_F(CheckTest, ShortOrBrokenTieIsAnError) {
     ASSERT_TRUE(InsertTir(1, 1, tie));
     RefitTir(1, 1);
     ASSERT_TRUE(TirIsValid(1, 0));
-    tirTables[1][0].length = 290; // 29 cm
+    // Across the corner (5; 0): from 4,9 m along the south wall to 0,2 m up the east one,
+    // hypot(100, 200) = 223 mm, shorter than the 300 the analysis takes; named with its length.
+    TirRec& t = tirTables[1][0];
+    t.pans = {0, 1};
+    t.abscissas = {4900, 200};
+    RefitTir(1, 1);
+    ASSERT_EQ(t.length, 223);
     auto m = Run(CheckTies);
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0], Text(40112, {1, 1}));
-    tirTables[1][0].length = 4000;
+    EXPECT_EQ(m[0], FillText(LoadStr(40160), {"1", "1", TirTooShortText(223)}));
+    t.pans = {0, 2};
+    t.abscissas = tie.abscissas;
+    RefitTir(1, 1);
     EXPECT_TRUE(Run(CheckTies).empty());
     for (int32_t diameter : {0, -16}) { // a negative one would act as its positive
         tirTables[1][0].diameter = diameter;

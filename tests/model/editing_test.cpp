@@ -447,7 +447,11 @@ TEST_F(Editing, SplitKeepsOpeningsTiesAndFloors) {
                       static_cast<int16_t>(c - 1)};
     ASSERT_TRUE(ModifySol(1, s));
 
+    // The opening at the node goes only after the question that counts it.
+    ScriptedHost host;
+    host.answer = true;
     ASSERT_TRUE(SplitPanAtNod(&P(1, ab), n, 1));
+    EXPECT_EQ(host.questions.size(), 1u);
     ASSERT_EQ(panTables[1].count(), 5);
     EXPECT_EQ(nodTable[n - 1].x, 3500);
     EXPECT_EQ(nodTable[n - 1].y, 0);

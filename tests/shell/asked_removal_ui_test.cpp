@@ -876,20 +876,27 @@ TEST_F(AskedRemoval, ANodeMovedSoThatOpeningsLoseTheirRoomAsksFirst) {
 // 1 m past the wall, on no wall; Modello > Genera found no error and the analysis counted the
 // tie. Now the question names the anchorage: No keeps the project as saved and its results, Yes
 // takes the tie's end off the wall, and Modello > Genera names the tie as the tables show it,
-// with one wall. y typed 7 leaves the anchorage on the 2,5 m wall and asks nothing. An end typed
+// with one wall. y typed 7 leaves the anchorage on the 2,5 m wall, 1 m nearer the east wall's
+// end: the move tells it with the tie's new length, as a wall's nodes retyped do. An end typed
 // past its wall's end in Dati > Tiranti is refused there (ATieEndTypedPastItsWallIsRefused...).
 TEST_F(AskedRemoval, ANodeMovedSoThatATieEndsPastItsWallAsksFirst) {
     const std::vector<std::array<int, 2>> anchored = {{3, 8}, {3, 9}};
+    const std::string carried =
+        FillText(LoadStr(65765),
+                 {"2", "3", LoadStr(40165), "4500",
+                  std::to_string(static_cast<int32_t>(std::hypot(4500.0, 1000.0)))}) +
+        "\n " + LoadStr(65766);
     const struct {
         const char* name;
         const char* y;
         std::vector<PAnswer> answers;
         std::vector<std::array<int, 2>> ties;
         bool named;
+        std::string asked;
     } cases[] = {
-        {"5,5, No", "5,5", {PAnswer::No}, anchored, false},
-        {"5,5, Yes", "5,5", {PAnswer::Yes}, {{3, 8}, {3, 0}}, true},
-        {"7", "7", {}, anchored, false},
+        {"5,5, No", "5,5", {PAnswer::No}, anchored, false, LoadStr(65732)},
+        {"5,5, Yes", "5,5", {PAnswer::Yes}, {{3, 8}, {3, 0}}, true, LoadStr(65732)},
+        {"7", "7", {PAnswer::Yes}, anchored, false, carried},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -905,9 +912,7 @@ TEST_F(AskedRemoval, ANodeMovedSoThatATieEndsPastItsWallAsksFirst) {
         dialogs.answers.assign(c.answers.begin(), c.answers.end());
         ASSERT_TRUE(Run(C::D_Nodi));
         ASSERT_NO_FATAL_FAILURE(TypeIntoCell(grxNod, 2, 4, c.y));
-        EXPECT_EQ(dialogs.boxes, c.answers.empty()
-                                     ? std::vector<std::string>{}
-                                     : std::vector<std::string>{Box(20140, LoadStr(65732))});
+        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, c.asked)});
         if (!before.empty()) {
             EXPECT_TRUE(EndsWith(Status(), LoadStr(65735))) << Status();
             EXPECT_TRUE(ModelSnapshot() == records);

@@ -90,6 +90,21 @@ std::string PlanQuestion(int openings, int anchors) {
     return Box(20140, text);
 }
 
+// The boxes as they ask about what goes: the tie ends a move tells it carries, and its question
+// when that is all it asks, left out.
+std::vector<std::string> WithoutCarriedEnds(const std::vector<std::string>& boxes) {
+    std::vector<std::string> asked;
+    const std::string tie = "Tirante ", moveAsk = Cp1252ToUtf8(LoadStr(65766));
+    for (const std::string& box : boxes) {
+        const size_t bar = box.find('|');
+        std::string text = box.substr(bar + 1);
+        while (text.rfind(tie, 0) == 0 && text.find("\n ") != std::string::npos)
+            text = text.substr(text.find("\n ") + 2);
+        if (text != moveAsk) asked.push_back(box.substr(0, bar + 1) + text);
+    }
+    return asked;
+}
+
 // The lines of the check window that name an opening.
 std::vector<std::string> OpeningLines() {
     std::vector<std::string> named;
@@ -149,7 +164,7 @@ protected:
         dialogs.boxes.clear();
         dialogs.answers = {answer};
         ASSERT_NO_FATAL_FAILURE(TypeIntoCell(handle, column, row, text));
-        if (asked) *asked = !dialogs.boxes.empty();
+        if (asked) *asked = !WithoutCarriedEnds(dialogs.boxes).empty();
         if (answer == PAnswer::No && !dialogs.boxes.empty()) {
             EXPECT_EQ(dialogs.boxes.size(), 1u);
             EXPECT_TRUE(ModelSnapshot() == records);
@@ -158,9 +173,10 @@ protected:
             return;
         }
         const int went = openings - Openings(), unanchored = LooseTieEnds() - loose;
-        EXPECT_EQ(dialogs.boxes, went + unanchored == 0
-                                     ? std::vector<std::string>{}
-                                     : std::vector<std::string>{PlanQuestion(went, unanchored)});
+        EXPECT_EQ(WithoutCarriedEnds(dialogs.boxes),
+                  went + unanchored == 0
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{PlanQuestion(went, unanchored)});
         EXPECT_TRUE(UnfitOpenings().empty()) << UnfitOpenings().size();
     }
     // Saved and opened again, every opening still fits and none is named by Modello > Genera;

@@ -373,9 +373,10 @@ TEST_F(MouseEdits, EverySectionRefusedInTheWallElevationIsTold) {
     EXPECT_TRUE(EndsWith(Told(w), LoadStr(65400))) << Told(w);
 }
 
-// A wall split inside its door: the question of the split, then the one the program asks before
-// openings go; Yes, and the status counts the openings the split removed; No, and nothing is
-// left of the click, no node either. The door went without a word, "Operazione effettuata".
+// A wall split inside its door: the question of the split, then the one every reshaping edit
+// asks before openings go, counted; Yes, and the status counts the openings the split removed;
+// No, and nothing is left of the click, no node either. The door went without a word,
+// "Operazione effettuata".
 TEST_F(MouseEdits, AWallSplitInsideADoorAsksAndTellsTheRemoval) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -384,7 +385,7 @@ TEST_F(MouseEdits, AWallSplitInsideADoorAsksAndTellsTheRemoval) {
     const int nodes = nodTable.count(), panels = panTables[1].count(), openings = Openings();
     const IntPoint door = OnAxis(kInnerWest, 2700);
     const std::string split = LoadStr(10301) + "|" + LoadStr(10300);
-    const std::string removal = LoadStr(10301) + "|" + LoadStr(30216);
+    const std::string removal = LoadStr(20140) + "|" + LoadStr(65730);
 
     dialogs.answers = {PAnswer::Yes, PAnswer::No};
     Click(w, door);
@@ -393,7 +394,7 @@ TEST_F(MouseEdits, AWallSplitInsideADoorAsksAndTellsTheRemoval) {
     EXPECT_EQ(nodTable.count(), nodes);
     EXPECT_EQ(panTables[1].count(), panels);
     EXPECT_EQ(Pan(kInnerWest).openingCount, 1);
-    EXPECT_TRUE(EndsWith(Told(w), LoadStr(65400))) << Told(w);
+    EXPECT_TRUE(EndsWith(Told(w), LoadStr(40728))) << Told(w);
 
     dialogs.boxes.clear();
     dialogs.answers = {PAnswer::Yes, PAnswer::Yes};
