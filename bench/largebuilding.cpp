@@ -4,10 +4,10 @@
 // the CPUs the process may use, the first one in a fresh process against a later one (there and
 // on the row of 30 copies, with the memory the process keeps once the model is freed), the same
 // with a meter that costs a repaint at every call, one edit (a node moved, with the check and the
-// regeneration it starts), and the save and load of the analysed project. Edits on the grid
-// buildings of GridBuilding.h: a node moved on the 1 344-panel model, a panel inserted into the
-// 9 120-panel one and one put between other nodes there. `make bench` builds this as the
-// program is built (its label says how).
+// regeneration it starts), the save and load of the analysed project, and its whole report
+// written as RTF. Edits on the grid buildings of GridBuilding.h: a node moved on the 1 344-panel
+// model, a panel inserted into the 9 120-panel one and one put between other nodes there.
+// `make bench` builds this as the program is built (its label says how).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,6 +35,7 @@
 #include "model/Uenod.h"
 #include "model/Uepan.h"
 #include "model/Unfiles.h"
+#include "output/Unrel.h"
 #include "shell/Ucommands.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -479,6 +480,27 @@ void BM_LargeLoad(benchmark::State& state) {
     FreeModel();
 }
 BENCHMARK(BM_LargeLoad)->Unit(benchmark::kMillisecond);
+
+// The whole report of the analysed large building, every chapter and every level, written as an
+// RTF file, as the composer's "RTF" writes it.
+void BM_LargeRtfReport(benchmark::State& state) {
+    if (!BuildLarge(state)) return;
+    AnalysisCommandFromScratch();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vak_bench_large_report.rtf").string();
+    cRelazione report;
+    std::memset(&report.sections, 1, sizeof report.sections);
+    reportLevels.fill(1);
+    for (auto _ : state)
+        if (!report.WriteRtfFile(path, {600, 600, 4961, 7016}, [&] { report.WriteReport(); }))
+            state.SkipWithError("report not written");
+    std::error_code error;
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path, error)) / 1e6;
+    state.SetLabel(VAK_BUILD_TYPE);
+    std::filesystem::remove(path);
+    FreeModel();
+}
+BENCHMARK(BM_LargeRtfReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument: n of the grid building (8: 1 344 panels).
 void BM_GridEdit(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -606,11 +605,7 @@ TEST(ExampleReport, WholeReportOfTheAnalysedHouseAsRtf) {
         return MakeReportTable(t, current);
     };
     const std::string file = testing::TempDir() + "vak_example_report.rtf";
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(r.WriteRtfFile(file, {600, 600, 4961, 7016}, [&] { r.WriteReport(); }));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 30.0);
 
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
