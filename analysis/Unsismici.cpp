@@ -742,6 +742,10 @@ double VerticalSpectrum(int k, double eta, double period) {
 int SeismicZone() {
     const SeismicSite& s = Site();
     if (Dm1996InForce()) return s.dmZone;
+    return NtcSeismicZone(s);
+}
+
+int NtcSeismicZone(const SeismicSite& s) {
     if (s.zoneChoice < 0) return 0;
     if (s.zoneChoice < 5) return s.zoneChoice;
     const int ag = s.hazardAg[2];

@@ -141,6 +141,9 @@ double VerticalSpectrum(int k, double eta, double period);
 
 // Non-zero when the site is seismic under the code in force.
 int SeismicZone();
+// The NTC 2008 zone of a site: the zone chosen, or for a site given by its coordinates the one
+// its SLV ag falls in; 0 when it is not seismic.
+int NtcSeismicZone(const SeismicSite& site);
 // D.M. 1996 seismic intensity coefficient (x100) of a zone.
 int16_t DmZoneIntensity(int zone);
 // Additional eccentricity of the storey masses, cm.

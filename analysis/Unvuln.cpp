@@ -91,12 +91,8 @@ StoreyDirections StoreyVulnerability() {
         LivRec& liv = livTable[static_cast<size_t>(l)];
         Value(liv, vvArea) = Value(liv, vvArea + 1) = 0;
     }
-    for (int l = 0; l < n; ++l) {
-        if (livTable[static_cast<size_t>(l)].ampFactor < 1) {
-            SetLivDefaultPercent();
-            break;
-        }
-    }
+    // A storey without an amplification takes its place's; one typed stays.
+    FillLivDefaultPercent(projectSettings.normativeCode);
     for (int l = 0; l < n; ++l) {
         LivRec& liv = livTable[static_cast<size_t>(l)];
         int nx = 0, ny = 0;

@@ -186,11 +186,16 @@ void RenumberFnd(int first, int d) {
 } // namespace
 
 bool InsertFnd(int k, const FndRec& rec) {
-    return TableInsert(fndTable, k, rec, {ikFnd, ccFnd, cdTopology}, RenumberFnd);
+    // A type deleted under the other code comes back with what it held for the code in force.
+    FndRec type = rec;
+    const int code = projectSettings.normativeCode;
+    if (type.factorsCode != 0 && type.factorsCode != 1 + code)
+        SwitchFndFactors(type, type.factorsCode - 1, code);
+    return TableInsert(fndTable, k, type, {ikFnd, ccFnd, cdTopology}, RenumberFnd);
 }
 
 bool DeleteFnd(int k, FndRec* out) {
-    return TableDelete(
+    const bool deleted = TableDelete(
         fndTable, k, out, {ikFnd, ccFnd, cdTopology}, LoadStr(30370),
         [](int idx, std::string& text) {
             int lv, i;
@@ -200,6 +205,11 @@ bool DeleteFnd(int k, FndRec* out) {
             return used;
         },
         RenumberFnd);
+    // The pair of a type read from a file is the code's in force now, whatever code it comes
+    // back under.
+    if (deleted && out && out->factorsCode == 0)
+        out->factorsCode = static_cast<int16_t>(1 + projectSettings.normativeCode);
+    return deleted;
 }
 
 bool AllocImpTable() {
@@ -413,13 +423,39 @@ std::array<int16_t, 2> FndSafetyFactorDefaults(int code) {
 }
 
 namespace {
-// The safety factors on the limit load of the soil under the code in force.
+size_t FactorsSlot(int code) {
+    return IsDm1996(code) ? 1 : 0;
+}
+
+// The safety factors on the limit load of the soil under the code in force; a new type holds
+// each code's own for the code it is not under.
 void PutFndSafetyFactors(FndRec& rec) {
-    const auto factors = FndSafetyFactorDefaults(projectSettings.normativeCode);
+    const int code = projectSettings.normativeCode;
+    const auto factors = FndSafetyFactorDefaults(code);
     rec.safetyFactorStatic = factors[0];
     rec.safetyFactorSeismic = factors[1];
+    rec.factorsOfCode = {FndSafetyFactorDefaults(kNtc2008), FndSafetyFactorDefaults(kDm1996)};
+    rec.factorsCode = static_cast<int16_t>(1 + code);
 }
 } // namespace
+
+std::vector<FndFactorChange> SwitchFndFactors(FndRec& rec, int from, int to) {
+    const auto left = FndSafetyFactorDefaults(from), taken = FndSafetyFactorDefaults(to);
+    const std::array<int16_t, 2> held = rec.factorsOfCode[FactorsSlot(to)];
+    const bool known = FactorIsValid(held[0]) && FactorIsValid(held[1]);
+    const std::array<int16_t*, 2> fields = {&rec.safetyFactorStatic, &rec.safetyFactorSeismic};
+    rec.factorsOfCode[FactorsSlot(from)] = {*fields[0], *fields[1]};
+    rec.factorsCode = static_cast<int16_t>(1 + to);
+    std::vector<FndFactorChange> told;
+    for (size_t c = 0; c < 2; ++c) {
+        const int16_t old = *fields[c], now = known ? held[c] : taken[c];
+        *fields[c] = now;
+        // Each code's own giving way to the other's is what the user never set.
+        if (old != now && !(known && old == left[c] && now == taken[c]))
+            told.push_back({static_cast<int>(c), old, now});
+    }
+    return told;
+}
 
 FndRec& DefaultFnd(FndRec& rec, int kind) {
     if (kind < 0 || kind > 1) return rec;

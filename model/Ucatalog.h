@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/Ubinio.h"
 #include "model/Ungmtry.h"
@@ -120,6 +121,12 @@ struct FndRec { // foundation type
     std::array<uint8_t, 4> reserved108;
     double subgradeFactor; // applied to subgradeModulus in the soil-stiffness terms
     std::array<uint8_t, 8> reserved120;
+    // Not saved: the file has one pair of safety factors for both codes. The pair the type held
+    // for each code it left, [0] NTC 2008 and [1] D.M. 1996 (0 where it is not known: a type read
+    // from a file), and 1 + the code the pair above belongs to (0: the project's, as read).
+    // Kept with the record, they follow the type through inserts and deletes.
+    std::array<std::array<int16_t, 2>, 2> factorsOfCode;
+    int16_t factorsCode;
 
     static constexpr size_t kImageSize = 128;
     template <class IO, class Self> static void Layout(IO& io, Self& r) {
@@ -255,6 +262,16 @@ CorRec& DefaultCor(CorRec& rec, int kind);
 FndRec& DefaultFnd(FndRec& rec, int kind);
 // The safety factors on the limit load of the soil a code sets, static and seismic, hundredths.
 std::array<int16_t, 2> FndSafetyFactorDefaults(int code);
+// One safety factor a switch of the code replaced: 0 static, 1 seismic, and its two values.
+struct FndFactorChange {
+    int factor;
+    int16_t old, now;
+};
+// A foundation type's safety factors for the code chosen, leaving from: those it held for that
+// code, else the code's own. Returns the replacements to tell: a factor set for the code left,
+// one set for the code chosen put back, and every change where the type's factors for the code
+// chosen are not known (a file keeps one pair: one set there may be lost).
+std::vector<FndFactorChange> SwitchFndFactors(FndRec& rec, int from, int to);
 ImpRec& DefaultImp(ImpRec& rec, int kind);
 TrvRec& DefaultTrv(TrvRec& rec, int kind);
 // Clears the record, stores kind and material, then the defaults of the kind.

@@ -420,6 +420,22 @@ int LivDefaultPercent(int i, int n, int code) {
     return static_cast<int>(std::trunc(k * base + 0.51));
 }
 
+void ReleaseLivDefaultPercent(int code) {
+    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    for (int i = 0; i < n; ++i) {
+        int32_t& amplification = livTable[static_cast<size_t>(i)].ampFactor;
+        if (amplification == LivDefaultPercent(i, n, code)) amplification = 0;
+    }
+}
+
+void FillLivDefaultPercent(int code) {
+    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    for (int i = 0; i < n; ++i) {
+        int32_t& amplification = livTable[static_cast<size_t>(i)].ampFactor;
+        if (amplification < 1) amplification = LivDefaultPercent(i, n, code);
+    }
+}
+
 void SetLivDefaultPercent() {
     int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
     if (n > 0) livTable[0].ampFactor = 100;

@@ -146,3 +146,8 @@ void SetFndSafetyFactors();
 void SetLivDefaultPercent();
 // The default amplification percentage of level i among n levels under a code.
 int LivDefaultPercent(int i, int n, int code);
+// Before the levels move or the code changes: a storey whose amplification is its place's under
+// the code (never typed) lets it go; a typed one stays with its storey wherever it moves.
+void ReleaseLivDefaultPercent(int code);
+// The storeys without an amplification take their place's under the code; the others keep theirs.
+void FillLivDefaultPercent(int code);

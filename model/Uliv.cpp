@@ -226,6 +226,7 @@ int InsertLiv(int16_t k, const LivRec* rec) {
         }
         dropped = went->openings;
     }
+    ReleaseLivDefaultPercent(projectSettings.normativeCode);
     const int n = ++modelCounts.livCount;
     if (k < n - 1) {
         for (int i = n - 1; i > k; --i) {
@@ -241,10 +242,10 @@ int InsertLiv(int16_t k, const LivRec* rec) {
         RenumberPlaneLevels(k, +1);
     }
     livTable[L(k)] = copy;
+    FillLivDefaultPercent(projectSettings.normativeCode);
     RederiveAfterLevelMove(k + 1);
     SelectCurrent(ikLiv, k);
     NotifyDataChanged(ccLiv, cdTopology);
-    SetLivDefaultPercent();
     if (dropped > 0) statusText = MisfitAprsDroppedText(dropped);
     return 1;
 }
@@ -255,6 +256,7 @@ bool DeleteLiv(int16_t k, LivRec* out) {
         return false;
     }
     if (!LevelInModel(k)) return false;
+    ReleaseLivDefaultPercent(projectSettings.normativeCode);
     const LivRec deleted = livTable[L(k)];
     ReleaseLevel(k);
     const int n = --modelCounts.livCount;
@@ -278,10 +280,10 @@ bool DeleteLiv(int16_t k, LivRec* out) {
     }
     RenumberPlaneLevels(k, -1);
     if (out) *out = deleted;
+    FillLivDefaultPercent(projectSettings.normativeCode);
     RederiveAfterLevelMove(k);
     SelectCurrent(ikLiv, k - 1);
     NotifyDataChanged(ccLiv, cdTopology);
-    SetLivDefaultPercent();
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "output/Uoutput.h"
 #include "resources/Ustrings.h"
 #include "shell/Uhost.h"
+#include "shell/Usettings.h"
 #include "view3d/U3dmdl.h"
 
 int32_t currentLiv, currentNod, currentPan, currentPanApr, currentSol, currentPar, currentTrt,
@@ -550,48 +551,26 @@ namespace {
 constexpr int kFndFactorName = 62420;
 constexpr int kFndFactorCaptions = 21224; // "fs1", "fs2"
 
-// The foundation factors of each code as the project held them when it left that code, kept
-// for the session: the file has one pair of fields for both codes. They come back with their
-// code while the table keeps its rows.
-std::array<std::vector<std::array<int16_t, 2>>, 2> fndFactorsOfCode;
-
-// The foundation types' safety factors follow the code chosen: those it held for that code, or
-// its own. A factor the user set for the code left (not that code's own) and one put back are
-// told, which value replaced which.
+// The foundation types' safety factors follow the code chosen: those each type held for that
+// code, or its own. A factor the user set for the code left (not that code's own), one put back,
+// and one a type read from a file may have held are told, which value replaced which.
 void SwitchFndSafetyFactors(short from, short to) {
-    const auto left = FndSafetyFactorDefaults(from), taken = FndSafetyFactorDefaults(to);
-    const int n = fndTable.count();
-    std::vector<std::array<int16_t, 2>> held;
-    const auto& kept = fndFactorsOfCode[IsNtc2008(to) ? 0 : 1];
-    const bool back = kept.size() == static_cast<size_t>(n);
-    for (int i = 0; i < n; ++i) {
-        FndRec& f = fndTable[i];
-        std::array<int16_t*, 2> fields = {&f.safetyFactorStatic, &f.safetyFactorSeismic};
-        held.push_back({*fields[0], *fields[1]});
-        for (size_t c = 0; c < 2; ++c) {
-            const int16_t old = *fields[c];
-            const int16_t now = back ? kept[static_cast<size_t>(i)][c] : taken[c];
-            *fields[c] = now;
-            if (old == now || (old == left[c] && now == taken[c])) continue;
-            const TypedField field{
-                FillText(LoadStr(kFndFactorName),
-                         {std::to_string(i + 1), LoadStr(kFndFactorCaptions + static_cast<int>(c))}),
-                0, 0, false, 2, {}};
-            TellReplacedValue(field, old * 0.01, now * 0.01);
+    for (int i = 0; i < fndTable.count(); ++i) {
+        for (const FndFactorChange& c : SwitchFndFactors(fndTable[i], from, to)) {
+            const TypedField field{FillText(LoadStr(kFndFactorName),
+                                            {std::to_string(i + 1),
+                                             LoadStr(kFndFactorCaptions + c.factor)}),
+                                   0, 0, false, 2, {}};
+            TellReplacedValue(field, c.old * 0.01, c.now * 0.01);
         }
     }
-    if (IsNtc2008(from) || IsDm1996(from)) fndFactorsOfCode[IsNtc2008(from) ? 0 : 1] = held;
 }
 
 // The storeys' amplification, read by the D.M. 1996 vulnerability alone: one the user set stays,
 // one that was the default of the code left becomes the default of the code chosen.
 void SwitchLivDefaultPercent(short from, short to) {
-    const int n = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
-    for (int i = 0; i < n; ++i) {
-        int32_t& amplification = livTable[static_cast<size_t>(i)].ampFactor;
-        if (amplification == LivDefaultPercent(i, n, from))
-            amplification = LivDefaultPercent(i, n, to);
-    }
+    ReleaseLivDefaultPercent(from);
+    FillLivDefaultPercent(to);
 }
 
 } // namespace
@@ -600,8 +579,9 @@ void SetNormativeCode(short code) {
     // The stored value is compared, so that a damaged one is replaced by either choice. The
     // values each code reads alone (the D.M. 1996 zone, intensity and structure factors, the
     // masonry's older-code seismic factor) have fields of their own and stay as the user left
-    // them through a switch and back; the pushover distribution chosen for NTC 2008 stays too,
-    // as D.M. 1996 takes the linear one whatever it holds.
+    // them through a switch and back, but for a D.M. 1996 zone nobody chose, which follows the
+    // site; the pushover distribution chosen for NTC 2008 stays too, as D.M. 1996 takes the
+    // linear one whatever it holds.
     const short from = projectSettings.normativeCode;
     if (code == kNtc2008) {
         if (projectSettings.normativeCode == kNtc2008) return;
@@ -615,6 +595,7 @@ void SetNormativeCode(short code) {
         SelectCurrent(ikPshCase, 0);
     }
     const TypedValueRound round;
+    if (Dm1996InForce()) FollowSiteDmZone();
     LoadAnalysisKindNames();
     SetActiveChecks();
     SwitchFndSafetyFactors(from, projectSettings.normativeCode);
@@ -624,8 +605,8 @@ void SetNormativeCode(short code) {
 }
 
 void ResetCurrentItems() {
-    // Another project, or a new one: the factors held for the other code were not its own.
-    fndFactorsOfCode = {};
+    // Another project, or a new one: whose its D.M. 1996 zone is, as far as it can tell.
+    TakeDmZoneOrigin();
     for (int32_t* v : {&currentLiv, &currentNod, &currentPan, &currentPanApr, &currentSol,
                        &currentPar, &currentTrt, &currentMur, &currentImp, &currentApr,
                        &currentCor, &currentTrv, &currentTir, &currentRip, &currentArm,

@@ -511,16 +511,75 @@ bool CommitTopography(int item) {
     return true;
 }
 
-bool CommitDmZone(int item) {
+namespace {
+
+constexpr int kDmZoneName = 61289, kValueReplaced = 62402;
+constexpr int kNotSeismic = 24113, kDmZone1 = 24159;
+
+// Whose the D.M. 1996 zone is; the file does not say. The site's follows the site at each
+// switch to D.M. 1996. The user's was chosen in its list, or came with a project saved under
+// D.M. 1996 with a zone its site does not give (the zone in force then). A file's came with a
+// project saved under NTC 2008 with a zone that is neither its site's nor a new project's: it
+// may have been the user's, so it follows the site told.
+enum class DmZoneOrigin { Site, User, File };
+DmZoneOrigin dmZoneOrigin = DmZoneOrigin::Site;
+
+// The D.M. 1996 zone of a site: its NTC 2008 zone, the two lowest as the lowest.
+int16_t DmZoneOfSite(const SeismicSite& st) {
+    return static_cast<int16_t>(std::clamp(NtcSeismicZone(st), 0, 3));
+}
+
+std::string DmZoneText(int zone) {
+    return zone >= 1 && zone <= 3 ? LoadStr(kDmZone1 + zone - 1) : LoadStr(kNotSeismic);
+}
+
+// The zone's C follows it from formerZone: a C typed, replaced, is told.
+void FollowDmZoneIntensity(int16_t formerZone) {
     SeismicSite& st = Site();
-    const int16_t formerZone = st.dmZone, old = st.dmIntensity;
-    if (!StoreItem(st.dmZone, item, 3)) return false;
-    const TypedValueRound round;
+    const int16_t old = st.dmIntensity;
     st.dmIntensity = DmZoneIntensity(st.dmZone);
     if (ReplacesSetValue(old, DmZoneIntensity(formerZone), st.dmIntensity))
         TellReplacedSiteValue(SiteEdit::Cs96, 0, old, st.dmIntensity);
+}
+
+} // namespace
+
+bool CommitDmZone(int item) {
+    SeismicSite& st = Site();
+    const int16_t formerZone = st.dmZone;
+    if (!StoreItem(st.dmZone, item, 3)) return false;
+    dmZoneOrigin = DmZoneOrigin::User;
+    const TypedValueRound round;
+    FollowDmZoneIntensity(formerZone);
     Notify();
     return true;
+}
+
+void TakeDmZoneOrigin() {
+    const SeismicSite& st = Site();
+    const SeismicSite& fresh = projectSettingsDefaults.seismicSite;
+    if (st.dmZone == DmZoneOfSite(st))
+        dmZoneOrigin = DmZoneOrigin::Site;
+    else if (Dm1996InForce())
+        dmZoneOrigin = DmZoneOrigin::User;
+    else if (st.dmZone == fresh.dmZone && st.dmIntensity == fresh.dmIntensity)
+        dmZoneOrigin = DmZoneOrigin::Site;
+    else
+        dmZoneOrigin = DmZoneOrigin::File;
+}
+
+void FollowSiteDmZone() {
+    if (dmZoneOrigin == DmZoneOrigin::User) return;
+    SeismicSite& st = Site();
+    const int16_t formerZone = st.dmZone, zone = DmZoneOfSite(st);
+    const bool told = dmZoneOrigin == DmZoneOrigin::File;
+    dmZoneOrigin = DmZoneOrigin::Site;
+    if (zone == formerZone) return;
+    st.dmZone = zone;
+    if (told)
+        TellTypedValue(FillText(LoadStr(kValueReplaced),
+                                {LoadStr(kDmZoneName), DmZoneText(formerZone), DmZoneText(zone)}));
+    FollowDmZoneIntensity(formerZone);
 }
 
 bool DefaultSiteSpectrum(int s) {

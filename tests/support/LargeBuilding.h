@@ -80,6 +80,7 @@ inline bool BuildExampleRow(const std::string& examplePath, int copies, int leve
     const int nods = static_cast<int>(src.nods.size());
     for (int l = 4; l < levels; ++l) {
         LivRec rec = livTable[3];
+        rec.ampFactor = 0; // a new storey: the amplification of its place, not the copy's
         if (InsertLiv(static_cast<int16_t>(modelCounts.livCount), &rec) != 1) return false;
     }
     for (int c = 1; c < copies; ++c) {
