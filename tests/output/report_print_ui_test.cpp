@@ -361,8 +361,10 @@ TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
         QTimer beat;
         beat.setInterval(10);
         QObject::connect(&beat, &QTimer::timeout, [&] {
+            // The pages are printed as the command's work: the meter opens before it and
+            // takes its stop back after it.
             auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
-            if (!meter) return;
+            if (!meter || !UiBusy()) return;
             EXPECT_TRUE(meter->BtnStop->isVisible());
             if (positions.empty() || positions.back() != meter->Position())
                 positions.push_back(meter->Position());
