@@ -27,6 +27,7 @@
 #include "view3d/Ujpeg.h"
 
 int animFrame = 0, animStep = 1;
+std::chrono::milliseconds sceneMeterDelay{500};
 
 namespace {
 
@@ -274,13 +275,13 @@ void Td3Mdl::BuildDeformedLists(unsigned base, const cModello3d& model, StoreySh
 namespace {
 
 // The meter of a long build of the scene, opened from the building thread once the build has
-// lasted half a second, at the position it has reached: a shorter wait shows none.
+// lasted sceneMeterDelay, at the position it has reached: a shorter wait shows none.
 class LateMeter {
 public:
     LateMeter(std::string caption, int range) : m_caption(std::move(caption)), m_range(range) {}
     void Reach(int position) {
         if (!m_open) {
-            if (std::chrono::steady_clock::now() - m_start < std::chrono::milliseconds(500)) return;
+            if (std::chrono::steady_clock::now() - m_start < sceneMeterDelay) return;
             m_open = true;
             ShowMeter(m_caption);
             StepMeter(-m_range);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,10 @@ private:
 
 // The animation frame shown (0..8) and the direction it moves in (+1 or -1).
 extern int animFrame, animStep;
+
+// How long a build of the scene goes on before its meter opens (half a second): a shorter build
+// shows none. Tests set no wait, to see the meter of a build at any speed.
+extern std::chrono::milliseconds sceneMeterDelay;
 
 // Brings the 3D view to the front or creates it, running the model check first when it has not
 // passed.

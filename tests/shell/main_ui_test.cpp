@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -879,6 +878,9 @@ TEST_F(MainWindow, GuidePageTheDesktopCannotShowIsToldByItsPath) {
     QDir(m_dir.path()).mkpath("fake bin");
     const std::string xdgOpen = Path("fake bin/xdg-open");
     const std::string given = Path("given");
+    // The stand-in runs until the test lets it end, so that it still runs when the click comes
+    // back, however slow the machine.
+    const std::string go = Path("go");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(QString::fromStdString(Path("fake bin"))));
     const struct {
@@ -895,20 +897,24 @@ TEST_F(MainWindow, GuidePageTheDesktopCannotShowIsToldByItsPath) {
         SCOPED_TRACE(c.name);
         std::remove(xdgOpen.c_str());
         std::remove(given.c_str());
+        std::remove(go.c_str());
         if (c.ending) {
             WriteFile(xdgOpen, "#!/bin/sh\nprintf '%s' \"$1\" >'" + given +
-                                   "'\nPATH=/usr/bin:/bin sleep 1\n" + c.ending + "\n");
+                                   "'\ni=0\nwhile [ ! -e '" + go +
+                                   "' ] && [ $i -lt 600 ]; do PATH=/usr/bin:/bin sleep 0.1; "
+                                   "i=$((i+1)); done\n" +
+                                   c.ending + "\n");
             QFile::setPermissions(QString::fromStdString(xdgOpen),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         dialogs.boxes.clear();
-        QElapsedTimer started;
-        started.start();
         frmMain->H_GuidaClick();
         // The click came back while xdg-open still ran.
         if (c.ending) {
-            EXPECT_LT(started.elapsed(), 1000);
+            const QList<QProcess*> running = frmMain->findChildren<QProcess*>();
+            EXPECT_TRUE(running.size() == 1 && running[0]->state() != QProcess::NotRunning);
             EXPECT_TRUE(dialogs.boxes.empty());
+            WriteFile(go, "");
         }
         for (int i = 0; i < 200 && !frmMain->findChildren<QProcess*>().empty(); ++i)
             Settle(50);

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QToolBar>
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <xcb/xcb.h>
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -39,6 +41,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,9 +134,17 @@ protected:
     ScriptedDialogs dialogs;
 };
 
+// Lets the window manager, where there is one, frame the window: on a loaded machine it may do
+// so well after the first moments.
+void WaitFramed(QWidget* window) {
+    if (UnderWindowManager())
+        SettleUntil([window] { return window->frameGeometry() != window->geometry(); }, 10000);
+}
+
 // The main window's whole frame, title bar to status bar, inside the work area, framed by the
 // window manager where there is one.
 void ExpectMainWindowInsideTheWorkArea() {
+    WaitFramed(frmMain);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = frmMain->frameGeometry();
     if (UnderWindowManager()) {
@@ -316,6 +328,7 @@ TEST_F(OnTheScreen, OpeningThe3dViewKeepsTheMainWindow) {
     options.projectPath = Example();
     ASSERT_TRUE(StartProgram(options));
     Settle(UnderWindowManager() ? 800 : 200);
+    WaitFramed(frmMain);
     const WId id = frmMain->winId();
     const QRect frame = frmMain->frameGeometry(), inner = frmMain->geometry();
     SurfaceWatch watch(frmMain->windowHandle());
@@ -426,6 +439,76 @@ uint32_t WindowManagerFunctions(QWidget* window) {
     return functions;
 }
 
+// Holds a command's work, on its own thread, at the meter's calls until the test has seen what
+// it waits for there: a fast build would end the work before the meter is on the screen or the
+// user has done anything. Installed over the program's host, it hands every call on; every step
+// of the meter comes to it, none gathered by time.
+class HeldWork : public Host {
+public:
+    // The meter as the work has set it so far.
+    struct Meter {
+        std::string caption;
+        int position = 0, range = 0;
+    };
+    // Asked on the work's thread at each call: what the work waits for, asked on the
+    // user-interface thread from once the meter has taken the call; nothing goes on at once.
+    using Hold = std::function<std::function<bool()>(const Meter&)>;
+    explicit HeldWork(Hold hold) : m_hold(std::move(hold)), m_program(SetHost(this)) {}
+    ~HeldWork() override { SetHost(m_program); }
+    HeldWork(const HeldWork&) = delete;
+    HeldWork& operator=(const HeldWork&) = delete;
+
+    bool AskYesNo(const std::string& caption, const std::string& text) override {
+        return m_program->AskYesNo(caption, text);
+    }
+    void ShowMessage(const std::string& caption, const std::string& text, Icon icon) override {
+        m_program->ShowMessage(caption, text, icon);
+    }
+    void ShowMeter(const std::string& caption) override {
+        m_program->ShowMeter(caption);
+        std::unique_lock lock(m_mutex);
+        m_meter = caption.empty() ? Meter{} : Meter{caption, m_meter.position, m_meter.range};
+        if (!caption.empty()) Wait(lock);
+    }
+    void StepMeter(int n) override {
+        m_program->StepMeter(n);
+        std::unique_lock lock(m_mutex);
+        if (n < 0) {
+            m_meter.range = -n;
+            m_meter.position = 0;
+        } else {
+            const long long most = m_meter.range > 0 ? m_meter.range : INT_MAX;
+            m_meter.position = int(std::min(most, 0LL + m_meter.position + n));
+        }
+        Wait(lock);
+    }
+    void RefreshPanelProperties() override { m_program->RefreshPanelProperties(); }
+    bool PanelPropertiesOpen() override { return m_program->PanelPropertiesOpen(); }
+    char DecimalSeparator() override { return m_program->DecimalSeparator(); }
+    void RunLongWork(const std::function<void()>& work) override { m_program->RunLongWork(work); }
+
+private:
+    void Wait(std::unique_lock<std::mutex>& lock) {
+        // Work on the user-interface thread is not held: nothing would paint meanwhile.
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
+        const std::function<bool()> seen = m_hold(m_meter);
+        lock.unlock();
+        if (!seen) return;
+        // A meter that never shows lets the work go on in the end, for the test to fail.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            bool done = false;
+            OnUiThreadAndWait([&] { done = seen(); });
+            if (done || std::chrono::steady_clock::now() > limit) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    Hold m_hold;
+    Host* m_program;
+    std::mutex m_mutex;
+    Meter m_meter;
+};
+
 // What a grab of the meter shows.
 struct MeterShot {
     QString caption;
@@ -437,13 +520,16 @@ struct MeterShot {
 };
 
 // Grabs the meter from the screen while it is open; asked to, it also asks the meter to close
-// at every look, as the user would with the window manager's close.
+// at every look, as the user would with the window manager's close. Grabbing, it holds the
+// work at each new caption and at each fifth of the bar until it has grabbed the meter twice
+// more, whatever the speed of the work.
 class MeterCamera : public QObject {
 public:
     explicit MeterCamera(bool askToClose = false) : m_askToClose(askToClose) {
         m_timer.setInterval(40);
         connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
         m_timer.start();
+        if (!askToClose) m_held.emplace([this](const HeldWork::Meter& m) { return Hold(m); });
     }
     std::vector<MeterShot> shots;
     // Closes asked, closes the meter took, and the functions its window offers.
@@ -464,6 +550,20 @@ protected:
     }
 
 private:
+    // On the work's thread.
+    std::function<bool()> Hold(const HeldWork::Meter& m) {
+        const int fifth = m.range > 0 ? int(5LL * m.position / m.range) : 0;
+        const bool newCaption = m.caption != m_caption;
+        m_caption = m.caption;
+        // A new range starts from its first fifth.
+        if (fifth < m_fifth) m_fifth = fifth;
+        if (!newCaption && fifth == m_fifth) return {};
+        m_fifth = fifth;
+        return [this, from = std::optional<size_t>()]() mutable {
+            if (!from) from = shots.size();
+            return shots.size() >= *from + 2;
+        };
+    }
     void Look() {
         auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
         if (!meter || !meter->isVisible()) return;
@@ -520,6 +620,10 @@ private:
     bool m_askToClose;
     bool m_userClosing = false;
     QPointer<QWidget> m_watched;
+    // What the work's thread last held at.
+    std::string m_caption;
+    int m_fifth = 0;
+    std::optional<HeldWork> m_held;
 };
 
 // What the looks at the meter found through one command: a caption and no black body in every
@@ -771,7 +875,8 @@ uint32_t WmState(QWidget* window) {
 
 // What the user did through a command: the meter minimised as soon as it is on the screen
 // (openbox offers it, and iconifies the main window with it, its dialog; twm iconifies the meter
-// alone), and, asked to, the main window closed with the window manager's close.
+// alone), and, asked to, the main window closed with the window manager's close. The work is
+// held at its first step until the close has been told in the status bar, whatever its speed.
 struct UserDuringWork {
     bool close = false;
     int iconifyAsked = 0;
@@ -780,6 +885,15 @@ struct UserDuringWork {
     size_t boxesDuringWork = 0;
 
     template <class Command> void Through(Command command, const ScriptedDialogs& dialogs) {
+        const QString told = QString::fromStdString(Cp1252ToUtf8(LoadStr(61601)));
+        bool held = false;
+        std::optional<HeldWork> work;
+        if (close)
+            work.emplace([&](const HeldWork::Meter& m) -> std::function<bool()> {
+                if (held || m.position == 0) return {};
+                held = true;
+                return [&] { return closeAsked && status == told; };
+            });
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget* meter = FormWidget(frmMeter);
@@ -908,21 +1022,29 @@ TEST_F(OnTheScreen, AMainWindowTheUserMinimisedStaysSoThroughTheWork) {
     }
 }
 
+// The meter of the scene's build opens at once, whatever the speed of the build: a fast one
+// would otherwise end before the meter's half second.
+struct SceneMeterAtOnce {
+    SceneMeterAtOnce() : kept(std::exchange(sceneMeterDelay, std::chrono::milliseconds(0))) {}
+    ~SceneMeterAtOnce() { sceneMeterDelay = kept; }
+    SceneMeterAtOnce(const SceneMeterAtOnce&) = delete;
+    SceneMeterAtOnce& operator=(const SceneMeterAtOnce&) = delete;
+    std::chrono::milliseconds kept;
+};
+
 TEST_F(OnTheScreen, TheLargeBuildingsSolidModelOpensUnderTheMeter) {
     // The solids of 30 houses over 12 levels and their display list took seconds, with an
     // empty view and no meter.
     ASSERT_TRUE(StartProgram(options));
     Settle(UnderWindowManager() ? 800 : 200);
     ASSERT_TRUE(BuildExampleRow(Example(), 30, 12));
+    const SceneMeterAtOnce atOnce;
     MeterCamera camera;
     ShowView3dWindow();
-    QElapsedTimer took;
-    took.start();
-    while (!model3d && took.elapsed() < 300000) Settle(50);
-    ASSERT_NE(model3d, nullptr);
+    ASSERT_TRUE(SettleUntil([] { return model3d != nullptr; }, 300000));
     Settle(100);
     EXPECT_EQ(frmMeter, nullptr);
-    ASSERT_FALSE(camera.shots.empty()) << "no meter in " << took.elapsed() << " ms";
+    ASSERT_FALSE(camera.shots.empty()) << "no meter seen";
     for (const MeterShot& s : camera.shots) {
         EXPECT_EQ(s.caption.toStdString(), "Costruzione modello solido");
         EXPECT_GT(s.textPixels, 40);
@@ -1018,8 +1140,15 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         ASSERT_EQ(asked(), before + 1) << "Ctrl+O on the idle program asked nothing";
         // Ctrl+O typed three times while the view's lists are compiled, on the server before
         // they are done.
+        const SceneMeterAtOnce atOnce;
         const auto typeWhileCompiling = [&] {
             int typed = 0;
+            // The work waits at its meter for the keys, whatever its speed.
+            const HeldWork held(
+                [&typed, first = true](const HeldWork::Meter&) mutable -> std::function<bool()> {
+                    if (!std::exchange(first, false)) return {};
+                    return [&typed] { return typed == 3; };
+                });
             QTimer typist;
             QObject::connect(&typist, &QTimer::timeout, [&] {
                 for (; UiBusy() && typed < 3; ++typed) keyboard.CtrlO(frmMain->winId());

@@ -596,9 +596,13 @@ TEST_F(Windows, LongWorkLeavesTheInterfaceRunningButDeaf) {
             requestsDuringWork = form->requests;
             position = Meter() ? Meter()->Position() : -1;
         });
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(150))
+        // The work goes on until the timer has ticked a few times, however slow the machine
+        // (a minute at most, for a loop that does not run).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (int ticks = 0; ticks <= 3 && std::chrono::steady_clock::now() < limit;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            OnUiThreadAndWait([&] { ticks = timer.ticks; });
+        }
         ShowMeter("");
     });
     EXPECT_TRUE(busyDuringWork);
