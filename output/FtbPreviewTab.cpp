@@ -152,6 +152,7 @@ TtbTprw::TtbTprw()
 
     // FormCreate.
     SetPrinterOrientation(reportPageSetup.portrait != 0);
+    laidOutSetup = binio::ToImage(reportPageSetup);
     CmbZoom->setCurrentIndex(zWidth);
     RGPrn->button(prAll)->setChecked(true);
     CmbZoomChange();
