@@ -29,8 +29,8 @@ bool PrintUnderMeter(const std::string& caption, const std::string& choice, int 
     // Page by page under the meter, which offers the stop; the windows paint between pages.
     int printed = 0;
     bool stopped = false, writeFailed = false;
-    ShowMeter(caption);
     TfrmMeter::OfferStop(true);
+    ShowMeter(caption);
     StepMeter(-total);
     // The event loop is given its turn every few pages, as often as the meter repaints.
     QElapsedTimer sinceEvents;

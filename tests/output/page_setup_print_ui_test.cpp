@@ -398,7 +398,9 @@ TEST_F(PageSetupPrint, ALongDrawingsPrintRunsUnderTheMeterAndStopsWhenAsked) {
                 positions.push_back(meter->Position());
             if (stop && !stopPressed && meter->Position() * 2 >= meter->Maximum()) {
                 stopPressed = true;
-                QTest::mouseClick(meter->BtnStop, Qt::LeftButton);
+                // As the window system hands the click on, to a window no modal one blocks.
+                QTest::mouseClick(meter->windowHandle(), Qt::LeftButton, {},
+                                  meter->BtnStop->mapTo(meter, meter->BtnStop->rect().center()));
             }
         });
         look.start();
