@@ -11,6 +11,7 @@
 
 #include "model/Uninout.h"
 #include "model/Uoptions.h"
+#include "output/FtbPreviewTab.h"
 #include "output/Uoutput.h"
 #include "platform/Pqt.h"
 #include "shell/FormTools.h"
@@ -125,21 +126,25 @@ void TtbPagTab::FormDeactivate() {
 void TtbPagTab::CmbFontChange() {
     const SavedBlockWatch watch(reportPageSetup);
     if (CmbFont->currentIndex() >= 0) reportPageSetup.fontIndex = int16_t(CmbFont->currentIndex());
+    FollowReportPageSetup();
 }
 
 void TtbPagTab::CmbVdirChange() {
     const SavedBlockWatch watch(reportPageSetup);
     if (CmbVdir->currentIndex() >= 0) reportPageSetup.portrait = CmbVdir->currentIndex() == 1;
+    FollowReportPageSetup();
 }
 
 void TtbPagTab::RadBtnTableClick() {
     const SavedBlockWatch watch(reportPageSetup);
     if (!m_loading) reportPageSetup.rtfTables = RadBtnTable->isChecked() ? 1 : 0;
+    FollowReportPageSetup();
 }
 
 void TtbPagTab::EditChSizeExit() {
     const SavedBlockWatch watch(reportPageSetup);
     ClampedExit(EditChSize, reportPageSetup.fontSize, kFontSizeName, 7, 12);
+    FollowReportPageSetup();
 }
 
 void TtbPagTab::EditExit() {
@@ -150,6 +155,7 @@ void TtbPagTab::EditExit() {
     ClampedExit(EditMinf, p.marginBottom, kTopName + 1, 25, 40, kMillimetres);
     ClampedExit(EditMsin, p.marginLeft, kTopName + 2, 10, 40, kMillimetres);
     ClampedExit(EditMdes, p.marginRight, kTopName + 3, 10, 40, kMillimetres);
+    FollowReportPageSetup();
 }
 
 void TtbPagTab::BtnDefaultClick() {
@@ -158,6 +164,7 @@ void TtbPagTab::BtnDefaultClick() {
         reportPageSetup = reportPageSetupDefaults;
     }
     FormActivate();
+    FollowReportPageSetup();
 }
 
 void ShowReportPageSetup() {

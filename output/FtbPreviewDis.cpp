@@ -19,6 +19,7 @@
 
 #include "drawings/Undisegno.h"
 #include "model/Usafefile.h"
+#include "output/FtbPrintRun.h"
 #include "output/Undxfwriter.h"
 #include "output/Uoutput.h"
 #include "platform/Pbusy.h"
@@ -89,30 +90,17 @@ void DrawPageItems(int page, cCanvas& canvas, cDxfWriter* writer, bool stepEach)
     }
 }
 
-// Prints the pages of the sheet (1-based, in the order given) on the printer in one job; false
-// when the printer does not start (the program's printer is then made anew, BeginPrinting).
-bool PrintSheetPages(QPrinter& printer, const std::vector<int>& pages) {
-    const bool fullPage = printer.fullPage();
-    printer.setFullPage(true);
-    bool started = false;
-    // Printed away from the user-interface thread, which keeps the meter painted.
-    RunLongWork([&printer, &started, &pages] {
-        PCanvas canvas(&printer);
-        started = canvas.Begin();
-        if (!started) return;
-        StepMeter(-int(pages.size()));
-        for (size_t k = 0; k < pages.size(); ++k) {
-            // A page without items still becomes a page.
-            if (k > 0) printer.newPage();
-            canvas.Clear(clWhite);
-            DrawPageItems(pages[k] - 1, canvas, nullptr, false);
-            StepMeter(1);
-        }
-        canvas.Finish();
-    });
-    // A printer that did not start is gone: the one made in its place takes the setting.
-    (started ? printer : ProgramPrinter()).setFullPage(fullPage);
-    return started;
+// Prints the pages of the sheet (1-based, in the order given) on the printer in one job, as
+// PrintPagesOn prints them: a page each on the full sheet, a page without items a page all the
+// same.
+PrintEnd PrintSheetPages(QPrinter& printer, const std::vector<int>& pages, const PageDone& pageDone,
+                         std::string* writeError) {
+    const auto paint = [](QPainter& painter, QPagedPaintDevice&, int, int page) {
+        PCanvas canvas(painter);
+        canvas.Clear(clWhite);
+        DrawPageItems(page - 1, canvas, nullptr, false);
+    };
+    return PrintPagesOn(printer, pages, paint, pageDone, writeError);
 }
 
 int PageItemCount(int page) {
@@ -332,8 +320,8 @@ bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
     std::vector<int> pages;
     for (int p = std::max(from, 1); drawSheet && p <= std::min(to, drawSheet->pageCount); ++p)
         pages.push_back(p);
-    return PrintChosenPages(LoadStr(m_captionId), ToCp1252(choice.trimmed()), PageCount(), {pages},
-                            PrintSheetPages);
+    return PrintUnderMeter(LoadStr(m_captionId), ToCp1252(choice.trimmed()), PageCount(), {pages},
+                           PrintSheetPages);
 }
 
 bool TDrawPreview::AskSaveName(int filterId, int nameId, const std::string& ext,

@@ -61,8 +61,9 @@ public:
     QSize ShownPageSize() const;
     QSize PageAreaSize() const;
     // Prints pages from..to (1-based), the choice of the button named, on the program's
-    // printer as its settings say (PrintChosenPages); false when no page is left to print or
-    // the printer does not start, which is told. A sheet set on the printer since the pages
+    // printer as its settings say, under the meter with its stop (PrintUnderMeter); false when
+    // no page is left to print, the print is stopped, or the printer does not start or the file
+    // is not written, which is told with the reason. A sheet set on the printer since the pages
     // were laid out becomes the drawings': they are laid out on it again and print whole, or,
     // when some of them were asked, print nothing, which is told.
     bool PrintPages(int from, int to, const QString& choice = {});

@@ -2,10 +2,8 @@
 
 #include <QButtonGroup>
 #include <QColor>
-#include <QFont>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,13 +13,17 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
+#include "model/Ubinio.h"
 #include "model/Uoptions.h"
 #include "output/FtbPagTab.h"
+#include "output/FtbPrintRun.h"
 #include "output/FtbStampaTab.h"
 #include "output/Unrel.h"
 #include "output/Uoutput.h"
@@ -29,7 +31,6 @@
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
-#include "shell/FormMeter.h"
 #include "shell/FormTools.h"
 #include "shell/Uhost.h"
 #include "shell/Unflux.h"
@@ -41,9 +42,7 @@ namespace {
 // width zoom legible, most of it in view.
 constexpr int kPreferredWidth = 820, kPreferredHeight = 1000;
 constexpr int kProgramName = 10000, kReportSubtitle = 50001;
-constexpr int kStoppedFile = 9386, kStoppedPrinter = 9387, kSheetChanged = 9388;
-// How long a print paints pages before the event loop has its turn, in milliseconds.
-constexpr qint64 kEventsEvery = 30;
+constexpr int kSheetChanged = 9388, kSetupChanged = 9390, kSheetTooSmall = 9391;
 
 void SetPrinterOrientation(bool portrait) {
     ProgramPrinter().setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
@@ -60,6 +59,32 @@ void SetUpPagePrinter(PPagePrinter& printer) {
                        headerFont, 10, QColor(Qt::gray)});
     printer.SetFooter(
         {QStringLiteral("&c&p"), QFont(QStringLiteral("Courier New")), 10, Qt::black});
+}
+
+// Why the printer's sheet cannot hold the report inside the margins of its page setup: no line
+// of its base font fits between them; nothing when it can.
+std::optional<std::string> SheetRefusal() {
+    const ReportPageSetup& p = reportPageSetup;
+    PPagePrinter probe;
+    SetUpPagePrinter(probe);
+    probe.SetPageFromPrinter(ProgramPrinter());
+    probe.SetMargins(p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
+    probe.SetFontSize(p.fontSize);
+    probe.RefreshProperties();
+    const double lineMm = probe.FontHeight() * 25.4 / std::max(1, probe.Page().dpiY);
+    if (probe.PrintableWidthMm() >= lineMm && probe.PrintableHeightMm() >= lineMm)
+        return std::nullopt;
+    return FillText(LoadStr(kSheetTooSmall),
+                    {PrinterSheetWords(), std::to_string(p.marginLeft),
+                     std::to_string(p.marginRight), std::to_string(p.marginTop),
+                     std::to_string(p.marginBottom)});
+}
+
+// Whether the preview's pages are the report as its page setup and the printer's sheet now
+// say.
+bool LaidOutAsSet(const TtbTprw& preview) {
+    return PrinterHasSheet(preview.PgPrn.Page()) &&
+           preview.laidOutSetup == binio::ToImage(reportPageSetup);
 }
 
 } // namespace
@@ -127,6 +152,7 @@ TtbTprw::TtbTprw()
 
     // FormCreate.
     SetPrinterOrientation(reportPageSetup.portrait != 0);
+    laidOutSetup = binio::ToImage(reportPageSetup);
     CmbZoom->setCurrentIndex(zWidth);
     RGPrn->button(prAll)->setChecked(true);
     CmbZoomChange();
@@ -201,11 +227,20 @@ std::vector<std::pair<int, int>> TtbTprw::PrintJobs() const {
 }
 
 void TtbTprw::BtnPrnClick() {
-    // Pages laid out for another sheet would come out stretched to the printer's.
-    if (!PrinterHasSheet(PgPrn.Page())) {
+    const std::string caption = LoadStr(51130);
+    // A sheet the margins leave no room on would print blank pages.
+    if (const std::optional<std::string> refusal = SheetRefusal()) {
+        host().ShowMessage(caption, *refusal, Host::Icon::Information);
+        return;
+    }
+    // Pages laid out for another sheet would come out stretched to the printer's, and pages
+    // laid out with another page setup are not the report the user set.
+    if (!LaidOutAsSet(*this)) {
+        const bool sheetChanged = !PrinterHasSheet(PgPrn.Page());
         LayOutReport(*this);
-        host().ShowMessage(LoadStr(51130),
-                           FillText(LoadStr(kSheetChanged), {PrinterSheetWords()}),
+        host().ShowMessage(caption,
+                           sheetChanged ? FillText(LoadStr(kSheetChanged), {PrinterSheetWords()})
+                                        : LoadStr(kSetupChanged),
                            Host::Icon::Information);
         return;
     }
@@ -215,60 +250,11 @@ void TtbTprw::BtnPrnClick() {
         for (int page = from; page <= to; ++page) jobs.back().push_back(page);
     }
     const std::string choice = ToCp1252(RGPrn->checkedButton()->text().trimmed());
-    const std::string caption = LoadStr(51130);
-    int total = 0;
-    for (const std::vector<int>& job : ::PrintJobs(NextPrintSettings(), jobs))
-        total += int(job.size());
-    // A choice that keeps no page is told, with no meter.
-    if (total == 0) {
-        PrintChosenPages(caption, choice, PgPrn.PageCount(), jobs, {});
-        return;
-    }
-    // Page by page under the meter, which offers the stop; the windows paint between pages.
-    int printed = 0;
-    bool stopped = false, writeFailed = false;
-    ShowMeter(caption);
-    TfrmMeter::OfferStop(true);
-    StepMeter(-total);
-    // The event loop is given its turn every few pages, as often as the meter repaints.
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const auto printJob = [&](QPrinter& printer, const std::vector<int>& pages) {
-        // The jobs after a stop or a file not written print nothing, and are not failures.
-        if (stopped || writeFailed) return true;
-        const int before = printed;
-        std::string writeError;
-        const auto end = PgPrn.Print(
-            printer, pages,
-            [&](int done) {
-                printed = before + done;
-                StepMeter(1);
-                if (sinceEvents.elapsed() >= kEventsEvery) {
-                    QCoreApplication::processEvents();
-                    sinceEvents.restart();
-                }
-                return !TfrmMeter::StopAsked();
-            },
-            &writeError);
-        stopped = end == PPagePrinter::PrintEnd::Stopped;
-        if (end != PPagePrinter::PrintEnd::Failed) return true;
-        // The failure is told with the meter closed: a printer that did not start by the
-        // caller, a file not written here, with the reason.
-        TfrmMeter::OfferStop(false);
-        ShowMeter("");
-        if (writeError.empty()) return false;
-        ShowWriteFailure(caption, ToLocalPath(printer.outputFileName()), writeError);
-        writeFailed = true;
-        return true;
-    };
-    RunHereWhileUiPaints(
-        [&] { PrintChosenPages(caption, choice, PgPrn.PageCount(), jobs, printJob); });
-    TfrmMeter::OfferStop(false);
-    ShowMeter("");
-    if (writeFailed) statusText.clear();
-    if (!stopped) return;
-    statusText = FillText(LoadStr(PrintsWriteAFile() ? kStoppedFile : kStoppedPrinter),
-                          {std::to_string(printed), std::to_string(total), ProgramPrinterName()});
+    PrintUnderMeter(caption, choice, PgPrn.PageCount(), jobs,
+                    [this](QPrinter& printer, const std::vector<int>& pages,
+                           const PageDone& pageDone, std::string* writeError) {
+                        return PgPrn.Print(printer, pages, pageDone, writeError);
+                    });
 }
 
 void TtbTprw::ScrollStep(bool down, int stepsPerPage) {
@@ -344,24 +330,53 @@ void TtbTprw::OnRequest(int request) {
 void TtbTprw::OnClose() { SetPrinterOrientation(savedPrinterOrientation == 0); }
 
 void ReportPrinterPageChosen() {
-    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
-    if (!preview) return;
-    // The orientation chosen is the report's, as if chosen in its page layout window; the
-    // preview lays the report out on the sheet at once.
+    // The orientation chosen is the report's, as if chosen in its page layout window, and the
+    // drawings': the preview, open, gives it back to the printer when it closes.
+    const bool portrait = ProgramPrinter().pageLayout().orientation() == QPageLayout::Portrait;
     {
         const SavedBlockWatch watch(reportPageSetup);
-        reportPageSetup.portrait =
-            ProgramPrinter().pageLayout().orientation() == QPageLayout::Portrait ? 1 : 0;
+        reportPageSetup.portrait = portrait ? 1 : 0;
     }
-    if (!PrinterHasSheet(preview->PgPrn.Page()))
+    savedPrinterOrientation = portrait ? 0 : 1;
+    // The preview lays the report out on the sheet at once.
+    if (auto* preview = dynamic_cast<TtbTprw*>(tbTprw); preview && !LaidOutAsSet(*preview))
         LayOutReport(*preview);
     // An open page layout window shows it, and would otherwise put its own back.
     if (auto* pageSetup = dynamic_cast<TtbPagTab*>(tbPagTab)) pageSetup->FormActivate();
 }
 
+void FollowReportPageSetup() {
+    auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
+    if (!preview) return;
+    // Laid out once the window that edits the setup is done with its event, and the work that
+    // runs, if any, is over.
+    QTimer::singleShot(0, preview, [preview] {
+        WhenIdle(preview, [preview] {
+            if (!LaidOutAsSet(*preview)) LayOutReport(*preview);
+        });
+    });
+}
+
+uint8_t DrawingsOrientation() {
+    if (tbTprw) return savedPrinterOrientation;
+    return ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+}
+
 void LayOutReport(TtbTprw& preview) {
     cRelazione& report = *calcReport;
     SetPrinterOrientation(reportPageSetup.portrait != 0);
+    preview.laidOutSetup = binio::ToImage(reportPageSetup);
+    if (const std::optional<std::string> refusal = SheetRefusal()) {
+        // Nothing is laid out where no line fits: the pages would come out blank.
+        PPagePrinter none;
+        SetUpPagePrinter(none);
+        none.SetPageFromPrinter(ProgramPrinter());
+        preview.PgPrn = std::move(none);
+        preview.CmbZoomChange();
+        preview.ShowPageIndicator();
+        host().ShowMessage(LoadStr(51130), *refusal, Host::Icon::Information);
+        return;
+    }
     // Laid out away from the user-interface thread, which keeps the meter painted, on a page
     // printer of its own: the preview shows the pages it has until the new ones are whole.
     PPagePrinter printer;

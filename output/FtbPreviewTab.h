@@ -3,6 +3,8 @@
 // zoomed and printed by range.
 #include <QWidget>
 
+#include "model/Ubinio.h"
+#include "model/Uoptions.h"
 #include "platform/Pform.h"
 #include "platform/Ppageprinter.h"
 
@@ -36,6 +38,8 @@ public:
     TtbTprw();
 
     PPagePrinter PgPrn;
+    // The page setup the pages were laid out with.
+    binio::Image<ReportPageSetup> laidOutSetup{};
     QLabel* LbPage;
     QComboBox* CmbZoom;
     QToolButton *BtnLeft, *BtnRigth, *BtnPrn;
@@ -72,6 +76,12 @@ protected:
 void RunReportPreview();
 // The report written again into an open preview, which keeps its page and zoom.
 void LayOutReport(TtbTprw& preview);
-// Stampa > Stampante has set the printer: with the preview open, the orientation chosen becomes
-// the report's and the report is laid out on the printer's sheet.
+// Stampa > Stampante has set the printer: the orientation chosen becomes the report's and the
+// drawings', and an open preview lays the report out on the printer's sheet.
 void ReportPrinterPageChosen();
+// The report's page setup was edited: an open preview lays the report out again as it now says,
+// once the event loop has its turn.
+void FollowReportPageSetup();
+// The orientation the drawings take from the printer (1 landscape): the printer's own, or, while
+// the report's preview holds the printer on the report's, the one it gives back when it closes.
+uint8_t DrawingsOrientation();

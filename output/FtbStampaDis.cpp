@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageLayout>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +16,7 @@
 #include "model/Ueedf.h"
 #include "output/FtbPagDis.h"
 #include "output/FtbPreviewDis.h"
+#include "output/FtbPreviewTab.h"
 #include "output/Uoutput.h"
 #include "platform/Pprinter.h"
 #include "resources/Ustrings.h"
@@ -249,8 +248,7 @@ void TtbStampaDis::Run(int mode) {
     StoreControls();
     ShowMeter(LoadStr(sCaption));
     StepMeter(-2);
-    savedPrinterOrientation =
-        ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    savedPrinterOrientation = DrawingsOrientation();
     dxfExportRequested = mode == 2 ? 1 : 0;
     auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
     if (!preview) preview = new TtbDprw(selection);

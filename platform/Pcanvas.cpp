@@ -61,25 +61,35 @@ PCanvas::PCanvas(int width, int height)
 PCanvas::PCanvas(QPaintDevice* device)
     : m_device(device), m_pen(Qt::black, 0), m_brush(Qt::white), m_textColour(Qt::black) {}
 
+PCanvas::PCanvas(QPainter& painter)
+    : m_device(painter.device()), m_callers(&painter), m_pen(Qt::black, 0), m_brush(Qt::white),
+      m_textColour(Qt::black) {
+    SetUpPainter();
+}
+
 PCanvas::~PCanvas() {
     Finish();
 }
 
-void PCanvas::Finish() {
-    if (m_painter) m_painter->end();
+bool PCanvas::Finish() {
+    if (m_callers || !m_painter) return true;
+    const bool ended = m_painter->end();
     m_painter.reset();
+    return ended;
 }
 
 void PCanvas::SetUpPainter() {
-    m_painter->setRenderHint(QPainter::Antialiasing, false);
-    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
-    m_painter->setPen(m_pen);
-    m_painter->setBrush(m_brush);
-    m_painter->setFont(m_font);
-    if (m_notXor) m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    QPainter& painter = m_callers ? *m_callers : *m_painter;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(m_pen);
+    painter.setBrush(m_brush);
+    painter.setFont(m_font);
+    if (m_notXor) painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
 }
 
 QPainter& PCanvas::Painter() {
+    if (m_callers) return *m_callers;
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(m_device ? m_device : &m_image);
         SetUpPainter();
@@ -88,6 +98,7 @@ QPainter& PCanvas::Painter() {
 }
 
 bool PCanvas::Begin() {
+    if (m_callers) return m_callers->isActive();
     if (m_painter) return m_painter->isActive();
     auto painter = std::make_unique<QPainter>();
     auto* printer = dynamic_cast<QPrinter*>(m_device);

@@ -20,6 +20,8 @@ public:
     PCanvas(int width, int height);
     // Paints on a device the caller owns and keeps alive while the canvas is used.
     explicit PCanvas(QPaintDevice* device);
+    // Paints with a painter the caller has begun on its device, and ends (a page of a print).
+    explicit PCanvas(QPainter& painter);
     ~PCanvas() override;
     PCanvas(const PCanvas&) = delete;
     PCanvas& operator=(const PCanvas&) = delete;
@@ -51,8 +53,9 @@ public:
     // Starts painting now; false when the device does not start (a printer that cannot print,
     // which BeginPrinting then makes anew: the canvas then paints on nothing of the caller's).
     bool Begin();
-    // Ends painting, as before the device is read or goes away.
-    void Finish();
+    // Ends painting, as before the device is read or goes away; false when the device could not
+    // take what was painted (a file not written). A caller's painter is left to the caller.
+    bool Finish();
     // Stretches an image into the rectangle of the given size from topLeft.
     void DrawImage(IntPoint topLeft, int w, int h, const QImage& image);
 
@@ -63,6 +66,7 @@ private:
     QImage m_image;
     QPaintDevice* m_device = nullptr;
     std::unique_ptr<QPainter> m_painter;
+    QPainter* m_callers = nullptr; // the caller's painter, when it paints with one
     QPen m_pen;
     QBrush m_brush;
     QFont m_font;

@@ -1,18 +1,16 @@
 #include "platform/Ppageprinter.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
-#include "model/Usafefile.h"
 #include "platform/Pprinter.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
@@ -446,61 +444,17 @@ bool PPagePrinter::Print(QPrinter& printer, const std::vector<int>& pages) const
     return Print(printer, pages, {}) == PrintEnd::Printed;
 }
 
-PPagePrinter::PrintEnd PPagePrinter::PaintPages(QPainter& painter, QPagedPaintDevice& device,
-                                                int dpi, const std::vector<int>& pages,
-                                                const PageDone& pageDone) const {
-    for (size_t k = 0; k < pages.size(); ++k) {
-        if (k > 0) device.newPage();
-        painter.setViewport(device.pageLayout().fullRectPixels(dpi));
-        painter.setWindow(0, 0, m_page.pageWidthPx, m_page.pageHeightPx);
-        PaintPage(pages[k] - 1, painter);
-        if (pageDone && !pageDone(int(k) + 1)) return PrintEnd::Stopped;
-    }
-    return PrintEnd::Printed;
-}
-
 PPagePrinter::PrintEnd PPagePrinter::Print(QPrinter& printer, const std::vector<int>& pages,
                                            const PageDone& pageDone,
                                            std::string* writeError) const {
     std::vector<int> printed;
     for (int page : pages)
         if (page >= 1 && page <= PageCount()) printed.push_back(page);
-    if (printed.empty()) return PrintEnd::Failed;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // Into a file: a print stopped or failed part way leaves no part of a document under the
-        // user's name.
-        cReplacingFile file;
-        QFile out;
-        if (!file.Open(ToLocalPath(printer.outputFileName())) ||
-            !out.open(file.File(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-            if (writeError) *writeError = file.Error();
-            return PrintEnd::Failed;
-        }
-        QPdfWriter writer(&out);
-        writer.setPdfVersion(printer.pdfVersion());
-        writer.setResolution(printer.resolution());
-        QPageLayout layout = printer.pageLayout();
-        layout.setMode(QPageLayout::FullPageMode);
-        writer.setPageLayout(layout);
-        writer.setTitle(printer.docName());
-        writer.setCreator(printer.creator());
-        QPainter painter;
-        if (!painter.begin(&writer)) return PrintEnd::Failed;
-        const PrintEnd end = PaintPages(painter, writer, writer.resolution(), printed, pageDone);
-        const bool ended = painter.end();
-        out.close();
-        if (end == PrintEnd::Stopped) return end; // the new file goes with `file`
-        if (!ended || !file.Commit()) {
-            if (writeError) *writeError = file.Error();
-            return PrintEnd::Failed;
-        }
-        return PrintEnd::Printed;
-    }
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!BeginPrinting(painter, printer)) return PrintEnd::Failed;
-    // Stopped, the job goes with the pages printed: Qt's print servers cannot drop it.
-    const PrintEnd end = PaintPages(painter, printer, printer.resolution(), printed, pageDone);
-    const bool ended = painter.end();
-    return end == PrintEnd::Stopped ? end : ended ? PrintEnd::Printed : PrintEnd::Failed;
+    // Each page in page pixels, stretched over the whole sheet of the device.
+    const auto paint = [this](QPainter& painter, QPagedPaintDevice& device, int dpi, int page) {
+        painter.setViewport(device.pageLayout().fullRectPixels(dpi));
+        painter.setWindow(0, 0, m_page.pageWidthPx, m_page.pageHeightPx);
+        PaintPage(page - 1, painter);
+    };
+    return PrintPagesOn(printer, printed, paint, pageDone, writeError);
 }

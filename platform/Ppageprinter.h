@@ -17,8 +17,8 @@
 
 #include "output/Unrel.h"
 #include "output/Upageprinter.h"
+#include "platform/Pprinter.h"
 
-class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -78,15 +78,10 @@ public:
     bool Print(QPrinter& printer, int from, int to) const;
     // Prints the pages (1-based, in the order given; those out of range are skipped) in one job.
     bool Print(QPrinter& printer, const std::vector<int>& pages) const;
-    // How a print ended: every page printed, stopped by the user, or the printer not started
-    // or the file not written.
-    enum class PrintEnd { Printed, Stopped, Failed };
-    // Told after each page with the pages printed so far; false stops the print there.
-    using PageDone = std::function<bool(int printed)>;
-    // The same, page by page. A file is written as the program saves one: the pages go to a new
-    // file beside it that takes its name once whole, and that goes on a stop or a failure, the
-    // file of the name left as it was (writeError then says why, when it was the writing). On
-    // a printer a stop ends the job at the page printed.
+    using PrintEnd = ::PrintEnd;
+    using PageDone = ::PageDone;
+    // The same, page by page, as PrintPagesOn prints them: into a file as the program saves
+    // one, told after each page.
     PrintEnd Print(QPrinter& printer, const std::vector<int>& pages, const PageDone& pageDone,
                    std::string* writeError = nullptr) const;
 
@@ -193,9 +188,6 @@ private:
     uint16_t FontIndex();
     Step Expand(const PageRec& page, const StoredStep& stored) const;
     void PaintStep(QPainter& painter, const Step& step) const;
-    // Paints the pages on a device begun by the painter, a page each, until pageDone stops it.
-    PrintEnd PaintPages(QPainter& painter, QPagedPaintDevice& device, int dpi,
-                        const std::vector<int>& pages, const PageDone& pageDone) const;
     // The steps of one header or footer line whose box starts at y.
     void AddPageLine(std::vector<Step>& steps, const PageLine& line, int index, int y,
                      bool header) const;

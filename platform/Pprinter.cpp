@@ -1,7 +1,10 @@
 #include "platform/Pprinter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -10,6 +13,7 @@
 #include <climits>
 #include <set>
 
+#include "model/Usafefile.h"
 #include "platform/Pqt.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
@@ -361,6 +365,75 @@ bool PrintChosenPages(const std::string& caption, const std::string& choice, int
             FillText(LoadStr(sSomeLeftOut),
                      {std::to_string(printed), std::to_string(asked), SelectionWords(settings)});
     return true;
+}
+
+namespace {
+
+PrintEnd PaintPagesOn(QPainter& painter, QPagedPaintDevice& device, int dpi,
+                      const std::vector<int>& pages, const PaintPageFunction& paintPage,
+                      const PageDone& pageDone) {
+    for (size_t k = 0; k < pages.size(); ++k) {
+        if (k > 0) device.newPage();
+        painter.save();
+        paintPage(painter, device, dpi, pages[k]);
+        painter.restore();
+        if (pageDone && !pageDone(int(k) + 1)) return PrintEnd::Stopped;
+    }
+    return PrintEnd::Printed;
+}
+
+} // namespace
+
+PrintEnd PrintPagesOn(QPrinter& printer, const std::vector<int>& pages,
+                      const PaintPageFunction& paintPage, const PageDone& pageDone,
+                      std::string* writeError) {
+    if (pages.empty()) return PrintEnd::Failed;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Into a file: a print stopped or failed part way leaves no part of a document under the
+        // user's name.
+        cReplacingFile file;
+        QFile out;
+        if (!file.Open(ToLocalPath(printer.outputFileName())) ||
+            !out.open(file.File(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            if (writeError) *writeError = file.Error();
+            return PrintEnd::Failed;
+        }
+        QPdfWriter writer(&out);
+        writer.setPdfVersion(printer.pdfVersion());
+        writer.setResolution(printer.resolution());
+        QPageLayout layout = printer.pageLayout();
+        layout.setMode(QPageLayout::FullPageMode);
+        writer.setPageLayout(layout);
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        QPainter painter;
+        if (!painter.begin(&writer)) return PrintEnd::Failed;
+        const PrintEnd end =
+            PaintPagesOn(painter, writer, writer.resolution(), pages, paintPage, pageDone);
+        const bool ended = painter.end();
+        out.close();
+        if (end == PrintEnd::Stopped) return end; // the new file goes with `file`
+        if (!ended || !file.Commit()) {
+            if (writeError) *writeError = file.Error();
+            return PrintEnd::Failed;
+        }
+        return PrintEnd::Printed;
+    }
+    // The printer made anew when it does not start takes the setting back.
+    const bool programs = &printer == programPrinter;
+    const bool fullPage = printer.fullPage();
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!BeginPrinting(painter, printer)) {
+        (programs ? ProgramPrinter() : printer).setFullPage(fullPage);
+        return PrintEnd::Failed;
+    }
+    // Stopped, the job goes with the pages printed: Qt's print servers cannot drop it.
+    const PrintEnd end =
+        PaintPagesOn(painter, printer, printer.resolution(), pages, paintPage, pageDone);
+    const bool ended = painter.end();
+    printer.setFullPage(fullPage);
+    return end == PrintEnd::Stopped ? end : ended ? PrintEnd::Printed : PrintEnd::Failed;
 }
 
 bool RunPrinterSetup() {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -99,6 +100,24 @@ PageSettings NextPrintSettings();
 bool PrintChosenPages(const std::string& caption, const std::string& choice, int pageCount,
                       const std::vector<std::vector<int>>& chosen,
                       const PrintJobFunction& printJob);
+
+// How a print ended: every page printed, stopped by the user, or the printer not started or the
+// file not written.
+enum class PrintEnd { Printed, Stopped, Failed };
+// Paints page (1-based, of the document) on the full sheet of a device begun by the painter, of
+// the resolution dpi.
+using PaintPageFunction =
+    std::function<void(QPainter& painter, QPagedPaintDevice& device, int dpi, int page)>;
+// Told after each page with the pages printed so far; false stops the print there.
+using PageDone = std::function<bool(int printed)>;
+// Prints the pages (1-based, in the order given) in one job on the printer, each painted by
+// paintPage. A file is written as the program saves one: the pages go to a new file beside it
+// that takes its name once whole, and that goes on a stop, a failure or a kill, the file of the
+// name left as it was (writeError then says why, when it was the writing). On a printer a stop
+// ends the job at the page printed; a printer that does not start is made anew (BeginPrinting).
+PrintEnd PrintPagesOn(QPrinter& printer, const std::vector<int>& pages,
+                      const PaintPageFunction& paintPage, const PageDone& pageDone,
+                      std::string* writeError = nullptr);
 
 using PPrinterSetupResponder = std::function<bool(QPrinter&)>;
 // Replaces the dialog by a responder; an empty one puts it back.

@@ -581,8 +581,7 @@ void TfrmMain::BtnPrinterClick() {
     ChildKind kind = ChildKindOf(ActiveChild());
     if (!IsDrawing(kind) && kind != ChildKind::View3d) return;
     // The preview may turn the page; it puts the orientation back when it closes.
-    savedPrinterOrientation =
-        ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    savedPrinterOrientation = DrawingsOrientation();
     OpenWindow(WindowId::tbDSprw);
 }
 

@@ -56,6 +56,10 @@ TfrmMeter::TfrmMeter()
                                       Qt::WindowSystemMenuHint)) |
                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    // A stop offered over a modal window (a drawings preview that prints) belongs to that window:
+    // owned by another, the meter would get none of the user's clicks while it is open.
+    if (QWidget* modal = QApplication::activeModalWidget(); stopOffered && modal)
+        setParent(modal, windowFlags());
     // It takes the focus from no window: the one the user worked in stays active.
     setAttribute(Qt::WA_ShowWithoutActivating);
     StayLiveWhileBusy(this);

@@ -62,6 +62,7 @@
 #include "shell/Unflux.h"
 #include "tests/support/MainWindowProject.h"
 #include "tests/support/OutsideReader.h"
+#include "tests/support/PdfReadBack.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
 
@@ -69,17 +70,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using C = CommandId;
-
-// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
-int PdfPages(const fs::path& pdf) {
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string page = "/Type /Page";
-    int pages = 0;
-    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
-        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
-    return pages;
-}
+using namespace pdfreadback;
+using realprintdialog::SetSheetInNextDialog;
 
 std::string Bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -90,80 +82,6 @@ std::set<std::string> Entries(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
-}
-
-// Every page's size in points, "W x H", as pdfinfo reads it.
-std::vector<std::string> PageSizes(const fs::path& pdf) {
-    const outsidereader::Run info =
-        outsidereader::Start({"pdfinfo", "-f", "1", "-l", "100000", pdf.string()});
-    EXPECT_TRUE(info.ok()) << info.failure();
-    std::vector<std::string> sizes;
-    static const std::regex line(R"(Page +\d+ size: +([\d.]+) x ([\d.]+) pts)");
-    std::istringstream all(info.output);
-    for (std::string l; std::getline(all, l);) {
-        std::smatch m;
-        if (std::regex_search(l, m, line))
-            sizes.push_back(std::to_string(std::lround(std::stod(m[1]))) + " x " +
-                            std::to_string(std::lround(std::stod(m[2]))));
-    }
-    return sizes;
-}
-
-// The width over the height of the first box of the word in the PDF, as pdftotext -bbox reads
-// it; nothing when the word is not there.
-std::optional<double> WordProportion(const fs::path& pdf, const std::string& word) {
-    const outsidereader::Run read = outsidereader::Start({"pdftotext", "-bbox", pdf.string(), "-"});
-    EXPECT_TRUE(read.ok()) << read.failure();
-    static const std::regex box(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(read.output.begin(), read.output.end(), box);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[5] != word) continue;
-        const double w = std::stod(m[3]) - std::stod(m[1]), h = std::stod(m[4]) - std::stod(m[2]);
-        if (h > 0) return w / h;
-    }
-    return std::nullopt;
-}
-
-// Arms the next print dialog, Qt's own, as the user sets it: the PDF file chosen first, then the
-// paper and orientation in its printer's properties, then the file settings and the print button
-// as realprintdialog sets them.
-void SetSheetInNextDialog(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
-                          const realprintdialog::Settings& settings, realprintdialog::Seen& seen,
-                          bool& sheetSet, int triesLeft = 300) {
-    SetPrinterSetupResponder({});
-    QTimer::singleShot(10, [=, &seen, &sheetSet] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (triesLeft > 0)
-                SetSheetInNextDialog(paper, orientation, settings, seen, sheetSet, triesLeft - 1);
-            return;
-        }
-        auto* printers = dialog->findChild<QComboBox*>("printers");
-        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)", the last
-        dialog->findChild<QLineEdit*>("filename")->setText(QString::fromStdString(settings.file));
-        // The properties box is modal: it is set from its own loop.
-        QTimer::singleShot(0, [=, &sheetSet] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || box == dialog) return;
-            if (auto* sizes = box->findChild<QComboBox*>("pageSizeCombo")) {
-                for (int i = 0; i < sizes->count(); ++i)
-                    if (sizes->itemData(i).value<QPageSize>().id() == paper ||
-                        sizes->itemText(i) == QPageSize(paper).name())
-                        sizes->setCurrentIndex(i);
-            }
-            auto* turn = box->findChild<QRadioButton*>(
-                orientation == QPageLayout::Landscape ? "landscape" : "portrait");
-            if (turn) turn->click();
-            sheetSet = turn != nullptr;
-            qobject_cast<QDialog*>(box)->accept();
-        });
-        dialog->findChild<QPushButton*>("properties")->click();
-        QTimer::singleShot(0, [settings, &seen] {
-            realprintdialog::detail::SetWhenShown(settings, seen, 300);
-        });
-    });
 }
 
 // Every page of a print takes a few milliseconds, as a slow printer's would: the print lasts
@@ -422,18 +340,6 @@ TEST_F(ReportPrint, AFileThatCannotBeWrittenIsToldWithItsReason) {
     EXPECT_EQ(m_dialogs.boxes,
               std::vector<std::string>{Cp1252ToUtf8(
                   LoadStr(51130) + "|" + WriteFailureText(pdf.string(), SystemErrorText(ENOENT)))});
-}
-
-// Every box of the word in the PDF, as pdftotext -bbox reads them: the pages' words whole.
-int WordCount(const fs::path& pdf, const std::string& word) {
-    const outsidereader::Run read = outsidereader::Start({"pdftotext", "-bbox", pdf.string(), "-"});
-    EXPECT_TRUE(read.ok()) << read.failure();
-    int n = 0;
-    const std::string box = ">" + word + "</word>";
-    for (size_t at = read.output.find(box); at != std::string::npos;
-         at = read.output.find(box, at + 1))
-        ++n;
-    return n;
 }
 
 // The drawings' previews, the sheets of the composer (all of them or one) and the single

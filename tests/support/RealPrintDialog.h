@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -131,6 +133,44 @@ inline void SetInNextDialog(const Settings& settings, Seen& seen) {
     SetPrinterSetupResponder({});
     seen = Seen{};
     QTimer::singleShot(0, [&seen, settings] { detail::SetWhenShown(settings, seen, 300); });
+}
+
+// Arms the next print dialog, Qt's own, as the user sets it: the PDF file chosen first, then the
+// paper and orientation in its printer's properties, then the file settings and the print button
+// as realprintdialog sets them.
+inline void SetSheetInNextDialog(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+                                 const Settings& settings, Seen& seen, bool& sheetSet,
+                                 int triesLeft = 300) {
+    SetPrinterSetupResponder({});
+    QTimer::singleShot(10, [=, &seen, &sheetSet] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                SetSheetInNextDialog(paper, orientation, settings, seen, sheetSet, triesLeft - 1);
+            return;
+        }
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)", the last
+        dialog->findChild<QLineEdit*>("filename")->setText(QString::fromStdString(settings.file));
+        // The properties box is modal: it is set from its own loop.
+        QTimer::singleShot(0, [=, &sheetSet] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == dialog) return;
+            if (auto* sizes = box->findChild<QComboBox*>("pageSizeCombo")) {
+                for (int i = 0; i < sizes->count(); ++i)
+                    if (sizes->itemData(i).value<QPageSize>().id() == paper ||
+                        sizes->itemText(i) == QPageSize(paper).name())
+                        sizes->setCurrentIndex(i);
+            }
+            auto* turn = box->findChild<QRadioButton*>(
+                orientation == QPageLayout::Landscape ? "landscape" : "portrait");
+            if (turn) turn->click();
+            sheetSet = turn != nullptr;
+            qobject_cast<QDialog*>(box)->accept();
+        });
+        dialog->findChild<QPushButton*>("properties")->click();
+        QTimer::singleShot(0, [settings, &seen] { detail::SetWhenShown(settings, seen, 300); });
+    });
 }
 
 } // namespace realprintdialog
