@@ -57,6 +57,7 @@
 #include "tests/support/PdfReadBack.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
+#include "tests/support/SlowPages.h"
 
 namespace {
 
@@ -404,6 +405,7 @@ TEST_F(PageSetupPrint, ALongDrawingsPrintRunsUnderTheMeterAndStopsWhenAsked) {
             }
         });
         look.start();
+        const SlowPages slow;
         preview->BtnStampaTutte->click();
         look.stop();
         Settle(10);

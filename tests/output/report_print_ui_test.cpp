@@ -65,6 +65,7 @@
 #include "tests/support/PdfReadBack.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
+#include "tests/support/SlowPages.h"
 
 namespace {
 
@@ -83,31 +84,6 @@ std::set<std::string> Entries(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
 }
-
-// Every page of a print takes a few milliseconds, as a slow printer's would: the print lasts
-// long enough on any build for the event loop to take many turns between its pages, which the
-// program gives it as time goes by. The pages are counted by the meter's bar.
-class SlowPages : public QObject {
-public:
-    SlowPages() { QCoreApplication::instance()->installEventFilter(this); }
-    ~SlowPages() override { QCoreApplication::instance()->removeEventFilter(this); }
-    SlowPages(const SlowPages&) = delete;
-    SlowPages& operator=(const SlowPages&) = delete;
-
-protected:
-    bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() != QEvent::Show) return false;
-        auto* meter = dynamic_cast<TfrmMeter*>(target);
-        if (!meter || meter->property(kSlowed).toBool()) return false;
-        meter->setProperty(kSlowed, true);
-        QObject::connect(meter->ProgressBar1, &QProgressBar::valueChanged, meter,
-                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
-        return false;
-    }
-
-private:
-    static constexpr char kSlowed[] = "slowPages";
-};
 
 class ReportPrint : public MainWindowProject {
 protected:
