@@ -9,8 +9,8 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
@@ -108,7 +108,8 @@ protected:
         r.pageBottom = 400;
         r.WriteConclusionsChapter();
         std::string all;
-        for (const std::string& line : printer.log) all += line + "\n";
+        for (const std::string& line : printer.log)
+            all += line + "\n";
         return all;
     }
     static constexpr int kWidth = 3;
@@ -148,6 +149,7 @@ TEST_F(FootingOutside, AFootingNarrowerThanItsLoadsEccentricityFailsInEveryView)
         auto* qst = dynamic_cast<TtbQst*>(FormWidget(tbQst));
         ASSERT_NE(qst, nullptr);
         EXPECT_EQ(qst->Fpf->palette().color(QPalette::WindowText), QColor(Qt::black));
+        EXPECT_TRUE(qst->Fpf->toolTip().isEmpty());
         const std::string conclusionsBefore = Conclusions();
         EXPECT_TRUE(Contains(conclusionsBefore, "in fondazione per sole azioni statiche"));
         EXPECT_FALSE(Contains(conclusionsBefore, "esterna alla base")) << conclusionsBefore;
@@ -163,10 +165,12 @@ TEST_F(FootingOutside, AFootingNarrowerThanItsLoadsEccentricityFailsInEveryView)
             for (size_t r = 0; r < after.size(); ++r) {
                 SCOPED_TRACE(r);
                 // No pressure is shown below zero.
-                for (int c : {7, 8}) EXPECT_NE(after[r][size_t(c)].front(), '-');
+                for (int c : {7, 8})
+                    EXPECT_NE(after[r][size_t(c)].front(), '-');
                 if (r / 2 != 2) {
                     // The others stand on their bases: pressures, no word.
-                    for (int c : {7, 8}) EXPECT_FALSE(Contains(after[r][size_t(c)], "n.v."));
+                    for (int c : {7, 8})
+                        EXPECT_FALSE(Contains(after[r][size_t(c)], "n.v."));
                     continue;
                 }
                 const bool seismicRow = r % 2 == 1;
@@ -190,12 +194,15 @@ TEST_F(FootingOutside, AFootingNarrowerThanItsLoadsEccentricityFailsInEveryView)
         Flush();
         EXPECT_EQ(ToCp1252(qst->Fpf->text()), "1.20");
         EXPECT_EQ(qst->Fpf->palette().color(QPalette::WindowText), QColor(Qt::red));
+        const std::string why = FillText(LoadStr(50228), {"1"});
+        EXPECT_EQ(ToCp1252(qst->Fpf->toolTip()), why);
         if (seismic) {
             auto* qph = dynamic_cast<TtbQph*>(FormWidget(tbQph));
             ASSERT_NE(qph, nullptr);
             QLabel* factor = code == 0 ? qph->Fvpf : qph->Fcpf;
             EXPECT_EQ(ToCp1252(factor->text()), "0.00");
             EXPECT_EQ(factor->palette().color(QPalette::WindowText), QColor(Qt::red));
+            EXPECT_EQ(ToCp1252(factor->toolTip()), why);
         }
         // The check map's query of the footing, its third segment of level 0.
         const int32_t shownCheck = currentCheck;
