@@ -204,6 +204,24 @@ const FndRec* FoundationOf(const SegmentRec& seg) {
     return seg.isWallOrBeam ? nullptr : SegmentMaterialOf(seg).fnd;
 }
 
+// Total width of the base under a foundation segment, cm.
+double FoundationBaseWidth(const SegmentRec& seg, const FndRec& f) {
+    const Flanges fl = FlangesOf(seg, f);
+    return fl.b1 + fl.b2 + seg.thickness;
+}
+
+// A resultant at or past the base's edge leaves no pressed width: the footing cannot stand.
+bool ResultantOutsideBase(double e, double b) {
+    return !(std::abs(e) < b / 2.0);
+}
+
+// The live foundation segment of a record and its foundation type, both null when none.
+const FndRec* LiveFoundation(const ElementCheckRec& rec, int level, const SegmentRec*& seg) {
+    seg = Analysed() ? LiveSegment(rec, level) : nullptr;
+    if (!seg || seg->isShort) return nullptr;
+    return FoundationOf(*seg);
+}
+
 } // namespace
 
 double ScaleOneFifth(double x) {
@@ -447,7 +465,7 @@ void FoundationPressureCheck(ElementCheckRec& rec, int mode) {
     const double qlim = FndAllowablePressure(*f, mode);
     const double t = seg.thickness, l = seg.length;
     const Flanges fl = FlangesOf(seg, *f);
-    const double b = fl.b1 + fl.b2 + t;
+    const double b = FoundationBaseWidth(seg, *f);
     const double xc = t / 2.0 + fl.b1 - b / 2.0;
     const double wl = f->leanHeight * 0.1 * l * b * f->leanUnitWeight * 1e-6;
     const MurRec* flangeMur = murTable.at(f->flangeMur);
@@ -465,6 +483,9 @@ void FoundationPressureCheck(ElementCheckRec& rec, int mode) {
         r.n = with.n + wf1 + wf2 + wl;
         if (!(r.n > 0.0) || !(b > 0.0) || !(l > 0.0)) continue;
         r.e = m / r.n;
+        // Outside the base no pressure balances the load: both edges stay 0 and the readers
+        // report the footing as failed from e.
+        if (ResultantOutsideBase(r.e, b)) continue;
         if (std::abs(r.e) <= b / 6.0) {
             const double mean = r.n / (b * l);
             r.sigma1 = (1.0 - 6.0 * r.e / b) * mean;
@@ -476,12 +497,16 @@ void FoundationPressureCheck(ElementCheckRec& rec, int mode) {
         }
     }
     auto peak = [](const FoundationPressure& r) { return std::max(r.sigma1, r.sigma2); };
-    const FoundationPressure& kept = v[static_cast<size_t>(peak(v[1]) >= peak(v[0]) ? 1 : 0)];
+    // A variant whose resultant leaves the base is the worst, its pressure unbounded.
+    auto worst = [&](const FoundationPressure& r) {
+        return r.n > 0.0 && ResultantOutsideBase(r.e, b) ? kInf : peak(r);
+    };
+    const FoundationPressure& kept = v[static_cast<size_t>(worst(v[1]) >= worst(v[0]) ? 1 : 0)];
     (seismic ? rec.seismicFnd : rec.staticFnd) = kept;
     rec.fndMarker = kNoLimit;
     if (!seismic) return;
     const double ds = l * b > 0.0 ? seg.seismicAxial / (l * b) : 0.0;
-    const double d = peak(kept) - ds;
+    const double d = worst(kept) - ds;
     if (d > qlim)
         rec.fndSafety = 0.0;
     else
@@ -571,6 +596,11 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
         const bool seismic = kind == ckSeismicFoundation;
         const FndRec* fnd = FoundationOf(*seg);
         if (!fnd || (seismic && SeismicZone() == 0)) break;
+        // A resultant outside the base reads as a section that cannot be checked.
+        if (FoundationResultantOutside(rec, kind)) {
+            d = -1.0;
+            break;
+        }
         const FoundationPressure& fp = seismic ? rec.seismicFnd : rec.staticFnd;
         stress(std::max(fp.sigma1, fp.sigma2), FndAllowablePressure(*fnd, seismic ? 3 : 1));
         break;
@@ -598,24 +628,44 @@ double ElementCheckLimit(const ElementCheckRec& rec, int kind) {
     if (!seg || seg->isShort) return kNoLimit;
     if (kind == ckSeismicOutOfPlane)
         return NtcCode() ? rec.ntcFss : std::min(rec.oldFss[0], rec.oldFss[1]);
-    if (kind == ckSeismicFoundation && FoundationOf(*seg)) return rec.fndSafety;
+    if (kind == ckSeismicFoundation && FoundationOf(*seg)) return FoundationSafetyFactor(rec);
     return kNoLimit;
 }
 
-void FndUtilisation(const ElementCheckRec& rec, int kind, double& c, double& sigma2,
+bool FoundationResultantOutside(const ElementCheckRec& rec, int kind) {
+    if (kind != ckStaticFoundation && kind != ckSeismicFoundation) return false;
+    const SegmentRec* seg = nullptr;
+    const FndRec* fnd = LiveFoundation(rec, rec.level, seg);
+    if (!fnd) return false;
+    const FoundationPressure& fp = kind == ckSeismicFoundation ? rec.seismicFnd : rec.staticFnd;
+    return fp.n > 0.0 && ResultantOutsideBase(fp.e, FoundationBaseWidth(*seg, *fnd));
+}
+
+double FoundationSafetyFactor(const ElementCheckRec& rec) {
+    // Read from e, so that the results of a release that let such a footing pass say so too.
+    return FoundationResultantOutside(rec, ckSeismicFoundation) ? 0.0 : rec.fndSafety;
+}
+
+bool FndUtilisation(const ElementCheckRec& rec, int kind, double& c, double& sigma2,
                     double& sigma1) {
     c = 1.0;
     sigma1 = sigma2 = 0.0;
     const SegmentRec* seg = Analysed() ? LiveSegment(rec, rec.level) : nullptr;
     const FndRec* fnd = seg ? FoundationOf(*seg) : nullptr;
+    bool pressures = true;
     if (fnd && (kind == ckStaticFoundation || kind == ckSeismicFoundation)) {
         const bool seismic = kind == ckSeismicFoundation;
         const FoundationPressure& fp = seismic ? rec.seismicFnd : rec.staticFnd;
-        sigma1 = KgfPerCm2ToUserStress(fp.sigma1);
-        sigma2 = KgfPerCm2ToUserStress(fp.sigma2);
         c = KgfPerCm2ToUserStress(FndAllowablePressure(*fnd, seismic ? 3 : 1));
+        // An older release kept the negative pressures of such a footing: none is given.
+        pressures = !FoundationResultantOutside(rec, kind);
+        if (pressures) {
+            sigma1 = KgfPerCm2ToUserStress(fp.sigma1);
+            sigma2 = KgfPerCm2ToUserStress(fp.sigma2);
+        }
     }
     c = std::max(c, 1e-12);
+    return pressures;
 }
 
 void PushoverUtilisation(int element, double& d, double& c, bool& exceeded) {

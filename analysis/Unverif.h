@@ -63,9 +63,15 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
 // 1000000 for every other kind and where no such check applies (spandrels, segments under 5 cm).
 double ElementCheckLimit(const ElementCheckRec& rec, int kind);
 // Edge pressures of a foundation check (kind 7 or 8) and the allowable pressure c, in display
-// units; c at least 1e-12.
-void FndUtilisation(const ElementCheckRec& rec, int kind, double& c, double& sigma2,
+// units; c at least 1e-12. False, with both pressures 0, when the resultant lies outside the
+// base and no pressure can be given.
+bool FndUtilisation(const ElementCheckRec& rec, int kind, double& c, double& sigma2,
                     double& sigma1);
+// Whether the resultant of foundation check kind (7 static, 8 seismic) of a live foundation
+// segment lies at or past the edge of its base (|e| >= B/2): the footing fails that check.
+bool FoundationResultantOutside(const ElementCheckRec& rec, int kind);
+// The seismic foundation safety factor of a record: 0 when its resultant leaves the base.
+double FoundationSafetyFactor(const ElementCheckRec& rec);
 // The pushover ratio of element e (0-based) of the current level for the current pushover case:
 // d the displacement ratio (negative when flexure governed), c 1.0.
 void PushoverUtilisation(int element, double& d, double& c, bool& exceeded);

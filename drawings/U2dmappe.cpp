@@ -528,9 +528,10 @@ void cDisPia::DrawWallSegments(int panel) {
                                         : r < 0          ? clBlue
                                                          : UtilisationColour(r);
             SetPen(PenMode::Copy, PenStyle::Clear, w3, -1);
-            if (FoundationCheck()) {
-                double cap = 1, s2 = 0, s1 = 0;
-                FndUtilisation(*rec, currentCheck, cap, s2, s1);
+            double cap = 1, s2 = 0, s1 = 0;
+            // A footing whose resultant leaves its base has no pressures: it shows as a section
+            // that cannot be checked.
+            if (FoundationCheck() && FndUtilisation(*rec, currentCheck, cap, s2, s1)) {
                 const double r1 = Ratio(s1, cap), r2 = Ratio(s2, cap);
                 const IntPoint d0{(a[3].x - a[0].x) / 6, (a[3].y - a[0].y) / 6};
                 const IntPoint d1{(a[2].x - a[1].x) / 6, (a[2].y - a[1].y) / 6};
@@ -721,7 +722,8 @@ std::string VerifDemandQuery(int level, int e, bool& alarm) {
     alarm = r > 1;
     std::string label, unit;
     CheckQuantity(currentCheck, label, unit);
-    if (r < 0) return DrawingTextOf(10437, e);
+    if (r < 0)
+        return DrawingTextOf(FoundationResultantOutside(*rec, currentCheck) ? 10443 : 10437, e);
     if (r < 10) return DrawingTextOf(10438, e, label.c_str(), d, c, unit.c_str(), r);
     return DrawingTextOf(10439, e, label.c_str(), d, c, unit.c_str());
 }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int ucNone = 17;
 constexpr int kStatic = 22441, kSeismic = 22442;
+constexpr int kResultantOutside = 22443;
 constexpr int kMid = 22141, kBase = 22142;
 constexpr double kLimitShare = 0.3333; // eccentricity limit as a share of the section
 
@@ -263,14 +264,21 @@ void TdtVerFnd::GetCell(int column, int row, bool& alert, CellValue& value) {
     case fcS0:
     case fcS1: {
         double allowable = 0, s1 = 0, s0 = 0;
-        FndUtilisation(*r, seismic ? ckSeismicFoundation : ckStaticFoundation, allowable, s1, s0);
+        const int kind = seismic ? ckSeismicFoundation : ckStaticFoundation;
+        if (!FndUtilisation(*r, kind, allowable, s1, s0)) {
+            // No pressure balances a resultant outside the base: the loaded edge says why.
+            alert = true;
+            const bool loaded = (column == fcS1) == (fp.e >= 0.0);
+            value = loaded ? LoadStr(kResultantOutside) : NotVerifiable();
+            break;
+        }
         const double sigma = column == fcS0 ? s0 : s1;
         alert = sigma > allowable;
         value = ValueWithLimit(sigma, allowable, StressDecimals());
         break;
     }
     case fcFss:
-        if (seismic) value = SafetyFactorText(r->fndSafety, alert);
+        if (seismic) value = SafetyFactorText(FoundationSafetyFactor(*r), alert);
         break;
     default:
         break;

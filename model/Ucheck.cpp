@@ -185,6 +185,24 @@ void SummariseElements() {
     }
 }
 
+} // namespace
+
+int FoundationsOutsideBase(int kind) {
+    if (!modelState[6] || !analisi) return 0;
+    int count = 0;
+    const int levels =
+        std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
+    for (int l = 0; l < levels; ++l)
+        for (const ElementCheckRec& r : analisi->elementChecks[static_cast<size_t>(l)]) {
+            const PanRec* pan = panTables[static_cast<size_t>(l)].at(r.pan);
+            if (pan && pan->noLocalChecks) continue;
+            if (FoundationResultantOutside(r, kind)) ++count;
+        }
+    return count;
+}
+
+namespace {
+
 // The smallest capacity-to-demand ratios of the chosen pushover cases, per limit state.
 void SummarisePushover() {
     const bool ntc = IsNtc();

@@ -89,6 +89,9 @@ void PreexistingCapacitiesToFile(std::array<CheckSummaryRec, kCheckSlots>& summa
 void PreexistingCapacitiesFromFile();
 // Records the worst ratio of every active check after an analysis; 0 when none is done.
 int ComputeCheckSummary();
+// The checked foundation segments whose resultant of check kind (7 static, 8 seismic) lies
+// outside their base; 0 without analysis results.
+int FoundationsOutsideBase(int kind);
 // Whether a slot's smallest safety value is one: its check found an element with a limit (the
 // value is not the 1000000 of none found, and is a number).
 bool HasSafetyMinimum(const CheckSummaryRec& r);

@@ -39,6 +39,8 @@ bool StateSelected(int k) { return (projectSettings.limitStateMask >> k) & 1; }
 const CheckSummaryRec& Slot(int k) { return checkSummary[size_t(k)]; }
 // "---": a limit state no case gave a factor for.
 constexpr int kNoFactor = 26414;
+// The foundation segments whose resultant leaves their base: the check cannot be made.
+constexpr int kResultantOutside = 50228;
 bool Active(int k) { return Slot(k).active != 0; }
 
 // Names of the selected limit states from the ids first..first+3, with a separator before
@@ -325,6 +327,10 @@ void cRelazione::WriteConclusionsChapter() {
             const Bound bound = ShownWorstRatio(r.slot, shown);
             b.push_back(F(r.id, {BoundText(bound, Num(shown * 100, 2)),
                                  verdict(Slot(r.slot).worstRatio <= 1)}));
+            if (r.slot == ckStaticFoundation || r.slot == ckSeismicFoundation) {
+                const int outside = FoundationsOutsideBase(r.slot);
+                if (outside > 0) b.push_back(F(kResultantOutside, {std::to_string(outside)}));
+            }
         }
         if (Active(11)) b.push_back(S(50221));
     }

@@ -71,6 +71,7 @@ QGroupBox* Row(const QString& caption, std::initializer_list<QGroupBox*> columns
 
 void Show(QLabel* label, const SummaryCell& cell) {
     label->setText(ShownNumbers(cell.text));
+    label->setToolTip(FromCp1252(cell.hint));
     QColor colour = Qt::black;
     if (cell.colour == SummaryColour::Red) colour = Qt::red;
     else if (cell.colour == SummaryColour::Gray) colour = Qt::gray;

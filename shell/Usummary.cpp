@@ -3,6 +3,7 @@
 
 #include "analysis/Unlimit.h"
 #include "analysis/Unsismici.h"
+#include "analysis/Unverif.h"
 #include "model/Ucheck.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -18,6 +19,8 @@ constexpr int kAboveTen = 26415;
 constexpr int kSle = 26427;
 constexpr int kSlf = 26428;
 constexpr int kSignificantDigits = 6;
+// Footings whose resultant leaves their base, the sentence the report gives too.
+constexpr int kResultantOutside = 50228;
 
 SummaryCell None(SummaryColour colour = SummaryColour::Black) { return {LoadStr(kNone), colour}; }
 
@@ -42,6 +45,12 @@ SummaryCell MadeLocalFactor(int slot) {
 
 bool Selected(int ls) { return (projectSettings.limitStateMask >> ls) & 1; }
 
+// A foundation check failed by footings whose resultant leaves their base says how many.
+void NoteResultantsOutside(SummaryCell& cell, int kind) {
+    const int outside = FoundationsOutsideBase(kind);
+    if (outside > 0) cell.hint = FillText(LoadStr(kResultantOutside), {std::to_string(outside)});
+}
+
 } // namespace
 
 std::string SummaryNumber(double value) {
@@ -61,6 +70,8 @@ std::array<SummaryCell, kStaticSummaryRows> StaticSummaryCells() {
         const double v = checkSummary[static_cast<size_t>(staticSummarySlots[i])].worstRatio;
         cell.text = v < 10 ? SummaryNumber(v) : LoadStr(kAboveTen);
         cell.colour = v > 1 ? SummaryColour::Red : SummaryColour::Black;
+        if (staticSummarySlots[static_cast<size_t>(i)] == ckStaticFoundation)
+            NoteResultantsOutside(cell, ckStaticFoundation);
     }
     return rows;
 }
@@ -86,6 +97,7 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
     s.local[0][col] = MadeLocalFactor(6);
     s.local[1][col] = MadeLocalFactor(10);
     s.local[2][col] = MadeLocalFactor(8);
+    if (CheckMade(8)) NoteResultantsOutside(s.local[2][col], ckSeismicFoundation);
 
     const SeismicSite& site = projectSettings.seismicSite;
     if (ntc) {

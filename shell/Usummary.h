@@ -10,6 +10,7 @@ enum class SummaryColour { Black, Red, Gray };
 struct SummaryCell {
     std::string text;
     SummaryColour colour = SummaryColour::Black;
+    std::string hint = {}; // why the figure is what it is, where a number alone does not say
 };
 
 // The static summary: utilisation factors, demand over capacity, passed at most 1. Rows in the

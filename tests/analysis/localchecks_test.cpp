@@ -230,6 +230,8 @@ TEST_F(LocalChecks, InPlaneCheckNotPossibleStillStoresTheShear) {
 
 // Soil pressure under a foundation web 60 cm thick and 100 cm long on a base B = 120 cm:
 // sigma = N / (B L) (1 -+ 6e / B) while |e| <= B / 6, else 2N / (3 (B/2 - |e|) L) at one edge.
+// At |e| >= B/2 no width is pressed (the formula would give 2N / (3 (60 - 70) 100) = -8.67, or
+// a division by 0 at the edge): no pressure, and the check fails as one that cannot be made.
 TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
     FndRec& f = fndTable[kFnd];
     f.leftFlangeBase = f.rightFlangeBase = 300;
@@ -239,6 +241,7 @@ TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
         const char* name;
         double me; // kgf m; e = 100 Me / G for both variants
         double s1, s2;
+        bool outside = false;
     };
     const double n = 13000, bl = 120.0 * 100;
     const Case cases[] = {
@@ -247,6 +250,9 @@ TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
         {"exactly B/6", 2000, 0, 2 * n / bl},
         {"past B/6", 3000, 0, 2 * n / (3 * (60 - 30) * 100)},
         {"past B/6 on the other side", -3000, 2 * n / (3 * (60 - 30) * 100), 0},
+        {"past B/2", 7000, 0, 0, true},
+        {"past B/2 on the other side", -7000, 0, 0, true},
+        {"exactly B/2", 6000, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,6 +272,16 @@ TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
         EXPECT_NEAR(r.staticFnd.sigma1, c.s1, 1e-9);
         EXPECT_NEAR(r.staticFnd.sigma2, c.s2, 1e-9);
         EXPECT_DOUBLE_EQ(r.fndMarker, 1000000.0);
+        modelState[6] = 1;
+        EXPECT_EQ(FoundationResultantOutside(r, ckStaticFoundation), c.outside);
+        double cap = 0, demand = 0, s2 = 0, s1 = 0;
+        EXPECT_EQ(FndUtilisation(r, ckStaticFoundation, cap, s2, s1), !c.outside);
+        ElementUtilisation(r, ckStaticFoundation, 0, cap, demand);
+        if (c.outside) {
+            EXPECT_DOUBLE_EQ(demand / cap, -1.0) << "reads as a section that cannot be checked";
+        } else {
+            EXPECT_NEAR(demand, KgfPerCm2ToUserStress(std::max(c.s1, c.s2)), 1e-9);
+        }
     }
 }
 
@@ -339,6 +355,45 @@ TEST_F(LocalChecks, SeismicFoundationSafetyFactor) {
         EXPECT_NEAR(r.seismicFnd.n, c.g + c.axial, 1e-9);
         EXPECT_NEAR(r.seismicFnd.sigma2, peak(c.g, c.axial, c.me), 1e-9);
         EXPECT_NEAR(r.fndSafety, c.safety, 1e-6);
+    }
+}
+
+// A seismic resultant past B/2 (e = 100 x 8000 / 11200 = 71.4 cm > 60): no pressure and a factor
+// 0, under either code; a record an older release saved with the negative pressure of the
+// triangle formula and a factor above 1 reads the same.
+TEST_F(LocalChecks, SeismicFoundationFailsWithTheResultantOutsideTheBase) {
+    for (int16_t code : {0, 1}) {
+        SCOPED_TRACE(code);
+        LocalCheckTest::TearDown();
+        LocalCheckTest::SetUp();
+        projectSettings.normativeCode = code;
+        FndRec& f = fndTable[kFnd];
+        f.leftFlangeBase = f.rightFlangeBase = 300;
+        f.leftFlangeHeight = f.rightFlangeHeight = 0;
+        f.leanHeight = 0;
+        projectSettings.seismicSite.zoneChoice = projectSettings.seismicSite.dmZone = 2;
+        const int k = AddPier(0, 100, 60, 100, 2);
+        Load(0, k, 10000, 8000);
+        Segment(0, k).seismicAxial = 1200;
+        Analyse();
+        modelState[6] = 1;
+        ElementCheckRec& r = Rec(0, k);
+        FoundationPressureCheck(r, 3);
+        EXPECT_NEAR(r.seismicFnd.e, 800000.0 / 11200, 1e-9);
+        EXPECT_DOUBLE_EQ(r.seismicFnd.sigma1, 0.0);
+        EXPECT_DOUBLE_EQ(r.seismicFnd.sigma2, 0.0);
+        EXPECT_DOUBLE_EQ(r.fndSafety, 0.0);
+        EXPECT_DOUBLE_EQ(ElementCheckLimit(r, ckSeismicFoundation), 0.0);
+
+        r.seismicFnd.sigma2 = 11200 / (1.5 * (60 - r.seismicFnd.e) * 100); // -6.6
+        r.fndSafety = 4.81;
+        EXPECT_DOUBLE_EQ(FoundationSafetyFactor(r), 0.0);
+        EXPECT_DOUBLE_EQ(ElementCheckLimit(r, ckSeismicFoundation), 0.0);
+        double c = 0, s2 = 1, s1 = 1, d = 0;
+        EXPECT_FALSE(FndUtilisation(r, ckSeismicFoundation, c, s2, s1));
+        EXPECT_DOUBLE_EQ(s2, 0.0);
+        ElementUtilisation(r, ckSeismicFoundation, 0, c, d);
+        EXPECT_DOUBLE_EQ(d / c, -1.0);
     }
 }
 
