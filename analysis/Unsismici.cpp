@@ -81,6 +81,20 @@ double CornerTc100(int soilCategory, int tcStar100) {
 
 } // namespace
 
+namespace {
+
+// The distance of the release before: degrees of longitude and latitude taken alike, as on a
+// flat map.
+double FlatDegreesDistanceKm(int32_t lon1, int32_t lat1, int32_t lon2, int32_t lat2) {
+    constexpr double k = 1.7453292519943296e-5; // thousandths of a degree to radians
+    const double dx = (lon1 * k - lon2 * k) * 6371.0;
+    const double dy = (lat1 * k - lat2 * k) * 6371.0;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    return d > 0.01 ? d : 0.01;
+}
+
+} // namespace
+
 // Where the hazard of a site comes from: the records to average, four indices into them and
 // the weights passed to InterpolateHazard.
 struct SiteHazardSource {
@@ -113,14 +127,18 @@ bool UseIslandRecord(const SeismicSite& site, SiteHazardSource& src) {
 }
 
 // The four grid points around the site, weighted by their distance; the grid must be read.
-bool UseGridPoints(const SeismicSite& site, SiteHazardSource& src) {
+bool UseGridPoints(const SeismicSite& site, SiteHazardSource& src,
+                   HazardDistance distance = HazardDistance::Ground) {
     if (!FindHazardGridPoints(src.grid, site.siteLongitude, site.siteLatitude, src.indices))
         return false;
     src.records = src.grid;
     for (size_t i = 0; i < 4; ++i) {
         const HazardRec& p = src.grid[static_cast<size_t>(src.indices[i])];
         src.weights[i] =
-            GeoDistanceKm(site.siteLongitude, site.siteLatitude, p.longitude, p.latitude);
+            distance == HazardDistance::Ground
+                ? GeoDistanceKm(site.siteLongitude, site.siteLatitude, p.longitude, p.latitude)
+                : FlatDegreesDistanceKm(site.siteLongitude, site.siteLatitude, p.longitude,
+                                        p.latitude);
     }
     return true;
 }
@@ -263,13 +281,14 @@ bool UpdateSiteHazard(unsigned states) {
     return Site().coordinateMode != 0 ? LoadHazardTable(states) : HazardFromZone(states);
 }
 
-bool SiteHazardOf(const SeismicSite& inputs, SeismicSite& into, unsigned states) {
+bool SiteHazardOf(const SeismicSite& inputs, SeismicSite& into, unsigned states,
+                  HazardDistance distance) {
     SiteHazardSource src;
     if (inputs.coordinateMode == 0) {
         if (!UseZoneRecord(inputs, src)) return false;
     } else if (!UseIslandRecord(inputs, src) &&
                (ReadHazardGridState(src.grid) != HazardGridState::kRead ||
-                !UseGridPoints(inputs, src))) {
+                !UseGridPoints(inputs, src, distance))) {
         return false;
     }
     StoreSiteHazard(src, into, states);

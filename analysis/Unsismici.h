@@ -77,7 +77,12 @@ bool HazardFromZone(unsigned states = kAllStates);
 // return periods), written into the hazard fields of another for the states given; no message.
 // False, with nothing written, when they give none (no zone, the grid not read, the site
 // outside it).
-bool SiteHazardOf(const SeismicSite& inputs, SeismicSite& into, unsigned states);
+// The vertices of the grid mesh are weighted by their distance on the ground; the release
+// before weighted them by the flat distance on the degree grid, and the values it computed stand
+// in the files it saved (the two differ by a rounding unit at most sites).
+enum class HazardDistance { Ground, FlatDegrees };
+bool SiteHazardOf(const SeismicSite& inputs, SeismicSite& into, unsigned states,
+                  HazardDistance distance = HazardDistance::Ground);
 bool IslandHazardZone(int32_t longitude, int32_t latitude, HazardIndices& indices);
 bool FindHazardGridPoints(std::span<const HazardRec> records, int32_t longitude, int32_t latitude,
                           HazardIndices& indices);

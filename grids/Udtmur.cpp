@@ -92,6 +92,17 @@ void Correlate(MurRec& r) {
         MurDefaultsExistingNtc08(r);
 }
 
+// A reset of the type's defaults run on the edited record: a partial or confidence factor it
+// replaces that was not what the same reset gave the type before the edit (one typed, or one a
+// file brought) is told, which value replaced which.
+template <class Reset> void ResetTold(int row, const MurRec& old, MurRec& p, Reset reset) {
+    MurRec former = old;
+    reset(former);
+    reset(p);
+    const TypedValueRound round;
+    TellReplacedMurFactors(row, old, former, p);
+}
+
 double StressFactor() {
     return CurrentUnitSystem().factors[7];
 }
@@ -243,7 +254,6 @@ void TdtMur::RecordCell(int column, const MurRec& r, CellValue& value) {
 MurGridRules::MurGridRules() : m_ntc(MurLayoutIsNtc(projectSettings.normativeCode)) {}
 
 int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
-    (void)row;
     m_old = p;
     const std::string text = ValueText(value);
     const int index = ValueIndex(value);
@@ -253,8 +263,12 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
         field = static_cast<std::remove_reference_t<decltype(field)>>(index);
         return true;
     };
-    auto recomputed = [&p] {
-        if (!p.lockMechanical) Correlate(p);
+    const MurRec& old = m_old;
+    auto correlated = [&] {
+        if (!p.lockMechanical) ResetTold(row, old, p, Correlate);
+    };
+    auto recomputed = [&] {
+        correlated();
         RefreshDrawingWindows();
         return cdModel;
     };
@@ -272,7 +286,7 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
                              : !pick(p.armType, armTable.count()))
             return 0;
         p.lockMechanical = 0;
-        ApplyMurKindDefaults(p);
+        ResetTold(row, old, p, ApplyMurKindDefaults);
         RefreshDrawingWindows();
         if (column == mcArm) SelectCurrent(ikArm, index + 1);
         return cdModel;
@@ -280,7 +294,7 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
         const uint8_t state = index > 0 ? 1 : 0;
         if (index < 0 || state == p.newMasonry) return 0;
         p.newMasonry = state;
-        if (!p.lockMechanical) ApplyMurKindDefaults(p);
+        if (!p.lockMechanical) ResetTold(row, old, p, ApplyMurKindDefaults);
         RefreshDrawingWindows();
         return cdModel;
     }
@@ -307,7 +321,7 @@ int MurGridRules::Edit(int column, int row, MurRec& p, const CellValue& value) {
                    : 0;
     case mcLock:
         p.lockMechanical = ValueChecked(value) ? 1 : 0;
-        if (!p.lockMechanical) Correlate(p);
+        correlated();
         return cdModel;
     case mcQuality: {
         // A whole number, as its column reads it ("45.7" is refused before it gets here).

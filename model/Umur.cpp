@@ -150,17 +150,12 @@ void MurDefaultsExisting(MurRec& rec, const std::array<std::array<int16_t, 8>, k
     rec.gammaStatic = GammaMNtc08(rec.catElements, rec.catMortar, rec.execClass);
     rec.gammaSeismic = 200;
     rec.gammaPushover = 100;
-    switch (projectSettings.knowledgeLevel) {
-    case 2:
-        rec.confidence = 100;
-        break;
-    case 1:
-        rec.confidence = 120;
-        break;
-    default:
-        rec.confidence = 135;
-        break;
-    }
+    // The values of an existing masonry, whatever the type's state: the level's factor.
+    MurRec existing = rec;
+    existing.newMasonry = 0;
+    rec.confidence =
+        MurFactorsOfSettings(existing, projectSettings.newBuilding, projectSettings.knowledgeLevel)
+            .confidence;
 }
 
 } // namespace
@@ -176,6 +171,13 @@ const std::string& MurKindName(int kind) {
 }
 const std::string& MortarName(int mortar) {
     return ListText(30561, kMortarClassCount, mortar);
+}
+
+MurSettingFactors MurFactorsOfSettings(const MurRec& rec, int newBuilding, int knowledgeLevel) {
+    const bool isNew = newBuilding == 1;
+    // LC1, LC2, LC3; a level outside them reads as LC1, the most cautious.
+    const int16_t fc = knowledgeLevel == 2 ? 100 : knowledgeLevel == 1 ? 120 : 135;
+    return {isNew || rec.newMasonry ? int16_t{100} : fc, 100, isNew ? int16_t{300} : int16_t{100}};
 }
 
 MurRec& DefaultMur(MurRec& rec, short kind) {

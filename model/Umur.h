@@ -114,6 +114,14 @@ MurRec& DefaultMur(MurRec& rec, short kind);
 // Name, block strengths, weight, ductility, drifts, categories and factors from the kind, the
 // mortar, the reinforcement and the state, then the mechanical values.
 void ApplyMurKindDefaults(MurRec& rec);
+// The factors the building type and the knowledge level give a masonry type, in hundredths: the
+// NTC 2008 confidence factor (1.00 for new masonry or a new building, else 1.35, 1.20, 1.00 for
+// LC1, LC2, LC3), the older code's confidence factor (1.00) and seismic partial factor (3.00 for a
+// new building, else 1.00).
+struct MurSettingFactors {
+    int16_t confidence, confidenceOld, gammaSeismicOld;
+};
+MurSettingFactors MurFactorsOfSettings(const MurRec& rec, int newBuilding, int knowledgeLevel);
 // Mechanical values of existing masonry from the NTC 2008 or the older ordinance's table.
 void MurDefaultsExistingNtc08(MurRec& rec);
 void MurDefaultsExistingOpcm(MurRec& rec);

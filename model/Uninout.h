@@ -53,6 +53,7 @@ enum UnitCode : int {
     ucSubgrade = 11,
     ucStiffness = 23,
     ucRotationalStiffness = 25, // the moment unit per radian
+    ucGravity = 26,             // accelerations in g, the same in both systems
 };
 
 // How ParseCodedToShort and ParseCodedToInt scale and round a parsed value (0..24).

@@ -662,6 +662,7 @@ void cRelazione::WriteSummary() {
 std::string ReportUnitLabel(int unit) {
     constexpr int kPercent = 22, kKilogram = 24, kKilogramLabel = 9412;
     if (unit == kPercent) return "%";
+    if (unit == ucGravity) return "g";
     if (unit == kKilogram) return LoadStr(kKilogramLabel);
     const std::string& label = UnitLabel(unit);
     return label.empty() ? " " : label;

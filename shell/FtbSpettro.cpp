@@ -85,6 +85,10 @@ TtbSpettrali::TtbSpettrali() : TtbSettingsForm(&tbSpettrali) {
         grid->addWidget(new QLabel(Shown(LoadStr(label))), row, 0);
         grid->addWidget(field, row, 1);
     }
+    LbTyped = new QLabel;
+    LbTyped->setWordWrap(true);
+    LbTyped->hide();
+    grid->addWidget(LbTyped, grid->rowCount(), 0, 1, 2);
     panel->addWidget(damping);
     panel->addWidget(behaviour);
 
@@ -104,6 +108,9 @@ void TtbSpettrali::ShowValues() {
     SetText(Rs, SpectralEditText(SpectralEdit::Rs));
     SetText(qo, SpectralEditText(SpectralEdit::Qo));
     SetText(qv, SpectralEditText(SpectralEdit::Qv));
+    const std::string typed = TypedSlvFactorsText();
+    LbTyped->setText(Shown(typed));
+    LbTyped->setVisible(!typed.empty());
     CmbRegoh->setCurrentIndex(site.heightRegularity);
     CmbTipom->setCurrentIndex(site.reinforcedMasonry);
 }

@@ -6,6 +6,7 @@
 #include "shell/Usettings.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 class TtbSpettrali : public TtbSettingsForm {
@@ -19,6 +20,8 @@ public:
     QWidget* Panel0;
     QLineEdit *EtaO, *EtaV, *Kr, *Ka, *Rs, *qo, *qv;
     QComboBox *CmbRegoh, *CmbTipom;
+    // Shown under qv when the stored pair is not what the formula gives: set by hand.
+    QLabel* LbTyped;
 
     void KrExit();
     void KaExit();

@@ -87,6 +87,16 @@ void TellTypedValue(const std::string& note);
 // as a typed value is, by its field: which value replaced which, as the field shows them.
 struct TypedField;
 void TellReplacedValue(const TypedField& field, double old, double now);
+// A value a recomputation rewrote is told when it was not what its former inputs gave (one the
+// user typed, or one a file brought) and the new one differs; the values that were what their
+// inputs gave follow in silence.
+bool ReplacesSetValue(int16_t old, int16_t former, int16_t now);
+// The partial and confidence factors of a masonry type (row 0-based) that a reset replaced,
+// both codes': each one that was not what the former inputs gave it (`former`) and that changed
+// is told, by the type's number and the column's heading.
+struct MurRec;
+void TellReplacedMurFactors(int row, const MurRec& before, const MurRec& former,
+                            const MurRec& now);
 class TypedValueRound {
 public:
     TypedValueRound();

@@ -50,6 +50,10 @@ constexpr int kYears = 61290, kGravity = 61291, kSeconds = 61292, kDegrees = 612
 constexpr int kDampingAsFraction = 61298;
 constexpr int kNoHazardForValue = 62400;
 constexpr int kEmptiedBox = 62401;
+constexpr int kLimitStateReplaced = 62442, kAnalysed = 62443, kNotAnalysed = 62444;
+constexpr int kComputedToLimit = 62445, kTypedFactors = 62446;
+// The horizontal behaviour factor of SLV and SLC, typed or computed.
+constexpr double kQoLimits[2] = {1.0, 9.0};
 
 // A value the hazard grid has none for is refused after the grid's message: the status says so
 // by the field's name, in place of any limit the text was brought to, since nothing was stored.
@@ -192,7 +196,9 @@ SiteRule RuleOf(SiteEdit e, int s) {
     case SiteEdit::Stv: return spectrum(1.0, 1.6);
     case SiteEdit::Qo:
     case SiteEdit::Qv: {
-        SiteRule r = service ? spectrum(0.5, 1.0) : spectrum(1.0, e == SiteEdit::Qo ? 9.0 : 4.0);
+        SiteRule r = service                ? spectrum(0.5, 1.0)
+                     : e == SiteEdit::Qo ? spectrum(kQoLimits[0], kQoLimits[1])
+                                         : spectrum(1.0, 4.0);
         r.editable = s <= 2; // the SLC pair is stored but not edited here
         return r;
     }
@@ -291,13 +297,6 @@ void TellReplacedSiteValue(SiteEdit e, int s, int16_t old, int16_t now) {
     TellReplacedValue(SiteTypedField(e, s, r), old / r.scale, now / r.scale);
 }
 
-// A value a recomputation rewrote is told when it was not what its former inputs gave (one the
-// user typed, or one a file brought) and the new one differs; the values that were what their
-// inputs gave follow in silence.
-bool ReplacesSetValue(int16_t old, int16_t former, int16_t now) {
-    return old != former && now != old;
-}
-
 constexpr SiteEdit kReturnPeriodEdits[] = {SiteEdit::Pro, SiteEdit::Prd, SiteEdit::Prv,
                                            SiteEdit::Prc};
 
@@ -318,12 +317,18 @@ void TellReplacedValues(const SeismicSite& before, const SiteChange& change) {
     for (int s = 0; s < 4; ++s)
         if (change.Follows(s)) ComputeSiteSpectrum(former, s);
     if (change.hazard != HazardStep::None && !SiteHazardOf(before, former, change.states)) return;
+    // A hazard the release before computed, with its own distance, is no more set by the user
+    // than one computed here: a value either gives follows in silence.
+    SeismicSite earlier = former;
+    if (change.hazard != HazardStep::None)
+        SiteHazardOf(before, earlier, change.states, HazardDistance::FlatDegrees);
     for (int s = 0; s < 4; ++s) {
         if (!change.Follows(s)) continue;
         for (SiteEdit e : kDerivedEdits) {
-            const int16_t old = *SiteField(was, e, s);
-            if (ReplacesSetValue(old, *SiteField(former, e, s), *SiteField(e, s)))
-                TellReplacedSiteValue(e, s, old, *SiteField(e, s));
+            const int16_t old = *SiteField(was, e, s), now = *SiteField(e, s);
+            if (ReplacesSetValue(old, *SiteField(former, e, s), now) &&
+                ReplacesSetValue(old, *SiteField(earlier, e, s), now))
+                TellReplacedSiteValue(e, s, old, now);
         }
     }
 }
@@ -340,6 +345,29 @@ bool FollowSiteChange(const SeismicSite& before, const SiteChange& change) {
         if (change.Follows(s)) ComputeSiteSpectrum(s);
     TellReplacedValues(before, change);
     return true;
+}
+
+// Every masonry type takes the factors the building type and knowledge level now give it; a
+// factor that was not what the former ones gave (typed in Dati > Murature, or brought by a
+// file) is told, which value replaced which. The knowledge level sets the NTC 2008 factors
+// alone, the building type the older code's too.
+void ResetMasonryFactors(const ProjectSettings& formerSettings) {
+    const ProjectSettings& ps = projectSettings;
+    const bool typeChanged = formerSettings.newBuilding != ps.newBuilding;
+    for (int row = 0; row < murTable.count(); ++row) {
+        MurRec& m = murTable[row];
+        const MurRec before = m;
+        MurRec former = m;
+        auto put = [&](MurRec& rec, const MurSettingFactors& f) {
+            rec.confidence = f.confidence;
+            rec.confidenceOld = f.confidenceOld;
+            if (typeChanged) rec.gammaSeismicOld = f.gammaSeismicOld;
+        };
+        put(former, MurFactorsOfSettings(m, formerSettings.newBuilding,
+                                         formerSettings.knowledgeLevel));
+        put(m, MurFactorsOfSettings(m, ps.newBuilding, ps.knowledgeLevel));
+        TellReplacedMurFactors(row, before, former, m);
+    }
 }
 
 // After a building-type or knowledge-level change: this window and the masonry table reload,
@@ -486,9 +514,20 @@ bool CommitUseClass(int item) {
     if (!StoreItem(Site().useClass, item, 3)) return false;
     const TypedValueRound round;
     FollowSiteChange(before, {true, HazardStep::Inputs});
-    // SLO is analysed for classes III and IV; SLD and SLV always; SLC is left to the user.
+    // The limit states the class analyses: SLO for classes III and IV, SLD and SLV always, SLC
+    // not. A box the user ticked or cleared that the class sets otherwise is told.
+    auto statesOf = [](int useClass) { return (useClass >= 2 ? 1 : 0) | 2 | 4; };
     uint8_t& mask = projectSettings.limitStateMask;
-    mask = static_cast<uint8_t>((mask & ~0x0F) | (item >= 2 ? 1 : 0) | 2 | 4);
+    const int oldMask = mask, formerStates = statesOf(before.useClass);
+    mask = static_cast<uint8_t>((mask & ~0x0F) | statesOf(item));
+    for (int bit = 0; bit < 4; ++bit) {
+        const auto state = [bit](int m) { return static_cast<int16_t>((m >> bit) & 1); };
+        if (ReplacesSetValue(state(oldMask), state(formerStates), state(mask)))
+            TellTypedValue(FillText(LoadStr(kLimitStateReplaced),
+                                    {LoadStr(kStateNames + bit),
+                                     LoadStr(state(oldMask) ? kAnalysed : kNotAnalysed),
+                                     LoadStr(state(mask) ? kAnalysed : kNotAnalysed)}));
+    }
     Notify();
     return true;
 }
@@ -606,12 +645,16 @@ double HorizontalBehaviourFactorOf(const SeismicSite& st) {
            std::min(st.overstrengthRatio * 0.01, 2.5);
 }
 
-// The SLV pair the factors of a site give. Truncated to hundredths (q is never rounded up); the
+// qo as the factors of a site give it, in hundredths. Truncated (q is never rounded up); the
 // small allowance keeps an exact product such as 1.00 x 2.00 x 1.15 = 2.30 from losing a
 // hundredth to binary rounding.
+double ComputedQo(const SeismicSite& st) {
+    return std::trunc(HorizontalBehaviourFactorOf(st) * 100 + 1e-7);
+}
+
+// The SLV pair the factors of a site give, qo within the limits a typed one has.
 std::array<int16_t, 2> SlvBehaviourFactorsOf(const SeismicSite& st) {
-    const double q = std::trunc(HorizontalBehaviourFactorOf(st) * 100 + 1e-7);
-    return {ToShort(q), 150};
+    return {ToShort(std::clamp(ComputedQo(st), kQoLimits[0] * 100, kQoLimits[1] * 100)), 150};
 }
 
 TypedField SpectralField(SpectralEdit edit) {
@@ -651,6 +694,14 @@ bool UpdateSlvBehaviourFactors(const SeismicSite& before) {
     const auto old = pair, former = SlvBehaviourFactorsOf(before);
     const TypedValueRound round;
     pair = SlvBehaviourFactorsOf(Site());
+    // A product past the limits of a typed q is brought to them, with a word.
+    if (ComputedQo(Site()) != pair[0]) {
+        const TypedField qo = SiteTypedField(SiteEdit::Qo, 2, RuleOf(SiteEdit::Qo, 2));
+        const char separator = host().DecimalSeparator();
+        TellTypedValue(FillText(LoadStr(kComputedToLimit),
+                                {qo.name, ShownTypedValue(qo, ComputedQo(Site()) * 0.01, separator),
+                                 ShownTypedValue(qo, pair[0] * 0.01, separator)}));
+    }
     if (pair == old) return false;
     const SiteEdit edits[2] = {SiteEdit::Qo, SiteEdit::Qv};
     for (size_t c = 0; c < 2; ++c)
@@ -663,6 +714,13 @@ bool UpdateSlvBehaviourFactors(const SeismicSite& before) {
 bool UpdateSlvBehaviourFactors() {
     const SeismicSite unchanged = Site();
     return UpdateSlvBehaviourFactors(unchanged);
+}
+
+std::string TypedSlvFactorsText() {
+    const std::array<int16_t, 2> computed = SlvBehaviourFactorsOf(Site());
+    if (Site().spectrumFactor[2] == computed) return {};
+    return FillText(LoadStr(kTypedFactors),
+                    {FormatSetting(computed[0] * 0.01, 2), FormatSetting(computed[1] * 0.01, 2)});
 }
 
 std::string SpectralEditText(SpectralEdit edit) {
@@ -783,6 +841,7 @@ bool CommitOptionEdit(OptionEdit edit, const std::string& text) {
         break;
     case OptionEdit::Nds: r = {61251, 4, 360, Parse::Whole}, field = &ps.incidenceAngleCount; break;
     }
+    const TypedValueRound round;
     double v = 0;
     const bool read =
         ReadAnalysisSetting(Field(r.name, r.min, r.max, r.parse == Parse::Whole ? 0 : 2, r.unit,
@@ -796,12 +855,23 @@ bool CommitOptionEdit(OptionEdit edit, const std::string& text) {
                                {LocaliseNumbers("0.05", host().DecimalSeparator())});
     bool changed = false;
     int32_t mm = 0;
+    // The other dimension, or the other residual force, that an edit moves to keep their order
+    // is told: the user may have set it, and under NTC 2008 Dmin is not even shown.
+    auto follow = [](auto& field, auto now, int name, double min, double max, int unit,
+                     double scale) {
+        if (field == now) return;
+        const TypedField other = Field(name, min, max, scale == 1 ? 0 : 2, unit, scale == 1);
+        TellReplacedValue(other, field / scale, now / scale);
+        field = now;
+    };
     if (read && edit == OptionEdit::Dimx && StoreCoded(v, 4, mm)) {
         changed = SetIntIfChanged(st.planDimMax, mm);
-        if (changed && st.planDimMax < st.planDimMin) st.planDimMin = st.planDimMax;
+        if (changed && st.planDimMax < st.planDimMin)
+            follow(st.planDimMin, st.planDimMax, 61248, 1, 300, 9400, 1000.0);
     } else if (read && edit == OptionEdit::Dmin && StoreCoded(v, 4, mm)) {
         changed = SetIntIfChanged(st.planDimMin, mm);
-        if (changed && st.planDimMin > st.planDimMax) st.planDimMax = st.planDimMin;
+        if (changed && st.planDimMin > st.planDimMax)
+            follow(st.planDimMax, st.planDimMin, 24249, 1, 500, 9400, 1000.0);
     } else if (read) {
         changed = SetShortIfChanged(*field, StoredSetting(r.parse, 100, v));
     }
@@ -814,9 +884,11 @@ bool CommitOptionEdit(OptionEdit edit, const std::string& text) {
     }
     if (changed && edit == OptionEdit::Frv)
         // SLV is reached no later than SLC: the SLC share never exceeds the SLV one.
-        ps.residualForceSlc = std::min(ps.residualForceSlc, ps.residualForceSlv);
+        follow(ps.residualForceSlc, std::min(ps.residualForceSlc, ps.residualForceSlv), 61250, 75,
+               95, kPercentOfPeak, 1.0);
     if (changed && edit == OptionEdit::Frc)
-        ps.residualForceSlv = std::max(ps.residualForceSlv, ps.residualForceSlc);
+        follow(ps.residualForceSlv, std::max(ps.residualForceSlv, ps.residualForceSlc), 61249, 80,
+               100, kPercentOfPeak, 1.0);
     if (changed) Notify();
     PostFormRequest(tbStatici, rqRefresh);
     return changed;
@@ -855,17 +927,14 @@ bool CommitPushoverDistribution(int item) {
 
 bool CommitNewBuilding(int item) {
     ProjectSettings& ps = projectSettings;
+    const ProjectSettings formerSettings = ps;
     if (!StoreItem(ps.newBuilding, item, 1)) return false;
     const bool isNew = item == 1;
     ps.knowledgeLevel = isNew ? 2 : 1;
-    for (MurRec& m : murTable) {
-        m.confidence = isNew ? 100 : 120;
-        m.confidenceOld = 100;
-        m.gammaSeismicOld = isNew ? 300 : 100;
-    }
+    const TypedValueRound round;
+    ResetMasonryFactors(formerSettings);
     // The D.M. 1996 structure factors of the building type; one the user typed is told.
     SeismicSite& st = ps.seismicSite;
-    const TypedValueRound round;
     const std::pair<int16_t&, SiteEdit> factors[] = {{st.dmStructure1, SiteEdit::Be196},
                                                      {st.dmStructure2, SiteEdit::Be296}};
     const int16_t formerFactors[] = {200, isNew ? int16_t{200} : int16_t{100}};
@@ -882,13 +951,10 @@ bool CommitNewBuilding(int item) {
 
 bool CommitKnowledgeLevel(int item) {
     ProjectSettings& ps = projectSettings;
+    const ProjectSettings formerSettings = ps;
     if (!StoreItem(ps.knowledgeLevel, item, 2)) return false;
-    static constexpr int16_t kConfidence[3] = {135, 120, 100}; // LC1, LC2, LC3
-    const int16_t fc = kConfidence[item];
-    for (MurRec& m : murTable) {
-        m.confidenceOld = 100;
-        m.confidence = m.newMasonry ? 100 : fc;
-    }
+    const TypedValueRound round;
+    ResetMasonryFactors(formerSettings);
     ReportMasonryFactors();
     return true;
 }

@@ -72,13 +72,17 @@ std::string DmPgaText();
 // Spectral-factors window.
 // qo = Kr Ka au/a1, the overstrength ratio counting at most 2.5.
 double HorizontalBehaviourFactor();
-// Stores the SLV behaviour factors (qo truncated to hundredths, qv = 1.50) after their inputs
+// Stores the SLV behaviour factors (qo truncated to hundredths and held within 1.00..9.00, the
+// limits of a typed one, with a word when the product passed them; qv = 1.50) after their inputs
 // changed from those of `before`, and reports them when either changed; true when they did. A
 // factor that was not what the former inputs gave (typed in the site window, or brought by a
 // file) is told, which value replaced which. Without `before`, the inputs are taken as unchanged.
 bool UpdateSlvBehaviourFactors(const SeismicSite& before);
 bool UpdateSlvBehaviourFactors();
 enum class SpectralEdit { EtaO, EtaV, Kr, Ka, Rs, Qo, Qv };
+// Empty when the SLV pair is what Kr, Ka and au/a1 give; else what tells the pair as set by
+// hand (typed in the site window, or brought by a file), with the pair the formula gives.
+std::string TypedSlvFactorsText();
 std::string SpectralEditText(SpectralEdit edit);
 // Commits Kr, Ka or au/a1, reported with the SLV behaviour factors they give; true when the
 // value changed and the window must reload. Showing the window computes nothing: the factors

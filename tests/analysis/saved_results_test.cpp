@@ -50,7 +50,7 @@ TEST(SavedResults, TheAnalysedExampleSavesTheSameBytes) {
     ASSERT_TRUE(LoadAnalysedExample());
     const Digest d = SavedImage();
     EXPECT_EQ(d.size, 1020255u);
-    EXPECT_EQ(d.fnv, 0x157c80940242b17aull) << std::hex << d.fnv;
+    EXPECT_EQ(d.fnv, 0x376c2aabf54b6103ull) << std::hex << d.fnv;
     FreeModel();
 }
 
@@ -74,7 +74,7 @@ TEST(SavedResults, TheExampleAnalysedUnderDm1996SavesTheSameBytesOnOneAndOnFourT
         ASSERT_EQ(modelState[6], 1);
         const Digest d = SavedImage();
         EXPECT_EQ(d.size, 633567u);
-        EXPECT_EQ(d.fnv, 0x1f942fae2a37a551ull) << std::hex << d.fnv;
+        EXPECT_EQ(d.fnv, 0x27a1fae3e3f885f5ull) << std::hex << d.fnv;
     }
     FreeModel();
 }
@@ -88,7 +88,7 @@ TEST(SavedResults, TheAnalysedLargeBuildingSavesTheSameBytes) {
     ASSERT_EQ(modelState[6], 1);
     const Digest d = SavedImage();
     EXPECT_EQ(d.size, 16407799u);
-    EXPECT_EQ(d.fnv, 0x8414e7d178c90737ull) << std::hex << d.fnv;
+    EXPECT_EQ(d.fnv, 0x31a8bec79b575afcull) << std::hex << d.fnv;
     FreeModel();
 }
 

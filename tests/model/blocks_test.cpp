@@ -39,7 +39,7 @@ TEST(Blocks, ProjectSettingsDefaultImage) {
         {0, 1}, {2, 0}, {6, 1}, {16, 100}, {18, 300}, {24, 200}, {34, 100}, {36, 85},
         {46, 4}, {128, 100}, {144, 2}, {146, 7}, {162, 100}, {380, 1}, {384, 3}, {408, 30},
         {414, 975}, {440, 180}, {446, 135}, {470, 100}, {488, 10}, {500, 10}, {512, 20}, {534, 100},
-        {536, 66}, {548, 324}, {550, 100}, {578, 100}, {582, 180}, {600, 5}, {604, 100},
+        {536, 66}, {544, 360}, {546, 150}, {548, 324}, {550, 100}, {578, 100}, {582, 180}, {600, 5}, {604, 100},
         {610, 5}, {632, 8}, {634, 2}, {648, 125}, {654, 90}};
     for (auto w : words) {
         SCOPED_TRACE(w.off);
@@ -52,7 +52,7 @@ TEST(Blocks, ProjectSettingsDefaultImage) {
     EXPECT_EQ(projectSettingsDefaults.unitSystem, 1);
     EXPECT_EQ(projectSettingsDefaults.seismicSite.siteLongitude, 12522);
     EXPECT_EQ(projectSettingsDefaults.seismicSite.cornerPeriods[2][0][1], 80); // SLV TC
-    EXPECT_EQ(projectSettingsDefaults.seismicSite.spectrumFactor[2][0], 324);
+    EXPECT_EQ(projectSettingsDefaults.seismicSite.spectrumFactor[2][0], 360);
 }
 
 TEST(Blocks, UnnamedBytesSurviveARoundTrip) {

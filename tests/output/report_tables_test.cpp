@@ -195,7 +195,7 @@ TEST_F(ReportTables, UnitLabelsOfBothSystems) {
     const Case cases[] = {{0, "m", "m"},         {2, "mq", "mq"},        {4, "kN", "kg"},
                           {7, "kN/mq", "kg/mq"}, {9, "N/cmq", "kg/cmq"}, {10, "N/cmq", "kg/cmq"},
                           {22, "%", "%"},        {23, "kN/cm", "kg/cm"}, {24, "kg", "kg"},
-                          {12, " ", " "},        {-1, " ", " "}};
+                          {26, "g", "g"},        {12, " ", " "},         {-1, " ", " "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
         unitSystem = 0;

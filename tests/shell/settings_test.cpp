@@ -382,11 +382,9 @@ TEST_F(Settings, BehaviourFactorsFollowTheCode) {
     // reinforced masonry, KR 1 regular and 0.8 not regular in height; §7.3.1: qv = 1.5.
     // New project: regular ordinary masonry of several storeys, au/a1 = 1.8: q0 = 3.6.
     EXPECT_NEAR(HorizontalBehaviourFactor(), 1.0 * 2.0 * 1.8, 1e-12);
-    ASSERT_EQ(site.spectrumFactor[2][0], 324); // the pair a new project starts with
-    EXPECT_TRUE(UpdateSlvBehaviourFactors());
+    // The pair a new project starts with is the one its factors give.
     EXPECT_EQ(site.spectrumFactor[2][0], 360);
     EXPECT_EQ(site.spectrumFactor[2][1], 150);
-    EXPECT_TRUE(Reported());
     Arm();
     EXPECT_FALSE(UpdateSlvBehaviourFactors());
     EXPECT_TRUE(Untouched());
@@ -414,7 +412,7 @@ TEST_F(Settings, BehaviourFactorIsTruncatedToHundredths) {
     } const cases[] = {
         {99, 101, 250, 249},  // 2.49975 is not rounded up
         {100, 200, 115, 230}, // an exact 2.30 keeps its last hundredth
-        {100, 600, 500, 1500},
+        {100, 600, 500, 900}, // 15.00 is held at 9.00, the limit of a typed q
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.q);
@@ -766,11 +764,12 @@ TEST_F(Settings, EveryTypedNumberIsToldByItsField) {
         {"SLV residual force", [] { CommitOptionEdit(OptionEdit::Frv, "120"); },
          [&ps] { return int{ps.residualForceSlv}; }, 100,
          FillText(limit, {"Slv: forza residua", "100 % Fmax"})},
-        // The q typed above is replaced by the one Kr gives, 6.00 x 2.00 x 1.80, told.
+        // The q Kr gives, 6.00 x 2.00 x 1.80 = 21.60, is held at 9.00, the limit of a typed one,
+        // told; the q typed above was 9.00 already.
         {"Kr past 6", [] { CommitSpectralEdit(SpectralEdit::Kr, "7"); },
          [] { return int{Site().regularityFactor}; }, 600,
          FillText(limit, {"Kr", "6,00"}) +
-             FillText(LoadStr(62402), {"Fattore dello spettro orizzontale Slv", "9,00", "21,60"})},
+             FillText(LoadStr(62445), {"Fattore dello spettro orizzontale Slv", "21,60", "9,00"})},
         {"D.M. 1996 elastic limit emptied", [] { CommitSiteEdit(SiteEdit::Vke96, 0, " "); },
          [] { return int{Site().dmSafetyElastic}; }, -1, emptied("Limite di sicurezza elastico")},
         {"D.M. 1996 elastic limit", [] { CommitSiteEdit(SiteEdit::Vke96, 0, "0"); },

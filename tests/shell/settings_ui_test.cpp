@@ -177,7 +177,7 @@ TEST_F(SettingsWindows, SiteWindowShowsTheNtc08PanelWithItsLists) {
     EXPECT_EQ(w->TabControl->toolTip(), Str(24101));
     w->TabControl->setCurrentIndex(2);
     EXPECT_EQ(w->LbQo->text(), QStringLiteral("q"));
-    EXPECT_EQ(w->Qo->text(), QStringLiteral("3.24"));
+    EXPECT_EQ(w->Qo->text(), QStringLiteral("3.60"));
     w->TabControl->setCurrentIndex(3);
     EXPECT_EQ(w->TabControl->toolTip(), Str(24105));
     for (QWidget* c : std::initializer_list<QWidget*>{w->Qo, w->Qv, w->LbQo, w->LbQv,
@@ -324,21 +324,21 @@ TEST_F(SettingsWindows, SpectralFactorsFromTheGuideButton) {
     auto* f = static_cast<TtbSpettrali*>(FormWidget(tbSpettrali));
     EXPECT_EQ(f->CmbRegoh->itemText(1), QStringLiteral("Non regolare"));
     Flush(); // the first reload comes with the first refresh
-    // Shown, not computed: the pair a new project holds (its factors give 3.60) stays.
-    EXPECT_EQ(f->qo->text(), QStringLiteral("3.24"));
+    // Shown, not computed: the pair a new project holds is what its factors give.
+    EXPECT_EQ(f->qo->text(), QStringLiteral("3.60"));
     EXPECT_EQ(f->qv->text(), QStringLiteral("1.50"));
     EXPECT_EQ(f->EtaO->text(), QStringLiteral("0.66"));
-    EXPECT_EQ(site.spectrumFactor[2][0], 324);
+    EXPECT_EQ(site.spectrumFactor[2][0], 360);
     EXPECT_FALSE(Reported());
 
-    // Kr typed: q = 0.80 x 2.00 x 1.80, the q it replaces told; the site window reloads too.
+    // Kr typed: q = 0.80 x 2.00 x 1.80; the q it replaces was what its factors gave, and
+    // follows in silence. The site window reloads too.
     statusText.clear();
     Type(f->Kr, QStringLiteral("0.8"));
     PressEnter(f->Kr);
     EXPECT_EQ(f->qo->text(), QStringLiteral("2.88"));
     EXPECT_TRUE(Reported());
-    EXPECT_EQ(statusText,
-              FillText(LoadStr(62402), {"Fattore dello spettro orizzontale Slv", "3.24", "2.88"}));
+    EXPECT_EQ(statusText, "");
     Flush();
     EXPECT_EQ(w->Qo->text(), QStringLiteral("2.88"));
     Choose(f->CmbTipom, 1);

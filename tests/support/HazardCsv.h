@@ -135,13 +135,26 @@ inline double GroundKm(long lon1, long lat1, long lon2, long lat2) {
     return 2 * 6371.0 * std::atan2(std::sqrt(h), std::sqrt(1 - h));
 }
 
+// The distance the release before weighted the vertices by: degrees of longitude and latitude
+// taken alike, as on a flat map.
+inline double FlatKm(long lon1, long lat1, long lon2, long lat2) {
+    const double radians = 3.141592653589793 / 180.0 / 1000.0;
+    return 6371.0 * radians * std::hypot(double(lon2 - lon1), double(lat2 - lat1));
+}
+
+enum class Distance { Ground, Flat };
+
 // The annex's values at a site from the vertices given, for a return period.
-inline Hazard Interpolate(const Mesh& corners, long lon, long lat, double period) {
+inline Hazard Interpolate(const Mesh& corners, long lon, long lat, double period,
+                          Distance distance = Distance::Ground) {
     // Inverse distances on the ground, by the haversine formula on a sphere of 6371 km.
     auto average = [&](size_t t, auto value) {
         double num = 0, den = 0;
         for (const Point* q : corners) {
-            const double d = std::max(GroundKm(q->lon, q->lat, lon, lat), 1e-9);
+            const double d =
+                std::max(distance == Distance::Ground ? GroundKm(q->lon, q->lat, lon, lat)
+                                                      : FlatKm(q->lon, q->lat, lon, lat),
+                         1e-9);
             num += value(*q, t) / d;
             den += 1 / d;
         }
@@ -169,10 +182,11 @@ inline Hazard Interpolate(const Mesh& corners, long lon, long lat, double period
 }
 
 // The annex's values at a site; none where no whole mesh holds it.
-inline std::optional<Hazard> AtSite(long lon, long lat, double period) {
+inline std::optional<Hazard> AtSite(long lon, long lat, double period,
+                                    Distance distance = Distance::Ground) {
     const auto mesh = MeshAt(lon, lat);
     if (!mesh) return std::nullopt;
-    return Interpolate(*mesh, lon, lat, period);
+    return Interpolate(*mesh, lon, lat, period, distance);
 }
 
 } // namespace hazardcsv
