@@ -89,6 +89,10 @@ void PreexistingCapacitiesToFile(std::array<CheckSummaryRec, kCheckSlots>& summa
 void PreexistingCapacitiesFromFile();
 // Records the worst ratio of every active check after an analysis; 0 when none is done.
 int ComputeCheckSummary();
+// The overturning slots alone (and the seismic minimum over the slots) derived again from the
+// sections as they stand; 0 without results. A file keeps figures of them that an earlier
+// release took through links to the sections this program derives afresh.
+int SummariseOverturningChecks();
 // Whether a slot's smallest safety value is one: its check found an element with a limit (the
 // value is not the 1000000 of none found, and is a number).
 bool HasSafetyMinimum(const CheckSummaryRec& r);

@@ -313,7 +313,9 @@ constexpr ResultSection kResultSections[] = {
     {&ReportSections::seismicTransBending, Needs::SeismicAnalysis},
     {&ReportSections::seismicMasses, Needs::SeismicAnalysis},
     {&ReportSections::pushoverCheck, Needs::SeismicAnalysis},
-    {&ReportSections::segmentLimits, Needs::SeismicAnalysis}};
+    {&ReportSections::segmentLimits, Needs::SeismicAnalysis},
+    {&ReportSections::seismicImprovement, Needs::Analysis},
+    {&ReportSections::globalChecks, Needs::Analysis}};
 
 bool Met(Needs needs) {
     switch (needs) {
