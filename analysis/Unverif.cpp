@@ -621,6 +621,13 @@ void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double&
     c = std::max(c, 1e-12);
 }
 
+bool ElementCheckMade(const ElementCheckRec& rec, int kind) {
+    if (!CheckMade(kind)) return false;
+    if (kind == ckSeismicOverturning && !SeismicOverturningChecked()) return false;
+    return (kind != ckStaticOverturning && kind != ckSeismicOverturning) ||
+           SectionOfElement(rec) >= 0;
+}
+
 double ElementCheckLimit(const ElementCheckRec& rec, int kind) {
     // Spandrels, records of a freed model and segments too short to be checked carry no
     // seismic checks (the short ones hold a placeholder factor of 1).

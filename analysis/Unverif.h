@@ -59,6 +59,10 @@ void FoundationPressureCheck(ElementCheckRec& rec, int mode);
 // units (c at least 1e-12). d is -1 with c 1 for a section that cannot be checked. c 1 and d 0
 // when the analysis is not done, the record is no live segment or the kind does not apply.
 void ElementUtilisation(const ElementCheckRec& rec, int kind, int level, double& c, double& d);
+// Whether a check kind was made on record rec of a level: the check made (CheckMade) and, for
+// the overturning checks, a section computed on the pier (SectionOfElement). Where it was not,
+// the maps show no figure of it, as the summaries show "---".
+bool ElementCheckMade(const ElementCheckRec& rec, int kind);
 // Safety value of a check kind: the seismic out-of-plane and seismic foundation factors;
 // 1000000 for every other kind and where no such check applies (spandrels, segments under 5 cm).
 double ElementCheckLimit(const ElementCheckRec& rec, int kind);

@@ -156,10 +156,8 @@ void TfrmDisPar::RibEditAction() {
     int k = 0;
     switch (editMode) {
     case 1: {
-        if (!IsInsideWall(pickWorld)) {
-            statusText = LoadStr(65404);
-            return;
-        }
+        // Off the wall, at its ends and where it cannot be checked, refused with the words
+        // the table uses.
         RibRec rec{};
         if (!RibMayStandAt(rec, wall, a)) return;
         // In abscissa order among the wall's own sections.
@@ -213,12 +211,9 @@ void TfrmDisPar::FinishRibMove() {
     // The section was taken near the pointer: where the pointer did not move it stays as it is,
     // not marked as placed by the user.
     if (r && EndedUnchanged(ReleasedWherePressed() || a == r->x)) return;
-    if (!IsInsideWall(dragWorld)) {
-        statusText = LoadStr(65404);
-    } else if (r) {
-        // Refused where it may not stand, with the reason; it may change places in the table.
-        MoveRib(m_movingRibNo, r->wall, a);
-    }
+    // Refused where it may not stand, with the reason the table gives; it may change places in
+    // the table.
+    if (r) MoveRib(m_movingRibNo, r->wall, a);
 }
 
 bool TfrmDisPar::CancelEdit() {

@@ -35,6 +35,8 @@ constexpr CanvasColour kDmStateColours[3] = {Rgb(255, 211, 5), Rgb(0, 192, 0), R
 constexpr const char* kNtcStateNames[4] = {"SLO", "SLD", "SLV", "SLC"};
 constexpr const char* kDmStateNames[3] = {"SLE", "SLF", "SLU"};
 constexpr CanvasColour kHighlight = Rgb(190, 255, 0);
+// The hover label of a pier the check was not made on.
+constexpr int kCheckNotMadeText = 10444;
 // Width of the current element's outline, world millimetres.
 constexpr int32_t kHighlightWidth = 150;
 
@@ -521,17 +523,19 @@ void cDisPia::DrawWallSegments(int panel) {
         IntPoint* a = q.a;
         const bool current = screen && e == currentElemCheck;
         if (kind == dkDemandCheck) {
+            // A check not made on the pier shows as not asked for, with no figure of it.
+            const bool made = ElementCheckMade(*rec, currentCheck);
             double c = 1, d = 0;
-            ElementUtilisation(*rec, currentCheck, level, c, d);
+            if (made) ElementUtilisation(*rec, currentCheck, level, c, d);
             const double r = Ratio(d, c);
-            const CanvasColour colour = p->noLocalChecks ? clYellow
-                                        : r < 0          ? clBlue
-                                                         : UtilisationColour(r);
+            const CanvasColour colour = p->noLocalChecks || !made ? clYellow
+                                        : r < 0                   ? clBlue
+                                                                  : UtilisationColour(r);
             SetPen(PenMode::Copy, PenStyle::Clear, w3, -1);
             double cap = 1, s2 = 0, s1 = 0;
             // A footing whose resultant leaves its base has no pressures: it shows as a section
             // that cannot be checked.
-            if (FoundationCheck() && FndUtilisation(*rec, currentCheck, cap, s2, s1)) {
+            if (FoundationCheck() && made && FndUtilisation(*rec, currentCheck, cap, s2, s1)) {
                 const double r1 = Ratio(s1, cap), r2 = Ratio(s2, cap);
                 const IntPoint d0{(a[3].x - a[0].x) / 6, (a[3].y - a[0].y) / 6};
                 const IntPoint d1{(a[2].x - a[1].x) / 6, (a[2].y - a[1].y) / 6};
@@ -614,6 +618,7 @@ CanvasColour cDisPia::NodeUtilisationColour(int level, int node) {
         if (!rec) continue;
         double d = 0, c = 1;
         if (kind == dkDemandCheck) {
+            if (!ElementCheckMade(*rec, currentCheck)) continue;
             ElementUtilisation(*rec, currentCheck, level, c, d);
         } else {
             bool collapsed = false;
@@ -716,6 +721,7 @@ std::string VerifDemandQuery(int level, int e, bool& alarm) {
     alarm = false;
     const ElementCheckRec* rec = CheckRecord(level, e);
     if (!rec) return {};
+    if (!ElementCheckMade(*rec, currentCheck)) return DrawingTextOf(kCheckNotMadeText, e);
     double c = 1, d = 0;
     ElementUtilisation(*rec, currentCheck, level, c, d);
     const double r = Ratio(d, c);

@@ -148,8 +148,19 @@ CheckSummaryRec& Slot(int i) {
     return checkSummary[static_cast<size_t>(i)];
 }
 
-// The worst ratios of the element checks, and the minima of slots 6 and 8.
-void SummariseElements() {
+bool IsOverturningSlot(int j) {
+    return j == ckStaticOverturning || j == ckSeismicOverturning;
+}
+
+// A slot's figures before the summary looks for its worst.
+void ClearFigures(CheckSummaryRec& s) {
+    s.demand = s.capacity = s.worstRatio = 0.0;
+    s.minimum = kNoMinimum;
+}
+
+// The worst ratios of the element checks, and the minima of slots 6 and 8; of the overturning
+// slots alone when asked.
+void SummariseElements(bool overturningOnly) {
     const int levels =
         std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
     for (int l = 0; l < levels; ++l) {
@@ -160,7 +171,7 @@ void SummariseElements() {
             if (pan && pan->noLocalChecks) continue;
             for (int j = 0; j < kCatalogChecks; ++j) {
                 CheckSummaryRec& s = Slot(j);
-                if (!s.active) continue;
+                if (!s.active || (overturningOnly && !IsOverturningSlot(j))) continue;
                 double c = 1.0, d = 0.0;
                 ElementUtilisation(r, j, l, c, d);
                 double ratio = d / c;
@@ -243,19 +254,37 @@ void SummariseOverturning() {
     }
 }
 
+// The smallest safety value over the seismic checks.
+void SummariseSeismicMinimum() {
+    CheckSummaryRec& all = Slot(16);
+    all.minimum = kNoMinimum;
+    for (int j : {6, 8, 10, 13, 14, 15})
+        if (Slot(j).active) all.minimum = std::min(all.minimum, Slot(j).minimum);
+}
+
 } // namespace
+
+int SummariseOverturningChecks() {
+    if (!modelState[6] || !analisi) return 0;
+    for (int j : {ckStaticOverturning, ckSeismicOverturning}) {
+        CheckSummaryRec& s = Slot(j);
+        ClearFigures(s);
+        s.worstLevel = s.worstElement = s.minLevel = s.minElement = 0;
+    }
+    SummariseElements(true);
+    if (SeismicZone() > 0 && Slot(ckSeismicOverturning).active) SummariseOverturning();
+    SummariseSeismicMinimum();
+    return 1;
+}
 
 int ComputeCheckSummary() {
     // Records of an analysis that a later change dropped may name freed segments.
     if (!modelState[6] || !analisi) return 0;
     // Every section deleted, or none the analysis could set up: no overturning check was made.
     SetOverturningChecksActive(OverturningSectionsComputed());
-    for (int j = 0; j < kCatalogChecks; ++j) {
-        CheckSummaryRec& s = Slot(j);
-        s.demand = s.capacity = s.worstRatio = 0.0;
-        s.minimum = kNoMinimum;
-    }
-    SummariseElements();
+    for (int j = 0; j < kCatalogChecks; ++j)
+        ClearFigures(Slot(j));
+    SummariseElements(false);
     if (SeismicZone() > 0) {
         SummarisePushover();
         if (Slot(ckSeismicOverturning).active) SummariseOverturning();
@@ -266,10 +295,7 @@ int ComputeCheckSummary() {
         if (s.minimum < kNoMinimum)
             s.minimum = OverDm96Minimum(s.minimum, projectSettings.seismicSite.dmSafetyUltimate);
     }
-    CheckSummaryRec& all = Slot(16);
-    all.minimum = kNoMinimum;
-    for (int j : {6, 8, 10, 13, 14, 15})
-        if (Slot(j).active) all.minimum = std::min(all.minimum, Slot(j).minimum);
+    SummariseSeismicMinimum();
     return 1;
 }
 

@@ -26,6 +26,8 @@ constexpr int kStrRibNoMemory = 10486;
 constexpr int kStrRibTaken = 9301;
 constexpr int kStrRibWallGone = 65100;
 constexpr int kStrRibNoWallThere = 65104;
+constexpr int kStrRibOffWall = 65404;
+constexpr int kStrRibNothingHeld = 65406;
 
 // How far across its wall's line, and how far off its direction, a section's place may lie
 // and still be on that wall: the tolerance of a node on an alignment.
@@ -326,7 +328,23 @@ bool InsertRib(int k, const RibRec* rec) {
     return true;
 }
 
+bool RibInsideWall(int w, int32_t x) {
+    // Where no line of the wall is known (walls not built, no such wall) nothing tells where it
+    // ends: the set-up alone decides.
+    WallLine line;
+    if (!WallLineOf(w, line)) return true;
+    return x > 0 && x * 10.0 < line.length;
+}
+
+bool RibHeld(const RibRec& held) {
+    return binio::ToImage(held) != binio::ToImage(RibRec{});
+}
+
 bool RibMayStandAt(const RibRec& rec, int w, int32_t x, int except) {
+    if (!RibInsideWall(w, x)) {
+        statusText = LoadStr(kStrRibOffWall);
+        return false;
+    }
     if (RibAt(w, x, except) >= 0) {
         statusText = LoadStr(kStrRibTaken);
         return false;
@@ -340,6 +358,11 @@ bool RibMayStandAt(const RibRec& rec, int w, int32_t x, int except) {
 }
 
 bool PutBackRib(int k, const RibRec& held) {
+    // Nothing deleted: nothing to put back, and the table stays whose it was.
+    if (!RibHeld(held)) {
+        statusText = LoadStr(kStrRibNothingHeld);
+        return false;
+    }
     RibRec rec = held;
     // Where it stood in plan, on the walls as they are now: they may be numbered anew since.
     int wall = rec.wall;

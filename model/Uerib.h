@@ -66,19 +66,28 @@ bool InitRibSection(RibRec* rec, int w, double x);
 // name the user typed stays, one that is a label follows the place.
 bool SetUpRib(RibRec& rec);
 
-// Whether section rec may be put on wall w at abscissa x: no other section of that wall (the
-// one at except, 0-based, aside) has that abscissa, and the section can be checked there (not
-// in an opening, nor where the floors balance). False with the reason in statusText. Every
+// Whether abscissa x (cm) lies inside wall w, both ends excluded: at an end the section would
+// stand on the corner, where the wall that meets it holds it. True where no line of the wall
+// is known (walls not built, no such wall), which the set-up refuses if it must.
+bool RibInsideWall(int w, int32_t x);
+// Whether section rec may be put on wall w at abscissa x: inside the wall (RibInsideWall), no
+// other section of that wall (the one at except, 0-based, aside) has that abscissa, and the
+// section can be checked there (not in an opening, nor where the floors balance). False with
+// the reason in statusText, "Punto esterno alla parete" at an end or off the wall. Every
 // placing asks here: an insertion in the wall's drawing, a put back, a move by the table's X or
 // wall or by a drag.
 bool RibMayStandAt(const RibRec& rec, int w, int32_t x, int except = -1);
+// Whether a held record holds a section (one deleted, in the table or in the wall's drawing):
+// an empty record holds none.
+bool RibHeld(const RibRec& held);
 // Inserts a copy of rec as section k. The copy keeps nothing rec held of an analysis: it is set
 // up on the segments there are, and computed when the analysis is done.
 bool InsertRib(int k, const RibRec* rec);
 // Puts the held record (the last section deleted, in the table or in the wall's drawing) back as
 // section k: on the wall that passes where it stood in plan, at its abscissa there, set up and
-// computed as InsertRib does. Refused, with the reason in statusText, where no wall passes any
-// longer and where the section may not stand (RibMayStandAt).
+// computed as InsertRib does. Refused, with the reason in statusText, when nothing is held
+// (RibHeld), where no wall passes any longer and where the section may not stand
+// (RibMayStandAt).
 bool PutBackRib(int k, const RibRec& held);
 // Deletes section k, copying it into out when given. The piers it crossed show the section
 // that still crosses them, if any (SectionOfElement).

@@ -202,6 +202,9 @@ void CommitProject(ProjectData& d) {
     SetOverturningChecksActive(checkSummary[static_cast<size_t>(ckStaticOverturning)].active != 0);
     // The settings the capacities' ratios were saved with are in force now.
     PreexistingCapacitiesFromFile();
+    // The overturning figures a file keeps were taken through the section of each pier as that
+    // release linked it; the sections' moments give them as the program links them now.
+    SummariseOverturningChecks();
 }
 
 // Sets why a load failed; the first reason found stands.

@@ -41,6 +41,8 @@ const CheckSummaryRec& Slot(int k) { return checkSummary[size_t(k)]; }
 constexpr int kNoFactor = 26414;
 // The foundation segments whose resultant leaves their base: the check cannot be made.
 constexpr int kResultantOutside = 50228;
+// The checks chapter of a report without current results.
+constexpr int kNotAnalysedText = 50229;
 bool Active(int k) { return Slot(k).active != 0; }
 
 // Names of the selected limit states from the ids first..first+3, with a separator before
@@ -189,6 +191,13 @@ void cRelazione::WriteCodesChapter() {
 void cRelazione::WriteChecksOverviewChapter() {
     std::vector<std::string>& b = cellBuffer;
     b.clear();
+    // Without current results no check stands made: the report says so, and lists none.
+    if (!Analysed()) {
+        b.push_back(S(kNotAnalysedText));
+        SetParagraphStyle(raLeft, rsOneAndHalf, BaseSize(), false, false);
+        FlushParagraphs();
+        return;
+    }
     b.push_back(S(Ntc() ? 50048 : 50049));
     if (Seismic()) b.push_back(Ntc() ? F(50054, {StateList(50050, ",", false)}) : S(50055));
     b.push_back(S(50056));
@@ -299,8 +308,11 @@ void cRelazione::WriteSoftwareChapter() {
     std::vector<std::string>& b = cellBuffer;
     b.clear();
     if (Ntc()) b.push_back(S(50191));
-    b.push_back(S(50192) + S(51039));
-    for (int id : {50194, 50195, 50196, 50197, 50198, 50199, 50200}) b.push_back(S(id));
+    // The sentences that the analysis was run and its results are the writer's own wait for
+    // the results.
+    if (Analysed()) b.push_back(S(50192) + S(51039));
+    for (int id : {50194, 50195, 50196, 50197, 50198, 50199, 50200})
+        if (id != 50197 || Analysed()) b.push_back(S(id));
     SetParagraphStyle(raLeft, rsOneAndHalf, BaseSize(), false, false);
     FlushParagraphs();
 }

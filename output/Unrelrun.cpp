@@ -203,8 +203,9 @@ void cRelazione::WriteLegends() {
     if (s.segmentLimits) legend({T::VaSiSet});
     if (s.vulnerability && Analysed() && Seismic())
         legend({T::Rgs, Ntc() ? T::Qvu08 : T::Qvu96});
-    if (s.seismicImprovement) legend({T::Qms});
-    if (s.globalChecks) legend({T::Qvix, T::Qvas});
+    // The summary tables print only with results (WalkReport): no legend of a table not there.
+    if (s.seismicImprovement && Analysed()) legend({T::Qms});
+    if (s.globalChecks && Analysed()) legend({T::Qvix, T::Qvas});
     headerLines.clear();
     columnFormats.clear();
     StepMeter(1);

@@ -705,7 +705,8 @@ TEST_F(CellInput, EveryEditPathMarksTheProjectModified) {
         {"carichi", none, 4, 3, "0.55", 2},
         {"carichi", none, 3, 3, "5", 2}, // another load type
         {"combinazioni", none, 3, 1, "1.45", 1},
-        {"ribaltamento", none, 1, 0, "Sezione A", 1},
+        // A section to name: on an empty table there is nothing to put back to name.
+        {"ribaltamento", [] { ASSERT_TRUE(InsertRib(1, &ribTemplate)); }, 1, 0, "Sezione A", 1},
         {"vulnerabilita 08", none, 2, 2, "1", 1},
         {"generali", none, 1, 0, "Casa di prova", 1},
     };

@@ -383,6 +383,8 @@ TEST_F(ResultTables, OverturningColumnsAndTheEmptyTable) {
     // the first section.
     binio::SetText(ribTemplate.name, "modello");
     ribTemplate.state = 0;
+    // Held inside the first wall: no section stands at a wall's end.
+    ribTemplate.x = 100;
     bool alert = false;
     CellValue name;
     t.GetCell(1, 0, alert, name);
@@ -392,7 +394,7 @@ TEST_F(ResultTables, OverturningColumnsAndTheEmptyTable) {
     EXPECT_FALSE(IsAssigned(result));
     RibGridRules rules;
     EXPECT_EQ(rules.SetCellValue(1, 0, std::string("una sezione dal nome troppo lungo")), 0);
-    ASSERT_EQ(modelCounts.ribCount, 1);
+    ASSERT_EQ(modelCounts.ribCount, 1) << statusText;
     EXPECT_EQ(binio::GetText(ribTable[0].name), "una sezione dal nome trop");
     EXPECT_FALSE(rules.InsertRecord(0));
     EXPECT_FALSE(rules.DeleteRecord(0));
@@ -400,8 +402,10 @@ TEST_F(ResultTables, OverturningColumnsAndTheEmptyTable) {
 
 TEST_F(ResultTables, PlacedSectionIsComputedAtOnceAndFlagsAWeakWall) {
     Analyse();
+    // Deleted as Canc deletes them, the first one (on the first wall) last: held for Ins, which
+    // puts it back.
     while (modelCounts.ribCount > 0)
-        ASSERT_TRUE(DeleteRib(1, nullptr));
+        ASSERT_TRUE(DeleteRib(modelCounts.ribCount, &ribTemplate));
     // A section through the middle of a ground-storey pier.
     const SegmentRec* seg = LiveSegment(Check(1, 0), 1);
     ASSERT_NE(seg, nullptr);
@@ -449,14 +453,14 @@ TEST_F(ResultTables, PlacedSectionIsComputedAtOnceAndFlagsAWeakWall) {
     rules.SetCellValue(1, 0, std::string("S1"));
     EXPECT_EQ(binio::GetText(r.name), "S1");
     EXPECT_NEAR(Real(t, 10, 0), msta, 1e-9);
-    // Off every wall the section cannot be checked: it stays where it was, and is told so, as
-    // when it is dragged there in the wall's drawing.
+    // Off every wall the section cannot stand: it stays where it was, and is told so, as when
+    // it is dragged there in the wall's drawing.
     const RibRec placed = r;
     statusText.clear();
     rules.SetCellValue(3, 0, std::string("-5"));
     EXPECT_EQ(ribTable[0].x, placed.x);
     EXPECT_EQ(ribTable[0].state, placed.state);
-    EXPECT_EQ(statusText, " Operazione annullata [Sezione non assoggettabile a verifica]");
+    EXPECT_EQ(statusText, " Operazione annullata [Punto esterno alla parete]");
     EXPECT_TRUE(IsAssigned(t.Cell(6, 0)));
     // The deleted section is the template of the next insertion.
     ASSERT_TRUE(rules.DeleteRecord(1));

@@ -152,8 +152,10 @@ TEST_F(CheckWindows, FoundationTableOpensOnTheLevelOfItsResults) {
 }
 
 TEST_F(CheckWindows, OverturningSectionTypedIntoTheGrid) {
+    // Deleted as Canc deletes them, the first one (on the first wall) last: held for the new
+    // row, which puts it back.
     while (modelCounts.ribCount > 0)
-        ASSERT_TRUE(DeleteRib(1, nullptr));
+        ASSERT_TRUE(DeleteRib(modelCounts.ribCount, &ribTemplate));
     ASSERT_TRUE(OpenWindow(WindowId::grxRib));
     TzkGrid* w = Window(grxRib);
     ASSERT_NE(w, nullptr);

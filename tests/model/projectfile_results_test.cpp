@@ -15,6 +15,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
 #include "analysis/Unmdl.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
@@ -112,6 +113,8 @@ protected:
         ASSERT_GT(parModelTable[1][0].spandrelCount, 0) << "the fixture needs a spandrel";
         FillAnalysis();
         modelState[6] = 1;
+        // The summary of these results, as the analysis computes it into every file it saves.
+        ComputeCheckSummary();
         modelState[0] = 1;
     }
 

@@ -178,6 +178,8 @@ TEST_F(ReportChapters, CodesFollowTheCodeAndTheSite) {
 }
 
 TEST_F(ReportChapters, ChecksOverviewListsActiveChecksAndTheSeismicMethod) {
+    // The checks an analysis made: without results the chapter lists none.
+    modelState[6] = 1;
     for (int k : {0, 3, 6, 8, 14}) checkSummary[size_t(k)].active = 1;
     projectSettings.liveLoadReductionStorey = 20;
     projectSettings.liveLoadReductionAbove = 50;

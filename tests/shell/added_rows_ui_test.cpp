@@ -90,6 +90,12 @@ TEST_F(AddedRows, AnAddedRowIsWhatTheOpenedFileShowsAndGoesOnlyToldByACheckTheUs
             // The overturning sections are a result of the analysis.
             if (t.menu == C::R_Ribaltamento) {
                 ASSERT_TRUE(Run(C::A_Analisi));
+                // Ins there puts back the section deleted last: one is deleted first.
+                ASSERT_TRUE(Run(t.menu));
+                TzkGrid* sections = Grid(*t.handle);
+                ASSERT_NE(sections, nullptr);
+                sections->Grid->SelectCell(1, t.row);
+                KeyIntoGrid(sections->Grid, Qt::Key_Delete);
             }
             ASSERT_TRUE(Run(t.menu));
             TzkGrid* w = Grid(*t.handle);

@@ -819,8 +819,8 @@ TEST_F(SectionsAfterEdits, ASectionPutBackWithInsIsComputedOnTheDataAsTheyStand)
 
 // "Par.3 x=77" deleted with Canc, then File > Apri of another project, a copy of the same house,
 // analysed: Ins on its table puts back nothing of the first project, as Ins in the program
-// started on that project. It put the first project's section on top of the one the second
-// has at that wall and abscissa, with the first project's numbers.
+// started on that project, where nothing was deleted. It put the first project's section on top
+// of the one the second has at that wall and abscissa, with the first project's numbers.
 TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirst) {
     ScriptedDialogs dialogs;
     const std::string other = m_dir.path().toStdString() + "/altra.vak";
@@ -847,8 +847,10 @@ TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirs
     dialogs.answers = {PAnswer::No};
     ASSERT_TRUE(OpenThroughTheDialog(other));
     dialogs.answers.clear();
+    // Nothing of the first is held: Ins says there is nothing to put back, and adds nothing.
     const std::vector<std::string> afterTheFirst = insertedOnTheOther();
-    ASSERT_FALSE(afterTheFirst.empty()) << statusText;
+    EXPECT_TRUE(afterTheFirst.empty());
+    EXPECT_EQ(statusText, LoadStr(65406));
 
     Stop();
     ASSERT_NO_FATAL_FAILURE(StartOn(other));

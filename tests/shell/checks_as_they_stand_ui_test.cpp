@@ -1,0 +1,547 @@
+// Every view states a check as the records stand, through the main window: a file whose stored
+// overturning figures came through the section links of the release before, the check maps of a
+// check not made, the report printed without current results, and Ins in the overturning table
+// with nothing deleted, with the places at a wall's two ends in the table and the elevation.
+// The analysis records name a field "slots", which Qt's keyword macro would rewrite: they come
+// before any Qt header.
+#include "analysis/Unana.h"
+#include "analysis/Unmdl.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/Unrib.h"
+#include "analysis/Unsismici.h"
+#include "analysis/Unverif.h"
+#include "drawings/F2dparete.h"
+#include "drawings/U2disto.h"
+#include "drawings/U2dparete.h"
+#include "drawings/U2dpianta.h"
+#include "drawings/Udrawings.h"
+#include "drawings/Undisegno.h"
+#include "grids/Ugrids.h"
+#include "model/Ucheck.h"
+#include "model/Ueedf.h"
+#include "model/Uerib.h"
+#include "model/Uewall.h"
+#include "output/FtbStampaTab.h"
+#include "output/Uoutput.h"
+#include "resources/Cp1252.h"
+#include "resources/Ustrings.h"
+#include "shell/FtbQuadri.h"
+#include "shell/Unflux.h"
+#include "tests/grids/GridInput.h"
+#include "tests/support/ExampleProgram.h"
+#include "tests/support/MouseAt.h"
+#include "tests/support/NonSeismicSite.h"
+#include "tests/support/RealFileDialog.h"
+#include "tests/support/RtfReaders.h"
+
+namespace {
+
+using C = CommandId;
+using Table = std::vector<std::vector<std::string>>;
+
+// Columns of the overturning table and of the panels table.
+constexpr int kRibName = 1, kRibX = 3;
+constexpr int kPanThickness = 3;
+// The overturning check's name in the tables; the report's verdicts of the two overturning
+// checks, its sentence of a report without current results and the sentences and lines that
+// state checks as made.
+constexpr int kOverturningName = 30309;
+constexpr int kStaticVerdict = 50219, kSeismicVerdict = 50220, kNotAnalysed = 50229;
+// The map's label of a pier the check was not made on, and the words of the refusals.
+constexpr int kNotMadeLabel = 10444, kMapRatioLabel = 10435;
+constexpr int kOffTheWall = 65404, kNotCheckable = 10485, kNothingHeld = 65406;
+
+std::string Utf8(int id) {
+    return Cp1252ToUtf8(LoadStr(id));
+}
+
+// The text of a format up to its first placeholder.
+std::string Opening(int id) {
+    const std::string format = Utf8(id);
+    return format.substr(0, format.find('%'));
+}
+
+// The sentence of the report's text that the format `id` opens, to the end of its verdict;
+// empty when the text has none.
+std::string SentenceOf(const std::string& text, int id) {
+    const size_t at = text.find(Opening(id));
+    if (at == std::string::npos) return {};
+    const size_t verdict = text.find("pertanto", at);
+    return text.substr(at, text.find('.', verdict) + 1 - at);
+}
+
+// The rows of the report's tables of the checks that name the overturning of the walls.
+std::vector<rtfcheck::Row> OverturningRows(const std::vector<rtfcheck::Row>& rows) {
+    const std::string name = Utf8(kOverturningName);
+    std::vector<rtfcheck::Row> found;
+    for (const rtfcheck::Row& row : rows)
+        if (!row.empty() && row[0].rfind(name, 0) == 0) found.push_back(row);
+    return found;
+}
+
+// What the views state of the overturning checks.
+struct Stated {
+    std::string staticSentence, seismicSentence;
+    std::vector<rtfcheck::Row> reportRows;
+    std::string staticSummary, seismicSummary;
+    std::string staticBar, seismicBar;
+    std::vector<std::string> improvementRow;
+    std::vector<std::string> maps;
+};
+
+void ExpectSame(const Stated& shown, const Stated& expected) {
+    EXPECT_EQ(shown.staticSentence, expected.staticSentence);
+    EXPECT_EQ(shown.seismicSentence, expected.seismicSentence);
+    EXPECT_EQ(shown.reportRows, expected.reportRows);
+    EXPECT_EQ(shown.staticSummary, expected.staticSummary);
+    EXPECT_EQ(shown.seismicSummary, expected.seismicSummary);
+    EXPECT_EQ(shown.staticBar, expected.staticBar);
+    EXPECT_EQ(shown.seismicBar, expected.seismicBar);
+    EXPECT_EQ(shown.improvementRow, expected.improvementRow);
+    EXPECT_EQ(shown.maps, expected.maps);
+}
+
+} // namespace
+
+class ChecksAsTheyStand : public ExampleProgram {
+protected:
+    static TzkGrid* RibGrid() { return Run(C::R_Ribaltamento) ? Grid(grxRib) : nullptr; }
+
+    static Table ShownSections() {
+        Table rows;
+        TzkGrid* w = RibGrid();
+        for (int row = 0; w && row < Rows(w); ++row)
+            rows.push_back(RowTexts(w, row));
+        return rows;
+    }
+
+    // A key pressed on a row of the overturning table.
+    static void KeyOnSection(int row, int key) {
+        TzkGrid* w = RibGrid();
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(kRibName, row);
+        KeyIntoGrid(w->Grid, key);
+        Flush();
+    }
+    // Canc on every row of Risultati > Ribaltamento.
+    static void DeleteEverySection() {
+        while (modelCounts.ribCount > 0) {
+            const int before = modelCounts.ribCount;
+            ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Delete));
+            ASSERT_EQ(modelCounts.ribCount, before - 1) << statusText;
+        }
+    }
+    static void TypeIntoSection(int column, int row, const QString& text) {
+        TzkGrid* w = RibGrid();
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(column, row);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        TypeIntoGrid(w->Grid, text);
+        Flush();
+    }
+
+    // The report Stampa > Tabulato composes, written into an RTF file through Qt's dialog and
+    // read back: the default chapters ("Predefinito"), or the text and the tables of the checks.
+    rtfcheck::Reading WrittenReport(bool byDefault) {
+        static int written = 0;
+        rtfcheck::Reading reading;
+        if (!Run(C::S_Tabulato)) return reading;
+        auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+        if (!composer) return reading;
+        if (byDefault) {
+            composer->BtnDefault->click();
+        } else {
+            composer->BtnAzzera->click();
+            for (QCheckBox* box : {composer->ChkRel, composer->ChkQuadroVer, composer->ChkVerRib})
+                box->setChecked(true);
+        }
+        const std::string file =
+            m_dir.path().toStdString() + "/stated" + std::to_string(++written) + ".rtf";
+        realdialog::Seen seen;
+        realdialog::TypeInNextDialog(file, seen);
+        composer->BtnRtf->click();
+        Flush();
+        if (!seen.shown || !std::filesystem::exists(file)) return reading;
+        reading = rtfcheck::ReadWithUnrtf(file);
+        EXPECT_EQ(reading.failure, "");
+        return reading;
+    }
+
+    // The hover label of every pier of every level on the map of check `check`, chosen by its
+    // button in Visualizza > Impegno verifiche.
+    static std::vector<std::string> MapLabels(CommandId button) {
+        std::vector<std::string> told;
+        if (!Run(C::V_ImpegnoV) || !Run(button)) return told;
+        for (int l = 0; analisi && l < modelCounts.livCount; ++l)
+            for (int e = 1; e <= analisi->ElementCheckCount(l); ++e) {
+                bool alarm = false;
+                told.push_back(VerifDemandQuery(l, e, alarm));
+            }
+        return told;
+    }
+
+    // The views as they show; Analisi opens the summaries, which a file opened closes, and
+    // changes nothing of results that are current.
+    Stated ReadViews() {
+        Stated v;
+        EXPECT_TRUE(Run(C::A_Analisi));
+        if (auto* s = dynamic_cast<TtbQst*>(FormWidget(tbQst))) v.staticSummary = s->Frp->text().toStdString();
+        if (auto* s = dynamic_cast<TtbQph*>(FormWidget(tbQph))) v.seismicSummary = s->Fvrp->text().toStdString();
+        EXPECT_FALSE(v.staticSummary.empty());
+        EXPECT_FALSE(v.seismicSummary.empty());
+        const rtfcheck::Reading report = WrittenReport(false);
+        v.staticSentence = SentenceOf(report.text, kStaticVerdict);
+        v.seismicSentence = SentenceOf(report.text, kSeismicVerdict);
+        v.reportRows = OverturningRows(report.rows);
+        EXPECT_TRUE(Run(C::R_Grafici));
+        v.staticBar = HistogramValueText(ckStaticOverturning, 0);
+        v.seismicBar = HistogramValueText(ckSeismicOverturning, 1);
+        EXPECT_TRUE(Run(C::R_Miglioramento));
+        TzkGrid* w = Grid(grxQms);
+        for (int row = 0; w && row < Rows(w); ++row) {
+            const auto texts = RowTexts(w, row);
+            if (!texts.empty() && texts[0] == Utf8(kOverturningName)) v.improvementRow = texts;
+        }
+        for (CommandId b : {C::BtnRibSt, C::BtnRibSi})
+            for (const std::string& label : MapLabels(b))
+                v.maps.push_back(label);
+        return v;
+    }
+
+    // The elevation of wall w (0-based) with the sections' tools chosen.
+    static TfrmDisPar* ElevationOf(int w) {
+        if (!Run(C::V_Parete)) return nullptr;
+        for (int i = 0; i < modelCounts.parCount && currentPar != w + 1; ++i)
+            Run(C::BtnSuccessivo);
+        auto* e = dynamic_cast<TfrmDisPar*>(FormWidget(frmDisPar));
+        return e && currentPar == w + 1 && Run(C::BtnRib) ? e : nullptr;
+    }
+    // A click with Ins in the elevation of wall w, on level 1, at the pixel nearest abscissa x
+    // (cm from the wall's first node) that points within 5 cm of x (at x itself at the wall's
+    // start), or at the wall's end and past it when x is there; pointed receives the abscissa
+    // the pixel stands for.
+    static void InsertOnTheWall(int w, int32_t x, int32_t& pointed) {
+        TfrmDisPar* e = ElevationOf(w);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(Run(C::BtnIns));
+        const int32_t length = WallLength(w + 1), half = length / 2;
+        const bool atTheEnd = int64_t{x} * 10 >= length;
+        const cDisegno& d = *e->Drawing();
+        const auto world = [&](int32_t a) {
+            return IntPoint{mirroredView ? a * 10 - half : half - a * 10,
+                            livTable[1].elevation - 1000};
+        };
+        const IntPoint aimed = d.WorldToClient(world(x));
+        // The abscissa a pixel stands for, as the elevation reads a point along the wall.
+        const auto abscissaAt = [&](int px) {
+            const IntPoint p = d.ClientToWorld(px, aimed.y);
+            return (mirroredView ? half + p.x : half - p.x) / 10;
+        };
+        int chosen = -1;
+        for (int step = 0; step < 8 && chosen < 0; ++step)
+            for (int px : {aimed.x - step, aimed.x + step}) {
+                const int32_t a = abscissaAt(px);
+                const bool near = x == 0 ? a == 0 : std::abs(a - x) <= 5;
+                if (atTheEnd ? int64_t{a} * 10 >= length && a <= x + 2 : near) {
+                    chosen = px;
+                    pointed = a;
+                    break;
+                }
+            }
+        ASSERT_GE(chosen, 0) << "no pixel points at " << x;
+        SendMouse(*e, QEvent::MouseButtonPress, QPoint(chosen, aimed.y));
+        SendMouse(*e, QEvent::MouseButtonRelease, QPoint(chosen, aimed.y));
+        Flush();
+    }
+};
+
+// The example analysed, then saved as the release before saved it after its sections were
+// edited: the overturning figures of the summary taken through the section links it kept, here
+// the worst ratios set on another pier and the smallest factor made larger. Opened by File >
+// Apri, every view states the verdicts a fresh analysis gives: the report's sentences and
+// summary rows, both summaries, the bars of Risultati > Grafici, the improvement table and the
+// maps; and the same after Modello > Genera and Analisi. The file's figures were shown as stored.
+TEST_F(ChecksAsTheyStand, AFileOfThePreviousReleaseStatesTheVerdictsOfAFreshAnalysis) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    const Stated analysed = ReadViews();
+    ASSERT_FALSE(analysed.staticSentence.empty());
+    ASSERT_FALSE(analysed.seismicSentence.empty());
+    ASSERT_FALSE(analysed.reportRows.empty());
+    ASSERT_FALSE(analysed.improvementRow.empty());
+
+    // What that release saved: figures of another pier, which the links it kept pointed to.
+    for (int slot : {ckStaticOverturning, ckSeismicOverturning}) {
+        CheckSummaryRec& s = checkSummary[static_cast<size_t>(slot)];
+        s.worstRatio *= 0.9;
+        s.demand *= 0.9;
+        s.worstElement = static_cast<int16_t>(s.worstElement == 0 ? 1 : 0);
+    }
+    CheckSummaryRec& seismic = checkSummary[ckSeismicOverturning];
+    seismic.minimum *= 1.25;
+    seismic.minElement = static_cast<int16_t>(seismic.minElement == 0 ? 1 : 0);
+    checkSummary[16].minimum = std::min(checkSummary[16].minimum * 1.25, 1000000.0);
+    ASSERT_TRUE(Run(C::F_Salva));
+    Stop();
+
+    ASSERT_NO_FATAL_FAILURE(StartOn(m_project));
+    ASSERT_EQ(modelState[6], 1);
+    {
+        SCOPED_TRACE("opened");
+        ExpectSame(ReadViews(), analysed);
+    }
+    ASSERT_TRUE(Run(C::M_Genera));
+    ASSERT_EQ(modelState[6], 0);
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    {
+        SCOPED_TRACE("generated and analysed afresh");
+        ExpectSame(ReadViews(), analysed);
+    }
+}
+
+// Visualizza > Impegno verifiche on the overturning checks, after Analisi and after every
+// section is deleted with Canc in Risultati > Ribaltamento, on a seismic and a non-seismic site:
+// a pier shows the check's figures only where a section computed on it gives them, and
+// otherwise says the check was not made, painted as a check not asked for (yellow), never as
+// passed. Every pier read "Mrib/Msta: 0.00/1.00 kg m i=0.00" in the passed colour, and the
+// seismic button did so on a non-seismic site.
+TEST_F(ChecksAsTheyStand, TheMapsShowACheckNotMadeAsNotMade) {
+    const struct {
+        const char* name;
+        bool seismic;
+    } cases[] = {{"seismic site", true}, {"non-seismic site", false}};
+    // The labels of a map as the rule gives them: the figures where a section stands on a
+    // computed pier and the check is made, the words of a check not made elsewhere.
+    const auto expectLabels = [](CommandId button, const std::vector<std::string>& labels) {
+        const int check = button == C::BtnRibSt ? ckStaticOverturning : ckSeismicOverturning;
+        size_t i = 0, made = 0;
+        for (int l = 0; l < modelCounts.livCount; ++l)
+            for (int e = 1; e <= analisi->ElementCheckCount(l); ++e, ++i) {
+                if (i >= labels.size()) {
+                    ADD_FAILURE() << "a label missing";
+                    return made;
+                }
+                const ElementCheckRec& r =
+                    analisi->elementChecks[static_cast<size_t>(l)][static_cast<size_t>(e - 1)];
+                const bool pier = CheckMade(check) && SectionOfElement(r) >= 0 &&
+                                  (check == ckStaticOverturning || SeismicZone() > 0);
+                SCOPED_TRACE(labels[i]);
+                if (pier) ++made;
+                EXPECT_EQ(labels[i].find(LoadStr(kMapRatioLabel)) != std::string::npos, pier);
+                if (labels[i].empty()) continue; // a record no map shows
+                EXPECT_EQ(labels[i] == DrawingTextOf(kNotMadeLabel, e), !pier);
+            }
+        return made;
+    };
+    // The yellow of a check not asked for on the map window as it paints.
+    const auto yellow = [] {
+        QWidget* w = FormWidget(frmDisImpV);
+        if (!w) return -1;
+        const QImage shot = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                if (shot.pixelColor(x, y) == QColor(255, 255, 0)) ++n;
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+        if (!c.seismic) {
+            ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(nonseismic::Ntc2008));
+        }
+        ASSERT_TRUE(Run(C::A_Analisi));
+        ASSERT_EQ(modelState[6], 1);
+        ASSERT_GT(modelCounts.ribCount, 0);
+        EXPECT_GT(expectLabels(C::BtnRibSt, MapLabels(C::BtnRibSt)), 0u);
+        const int yellowMade = yellow();
+        EXPECT_EQ(expectLabels(C::BtnRibSi, MapLabels(C::BtnRibSi)) > 0, c.seismic);
+        ASSERT_NO_FATAL_FAILURE(DeleteEverySection());
+        for (CommandId b : {C::BtnRibSt, C::BtnRibSi}) {
+            const std::vector<std::string> labels = MapLabels(b);
+            EXPECT_EQ(expectLabels(b, labels), 0u);
+            Flush();
+            EXPECT_GT(yellow(), yellowMade);
+        }
+        Stop();
+    }
+}
+
+// Stampa > Tabulato > Predefinito written into a file on the example never analysed, then after
+// Analisi, then after a panel's thickness typed in Dati > Pannelli dropped the results: without
+// current results the report says the analysis was not run or is out of date, and states no
+// check as made: no sentence of the checks made or of the method, no list of them, no legend
+// of the tables of the checks. With results the chapter is the one it always was. It said "Sono
+// eseguite tutte le verifiche richieste", listed 11 checks and the legends of three tables.
+TEST_F(ChecksAsTheyStand, AReportWithoutCurrentResultsStatesNoCheckAsMade) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    // The sentences and lines that state checks as made, and the legends of the summary
+    // tables' headings.
+    std::vector<std::string> claims = {Opening(50048), Opening(50049), Opening(50054),
+                                       Opening(50055), Utf8(50056), Opening(50192),
+                                       Utf8(50197)};
+    for (int id = 50057; id <= 50072; ++id)
+        claims.push_back(Utf8(id));
+    const auto claimed = [&](const std::string& text) {
+        std::vector<std::string> found;
+        for (const std::string& c : claims)
+            if (text.find(c) != std::string::npos) found.push_back(c);
+        return found;
+    };
+    const auto report = [&] {
+        const rtfcheck::Reading r = WrittenReport(true);
+        EXPECT_FALSE(r.text.empty());
+        return r;
+    };
+    const auto expectNoCheck = [&](const rtfcheck::Reading& r) {
+        EXPECT_NE(r.text.find(Utf8(kNotAnalysed)), std::string::npos);
+        EXPECT_EQ(claimed(r.text), std::vector<std::string>{});
+        EXPECT_TRUE(OverturningRows(r.rows).empty());
+    };
+    ASSERT_EQ(modelState[6], 0);
+    {
+        SCOPED_TRACE("never analysed");
+        expectNoCheck(report());
+    }
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    {
+        SCOPED_TRACE("analysed");
+        const rtfcheck::Reading r = report();
+        EXPECT_EQ(r.text.find(Utf8(kNotAnalysed)), std::string::npos);
+        EXPECT_NE(r.text.find(Opening(50048)), std::string::npos);
+        EXPECT_NE(r.text.find(Utf8(50071)), std::string::npos);
+        EXPECT_FALSE(OverturningRows(r.rows).empty());
+    }
+    // A thickness typed: the first panel of level 1 made 5 cm thicker.
+    ASSERT_TRUE(Run(C::D_Pannelli));
+    for (int i = 0; i < kMaxLiv && currentLiv > 1; ++i)
+        frmMain->Execute(C::BtnInferiore);
+    for (int i = 0; i < kMaxLiv && currentLiv < 1; ++i)
+        frmMain->Execute(C::BtnSuperiore);
+    Flush();
+    TzkGrid* p = Grid(grxPan);
+    ASSERT_NE(p, nullptr);
+    QString shown = p->Grid->CellText(kPanThickness, 0);
+    const bool comma = shown.contains(',');
+    QString typed = QString::number(shown.replace(',', '.').toDouble() + 5.0, 'f', 1);
+    if (comma) typed.replace('.', ',');
+    p->Grid->SelectCell(kPanThickness, 0);
+    ASSERT_TRUE(p->Grid->StartEdit());
+    TypeIntoGrid(p->Grid, typed);
+    Flush();
+    ASSERT_EQ(modelState[6], 0);
+    {
+        SCOPED_TRACE("an edit dropped the results");
+        expectNoCheck(report());
+    }
+}
+
+// Ins in Risultati > Ribaltamento after Analisi, nothing deleted: it says there is nothing to put
+// back, adds nothing and leaves the table the analysis's, so that the next analysis still makes
+// its own. It made "Par.1 x=0" at wall 1's corner, in silence, and took the table.
+TEST_F(ChecksAsTheyStand, InsWithNothingDeletedAddsNothing) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const Table before = ShownSections();
+    ASSERT_FALSE(before.empty());
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+    EXPECT_EQ(ShownSections(), before);
+    EXPECT_EQ(statusText, LoadStr(kNothingHeld));
+    EXPECT_FALSE(RibTableIsUsers());
+    // Canc, then Ins, puts the section deleted back, as before.
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Delete));
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
+    EXPECT_EQ(ShownSections(), before) << statusText;
+}
+
+// A place at either end of a wall, and past its end, typed as the X of a section in Risultati >
+// Ribaltamento and pointed with Ins in the wall's elevation: both tools refuse it with the same
+// words, "Punto esterno alla parete", and keep the sections as they were; in an opening both
+// say the section cannot be checked there. The table took 0,00 at a wall's start, refused its
+// end as a section not to be checked, and the elevation refused both as outside the wall.
+TEST_F(ChecksAsTheyStand, BothEndsOfAWallFollowOneRuleInTheTableAndTheElevation) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_GT(modelCounts.ribCount, 0);
+    const RibRec first = ribTable[0];
+    const int wall = first.wall;
+    WallLine line;
+    ASSERT_TRUE(WallLineOf(wall, line));
+    // The first whole centimetre at or past the wall's end.
+    const auto length = static_cast<int32_t>(std::ceil(line.length / 10));
+    // The middle of the first run of 30 cm or more of the wall where no section can be checked
+    // (an opening of some level).
+    const auto checkable = [&](int32_t x) {
+        RibRec probe{};
+        return InitRibSection(&probe, wall, x);
+    };
+    int32_t inOpening = -1;
+    for (int32_t x = 10, from = -1; x < length - 10 && inOpening < 0; ++x) {
+        if (checkable(x))
+            from = -1;
+        else if (from < 0)
+            from = x;
+        else if (x - from >= 30)
+            inOpening = from + 15;
+    }
+    ASSERT_GE(inOpening, 0) << "wall " << wall + 1 << " has no opening";
+    const struct {
+        const char* name;
+        int32_t x;
+        int words;
+    } places[] = {{"the wall's start", 0, kOffTheWall},
+                  {"the wall's end", length, kOffTheWall},
+                  {"past the wall's end", length + 100, kOffTheWall},
+                  {"in an opening", inOpening, kNotCheckable}};
+    const Table before = ShownSections();
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        {
+            SCOPED_TRACE("typed in the table");
+            const QString shown = RibGrid()->Grid->CellText(kRibX, 0);
+            QString typed = QString::number(p.x / 100.0, 'f', 2);
+            if (shown.contains(',')) typed.replace('.', ',');
+            statusText.clear();
+            ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibX, 0, typed));
+            EXPECT_EQ(statusText, LoadStr(p.words));
+            EXPECT_EQ(ShownSections(), before);
+        }
+        if (p.x > length) continue; // the elevation shows no place past the wall
+        {
+            SCOPED_TRACE("pointed in the elevation");
+            statusText.clear();
+            int32_t pointed = -1;
+            ASSERT_NO_FATAL_FAILURE(InsertOnTheWall(wall, p.x, pointed));
+            SCOPED_TRACE("at " + std::to_string(pointed));
+            if (p.words == kNotCheckable) {
+                ASSERT_FALSE(checkable(pointed));
+            }
+            EXPECT_EQ(statusText, LoadStr(p.words));
+            EXPECT_EQ(ShownSections(), before);
+        }
+    }
+    EXPECT_FALSE(RibTableIsUsers());
+}
