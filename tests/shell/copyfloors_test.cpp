@@ -180,7 +180,7 @@ TEST_F(CopyFloorsTest, CloningAsksThenReplacesTheTarget) {
                                  "\nVuoi procedere? ");
     EXPECT_EQ(panTables[2].count(), 8);
     EXPECT_EQ(solTables[2].count(), 0);
-    EXPECT_EQ(summary.invalidations, 1); // still rebuilt and reported
+    EXPECT_EQ(summary.invalidations, 0); // No changes nothing: nothing to report again
 
     host.answer = true;
     copy.Clone(1);
@@ -190,7 +190,7 @@ TEST_F(CopyFloorsTest, CloningAsksThenReplacesTheTarget) {
     EXPECT_EQ(Openings(PanOn(2, room[2], room[3])), std::vector<int32_t>{700});
     ASSERT_EQ(solTables[2].count(), 1);
     for (int n : room) EXPECT_EQ(SolsAt(n, 2), 1);
-    EXPECT_EQ(summary.invalidations, 2);
+    EXPECT_EQ(summary.invalidations, 1);
 
     // Both kinds on the target now: both are named.
     host.answer = false;
