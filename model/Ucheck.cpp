@@ -152,20 +152,15 @@ bool IsOverturningSlot(int j) {
     return j == ckStaticOverturning || j == ckSeismicOverturning;
 }
 
-// The slots a file's summary may hold stale, derived again from the records when it is opened.
-bool IsRecordSlot(int j) {
-    return IsOverturningSlot(j) || j == ckStaticFoundation || j == ckSeismicFoundation;
-}
-
 // A slot's figures before the summary looks for its worst.
 void ClearFigures(CheckSummaryRec& s) {
     s.demand = s.capacity = s.worstRatio = 0.0;
     s.minimum = kNoMinimum;
 }
 
-// The worst ratios of the element checks, and the minima of slots 6 and 8; of the slots derived
-// again on opening alone when asked.
-void SummariseElements(bool recordSlotsOnly) {
+// The worst ratios of the element checks, and the minima of slots 6 and 8; of the overturning
+// slots alone when asked.
+void SummariseElements(bool overturningOnly) {
     const int levels =
         std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
     for (int l = 0; l < levels; ++l) {
@@ -176,7 +171,7 @@ void SummariseElements(bool recordSlotsOnly) {
             if (pan && pan->noLocalChecks) continue;
             for (int j = 0; j < kCatalogChecks; ++j) {
                 CheckSummaryRec& s = Slot(j);
-                if (!s.active || (recordSlotsOnly && !IsRecordSlot(j))) continue;
+                if (!s.active || (overturningOnly && !IsOverturningSlot(j))) continue;
                 double c = 1.0, d = 0.0;
                 ElementUtilisation(r, j, l, c, d);
                 double ratio = d / c;
@@ -269,10 +264,9 @@ void SummariseSeismicMinimum() {
 
 } // namespace
 
-int SummariseRecordChecks() {
+int SummariseOverturningChecks() {
     if (!modelState[6] || !analisi) return 0;
-    for (int j : {ckStaticFoundation, ckSeismicFoundation, ckStaticOverturning,
-                  ckSeismicOverturning}) {
+    for (int j : {ckStaticOverturning, ckSeismicOverturning}) {
         CheckSummaryRec& s = Slot(j);
         ClearFigures(s);
         s.worstLevel = s.worstElement = s.minLevel = s.minElement = 0;

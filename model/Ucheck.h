@@ -92,11 +92,11 @@ int ComputeCheckSummary();
 // The checked foundation segments whose resultant of check kind (7 static, 8 seismic) lies
 // outside their base; 0 without analysis results.
 int FoundationsOutsideBase(int kind);
-// The overturning and foundation slots alone (and the seismic minimum over the slots) derived
-// again from the records as they stand; 0 without results. A file keeps figures of them that an
-// earlier release took through links to the sections this program derives afresh, and with
-// soil pressures it computed past the footing's base.
-int SummariseRecordChecks();
+
+// The overturning slots alone (and the seismic minimum over the slots) derived again from the
+// sections as they stand; 0 without results. A file keeps figures of them that an earlier
+// release took through links to the sections this program derives afresh.
+int SummariseOverturningChecks();
 // Whether a slot's smallest safety value is one: its check found an element with a limit (the
 // value is not the 1000000 of none found, and is a number).
 bool HasSafetyMinimum(const CheckSummaryRec& r);

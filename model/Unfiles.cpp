@@ -203,9 +203,8 @@ void CommitProject(ProjectData& d) {
     // The settings the capacities' ratios were saved with are in force now.
     PreexistingCapacitiesFromFile();
     // The overturning figures a file keeps were taken through the section of each pier as that
-    // release linked it, its foundation figures with pressures past a footing's base; the
-    // records give them as the program reads them now.
-    SummariseRecordChecks();
+    // release linked it; the sections' moments give them as the program links them now.
+    SummariseOverturningChecks();
 }
 
 // Sets why a load failed; the first reason found stands.

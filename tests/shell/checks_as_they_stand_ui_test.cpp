@@ -287,10 +287,8 @@ TEST_F(ChecksAsTheyStand, AFileOfThePreviousReleaseStatesTheVerdictsOfAFreshAnal
     ASSERT_FALSE(analysed.reportRows.empty());
     ASSERT_FALSE(analysed.improvementRow.empty());
 
-    // What that release saved: figures of another pier, which the links it kept pointed to, and
-    // foundation figures of pressures it computed past a footing's base.
-    for (int slot : {ckStaticFoundation, ckSeismicFoundation, ckStaticOverturning,
-                     ckSeismicOverturning}) {
+    // What that release saved: figures of another pier, which the links it kept pointed to.
+    for (int slot : {ckStaticOverturning, ckSeismicOverturning}) {
         CheckSummaryRec& s = checkSummary[static_cast<size_t>(slot)];
         s.worstRatio *= 0.9;
         s.demand *= 0.9;
@@ -299,7 +297,6 @@ TEST_F(ChecksAsTheyStand, AFileOfThePreviousReleaseStatesTheVerdictsOfAFreshAnal
     CheckSummaryRec& seismic = checkSummary[ckSeismicOverturning];
     seismic.minimum *= 1.25;
     seismic.minElement = static_cast<int16_t>(seismic.minElement == 0 ? 1 : 0);
-    checkSummary[ckSeismicFoundation].minimum *= 1.25;
     checkSummary[16].minimum = std::min(checkSummary[16].minimum * 1.25, 1000000.0);
     ASSERT_TRUE(Run(C::F_Salva));
     Stop();
