@@ -152,10 +152,12 @@ TEST_F(CheckWindows, FoundationTableOpensOnTheLevelOfItsResults) {
 }
 
 TEST_F(CheckWindows, OverturningSectionTypedIntoTheGrid) {
-    // Deleted as Canc deletes them, the first one (on the first wall) last: held for the new
-    // row, which puts it back.
+    // The table empty, and a section deleted before it held for the new row, which puts it
+    // back: 1 m along the first wall.
     while (modelCounts.ribCount > 0)
-        ASSERT_TRUE(DeleteRib(modelCounts.ribCount, &ribTemplate));
+        ASSERT_TRUE(DeleteRib(1, nullptr));
+    ribTemplate = RibRec{};
+    ribTemplate.x = 100;
     ASSERT_TRUE(OpenWindow(WindowId::grxRib));
     TzkGrid* w = Window(grxRib);
     ASSERT_NE(w, nullptr);
@@ -163,7 +165,7 @@ TEST_F(CheckWindows, OverturningSectionTypedIntoTheGrid) {
     // Request 8 appends the first section to the empty table.
     PostFormRequest(grxRib, rqAppendRow);
     Settle();
-    ASSERT_EQ(modelCounts.ribCount, 1);
+    ASSERT_EQ(modelCounts.ribCount, 1) << statusText;
     EXPECT_EQ(w->Grid->RowCount(), 1);
     // 2.5 m along the first wall falls in an opening: the section cannot be checked there and
     // keeps its place, as the status says; 2 m is a pier.
