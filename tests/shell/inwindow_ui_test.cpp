@@ -344,6 +344,8 @@ protected:
         const QString shownBefore = w->Grid->CellText(t.column, t.row);
 
         dialogs.answers = {PAnswer::Yes};
+        // A node's move tells the tie ends it carries first, and is agreed.
+        if (t.open == C::D_Nodi) dialogs.answers.push_back(PAnswer::Yes);
         switch (c.act) {
         case Act::InsertKey:
             QTest::keyClick(editor, Qt::Key_Insert);

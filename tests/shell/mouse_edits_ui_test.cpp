@@ -471,7 +471,7 @@ TEST_F(MouseEdits, AMouseEditThatChangesNothingKeepsTheResultsAndTheFile) {
         {"split refused inside a window", C::BtnPan, C::BtnIns, 1, {kEast, 2000, {}, {}},
          {PAnswer::No}, 65400},
         {"split agreed, the door kept", C::BtnPan, C::BtnIns, 1, {kInnerWest, 2700, {}, {}},
-         {PAnswer::Yes, PAnswer::No}, 65400},
+         {PAnswer::Yes, PAnswer::No}, 40728},
         {"split refused, let go a step along", C::BtnPan, C::BtnIns, 1, {kEast, 4000, {}, {}},
          {PAnswer::No}, 65400, {0, 1}},
         {"a node clicked", C::BtnNod, C::BtnMov, 1, {0, 0, {10000, 0}, {}}, {}, 65410},

@@ -156,7 +156,10 @@ TEST_F(ToldValues, AValueBroughtToItsLimitIsToldByEveryCommandThatConfirmsIt) {
         const int nodes = nodTable.count();
         QLineEdit* editor = TypeWithoutConfirming(w, 2, nodes - 1, "1e99");
         ASSERT_NE(editor, nullptr);
+        // The node carries tie ends: the move tells them first, and is agreed.
+        dialogs.answers = {PAnswer::Yes};
         QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(dialogs.boxes.size(), 1u);
         const std::string status = Status();
         EXPECT_NE(status.find("valore portato al limite di 9999"), std::string::npos) << status;
         ASSERT_EQ(nodTable.count(), nodes + 1);
