@@ -349,7 +349,7 @@ TEST_F(DxfWriterTest, LayerTableHoldsTheTwelveLayersOfTheDrawingKind) {
         at += 8;
         for (size_t i = 0; i < c.layers.size(); ++i, at += 16) {
             ASSERT_LE(at + 16, lines.size());
-            char handle[8];
+            char handle[24];
             std::snprintf(handle, sizeof handle, "%zX", i + 32);
             const Lines expected = {"  0", "LAYER",
                                     "  5", handle,

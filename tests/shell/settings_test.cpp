@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -577,15 +578,16 @@ TEST_F(Settings, OptionEditsClampAndReport) {
         {"text that does not parse", OptionEdit::Rsn, "?", [] { return Ps().nodeLoadSharing; }, 100,
          false},
     };
-    FakeForm window(&tbStatici);
+    // On the heap, not a local registered in a global: the destructor unregisters it.
+    const auto window = std::make_unique<FakeForm>(&tbStatici);
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.name);
         Arm();
-        window.tag = 0;
+        window->tag = 0;
         EXPECT_EQ(CommitOptionEdit(c.edit, c.text), c.changed);
         EXPECT_EQ(c.field(), c.stored);
         EXPECT_EQ(Reported(), c.changed);
-        EXPECT_EQ(window.request(), rqRefresh); // the window reloads after every exit
+        EXPECT_EQ(window->request(), rqRefresh); // the window reloads after every exit
     }
 }
 
