@@ -405,7 +405,8 @@ TEST_F(PageSetupPrint, ALongDrawingsPrintRunsUnderTheMeterAndStopsWhenAsked) {
             }
         });
         look.start();
-        const SlowPages slow;
+        // Twenty sheets and more, each lasting 40 ms: near a second of print at least.
+        const SlowPages slow(std::chrono::milliseconds(40));
         preview->BtnStampaTutte->click();
         look.stop();
         Settle(10);

@@ -251,7 +251,8 @@ TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
         statusText.clear();
         std::vector<int> positions;
         bool stopPressed = false;
-        const SlowPages slow;
+        // A hundred pages and more, each lasting 10 ms: a second of print at least.
+        const SlowPages slow(std::chrono::milliseconds(10));
         QTimer beat;
         beat.setInterval(10);
         QObject::connect(&beat, &QTimer::timeout, [&] {

@@ -730,13 +730,26 @@ TEST_F(MainWindow, AnalysisRunsUnderTheMeter) {
 // runs, whether the work has its meter open or not: the work writes them meanwhile.
 TEST_F(MainWindow, TheTimerWaitsForTheWorkNotForTheMeter) {
     Start();
+    // The main window's repeating timer.
+    QTimer* timer = nullptr;
+    for (QTimer* t : frmMain->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (t->isActive() && !t->isSingleShot()) timer = t;
+    ASSERT_NE(timer, nullptr);
+    std::atomic<int> ticks{0};
+    const QMetaObject::Connection counted =
+        QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
     commandsDirty = true;
     bool dirtyDuringWork = false;
-    RunLongWork([&dirtyDuringWork] {
-        // Long enough for the 200 ms timer to tick twice, with no meter open.
-        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    RunLongWork([&] {
+        // The work goes on until the timer has ticked twice, with no meter open, however slow
+        // the machine (a minute at most, for a timer that does not tick).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (ticks < 2 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         OnUiThreadAndWait([&dirtyDuringWork] { dirtyDuringWork = commandsDirty; });
     });
+    QObject::disconnect(counted);
+    ASSERT_GE(ticks, 2);
     EXPECT_TRUE(dirtyDuringWork);
     // The timer's next tick after the work reads them.
     EXPECT_TRUE(SettleUntil([] { return !commandsDirty; }, 5000));

@@ -1,6 +1,7 @@
 // The splash, about box, check window and progress meter, and the form base, INI file and
 // placement rules of the platform layer under them.
 #include <gtest/gtest.h>
+#include <QAbstractEventDispatcher>
 
 #include <QMdiArea>
 #include <QLabel>
@@ -643,24 +644,33 @@ TEST_F(Windows, WorkKeptOnTheInterfaceThreadListensToNothing) {
     EXPECT_EQ(window.form->requests, std::vector<int>{rqRefresh});
 }
 
-// Counts the timer ticks the user-interface thread handles.
-class TimerTicks : public QObject {
+namespace {
+
+// Counts the ticks the user-interface thread handles of timers that look every few
+// milliseconds; the program's own timers (the main window's, a blink) look far less often.
+class QuickTimerTicks : public QObject {
 public:
-    TimerTicks() { QCoreApplication::instance()->installEventFilter(this); }
-    ~TimerTicks() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int ticks = 0;
+    QuickTimerTicks() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QuickTimerTicks() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<int> intervals; // of each quick tick
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        ticks += event->type() == QEvent::Timer;
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::Timer) return false;
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(target))
+            if (timer.timerId == id && timer.interval < 50) intervals.push_back(timer.interval);
         return false;
     }
 };
 
+} // namespace
+
 // The user-interface thread is woken by what the work hands it, in the order handed, and sleeps
-// otherwise: no timer looks for it every few milliseconds.
+// otherwise: no timer looks for it every few milliseconds. The work waits a while before it
+// hands anything, in which such a timer would tick, however fast or slow the machine.
 TEST_F(Windows, TheHandOverWakesTheInterfaceWhenThereIsSomethingToDo) {
-    TimerTicks timers;
+    QuickTimerTicks timers;
     std::vector<int> order;
     std::thread::id ranOn;
     RunWhileUiPaints([&] {
@@ -671,8 +681,8 @@ TEST_F(Windows, TheHandOverWakesTheInterfaceWhenThereIsSomethingToDo) {
             ranOn = std::this_thread::get_id();
         });
     });
-    // A timer every 5 ms would have ticked some sixty times.
-    EXPECT_LT(timers.ticks, 10);
+    EXPECT_TRUE(timers.intervals.empty()) << timers.intervals.size() << " ticks, every "
+                                          << timers.intervals.front() << " ms";
     ASSERT_EQ(order.size(), 51u);
     for (int i = 0; i <= 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
     EXPECT_EQ(ranOn, std::this_thread::get_id());

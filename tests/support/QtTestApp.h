@@ -1,6 +1,7 @@
 #pragma once
 // The one application object of a window-test binary, and scripted answers for its modal boxes
 // and file dialogs, which would otherwise wait for a user.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -28,14 +29,21 @@ inline QApplication& TestApp() {
     return *app;
 }
 
-// Lets the windows show and paint, as the message loop would between two user actions.
+// Lets the windows show and paint, as the message loop would between two user actions: for ms
+// at least, and then until a turn of the loop finds nothing left to do, so that what the events
+// post in their turn (a window placed once shown, a request run once posted) is run through on
+// a slow build as on a fast one. A program timer that is not due yet is not waited for: that
+// wait is SettleUntil's.
 inline void Settle(int ms) {
     QElapsedTimer t;
     t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (bool idle = false; !idle || t.elapsed() < ms;) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (t.elapsed() < ms);
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        idle = !loop || !loop->processEvents(QEventLoop::AllEvents);
+        // Something that posts without end (a hang) leaves the wait all the same.
+        if (t.elapsed() >= ms + 30000) break;
+    }
 }
 
 // Lets the windows run until done() holds, or for at most limitMs (a loaded machine); whether

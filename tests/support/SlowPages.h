@@ -1,34 +1,40 @@
 #pragma once
-// Every page of a print made to take a few milliseconds, as a slow printer's would: a print
-// lasts long enough on any build for the event loop to take many turns between its pages, which
-// the program gives it as time goes by. The pages are counted by the meter's bar.
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
-#include <QProgressBar>
+// Every page of a print made to take a while, as a slow printer's would: a print lasts long
+// enough on any build for the event loop to take many turns between its pages, which the program
+// gives it as time goes by. Each page steps the meter, which first asks the host whether it
+// repaints at every step: the pause is taken there, at every page, before the program gathers
+// the steps into the meter's repaints.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
 #include "shell/FormMeter.h"
+#include "shell/Uhost.h"
 
-class SlowPages : public QObject {
+class SlowPages {
 public:
-    SlowPages() { QCoreApplication::instance()->installEventFilter(this); }
-    ~SlowPages() override { QCoreApplication::instance()->removeEventFilter(this); }
+    explicit SlowPages(std::chrono::milliseconds eachPage) : m_host(eachPage) {
+        m_previous = SetHost(&m_host);
+        // The program's own host, slowed: the meter and its stop are the program's.
+        EXPECT_NE(dynamic_cast<TProgramHost*>(m_previous), nullptr);
+    }
+    ~SlowPages() { SetHost(m_previous); }
     SlowPages(const SlowPages&) = delete;
     SlowPages& operator=(const SlowPages&) = delete;
 
-protected:
-    bool eventFilter(QObject* target, QEvent* event) override {
-        if (event->type() != QEvent::Show) return false;
-        auto* meter = dynamic_cast<TfrmMeter*>(target);
-        if (!meter || meter->property(kSlowed).toBool()) return false;
-        meter->setProperty(kSlowed, true);
-        QObject::connect(meter->ProgressBar1, &QProgressBar::valueChanged, meter,
-                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
-        return false;
-    }
-
 private:
-    static constexpr char kSlowed[] = "slowPages";
+    class SlowHost : public TProgramHost {
+    public:
+        explicit SlowHost(std::chrono::milliseconds eachPage) : m_eachPage(eachPage) {}
+        bool MeterRepaints() const override {
+            std::this_thread::sleep_for(m_eachPage);
+            return TProgramHost::MeterRepaints();
+        }
+
+    private:
+        std::chrono::milliseconds m_eachPage;
+    };
+    SlowHost m_host;
+    Host* m_previous = nullptr;
 };
