@@ -334,6 +334,18 @@ ProcessorUse ProcessorUseOf(qint64 pid) {
     return use;
 }
 
+// The threads of a process but those of Qt's thread pool, which the image work of the start
+// takes as it comes (as many as the processors, the busier the machine the more) and which
+// linger half a minute after it.
+long ThreadsBesidesThePool(qint64 pid) {
+    long threads = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+        threads += ReadWhole(task.path().string() + "/comm") != "Thread (pooled)\n";
+    return error ? -1 : threads;
+}
+
 // The program at rest with its main window on the screen, started as a user starts it.
 struct AtRest {
     std::string maps;
@@ -366,7 +378,7 @@ AtRest ProgramAtRest(const QString& setting) {
             rest.maps = ReadWhole(proc + "/maps");
             const std::string status = ReadWhole(proc + "/status");
             rest.rssKb = StatusValue(status, "VmRSS");
-            rest.threads = StatusValue(status, "Threads");
+            rest.threads = ThreadsBesidesThePool(program.processId());
             rest.processor = ProcessorUseOf(program.processId());
             if (rest.threads == before.threads && std::abs(rest.rssKb - before.rssKb) < 256 &&
                 rest.processor.ticks == before.processor.ticks && !rest.processor.running &&
