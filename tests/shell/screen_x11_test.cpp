@@ -334,8 +334,8 @@ ProcessorUse ProcessorUseOf(qint64 pid) {
     return use;
 }
 
-// The threads of a process but those of Qt's thread pool, which the image work of the start
-// takes as it comes (as many as the processors, the busier the machine the more) and which
+// The threads of a process but those of Qt's thread pool: the image work of the start takes as
+// many as its pieces overlapped, up to one a processor, which is a matter of speed, and they
 // linger half a minute after it.
 long ThreadsBesidesThePool(qint64 pid) {
     long threads = 0;
