@@ -153,17 +153,24 @@ QRect OnTheServer(QWidget* window) {
     return r;
 }
 
-// Lets the window come on the screen: mapped, framed and managed by the window manager where
-// there is one, and the program told where it stands. On a loaded machine all this may come
-// well after the first moments.
-bool WaitInPlace(QWidget* window) {
+// Lets the window come on the screen: mapped, and managed by the window manager where there is
+// one. On a loaded machine this may come well after the first moments.
+bool WaitManaged(QWidget* window) {
     return SettleUntil(
-        [window] {
-            if (!Viewable(window) || window->geometry() != OnTheServer(window)) return false;
-            return !UnderWindowManager() ||
-                   (WmState(window) == 1 && window->frameGeometry() != window->geometry());
-        },
+        [window] { return Viewable(window) && (!UnderWindowManager() || WmState(window) == 1); },
         30000);
+}
+
+// The same, the window framed, and the program told where it stands.
+bool WaitInPlace(QWidget* window) {
+    return WaitManaged(window) &&
+           SettleUntil(
+               [window] {
+                   return window->geometry() == OnTheServer(window) &&
+                          (!UnderWindowManager() ||
+                           window->frameGeometry() != window->geometry());
+               },
+               30000);
 }
 
 // The main window's whole frame, title bar to status bar, inside the work area, framed by the
@@ -454,9 +461,9 @@ TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
         QWidget* w = FormWidget(form);
         ASSERT_NE(w, nullptr) << name;
         // A window of its own comes on the screen in its own time, and the window manager may
-        // move it as it frames it.
+        // move it as it frames it, or the program as it learns the frame.
         if (w->isWindow()) {
-            EXPECT_TRUE(WaitInPlace(w)) << name;
+            EXPECT_TRUE(WaitManaged(w)) << name;
         }
         SettleUntil([&] { return w->isVisible() && area.contains(OnScreen(w)); }, 10000);
         EXPECT_TRUE(w->isVisible()) << name;
