@@ -43,6 +43,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,25 +135,63 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-// Lets the window manager, where there is one, frame the window: on a loaded machine it may do
-// so well after the first moments.
-void WaitFramed(QWidget* window) {
-    if (UnderWindowManager())
-        SettleUntil([window] { return window->frameGeometry() != window->geometry(); }, 10000);
+bool Viewable(QWidget* window);
+uint32_t WmState(QWidget* window);
+
+// Where the X server has the window, on the screen.
+QRect OnTheServer(QWidget* window) {
+    xcb_connection_t* c = XConnection();
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    QRect r;
+    if (g && t) r = QRect(t->dst_x, t->dst_y, g->width, g->height);
+    free(g);
+    free(t);
+    return r;
+}
+
+// Lets the window come on the screen: mapped, and managed by the window manager where there is
+// one. On a loaded machine this may come well after the first moments.
+bool WaitManaged(QWidget* window) {
+    return SettleUntil(
+        [window] { return Viewable(window) && (!UnderWindowManager() || WmState(window) == 1); },
+        30000);
+}
+
+// The same, the window framed, and the program told where it stands.
+bool WaitInPlace(QWidget* window) {
+    return WaitManaged(window) &&
+           SettleUntil(
+               [window] {
+                   return window->geometry() == OnTheServer(window) &&
+                          (!UnderWindowManager() ||
+                           window->frameGeometry() != window->geometry());
+               },
+               30000);
 }
 
 // The main window's whole frame, title bar to status bar, inside the work area, framed by the
 // window manager where there is one.
 void ExpectMainWindowInsideTheWorkArea() {
-    WaitFramed(frmMain);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QStatusBar* status = frmMain->statusBar();
+    const auto statusBar = [status] {
+        return QRect(status->mapToGlobal(QPoint(0, 0)), status->size());
+    };
+    // A window manager may move the window once more after its frame, into the work area.
+    EXPECT_TRUE(WaitInPlace(frmMain)) << "the main window never came on the screen";
+    SettleUntil(
+        [&] { return area.contains(frmMain->frameGeometry()) && area.contains(statusBar()); },
+        10000);
     const QRect frame = frmMain->frameGeometry();
     if (UnderWindowManager()) {
         EXPECT_NE(frame, frmMain->geometry()) << "no window manager framed the main window";
     }
     EXPECT_TRUE(area.contains(frame)) << Text(frame) << " in " << Text(area);
-    QStatusBar* status = frmMain->statusBar();
-    const QRect bar(status->mapToGlobal(QPoint(0, 0)), status->size());
+    const QRect bar = statusBar();
     EXPECT_TRUE(status->isVisible());
     EXPECT_TRUE(area.contains(bar)) << "status bar " << Text(bar) << " in " << Text(area);
     // Wide enough for every button of the tool bars: none hides behind the bar's arrow.
@@ -190,8 +229,6 @@ TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
             std::filesystem::remove(ini);
         }
         ASSERT_TRUE(StartProgram(options));
-        // The window manager frames the window some time after it is shown.
-        Settle(UnderWindowManager() ? 800 : 200);
         ExpectMainWindowInsideTheWorkArea();
         // Closing writes the placement the next start reads.
         frmMain->SaveIniSettings();
@@ -271,10 +308,56 @@ bool MainWindowOf(qint64 pid, xcb_window_t window, int depth = 0) {
     return found;
 }
 
+// The processor time a process has used, in clock ticks, and whether one of its threads is
+// running or waits for a processor: a process that has used none, none of its threads
+// runnable, is idle, however loaded the machine.
+struct ProcessorUse {
+    long ticks = -1;
+    bool running = true;
+};
+ProcessorUse ProcessorUseOf(qint64 pid) {
+    ProcessorUse use;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    // utime and stime, the 14th and 15th fields, after the name in brackets.
+    const std::string stat = ReadWhole(proc + "/stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return use;
+    std::istringstream fields(stat.substr(name + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+    }
+    use.ticks = utime + stime;
+    use.running = false;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
+        const std::string taskStat = ReadWhole(task.path().string() + "/stat");
+        const size_t at = taskStat.rfind(')');
+        if (at != std::string::npos && at + 2 < taskStat.size() && taskStat[at + 2] == 'R')
+            use.running = true;
+    }
+    return use;
+}
+
+// The threads of a process but those of Qt's thread pool: the image work of the start takes as
+// many as its pieces overlapped, up to one a processor, which is a matter of speed, and they
+// linger half a minute after it.
+long ThreadsBesidesThePool(qint64 pid) {
+    long threads = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+        threads += ReadWhole(task.path().string() + "/comm") != "Thread (pooled)\n";
+    return error ? -1 : threads;
+}
+
 // The program at rest with its main window on the screen, started as a user starts it.
 struct AtRest {
     std::string maps;
     long rssKb = -1, threads = -1;
+    ProcessorUse processor;
 };
 AtRest ProgramAtRest(const QString& setting) {
     AtRest rest;
@@ -292,16 +375,22 @@ AtRest ProgramAtRest(const QString& setting) {
     waited.start();
     while (!MainWindowOf(program.processId(), root) && waited.elapsed() < 30000) usleep(50000);
     if (waited.elapsed() < 30000) {
-        // Past its start, the splash gone and the about box shown: at rest once its memory and
-        // its threads stay as they are for a quarter of a second.
+        // Past its start, the splash gone and the about box shown: at rest once it has used no
+        // processor time between two looks, none of its threads waiting to run, and its memory
+        // and its threads stay as they are. A program kept from running on a loaded machine
+        // has a thread waiting to run.
         const std::string proc = "/proc/" + std::to_string(program.processId());
-        for (AtRest before; waited.elapsed() < 60000; before = rest) {
+        for (AtRest before; waited.elapsed() < 120000; before = rest) {
             usleep(250000);
             rest.maps = ReadWhole(proc + "/maps");
             const std::string status = ReadWhole(proc + "/status");
             rest.rssKb = StatusValue(status, "VmRSS");
-            rest.threads = StatusValue(status, "Threads");
-            if (rest.threads == before.threads && std::abs(rest.rssKb - before.rssKb) < 256) break;
+            rest.threads = ThreadsBesidesThePool(program.processId());
+            rest.processor = ProcessorUseOf(program.processId());
+            if (rest.threads == before.threads && std::abs(rest.rssKb - before.rssKb) < 256 &&
+                rest.processor.ticks == before.processor.ticks && !rest.processor.running &&
+                !before.processor.running)
+                break;
         }
     }
     program.kill();
@@ -327,8 +416,7 @@ TEST_F(OnTheScreen, OpeningThe3dViewKeepsTheMainWindow) {
     // new window landed lower and to the right, past the edge of a small screen.
     options.projectPath = Example();
     ASSERT_TRUE(StartProgram(options));
-    Settle(UnderWindowManager() ? 800 : 200);
-    WaitFramed(frmMain);
+    ASSERT_TRUE(WaitInPlace(frmMain));
     const WId id = frmMain->winId();
     const QRect frame = frmMain->frameGeometry(), inner = frmMain->geometry();
     SurfaceWatch watch(frmMain->windowHandle());
@@ -364,7 +452,7 @@ TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
     ASSERT_TRUE(StartProgram(options));
     // On a loaded machine the project is opened well after the first 200 ms.
     ASSERT_TRUE(WaitForStartup());
-    Settle(UnderWindowManager() ? 800 : 200);
+    ASSERT_TRUE(WaitInPlace(frmMain));
     frmMain->A_AnalisiClick();
     ASSERT_EQ(modelState[6], 1);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -372,8 +460,12 @@ TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
         ASSERT_NE(form, nullptr) << name;
         QWidget* w = FormWidget(form);
         ASSERT_NE(w, nullptr) << name;
-        // The manager frames a window of its own some time after it is shown.
-        Settle(UnderWindowManager() ? 600 : 150);
+        // A window of its own comes on the screen in its own time, and the window manager may
+        // move it as it frames it, or the program as it learns the frame.
+        if (w->isWindow()) {
+            EXPECT_TRUE(WaitManaged(w)) << name;
+        }
+        SettleUntil([&] { return w->isVisible() && area.contains(OnScreen(w)); }, 10000);
         EXPECT_TRUE(w->isVisible()) << name;
         EXPECT_TRUE(area.contains(OnScreen(w))) << name << " " << Text(OnScreen(w)) << " in "
                                                 << Text(area);
@@ -530,6 +622,15 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
         m_timer.start();
         if (!askToClose) m_held.emplace([this](const HeldWork::Meter& m) { return Hold(m); });
+        // Asking, it holds the work at its first step until the meter has been asked to close
+        // a few times, whatever the speed of the work.
+        else
+            m_held.emplace([this, first = true](const HeldWork::Meter& m) mutable
+                           -> std::function<bool()> {
+                if (m.caption.empty() || m.position == 0 || !std::exchange(first, false))
+                    return {};
+                return [this] { return closesAsked > 3; };
+            });
     }
     std::vector<MeterShot> shots;
     // Closes asked, closes the meter took, and the functions its window offers.
@@ -737,6 +838,18 @@ bool Viewable(QWidget* window) {
     return viewable;
 }
 
+// Lets the 3D view build its scene: it does so once its context is made, at its first paint, as
+// a request of its own. A model of a view that went before may still be there until then.
+bool WaitForTheScene(int limitMs) {
+    return SettleUntil(
+        [] {
+            auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
+            return view && view->OpenGLCanvas->HasContext() &&
+                   FormRequestCode(view->tag) == rqNone && !UiBusy() && model3d != nullptr;
+        },
+        limitMs);
+}
+
 // The example's 3D view drawn and made the active child window of the main window, which has the
 // keyboard of the server.
 void OpenThe3dViewForTheKeyboard(KeyboardOnTheServer& keyboard) {
@@ -814,7 +927,7 @@ TEST_F(OnTheScreen, TheMeterShowsPaintedFromItsFirstFrame) {
     xcb_flush(XConnection());
     QElapsedTimer waited;
     waited.start();
-    while (!Viewable(meter) && waited.elapsed() < 5000) usleep(5000);
+    while (!Viewable(meter) && waited.elapsed() < 30000) usleep(5000);
     ASSERT_TRUE(Viewable(meter));
     const QImage seen = ServerPixels(meter);
     const QImage painted = meter->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -826,7 +939,7 @@ TEST_F(OnTheScreen, TheMeterShowsPaintedFromItsFirstFrame) {
     EXPECT_GE(same, long(0.98 * seen.width() * seen.height()))
         << same << " of " << seen.width() * seen.height() << " pixels as painted";
     TfrmMeter::ShowMeter("");
-    Settle(100);
+    SettleUntil([] { return frmMeter == nullptr; });
     EXPECT_EQ(frmMeter, nullptr);
 }
 
@@ -873,10 +986,33 @@ uint32_t WmState(QWidget* window) {
     return value;
 }
 
+// Waits until the window manager has handled every request the program made of the X server
+// so far: it takes them in order, and frames a window mapped after them once it comes to it.
+bool WindowManagerCaughtUp() {
+    xcb_connection_t* c = XConnection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(c, probe);
+    xcb_flush(c);
+    const bool framed = SettleUntil([c, probe, root = screen->root] {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
+        const bool reparented = tree && tree->parent != root;
+        free(tree);
+        return reparented;
+    });
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return framed;
+}
+
 // What the user did through a command: the meter minimised as soon as it is on the screen
 // (openbox offers it, and iconifies the main window with it, its dialog; twm iconifies the meter
 // alone), and, asked to, the main window closed with the window manager's close. The work is
-// held at its first step until the close has been told in the status bar, whatever its speed.
+// held at its first step until the user has done so (the close told in the status bar), or has
+// given up asking for the meter to be minimised where no window manager does it, whatever the
+// speed of the work.
 struct UserDuringWork {
     bool close = false;
     int iconifyAsked = 0;
@@ -887,13 +1023,12 @@ struct UserDuringWork {
     template <class Command> void Through(Command command, const ScriptedDialogs& dialogs) {
         const QString told = QString::fromStdString(Cp1252ToUtf8(LoadStr(61601)));
         bool held = false;
-        std::optional<HeldWork> work;
-        if (close)
-            work.emplace([&](const HeldWork::Meter& m) -> std::function<bool()> {
-                if (held || m.position == 0) return {};
-                held = true;
-                return [&] { return closeAsked && status == told; };
-            });
+        const HeldWork work([&](const HeldWork::Meter& m) -> std::function<bool()> {
+            if (held || m.position == 0) return {};
+            held = true;
+            if (close) return [&] { return closeAsked && status == told; };
+            return [&] { return meterIconic || iconifyAsked >= 10; };
+        });
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             QWidget* meter = FormWidget(frmMeter);
@@ -923,7 +1058,7 @@ struct UserDuringWork {
                        (!UnderWindowManager() || WmState(frmMain) == 1) &&
                        (!closeAsked || dialogs.boxes.size() > boxesDuringWork);
             },
-            10000);
+            30000);
         std::cout << "meter iconified: " << (meterIconic ? "yes" : "no")
                   << ", main window iconified with it: " << (mainIconic ? "yes" : "no") << "\n";
         // On the screen again, whatever the window manager did with the meter and its owner.
@@ -991,31 +1126,37 @@ TEST_F(OnTheScreen, AMainWindowTheUserMinimisedStaysSoThroughTheWork) {
         frmMain->showMinimized();
         ASSERT_TRUE(frmMain->isMinimized());
     }
+    // Each command's work waits at its first step until its meter, a new one, is on the screen,
+    // whatever its speed.
     int meters = 0;
     QPointer<QWidget> seen;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* meter = FormWidget(frmMeter);
-        if (meter && meter != seen) ++meters;
-        seen = meter;
-    });
-    watch.start(5);
-    for (const char* caption : {"Analisi", "Verifiche", "Relazione"})
-        RunLongWorkUnderMeter(caption, [] {
-            StepMeter(-5);
-            for (int i = 0; i < 5; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(40));
-                StepMeter(1);
-            }
+    std::string heldFor;
+    {
+        const HeldWork held([&](const HeldWork::Meter& m) -> std::function<bool()> {
+            if (m.caption.empty() || m.caption == heldFor) return {};
+            heldFor = m.caption;
+            return [&] {
+                QWidget* meter = FormWidget(frmMeter);
+                if (!meter || !meter->isVisible() || meter == seen) return false;
+                seen = meter;
+                ++meters;
+                return true;
+            };
         });
-    watch.stop();
+        for (const char* caption : {"Analisi", "Verifiche", "Relazione"})
+            RunLongWorkUnderMeter(caption, [] {
+                StepMeter(-5);
+                for (int i = 0; i < 5; ++i) StepMeter(1);
+            });
+    }
     EXPECT_EQ(meters, 3);
-    // A restore would reach the window manager in its own time: none comes within a second.
-    EXPECT_FALSE(SettleUntil(
-        [] {
-            return !frmMain->isMinimized() || (UnderWindowManager() && WmState(frmMain) != 3);
-        },
-        1000));
+    // A restore the program asked for is carried out by the window manager once it comes to
+    // the request, before a window asked for later.
+    SettleUntil([] { return frmMeter == nullptr; });
+    Settle(0);
+    if (UnderWindowManager()) {
+        EXPECT_TRUE(WindowManagerCaughtUp());
+    }
     EXPECT_TRUE(frmMain->isMinimized());
     if (UnderWindowManager()) {
         EXPECT_EQ(WmState(frmMain), 3u);
@@ -1041,8 +1182,8 @@ TEST_F(OnTheScreen, TheLargeBuildingsSolidModelOpensUnderTheMeter) {
     const SceneMeterAtOnce atOnce;
     MeterCamera camera;
     ShowView3dWindow();
-    ASSERT_TRUE(SettleUntil([] { return model3d != nullptr; }, 300000));
-    Settle(100);
+    ASSERT_TRUE(WaitForTheScene(300000));
+    SettleUntil([] { return frmMeter == nullptr; });
     EXPECT_EQ(frmMeter, nullptr);
     ASSERT_FALSE(camera.shots.empty()) << "no meter seen";
     for (const MeterShot& s : camera.shots) {
@@ -1112,7 +1253,7 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         SCOPED_TRACE("deformata modale");
         ShowView3dWindow();
         // The view builds the model at rest once its context is made.
-        ASSERT_TRUE(SettleUntil([] { return model3d != nullptr; }, 300000));
+        ASSERT_TRUE(WaitForTheScene(300000));
         auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(RunCommand(CommandId::BtnMoveDin, d3Mdl));
@@ -1129,14 +1270,15 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
         auto* view = dynamic_cast<Td3Mdl*>(d3Mdl);
         ASSERT_NE(view, nullptr);
         frmMain->activateWindow();
-        Settle(UnderWindowManager() ? 600 : 300);
+        keyboard.Focus(frmMain->winId());
+        ASSERT_TRUE(SettleUntil([] { return frmMain->isActiveWindow(); }));
         // Typed on the idle program: a key typed during work would be dropped.
         ASSERT_TRUE(
             SettleUntil([view] { return FormRequestCode(view->tag) == rqNone && !UiBusy(); }));
         const auto asked = [this] { return dialogs.boxes.size() + dialogs.dialogs.size(); };
         const size_t before = asked();
         keyboard.CtrlO(frmMain->winId());
-        SettleUntil([&] { return asked() > before; }, 5000);
+        SettleUntil([&] { return asked() > before; });
         ASSERT_EQ(asked(), before + 1) << "Ctrl+O on the idle program asked nothing";
         // Ctrl+O typed three times while the view's lists are compiled, on the server before
         // they are done.
