@@ -43,6 +43,7 @@
 #include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
+#include "tests/support/ComposedReport.h"
 #include "tests/support/ExampleProgram.h"
 #include "tests/support/MouseAt.h"
 #include "tests/support/NonSeismicSite.h"
@@ -159,10 +160,9 @@ protected:
     // read back: the default chapters ("Predefinito"), or the text and the tables of the checks.
     rtfcheck::Reading WrittenReport(bool byDefault) {
         static int written = 0;
-        rtfcheck::Reading reading;
-        if (!Run(C::S_Tabulato)) return reading;
+        if (!Run(C::S_Tabulato)) return {};
         auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-        if (!composer) return reading;
+        if (!composer) return {};
         if (byDefault) {
             composer->BtnDefault->click();
         } else {
@@ -170,16 +170,8 @@ protected:
             for (QCheckBox* box : {composer->ChkRel, composer->ChkQuadroVer, composer->ChkVerRib})
                 box->setChecked(true);
         }
-        const std::string file =
-            m_dir.path().toStdString() + "/stated" + std::to_string(++written) + ".rtf";
-        realdialog::Seen seen;
-        realdialog::TypeInNextDialog(file, seen);
-        composer->BtnRtf->click();
-        Flush();
-        if (!seen.shown || !std::filesystem::exists(file)) return reading;
-        reading = rtfcheck::ReadWithUnrtf(file);
-        EXPECT_EQ(reading.failure, "");
-        return reading;
+        return WriteComposedReport(
+            *composer, m_dir.path().toStdString() + "/stated" + std::to_string(++written) + ".rtf");
     }
 
     // The hover label of every pier of every level on the map of check `check`, chosen by its

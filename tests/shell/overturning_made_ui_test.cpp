@@ -37,6 +37,7 @@
 #include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
+#include "tests/support/ComposedReport.h"
 #include "tests/support/ExampleProgram.h"
 #include "tests/support/NonSeismicSite.h"
 #include "tests/support/RealFileDialog.h"
@@ -200,23 +201,14 @@ protected:
     // dialog and read back by unrtf: its chapters of text and its table of every check.
     rtfcheck::Reading WrittenReport() {
         static int written = 0;
-        rtfcheck::Reading reading;
-        if (!Run(C::S_Tabulato)) return reading;
+        if (!Run(C::S_Tabulato)) return {};
         auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-        if (!composer) return reading;
+        if (!composer) return {};
         composer->BtnAzzera->click();
         for (QCheckBox* box : {composer->ChkRel, composer->ChkQuadroVer})
             box->setChecked(true);
-        const std::string file =
-            m_dir.path().toStdString() + "/made" + std::to_string(++written) + ".rtf";
-        realdialog::Seen seen;
-        realdialog::TypeInNextDialog(file, seen);
-        composer->BtnRtf->click();
-        Flush();
-        if (!seen.shown || !std::filesystem::exists(file)) return reading;
-        reading = rtfcheck::ReadWithUnrtf(file);
-        EXPECT_EQ(reading.failure, "");
-        return reading;
+        return WriteComposedReport(
+            *composer, m_dir.path().toStdString() + "/made" + std::to_string(++written) + ".rtf");
     }
 
     // The checks of the bars of the histogram's page as Risultati > Grafici shows it; the next

@@ -45,6 +45,7 @@
 #include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
 #include "tests/grids/GridInput.h"
+#include "tests/support/ComposedReport.h"
 #include "tests/support/ExampleProgram.h"
 #include "tests/support/MouseAt.h"
 #include "tests/support/RealFileDialog.h"
@@ -434,23 +435,14 @@ protected:
     // back by unrtf.
     rtfcheck::Reading WrittenReport() {
         static int written = 0;
-        rtfcheck::Reading reading;
-        if (!Run(C::S_Tabulato)) return reading;
+        if (!Run(C::S_Tabulato)) return {};
         auto* composer = dynamic_cast<TtbStampaTab*>(tbStampaTab);
-        if (!composer) return reading;
+        if (!composer) return {};
         composer->BtnAzzera->click();
         for (QCheckBox* box : {composer->ChkRel, composer->ChkQuadroVer, composer->ChkVerRib})
             box->setChecked(true);
-        const std::string file =
-            m_dir.path().toStdString() + "/relazione" + std::to_string(++written) + ".rtf";
-        realdialog::Seen seen;
-        realdialog::TypeInNextDialog(file, seen);
-        composer->BtnRtf->click();
-        Flush();
-        if (!seen.shown || !std::filesystem::exists(file)) return reading;
-        reading = rtfcheck::ReadWithUnrtf(file);
-        EXPECT_EQ(reading.failure, "");
-        return reading;
+        return WriteComposedReport(
+            *composer, m_dir.path().toStdString() + "/relazione" + std::to_string(++written) + ".rtf");
     }
 
     // The project saved and analysed; then opened afresh and analysed, as the same data gives
