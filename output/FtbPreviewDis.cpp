@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "drawings/Undisegno.h"
+#include "model/Uoptions.h"
 #include "model/Usafefile.h"
 #include "output/FtbPrintRun.h"
 #include "output/Undxfwriter.h"
@@ -45,6 +46,7 @@ enum : int {
     sDxfName = 23777,
     sDxfFilter = 23779,
     sSheetChanged = 9389,
+    sSheetTooSmall = 66500,
     sNothingToPrint = 57821,
     sCaption = 57822,
     sBrowse = 57824,
@@ -320,6 +322,20 @@ bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
     std::vector<int> pages;
     for (int p = std::max(from, 1); drawSheet && p <= std::min(to, drawSheet->pageCount); ++p)
         pages.push_back(p);
+    // A drawing no scale of its kind fits on the sheet would come out cut at its edges: the
+    // page that holds it is named, for the user to find it.
+    const auto cut = std::find_if(pages.begin(), pages.end(),
+                                  [](int p) { return !drawSheet->PageFits(p - 1); });
+    if (cut != pages.end()) {
+        const DrawPageSetup& s = drawPageSetup;
+        MessageOk(LoadStr(m_captionId),
+                  FillText(LoadStr(sSheetTooSmall),
+                           {PrinterSheetWords(), std::to_string(s.marginLeft),
+                            std::to_string(s.marginRight), std::to_string(s.marginTop),
+                            std::to_string(s.marginBottom), std::to_string(*cut)}),
+                  Host::Icon::Information);
+        return false;
+    }
     return PrintUnderMeter(LoadStr(m_captionId), ToCp1252(choice.trimmed()), PageCount(), {pages},
                            PrintSheetPages);
 }
