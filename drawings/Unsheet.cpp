@@ -309,17 +309,16 @@ void cDrawSheet::FitItem(SheetItemRec& item) {
         item.scale = item.chosenScale;
         CreateSheetItemDrawing(item, drawingFlag, pxPerMm);
     }
-    item.fits = Fits(item);
     for (const int32_t smaller : SmallerSheetScales(item.kind, item.chosenScale)) {
-        if (item.fits) break;
+        if (Fits(item)) break;
         item.scale = smaller;
         CreateSheetItemDrawing(item, drawingFlag, pxPerMm);
-        item.fits = Fits(item);
     }
     item.fitted = true;
 }
 
 void cDrawSheet::FitItems() {
+    if (!fitScales) return;
     // Only what the last fit did not see is made again: a sheet laid out anew on the same area
     // keeps its drawings.
     const bool sameArea = printableWidth == m_fittedWidth && printableHeight == m_fittedHeight;
@@ -330,8 +329,8 @@ void cDrawSheet::FitItems() {
 }
 
 bool cDrawSheet::PageFits(int page) const {
-    return std::all_of(items.begin(), items.end(), [page](const SheetItemRec& item) {
-        return item.page != page || item.fits;
+    return std::all_of(items.begin(), items.end(), [this, page](const SheetItemRec& item) {
+        return item.page != page || Fits(item);
     });
 }
 

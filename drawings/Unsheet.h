@@ -24,7 +24,6 @@ struct SheetItemFields {
     // The scale asked; scale is the one the drawing is made at, a smaller one where the asked
     // one does not fit the sheet's printable area (FitItems).
     int32_t chosenScale = 0;
-    bool fits = true;    // the drawing fits the printable area at scale
     bool fitted = false; // scale was chosen for the sheet's printable area of the last fit
     int32_t drawMode = 1;
     int32_t kind = 0; // DrawKind
@@ -84,12 +83,12 @@ public:
     void SetItemPlacement(int index, int drawMode, int scale, int x, int y);
     // Fits the drawings to the printable area (FitItems) and lays them out on the pages.
     void Layout(int startX, int startY);
-    // Makes each drawing that does not fit the printable area at the scale asked again at the
-    // largest smaller scale of its kind (SmallerSheetScales) at which it does, and back at the
-    // scale asked where the area has room for it again; a drawing that fits at none is left at
-    // the smallest, not fitting.
+    // On a sheet that fits its scales: makes each drawing that does not fit the printable area
+    // at the scale asked again at the largest smaller scale of its kind (SmallerSheetScales) at
+    // which it does, and back at the scale asked where the area has room for it again; a
+    // drawing that fits at none is left at the smallest.
     void FitItems();
-    // Whether every drawing on the page (0-based) fits the printable area.
+    // Whether every drawing on the page (0-based) fits the printable area at its scale.
     bool PageFits(int page) const;
     void CentreOnPages();
 
@@ -103,6 +102,9 @@ public:
     int32_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
     int32_t dpiX = 0, dpiY = 0;
     bool drawingFlag = false;
+    // The composer's sheets take smaller scales to fit (FitItems); a single drawing keeps the
+    // scale its preview shows.
+    bool fitScales = false;
     double pxPerMm = 0;
     int32_t canvasOffsetX = 0, canvasOffsetY = 0;
 

@@ -110,8 +110,6 @@ SheetItemRec* TtbDSprw::Item() const {
 
 void TtbDSprw::Relayout() {
     ApplyMargins();
-    // On another sheet the drawing may take another scale to fit it.
-    drawSheet->FitItems();
     if (SheetItemRec* it = Item())
         AlignSheetItem(*drawSheet, *it, singleDrawingAlignment[static_cast<size_t>(kind)]);
     ShowPage();

@@ -47,6 +47,7 @@ enum : int {
     sDxfFilter = 23779,
     sSheetChanged = 9389,
     sSheetTooSmall = 66500,
+    sScaleTooLarge,
     sNothingToPrint = 57821,
     sCaption = 57822,
     sBrowse = 57824,
@@ -322,14 +323,14 @@ bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
     std::vector<int> pages;
     for (int p = std::max(from, 1); drawSheet && p <= std::min(to, drawSheet->pageCount); ++p)
         pages.push_back(p);
-    // A drawing no scale of its kind fits on the sheet would come out cut at its edges: the
-    // page that holds it is named, for the user to find it.
+    // A drawing that does not fit the sheet (at any scale of its kind, on the composer's) would
+    // come out cut at its edges: the page that holds it is named, for the user to find it.
     const auto cut = std::find_if(pages.begin(), pages.end(),
                                   [](int p) { return !drawSheet->PageFits(p - 1); });
     if (cut != pages.end()) {
         const DrawPageSetup& s = drawPageSetup;
         MessageOk(LoadStr(m_captionId),
-                  FillText(LoadStr(sSheetTooSmall),
+                  FillText(LoadStr(drawSheet->fitScales ? sSheetTooSmall : sScaleTooLarge),
                            {PrinterSheetWords(), std::to_string(s.marginLeft),
                             std::to_string(s.marginRight), std::to_string(s.marginTop),
                             std::to_string(s.marginBottom), std::to_string(*cut)}),
@@ -503,6 +504,7 @@ TtbDprw::TtbDprw(const SheetSelection& selection) : TDrawPreview(&tbDprw, sCapti
     m_controls->addStretch(1);
 
     NewSheet();
+    drawSheet->fitScales = true;
     ChkDxf->setChecked(outputMode == 3);
     ApplyMargins();
     // Composed away from the user-interface thread, which keeps the meter painted.

@@ -726,6 +726,38 @@ TEST_F(PageSetupPrint, TheDrawingsFitTheSheetChosenOrAreNotPrinted) {
             EXPECT_EQ(scales.count("1:100"), 0u);
         }
     }
+
+    // The plan window's printer button keeps the scale its preview shows: on A6 the ground
+    // floor's plan does not fit at 1:100 and its print is refused with a word; at 1:200 it
+    // prints whole.
+    ChooseSheet(QPageSize::A6, QPageLayout::Portrait);
+    m_dialogs.boxes.clear();
+    TtbDSprw* plan = PlanPreview();
+    ASSERT_NE(plan, nullptr);
+    for (const char* scale : {"1/100", "1/200"}) {
+        SCOPED_TRACE(scale);
+        plan->cbScala->setCurrentIndex(plan->cbScala->findText(scale));
+        plan->cbScalaChange();
+        fs::remove(m_pdf);
+        PrintInPreview(plan);
+        if (std::string(scale) == "1/100") {
+            EXPECT_FALSE(fs::exists(m_pdf));
+            EXPECT_EQ(m_dialogs.boxes,
+                      std::vector<std::string>{
+                          "Prewiew disegno|Il foglio della stampante (A6, Verticale) \u00e8 troppo "
+                          "piccolo per il disegno alla scala scelta: tra i margini dei disegni "
+                          "(sinistro 5, destro 5, superiore 15, inferiore 15 mm) non entra. Il "
+                          "disegno non \u00e8 stato stampato: scegliere una scala pi\u00f9 piccola, "
+                          "un foglio pi\u00f9 grande in Stampa > Stampante o margini pi\u00f9 "
+                          "piccoli in Stampa > Impaginazione disegni."});
+            m_dialogs.boxes.clear();
+            continue;
+        }
+        EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front();
+        EXPECT_EQ(WordCount(m_pdf, "1:200"), 1);
+    }
+    plan->CloseForm();
+    Settle(10);
 }
 
 // The main window closed by the user while the drawings print from the composer's preview,
