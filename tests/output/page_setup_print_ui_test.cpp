@@ -624,6 +624,40 @@ TEST_F(PageSetupPrint, TheReportIsLaidOutOnACustomSheetAsItIsPrinted) {
     }
 }
 
+// The report written as an RTF file takes the report's sheet, not the orientation the printer
+// holds for the drawings: landscape set in Stampa > Impaginazione tabulato, the printer in
+// portrait, the file's paper is wider than high.
+TEST_F(PageSetupPrint, TheReportsRtfFileIsWrittenOnTheReportsSheet) {
+    const realprintdialog::KeptPrinter kept;
+    StartOn();
+    m_pdf = m_dir.path().toStdString() + "/stampa.pdf";
+    reportPageSetup = reportPageSetupDefaults;
+    ChooseSheet(QPageSize::A4, QPageLayout::Portrait);
+    SetReportPageSetup(0, "15");
+    CloseForm(tbPagTab);
+    Settle(10);
+    ASSERT_EQ(reportPageSetup.portrait, 0);
+    ASSERT_EQ(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+    const std::string rtf = m_dir.path().toStdString() + "/relazione.rtf";
+    ASSERT_TRUE(Run(C::S_Tabulato));
+    auto* w = dynamic_cast<TtbStampaTab*>(tbStampaTab);
+    ASSERT_NE(w, nullptr);
+    w->BtnAzzera->click();
+    w->ChkRel->click();
+    m_dialogs.files.push_back({rtf, 1});
+    w->BtnRtf->click();
+    SettleUntil([] { return !UiBusy(); });
+    const std::string text = Bytes(rtf);
+    static const std::regex paper(R"(\\paperw(\d+)\\paperh(\d+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, paper));
+    // A4 is 297 x 210 mm in landscape: about 16838 x 11906 twips.
+    EXPECT_NEAR(std::stod(m[1]), 297 * 1440 / 25.4, 100);
+    EXPECT_NEAR(std::stod(m[2]), 210 * 1440 / 25.4, 100);
+    CloseForm(tbStampaTab);
+    Settle(10);
+}
+
 // The drawings of the analysed example at the composer's scales (1:100), printed by the
 // composer on small sheets: each comes out whole inside the drawings' margins (5 mm left and
 // right, 15 mm top and bottom, turned with the paper in landscape), those that do not fit at
