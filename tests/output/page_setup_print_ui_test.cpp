@@ -235,6 +235,19 @@ TEST_F(PageSetupPrint, WhatWasChosenLastIsWhatTheReportAndTheDrawingsComeOutOn) 
              Settle(20);
          },
          kA4Landscape, kA4Landscape, 15},
+        // The dialog shows the printer as the closed preview left it: the choice made under it.
+        {"the dialog opened again for the file alone after the preview closed",
+         [](PageSetupPrint& t) {
+             ASSERT_NE(OpenPreview(), nullptr);
+             t.ChooseSheet(QPageSize::A4, QPageLayout::Landscape);
+             CloseForm(tbTprw);
+             Settle(20);
+             realprintdialog::Seen seen;
+             realprintdialog::SetInNextDialog({t.m_pdf.string()}, seen);
+             ASSERT_TRUE(Run(C::S_Stampante));
+             ASSERT_TRUE(seen.shown);
+         },
+         kA4Landscape, kA4Landscape, 15},
     };
     for (const auto& order : orders) {
         SCOPED_TRACE(order.name);
@@ -504,8 +517,9 @@ std::string OneSize(const fs::path& pdf) {
 
 // "Foglio" turned in a drawings preview, the sheets' or the plan's printer button's, is the
 // drawings' orientation from then on in every window that prints them: the composer's Stampa and
-// Preview and the printer button, the report's preview opened and closed meanwhile. The report
-// keeps the one chosen for it in Stampa > Stampante. Read back from the PDF files printed.
+// Preview and the printer button, after the print dialog opened again for the file alone, or
+// with the report's preview open all along, which keeps the orientation chosen for the report
+// in Stampa > Stampante and prints on it unasked. Read back from the PDF files printed.
 TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWindow) {
     if (!outsidereader::Installed("pdfinfo")) GTEST_SKIP() << "no pdfinfo to read the file back";
     const realprintdialog::KeptPrinter kept;
@@ -515,11 +529,11 @@ TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWind
         const char* name;
         QPageLayout::Orientation chosen; // in Stampa > Stampante; "Foglio" turns it
         bool inPlanPreview;              // "Foglio" of the printer button's preview, or the sheets'
-        bool report;                     // the report's preview printed and closed after
+        bool report;                     // the report's preview open all along
     } cases[] = {
         {"the sheets' preview", QPageLayout::Landscape, false, false},
         {"the printer button's preview", QPageLayout::Portrait, true, false},
-        {"the sheets' preview, then the report's preview", QPageLayout::Landscape, false, true},
+        {"the sheets' preview, the report's preview open", QPageLayout::Landscape, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,6 +542,8 @@ TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWind
         const bool landscape = c.chosen == QPageLayout::Portrait;
         const std::string drawings = landscape ? kA4Landscape : kA4Portrait;
         const int foglio = landscape ? 0 : 1; // "orizzontale", "verticale"
+        TtbTprw* report = c.report ? OpenPreview() : nullptr;
+        ASSERT_TRUE(!c.report || report);
 
         TDrawPreview* chooser = c.inPlanPreview ? static_cast<TDrawPreview*>(PlanPreview())
                                                 : static_cast<TDrawPreview*>(PlansPreview());
@@ -539,14 +555,12 @@ TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWind
         chooser->CloseForm();
         CloseForm(tbStampaDis);
         Settle(10);
-        if (c.report) {
-            TtbTprw* p = OpenPreview();
-            ASSERT_NE(p, nullptr);
-            fs::remove(m_pdf);
-            PrintAll(p);
-            EXPECT_EQ(OneSize(m_pdf), landscape ? kA4Portrait : kA4Landscape);
-            CloseForm(tbTprw);
-            Settle(20);
+        if (!c.report) {
+            // The dialog shows the orientation the drawings were left with, and keeps it.
+            realprintdialog::Seen seen;
+            realprintdialog::SetInNextDialog({m_pdf.string()}, seen);
+            ASSERT_TRUE(Run(C::S_Stampante));
+            ASSERT_TRUE(seen.shown);
         }
 
         fs::remove(m_pdf);
@@ -564,6 +578,13 @@ TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWind
             preview->CloseForm();
             CloseForm(tbStampaDis);
             Settle(10);
+        }
+        if (report) {
+            fs::remove(m_pdf);
+            PrintAll(report);
+            EXPECT_EQ(OneSize(m_pdf), landscape ? kA4Portrait : kA4Landscape) << "the report";
+            CloseForm(tbTprw);
+            Settle(20);
         }
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front();
         m_dialogs.boxes.clear();
