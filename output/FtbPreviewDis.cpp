@@ -322,8 +322,8 @@ bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
         pages.push_back(p);
     // A drawing that does not fit the sheet (at any scale of its kind, on the composer's) would
     // come out cut at its edges: the page that holds it is named, for the user to find it.
-    const auto cut = std::find_if(pages.begin(), pages.end(),
-                                  [](int p) { return !drawSheet->PageFits(p - 1); });
+    const auto cut =
+        std::find_if(pages.begin(), pages.end(), [](int p) { return !drawSheet->PageFits(p - 1); });
     if (cut != pages.end()) {
         const DrawPageSetup& s = drawPageSetup;
         MessageOk(LoadStr(m_captionId),

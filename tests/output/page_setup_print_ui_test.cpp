@@ -687,7 +687,8 @@ TEST_F(PageSetupPrint, TheReportsRtfFileIsWrittenOnTheReportsSheet) {
 // title 82 mm, A7 has 64 mm) the print is refused with a word naming its page, and no file is
 // written.
 TEST_F(PageSetupPrint, TheDrawingsFitTheSheetChosenOrAreNotPrinted) {
-    if (!outsidereader::Installed("pdftotext")) GTEST_SKIP() << "no pdftotext to read the file back";
+    if (!outsidereader::Installed("pdftotext"))
+        GTEST_SKIP() << "no pdftotext to read the file back";
     const realprintdialog::KeptPrinter kept;
     StartOn();
     ASSERT_TRUE(Run(C::A_Analisi));
@@ -725,7 +726,8 @@ TEST_F(PageSetupPrint, TheDrawingsFitTheSheetChosenOrAreNotPrinted) {
         else if (c.drawings == SeismicDemand)
             left = {composer->ChkPia, composer->ChkPar, composer->ChkDom, composer->ChkImpV,
                     composer->ChkPath};
-        for (QCheckBox* family : left) family->click();
+        for (QCheckBox* family : left)
+            family->click();
         composer->btnPrint->click();
         SettleUntil([] { return !UiBusy(); });
         CloseForm(tbStampaDis);
@@ -752,8 +754,8 @@ TEST_F(PageSetupPrint, TheDrawingsFitTheSheetChosenOrAreNotPrinted) {
         ASSERT_FALSE(words.empty());
         // Left, right, top, bottom: in landscape the top margin goes to the left, the bottom
         // one to the right, the right one to the top and the left one to the bottom.
-        const double margin[4] = {landscape ? 15 : 5.0, landscape ? 15 : 5.0,
-                                  landscape ? 5 : 15.0, landscape ? 5 : 15.0};
+        const double margin[4] = {landscape ? 15 : 5.0, landscape ? 15 : 5.0, landscape ? 5 : 15.0,
+                                  landscape ? 5 : 15.0};
         // A millimetre allowed for the boxes the reader makes of the words.
         const double tolerance = 1;
         int outside = 0;
@@ -774,8 +776,8 @@ TEST_F(PageSetupPrint, TheDrawingsFitTheSheetChosenOrAreNotPrinted) {
         // 1:100, at which the ground floor's plan is 130 mm wide.
         ASSERT_FALSE(scales.empty());
         for (const std::string& scale : scales)
-            EXPECT_TRUE(std::set<std::string>({"1:100", "1:125", "1:200", "1:250", "1:500"})
-                            .count(scale))
+            EXPECT_TRUE(
+                std::set<std::string>({"1:100", "1:125", "1:200", "1:250", "1:500"}).count(scale))
                 << scale;
         if (c.paper == QPageSize::A6) {
             EXPECT_EQ(scales.count("1:100"), 0u);
@@ -797,14 +799,15 @@ TEST_F(PageSetupPrint, TheDrawingsFitTheSheetChosenOrAreNotPrinted) {
         PrintInPreview(plan);
         if (std::string(scale) == "1/100") {
             EXPECT_FALSE(fs::exists(m_pdf));
-            EXPECT_EQ(m_dialogs.boxes,
-                      std::vector<std::string>{
-                          "Prewiew disegno|Il foglio della stampante (A6, Verticale) \u00e8 troppo "
-                          "piccolo per il disegno alla scala scelta: tra i margini dei disegni "
-                          "(sinistro 5, destro 5, superiore 15, inferiore 15 mm) non entra. Il "
-                          "disegno non \u00e8 stato stampato: scegliere una scala pi\u00f9 piccola, "
-                          "un foglio pi\u00f9 grande in Stampa > Stampante o margini pi\u00f9 "
-                          "piccoli in Stampa > Impaginazione disegni."});
+            EXPECT_EQ(
+                m_dialogs.boxes,
+                std::vector<std::string>{
+                    "Prewiew disegno|Il foglio della stampante (A6, Verticale) \u00e8 troppo "
+                    "piccolo per il disegno alla scala scelta: tra i margini dei disegni "
+                    "(sinistro 5, destro 5, superiore 15, inferiore 15 mm) non entra. Il "
+                    "disegno non \u00e8 stato stampato: scegliere una scala pi\u00f9 piccola, "
+                    "un foglio pi\u00f9 grande in Stampa > Stampante o margini pi\u00f9 "
+                    "piccoli in Stampa > Impaginazione disegni."});
             m_dialogs.boxes.clear();
             continue;
         }

@@ -312,15 +312,16 @@ TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
                 const std::string told =
                     head + std::to_string(printed) + " delle " + std::to_string(total) +
                     " pagine: " +
-                    (row.onPaper ? "alla stampante " + pdf.string() +
-                                       " sono state inviate solo quelle."
-                                 : "il file " + pdf.string() +
-                                       " non \xe8 stato scritto (se esiste, \xe8 quello di una "
-                                       "stampa precedente).");
+                    (row.onPaper
+                         ? "alla stampante " + pdf.string() + " sono state inviate solo quelle."
+                         : "il file " + pdf.string() +
+                               " non \xe8 stato scritto (se esiste, \xe8 quello di una "
+                               "stampa precedente).");
                 EXPECT_EQ(statusText, told);
                 EXPECT_GE(printed * 2, total);
                 EXPECT_LT(printed, total);
-                EXPECT_TRUE(Bytes(pdf) == "the earlier print") << PdfPages(pdf) << " pages in the file";
+                EXPECT_TRUE(Bytes(pdf) == "the earlier print")
+                    << PdfPages(pdf) << " pages in the file";
                 if (row.onPaper) {
                     // What came out is the start of the print, as many pages as told: every job
                     // sent after the stop left the paper blank.
