@@ -20,7 +20,6 @@
 #include "drawings/Undisegno.h"
 #include "model/Uoptions.h"
 #include "model/Usafefile.h"
-#include "output/FtbPreviewTab.h"
 #include "output/FtbPrintRun.h"
 #include "output/Undxfwriter.h"
 #include "output/Uoutput.h"
@@ -125,6 +124,8 @@ TDrawPreview::TDrawPreview(FormHandle** global, int captionId)
     setWindowTitle(Str(captionId));
     SetGuideTopic(this, GuideTopic::Sheets);
     CloseOnEscape();
+    m_orientationAtOpen =
+        ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
     auto* layout = new QHBoxLayout(this);
     auto* panel = new QWidget(this);
     m_controls = new QVBoxLayout(panel);
@@ -172,7 +173,8 @@ void TDrawPreview::OnClose() {
     }
     m_sheet = nullptr;
     if (m_image && sheetImage == m_image.get()) sheetImage = nullptr;
-    LeavePrinterAtRest();
+    // The printer is given back as it was found; the drawings keep their own orientation.
+    ProgramPrinter().setPageOrientation(Orientation(static_cast<uint8_t>(m_orientationAtOpen)));
 }
 
 bool TDrawPreview::ChkDxfChecked() const {
@@ -307,6 +309,8 @@ bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
         savedPrinterOrientation =
             ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
         cbFoglio->setCurrentIndex(savedPrinterOrientation ? 0 : 1);
+        // The printer keeps it when the preview closes, as it keeps what the dialog set else.
+        m_orientationAtOpen = savedPrinterOrientation;
         LayOutOnPrinterPage();
         // Some of the pages named drawings that other pages now hold: the user sees them first.
         if (from > 1 || to < pagesBefore) {

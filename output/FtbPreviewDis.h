@@ -122,6 +122,7 @@ private:
     cDrawSheet* m_sheet = nullptr;
     int m_captionId;
     double m_zoom = 1;
+    int m_orientationAtOpen = 0;
     // The first and the last file the export wrote.
     std::string m_firstFile, m_lastFile;
 };

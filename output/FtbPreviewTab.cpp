@@ -362,10 +362,6 @@ void FollowReportPageSetup() {
     });
 }
 
-void LeavePrinterAtRest() {
-    SetPrinterOrientation(tbTprw ? reportPageSetup.portrait != 0 : savedPrinterOrientation == 0);
-}
-
 PrinterMetrics ReportSheetMetrics() {
     QPageLayout sheet = ProgramPrinter().pageLayout();
     sheet.setOrientation(reportPageSetup.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);

@@ -88,10 +88,6 @@ void ReportPrinterPageChosen();
 // The report's sheet: the printer's paper in the report's orientation, as Qt lays it out (a
 // custom paper may come out the other way round than its orientation says).
 PrinterMetrics ReportSheetMetrics();
-// The orientation a drawings preview leaves the printer in when it closes: the report's while the
-// report's preview shows pages laid out on it, else the drawings', the one last chosen for them,
-// which the print dialog then shows.
-void LeavePrinterAtRest();
 // The report's page setup was edited: an open preview lays the report out again as it now says,
 // once the event loop has its turn.
 void FollowReportPageSetup();

@@ -516,10 +516,10 @@ std::string OneSize(const fs::path& pdf) {
 }
 
 // "Foglio" turned in a drawings preview, the sheets' or the plan's printer button's, is the
-// drawings' orientation from then on in every window that prints them: the composer's Stampa and
-// Preview and the printer button, after the print dialog opened again for the file alone, or
-// with the report's preview open all along, which keeps the orientation chosen for the report
-// in Stampa > Stampante and prints on it unasked. Read back from the PDF files printed.
+// drawings' orientation from then on in every window that prints them, whatever the preview gave
+// the printer back: the composer's Stampa and Preview and the printer button, also with the
+// report's preview open all along, which keeps the orientation chosen for the report in
+// Stampa > Stampante and prints on it unasked. Read back from the PDF files printed.
 TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWindow) {
     if (!outsidereader::Installed("pdfinfo")) GTEST_SKIP() << "no pdfinfo to read the file back";
     const realprintdialog::KeptPrinter kept;
@@ -555,13 +555,6 @@ TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWind
         chooser->CloseForm();
         CloseForm(tbStampaDis);
         Settle(10);
-        if (!c.report) {
-            // The dialog shows the orientation the drawings were left with, and keeps it.
-            realprintdialog::Seen seen;
-            realprintdialog::SetInNextDialog({m_pdf.string()}, seen);
-            ASSERT_TRUE(Run(C::S_Stampante));
-            ASSERT_TRUE(seen.shown);
-        }
 
         fs::remove(m_pdf);
         PrintPlans();
