@@ -328,7 +328,9 @@ bool MainWindowOf(qint64 pid, xcb_window_t window, int depth = 0) {
             c, xcb_get_window_attributes(c, window), nullptr);
         const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
         free(a);
-        if (viewable && title.rfind("Vak 2000", 0) == 0) return true;
+        // The main window's caption with a new model; Qt adds the program's name after it. The
+        // splash, untitled, bears the program's name alone.
+        if (viewable && title.rfind("Quarzel 2000", 0) == 0) return true;
     }
     if (depth >= 2) return false;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
@@ -1408,17 +1410,18 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
             // Nothing asked once the keys have been read, however late they are read: a key
             // typed after them, on the idle program, comes to it after them.
             ASSERT_TRUE(SettleUntil(
-                [view] { return FormRequestCode(view->tag) == rqNone && !UiBusy(); }, kHangMs));
+                [view] { return FormRequestCode(view->tag) == rqNone && !UiBusy(); }, kHangMs))
+                << "the program never came back from the work";
             ASSERT_TRUE(keyboard.AllHandled(frmMain->winId()))
                 << "a key typed after the work never came to the program";
             EXPECT_EQ(asked(), before + 1);
         };
         PostFormRequest(view, rqNext);
-        typeWhileCompiling();
+        ASSERT_NO_FATAL_FAILURE(typeWhileCompiling());
         EXPECT_EQ(view->animationMode, 1);
         // Back to the model at rest, compiled the same way.
         ASSERT_TRUE(RunCommand(CommandId::BtnMoveDin, d3Mdl));
-        typeWhileCompiling();
+        ASSERT_NO_FATAL_FAILURE(typeWhileCompiling());
         EXPECT_EQ(view->animationMode, 0);
         CloseForm(d3Mdl);
         Settle(100);
