@@ -396,6 +396,7 @@ struct AtRest {
     long rssKb = -1, threads = -1;
     ProcessorUse processor;
     std::string missed;
+    qint64 windowMs = -1, restMs = -1; // how long each took to come
 };
 AtRest ProgramAtRest(const QString& setting) {
     AtRest rest;
@@ -427,6 +428,7 @@ AtRest ProgramAtRest(const QString& setting) {
     } else if (!MainWindowOf(pid, root)) {
         rest.missed = "the program's main window never came on the screen";
     } else {
+        rest.windowMs = waited.elapsed();
         // Past its start, the splash gone and the about box shown: at rest once it has used no
         // processor time between two looks, none of its threads waiting to run, and its memory
         // and its threads stay as they are. A program kept from running on a loaded machine
@@ -445,10 +447,13 @@ AtRest ProgramAtRest(const QString& setting) {
                     rest.processor.ticks == before.processor.ticks && !rest.processor.running &&
                     !before.processor.running;
         }
+        rest.restMs = waited.elapsed();
         if (!quiet) rest.missed = "the program never came to rest with its main window shown";
     }
     program.kill();
     program.waitForFinished(kHangMs);
+    std::cout << "main window after " << rest.windowMs << " ms, at rest " << rest.restMs
+              << " ms later\n";
     return rest;
 }
 
