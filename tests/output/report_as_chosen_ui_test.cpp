@@ -134,10 +134,6 @@ protected:
     static TtbStampaTab* Composer() {
         return Run(C::S_Tabulato) ? dynamic_cast<TtbStampaTab*>(tbStampaTab) : nullptr;
     }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
-    }
     static TtbStampaDis* DrawingComposer() {
         return Run(C::S_Disegni) ? dynamic_cast<TtbStampaDis*>(tbStampaDis) : nullptr;
     }

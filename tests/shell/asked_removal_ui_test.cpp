@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,11 +100,6 @@ bool TieEndsInTheirWalls(int level) {
         }
     }
     return true;
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TzkGrid* Grid(GridFormHandle* handle) {
@@ -203,16 +196,6 @@ protected:
         StartOn();
         SelectCurrent(ikLiv, level);
     }
-    // The command from its menu or button; the analysis, which runs on a worker, waited for.
-    static bool Run(CommandId id) {
-        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
-    }
-    // File > Salva twice, so that the file records the data saved whatever came before, and the
-    // bytes written.
-    std::string Saved() const {
-        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
-        return Bytes(m_project);
-    }
     // Modello > Genera: the box it ends with.
     static std::vector<std::string> Generated(ScriptedDialogs& dialogs) {
         dialogs.boxes.clear();
@@ -280,10 +263,6 @@ protected:
         ASSERT_EQ(currentLiv, to);
         QTest::mouseClick(w->*button, Qt::LeftButton);
         mainwindow::Flush();
-    }
-    // Analisi > Analisi, its work on the worker waited for.
-    static bool Analyse() {
-        return Run(C::A_Analisi) && SettleUntil([] { return !UiBusy(); }) && modelState[6] == 1;
     }
     // Modello > Genera, its work waited for.
     static bool Generate() {

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,11 +67,6 @@ std::vector<std::array<int, 3>> UnfitOpenings() {
     return unfit;
 }
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Box(int caption, const std::string& text) {
     return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
 }
@@ -129,16 +122,6 @@ std::string CheckLine(int id, std::initializer_list<int> numbers) {
 
 class FitRule : public MainWindowProject {
 protected:
-    static bool Run(CommandId id) {
-        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
-    }
-    // File > Salva twice, so that the file records the data saved whatever came before, and the
-    // bytes written.
-    std::string Saved() const {
-        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
-        return Bytes(m_project);
-    }
-    static bool Analyse() { return Run(C::A_Analisi) && modelState[6] == 1; }
     static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
         auto* w = dynamic_cast<TzkGrid*>(FormWidget(handle));
         ASSERT_NE(w, nullptr);

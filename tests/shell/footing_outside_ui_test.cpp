@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,20 +38,8 @@ TzkGrid* Grid(GridFormHandle* g) {
     return dynamic_cast<TzkGrid*>(FormWidget(g));
 }
 
-class FootingOutside : public MainWindowProject {
+class FootingOutside : public HazardGridProject {
 protected:
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
-    }
     // Dati > Pannelli at level 0, each footing's width typed in its row and confirmed by Enter.
     static void TypeWidths(const std::vector<const char*>& widths) {
         ASSERT_TRUE(Run(C::D_Pannelli));

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,17 +41,8 @@ using mainwindow::Flush;
 constexpr int kFs1Column = 13, kFs2Column = 14;
 constexpr int kAmplificationColumn = 7; // "d" of the D.M. 1996 vulnerability table
 
-class RecordValues : public MainWindowProject {
+class RecordValues : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
     // A new project, as File > Nuovo gives it when the program starts.
     void StartNew() {
         Stop();
@@ -133,10 +123,6 @@ protected:
             return false;
         }
         return mainwindow::OpenThroughTheDialog(m_project);
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
     }
 
     const SeismicSite& site = projectSettings.seismicSite;

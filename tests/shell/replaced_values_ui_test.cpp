@@ -19,8 +19,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,17 +53,8 @@ using mainwindow::Flush;
 // Columns of Dati > Murature.
 constexpr int kMortar = 6, kCatElements = 7, kGst = 20, kGsi = 21, kGco = 23;
 
-class ReplacedValues : public MainWindowProject {
+class ReplacedValues : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
     // The window in front and active, as the user's click leaves it: its edits commit when
     // they lose the focus.
     template <class W> static W* Active(FormHandle* form) {
@@ -149,10 +138,6 @@ protected:
     }
     // The first masonry type of the project open.
     static const MurRec& First() { return murTable[0]; }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
-    }
 
     const SeismicSite& site = projectSettings.seismicSite;
 };

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,11 +40,6 @@
 namespace {
 
 using C = CommandId;
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Box(int caption, const std::string& text) {
     return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
@@ -122,16 +115,6 @@ std::string EndCarried(int k, int level, int end, int from, int to) {
 
 class ReshapeDoors : public MainWindowProject {
 protected:
-    static bool Run(CommandId id) {
-        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
-    }
-    // File > Salva twice, so that the file records the data saved whatever came before, and the
-    // bytes written.
-    std::string Saved() const {
-        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
-        return Bytes(m_project);
-    }
-    static bool Analyse() { return Run(C::A_Analisi) && modelState[6] == 1; }
     static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
         TzkGrid* w = Grid(handle);
         ASSERT_NE(w, nullptr);

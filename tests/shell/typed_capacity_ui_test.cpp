@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "grids/Fzkgrid.h"
@@ -47,19 +45,8 @@ std::string Text(int column) {
 
 } // namespace
 
-class TypedCapacity : public MainWindowProject {
+class TypedCapacity : public HazardGridProject {
 protected:
-    // The hazard grid beside the program, as installed.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        std::filesystem::copy_file(std::filesystem::path(built) / "TabellaSismica08.res",
-                                   m_dir.path().toStdString() + "/bin/TabellaSismica08.res");
-    }
-    static bool Analyse() {
-        return Run(C::A_Analisi) && SettleUntil([] { return !UiBusy(); }) && modelState[6] == 1;
-    }
     // The capacity typed in the cell and confirmed by Enter.
     static bool Type(const QString& text) {
         TzkGrid* w = Improvement();

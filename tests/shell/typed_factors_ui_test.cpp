@@ -15,8 +15,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -47,17 +45,8 @@ namespace {
 using C = CommandId;
 using mainwindow::Flush;
 
-class TypedFactors : public MainWindowProject {
+class TypedFactors : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
     static TtbSismici* SiteWindow() {
         return Run(C::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici)) : nullptr;
     }
@@ -103,10 +92,6 @@ protected:
     std::vector<char> SavedBytes() const {
         std::ifstream in(m_project, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
     }
 
     const SeismicSite& site = projectSettings.seismicSite;

@@ -10,13 +10,18 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/Pbusy.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
 #include "platform/Pqt.h"
+#include "resources/Ustrings.h"
 #include "shell/FormCheck.h"
 #include "shell/FormMain.h"
 #include "shell/Umenus.h"
@@ -53,6 +58,12 @@ inline bool OpenThroughTheDialog(const std::string& path) {
     });
     const bool run = Give(CommandId::F_Apri);
     return run && frmMain->fileName == path;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The lines the check window shows; empty when it is not open.
@@ -95,7 +106,19 @@ protected:
         delete frmMain;
         mainwindow::Flush();
     }
-    static bool Run(CommandId id) { return mainwindow::Give(id); }
+    // The command from its menu or button; the work it runs on a worker (the analysis) waited
+    // for.
+    static bool Run(CommandId id) {
+        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
+    }
+    // File > Salva twice, so that the file records the data saved whatever came before, and the
+    // bytes written.
+    std::string Saved() const {
+        if (!Run(CommandId::F_Salva) || !Run(CommandId::F_Salva)) return {};
+        return mainwindow::Bytes(m_project);
+    }
+    // Analisi > Analisi; whether it left results.
+    static bool Analyse() { return Run(CommandId::A_Analisi) && modelState[6] == 1; }
     // File > Salva, then the project opened again by File > Apri.
     static bool SaveAndReopen() {
         const std::string path = frmMain->fileName;
@@ -111,5 +134,18 @@ private:
         ASSERT_TRUE(StartProgram(m_options));
         ASSERT_TRUE(WaitForStartup());
         mainwindow::Flush();
+    }
+};
+
+// The program installed with the hazard grid beside it, as the package installs it.
+class HazardGridProject : public MainWindowProject {
+protected:
+    void SetUp() override {
+        MainWindowProject::SetUp();
+        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
+        ASSERT_NE(built, nullptr);
+        const std::string grid = LoadStr(9000);
+        std::filesystem::copy_file(std::string(built) + "/" + grid,
+                                   m_dir.path().toStdString() + "/bin/" + grid);
     }
 };
