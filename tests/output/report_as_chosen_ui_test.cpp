@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,18 +152,9 @@ protected:
     // Dati > Livelli, a height typed into a level's row and left with Enter.
     static void TypeLevelHeight(int level, const char* height) {
         ASSERT_TRUE(Run(C::D_Livelli));
-        auto* grid = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
+        TzkGrid* grid = Grid(grxLiv);
         ASSERT_NE(grid, nullptr);
-        grid->Grid->SelectCell(2, level);
-        ASSERT_TRUE(grid->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : grid->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, height);
-        QTest::keyClick(editor, Qt::Key_Return);
-        Flush();
+        ASSERT_NO_FATAL_FAILURE(KeysIntoCell(grid, 2, level, height));
         frmMain->Timer1Timer();
         Settle(50);
     }

@@ -102,10 +102,6 @@ bool TieEndsInTheirWalls(int level) {
     return true;
 }
 
-TzkGrid* Grid(GridFormHandle* handle) {
-    return dynamic_cast<TzkGrid*>(FormWidget(handle));
-}
-
 // Makes a window the active one, as a click on it does.
 void Activate(QWidget* window) {
     window->activateWindow();
@@ -276,22 +272,8 @@ protected:
         auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
         return w && currentLiv == level && Run(object) && Run(action) ? w : nullptr;
     }
-    // A value typed into a cell of a table window, confirmed by Enter.
-    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
-        TzkGrid* w = Grid(handle);
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-    }
 
     std::pair<int32_t, int32_t> m_panelAt;
-    // What the status bar shows once the windows have run their requests.
-    static std::string Status() {
-        SettleGrid();
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
     // Dati > Rialzi on floor k of the current level: the first three nodes of its outline
     // ticked as references with the space bar unless they are, then the raises given, cm, typed
     // from the first node on and each confirmed by Enter.

@@ -122,19 +122,6 @@ std::string CheckLine(int id, std::initializer_list<int> numbers) {
 
 class FitRule : public MainWindowProject {
 protected:
-    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
-        auto* w = dynamic_cast<TzkGrid*>(FormWidget(handle));
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-        SettleGrid();
-    }
-    static std::string Status() {
-        SettleGrid();
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
     // One edit typed, answered as given: the question it asks names what then goes; No keeps
     // the saved project's every byte and the results; Yes leaves no opening without room.
     void TypedEdit(ScriptedDialogs& dialogs, PAnswer answer, GridFormHandle* handle, int column,

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QTest>
 #include <string>
 #include <vector>
 
@@ -34,10 +32,6 @@ namespace {
 using C = CommandId;
 using mainwindow::Flush;
 
-TzkGrid* Grid(GridFormHandle* g) {
-    return dynamic_cast<TzkGrid*>(FormWidget(g));
-}
-
 class FootingOutside : public HazardGridProject {
 protected:
     // Dati > Pannelli at level 0, each footing's width typed in its row and confirmed by Enter.
@@ -51,18 +45,8 @@ protected:
         }
         ASSERT_EQ(pan->windowTitle().toStdString(), "Pannelli al livello 0");
         ASSERT_EQ(pan->Grid->RowCount(), static_cast<int>(widths.size()));
-        for (int r = 0; r < pan->Grid->RowCount(); ++r) {
-            pan->Grid->SelectCell(kWidth, r);
-            ASSERT_TRUE(pan->Grid->StartEdit());
-            QLineEdit* editor = nullptr;
-            for (QLineEdit* e : pan->Grid->findChildren<QLineEdit*>())
-                if (e->isVisible()) editor = e;
-            ASSERT_NE(editor, nullptr);
-            editor->selectAll();
-            QTest::keyClicks(editor, widths[static_cast<size_t>(r)]);
-            QTest::keyClick(editor, Qt::Key_Return);
-            Flush();
-        }
+        for (int r = 0; r < pan->Grid->RowCount(); ++r)
+            ASSERT_NO_FATAL_FAILURE(KeysIntoCell(pan, kWidth, r, widths[static_cast<size_t>(r)]));
         CloseForm(grxPan);
         Flush();
     }

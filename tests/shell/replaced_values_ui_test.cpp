@@ -84,35 +84,9 @@ protected:
         CloseForm(tbNorma);
         Flush();
     }
-    static QString Local(const std::string& text) {
-        QString s = QString::fromStdString(text);
-        s.replace('.', QLocale().decimalPoint());
-        return s;
-    }
-    static void TypeAndTab(QLineEdit* edit, const std::string& text) {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, Local(text));
-        QTest::keyClick(edit, Qt::Key_Tab);
-        Flush();
-    }
-    static void Choose(QComboBox* list, int item) {
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        Flush();
-    }
     // A cell of the first masonry type typed and confirmed with Enter.
     static void TypeCell(TzkGrid* w, int column, const std::string& text) {
-        w->Grid->SelectCell(column, 0);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, Local(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-        Flush();
+        KeysIntoCell(w, column, 0, Local(text));
     }
     // An item of a list cell of the first masonry type picked.
     static void PickCell(TzkGrid* w, int column, int item) {
@@ -123,10 +97,6 @@ protected:
             if (b->isVisible()) list = b;
         ASSERT_NE(list, nullptr);
         Choose(list, item);
-    }
-    static std::string Status() {
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
     }
     static std::string Replaced(const std::string& field, const std::string& old,
                                 const std::string& now) {

@@ -49,10 +49,6 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-TzkGrid* Grid(GridFormHandle* handle) {
-    return dynamic_cast<TzkGrid*>(FormWidget(handle));
-}
-
 int Openings(int level) {
     int n = 0;
     for (const PanRec& p : panTables[static_cast<size_t>(level)])
@@ -115,19 +111,6 @@ std::string EndCarried(int k, int level, int end, int from, int to) {
 
 class ReshapeDoors : public MainWindowProject {
 protected:
-    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
-        TzkGrid* w = Grid(handle);
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-        SettleGrid();
-    }
-    static std::string Status() {
-        SettleGrid();
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
     // Edit > Pianta on the level, an object and an action of the Oggetti bar chosen.
     static TfrmDisPia* PlanEditing(int level, CommandId object, CommandId action) {
         if (!Run(C::E_Pianta)) return nullptr;

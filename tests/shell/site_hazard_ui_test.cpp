@@ -48,17 +48,6 @@ double Number(std::string text) {
 
 class SiteHazard : public HazardGridProject {
 protected:
-    static TtbSismici* SiteWindow() {
-        return Run(C::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici)) : nullptr;
-    }
-    // Typed key by key over what the box showed, in the locale's way of writing numbers.
-    static void Keys(QLineEdit* edit, const std::string& text) {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QString typed = QString::fromStdString(text);
-        typed.replace('.', QLocale().decimalPoint());
-        QTest::keyClicks(edit, typed);
-    }
     static void Tab(QLineEdit* edit) {
         QTest::keyClick(edit, Qt::Key_Tab);
         Flush();

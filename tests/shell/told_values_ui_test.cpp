@@ -31,10 +31,6 @@ namespace {
 
 using C = CommandId;
 
-TzkGrid* Grid(GridFormHandle* handle) {
-    return dynamic_cast<TzkGrid*>(FormWidget(handle));
-}
-
 // The editor of the grid's cell, opened and given the text as typed; the value not confirmed.
 QLineEdit* TypeWithoutConfirming(TzkGrid* w, int column, int row, const QString& text) {
     w->Grid->SelectCell(column, row);

@@ -47,9 +47,6 @@ using mainwindow::Flush;
 
 class TypedFactors : public HazardGridProject {
 protected:
-    static TtbSismici* SiteWindow() {
-        return Run(C::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici)) : nullptr;
-    }
     static TtbSpettrali* FactorsWindow() {
         return dynamic_cast<TtbSpettrali*>(FormWidget(tbSpettrali));
     }
@@ -59,30 +56,6 @@ protected:
     }
     static TtbStatici* OptionsWindow() {
         return Run(C::A_OpzAnalisi) ? dynamic_cast<TtbStatici*>(FormWidget(tbStatici)) : nullptr;
-    }
-    // A number as the locale writes it.
-    static QString Local(const char* text) {
-        QString s = QString::fromLatin1(text);
-        s.replace('.', QLocale().decimalPoint());
-        return s;
-    }
-    // Typed key by key over what the box showed, then Tab.
-    static void TypeAndTab(QLineEdit* edit, const char* text) {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, Local(text));
-        QTest::keyClick(edit, Qt::Key_Tab);
-        Flush();
-    }
-    static void Choose(QComboBox* list, int item) {
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        Flush();
-    }
-    // The main window's status line, as its timer shows it.
-    static std::string Status() {
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
     }
     // The note of a value a recomputation replaced, numbers as the locale writes them.
     static std::string Replaced(const std::string& field, const char* old, const char* now) {

@@ -29,9 +29,6 @@
 class ExampleProgram : public MainWindowProject {
 protected:
     static void Flush() { mainwindow::Flush(); }
-    static TzkGrid* Grid(GridFormHandle* handle) {
-        return dynamic_cast<TzkGrid*>(FormWidget(handle));
-    }
 
     // The program started on a copy of the example house.
     void StartOnTheExample() { StartOn(); }

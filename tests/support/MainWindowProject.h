@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -17,15 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "grids/Fzkgrid.h"
 #include "platform/Pbusy.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
+#include "platform/Pgrid.h"
 #include "platform/Pqt.h"
 #include "resources/Ustrings.h"
 #include "shell/FormCheck.h"
 #include "shell/FormMain.h"
+#include "shell/FtbSismici.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
+#include "tests/grids/GridInput.h"
 #include "tests/support/ExampleProject.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
@@ -119,6 +126,67 @@ protected:
     }
     // Analisi > Analisi; whether it left results.
     static bool Analyse() { return Run(CommandId::A_Analisi) && modelState[6] == 1; }
+    // The table window of the handle; null when it is not open.
+    static TzkGrid* Grid(GridFormHandle* handle) {
+        return dynamic_cast<TzkGrid*>(FormWidget(handle));
+    }
+    // A value typed into a cell of a table window, confirmed by Enter.
+    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
+        TzkGrid* w = Grid(handle);
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(column, row);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        TypeIntoGrid(w->Grid, text);
+        SettleGrid();
+    }
+    // A value typed key by key over what a cell of an open table showed, then Enter.
+    static void KeysIntoCell(TzkGrid* w, int column, int row, const QString& text) {
+        w->Grid->SelectCell(column, row);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        mainwindow::Flush();
+    }
+    // What the status bar shows once the windows have run their requests.
+    static std::string Status() {
+        SettleGrid();
+        frmMain->Timer1Timer();
+        return ToCp1252(frmMain->StatusPanelText(1));
+    }
+    // A number as the locale writes it.
+    static QString Local(const std::string& text) {
+        QString s = QString::fromStdString(text);
+        s.replace('.', QLocale().decimalPoint());
+        return s;
+    }
+    // Typed key by key over what the box showed, numbers as the locale writes them.
+    static void Keys(QLineEdit* edit, const std::string& text) {
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, Local(text));
+    }
+    // The same, then Tab.
+    static void TypeAndTab(QLineEdit* edit, const std::string& text) {
+        Keys(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        mainwindow::Flush();
+    }
+    // An item of a list chosen, as a click on it does.
+    static void Choose(QComboBox* list, int item) {
+        list->setCurrentIndex(item);
+        emit list->activated(item);
+        mainwindow::Flush();
+    }
+    // Analisi > Parametri sismici.
+    static TtbSismici* SiteWindow() {
+        return Run(CommandId::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici))
+                                            : nullptr;
+    }
     // File > Salva, then the project opened again by File > Apri.
     static bool SaveAndReopen() {
         const std::string path = frmMain->fileName;
