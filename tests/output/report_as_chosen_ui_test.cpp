@@ -47,6 +47,7 @@
 #include "tests/support/NonSeismicSite.h"
 #include "tests/support/OutsideReader.h"
 #include "tests/support/PaperPrinter.h"
+#include "tests/support/PdfReadBack.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
 
@@ -56,16 +57,8 @@ namespace fs = std::filesystem;
 using C = CommandId;
 using mainwindow::Flush;
 
-// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
-int PdfPages(const fs::path& pdf) {
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string page = "/Type /Page";
-    int pages = 0;
-    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
-        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
-    return pages;
-}
+using mainwindow::Bytes;
+using pdfreadback::PdfPages;
 
 // The number printed at the foot of every page of the PDF, in the file's order, as pdftotext
 // reads it; none when pdftotext is not installed.
@@ -180,10 +173,6 @@ protected:
         w->BtnPrw->click();
         Settle(30);
         return dynamic_cast<TtbTprw*>(tbTprw);
-    }
-    static std::string Bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     ScriptedDialogs m_dialogs;

@@ -102,20 +102,8 @@ bool TieEndsInTheirWalls(int level) {
     return true;
 }
 
-// Makes a window the active one, as a click on it does.
-void Activate(QWidget* window) {
-    window->activateWindow();
-    ASSERT_TRUE(SettleUntil([window] { return QApplication::activeWindow() == window; }, 5000));
-    Settle(20);
-}
-
-// Picks a level in a list with the keys, as the user does.
-void Pick(QComboBox* list, int index) {
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), index);
-}
+using mainwindow::Activate;
+using mainwindow::Pick;
 
 std::string Box(int caption, const std::string& text) {
     return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
@@ -163,15 +151,7 @@ std::vector<std::array<int, 2>> PlanLines(const std::vector<CanvasOp>& ops, Canv
     return runs;
 }
 
-// The lines of the check window that name a tie of the level.
-std::vector<std::string> TieLines(int level) {
-    std::vector<std::string> named;
-    for (const std::string& line : mainwindow::CheckWindowLines())
-        if (line.find("Tirante") != std::string::npos &&
-            line.find("livello " + std::to_string(level)) != std::string::npos)
-            named.push_back(line);
-    return named;
-}
+using mainwindow::TieLines;
 
 } // namespace
 
@@ -263,14 +243,6 @@ protected:
     // Modello > Genera, its work waited for.
     static bool Generate() {
         return Run(C::M_Genera) && SettleUntil([] { return !UiBusy(); });
-    }
-    // Edit > Pianta on the level, an object and an action of the Oggetti bar chosen.
-    static TfrmDisPia* PlanEditing(int level, CommandId object, CommandId action) {
-        if (!Run(C::E_Pianta)) return nullptr;
-        for (int i = 0; i < kMaxLiv && currentLiv != level; ++i)
-            Run(currentLiv < level ? C::BtnSuperiore : C::BtnInferiore);
-        auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
-        return w && currentLiv == level && Run(object) && Run(action) ? w : nullptr;
     }
 
     std::pair<int32_t, int32_t> m_panelAt;

@@ -16,7 +16,6 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
-#include "output/Unrel.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
@@ -24,8 +23,8 @@
 #include "resources/Ustrings.h"
 #include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
-#include "tests/support/LinePrinter.h"
 #include "tests/support/MainWindowProject.h"
+#include "tests/support/ReportSentences.h"
 
 namespace {
 
@@ -69,16 +68,8 @@ protected:
     }
     // The report's conclusions as the page printer receives them.
     static std::string Conclusions() {
-        cRelazione r;
-        LinePrinter printer;
-        r.outputMode = PagePrinterOutput;
-        r.pagePrinter = &printer;
-        r.printableMm = {180, 250};
-        r.lineHeight = 10;
-        r.pageBottom = 400;
-        r.WriteConclusionsChapter();
         std::string all;
-        for (const std::string& line : printer.log)
+        for (const std::string& line : ::Conclusions())
             all += line + "\n";
         return all;
     }

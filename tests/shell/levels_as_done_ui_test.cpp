@@ -117,19 +117,8 @@ int LevelOpenings(int level) {
     return n;
 }
 
-// Makes a window the active one, as a click on it does.
-void Activate(QWidget* window) {
-    window->activateWindow();
-    ASSERT_TRUE(SettleUntil([window] { return QApplication::activeWindow() == window; }, 5000));
-    Settle(20);
-}
-
-// Picks a level in a list with the keys, as the user does.
-void Pick(QComboBox* list, int index) {
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), index);
-}
+using mainwindow::Activate;
+using mainwindow::Pick;
 
 } // namespace
 

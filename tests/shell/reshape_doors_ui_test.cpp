@@ -88,15 +88,7 @@ std::vector<std::vector<int16_t>> NodsOn() {
     return on;
 }
 
-// The lines of the check window that name a tie of the level.
-std::vector<std::string> TieLines(int level) {
-    std::vector<std::string> named;
-    for (const std::string& line : mainwindow::CheckWindowLines())
-        if (line.find("Tirante") != std::string::npos &&
-            line.find("livello " + std::to_string(level)) != std::string::npos)
-            named.push_back(line);
-    return named;
-}
+using mainwindow::TieLines;
 
 // An end of tie k (1-based) carried by a wall edit other than its nodes retyped, as told.
 std::string EndCarried(int k, int level, int end, int from, int to) {
@@ -111,14 +103,6 @@ std::string EndCarried(int k, int level, int end, int from, int to) {
 
 class ReshapeDoors : public MainWindowProject {
 protected:
-    // Edit > Pianta on the level, an object and an action of the Oggetti bar chosen.
-    static TfrmDisPia* PlanEditing(int level, CommandId object, CommandId action) {
-        if (!Run(C::E_Pianta)) return nullptr;
-        for (int i = 0; i < kMaxLiv && currentLiv != level; ++i)
-            Run(currentLiv < level ? C::BtnSuperiore : C::BtnInferiore);
-        auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
-        return w && currentLiv == level && Run(object) && Run(action) ? w : nullptr;
-    }
     static void Drag(TfrmDisPia& w, IntPoint from, IntPoint to) {
         SendMouseAt(w, QEvent::MouseButtonPress, from);
         if (from.x != to.x || from.y != to.y) SendMouseAt(w, QEvent::MouseMove, to);

@@ -1,7 +1,8 @@
 #pragma once
 // The program as installed, started on a project in a folder of the test's own and driven
 // through its main window: a command given as its menu item or button gives it, File > Apri
-// through the program's own file dialog, the check window read as the user reads it.
+// through the program's own file dialog, the check window read as the user reads it, the cells
+// of its tables and the boxes of its windows typed into as the user types.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "drawings/F2dpianta.h"
+#include "drawings/Udrawings.h"
 #include "grids/Fzkgrid.h"
 #include "platform/Pbusy.h"
 #include "platform/Pdialogs.h"
@@ -83,6 +86,31 @@ inline std::vector<std::string> CheckWindowLines() {
     return lines;
 }
 
+// The lines of the check window that name a tie of the level.
+inline std::vector<std::string> TieLines(int level) {
+    std::vector<std::string> named;
+    for (const std::string& line : CheckWindowLines())
+        if (line.find("Tirante") != std::string::npos &&
+            line.find("livello " + std::to_string(level)) != std::string::npos)
+            named.push_back(line);
+    return named;
+}
+
+// Makes a window the active one, as a click on it does.
+inline void Activate(QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(SettleUntil([window] { return QApplication::activeWindow() == window; }, 5000));
+    Settle(20);
+}
+
+// Picks an item of a list with the keys, as the user does.
+inline void Pick(QComboBox* list, int index) {
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex(), index);
+}
+
 } // namespace mainwindow
 
 class MainWindowProject : public ::testing::Test {
@@ -126,6 +154,14 @@ protected:
     }
     // Analisi > Analisi; whether it left results.
     static bool Analyse() { return Run(CommandId::A_Analisi) && modelState[6] == 1; }
+    // Edit > Pianta on the level, an object and an action of the Oggetti bar chosen.
+    static TfrmDisPia* PlanEditing(int level, CommandId object, CommandId action) {
+        if (!Run(CommandId::E_Pianta)) return nullptr;
+        for (int i = 0; i < kMaxLiv && currentLiv != level; ++i)
+            Run(currentLiv < level ? CommandId::BtnSuperiore : CommandId::BtnInferiore);
+        auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
+        return w && currentLiv == level && Run(object) && Run(action) ? w : nullptr;
+    }
     // The table window of the handle; null when it is not open.
     static TzkGrid* Grid(GridFormHandle* handle) {
         return dynamic_cast<TzkGrid*>(FormWidget(handle));
