@@ -432,14 +432,8 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
         Flush();
         auto* grid = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
         ASSERT_NE(grid, nullptr);
-        grid->Grid->SelectCell(2, 2);
-        ASSERT_TRUE(grid->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : grid->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
+        QLineEdit* editor = mainwindow::TypeWithoutConfirming(grid, 2, 2, "1,4");
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, "1,4");
         m_dialogs.boxes.clear();
         m_dialogs.answers.assign(c.answers.begin(), c.answers.end());
         QTest::keyClick(editor, Qt::Key_Return);

@@ -188,16 +188,7 @@ TEST_F(TypedFactors, EachCodesValuesStayThroughASwitchAndBack) {
     auto* fnd = dynamic_cast<TzkGrid*>(FormWidget(grxFnd));
     ASSERT_NE(fnd, nullptr);
     constexpr int kFs1Column = 13;
-    fnd->Grid->SelectCell(kFs1Column, 0);
-    ASSERT_TRUE(fnd->Grid->StartEdit());
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : fnd->Grid->findChildren<QLineEdit*>())
-        if (e->isVisible()) editor = e;
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, Local("2.5"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(KeysIntoCell(fnd, kFs1Column, 0, Local("2.5")));
     ASSERT_EQ(fndTable[0].safetyFactorStatic, 250);
     CloseForm(grxFnd);
     Flush();

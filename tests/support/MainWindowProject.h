@@ -86,6 +86,20 @@ inline std::vector<std::string> CheckWindowLines() {
     return lines;
 }
 
+// The editor of a table's cell, opened and given the text key by key over what it showed; the
+// value not confirmed. Null when the cell does not open.
+inline QLineEdit* TypeWithoutConfirming(TzkGrid* w, int column, int row, const QString& text) {
+    w->Grid->SelectCell(column, row);
+    if (!w->Grid->StartEdit()) return nullptr;
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    if (!editor) return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    return editor;
+}
+
 // The lines of the check window that name a tie of the level.
 inline std::vector<std::string> TieLines(int level) {
     std::vector<std::string> named;
@@ -177,14 +191,8 @@ protected:
     }
     // A value typed key by key over what a cell of an open table showed, then Enter.
     static void KeysIntoCell(TzkGrid* w, int column, int row, const QString& text) {
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
+        QLineEdit* editor = mainwindow::TypeWithoutConfirming(w, column, row, text);
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         mainwindow::Flush();
     }
