@@ -122,7 +122,6 @@ void ExpectMade(const Views& v, bool seismic) {
 
 class OverturningMade : public ExampleProgram {
 protected:
-    static TzkGrid* RibGrid() { return Run(C::R_Ribaltamento) ? Grid(grxRib) : nullptr; }
 
     // Canc on every row of Risultati > Ribaltamento but the section named keep.
     static void DeleteSectionsBut(const std::string& keep) {
