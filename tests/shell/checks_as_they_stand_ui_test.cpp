@@ -66,9 +66,7 @@ constexpr int kStaticVerdict = 50219, kSeismicVerdict = 50220, kNotAnalysed = 50
 constexpr int kNotMadeLabel = 10444, kMapRatioLabel = 10435;
 constexpr int kOffTheWall = 65404, kNotCheckable = 10485, kNothingHeld = 65406;
 
-std::string Utf8(int id) {
-    return Cp1252ToUtf8(LoadStr(id));
-}
+using mainwindow::Utf8;
 
 // The text of a format up to its first placeholder.
 std::string Opening(int id) {

@@ -67,9 +67,7 @@ std::vector<std::array<int, 3>> UnfitOpenings() {
     return unfit;
 }
 
-std::string Box(int caption, const std::string& text) {
-    return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
-}
+using mainwindow::Box;
 
 // The box of the question of a change in plan that names these.
 std::string PlanQuestion(int openings, int anchors) {

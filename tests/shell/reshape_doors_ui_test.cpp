@@ -41,9 +41,7 @@ namespace {
 
 using C = CommandId;
 
-std::string Box(int caption, const std::string& text) {
-    return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
-}
+using mainwindow::Box;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

@@ -29,6 +29,7 @@
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
 #include "platform/Pqt.h"
+#include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
 #include "shell/FormCheck.h"
 #include "shell/FormMain.h"
@@ -68,6 +69,16 @@ inline bool OpenThroughTheDialog(const std::string& path) {
     });
     const bool run = Give(CommandId::F_Apri);
     return run && frmMain->fileName == path;
+}
+
+// A text of the string table in UTF-8, as the windows and the boxes show it.
+inline std::string Utf8(int id) {
+    return Cp1252ToUtf8(LoadStr(id));
+}
+
+// A box as ScriptedDialogs records it: its caption from the string table, then its text.
+inline std::string Box(int caption, const std::string& text) {
+    return Utf8(caption) + "|" + Cp1252ToUtf8(text);
 }
 
 // The bytes of a file; empty when it cannot be read.
