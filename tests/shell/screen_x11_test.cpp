@@ -95,9 +95,10 @@ std::string Text(const QRect& r) {
 }
 
 // The limit of a wait for what the program or the window system does in its own time: only a
-// hang reaches it. At a few percent of one processor the sanitizer build takes a minute and more
-// to show its main window.
+// hang reaches it. At 4 % of one processor the sanitizer build's windows take tens of seconds to
+// come on the screen, and the program started anew took three minutes to show its main window.
 constexpr int kHangMs = 300000;
+constexpr int kProgramHangMs = 900000;
 
 bool UnderWindowManager() {
     const char* wm = std::getenv("VAK_WM");
@@ -411,7 +412,7 @@ AtRest ProgramAtRest(const QString& setting) {
         environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     program.setProcessEnvironment(environment);
     program.start(QString::fromLocal8Bit(folder) + "/vak", {});
-    if (!program.waitForStarted(kHangMs)) {
+    if (!program.waitForStarted(kProgramHangMs)) {
         rest.missed = "the program did not start: " + program.errorString().toStdString();
         return rest;
     }
@@ -420,7 +421,7 @@ AtRest ProgramAtRest(const QString& setting) {
     QElapsedTimer waited;
     waited.start();
     bool ended = false;
-    while (!MainWindowOf(pid, root) && waited.elapsed() < kHangMs && !ended)
+    while (!MainWindowOf(pid, root) && waited.elapsed() < kProgramHangMs && !ended)
         ended = program.waitForFinished(50);
     if (ended) {
         rest.missed = "the program ended before its main window came on the screen: " +
@@ -436,7 +437,7 @@ AtRest ProgramAtRest(const QString& setting) {
         const std::string proc = "/proc/" + std::to_string(pid);
         bool quiet = false;
         waited.restart();
-        for (AtRest before; !quiet && waited.elapsed() < kHangMs; before = rest) {
+        for (AtRest before; !quiet && waited.elapsed() < kProgramHangMs; before = rest) {
             usleep(250000);
             rest.maps = ReadWhole(proc + "/maps");
             const std::string status = ReadWhole(proc + "/status");
@@ -451,7 +452,7 @@ AtRest ProgramAtRest(const QString& setting) {
         if (!quiet) rest.missed = "the program never came to rest with its main window shown";
     }
     program.kill();
-    program.waitForFinished(kHangMs);
+    program.waitForFinished(kProgramHangMs);
     std::cout << "main window after " << rest.windowMs << " ms, at rest " << rest.restMs
               << " ms later\n";
     return rest;
