@@ -463,7 +463,8 @@ TEST_F(ChecksAsTheyStand, AReportWithoutCurrentResultsStatesNoCheckAsMade) {
 // Ins in Risultati > Ribaltamento after Analisi with nothing deleted, on the first row: a new
 // section where the placing rule accepts one, made current, and the status line says where; its
 // name and X typed into its row, then Analisi and Modello > Genera + Analisi keep it, named and
-// placed, and compute it. Canc and Ins put it back; a second Ins adds a new one again. Ins said
+// placed, and compute it. Canc and Ins put it back; a second Ins adds a new one again; its wall
+// typed moves it there. Ins said
 // "Nessuna sezione eliminata da rimettere" and added nothing; after Canc + Ins a second Ins
 // said "già presente".
 //
@@ -532,6 +533,18 @@ TEST_F(ChecksAsTheyStand, InsWithNothingDeletedAddsASectionToNameAndPlace) {
     ASSERT_EQ(after.size(), 17u);
     EXPECT_EQ(after[2][kRibName], "Par.1 x=500");
     EXPECT_EQ(after[3][kRibName], "Sezione nuova");
+
+    // Its wall typed: wall 2, 8 m long, whose sections stand at 0.65, 4.00 and 7.34 m; 5.20 m
+    // lies in its middle pier (2.69 to 5.31 m), so the section goes between the second and the
+    // third, on the eighth row (the five sections of wall 1 first).
+    ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibWall, 3, "2"));
+    after = ShownSections();
+    ASSERT_EQ(after.size(), 17u);
+    EXPECT_EQ(after[7][kRibName], "Sezione nuova");
+    EXPECT_EQ(after[7][kRibWall], "2");
+    EXPECT_EQ(after[7][kRibX], x("5.20"));
+    EXPECT_EQ(after[6][kRibName], "Par.2 x=400");
+    EXPECT_EQ(after[8][kRibName], "Par.2 x=734");
 }
 
 // A place at either end of a wall, and past its end, typed as the X of a section in Risultati >
