@@ -164,10 +164,10 @@ bool RibGridRules::InsertRecord(int position) {
     rowAfter = at - 1;
     // A new section was placed by the program: the user is told where, to name and move it.
     if (const RibRec* added = ribTable.at(at - 1); added && !held)
-        statusText = FillText(
-            LoadStr(kNewSection),
-            {std::to_string(added->wall + 1),
-             LocaliseNumbers(FormatFixed(CmToUserLengthM(added->x), 2), host().DecimalSeparator())});
+        statusText = FillText(LoadStr(kNewSection),
+                              {std::to_string(added->wall + 1),
+                               LocaliseNumbers(FormatFixed(CmToUserLengthM(added->x), 2),
+                                               host().DecimalSeparator())});
     return true;
 }
 

@@ -43,7 +43,6 @@ SummaryCell MadeLocalFactor(int slot) {
 
 bool Selected(int ls) { return (projectSettings.limitStateMask >> ls) & 1; }
 
-
 } // namespace
 
 std::string SummaryNumber(double value) {

@@ -316,7 +316,9 @@ TEST_F(ChecksAsTheyStand, TheMapsShowACheckNotMadeAsNotMade) {
         const char* name;
         bool seismic;
     } cases[] = {{"seismic site", true}, {"non-seismic site", false}};
-    const auto notMade = [](int e) { return " Setto " + std::to_string(e) + " \n Verifica non eseguita "; };
+    const auto notMade = [](int e) {
+        return " Setto " + std::to_string(e) + " \n Verifica non eseguita ";
+    };
     // The map's labels, record by record, against the piers above: with the section's figures
     // where `sections` and the record carries one, else the words of a check not made.
     const auto expectLabels = [&](const std::vector<std::string>& labels, bool sections) {
@@ -326,7 +328,8 @@ TEST_F(ChecksAsTheyStand, TheMapsShowACheckNotMadeAsNotMade) {
                 SCOPED_TRACE(std::to_string(l) + "/" + std::to_string(e));
                 ASSERT_LT(i, labels.size());
                 if (sections && l > 0 && e <= 15) {
-                    EXPECT_EQ(labels[i].rfind(" Setto " + std::to_string(e) + " \n Mrib/Msta: ", 0), 0u)
+                    EXPECT_EQ(labels[i].rfind(" Setto " + std::to_string(e) + " \n Mrib/Msta: ", 0),
+                              0u)
                         << labels[i];
                 } else {
                     EXPECT_EQ(labels[i], notMade(e));

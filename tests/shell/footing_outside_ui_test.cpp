@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -35,7 +33,6 @@
 #include "platform/Pgrid.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
-#include "shell/FtbNorma.h"
 #include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
 #include "tests/support/ComposedReport.h"
@@ -92,26 +89,38 @@ protected:
     }
     static constexpr int kWidth = 3;
 
-    // Analisi > Contesto normativo, the code's button: 0 NTC 2008, 1 D.M. 1996.
-    static void ChooseCode(int code) {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* norm = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(norm, nullptr);
-        norm->RadioItems->button(code)->click();
-        Flush();
+    // The example started afresh under the code, its site as it is (seismic) or made not
+    // seismic, every footing 120 cm wide but the footing of wall 2 (row 3 of level 0) typed 6,
+    // and analysed.
+    void AnalyseTheNarrowFooting(nonseismic::Code code, bool seismic) {
+        Stop();
+        ASSERT_NO_FATAL_FAILURE(StartOn());
+        if (seismic) {
+            ASSERT_NO_FATAL_FAILURE(nonseismic::ChooseCode(code));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(code));
+        }
+        ASSERT_EQ(SeismicZone() > 0, seismic);
+        std::vector<const char*> narrow(10, "120");
+        narrow[2] = "6";
+        ASSERT_NO_FATAL_FAILURE(TypeWidths(narrow));
+        ASSERT_TRUE(Analyse());
     }
 
+public:
     // What the views state of the foundation checks, each as the user reads it.
     struct Stated {
         std::string staticFactor, staticHint, seismicFactor, seismicHint;
         bool staticRed = false, seismicRed = false;
-        std::string report;                             // the text chapters, collapsed
-        std::vector<rtfcheck::Row> checkRows;           // the checks table's foundation rows
-        std::vector<std::string> improvement;           // Miglioramento's foundation row
+        std::string report;                                  // the text chapters, collapsed
+        std::vector<rtfcheck::Row> checkRows;                // the checks table's foundation rows
+        std::vector<std::string> improvement;                // Miglioramento's foundation row
         std::string staticBar, seismicBar, seismicFactorBar; // Risultati > Grafici
-        std::string staticMap, seismicMap;              // the footing's label on the maps
-        std::vector<std::string> staticRow, seismicRow; // Risultati > Fondazione
+        std::string staticMap, seismicMap;                   // the footing's label on the maps
+        std::vector<std::string> staticRow, seismicRow;      // Risultati > Fondazione
     };
+
+protected:
     // Every view read: Analisi first, which opens the summaries and, with the results current,
     // computes nothing.
     Stated ReadViews() {
@@ -198,8 +207,24 @@ const std::string kSeismicSentence =
     "quali la verifica non \xE8 eseguibile. Tale verifica risulta pertanto non soddisfatta.";
 const std::string kFootingLabel = " Setto 3 \n Non verificabile: \n risultante esterna alla base ";
 // The opening of the sentences that give the checks' worst ratio.
-const std::string kStaticRatio = "I risultati delle verifiche in fondazione per sole azioni statiche evidenziano, per l'elemento";
-const std::string kSeismicRatio = "I risultati delle verifiche in fondazione con azioni sismiche evidenziano, per l'elemento";
+const std::string kStaticRatio = "I risultati delle verifiche in fondazione per sole azioni "
+                                 "statiche evidenziano, per l'elemento";
+const std::string kSeismicRatio =
+    "I risultati delle verifiche in fondazione con azioni sismiche evidenziano, per l'elemento";
+
+// What every view states of the static check of the footing that cannot be checked: "n.v." in
+// red with the count for the summary and the bar, the count in the chapter of the checks made,
+// the words of the map.
+void ExpectStaticFailureStated(const FootingOutside::Stated& v) {
+    EXPECT_EQ(v.staticFactor, "n.v.");
+    EXPECT_TRUE(v.staticRed);
+    EXPECT_EQ(v.staticHint, kOneFooting);
+    EXPECT_TRUE(Contains(v.report, Words("Verifica del terreno di fondazione. ") +
+                                       Words(kOneFooting.c_str())))
+        << v.report;
+    EXPECT_EQ(v.staticBar, "n.v.");
+    EXPECT_EQ(v.staticMap, kFootingLabel);
+}
 
 } // namespace
 
@@ -317,17 +342,10 @@ TEST_F(FootingOutside, AFootingNarrowerThanItsLoadsEccentricityFailsInEveryView)
 // under both codes. The file's figures were shown as stored: 0.57 and 2.55 in black, "56,94% ...
 // soddisfatta" twice, "Setto 9 56,94 si", the improvement table's "si", the bars 0.57 and 0.62.
 TEST_F(FootingOutside, APreviousReleasesFileStatesTheFootingsFailureInEveryView) {
-    std::vector<const char*> narrow(10, "120");
-    narrow[2] = "6";
-    for (int code : {0, 1}) {
-        SCOPED_TRACE(code == 0 ? "NTC 2008" : "D.M. 1996");
+    for (nonseismic::Code code : {nonseismic::Ntc2008, nonseismic::Dm1996}) {
+        SCOPED_TRACE(code == nonseismic::Ntc2008 ? "NTC 2008" : "D.M. 1996");
         ScriptedDialogs dialogs;
-        Stop();
-        ASSERT_NO_FATAL_FAILURE(StartOn());
-        ASSERT_NO_FATAL_FAILURE(ChooseCode(code));
-        ASSERT_GT(SeismicZone(), 0);
-        ASSERT_NO_FATAL_FAILURE(TypeWidths(narrow));
-        ASSERT_TRUE(Analyse());
+        ASSERT_NO_FATAL_FAILURE(AnalyseTheNarrowFooting(code, true));
 
         // What that release saved: the footing's pressure past its base and its factor, and the
         // summary's figures of the other footings.
@@ -353,18 +371,12 @@ TEST_F(FootingOutside, APreviousReleasesFileStatesTheFootingsFailureInEveryView)
         ASSERT_EQ(modelState[6], 1);
         ASSERT_EQ(projectSettings.normativeCode, code);
         const auto expectFailureStated = [code](const Stated& v) {
-            EXPECT_EQ(v.staticFactor, "n.v.");
-            EXPECT_TRUE(v.staticRed);
-            EXPECT_EQ(v.staticHint, kOneFooting);
+            ExpectStaticFailureStated(v);
             // A footing past its base: the seismic factor is 0.
             EXPECT_EQ(v.seismicFactor, "0.00");
             EXPECT_TRUE(v.seismicRed);
             EXPECT_EQ(v.seismicHint, kOneFooting);
-            // The chapter of the checks made counts the footing; the conclusions say each check
-            // cannot be made, with no ratio.
-            EXPECT_TRUE(Contains(v.report, Words("Verifica del terreno di fondazione. ") +
-                                               Words(kOneFooting.c_str())))
-                << v.report;
+            // The conclusions say each check cannot be made, with no ratio.
             EXPECT_TRUE(Contains(v.report, Words(kStaticSentence.c_str()) + " " +
                                                Words(kOneFooting.c_str())));
             EXPECT_TRUE(Contains(v.report, Words(kSeismicSentence.c_str()) + " " +
@@ -372,20 +384,18 @@ TEST_F(FootingOutside, APreviousReleasesFileStatesTheFootingsFailureInEveryView)
             EXPECT_FALSE(Contains(v.report, Words(kStaticRatio.c_str())));
             EXPECT_FALSE(Contains(v.report, Words(kSeismicRatio.c_str())));
             const std::string norm = code == 0 ? "DM 14/01/08" : "DM 11/03/88";
-            EXPECT_EQ(v.checkRows,
-                      (std::vector<rtfcheck::Row>{
-                          {"Portanza delle fondazioni", "SLU", norm, "Setto 3 al piano 0", "n.v.",
-                           "no"},
-                          {"Portanza delle fondazioni sismica", code == 0 ? "SLV" : "SLU", norm,
-                           "Setto 3 al piano 0", "n.v.", "no"}}));
+            EXPECT_EQ(
+                v.checkRows,
+                (std::vector<rtfcheck::Row>{
+                    {"Portanza delle fondazioni", "SLU", norm, "Setto 3 al piano 0", "n.v.", "no"},
+                    {"Portanza delle fondazioni sismica", code == 0 ? "SLV" : "SLU", norm,
+                     "Setto 3 al piano 0", "n.v.", "no"}}));
             // The capacity 0 x the demand, which it does not reach.
             ASSERT_EQ(v.improvement.size(), 7u);
             EXPECT_EQ(v.improvement[2], "0.000");
             EXPECT_EQ(v.improvement[5], "no");
-            EXPECT_EQ(v.staticBar, "n.v.");
             EXPECT_EQ(v.seismicBar, "n.v.");
             EXPECT_EQ(v.seismicFactorBar, "0.00");
-            EXPECT_EQ(v.staticMap, kFootingLabel);
             EXPECT_EQ(v.seismicMap, kFootingLabel);
             // e < 0: the left edge is the loaded one.
             ASSERT_EQ(v.staticRow.size(), 10u);
@@ -416,17 +426,10 @@ TEST_F(FootingOutside, APreviousReleasesFileStatesTheFootingsFailureInEveryView)
 // "n.v." and "no", with no seismic row; the static summary "n.v." in red. Every seismic row read
 // N 0, 0.0 and fss 0.00 in red, and the failure was told nowhere in the report.
 TEST_F(FootingOutside, ANonSeismicSiteStatesTheFailureAndNoSeismicCheck) {
-    std::vector<const char*> narrow(10, "120");
-    narrow[2] = "6";
     for (nonseismic::Code code : {nonseismic::Ntc2008, nonseismic::Dm1996}) {
         SCOPED_TRACE(code == nonseismic::Ntc2008 ? "NTC 2008" : "D.M. 1996");
         ScriptedDialogs dialogs;
-        Stop();
-        ASSERT_NO_FATAL_FAILURE(StartOn());
-        ASSERT_NO_FATAL_FAILURE(nonseismic::MakeTheSiteNonSeismic(code));
-        ASSERT_EQ(SeismicZone(), 0);
-        ASSERT_NO_FATAL_FAILURE(TypeWidths(narrow));
-        ASSERT_TRUE(Analyse());
+        ASSERT_NO_FATAL_FAILURE(AnalyseTheNarrowFooting(code, false));
 
         const auto table = FoundationTable();
         ASSERT_EQ(table.size(), 20u);
@@ -437,24 +440,16 @@ TEST_F(FootingOutside, ANonSeismicSiteStatesTheFailureAndNoSeismicCheck) {
                     EXPECT_NE(table[r][size_t(c)], "");
                 continue;
             }
-            EXPECT_EQ(table[r],
-                      (std::vector<std::string>{"", "", "", "", "sismica", "", "", "", "",
-                                                "non eseguita"}));
+            EXPECT_EQ(table[r], (std::vector<std::string>{"", "", "", "", "sismica", "", "", "", "",
+                                                          "non eseguita"}));
         }
 
         const Stated v = ReadViews();
-        EXPECT_EQ(v.staticFactor, "n.v.");
-        EXPECT_TRUE(v.staticRed);
-        EXPECT_EQ(v.staticHint, kOneFooting);
-        EXPECT_TRUE(Contains(v.report, Words("Verifica del terreno di fondazione. ") +
-                                           Words(kOneFooting.c_str())))
-            << v.report;
+        ExpectStaticFailureStated(v);
         EXPECT_FALSE(Contains(v.report, "Considerazioni conclusive"));
         const std::string norm = code == nonseismic::Ntc2008 ? "DM 14/01/08" : "DM 11/03/88";
-        EXPECT_EQ(v.checkRows, (std::vector<rtfcheck::Row>{{"Portanza delle fondazioni", "SLU",
-                                                            norm, "Setto 3 al piano 0", "n.v.",
-                                                            "no"}}));
-        EXPECT_EQ(v.staticBar, "n.v.");
-        EXPECT_EQ(v.staticMap, kFootingLabel);
+        EXPECT_EQ(v.checkRows,
+                  (std::vector<rtfcheck::Row>{{"Portanza delle fondazioni", "SLU", norm,
+                                               "Setto 3 al piano 0", "n.v.", "no"}}));
     }
 }

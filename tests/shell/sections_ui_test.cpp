@@ -812,7 +812,8 @@ TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirs
     const std::vector<std::string> afterTheFirst = insertedOnTheOther();
     ASSERT_GT(afterTheFirst.size(), 1u);
     EXPECT_EQ(afterTheFirst[1], "Par.1 x=500");
-    EXPECT_EQ(statusText.rfind(" Operazione effettuata [Nuova sezione sulla parete 1, X = 5", 0), 0u)
+    EXPECT_EQ(statusText.rfind(" Operazione effettuata [Nuova sezione sulla parete 1, X = 5", 0),
+              0u)
         << statusText;
 
     Stop();
