@@ -202,9 +202,10 @@ void CommitProject(ProjectData& d) {
     SetOverturningChecksActive(checkSummary[static_cast<size_t>(ckStaticOverturning)].active != 0);
     // The settings the capacities' ratios were saved with are in force now.
     PreexistingCapacitiesFromFile();
-    // The overturning figures a file keeps were taken through the section of each pier as that
-    // release linked it; the sections' moments give them as the program links them now.
-    SummariseOverturningChecks();
+    // The summary a file keeps is what the release that wrote it made of its records: the
+    // overturning figures through the section links it kept, the foundation figures with the
+    // pressures it computed past a footing's base. The records give it as the program reads them.
+    ComputeCheckSummary();
 }
 
 // Sets why a load failed; the first reason found stands.

@@ -146,25 +146,6 @@ protected:
             rows.push_back(RowTexts(w, row));
         return rows;
     }
-    static TzkGrid* RibGrid() { return Run(C::R_Ribaltamento) ? Grid(grxRib) : nullptr; }
-    // Types into a cell of the overturning table, as the user does.
-    static void TypeIntoSection(int column, int row, const QString& text) {
-        TzkGrid* w = RibGrid();
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-    }
-    // The Pannelli table on level l, reached by the main window's level buttons.
-    static TzkGrid* PanelsOfLevel(int l) {
-        if (!Run(C::D_Pannelli)) return nullptr;
-        for (int i = 0; i < kMaxLiv && currentLiv > l; ++i)
-            frmMain->Execute(C::BtnInferiore);
-        for (int i = 0; i < kMaxLiv && currentLiv < l; ++i)
-            frmMain->Execute(C::BtnSuperiore);
-        Flush();
-        return currentLiv == l ? Grid(grxPan) : nullptr;
-    }
 
     // On every level, from the top, the panels of wall 1 (0-based wall 0 before the first
     // deletion) as the table shows them, then deleted with the Delete key, Yes to the question
@@ -242,21 +223,6 @@ protected:
         }
     }
 
-    // A thickness typed in the Pannelli table: the first panel of level 1 made 5 cm thicker.
-    static void ThickerPanel() {
-        TzkGrid* p = PanelsOfLevel(1);
-        ASSERT_NE(p, nullptr);
-        QString shown = p->Grid->CellText(kPanThickness, 0);
-        const bool comma = shown.contains(',');
-        QString typed = QString::number(shown.replace(',', '.').toDouble() + 5.0, 'f', 1);
-        if (comma) typed.replace('.', ',');
-        p->Grid->SelectCell(kPanThickness, 0);
-        ASSERT_TRUE(p->Grid->StartEdit());
-        TypeIntoGrid(p->Grid, typed);
-        Flush();
-        ASSERT_EQ(Grid(grxPan)->Grid->CellText(kPanThickness, 0), typed);
-        ASSERT_EQ(modelState[6], 0);
-    }
     // The elevation of wall w (0-based), reached from the one Visualizza > Parete opens by the
     // button that turns to the next wall, with the sections' tools chosen.
     static TfrmDisPar* ElevationOf(int w) {
@@ -800,9 +766,11 @@ TEST_F(SectionsAfterEdits, ASectionPutBackWithInsIsComputedOnTheDataAsTheyStand)
         ASSERT_TRUE(SectionAt(place));
         for (const RibRec& r : ribTable)
             EXPECT_EQ(r.state, 2) << binio::GetText(r.name);
+        // Put back, it is held no longer: a second Ins adds a new section, placed by the rule.
         ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
-        EXPECT_EQ(modelCounts.ribCount, before + 1);
-        EXPECT_EQ(statusText, LoadStr(9301));
+        EXPECT_EQ(modelCounts.ribCount, before + 2);
+        EXPECT_EQ(statusText.rfind(" Operazione effettuata [Nuova sezione sulla parete ", 0), 0u)
+            << statusText;
         ASSERT_NO_FATAL_FAILURE(ExpectOnTheirWalls());
         ASSERT_NO_FATAL_FAILURE(ExpectAsTheSavedDataComputedAfresh());
         Stop();
@@ -811,8 +779,9 @@ TEST_F(SectionsAfterEdits, ASectionPutBackWithInsIsComputedOnTheDataAsTheyStand)
 
 // "Par.3 x=77" deleted with Canc, then File > Apri of another project, a copy of the same house,
 // analysed: Ins on its table puts back nothing of the first project, as Ins in the program
-// started on that project, where nothing was deleted. It put the first project's section on top
-// of the one the second has at that wall and abscissa, with the first project's numbers.
+// started on that project, where nothing was deleted: both add a new section at the middle of
+// the first row's wall, wall 1, 10 m long: "Par.1 x=500". It put the first project's section on
+// top of the one the second has at that wall and abscissa, with the first project's numbers.
 TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirst) {
     ScriptedDialogs dialogs;
     const std::string other = m_dir.path().toStdString() + "/altra.vak";
@@ -829,7 +798,7 @@ TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirs
             for (int j = i + 1; j < modelCounts.ribCount; ++j)
                 EXPECT_FALSE(ribTable[i].wall == ribTable[j].wall && ribTable[i].x == ribTable[j].x)
                     << binio::GetText(ribTable[i].name);
-        return RowTexts(RibGrid(), 0);
+        return RowTexts(RibGrid(), currentRib - 1);
     };
     ASSERT_TRUE(Run(C::A_Analisi));
     const RibRec* section = SectionNamed(RibLabel(2, 77));
@@ -839,10 +808,13 @@ TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirs
     dialogs.answers = {PAnswer::No};
     ASSERT_TRUE(OpenThroughTheDialog(other));
     dialogs.answers.clear();
-    // Nothing of the first is held: Ins says there is nothing to put back, and adds nothing.
+    // Nothing of the first is held: Ins adds a new section, and says where.
     const std::vector<std::string> afterTheFirst = insertedOnTheOther();
-    EXPECT_TRUE(afterTheFirst.empty());
-    EXPECT_EQ(statusText, LoadStr(65406));
+    ASSERT_GT(afterTheFirst.size(), 1u);
+    EXPECT_EQ(afterTheFirst[1], "Par.1 x=500");
+    EXPECT_EQ(statusText.rfind(" Operazione effettuata [Nuova sezione sulla parete 1, X = 5", 0),
+              0u)
+        << statusText;
 
     Stop();
     ASSERT_NO_FATAL_FAILURE(StartOn(other));
