@@ -515,22 +515,26 @@ std::string OneSize(const fs::path& pdf) {
 // "Foglio" turned in a drawings preview, the sheets' or the plan's printer button's, is the
 // drawings' orientation from then on in every window that prints them, whatever the preview gave
 // the printer back: the composer's Stampa and Preview and the printer button, also with the
-// report's preview open all along, which keeps the orientation chosen for the report in
-// Stampa > Stampante and prints on it unasked. Read back from the PDF files printed.
+// report's preview open all along or opened after, which keeps the orientation chosen for the
+// report in Stampa > Stampante and prints on it unasked. Read back from the PDF files printed.
 TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWindow) {
     if (!outsidereader::Installed("pdfinfo")) GTEST_SKIP() << "no pdfinfo to read the file back";
     const realprintdialog::KeptPrinter kept;
     StartOn();
     m_pdf = m_dir.path().toStdString() + "/disegni.pdf";
+    enum Report { None, OpenBefore, OpenedAfter }; // the report's preview and "Foglio"
     const struct {
         const char* name;
         QPageLayout::Orientation chosen; // in Stampa > Stampante; "Foglio" turns it
         bool inPlanPreview;              // "Foglio" of the printer button's preview, or the sheets'
-        bool report;                     // the report's preview open all along
+        Report report;
     } cases[] = {
-        {"the sheets' preview", QPageLayout::Landscape, false, false},
-        {"the printer button's preview", QPageLayout::Portrait, true, false},
-        {"the sheets' preview, the report's preview open", QPageLayout::Landscape, false, true},
+        {"the sheets' preview", QPageLayout::Landscape, false, None},
+        {"the printer button's preview", QPageLayout::Portrait, true, None},
+        {"the sheets' preview, the report's preview open", QPageLayout::Landscape, false,
+         OpenBefore},
+        {"the printer button's preview, then the report's preview", QPageLayout::Portrait, true,
+         OpenedAfter},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -539,8 +543,8 @@ TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWind
         const bool landscape = c.chosen == QPageLayout::Portrait;
         const std::string drawings = landscape ? kA4Landscape : kA4Portrait;
         const int foglio = landscape ? 0 : 1; // "orizzontale", "verticale"
-        TtbTprw* report = c.report ? OpenPreview() : nullptr;
-        ASSERT_TRUE(!c.report || report);
+        TtbTprw* report = c.report == OpenBefore ? OpenPreview() : nullptr;
+        ASSERT_TRUE(c.report != OpenBefore || report);
 
         TDrawPreview* chooser = c.inPlanPreview ? static_cast<TDrawPreview*>(PlanPreview())
                                                 : static_cast<TDrawPreview*>(PlansPreview());
@@ -552,6 +556,10 @@ TEST_F(PageSetupPrint, TheDrawingsKeepTheOrientationLastChosenForThemInEveryWind
         chooser->CloseForm();
         CloseForm(tbStampaDis);
         Settle(10);
+        if (c.report == OpenedAfter) {
+            report = OpenPreview();
+            ASSERT_NE(report, nullptr);
+        }
 
         fs::remove(m_pdf);
         PrintPlans();
