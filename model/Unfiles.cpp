@@ -18,6 +18,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unrib.h"
+#include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
 #include "model/Ucheck.h"
 #include "model/Uerib.h"
@@ -205,6 +206,8 @@ void CommitProject(ProjectData& d) {
     // The overturning figures a file keeps were taken through the section of each pier as that
     // release linked it; the sections' moments give them as the program links them now.
     SummariseOverturningChecks();
+    // The zones of a site a release before saved by its coordinates.
+    FindSiteAg475(projectSettings.seismicSite);
 }
 
 // Sets why a load failed; the first reason found stands.
