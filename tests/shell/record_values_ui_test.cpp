@@ -47,15 +47,6 @@ protected:
         std::filesystem::remove(m_project);
         ASSERT_NO_FATAL_FAILURE(StartEmpty());
     }
-    // Contesto normativo, the code's radio button clicked.
-    static void SwitchCode(int code) {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* n = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(n, nullptr);
-        n->RadioItems->button(code)->click();
-        Flush();
-        ASSERT_EQ(projectSettings.normativeCode, code);
-    }
     // A number as the locale writes it.
     static std::string Local(const char* text) {
         QString s = QString::fromLatin1(text);

@@ -42,89 +42,27 @@ namespace {
 using C = CommandId;
 using mainwindow::Flush;
 
-class SwitchedValues : public MainWindowProject {
+class SwitchedValues : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
-    static TzkGrid* Grid(GridFormHandle* handle) {
-        return dynamic_cast<TzkGrid*>(FormWidget(handle));
-    }
-    static TtbSismici* SiteWindow() {
-        return Run(C::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici)) : nullptr;
-    }
-    // Contesto normativo, the code's radio button clicked.
-    static void SwitchCode(int code) {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* n = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(n, nullptr);
-        n->RadioItems->button(code)->click();
-        Flush();
-        ASSERT_EQ(projectSettings.normativeCode, code);
-    }
-    static void Choose(QComboBox* list, int item) {
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        Flush();
-    }
-    // A number as the locale writes it.
-    static std::string Local(const std::string& text) {
-        QString s = QString::fromStdString(text);
-        s.replace('.', QLocale().decimalPoint());
-        return ToCp1252(s);
-    }
-    static std::string Status() {
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
+    // A number as the locale writes it, as the windows and the status line show it.
+    static std::string Shown(const std::string& text) { return ToCp1252(Local(text)); }
     // The notes of a switch: a value set for the code left that the other code's own replaced,
     // and one set for the code chosen put back.
     static std::string Replaced(const std::string& field, const std::string& old,
                                 const std::string& now) {
-        return " Attenzione: " + field + ": " + Local(old) + " sostituito dal valore ricalcolato " +
-               Local(now) + ".";
+        return " Attenzione: " + field + ": " + Shown(old) + " sostituito dal valore ricalcolato " +
+               Shown(now) + ".";
     }
     static std::string PutBack(const std::string& field, const std::string& old,
                                const std::string& now) {
-        return " Attenzione: " + field + ": " + Local(old) + " sostituito dal valore ripristinato " +
-               Local(now) + ".";
-    }
-    // Typed key by key over what the cell of an open table showed, then Enter.
-    static void TypeInto(TzkGrid* w, int column, int row, const std::string& text) {
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromStdString(Local(text)));
-        QTest::keyClick(editor, Qt::Key_Return);
-        Flush();
-    }
-    // Typed key by key over what the box showed, then Tab.
-    static void TypeAndTab(QLineEdit* edit, const std::string& text) {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromStdString(Local(text)));
-        QTest::keyClick(edit, Qt::Key_Tab);
-        Flush();
+        return " Attenzione: " + field + ": " + Shown(old) + " sostituito dal valore ripristinato " +
+               Shown(now) + ".";
     }
     // A figure as a window shows it, in the locale's way.
     static double Number(std::string text) {
         for (char& ch : text)
             if (ch == ',') ch = '.';
         return std::stod(text);
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
     }
     // Every figure the two check summaries show after Analisi.
     static std::vector<std::string> Verdict() {
@@ -208,7 +146,7 @@ TEST_F(SwitchedValues, ValuesSetForOneCodeComeBackFromTheOther) {
             othersOwn = other == 0 ? "1.30" : "1.40";
             ASSERT_TRUE(Run(C::A_Combinazioni));
             ASSERT_NE(Grid(grxComb), nullptr);
-            ASSERT_NO_FATAL_FAILURE(TypeInto(Grid(grxComb), kPeMaxColumn, 0, typed));
+            ASSERT_NO_FATAL_FAILURE(KeysIntoCell(Grid(grxComb), kPeMaxColumn, 0, Local(typed)));
             CloseForm(grxComb);
             break;
         case Setting::Foundation:
@@ -217,7 +155,7 @@ TEST_F(SwitchedValues, ValuesSetForOneCodeComeBackFromTheOther) {
             othersOwn = other == 0 ? "2.30" : "3.00";
             ASSERT_TRUE(Run(C::D_Fondazioni));
             ASSERT_NE(Grid(grxFnd), nullptr);
-            ASSERT_NO_FATAL_FAILURE(TypeInto(Grid(grxFnd), kFs1Column, 0, typed));
+            ASSERT_NO_FATAL_FAILURE(KeysIntoCell(Grid(grxFnd), kFs1Column, 0, Local(typed)));
             CloseForm(grxFnd);
             break;
         case Setting::Zone: {
@@ -256,7 +194,7 @@ TEST_F(SwitchedValues, ValuesSetForOneCodeComeBackFromTheOther) {
             return text;
         };
         const std::string set =
-            c.setting == Setting::Zone ? "2 C " + Local("0.07") : Local(typed);
+            c.setting == Setting::Zone ? "2 C " + Shown("0.07") : Shown(typed);
         ASSERT_EQ(shown(), set);
         if (c.reopen == Reopen::UnderItsCode) {
             ASSERT_TRUE(SaveAndReopen());
@@ -268,7 +206,7 @@ TEST_F(SwitchedValues, ValuesSetForOneCodeComeBackFromTheOther) {
         ASSERT_NO_FATAL_FAILURE(SwitchCode(other));
         EXPECT_EQ(Status(), c.setting == Setting::Zone ? "" : Replaced(field, typed, othersOwn));
         if (c.setting != Setting::Zone) {
-            EXPECT_EQ(shown(), Local(othersOwn));
+            EXPECT_EQ(shown(), Shown(othersOwn));
         }
         if (c.reopen == Reopen::UnderTheOther) {
             ASSERT_TRUE(SaveAndReopen());
@@ -346,7 +284,7 @@ TEST_F(SwitchedValues, TheZoneOfASiteIsThatOfItsAgAt475Years) {
             w = SiteWindow();
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->CmbZonaDM->currentIndex(), s.dmZone);
-            EXPECT_EQ(ToCp1252(w->Cs96->text()), Local(s.c));
+            EXPECT_EQ(ToCp1252(w->Cs96->text()), Shown(s.c));
             CloseForm(tbSismici);
             Flush();
             ASSERT_TRUE(Analyse());
