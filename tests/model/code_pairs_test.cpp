@@ -216,3 +216,19 @@ TEST_F(CodePairs, ASiteOfTheReleaseBeforeFindsItsAgAt475YearsOnOpening) {
     EXPECT_EQ(NtcSeismicZone(site), 2);
     programFolder.clear();
 }
+
+// A combination's name, the same under both codes, stays through a switch; the limit states it
+// serves are the code's own ("SLV" under NTC 2008, "SLU" under D.M. 1996), and one typed for the
+// code left is told as it goes. Once a switch put both back to the code's own in silence.
+TEST_F(CodePairs, ANameStaysAndATypedLabelIsToldAsItGoes) {
+    binio::SetText(combinations[2].name, "Sisma di progetto");
+    binio::SetText(combinations[2].limitStates, "SLV/SLD");
+    SetNormativeCode(kDm1996);
+    EXPECT_EQ(statusText, " Attenzione: Combinazione 3: S.limite: SLV/SLD sostituito da SLU.");
+    EXPECT_EQ(binio::GetText(combinations[2].name), "Sisma di progetto");
+    EXPECT_EQ(binio::GetText(combinations[2].limitStates), "SLU");
+    SetNormativeCode(kNtc2008);
+    EXPECT_EQ(statusText, "");
+    EXPECT_EQ(binio::GetText(combinations[2].name), "Sisma di progetto");
+    EXPECT_EQ(binio::GetText(combinations[2].limitStates), "SLV");
+}
