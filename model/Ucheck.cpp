@@ -473,15 +473,21 @@ void LoadAnalysisKindNames() {
         const std::string& name = LoadStr(30290 + static_cast<int>(i));
         binio::SetText(combinationDefaultsNtc08[i].name, name);
         binio::SetText(combinationDefaultsDm96[i].name, name);
+        // Each code's defaults hold the other code's own for that code.
+        HoldCombinationFactors(combinationDefaultsNtc08[i], static_cast<int>(i), kNtc2008);
+        HoldCombinationFactors(combinationDefaultsDm96[i], static_cast<int>(i), kDm1996);
     }
     combinations = IsNtc() ? combinationDefaultsNtc08 : combinationDefaultsDm96;
 }
 
 void SetFndSafetyFactors() {
-    const auto factors = FndSafetyFactorDefaults(projectSettings.normativeCode);
+    const int code = projectSettings.normativeCode;
+    const auto factors = FndSafetyFactorDefaults(code);
     for (FndRec& f : fndTable) {
         f.safetyFactorStatic = factors[0];
         f.safetyFactorSeismic = factors[1];
+        f.otherFactorsCode = 0;
+        HoldFndFactors(f, code);
     }
 }
 

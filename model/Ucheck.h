@@ -156,7 +156,8 @@ struct ChosenCase {
 // under NTC 2008 whatever the choice: every verdict, q*, factor, scale and zone shown reads
 // these cases alone.
 std::vector<ChosenCase> ChosenPushoverCases();
-// Resets the names and factors of the load combinations for the code in force.
+// Resets the names and factors of the load combinations for the code in force, each holding the
+// other code's own for that code.
 void LoadAnalysisKindNames();
 // Resets the safety factors of every foundation type.
 void SetFndSafetyFactors();

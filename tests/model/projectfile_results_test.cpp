@@ -89,6 +89,9 @@ protected:
         NewModel();
         DeleteAnalysisObjects();
         projectSettings.normativeCode = static_cast<int16_t>(code);
+        // The combinations and foundation factors of a new project under that code.
+        LoadAnalysisKindNames();
+        SetFndSafetyFactors();
         projectSettings.incidenceAngleCount = 4;
         const int16_t n[4] = {AddPlanNod(0, 0), AddPlanNod(5000, 0), AddPlanNod(5000, 4000),
                               AddPlanNod(0, 4000)};
