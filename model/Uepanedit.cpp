@@ -606,9 +606,7 @@ bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
     statusText = status;
     const std::vector<TirAnchor> anchors = TirAnchorsOnPan(level, k - 1);
 
-    // The floors over the panel are laid again over the split node. One that could not be
-    // laid so (no room at the node, another floor's polygon) is not taken up at all: it stays
-    // as it is, that edge without its panel.
+    // The floors over the panel are laid again over the split node.
     std::vector<HeldSol> held;
     int solsKept = 0;
     auto& sols = solTables[L(level)];
@@ -619,15 +617,14 @@ bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
         if (edge == sol.edgePans.begin() + count) continue;
         const SolPolyRec& poly = solPolyTable[sol.poly];
         HeldSol h{i, sol, {poly.nodes.begin(), poly.nodes.begin() + count}, {}};
+        if (count >= kMaxSolPolyNods ||
+            std::find(h.nodes.begin(), h.nodes.end(), n - 1) != h.nodes.end()) {
+            ++solsKept; // no room for the node: the floor stays with that edge open
+            continue;
+        }
         h.extended = h.nodes;
         h.extended.insert(h.extended.begin() + (edge - sol.edgePans.begin()) + 1,
                           static_cast<int16_t>(n - 1));
-        if (count >= kMaxSolPolyNods ||
-            std::find(h.nodes.begin(), h.nodes.end(), n - 1) != h.nodes.end() ||
-            !SolFitsInPlace(level, i + 1, h.extended.data(), static_cast<int>(h.extended.size()))) {
-            ++solsKept;
-            continue;
-        }
         held.push_back(std::move(h));
     }
     for (auto h = held.rbegin(); h != held.rend(); ++h)
@@ -671,7 +668,8 @@ bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
         ++placed;
     }
     RepointTirAnchors(level, anchors, {k - 1, k});
-    // Each floor goes back to its place, those before it that could not being gone.
+    // Each floor goes back to its place, over the node or else as it was; one that neither
+    // takes is lost, and named by the question before anything stands.
     int gone = 0;
     for (const HeldSol& h : held) {
         const int at = h.index + 1 - gone;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
@@ -246,68 +245,39 @@ bool SolAreaOk(const SolPolyRec& poly) {
     return std::fabs(WholeAreaMm2(points, n, centroid) * 0.01) >= 100;
 }
 
-namespace {
-
-// The polygon a floor of the level would lie on over the given nodes, when InsertSol takes it:
-// valid nodes, 3 to 16 of them once put in order, no other floor of the level on it, 100 cm2 of
-// area and room for one more floor at every node. Floor `gone` (0-based; -1 none) is counted as
-// taken away first, as when a floor is laid again in its own place. found is the polygon's
-// index when it exists. Why the nodes have no room goes into the status when `tell` holds.
-struct PolyFit {
-    SolPolyRec poly{};
-    int16_t found = -1;
-};
-std::optional<PolyFit> FitSolPoly(int level, const int16_t nodes[], int count, int gone,
-                                  bool tell) {
-    if (count < 3 || count > kMaxNormalizeInput || !nodes) return std::nullopt;
-    int16_t list[kMaxNormalizeInput];
-    for (int i = 0; i < count; ++i) {
-        if (!ValidNod(nodes[i])) return std::nullopt;
-        list[i] = nodes[i];
-    }
-    const int n = NormalizeNodPolygon(list, count);
-    if (n < 3 || n > kMaxSolPolyNods) return std::nullopt;
-    PolyFit fit;
-    std::copy(list, list + n, fit.poly.nodes.begin());
-    fit.poly.count = static_cast<int16_t>(n);
-    fit.found = FindSolPoly(list, n);
-    const ModelTable<SolRec>* t = SolTable(level);
-    for (int i = 0; t && fit.found >= 0 && i < t->count(); ++i)
-        if (i != gone && (*t)[i].poly == fit.found) return std::nullopt;
-    if (!SolAreaOk(fit.poly)) return std::nullopt;
-    for (int i = 0; i < n; ++i) {
-        const NodRec& nod = nodTable[list[i]];
-        const int held = NodSolCount(nod, level) - (NodSolSlot(nod, level, gone) >= 0 ? 1 : 0);
-        if (held >= kMaxNodSols) {
-            if (tell) statusText = LoadStr(30511);
-            return std::nullopt;
-        }
-    }
-    return fit;
-}
-
-} // namespace
-
-bool SolFitsInPlace(int level, int k, const int16_t nodes[], int count) {
-    return SolTable(level) && FitSolPoly(level, nodes, count, k - 1, false).has_value();
-}
-
 bool InsertSol(int level, int k, const SolRec& rec, const int16_t nodes[], int count) {
     ModelTable<SolRec>* t = SolTable(level);
     if (!t || k < 1 || k > t->count() + 1 || count < 0 || count > kMaxNormalizeInput) return false;
     SolRec r = rec;
     r.poly = -1;
-    PolyFit fit;
+    SolPolyRec poly{};
+    int16_t found = -1;
     if (count > 0) {
+        if (!nodes) return false;
+        int16_t list[kMaxNormalizeInput];
+        for (int i = 0; i < count; ++i) {
+            if (!ValidNod(nodes[i])) return false;
+            list[i] = nodes[i];
+        }
+        int n = NormalizeNodPolygon(list, count);
+        if (n < 3 || n > kMaxSolPolyNods) return false;
+        std::copy(list, list + n, poly.nodes.begin());
+        poly.count = static_cast<int16_t>(n);
         // Every test comes before the polygon is added, so a refusal leaves no orphan polygon.
-        const std::optional<PolyFit> fits = FitSolPoly(level, nodes, count, -1, true);
-        if (!fits) return false;
-        fit = *fits;
+        found = FindSolPoly(list, n);
+        r.poly = found;
+        if (found >= 0 && SolPolyUsedTwice(r, level)) return false;
+        if (!SolAreaOk(poly)) return false;
+        for (int i = 0; i < n; ++i) {
+            if (NodSolCount(nodTable[list[i]], level) >= kMaxNodSols) {
+                statusText = LoadStr(30511);
+                return false;
+            }
+        }
     }
-    int16_t found = fit.found;
     bool added = false;
     if (count > 0 && found < 0) {
-        found = FindOrAddSolPoly(fit.poly.nodes.data(), fit.poly.count);
+        found = FindOrAddSolPoly(poly.nodes.data(), poly.count);
         if (found < 0) return false;
         added = true;
     }

@@ -83,9 +83,6 @@ bool SolPolyUsedTwice(const SolRec& sol, int level);
 bool SolAreaOk(const SolPolyRec& poly);
 // Inserts a copy of rec as floor k on the polygon of the given nodes (none for count 0).
 bool InsertSol(int level, int k, const SolRec& rec, const int16_t nodes[], int count);
-// Floor k (1-based) of the level, deleted, could be inserted again in its place over the given
-// nodes: InsertSol's every test, the floor's own hold on its polygon and nodes let go.
-bool SolFitsInPlace(int level, int k, const int16_t nodes[], int count);
 // Re-derives everything that depends on floor k: node lists, raises, edge panels, outline.
 bool ModifySol(int level, int k);
 // Deletes floor k; out, when given, receives it with its raises cleared.

@@ -233,40 +233,86 @@ TEST_F(ReshapeDoors, AStoreyHeightKeepsTheOpeningThatDidNotFitBefore) {
     }
 }
 
+// The same previous release's file, level 1's south-west wall (0; 0)-(5,5; 0) split by a click
+// of Pannello + Inserisci at (3; 0), Yes to "Vuoi spezzare...": the door that never fitted is
+// not the split's to ask about or remove, and goes on to the part its centre lies on, as it
+// was, for the model check to name. Its centre, 20 m past the wall's middle at x = 2,75 m, is at
+// x = 22,75 m, beyond the split at 3 m: on the part between node 2 (5,5; 0) and the new node,
+// panel 2, which runs west from node 2, its middle at x = 4,25 m: centre -(22 750 - 4 250).
+TEST_F(ReshapeDoors, ASplitLeavesTheOpeningThatDidNotFitOnThePartItsCentreLiesOn) {
+    ScriptedDialogs dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartOn());
+    PanRec& wall = panTables[1][0];
+    ASSERT_EQ(wall.openingCount, 1);
+    wall.aprs[0].centre += 20000;
+    ASSERT_TRUE(Run(C::F_Salva));
+    ASSERT_TRUE(mainwindow::OpenThroughTheDialog(m_project));
+    ASSERT_EQ(Where(UnfitOpenings()), (std::vector<std::array<int, 3>>{{1, 1, 20000}}));
+    SelectCurrent(ikLiv, 1);
+    TfrmDisPia* w = PlanEditing(1, C::BtnPan, C::BtnIns);
+    ASSERT_NE(w, nullptr);
+    dialogs.boxes.clear();
+    dialogs.answers = {PAnswer::Yes};
+    Drag(*w, {3000, 0}, {3000, 0});
+    EXPECT_EQ(dialogs.boxes,
+              std::vector<std::string>{"Attenzione!|Vuoi spezzare il pannello cliccato?"});
+    EXPECT_EQ(panTables[1].count(), 11);
+    EXPECT_EQ(Where(UnfitOpenings()), (std::vector<std::array<int, 3>>{{1, 2, -18500}}));
+}
+
 // Edit > Pianta, level 1: a wall drawn with Pannello + Inserisci across the inner wall 2-8
 // through its door, then "Spezza i pannelli che si incrociano". The door, which neither part
 // holds, went with no question, told only afterwards. Now the split asks first with the count:
 // No keeps every record, the results and the saved bytes; Yes splits both walls and tells it.
+// The same for a window put (Apertura + Inserisci) on a wall drawn across wall 7-8 at x = 1 m,
+// its lintel 10 cm from the crossing: it fits that wall's part, until the crossed wall split at
+// the node takes the first 15 cm of it.
 TEST_F(ReshapeDoors, TheCrossingWallsSplitByTheButtonAskForTheDoorFirst) {
-    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
-        SCOPED_TRACE(answer == PAnswer::Yes ? "Yes" : "No");
-        ScriptedDialogs dialogs;
-        ASSERT_NO_FATAL_FAILURE(StartOn());
-        SelectCurrent(ikLiv, 1);
-        TfrmDisPia* w = PlanEditing(1, C::BtnPan, C::BtnIns);
-        ASSERT_NE(w, nullptr);
-        Drag(*w, {4000, 3000}, {7000, 3000});
-        ASSERT_EQ(panTables[1].count(), 11);
-        ASSERT_TRUE(SaveAndReopen());
-        const Kept kept = AnalysedAndSaved();
-        const int openings = Openings(1);
-        ASSERT_NE(PlanEditing(1, C::BtnPan, C::BtnIns), nullptr);
-        dialogs.boxes.clear();
-        dialogs.answers = {answer};
-        ASSERT_TRUE(Run(C::BtnCheck));
-        SettleGrid();
-        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, LoadStr(65730))});
-        if (answer == PAnswer::No) {
-            EXPECT_EQ(Status(), LoadStr(40728));
-            ExpectUnchanged(kept);
-        } else {
-            EXPECT_EQ(panTables[1].count(), 13);
-            EXPECT_EQ(Openings(1), openings - 1);
-            EXPECT_TRUE(UnfitOpenings().empty());
-            EXPECT_EQ(Status(), MisfitAprsDroppedText(1));
+    const struct {
+        const char* name;
+        IntPoint from, to;
+        bool window; // one put on the drawn wall, above the crossing at (1; 4,5)
+    } walls[] = {{"across the door of 2-8", {4000, 3000}, {7000, 3000}, false},
+                 {"a window by the crossing of 7-8", {1000, 3000}, {1000, 6000}, true}};
+    for (const auto& c : walls)
+        for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(answer == PAnswer::Yes ? "Yes" : "No");
+            ScriptedDialogs dialogs;
+            ASSERT_NO_FATAL_FAILURE(StartOn());
+            SelectCurrent(ikLiv, 1);
+            TfrmDisPia* w = PlanEditing(1, C::BtnPan, C::BtnIns);
+            ASSERT_NE(w, nullptr);
+            Drag(*w, c.from, c.to);
+            ASSERT_EQ(panTables[1].count(), 11);
+            if (c.window) {
+                ASSERT_TRUE(Run(C::BtnApr) && Run(C::BtnIns));
+                // Clicked where the lintel begins 10 cm past the crossing, on the snap grid.
+                const int32_t half = aprTable[aprEntryTemplate.aprType].lintelSpan / 2;
+                ASSERT_EQ(half % 100, 0);
+                Drag(*w, {1000, 4600 + half}, {1000, 4600 + half});
+                ASSERT_EQ(panTables[1][10].openingCount, 1) << w->StatusPanel(2);
+            }
+            ASSERT_TRUE(SaveAndReopen());
+            const Kept kept = AnalysedAndSaved();
+            const int openings = Openings(1);
+            ASSERT_NE(PlanEditing(1, C::BtnPan, C::BtnIns), nullptr);
+            dialogs.boxes.clear();
+            dialogs.answers = {answer};
+            ASSERT_TRUE(Run(C::BtnCheck));
+            SettleGrid();
+            EXPECT_EQ(dialogs.boxes, std::vector<std::string>{Box(20140, LoadStr(65730))});
+            if (answer == PAnswer::No) {
+                EXPECT_EQ(Status(), LoadStr(40728));
+                ExpectUnchanged(kept);
+            } else {
+                EXPECT_EQ(panTables[1].count(), 13);
+                EXPECT_EQ(Openings(1), openings - 1);
+                EXPECT_TRUE(UnfitOpenings().empty());
+                EXPECT_EQ(Status(), MisfitAprsDroppedText(1));
+            }
+            Stop();
         }
-        Stop();
-    }
 }
 
 // Edit > Pianta, level 1, Pannello + Inserisci, a click on the inner wall 2-8 just past its
@@ -794,6 +840,12 @@ TEST_F(ReshapeDoors, ATieOnLeaningWallsKeepsItsLengthThroughSplitsAndClona) {
             break;
         }
         EXPECT_EQ(panTables[3].count(), c.walls) << Status();
+        // A click asks only whether to split: the node it makes goes onto the wall's line with
+        // the split, no move of the user's; the other edits ask what they always ask.
+        if (c.edit == Edit::Click) {
+            EXPECT_EQ(dialogs.boxes,
+                      std::vector<std::string>{"Attenzione!|Vuoi spezzare il pannello cliccato?"});
+        }
         for (const std::string& box : dialogs.boxes)
             EXPECT_TRUE(EndsTold(box).empty()) << box;
 
@@ -821,4 +873,43 @@ TEST_F(ReshapeDoors, ClonaAnsweredNoLeavesATiesEndsAsTheFileHadThem) {
     EXPECT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(Status(), " Operazione annullata [Nessuna copia dal liv. 2]");
     ExpectUnchanged(kept);
+}
+
+// Edit > Pianta, level 1: a node put with Nodo + Inserisci at (4,5; 0,1), 10 cm north of the
+// south wall's axis, within its thickness and clear of its door, then clicked with Pannello +
+// Inserisci, Yes to "Vuoi spezzare...":
+// the split put the node on the wall's line, 10 cm south, untold. Now the split names the move:
+// No leaves the node where it was and every byte, Yes splits the wall there.
+TEST_F(ReshapeDoors, AClickSplitNamesTheNodeItPutsOnTheWallsLine) {
+    for (const PAnswer answer : {PAnswer::No, PAnswer::Yes}) {
+        SCOPED_TRACE(answer == PAnswer::Yes ? "Yes" : "No");
+        ScriptedDialogs dialogs;
+        ASSERT_NO_FATAL_FAILURE(StartOn());
+        SelectCurrent(ikLiv, 1);
+        TfrmDisPia* w = PlanEditing(1, C::BtnNod, C::BtnIns);
+        ASSERT_NE(w, nullptr);
+        Drag(*w, {4500, 100}, {4500, 100});
+        ASSERT_EQ(nodTable.count(), 9);
+        ASSERT_TRUE(SaveAndReopen());
+        const Kept kept = AnalysedAndSaved();
+        w = PlanEditing(1, C::BtnPan, C::BtnIns);
+        ASSERT_NE(w, nullptr);
+        dialogs.boxes.clear();
+        dialogs.answers = {PAnswer::Yes, answer};
+        Drag(*w, {4500, 100}, {4500, 100});
+        EXPECT_EQ(dialogs.boxes,
+                  (std::vector<std::string>{
+                      "Attenzione!|Vuoi spezzare il pannello cliccato?",
+                      Asked("Nodo 9: si sposta sulla linea della parete spezzata, da (4500; 100) "
+                            "a (4500; 0) mm.\n Procedere con la modifica?")}));
+        if (answer == PAnswer::No) {
+            EXPECT_TRUE(EndsWith(w->StatusPanel(2), " Operazione annullata [Pannello non spezzato]"))
+                << w->StatusPanel(2);
+            ExpectUnchanged(kept);
+        } else {
+            EXPECT_EQ(nodTable[8].y, 0);
+            EXPECT_EQ(panTables[1].count(), 11);
+        }
+        Stop();
+    }
 }
