@@ -604,24 +604,15 @@ void TfrmDisPia::SplitAtClick(int level) {
         PMessage ask{LoadStr(10301), LoadStr(question), PButtons::YesNo, Host::Icon::Question};
         return ShowMessageBox(ask) == PAnswer::Yes;
     };
-    // What the split leaves without room is asked about by the split, counted; the node the
-    // click makes is told with it, so that No leaves the results too.
+    // What the split does beyond the click is asked about by the split, once: a node of the
+    // user's it puts on the wall's line, the tie ends that follows, what it leaves without room.
+    // The node the click makes is made with it, so that No leaves no node and the results too.
     if (!yes(10300)) {
         statusText = LoadStr(65400);
+    } else if (pickNodMade) {
+        SplitPanAtPoint(CurrentPan(pan), at.x, at.y, level);
     } else {
-        bool split = false;
-        {
-            const ChangeNotificationHold hold;
-            if (pickNodMade) pickNod = InsertNodAt(at);
-            split = SplitPanAtNod(CurrentPan(pan), pickNod, level);
-            if (!split && pickNodMade) {
-                // Only the node this click made goes: one the user had placed stays.
-                const std::string refusal = statusText;
-                DeleteNod(pickNod, nullptr);
-                statusText = refusal;
-            }
-        }
-        if (split) NotifyDataChanged(ccPan, cdTopology);
+        SplitPanAtNod(CurrentPan(pan), pickNod, level);
     }
     PostFormRequest(this, rqRefresh);
 }
@@ -968,7 +959,12 @@ void TfrmDisPia::TirUp() {
         tirTemplate.abscissas[1] = PanAbscissaOfPoint(CurrentPan(k), p.x, p.y);
         tirTemplate.pans = {static_cast<int16_t>(grabPan - 1), static_cast<int16_t>(k - 1)};
         const int t = tirTables[l].count() + 1;
-        if (InsertTir(level, t, tirTemplate)) RefitTir(level, t);
+        if (InsertTir(level, t, tirTemplate)) {
+            RefitTir(level, t);
+            // A tie too short for the analysis is said here as the table and the panel say it.
+            if (const std::string note = TirLengthNote(level, t - 1); !note.empty())
+                statusText = note;
+        }
         Status(statusText);
     } else if (editMode == 3) {
         TirRec* t = tirTables[l].at(grabTir - 1);
@@ -983,6 +979,8 @@ void TfrmDisPia::TirUp() {
             end = a;
             RefitTir(level, grabTir);
             NotifyDataChanged(ccTir, cdTopology);
+            if (const std::string note = TirLengthNote(level, grabTir - 1); !note.empty())
+                statusText = note;
             Redraw();
         }
         Status(statusText);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "shell/Unflux.h"
@@ -71,6 +72,14 @@ public:
     void SwapStorage(ModelTable& other) {
         m_storage.swap(other.m_storage);
         std::swap(m_allocated, other.m_allocated);
+    }
+
+    // A copy of the records and allocation, for RestoreStorage to put back; the counts are kept
+    // by whoever owns the count blocks.
+    std::vector<Rec> StorageCopy() const { return m_storage; }
+    void RestoreStorage(std::vector<Rec> storage, bool allocated) {
+        m_storage = std::move(storage);
+        m_allocated = allocated;
     }
 
     // Raw block moves used by inserts and deletes.

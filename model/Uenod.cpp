@@ -188,6 +188,29 @@ void RefitAtNod(int i) {
     }
 }
 
+namespace {
+
+// PlaceNod, with afterLines called once the wall lines are made again, before the elevations at
+// the node are rebuilt over them.
+template <class AfterLines> void PlaceNodThen(int i, int32_t x, int32_t y, AfterLines afterLines) {
+    NodRec& node = nodTable[i];
+    node.x = x;
+    node.y = y;
+    RefitAtNod(i);
+    if (RebuildWalls()) {
+        RefreshAllNodsOn();
+        afterLines();
+        for (int l = 0; l < LivCount(); ++l)
+            RebuildPansAtNod(&node, l);
+    }
+}
+
+} // namespace
+
+void PlaceNod(int i, int32_t x, int32_t y) {
+    if (nodTable.at(i)) PlaceNodThen(i, x, y, [] {});
+}
+
 bool RefitMovedNod(int i, int32_t x, int32_t y, Misfits& dropped) {
     NodRec* node = nodTable.at(i);
     if (!node) return false;
@@ -200,25 +223,16 @@ bool RefitMovedNod(int i, int32_t x, int32_t y, Misfits& dropped) {
                 trial.KeepPan(p.level, p.k - 1);
     };
     keepRebuiltAtNod();
-    node->x = x;
-    node->y = y;
-    RefitAtNod(i);
-    if (RebuildWalls()) {
-        RefreshAllNodsOn();
-        // The elevations at the node are derived again over the lines as they now stand; the
-        // panels found there anew differ from their records so far only in the nodes lying on
-        // them, which the trial keeps for every panel.
-        keepRebuiltAtNod();
-        for (int l = 0; l < LivCount(); ++l)
-            RebuildPansAtNod(node, l);
-    }
+    // The elevations at the node are derived again over the lines as they then stand; the
+    // panels found there anew differ from their records so far only in the nodes lying on them,
+    // which the trial keeps for every panel.
+    PlaceNodThen(i, x, y, keepRebuiltAtNod);
     const std::string status = statusText;
     // The ties anchored on its walls follow them: each end carried elsewhere is told with its
     // tie's new length, as a wall typed onto other nodes tells it.
     const std::optional<Misfits> went =
         SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan, trial.MovedTirEnds());
     if (!went) {
-        RebuildWalls();
         statusText = LoadStr(kStrNodKept);
         return false;
     }
@@ -360,8 +374,11 @@ NodMerge MergeNod(int k, int32_t x, int32_t y) {
             statusText = LoadStr(kStrMergeFailed);
             return NodMerge::Refused;
         }
+        // The tie ends carried with the walls, told with their lengths as a node's move tells
+        // them; those that lost their wall or were left past its end are counted.
+        const std::vector<TirEndMove> moved = trial.MovedTirEnds();
         const FoundMisfits found = FindMisfits(trial, pans);
-        if (!ConfirmMisfits(Reshape::Plan, found.count, joined)) {
+        if (!ConfirmMisfits(Reshape::Plan, found.count, joined, moved)) {
             trial.Restore();
             statusText = LoadStr(kStrNodKept);
             return NodMerge::Declined;

@@ -49,6 +49,10 @@ bool MoveNod(int k, int32_t x, int32_t y);
 // What MoveNod refits after node i (0-based) moved, without selecting or notifying and without
 // removing what no longer fits.
 void RefitAtNod(int i);
+// Puts node i (0-based) at (x, y) with the whole of what follows (RefitAtNod, the wall lines and
+// the nodes lying on panels found again, the elevations at the node rebuilt), asking and
+// removing nothing: for an edit that asks about it with the rest of what it does.
+void PlaceNod(int i, int32_t x, int32_t y);
 
 // What MergeNod did: no other node within the snap step (the caller moves the node), node k
 // merged into the nearby node, left as it was on the user's No, or the merge refused with

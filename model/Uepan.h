@@ -344,12 +344,17 @@ PanNods SetPanNods(int k, int level, int a, int b);
 // move by delta; references to gone (a removed panel, 0-based; -1 none) are dropped, and the
 // floors that lose an edge panel are listed in touched when given.
 void RenumberPanRefs(int level, int first, int delta, int gone, std::vector<int>* touched);
-// Splits the panel at node n lying on it; false, with statusText saying why, when refused. What
-// the split leaves without room, the openings neither part holds, goes only after the question
-// naming how many; No gives false with every record as it was.
+// Splits the panel at node n lying on it; false, with statusText saying why, when refused. The
+// node goes onto the wall's line first. One question tells the whole edit: that move and every
+// tie end it carries with their lengths, a floor that could not be laid again, and how many
+// openings and tie ends the split leaves without room or neither part holds, which go on Yes.
+// No gives false with every record and the project's state as they were.
 bool SplitPanAtNod(PanRec* pan, int n, int level);
+// The same at a node made for it at (x, y), which goes again on No or a refusal.
+bool SplitPanAtPoint(PanRec* pan, int32_t x, int32_t y, int level);
 // Splits every pair of crossing panels of the level, all asked about by one question as a
-// split is; true when some crossing was found.
+// split is, the existing nodes taken at the crossings and put on the walls' lines told in it;
+// true when some crossing was found.
 bool SplitCrossingPans(int level);
 // Crossing point of panels i and j (1-based) of the level.
 bool PanCrossing(int level, int i, int j, IntPoint* out);
@@ -368,13 +373,15 @@ struct TirAnchor {
     int end; // 0 or 1
     IntPoint point;
 };
-// The tie ends of the level anchored on panel pan (0-based), refitted first.
+// The tie ends of the level anchored on panel pan (0-based), where their panel and abscissa put
+// them; the records are left as they are.
 std::vector<TirAnchor> TirAnchorsOnPan(int level, int pan);
 // Where a tie end whose point lies past its new panel's ends goes: to the panel's end, or kept
 // at the point's abscissa past it, for the edit to ask about (TirEndOffPan).
 enum class PastPanEnd { Clamped, Kept };
 // Anchors each tie end on the first of the candidate panels (0-based) whose length holds its
-// point, or the nearest one, at the abscissa of that point.
+// point, or the nearest one, at the abscissa of that point: the one, within the rounding of the
+// new wall's axis, that keeps the tie's length to the millimetre.
 void RepointTirAnchors(int level, const std::vector<TirAnchor>& anchors,
                        std::initializer_list<int> candidates,
                        PastPanEnd past = PastPanEnd::Clamped);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Ueedf.h"
+#include "model/Uenod.h"
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uetir.h"
@@ -25,6 +26,7 @@ constexpr int kStrSplitSolKept = 40727;
 constexpr int kStrSplitKept = 40728;
 constexpr int kStrNodsKept = 61219;
 constexpr int kStrPanKept = 65737;
+constexpr int kStrSolsLost = 66402;
 
 size_t L(int level) {
     return static_cast<size_t>(level);
@@ -100,11 +102,10 @@ struct HeldSol {
     std::vector<int16_t> extended; // with the split node after the edge's first node
 };
 
-// Lays a held floor again at its position on the given nodes, with its raise plane.
-bool RestoreSol(int level, const HeldSol& held, const std::vector<int16_t>& nodes) {
-    const int k = held.index + 1;
+// Lays a held floor again as floor k (1-based) on the given nodes, with its raise plane.
+bool RestoreSol(int level, int k, const HeldSol& held, const std::vector<int16_t>& nodes) {
     if (!InsertSol(level, k, held.rec, nodes.data(), static_cast<int>(nodes.size()))) return false;
-    SolRec& s = solTables[L(level)][held.index];
+    SolRec& s = solTables[L(level)][k - 1];
     const SolPolyRec* poly = solPolyTable.at(s.poly);
     if (!poly) return true;
     // The raise plane goes back through its reference nodes with their raises.
@@ -217,12 +218,47 @@ std::vector<TirAnchor> TirAnchorsOnPan(int level, int pan) {
     for (int t = 0; t < ties.count() && ties.allocated(); ++t) {
         for (int e = 0; e < 2; ++e) {
             if (ties[t].pans[static_cast<size_t>(e)] != pan) continue;
-            RefitTir(level, t + 1);
-            anchors.push_back({t, e, ties[t].ends[static_cast<size_t>(e)]});
+            // Where the end stands by its panel and abscissa, the record left as it is.
+            IntPoint at = ties[t].ends[static_cast<size_t>(e)];
+            TirKnownEnd(level, t, e, &at);
+            anchors.push_back({t, e, at});
         }
     }
     return anchors;
 }
+
+namespace {
+
+// The abscissa on panel p of an end put back at its point, from the one the point's projection
+// gives: a wall rebuilt on its line rounds its axis, so that the same point may come back a
+// millimetre aside. Of the abscissas a few millimetres about it, the one that keeps the tie's
+// length from that point to its other end, nearest the point; the projection's own when none
+// does, as for a wall that left the point.
+int32_t AbscissaKeepingLength(int level, const TirAnchor& a, const PanRec& p, int32_t abscissa) {
+    IntPoint other;
+    if (!TirKnownEnd(level, a.tie, 1 - a.end, &other)) return abscissa;
+    const auto length = [&other](IntPoint q) {
+        return TruncToInt32(
+            std::hypot(static_cast<double>(q.x) - other.x, static_cast<double>(q.y) - other.y));
+    };
+    const int32_t kept = length(a.point);
+    int32_t best = abscissa;
+    double bestAside = -1;
+    for (int32_t d = -3; d <= 3; ++d) {
+        IntPoint q;
+        PanPointAtAbscissa(&p, abscissa + d, &q);
+        if (length(q) != kept) continue;
+        const double aside =
+            std::hypot(static_cast<double>(q.x) - a.point.x, static_cast<double>(q.y) - a.point.y);
+        if (bestAside < 0 || aside < bestAside) {
+            best = abscissa + d;
+            bestAside = aside;
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 void RepointTirAnchors(int level, const std::vector<TirAnchor>& anchors,
                        std::initializer_list<int> candidates, PastPanEnd past) {
@@ -250,8 +286,9 @@ void RepointTirAnchors(int level, const std::vector<TirAnchor>& anchors,
         const PanRec& p = panTables[L(level)][best];
         tie->pans[static_cast<size_t>(a.end)] = static_cast<int16_t>(best);
         tie->abscissas[static_cast<size_t>(a.end)] =
-            past == PastPanEnd::Kept && bestOver > 0 ? PanStartAbscissa(&p, RoundToInt(bestAlong))
-                                                     : PanAbscissaOfPoint(&p, a.point.x, a.point.y);
+            past == PastPanEnd::Kept && bestOver > 0
+                ? PanStartAbscissa(&p, RoundToInt(bestAlong))
+                : AbscissaKeepingLength(level, a, p, PanAbscissaOfPoint(&p, a.point.x, a.point.y));
         RefitTir(level, a.tie + 1);
     }
 }
@@ -400,7 +437,6 @@ bool ModifyPanAsked(int k, int level, const PanRec& before) {
     const std::optional<Misfits> went =
         SettleMisfits(trial, trial.ChangedPans(), Reshape::Plan, trial.MovedTirEnds());
     if (!went) {
-        RebuildWalls();
         statusText = LoadStr(kStrPanKept);
         return false;
     }
@@ -504,17 +540,18 @@ PanNods SetPanNods(int k, int level, int a, int b) {
 namespace {
 
 // What the splits of one edit leave: the openings that did not fit before (by the panels'
-// numbers as the splits leave them), those neither part holds, what the node's move onto the
-// wall's line took with its own question, and the floors not laid over the node.
+// numbers as the splits leave them), those neither part holds, the floors not laid over the
+// node, and those that could not be laid again at all, by level and number as the edit began.
 struct SplitTally {
     Unfit before;
     int lost = 0;
-    Misfits moved;
     int solsKept = 0;
+    std::vector<LevelPan> solsLost;
 };
 
-// Splits the panel at node n lying on it, asking nothing but a move of the node onto the wall's
-// line; false, with statusText saying why, when refused.
+// Splits the panel at node n lying on it, asking nothing: the node goes onto the wall's line
+// first, taking what hangs on it along, for the edit's one question to tell. False, with
+// statusText saying why, when refused.
 bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
     const int k = PanIndexOf(pan, level) + 1;
     const AlignRec* al = k > 0 ? alignTable.at(pan->align) : nullptr;
@@ -542,17 +579,15 @@ bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
         }
     }
 
-    // The node goes onto the line first, a move of its own: what its panels on every level then
-    // lose is asked before the split begins. One already on it (within rounding) stays.
+    // The node goes onto the line first, its panels on every level following it. One already
+    // on it (within rounding) stays.
     NodRec& node = nodTable[n - 1];
     const IntPoint was{node.x, node.y};
     const IntPoint pa0 = NodPos(a - 1);
     const double dx = static_cast<double>(was.x) - pa0.x, dy = static_cast<double>(was.y) - pa0.y;
-    Misfits moved;
     if (std::fabs(dx * s - dy * c) >= 0.5) {
         const double t = dx * c + dy * s;
-        if (!RefitMovedNod(n - 1, RoundToInt(pa0.x + t * c), RoundToInt(pa0.y + t * s), moved))
-            return false;
+        PlaceNod(n - 1, RoundToInt(pa0.x + t * c), RoundToInt(pa0.y + t * s));
     }
 
     const PanRec kept = *pan;
@@ -600,15 +635,11 @@ bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
     // Only a table that cannot grow refuses now: everything goes back as it was.
     auto restore = [&](bool firstInPlace) {
         if (firstInPlace) DeletePan(k, level, nullptr);
-        if (node.x != was.x || node.y != was.y) {
-            node.x = was.x;
-            node.y = was.y;
-            RefitAtNod(n - 1);
-        }
+        if (node.x != was.x || node.y != was.y) PlaceNod(n - 1, was.x, was.y);
         InsertPan(k, level, a, b, kept);
         RepointTirAnchors(level, anchors, {k - 1});
         for (const HeldSol& h : held)
-            RestoreSol(level, h, h.nodes);
+            RestoreSol(level, h.index + 1, h, h.nodes);
         statusText = LoadStr(kStrSplitFailed);
         return false;
     };
@@ -637,47 +668,55 @@ bool SplitPanQuiet(PanRec* pan, int n, int level, SplitTally& tally) {
         ++placed;
     }
     RepointTirAnchors(level, anchors, {k - 1, k});
+    // Each floor goes back to its place, over the node or else as it was; one that neither
+    // takes is lost, and named by the question before anything stands.
+    int gone = 0;
     for (const HeldSol& h : held) {
-        if (!RestoreSol(level, h, h.extended)) {
-            RestoreSol(level, h, h.nodes);
+        const int at = h.index + 1 - gone;
+        if (RestoreSol(level, at, h, h.extended)) continue;
+        if (RestoreSol(level, at, h, h.nodes)) {
             ++solsKept;
+            continue;
         }
-    }
-    // The other panels at the node followed it onto the line.
-    if (node.x != was.x || node.y != was.y) {
-        if (RebuildWalls()) RefreshAllNodsOn();
+        ++gone;
+        tally.solsLost.push_back({level, h.index + 1});
     }
     tally.lost += static_cast<int>(pos.size()) - placed;
-    tally.moved.openings += moved.openings;
-    tally.moved.anchors += moved.anchors;
     tally.solsKept += solsKept;
     return true;
 }
 
-// The split or splits made on trial asked about once: what they leave without room, the
-// openings neither part holds with them; No puts every record back.
-bool SettleSplit(const RecordsTrial& trial, int level, const SplitTally& tally) {
-    const std::vector<LevelPan> pans = trial.ChangedPans(level, level + 1);
+// The split or splits made on trial asked about once: every node they moved onto a wall's line,
+// every floor they could not lay again, every tie end they carried, what they leave without
+// room anywhere (a node's move reaches every level) and the openings neither part holds. No
+// puts every record and the project's state back.
+bool SettleSplit(const RecordsTrial& trial, const SplitTally& tally) {
+    const std::vector<LevelPan> pans = trial.ChangedPans(0, modelCounts.livCount - 1);
     const Misfits found = PlanMisfitCount(pans, tally.before);
-    if (!ConfirmMisfits(Reshape::Plan, found, {tally.lost, 0})) {
+    const EditMoves told{trial.MovedNods(), tally.solsLost, trial.MovedTirEnds()};
+    if (!ConfirmEdit(Reshape::Plan, found, {tally.lost, 0}, told)) {
         trial.Restore();
         statusText = LoadStr(kStrSplitKept);
         return false;
     }
     Misfits dropped = DropPlanMisfits(pans, tally.before);
-    dropped.openings += tally.lost + tally.moved.openings;
-    dropped.anchors += tally.moved.anchors;
+    dropped.openings += tally.lost;
     statusText = LoadStr(kStrDone);
     if (dropped.openings + dropped.anchors > 0) statusText = PlanMisfitsDroppedText(dropped);
     if (tally.solsKept > 0) statusText += LoadStr(kStrSplitSolKept);
+    if (!tally.solsLost.empty())
+        statusText += FillText(LoadStr(kStrSolsLost), {std::to_string(tally.solsLost.size())});
     return true;
 }
 
-// What did not fit before a split on the level and the one above, where it can reshape walls.
-Unfit UnfitBeforeSplit(int level) {
-    std::vector<LevelPan> pans = LevelPans(level);
-    const std::vector<LevelPan> above = LevelPans(level + 1);
-    pans.insert(pans.end(), above.begin(), above.end());
+// What did not fit before a split, on every level: the node it puts on the wall's line may
+// reshape walls of any of them.
+Unfit UnfitBeforeSplit() {
+    std::vector<LevelPan> pans;
+    for (int l = 0; LevelInModel(l); ++l) {
+        const std::vector<LevelPan> here = LevelPans(l);
+        pans.insert(pans.end(), here.begin(), here.end());
+    }
     return UnfitOn(pans);
 }
 
@@ -687,11 +726,36 @@ bool SplitPanAtNod(PanRec* pan, int n, int level) {
     // Nothing is told until the user has answered, so that No leaves the results too.
     const RecordsTrial trial;
     SplitTally tally;
-    tally.before = UnfitBeforeSplit(level);
+    tally.before = UnfitBeforeSplit();
     {
         const ChangeNotificationHold hold;
-        if (!SplitPanQuiet(pan, n, level, tally) || !SettleSplit(trial, level, tally))
+        if (!SplitPanQuiet(pan, n, level, tally) || !SettleSplit(trial, tally)) return false;
+    }
+    NotifyDataChanged(ccPan, cdTopology);
+    return true;
+}
+
+bool SplitPanAtPoint(PanRec* pan, int32_t x, int32_t y, int level) {
+    const int k = PanIndexOf(pan, level) + 1;
+    if (k < 1) return false;
+    // The node is made with the split, on its trial: No and a refusal take it away again, and
+    // its own step onto the wall's line is no move to tell.
+    const RecordsTrial trial;
+    SplitTally tally;
+    tally.before = UnfitBeforeSplit();
+    {
+        const ChangeNotificationHold hold;
+        nodTemplate.x = x;
+        nodTemplate.y = y;
+        const int n = nodTable.count() + 1;
+        if (!InsertNod(n, &nodTemplate)) return false;
+        if (!SplitPanQuiet(&panTables[L(level)][k - 1], n, level, tally)) {
+            const std::string refusal = statusText;
+            trial.Restore();
+            statusText = refusal;
             return false;
+        }
+        if (!SettleSplit(trial, tally)) return false;
     }
     NotifyDataChanged(ccPan, cdTopology);
     return true;
@@ -774,11 +838,11 @@ bool SplitCrossingPans(int level) {
     // Every split of the level asked about once, the nodes made at the crossings with them.
     const RecordsTrial trial;
     SplitTally tally;
-    tally.before = UnfitBeforeSplit(level);
+    tally.before = UnfitBeforeSplit();
     {
         const ChangeNotificationHold hold;
         if (!SplitCrossingsQuiet(level, tally)) return false;
-        if (!SettleSplit(trial, level, tally)) return true;
+        if (!SettleSplit(trial, tally)) return true;
     }
     NotifyDataChanged(ccPan, cdTopology);
     return true;

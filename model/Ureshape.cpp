@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/Uncheck.h"
 #include "model/Ueedf.h"
 #include "model/Uewall.h"
 #include "resources/Ustrings.h"
@@ -20,6 +21,10 @@ constexpr int kStrOneAprOffPan = 65730, kStrAprsOffPan = 65731, kStrOneAnchorOff
 constexpr int kStrDone = 30433;
 constexpr int kStrEndMoved = 65760, kStrEndsMovedAsk = 65761, kStrBlocksAnalysis = 65764,
               kStrEndMovedAt = 65765, kStrMovedAsk = 65766;
+constexpr int kStrNodMoved = 66400, kStrFloorLost = 66401;
+// How far, mm, an end put back on a wall rebuilt on its own line may come to stand from where it
+// was: the rounding of the new axis, and the abscissas tried about it for the tie's length.
+constexpr int64_t kRoundedAside = 4;
 
 bool LevelInModel(int level) {
     return level >= 0 && level < modelCounts.livCount && level < kMaxLiv;
@@ -194,6 +199,29 @@ Unfit UnfitOn(const std::vector<LevelPan>& pans) {
     return unfit;
 }
 
+KeptProjectState::KeptProjectState()
+    : m_state(modelState), m_checkHeld(checkHeld),
+      m_messages(checkMessages ? std::optional(*checkMessages) : std::nullopt),
+      m_lineCount(modelCounts.parLineCount), m_lineCapacity(modelCounts.parLineCapacity),
+      m_lines(parLines.StorageCopy()), m_linesAllocated(parLines.allocated()),
+      m_lineIndex(theModel.walls.lineIndex), m_lineIndexCount(theModel.walls.lineIndexCount) {}
+
+void KeptProjectState::Restore() const {
+    modelState = m_state;
+    checkHeld = m_checkHeld;
+    if (m_messages) {
+        if (!checkMessages) checkMessages = new std::vector<std::string>;
+        *checkMessages = *m_messages;
+    } else {
+        DeleteCheckMessages();
+    }
+    modelCounts.parLineCount = m_lineCount;
+    modelCounts.parLineCapacity = m_lineCapacity;
+    parLines.RestoreStorage(m_lines, m_linesAllocated);
+    theModel.walls.lineIndex = m_lineIndex;
+    theModel.walls.lineIndexCount = m_lineIndexCount;
+}
+
 void ShapeTrial::KeepLevels() {
     m_livs = livTable;
 }
@@ -274,10 +302,12 @@ void ShapeTrial::Restore() const {
             p.nodsOn = kept[static_cast<size_t>(k)].nodes;
         }
     }
+    m_project.Restore();
 }
 
 ShapeTrial ShapeTrial::Now() const {
     ShapeTrial now = *this;
+    now.m_project = KeptProjectState();
     if (now.m_livs) now.m_livs = livTable;
     const auto take = [](auto& list) {
         for (auto& k : list)
@@ -339,12 +369,9 @@ RecordsTrial::RecordsTrial()
 }
 
 void RecordsTrial::Restore() const {
-    // The counts first, so that every record goes back into its slot; the wall lines keep the
-    // counts they are made with.
-    ModelCounts counts = m_counts;
-    counts.parLineCount = modelCounts.parLineCount;
-    counts.parLineCapacity = modelCounts.parLineCapacity;
-    modelCounts = counts;
+    // The counts first, so that every record goes back into its slot; the wall lines go back
+    // with the project's state, as they were made from these records.
+    modelCounts = m_counts;
     const auto room = [](auto& table) { return !table.allocated() || table.Grow(); };
     bool roomy = room(nodTable) && room(alignTable) && room(solPolyTable);
     for (size_t l = 0; l < kMaxLiv; ++l)
@@ -359,7 +386,7 @@ void RecordsTrial::Restore() const {
         std::copy(m_sols[l].begin(), m_sols[l].end(), solTables[l].begin());
         std::copy(m_tirs[l].begin(), m_tirs[l].end(), tirTables[l].begin());
     }
-    RebuildWalls();
+    m_project.Restore();
 }
 
 std::vector<LevelPan> RecordsTrial::ChangedPans(int from, int to) const {
@@ -374,6 +401,49 @@ std::vector<LevelPan> RecordsTrial::ChangedPans(int from, int to) const {
                 changed.push_back({l, k});
     }
     return changed;
+}
+
+std::vector<NodMove> RecordsTrial::MovedNods() const {
+    std::vector<NodMove> moved;
+    if (nodTable.count() < static_cast<int>(m_nods.size())) return moved;
+    for (size_t i = 0; i < m_nods.size(); ++i) {
+        const NodRec& now = nodTable[static_cast<int>(i)];
+        if (now.x != m_nods[i].x || now.y != m_nods[i].y)
+            moved.push_back({static_cast<int>(i), {m_nods[i].x, m_nods[i].y}, {now.x, now.y}});
+    }
+    return moved;
+}
+
+std::vector<TirEndMove> RecordsTrial::MovedTirEnds() const {
+    std::vector<TirEndMove> moved;
+    // A tie anchored on no panel stands at a place of its own: not a move of the edit.
+    const auto anchored = [](int level, int t, int end) {
+        const TirEndFault f = CheckTirEnd(level, t, end).fault;
+        return f != TirEndFault::NoPanel && f != TirEndFault::PanelOffLine;
+    };
+    for (int l = 0; LevelInModel(l); ++l) {
+        const auto& was = m_tirs[L(l)];
+        const int count = std::min<int>(tirTables[L(l)].count(), static_cast<int>(was.size()));
+        for (int t = 0; t < count; ++t) {
+            const TirRec& before = was[static_cast<size_t>(t)];
+            const TirRec& now = tirTables[L(l)][t];
+            if (!anchored(l, t, 0) || !anchored(l, t, 1)) continue;
+            for (int end = 0; end < 2; ++end) {
+                const IntPoint a = before.ends[static_cast<size_t>(end)];
+                const IntPoint b = now.ends[static_cast<size_t>(end)];
+                // The few millimetres along a wall rebuilt on its line, where its rounded axis
+                // puts back an end at the tie's own length, are no move unless the length
+                // changed with them; an end that stayed is not told for the other's move.
+                const int64_t aside =
+                    std::max(std::abs(int64_t{a.x} - b.x), std::abs(int64_t{a.y} - b.y));
+                const bool carried =
+                    aside > kRoundedAside || (aside > 0 && before.length != now.length);
+                if (carried && !TirEndOffPan(l, t, end))
+                    moved.push_back({t, end, before.length, now.length, l});
+            }
+        }
+    }
+    return moved;
 }
 
 std::vector<LevelPan> LevelPans(int level) {
@@ -420,20 +490,31 @@ Misfits PlanMisfitCount(const std::vector<LevelPan>& pans, const Unfit& before) 
 
 bool ConfirmMisfits(Reshape kind, const Misfits& found, const Misfits& with,
                     const std::vector<TirEndMove>& moved) {
+    return ConfirmEdit(kind, found, with, {{}, {}, moved});
+}
+
+bool ConfirmEdit(Reshape kind, const Misfits& found, const Misfits& with, const EditMoves& told) {
     const Misfits all{found.openings + with.openings, found.anchors + with.anchors};
-    if (kind == Reshape::Height && all.anchors == 0 && moved.empty())
+    if (kind == Reshape::Height && all.anchors == 0 && told.Empty())
         return ConfirmMisfitAprDrop(all.openings);
-    return ConfirmPlanMisfitDrop(all, moved);
+    return ConfirmPlanMisfitDrop(all, told);
 }
 
 bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& moved) {
+    return ConfirmPlanMisfitDrop(found, EditMoves{{}, {}, moved});
+}
+
+bool ConfirmPlanMisfitDrop(const Misfits& found, const EditMoves& moves) {
     const int count = found.openings + found.anchors;
     const std::string list =
         CountedList({{found.openings, kStrAprWord}, {found.anchors, kStrAnchorWord}});
+    const std::vector<TirEndMove>& moved = moves.ends;
     std::string question;
     if (count == 0)
-        question =
-            LoadStr(!moved.empty() && moved.front().level >= 0 ? kStrMovedAsk : kStrEndsMovedAsk);
+        question = LoadStr(!moves.nodes.empty() || !moves.floorsLost.empty() ||
+                                   (!moved.empty() && moved.front().level >= 0)
+                               ? kStrMovedAsk
+                               : kStrEndsMovedAsk);
     else if (count == 1)
         question = LoadStr(found.openings == 1 ? kStrOneAprOffPan : kStrOneAnchorOffPan);
     else if (found.anchors == 0)
@@ -441,6 +522,14 @@ bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& 
     else
         question = FillText(LoadStr(kStrMisfitsOffPan), {list});
     std::string told;
+    for (const NodMove& n : moves.nodes)
+        told += FillText(LoadStr(kStrNodMoved), {std::to_string(n.node + 1),
+                                                 std::to_string(n.from.x), std::to_string(n.from.y),
+                                                 std::to_string(n.to.x), std::to_string(n.to.y)}) +
+                "\n ";
+    for (const LevelPan& f : moves.floorsLost)
+        told += FillText(LoadStr(kStrFloorLost), {std::to_string(f.k), std::to_string(f.level)}) +
+                "\n ";
     for (const TirEndMove& m : moved) {
         const std::string tie = std::to_string(m.tie + 1), from = std::to_string(m.from),
                           to = std::to_string(m.to);
@@ -452,7 +541,9 @@ bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& 
             told += FillText(LoadStr(kStrBlocksAnalysis), {TirTooShortText(m.to)});
         told += "\n ";
     }
-    return AskMisfitDrop(count + static_cast<int>(moved.size()), told + question);
+    const int named =
+        count + static_cast<int>(moved.size() + moves.nodes.size() + moves.floorsLost.size());
+    return AskMisfitDrop(named, told + question);
 }
 
 Misfits DropPlanMisfits(const std::vector<LevelPan>& pans, const Unfit& before) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/Ueedf.h"
@@ -16,6 +17,7 @@
 #include "model/Uepan.h"
 #include "model/Uesol.h"
 #include "model/Uetir.h"
+#include "model/Uewall.h"
 #include "model/Uliv.h"
 
 // A count of records of one kind, with the string of the kind's name in the singular, the plural
@@ -60,6 +62,42 @@ struct TirEndMove {
     int tie, end;
     int32_t from, to;
     int level;
+};
+
+// A node that an edit carries to another place of the plan: its position in the table (0-based)
+// and where it stood and stands.
+struct NodMove {
+    int node;
+    IntPoint from, to;
+};
+
+// What an edit tells in its question ahead of what it removes: the nodes it moves, the floors it
+// cannot keep (level, 1-based floor as the edit began) and the tie ends it carries.
+struct EditMoves {
+    std::vector<NodMove> nodes;
+    std::vector<LevelPan> floorsLost;
+    std::vector<TirEndMove> ends;
+    bool Empty() const { return nodes.empty() && floorsLost.empty() && ends.empty(); }
+};
+
+// The project's state beside its records that an edit on trial may stir before its question is
+// answered: the flags of modelState, the check's messages and whether a check was held back, and
+// the wall lines with their counts, which the project file stores. Restore puts back what was
+// kept, so that No leaves the project as it stood, even as the file would write it.
+class KeptProjectState {
+public:
+    KeptProjectState();
+    void Restore() const;
+
+private:
+    std::array<uint8_t, 9> m_state;
+    bool m_checkHeld;
+    std::optional<std::vector<std::string>> m_messages;
+    int16_t m_lineCount, m_lineCapacity;
+    std::vector<ParLineRec> m_lines;
+    bool m_linesAllocated;
+    std::unordered_map<uint32_t, int16_t> m_lineIndex;
+    int m_lineIndexCount;
 };
 
 // The records an edit that adds or deletes none can change, kept as they stand before it: the
@@ -111,6 +149,7 @@ private:
         std::array<int16_t, kMaxNodsOnPan> nodes;
     };
     std::array<std::vector<NodsOn>, kMaxLiv> m_nodsOn;
+    KeptProjectState m_project;
 };
 
 // Every record of the model with the count of every table, for an edit that adds or deletes some
@@ -124,8 +163,18 @@ public:
     RecordsTrial Now() const { return {}; }
     // The panels of the levels from..to whose record the edit has changed since, or added.
     std::vector<LevelPan> ChangedPans(int from, int to) const;
+    // The nodes kept that the edit has carried to another place, in table order: an edit that
+    // deletes nodes tells none.
+    std::vector<NodMove> MovedNods() const;
+    // The ends of the ties of every level that the edit has carried to another place on their
+    // walls, each with its level: an end moved by more than a rounding, or whose tie's length
+    // changed. Ends past their wall's end, and ties that lost an anchor, are told otherwise.
+    std::vector<TirEndMove> MovedTirEnds() const;
+    // The node count and a level's floor count as the edit began.
+    int NodCount() const { return m_counts.nodCount; }
 
 private:
+    KeptProjectState m_project;
     ModelCounts m_counts;
     std::array<LivRec, kMaxLiv> m_livs;
     std::vector<NodRec> m_nods;
@@ -160,6 +209,7 @@ Misfits PlanMisfitCount(const std::vector<LevelPan>& pans, const Unfit& before =
 // True at once for none and no end moved, else the user's answer to the question naming them,
 // each end moved told first with the tie's new length.
 bool ConfirmPlanMisfitDrop(const Misfits& found, const std::vector<TirEndMove>& moved = {});
+bool ConfirmPlanMisfitDrop(const Misfits& found, const EditMoves& told);
 // Removes them, the openings as DropMisfitAprs does and the tie ends' anchorages, returning what
 // went.
 Misfits DropPlanMisfits(const std::vector<LevelPan>& pans, const Unfit& before = {});
@@ -192,6 +242,9 @@ FoundMisfits FindMisfits(const Trial& trial, const std::vector<LevelPan>& pans) 
 // and the tie ends it carries to another place (moved), told first.
 bool ConfirmMisfits(Reshape kind, const Misfits& found, const Misfits& with = {},
                     const std::vector<TirEndMove>& moved = {});
+// The same with every move the edit makes told first: its nodes, the floors it cannot keep, its
+// tie ends. One question for the whole edit; none when there is nothing to tell or remove.
+bool ConfirmEdit(Reshape kind, const Misfits& found, const Misfits& with, const EditMoves& told);
 // The whole close: nothing when No was answered, every kept record put back; else what went.
 template <class Trial>
 std::optional<Misfits> SettleMisfits(const Trial& trial, const std::vector<LevelPan>& pans,

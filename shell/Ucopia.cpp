@@ -279,10 +279,11 @@ template <class Copy> void CopyFloors::RunBatch(int source, bool adds, Copy copy
         BatchEdit batch;
         done = copy(source, target);
     }
-    // A copy answered No, or with nothing to copy, has changed no record: not even the results
-    // go.
+    // A copy answered No, or with nothing to copy, changes nothing: whatever its look at the
+    // target stirred goes back, and not even the results go.
     if (!done) {
         heldOpenings.clear();
+        trial.Restore();
         statusText = FillText(LoadStr(kNotCopiedAtAll), {std::to_string(source)});
         return;
     }

@@ -370,7 +370,10 @@ TEST_F(Editing, MergeMovesThePanelsOntoTheNearbyNode) {
     panTemplate.coreThick = 777;
     panTemplate.lineLoad = 4321;
     const auto userTemplate = binio::ToImage(panTemplate);
+    // The wall 4-9 leans onto node 7 and carries the tie's end with it: asked, and agreed.
+    ScriptedHost host;
     EXPECT_EQ(MergeNod(4, 40, 10), NodMerge::Merged);
+    EXPECT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(binio::ToImage(panTemplate), userTemplate);
     ASSERT_EQ(nodTable.count(), 8);
     ASSERT_EQ(panTables[1].count(), 2);

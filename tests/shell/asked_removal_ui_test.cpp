@@ -998,10 +998,15 @@ TEST_F(AskedRemoval, ASplitThatTakesItsNodeOntoTheLineAsksAboutTheOpeningsItLeav
         SendMouseAt(*w, QEvent::MouseButtonPress, off);
         SendMouseAt(*w, QEvent::MouseButtonRelease, off);
         SettleGrid();
-        EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{Box(10301, LoadStr(10300)),
-                                                           Box(20140, LoadStr(65730))}));
+        // The split's one question names the node it puts on the wall's line with the window.
+        EXPECT_EQ(dialogs.boxes,
+                  (std::vector<std::string>{
+                      Box(10301, LoadStr(10300)),
+                      Box(20140, "Nodo 9: si sposta sulla linea della parete spezzata, da (1000; "
+                                 "-100) a (1000; 0) mm.\n " +
+                                     LoadStr(65730))}));
         if (answer == PAnswer::No) {
-            EXPECT_TRUE(EndsWith(w->StatusPanel(2), LoadStr(65735))) << w->StatusPanel(2);
+            EXPECT_TRUE(EndsWith(w->StatusPanel(2), LoadStr(40728))) << w->StatusPanel(2);
             EXPECT_TRUE(ModelSnapshot() == before);
             EXPECT_EQ(modelState[6], 1);
             EXPECT_TRUE(Saved() == saved);
@@ -1028,7 +1033,7 @@ TEST_F(AskedRemoval, ASplitThatTakesItsNodeOntoTheLineAsksAboutTheOpeningsItLeav
 // 6,36 m long, holds neither the window nor the tie's end. They went without a word, the results
 // with them. Now the node move's question names both: No leaves the project as saved and its
 // results, Yes merges and the status names what went beside the merge. Dropped onto node 5 at
-// (5,5; 8) instead, the 9,18 m wall keeps both and nothing is asked.
+// (5,5; 8) instead, the 9,18 m wall keeps both, and only the tie's end it carries is told.
 TEST_F(AskedRemoval, ANodeDroppedOntoAnotherAsksForWhatItsWallsNoLongerHold) {
     const IntPoint corner{10000, 0}, made{6000, 7000};
     // A point of the new wall, mm from the corner.
@@ -1048,11 +1053,18 @@ TEST_F(AskedRemoval, ANodeDroppedOntoAnotherAsksForWhatItsWallsNoLongerHold) {
         int openings;
         std::vector<std::array<int, 2>> ties;
         std::string told;
+        std::string asked; // the question, when not the one about both
     } cases[] = {
-        {"onto node 8, No", {5500, 4500}, {PAnswer::No}, false, 1, {{11, 3}}, LoadStr(65735)},
+        {"onto node 8, No", {5500, 4500}, {PAnswer::No}, false, 1, {{11, 3}}, LoadStr(65735), {}},
         {"onto node 8, Yes", {5500, 4500}, {PAnswer::Yes}, true, 0, {{0, 3}},
-         LoadStr(40716) + "8]" + PlanMisfitsDroppedNote({1, 1})},
-        {"onto node 5", {5500, 8000}, {}, true, 1, {{11, 3}}, LoadStr(40716) + "5]"},
+         LoadStr(40716) + "8]" + PlanMisfitsDroppedNote({1, 1}), {}},
+        // The wall keeps both, but its lean carries the tie's start: from (6,177; 6,687) to the
+        // east wall at (10; 6,7) it is hypot(3823, 13) = 3823 mm; projected onto the line from
+        // (10; 0) to (5,5; 8) the start comes to about (6,224; 6,713), 3 776 mm, and on the
+        // axis the wall's outline gives, a millimetre aside, to (6,222; 6,712): 3 778 mm.
+        {"onto node 5", {5500, 8000}, {PAnswer::Yes}, true, 1, {{11, 3}}, LoadStr(40716) + "5]",
+         "Tirante 1 al livello 1: l'ancoraggio iniziale si sposta con la parete, lunghezza da "
+         "3823 a 3778 mm.\n Procedere con la modifica?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1087,8 +1099,9 @@ TEST_F(AskedRemoval, ANodeDroppedOntoAnotherAsksForWhatItsWallsNoLongerHold) {
         SendMouseAt(*w, QEvent::MouseMove, c.onto);
         SendMouseAt(*w, QEvent::MouseButtonRelease, c.onto);
         SettleGrid();
-        EXPECT_EQ(dialogs.boxes,
-                  c.answers.empty() ? std::vector<std::string>{} : std::vector<std::string>{both});
+        EXPECT_EQ(dialogs.boxes, c.answers.empty() ? std::vector<std::string>{}
+                                 : std::vector<std::string>{
+                                       c.asked.empty() ? both : Box(20140, c.asked)});
         EXPECT_TRUE(EndsWith(w->StatusPanel(2), c.told)) << w->StatusPanel(2);
         if (!c.merged) {
             EXPECT_TRUE(ModelSnapshot() == records);
