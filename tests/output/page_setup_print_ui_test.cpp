@@ -67,10 +67,7 @@ using namespace pdfreadback;
 
 const std::string kA4Portrait = "595 x 842", kA4Landscape = "842 x 595";
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using mainwindow::Bytes;
 
 // The left edge of the leftmost word of the first page, in points, as pdftotext -bbox reads it.
 double LeftmostWord(const fs::path& pdf) {

@@ -60,6 +60,7 @@
 #include "tests/support/LargeBuilding.h"
 #include "tests/support/NoCommandWindows.h"
 #include "tests/support/PaperPrinter.h"
+#include "tests/support/PdfReadBack.h"
 #include "tests/support/PlanBuild.h"
 #include "tests/support/PointNumber.h"
 #include "tests/support/QtTestApp.h"
@@ -937,16 +938,7 @@ TEST_F(PrintWindows, PrinterThatDoesNotStartIsToldAndTheNextPrintWorks) {
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
-// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
-int PdfPages(const fs::path& pdf) {
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string page = "/Type /Page";
-    int pages = 0;
-    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
-        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
-    return pages;
-}
+using pdfreadback::PdfPages;
 
 // "Default" writes the level and wall ranges as "0 .. 3" and "1 .. 6" whatever the locale, and
 // every level and wall is drawn: under an Italian locale as under C the example gives every

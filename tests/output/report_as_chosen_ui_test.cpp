@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +47,7 @@
 #include "tests/support/NonSeismicSite.h"
 #include "tests/support/OutsideReader.h"
 #include "tests/support/PaperPrinter.h"
+#include "tests/support/PdfReadBack.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
 
@@ -57,16 +57,8 @@ namespace fs = std::filesystem;
 using C = CommandId;
 using mainwindow::Flush;
 
-// The pages of a PDF file as Qt writes them: one "/Type /Page" object each.
-int PdfPages(const fs::path& pdf) {
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string page = "/Type /Page";
-    int pages = 0;
-    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
-        pages += at + page.size() < bytes.size() && bytes[at + page.size()] != 's';
-    return pages;
-}
+using mainwindow::Bytes;
+using pdfreadback::PdfPages;
 
 // The number printed at the foot of every page of the PDF, in the file's order, as pdftotext
 // reads it; none when pdftotext is not installed.
@@ -134,10 +126,6 @@ protected:
     static TtbStampaTab* Composer() {
         return Run(C::S_Tabulato) ? dynamic_cast<TtbStampaTab*>(tbStampaTab) : nullptr;
     }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
-    }
     static TtbStampaDis* DrawingComposer() {
         return Run(C::S_Disegni) ? dynamic_cast<TtbStampaDis*>(tbStampaDis) : nullptr;
     }
@@ -157,18 +145,9 @@ protected:
     // Dati > Livelli, a height typed into a level's row and left with Enter.
     static void TypeLevelHeight(int level, const char* height) {
         ASSERT_TRUE(Run(C::D_Livelli));
-        auto* grid = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
+        TzkGrid* grid = Grid(grxLiv);
         ASSERT_NE(grid, nullptr);
-        grid->Grid->SelectCell(2, level);
-        ASSERT_TRUE(grid->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : grid->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, height);
-        QTest::keyClick(editor, Qt::Key_Return);
-        Flush();
+        ASSERT_NO_FATAL_FAILURE(KeysIntoCell(grid, 2, level, height));
         frmMain->Timer1Timer();
         Settle(50);
     }
@@ -194,10 +173,6 @@ protected:
         w->BtnPrw->click();
         Settle(30);
         return dynamic_cast<TtbTprw*>(tbTprw);
-    }
-    static std::string Bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     ScriptedDialogs m_dialogs;

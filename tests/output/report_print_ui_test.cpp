@@ -74,10 +74,7 @@ using C = CommandId;
 using namespace pdfreadback;
 using realprintdialog::SetSheetInNextDialog;
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using mainwindow::Bytes;
 
 std::set<std::string> Entries(const fs::path& dir) {
     std::set<std::string> names;

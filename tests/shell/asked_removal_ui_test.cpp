@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,33 +102,10 @@ bool TieEndsInTheirWalls(int level) {
     return true;
 }
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using mainwindow::Activate;
+using mainwindow::Pick;
 
-TzkGrid* Grid(GridFormHandle* handle) {
-    return dynamic_cast<TzkGrid*>(FormWidget(handle));
-}
-
-// Makes a window the active one, as a click on it does.
-void Activate(QWidget* window) {
-    window->activateWindow();
-    ASSERT_TRUE(SettleUntil([window] { return QApplication::activeWindow() == window; }, 5000));
-    Settle(20);
-}
-
-// Picks a level in a list with the keys, as the user does.
-void Pick(QComboBox* list, int index) {
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), index);
-}
-
-std::string Box(int caption, const std::string& text) {
-    return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
-}
+using mainwindow::Box;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -174,15 +149,7 @@ std::vector<std::array<int, 2>> PlanLines(const std::vector<CanvasOp>& ops, Canv
     return runs;
 }
 
-// The lines of the check window that name a tie of the level.
-std::vector<std::string> TieLines(int level) {
-    std::vector<std::string> named;
-    for (const std::string& line : mainwindow::CheckWindowLines())
-        if (line.find("Tirante") != std::string::npos &&
-            line.find("livello " + std::to_string(level)) != std::string::npos)
-            named.push_back(line);
-    return named;
-}
+using mainwindow::TieLines;
 
 } // namespace
 
@@ -202,16 +169,6 @@ protected:
     void StartOnLevel(int level) {
         StartOn();
         SelectCurrent(ikLiv, level);
-    }
-    // The command from its menu or button; the analysis, which runs on a worker, waited for.
-    static bool Run(CommandId id) {
-        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
-    }
-    // File > Salva twice, so that the file records the data saved whatever came before, and the
-    // bytes written.
-    std::string Saved() const {
-        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
-        return Bytes(m_project);
     }
     // Modello > Genera: the box it ends with.
     static std::vector<std::string> Generated(ScriptedDialogs& dialogs) {
@@ -281,38 +238,12 @@ protected:
         QTest::mouseClick(w->*button, Qt::LeftButton);
         mainwindow::Flush();
     }
-    // Analisi > Analisi, its work on the worker waited for.
-    static bool Analyse() {
-        return Run(C::A_Analisi) && SettleUntil([] { return !UiBusy(); }) && modelState[6] == 1;
-    }
     // Modello > Genera, its work waited for.
     static bool Generate() {
         return Run(C::M_Genera) && SettleUntil([] { return !UiBusy(); });
     }
-    // Edit > Pianta on the level, an object and an action of the Oggetti bar chosen.
-    static TfrmDisPia* PlanEditing(int level, CommandId object, CommandId action) {
-        if (!Run(C::E_Pianta)) return nullptr;
-        for (int i = 0; i < kMaxLiv && currentLiv != level; ++i)
-            Run(currentLiv < level ? C::BtnSuperiore : C::BtnInferiore);
-        auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
-        return w && currentLiv == level && Run(object) && Run(action) ? w : nullptr;
-    }
-    // A value typed into a cell of a table window, confirmed by Enter.
-    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
-        TzkGrid* w = Grid(handle);
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-    }
 
     std::pair<int32_t, int32_t> m_panelAt;
-    // What the status bar shows once the windows have run their requests.
-    static std::string Status() {
-        SettleGrid();
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
     // Dati > Rialzi on floor k of the current level: the first three nodes of its outline
     // ticked as references with the space bar unless they are, then the raises given, cm, typed
     // from the first node on and each confirmed by Enter.

@@ -55,9 +55,8 @@ namespace {
 using C = CommandId;
 using Table = std::vector<std::vector<std::string>>;
 
-// Columns of the overturning table and of the panels table.
+// Columns of the overturning table.
 constexpr int kRibName = 1, kRibX = 3;
-constexpr int kPanThickness = 3;
 // The overturning check's name in the tables; the report's verdicts of the two overturning
 // checks, its sentence of a report without current results and the sentences and lines that
 // state checks as made.
@@ -67,9 +66,7 @@ constexpr int kStaticVerdict = 50219, kSeismicVerdict = 50220, kNotAnalysed = 50
 constexpr int kNotMadeLabel = 10444, kMapRatioLabel = 10435;
 constexpr int kOffTheWall = 65404, kNotCheckable = 10485, kNothingHeld = 65406;
 
-std::string Utf8(int id) {
-    return Cp1252ToUtf8(LoadStr(id));
-}
+using mainwindow::Utf8;
 
 // The text of a format up to its first placeholder.
 std::string Opening(int id) {
@@ -121,7 +118,6 @@ void ExpectSame(const Stated& shown, const Stated& expected) {
 
 class ChecksAsTheyStand : public ExampleProgram {
 protected:
-    static TzkGrid* RibGrid() { return Run(C::R_Ribaltamento) ? Grid(grxRib) : nullptr; }
 
     static Table ShownSections() {
         Table rows;
@@ -146,14 +142,6 @@ protected:
             ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Delete));
             ASSERT_EQ(modelCounts.ribCount, before - 1) << statusText;
         }
-    }
-    static void TypeIntoSection(int column, int row, const QString& text) {
-        TzkGrid* w = RibGrid();
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-        Flush();
     }
 
     // The report Stampa > Tabulato composes, written into an RTF file through Qt's dialog and
@@ -426,23 +414,7 @@ TEST_F(ChecksAsTheyStand, AReportWithoutCurrentResultsStatesNoCheckAsMade) {
         EXPECT_FALSE(OverturningRows(r.rows).empty());
     }
     // A thickness typed: the first panel of level 1 made 5 cm thicker.
-    ASSERT_TRUE(Run(C::D_Pannelli));
-    for (int i = 0; i < kMaxLiv && currentLiv > 1; ++i)
-        frmMain->Execute(C::BtnInferiore);
-    for (int i = 0; i < kMaxLiv && currentLiv < 1; ++i)
-        frmMain->Execute(C::BtnSuperiore);
-    Flush();
-    TzkGrid* p = Grid(grxPan);
-    ASSERT_NE(p, nullptr);
-    QString shown = p->Grid->CellText(kPanThickness, 0);
-    const bool comma = shown.contains(',');
-    QString typed = QString::number(shown.replace(',', '.').toDouble() + 5.0, 'f', 1);
-    if (comma) typed.replace('.', ',');
-    p->Grid->SelectCell(kPanThickness, 0);
-    ASSERT_TRUE(p->Grid->StartEdit());
-    TypeIntoGrid(p->Grid, typed);
-    Flush();
-    ASSERT_EQ(modelState[6], 0);
+    ASSERT_NO_FATAL_FAILURE(ThickerPanel());
     {
         SCOPED_TRACE("an edit dropped the results");
         expectNoCheck(report());

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,14 +67,7 @@ std::vector<std::array<int, 3>> UnfitOpenings() {
     return unfit;
 }
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Box(int caption, const std::string& text) {
-    return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
-}
+using mainwindow::Box;
 
 // The box of the question of a change in plan that names these.
 std::string PlanQuestion(int openings, int anchors) {
@@ -129,29 +120,6 @@ std::string CheckLine(int id, std::initializer_list<int> numbers) {
 
 class FitRule : public MainWindowProject {
 protected:
-    static bool Run(CommandId id) {
-        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
-    }
-    // File > Salva twice, so that the file records the data saved whatever came before, and the
-    // bytes written.
-    std::string Saved() const {
-        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
-        return Bytes(m_project);
-    }
-    static bool Analyse() { return Run(C::A_Analisi) && modelState[6] == 1; }
-    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
-        auto* w = dynamic_cast<TzkGrid*>(FormWidget(handle));
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-        SettleGrid();
-    }
-    static std::string Status() {
-        SettleGrid();
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
     // One edit typed, answered as given: the question it asks names what then goes; No keeps
     // the saved project's every byte and the results; Yes leaves no opening without room.
     void TypedEdit(ScriptedDialogs& dialogs, PAnswer answer, GridFormHandle* handle, int column,

@@ -11,8 +11,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,13 +32,11 @@
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
 #include "tests/support/CatalogRows.h"
-#include "tests/support/MainWindowProject.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/ExampleProgram.h"
 
 namespace {
 
 using C = CommandId;
-using mainwindow::Flush;
 
 // Columns of Dati > Murature (both codes up to gco; then NTC 2008 tga, dd, dut, duf, D.M. 1996
 // df, du), Dati > Fondazioni and Dati > Pannelli.
@@ -52,25 +48,17 @@ constexpr int kPanelType = 2;
 // project starts with, as a new row is.
 constexpr int kWalls = 2;
 
-class FollowedSettings : public MainWindowProject {
+class FollowedSettings : public ExampleProgram {
 protected:
     void SetUp() override {
-        MainWindowProject::SetUp();
+        ExampleProgram::SetUp();
         ResetCatalogInsertRows();
     }
     static TtbStatici* OptionsWindow() {
         return Run(C::A_OpzAnalisi) ? dynamic_cast<TtbStatici*>(FormWidget(tbStatici)) : nullptr;
     }
-    static TzkGrid* Table(CommandId menu, GridFormHandle* const& handle) {
-        return Run(menu) ? dynamic_cast<TzkGrid*>(FormWidget(handle)) : nullptr;
-    }
-    static TzkGrid* Masonry() { return Table(C::D_Murature, grxMur); }
-    static void Choose(QComboBox* list, int item) {
-        ASSERT_NE(list, nullptr);
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        Flush();
-    }
+    static TzkGrid* Masonry() { return Run(C::D_Murature) ? Grid(grxMur) : nullptr; }
+    static TzkGrid* Foundations() { return Run(C::D_Fondazioni) ? Grid(grxFnd) : nullptr; }
     static void CloseWindows() {
         for (FormHandle* f : {static_cast<FormHandle*>(tbStatici), static_cast<FormHandle*>(tbNorma),
                               static_cast<FormHandle*>(grxMur), static_cast<FormHandle*>(grxFnd),
@@ -100,19 +88,10 @@ protected:
         Choose(o->CmbLico, item);
         ASSERT_EQ(projectSettings.knowledgeLevel, item);
     }
-    // A cell of a row typed and confirmed with Enter.
+    // A cell of a row typed key by key and confirmed with Enter.
     static void TypeCell(TzkGrid* w, int column, int row, const std::string& text) {
         ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromStdString(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-        Flush();
+        KeysIntoCell(w, column, row, QString::fromStdString(text));
     }
     // An item of a list cell of a row picked.
     static void PickCell(TzkGrid* w, int column, int row, int item) {
@@ -125,12 +104,11 @@ protected:
         ASSERT_NE(list, nullptr);
         Choose(list, item);
     }
-    // A check-box cell of a row clicked as the space bar does.
+    // A check-box cell of a row ticked with the space bar.
     static void TickCell(TzkGrid* w, int column, int row) {
         ASSERT_NE(w, nullptr);
         w->Grid->SelectCell(column, row);
-        QTest::keyClick(w->Grid, Qt::Key_Space);
-        Flush();
+        KeyIntoGrid(w->Grid, Qt::Key_Space);
     }
     // Inserisci riga, or Elimina riga, of the main window's tool bar on a row of the table.
     static void RowCommand(TzkGrid* w, CommandId command, int row) {
@@ -138,14 +116,6 @@ protected:
         w->Grid->SelectCell(1, row);
         Flush();
         ASSERT_TRUE(Run(command));
-    }
-    static std::string Status() {
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
     }
     // What the analysis found: every check's worst ratio, least factor, demand and capacity,
     // and every element's row of the static check tables of the levels.
@@ -431,8 +401,7 @@ TEST_F(FollowedSettings, AnInsertedRowTakesTheFactorsOfTheSettingsInForce) {
             EXPECT_EQ(Status(), "");
 
             const int foundations = fndTable.count();
-            ASSERT_NO_FATAL_FAILURE(
-                RowCommand(Table(C::D_Fondazioni, grxFnd), C::BtnInserisciRiga, foundations - 1));
+            ASSERT_NO_FATAL_FAILURE(RowCommand(Foundations(), C::BtnInserisciRiga, foundations - 1));
             ASSERT_EQ(fndTable.count(), foundations + 1);
             EXPECT_EQ(fndTable[foundations - 1].safetyFactorStatic, c.fs1);
             EXPECT_EQ(fndTable[foundations - 1].safetyFactorSeismic, c.fs2);
@@ -443,9 +412,8 @@ TEST_F(FollowedSettings, AnInsertedRowTakesTheFactorsOfTheSettingsInForce) {
             // verdicts. A foundation of level 0 likewise with the new foundation type. The
             // panels' list of types holds the foundation types, then the masonry types.
             auto verdictsWith = [](int level, int type) {
-                SelectCurrent(ikLiv, level);
-                TzkGrid* panels = Table(C::D_Pannelli, grxPan);
-                PickCell(panels, kPanelType, 0, level == 0 ? type : fndTable.count() + type);
+                PickCell(PanelsOfLevel(level), kPanelType, 0,
+                         level == 0 ? type : fndTable.count() + type);
                 CloseWindows();
                 EXPECT_TRUE(Analyse());
                 return Verdicts();
@@ -516,14 +484,13 @@ TEST_F(FollowedSettings, ATypePutBackTakesTheFactorsOfTheSettingsInForce) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(StartOn());
     const int foundations = fndTable.count();
-    TzkGrid* w = Table(C::D_Fondazioni, grxFnd);
+    TzkGrid* w = Foundations();
     ASSERT_NO_FATAL_FAILURE(RowCommand(w, C::BtnInserisciRiga, foundations - 1));
     ASSERT_NO_FATAL_FAILURE(RowCommand(w, C::BtnEliminaRiga, foundations - 1));
     ASSERT_EQ(fndTable.count(), foundations);
     CloseWindows();
     ASSERT_NO_FATAL_FAILURE(ToCode(1));
-    ASSERT_NO_FATAL_FAILURE(
-        RowCommand(Table(C::D_Fondazioni, grxFnd), C::BtnInserisciRiga, foundations - 1));
+    ASSERT_NO_FATAL_FAILURE(RowCommand(Foundations(), C::BtnInserisciRiga, foundations - 1));
     ASSERT_EQ(fndTable.count(), foundations + 1);
     EXPECT_EQ(Status(), "");
     EXPECT_EQ(fndTable[foundations - 1].safetyFactorStatic, 300);

@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QTest>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +16,6 @@
 #include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
-#include "output/Unrel.h"
 #include "platform/Pbusy.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
@@ -28,32 +23,16 @@
 #include "resources/Ustrings.h"
 #include "shell/FtbQuadri.h"
 #include "shell/Unflux.h"
-#include "tests/support/LinePrinter.h"
 #include "tests/support/MainWindowProject.h"
+#include "tests/support/ReportSentences.h"
 
 namespace {
 
 using C = CommandId;
 using mainwindow::Flush;
 
-TzkGrid* Grid(GridFormHandle* g) {
-    return dynamic_cast<TzkGrid*>(FormWidget(g));
-}
-
-class FootingOutside : public MainWindowProject {
+class FootingOutside : public HazardGridProject {
 protected:
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
-    }
     // Dati > Pannelli at level 0, each footing's width typed in its row and confirmed by Enter.
     static void TypeWidths(const std::vector<const char*>& widths) {
         ASSERT_TRUE(Run(C::D_Pannelli));
@@ -65,18 +44,8 @@ protected:
         }
         ASSERT_EQ(pan->windowTitle().toStdString(), "Pannelli al livello 0");
         ASSERT_EQ(pan->Grid->RowCount(), static_cast<int>(widths.size()));
-        for (int r = 0; r < pan->Grid->RowCount(); ++r) {
-            pan->Grid->SelectCell(kWidth, r);
-            ASSERT_TRUE(pan->Grid->StartEdit());
-            QLineEdit* editor = nullptr;
-            for (QLineEdit* e : pan->Grid->findChildren<QLineEdit*>())
-                if (e->isVisible()) editor = e;
-            ASSERT_NE(editor, nullptr);
-            editor->selectAll();
-            QTest::keyClicks(editor, widths[static_cast<size_t>(r)]);
-            QTest::keyClick(editor, Qt::Key_Return);
-            Flush();
-        }
+        for (int r = 0; r < pan->Grid->RowCount(); ++r)
+            ASSERT_NO_FATAL_FAILURE(KeysIntoCell(pan, kWidth, r, widths[static_cast<size_t>(r)]));
         CloseForm(grxPan);
         Flush();
     }
@@ -99,16 +68,8 @@ protected:
     }
     // The report's conclusions as the page printer receives them.
     static std::string Conclusions() {
-        cRelazione r;
-        LinePrinter printer;
-        r.outputMode = PagePrinterOutput;
-        r.pagePrinter = &printer;
-        r.printableMm = {180, 250};
-        r.lineHeight = 10;
-        r.pageBottom = 400;
-        r.WriteConclusionsChapter();
         std::string all;
-        for (const std::string& line : printer.log)
+        for (const std::string& line : ::Conclusions())
             all += line + "\n";
         return all;
     }

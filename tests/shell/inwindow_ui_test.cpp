@@ -37,6 +37,7 @@
 #include "shell/Unflux.h"
 #include "tests/support/CatalogRows.h"
 #include "tests/support/ExampleProject.h"
+#include "tests/support/MainWindowProject.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/Startup.h"
 
@@ -334,14 +335,9 @@ protected:
         for (const Held& h : before)
             ASSERT_NE(h.value, t.stored) << h.key;
 
-        w->Grid->SelectCell(t.column, t.row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
+        QLineEdit* editor =
+            mainwindow::TypeWithoutConfirming(w, t.column, t.row, QString::fromUtf8(t.typed));
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromUtf8(t.typed));
         ASSERT_EQ(editor->text(), QString::fromUtf8(t.typed));
         const QString shownBefore = w->Grid->CellText(t.column, t.row);
 

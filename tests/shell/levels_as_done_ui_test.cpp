@@ -117,19 +117,8 @@ int LevelOpenings(int level) {
     return n;
 }
 
-// Makes a window the active one, as a click on it does.
-void Activate(QWidget* window) {
-    window->activateWindow();
-    ASSERT_TRUE(SettleUntil([window] { return QApplication::activeWindow() == window; }, 5000));
-    Settle(20);
-}
-
-// Picks a level in a list with the keys, as the user does.
-void Pick(QComboBox* list, int index) {
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->currentIndex(), index);
-}
+using mainwindow::Activate;
+using mainwindow::Pick;
 
 } // namespace
 
@@ -443,14 +432,8 @@ TEST_F(LevelsAsDone, AHeightAgainstARaiseAndOpeningsAsksAboutBoth) {
         Flush();
         auto* grid = dynamic_cast<TzkGrid*>(FormWidget(grxLiv));
         ASSERT_NE(grid, nullptr);
-        grid->Grid->SelectCell(2, 2);
-        ASSERT_TRUE(grid->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : grid->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
+        QLineEdit* editor = mainwindow::TypeWithoutConfirming(grid, 2, 2, "1,4");
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, "1,4");
         m_dialogs.boxes.clear();
         m_dialogs.answers.assign(c.answers.begin(), c.answers.end());
         QTest::keyClick(editor, Qt::Key_Return);

@@ -13,8 +13,6 @@
 #include <QTest>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,11 +45,6 @@ namespace {
 using C = CommandId;
 
 using mainwindow::Flush;
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -89,23 +82,12 @@ class MouseEdits : public MainWindowProject {
 protected:
     // The program started on a copy of the example house.
     void Start() { StartOn(); }
-    // The command as the user gives it, from its menu or button, which must be enabled; the
-    // analysis, which runs on a worker, waited for.
-    static bool Run(CommandId id) {
-        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
-    }
     // File > Apri, the project named in Qt's own dialog; changes since the save are let go.
     bool OpenAgain(ScriptedDialogs& dialogs) {
         if (!modelState[0]) dialogs.answers.push_back(PAnswer::No);
         realdialog::Seen seen;
         realdialog::TypeInNextDialog(m_project, seen);
         return Run(C::F_Apri) && seen.shown && frmMain->fileName == m_project;
-    }
-    // File > Salva, and the bytes written. The file records whether the data had been saved
-    // before: saved twice, it records them saved, whatever came before.
-    std::string Saved() const {
-        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
-        return Bytes(m_project);
     }
     // The plan of a level (the ground floor unless told), in front.
     static TfrmDisPia* Plan(int level = 1) {

@@ -58,9 +58,7 @@ constexpr int kNone = 26414, kNotComputed = 65101, kOverturningName = 30309;
 // check not made.
 constexpr int kListed = 50071, kStaticVerdict = 50219, kSeismicVerdict = 50220, kNotMade = 50227;
 
-std::string Utf8(int id) {
-    return Cp1252ToUtf8(LoadStr(id));
-}
+using mainwindow::Utf8;
 
 // Whether the report's text holds the sentence the format `id` opens.
 bool HasSentence(const std::string& text, int id) {
@@ -122,7 +120,6 @@ void ExpectMade(const Views& v, bool seismic) {
 
 class OverturningMade : public ExampleProgram {
 protected:
-    static TzkGrid* RibGrid() { return Run(C::R_Ribaltamento) ? Grid(grxRib) : nullptr; }
 
     // Canc on every row of Risultati > Ribaltamento but the section named keep.
     static void DeleteSectionsBut(const std::string& keep) {

@@ -8,10 +8,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QLocale>
-#include <QTest>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,28 +39,13 @@ using mainwindow::Flush;
 constexpr int kFs1Column = 13, kFs2Column = 14;
 constexpr int kAmplificationColumn = 7; // "d" of the D.M. 1996 vulnerability table
 
-class RecordValues : public MainWindowProject {
+class RecordValues : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
     // A new project, as File > Nuovo gives it when the program starts.
     void StartNew() {
         Stop();
         std::filesystem::remove(m_project);
         ASSERT_NO_FATAL_FAILURE(StartEmpty());
-    }
-    static TzkGrid* Grid(GridFormHandle* handle) {
-        return dynamic_cast<TzkGrid*>(FormWidget(handle));
-    }
-    static TtbSismici* SiteWindow() {
-        return Run(C::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici)) : nullptr;
     }
     // Contesto normativo, the code's radio button clicked.
     static void SwitchCode(int code) {
@@ -74,20 +56,11 @@ protected:
         Flush();
         ASSERT_EQ(projectSettings.normativeCode, code);
     }
-    static void Choose(QComboBox* list, int item) {
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        Flush();
-    }
     // A number as the locale writes it.
     static std::string Local(const char* text) {
         QString s = QString::fromLatin1(text);
         s.replace('.', QLocale().decimalPoint());
         return ToCp1252(s);
-    }
-    static std::string Status() {
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
     }
     static std::string Replaced(const std::string& field, const std::string& old,
                                 const std::string& now) {
@@ -98,16 +71,7 @@ protected:
     }
     // A value typed into a cell of an open table, then Enter.
     static void TypeInto(TzkGrid* w, int column, int row, const char* text) {
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromStdString(Local(text)));
-        QTest::keyClick(editor, Qt::Key_Return);
-        Flush();
+        KeysIntoCell(w, column, row, QString::fromStdString(Local(text)));
     }
     // Inserisci riga or Cancella riga on a row of an open table.
     static void RowCommand(TzkGrid* w, CommandId command, int row) {
@@ -133,10 +97,6 @@ protected:
             return false;
         }
         return mainwindow::OpenThroughTheDialog(m_project);
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
     }
 
     const SeismicSite& site = projectSettings.seismicSite;

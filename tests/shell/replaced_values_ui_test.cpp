@@ -19,8 +19,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,17 +53,8 @@ using mainwindow::Flush;
 // Columns of Dati > Murature.
 constexpr int kMortar = 6, kCatElements = 7, kGst = 20, kGsi = 21, kGco = 23;
 
-class ReplacedValues : public MainWindowProject {
+class ReplacedValues : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
     // The window in front and active, as the user's click leaves it: its edits commit when
     // they lose the focus.
     template <class W> static W* Active(FormHandle* form) {
@@ -97,35 +86,9 @@ protected:
     }
     static void ToDm1996() { ToCode(1); }
     static void ToNtc2008() { ToCode(0); }
-    static QString Local(const std::string& text) {
-        QString s = QString::fromStdString(text);
-        s.replace('.', QLocale().decimalPoint());
-        return s;
-    }
-    static void TypeAndTab(QLineEdit* edit, const std::string& text) {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, Local(text));
-        QTest::keyClick(edit, Qt::Key_Tab);
-        Flush();
-    }
-    static void Choose(QComboBox* list, int item) {
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        Flush();
-    }
     // A cell of the first masonry type typed and confirmed with Enter.
     static void TypeCell(TzkGrid* w, int column, const std::string& text) {
-        w->Grid->SelectCell(column, 0);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, Local(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-        Flush();
+        KeysIntoCell(w, column, 0, Local(text));
     }
     // An item of a list cell of the first masonry type picked.
     static void PickCell(TzkGrid* w, int column, int item) {
@@ -137,10 +100,6 @@ protected:
         ASSERT_NE(list, nullptr);
         Choose(list, item);
     }
-    static std::string Status() {
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
     static std::string Replaced(const std::string& field, const std::string& old,
                                 const std::string& now) {
         return FillText(LoadStr(62402), {field, ToCp1252(Local(old)), ToCp1252(Local(now))});
@@ -150,10 +109,6 @@ protected:
     }
     // The first masonry type of the project open.
     static const MurRec& First() { return murTable[0]; }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
-    }
 
     const SeismicSite& site = projectSettings.seismicSite;
 };

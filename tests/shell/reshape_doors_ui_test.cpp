@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,21 +41,10 @@ namespace {
 
 using C = CommandId;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Box(int caption, const std::string& text) {
-    return Cp1252ToUtf8(LoadStr(caption)) + "|" + Cp1252ToUtf8(text);
-}
+using mainwindow::Box;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-TzkGrid* Grid(GridFormHandle* handle) {
-    return dynamic_cast<TzkGrid*>(FormWidget(handle));
 }
 
 int Openings(int level) {
@@ -99,15 +86,7 @@ std::vector<std::vector<int16_t>> NodsOn() {
     return on;
 }
 
-// The lines of the check window that name a tie of the level.
-std::vector<std::string> TieLines(int level) {
-    std::vector<std::string> named;
-    for (const std::string& line : mainwindow::CheckWindowLines())
-        if (line.find("Tirante") != std::string::npos &&
-            line.find("livello " + std::to_string(level)) != std::string::npos)
-            named.push_back(line);
-    return named;
-}
+using mainwindow::TieLines;
 
 // An end of tie k (1-based) carried by a wall edit other than its nodes retyped, as told.
 std::string EndCarried(int k, int level, int end, int from, int to) {
@@ -122,37 +101,6 @@ std::string EndCarried(int k, int level, int end, int from, int to) {
 
 class ReshapeDoors : public MainWindowProject {
 protected:
-    static bool Run(CommandId id) {
-        return mainwindow::Give(id) && SettleUntil([] { return !UiBusy(); });
-    }
-    // File > Salva twice, so that the file records the data saved whatever came before, and the
-    // bytes written.
-    std::string Saved() const {
-        if (!Run(C::F_Salva) || !Run(C::F_Salva)) return {};
-        return Bytes(m_project);
-    }
-    static bool Analyse() { return Run(C::A_Analisi) && modelState[6] == 1; }
-    static void TypeIntoCell(GridFormHandle* handle, int column, int row, const QString& text) {
-        TzkGrid* w = Grid(handle);
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-        SettleGrid();
-    }
-    static std::string Status() {
-        SettleGrid();
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
-    // Edit > Pianta on the level, an object and an action of the Oggetti bar chosen.
-    static TfrmDisPia* PlanEditing(int level, CommandId object, CommandId action) {
-        if (!Run(C::E_Pianta)) return nullptr;
-        for (int i = 0; i < kMaxLiv && currentLiv != level; ++i)
-            Run(currentLiv < level ? C::BtnSuperiore : C::BtnInferiore);
-        auto* w = dynamic_cast<TfrmDisPia*>(FormWidget(frmDisPia));
-        return w && currentLiv == level && Run(object) && Run(action) ? w : nullptr;
-    }
     static void Drag(TfrmDisPia& w, IntPoint from, IntPoint to) {
         SendMouseAt(w, QEvent::MouseButtonPress, from);
         if (from.x != to.x || from.y != to.y) SendMouseAt(w, QEvent::MouseMove, to);

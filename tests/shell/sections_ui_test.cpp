@@ -146,25 +146,6 @@ protected:
             rows.push_back(RowTexts(w, row));
         return rows;
     }
-    static TzkGrid* RibGrid() { return Run(C::R_Ribaltamento) ? Grid(grxRib) : nullptr; }
-    // Types into a cell of the overturning table, as the user does.
-    static void TypeIntoSection(int column, int row, const QString& text) {
-        TzkGrid* w = RibGrid();
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        TypeIntoGrid(w->Grid, text);
-    }
-    // The Pannelli table on level l, reached by the main window's level buttons.
-    static TzkGrid* PanelsOfLevel(int l) {
-        if (!Run(C::D_Pannelli)) return nullptr;
-        for (int i = 0; i < kMaxLiv && currentLiv > l; ++i)
-            frmMain->Execute(C::BtnInferiore);
-        for (int i = 0; i < kMaxLiv && currentLiv < l; ++i)
-            frmMain->Execute(C::BtnSuperiore);
-        Flush();
-        return currentLiv == l ? Grid(grxPan) : nullptr;
-    }
 
     // On every level, from the top, the panels of wall 1 (0-based wall 0 before the first
     // deletion) as the table shows them, then deleted with the Delete key, Yes to the question
@@ -242,21 +223,6 @@ protected:
         }
     }
 
-    // A thickness typed in the Pannelli table: the first panel of level 1 made 5 cm thicker.
-    static void ThickerPanel() {
-        TzkGrid* p = PanelsOfLevel(1);
-        ASSERT_NE(p, nullptr);
-        QString shown = p->Grid->CellText(kPanThickness, 0);
-        const bool comma = shown.contains(',');
-        QString typed = QString::number(shown.replace(',', '.').toDouble() + 5.0, 'f', 1);
-        if (comma) typed.replace('.', ',');
-        p->Grid->SelectCell(kPanThickness, 0);
-        ASSERT_TRUE(p->Grid->StartEdit());
-        TypeIntoGrid(p->Grid, typed);
-        Flush();
-        ASSERT_EQ(Grid(grxPan)->Grid->CellText(kPanThickness, 0), typed);
-        ASSERT_EQ(modelState[6], 0);
-    }
     // The elevation of wall w (0-based), reached from the one Visualizza > Parete opens by the
     // button that turns to the next wall, with the sections' tools chosen.
     static TfrmDisPar* ElevationOf(int w) {

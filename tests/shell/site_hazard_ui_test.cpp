@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "analysis/Unsismici.h"
@@ -48,37 +46,13 @@ double Number(std::string text) {
     return PointNumber(text);
 }
 
-class SiteHazard : public MainWindowProject {
+class SiteHazard : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
-    static TtbSismici* SiteWindow() {
-        return Run(C::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici)) : nullptr;
-    }
-    // Typed key by key over what the box showed, in the locale's way of writing numbers.
-    static void Keys(QLineEdit* edit, const std::string& text) {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QString typed = QString::fromStdString(text);
-        typed.replace('.', QLocale().decimalPoint());
-        QTest::keyClicks(edit, typed);
-    }
     static void Tab(QLineEdit* edit) {
         QTest::keyClick(edit, Qt::Key_Tab);
         Flush();
     }
     static double Shown(QLineEdit* edit) { return Number(edit->text().toStdString()); }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
-    }
     // Stampa > Tabulato: the introduction (the site's chapter) and the seismic forces (the
     // table of the hazard) written by "Rtf" into a file of the test's folder; its text.
     std::string Report() {

@@ -31,22 +31,7 @@ namespace {
 
 using C = CommandId;
 
-TzkGrid* Grid(GridFormHandle* handle) {
-    return dynamic_cast<TzkGrid*>(FormWidget(handle));
-}
-
-// The editor of the grid's cell, opened and given the text as typed; the value not confirmed.
-QLineEdit* TypeWithoutConfirming(TzkGrid* w, int column, int row, const QString& text) {
-    w->Grid->SelectCell(column, row);
-    if (!w->Grid->StartEdit()) return nullptr;
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-        if (e->isVisible()) editor = e;
-    if (!editor) return nullptr;
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    return editor;
-}
+using mainwindow::TypeWithoutConfirming;
 
 // A panel of level 1 by its alignment, which no insertion or deletion around it changes.
 const PanRec* PanelOn(int16_t align) {

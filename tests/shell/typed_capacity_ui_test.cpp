@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "grids/Fzkgrid.h"
@@ -47,33 +43,12 @@ std::string Text(int column) {
 
 } // namespace
 
-class TypedCapacity : public MainWindowProject {
+class TypedCapacity : public HazardGridProject {
 protected:
-    // The hazard grid beside the program, as installed.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        std::filesystem::copy_file(std::filesystem::path(built) / "TabellaSismica08.res",
-                                   m_dir.path().toStdString() + "/bin/TabellaSismica08.res");
-    }
-    static bool Analyse() {
-        return Run(C::A_Analisi) && SettleUntil([] { return !UiBusy(); }) && modelState[6] == 1;
-    }
     // The capacity typed in the cell and confirmed by Enter.
-    static bool Type(const QString& text) {
-        TzkGrid* w = Improvement();
-        w->Grid->SelectCell(kCe, SlvRow());
-        if (!w->Grid->StartEdit()) return false;
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w->Grid->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        if (!editor) return false;
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+    static void Type(const QString& text) {
+        ASSERT_NO_FATAL_FAILURE(KeysIntoCell(Improvement(), kCe, SlvRow(), text));
         Settle(30);
-        return true;
     }
     // Parametri sismici, the use class chosen from its list.
     static bool ChooseUseClass(int item) {
@@ -99,7 +74,7 @@ TEST_F(TypedCapacity, ANewUseClassAndAnalysisLeaveTheTypedCapacity) {
     ASSERT_GE(SlvRow(), 0);
     EXPECT_EQ(Text(kD), "0.261");
     EXPECT_EQ(Text(kCa), "0.396");
-    ASSERT_TRUE(Type("0,380"));
+    ASSERT_NO_FATAL_FAILURE(Type("0,380"));
     EXPECT_EQ(Text(kCe), "0.380");
     EXPECT_EQ(Text(kCaCe), "si");
 

@@ -15,8 +15,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -47,20 +45,8 @@ namespace {
 using C = CommandId;
 using mainwindow::Flush;
 
-class TypedFactors : public MainWindowProject {
+class TypedFactors : public HazardGridProject {
 protected:
-    // The program installed with the hazard grid beside it, as the package installs it.
-    void SetUp() override {
-        MainWindowProject::SetUp();
-        const char* built = std::getenv("VAK_PROGRAM_FOLDER");
-        ASSERT_NE(built, nullptr);
-        const std::string grid = LoadStr(9000);
-        std::filesystem::copy_file(std::string(built) + "/" + grid,
-                                   m_dir.path().toStdString() + "/bin/" + grid);
-    }
-    static TtbSismici* SiteWindow() {
-        return Run(C::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici)) : nullptr;
-    }
     static TtbSpettrali* FactorsWindow() {
         return dynamic_cast<TtbSpettrali*>(FormWidget(tbSpettrali));
     }
@@ -71,30 +57,6 @@ protected:
     static TtbStatici* OptionsWindow() {
         return Run(C::A_OpzAnalisi) ? dynamic_cast<TtbStatici*>(FormWidget(tbStatici)) : nullptr;
     }
-    // A number as the locale writes it.
-    static QString Local(const char* text) {
-        QString s = QString::fromLatin1(text);
-        s.replace('.', QLocale().decimalPoint());
-        return s;
-    }
-    // Typed key by key over what the box showed, then Tab.
-    static void TypeAndTab(QLineEdit* edit, const char* text) {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, Local(text));
-        QTest::keyClick(edit, Qt::Key_Tab);
-        Flush();
-    }
-    static void Choose(QComboBox* list, int item) {
-        list->setCurrentIndex(item);
-        emit list->activated(item);
-        Flush();
-    }
-    // The main window's status line, as its timer shows it.
-    static std::string Status() {
-        frmMain->Timer1Timer();
-        return ToCp1252(frmMain->StatusPanelText(1));
-    }
     // The note of a value a recomputation replaced, numbers as the locale writes them.
     static std::string Replaced(const std::string& field, const char* old, const char* now) {
         return FillText(LoadStr(62402),
@@ -103,10 +65,6 @@ protected:
     std::vector<char> SavedBytes() const {
         std::ifstream in(m_project, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static bool Analyse() {
-        Run(C::A_Analisi);
-        return SettleUntil([] { return modelState[6] != 0 && !UiBusy(); });
     }
 
     const SeismicSite& site = projectSettings.seismicSite;
@@ -230,16 +188,7 @@ TEST_F(TypedFactors, EachCodesValuesStayThroughASwitchAndBack) {
     auto* fnd = dynamic_cast<TzkGrid*>(FormWidget(grxFnd));
     ASSERT_NE(fnd, nullptr);
     constexpr int kFs1Column = 13;
-    fnd->Grid->SelectCell(kFs1Column, 0);
-    ASSERT_TRUE(fnd->Grid->StartEdit());
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : fnd->Grid->findChildren<QLineEdit*>())
-        if (e->isVisible()) editor = e;
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, Local("2.5"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(KeysIntoCell(fnd, kFs1Column, 0, Local("2.5")));
     ASSERT_EQ(fndTable[0].safetyFactorStatic, 250);
     CloseForm(grxFnd);
     Flush();

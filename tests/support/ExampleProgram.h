@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "grids/Fzkgrid.h"
+#include "grids/Ugrids.h"
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
 #include "platform/Pqt.h"
@@ -29,9 +30,6 @@
 class ExampleProgram : public MainWindowProject {
 protected:
     static void Flush() { mainwindow::Flush(); }
-    static TzkGrid* Grid(GridFormHandle* handle) {
-        return dynamic_cast<TzkGrid*>(FormWidget(handle));
-    }
 
     // The program started on a copy of the example house.
     void StartOnTheExample() { StartOn(); }
@@ -49,4 +47,37 @@ protected:
     static int Rows(TzkGrid* w) { return w->noRecords ? 0 : w->Grid->RowCount(); }
     // The lines the check window shows; empty when it is not open.
     static std::vector<std::string> CheckWindowLines() { return mainwindow::CheckWindowLines(); }
+    // Risultati > Ribaltamento, the overturning table.
+    static TzkGrid* RibGrid() { return Run(CommandId::R_Ribaltamento) ? Grid(grxRib) : nullptr; }
+    // Types into a cell of the overturning table, as the user does.
+    static void TypeIntoSection(int column, int row, const QString& text) {
+        ASSERT_NE(RibGrid(), nullptr);
+        TypeIntoCell(grxRib, column, row, text);
+    }
+    // The Pannelli table on level l, reached by the main window's level buttons.
+    static TzkGrid* PanelsOfLevel(int l) {
+        if (!Run(CommandId::D_Pannelli)) return nullptr;
+        for (int i = 0; i < kMaxLiv && currentLiv > l; ++i)
+            frmMain->Execute(CommandId::BtnInferiore);
+        for (int i = 0; i < kMaxLiv && currentLiv < l; ++i)
+            frmMain->Execute(CommandId::BtnSuperiore);
+        Flush();
+        return currentLiv == l ? Grid(grxPan) : nullptr;
+    }
+    // A thickness typed in the Pannelli table: the first panel of level 1 made 5 cm thicker.
+    static void ThickerPanel() {
+        constexpr int kThickness = 3;
+        TzkGrid* p = PanelsOfLevel(1);
+        ASSERT_NE(p, nullptr);
+        QString shown = p->Grid->CellText(kThickness, 0);
+        const bool comma = shown.contains(',');
+        QString typed = QString::number(shown.replace(',', '.').toDouble() + 5.0, 'f', 1);
+        if (comma) typed.replace('.', ',');
+        p->Grid->SelectCell(kThickness, 0);
+        ASSERT_TRUE(p->Grid->StartEdit());
+        TypeIntoGrid(p->Grid, typed);
+        Flush();
+        ASSERT_EQ(Grid(grxPan)->Grid->CellText(kThickness, 0), typed);
+        ASSERT_EQ(modelState[6], 0);
+    }
 };
