@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QMenu>
 #include <functional>
 #include <string>
 #include <vector>
