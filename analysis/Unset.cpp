@@ -1,6 +1,7 @@
 #include "analysis/Unset.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/Ueedf.h"
 #include "resources/Ustrings.h"
@@ -62,6 +63,85 @@ std::array<CombinationRec, kCombinationCount> combinationDefaultsDm96 = {
     Combination("SLU", 4, 1.0, 1.4, 0.9, 1.2, 0.0, 1.5, 1.0, 1.0),
     Combination("SLU", 4, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0),
     Combination("SLF/SLC", 4, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0)};
+
+double* CombinationFactor(CombinationRec& c, int factor) {
+    const std::array<double*, kCombinationFactorCount> fields = {&c.gMin, &c.gMax, &c.pMin, &c.pMax,
+                                                                 &c.qMin, &c.qMax, &c.eMin};
+    return factor >= 0 && factor < kCombinationFactorCount ? fields[static_cast<size_t>(factor)]
+                                                           : nullptr;
+}
+
+namespace {
+
+// The other code's factors are kept to the ten-millionth: a factor typed with up to seven
+// decimals comes back as the same double. The grid keeps them within 0..99.
+constexpr double kOtherFactorScale = 1e7;
+constexpr double kOtherFactorLargest = 200;
+
+int32_t StoredOtherFactor(double v) {
+    if (!(v > 0)) return 0;
+    return static_cast<int32_t>(std::llround(std::min(v, kOtherFactorLargest) * kOtherFactorScale));
+}
+
+int OtherCode(int code) {
+    return IsDm1996(code) ? kNtc2008 : kDm1996;
+}
+
+const CombinationRec& CombinationDefault(int row, int code) {
+    const size_t r = static_cast<size_t>(std::clamp(row, 0, kCombinationCount - 1));
+    return IsDm1996(code) ? combinationDefaultsDm96[r] : combinationDefaultsNtc08[r];
+}
+
+// Whether the combination holds sound factors for code.
+bool HoldsFactorsFor(const CombinationRec& c, int code) {
+    if (c.otherFactorsCode != 1 + code) return false;
+    return std::all_of(c.otherFactors.begin(), c.otherFactors.end(), [](int32_t v) {
+        return v >= 0 && v <= kOtherFactorLargest * kOtherFactorScale;
+    });
+}
+
+// The factors in force of c kept as those it holds for code.
+void PutOtherFactors(CombinationRec& c, int code, CombinationRec factors) {
+    for (int f = 0; f < kCombinationFactorCount; ++f)
+        c.otherFactors[static_cast<size_t>(f)] = StoredOtherFactor(*CombinationFactor(factors, f));
+    c.otherFactorsCode = static_cast<uint8_t>(1 + code);
+}
+
+} // namespace
+
+void HoldCombinationFactors(CombinationRec& c, int row, int code) {
+    const int other = OtherCode(code);
+    if (!HoldsFactorsFor(c, other)) PutOtherFactors(c, other, CombinationDefault(row, other));
+}
+
+std::vector<CombinationChange> SwitchCombination(CombinationRec& c, int row, int from, int to) {
+    CombinationRec left = CombinationDefault(row, from), taken = CombinationDefault(row, to);
+    CombinationRec held = taken;
+    if (HoldsFactorsFor(c, to)) {
+        for (int f = 0; f < kCombinationFactorCount; ++f)
+            *CombinationFactor(held, f) = c.otherFactors[static_cast<size_t>(f)] / kOtherFactorScale;
+        held.eMax = held.eMin;
+    }
+    PutOtherFactors(c, from, c);
+    std::vector<CombinationChange> told;
+    for (int f = 0; f < kCombinationFactorCount; ++f) {
+        double& field = *CombinationFactor(c, f);
+        const double old = field, now = *CombinationFactor(held, f);
+        field = now;
+        // Each code's own giving way to the other's is what the user never set.
+        const bool putBack = now != *CombinationFactor(taken, f);
+        if (old != now && (old != *CombinationFactor(left, f) || putBack))
+            told.push_back({f, old, now, putBack, {}, {}});
+    }
+    c.eMax = held.eMax;
+    c.psiSelector = taken.psiSelector;
+    const std::string label = binio::GetText(c.limitStates);
+    const std::string own = binio::GetText(taken.limitStates);
+    if (label != own && label != binio::GetText(left.limitStates))
+        told.push_back({-1, 0, 0, false, label, own});
+    c.limitStates = taken.limitStates;
+    return told;
+}
 
 void SetLoadCategoryNames() {
     for (int i = 0; i < kLoadCategoryCount; ++i)

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/Ubinio.h"
 
@@ -41,7 +43,14 @@ struct CombinationRec {
     double pMin, pMax; // prestress
     double qMin, qMax; // variable actions
     double eMin, eMax; // seismic action, used only when eMax is not 0
-    std::array<uint8_t, 32> reserved112;
+    // The factors the combination holds for the code it is not under, in ten-millionths, in the
+    // order of CombinationFactor, and 1 + that code, in bytes the releases before leave as they
+    // are: a factor set for either code outlives a save under the other. A code byte that is
+    // not the other code's (0 in a file of a release before) holds nothing: the reader gives the
+    // combination that code's own (HoldCombinationFactors).
+    std::array<int32_t, 7> otherFactors;
+    uint8_t otherFactorsCode;
+    std::array<uint8_t, 3> reserved141;
 
     static constexpr size_t kImageSize = 144;
     template <class IO, class Self> static void Layout(IO& io, Self& r) {
@@ -56,7 +65,9 @@ struct CombinationRec {
         io.F64(88, r.qMax);
         io.F64(96, r.eMin);
         io.F64(104, r.eMax);
-        io.Bytes(112, r.reserved112);
+        for (size_t i = 0; i < r.otherFactors.size(); ++i) io.I32(112 + 4 * i, r.otherFactors[i]);
+        io.U8(140, r.otherFactorsCode);
+        io.Bytes(141, r.reserved141);
     }
 };
 
@@ -72,6 +83,30 @@ const LoadCategoryRec& LoadCategoryDefault(int i);
 // (LoadAnalysisKindNames) before copying the table of the code in force.
 extern std::array<CombinationRec, kCombinationCount> combinationDefaultsNtc08;
 extern std::array<CombinationRec, kCombinationCount> combinationDefaultsDm96;
+
+// The factors of a combination the user sets, in the order of the table's columns: permanent
+// actions min and max, prestress min and max, variable actions min and max, the seismic action
+// (whose max follows its min). Null for a factor outside 0..kCombinationFactorCount - 1.
+constexpr int kCombinationFactorCount = 7;
+double* CombinationFactor(CombinationRec& c, int factor);
+// A combination of row `row` (0-based) whose factors in force are the code's and which holds no
+// sound factors for the other code (a combination of a file of a release before, one made
+// afresh) takes that code's own there.
+void HoldCombinationFactors(CombinationRec& c, int row, int code);
+// One value of a combination a switch of the code replaced: a factor (0.. as above) with its two
+// values, putBack when the new one was set for the code chosen (not that code's own); or the
+// limit states' label (factor -1) the user set for the code left, with its two texts.
+struct CombinationChange {
+    int factor;
+    double old, now;
+    bool putBack;
+    std::string oldLabel, newLabel;
+};
+// A combination of row `row` for the code chosen, leaving from: the factors it held for that
+// code, and it keeps those it leaves for that code; the label and the load selector are the
+// code's own, the name stays. Returns the replacements to tell: a factor set for the code left,
+// one set for the code chosen put back, a label set for the code left.
+std::vector<CombinationChange> SwitchCombination(CombinationRec& c, int row, int from, int to);
 
 // Names the load-category defaults from the string table and copies them into loadCategories.
 void SetLoadCategoryNames();

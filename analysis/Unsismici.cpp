@@ -102,6 +102,7 @@ struct SiteHazardSource {
     std::span<const HazardRec> records;
     HazardIndices indices{};
     HazardWeights weights{1.0, 1.0, 1.0, 1.0};
+    bool atCoordinates = false; // the site's own place, not a zone's record
 };
 
 namespace {
@@ -123,6 +124,7 @@ bool UseHandZoneRecord(const SeismicSite& site, SiteHazardSource& src) {
 bool UseIslandRecord(const SeismicSite& site, SiteHazardSource& src) {
     if (!IslandHazardZone(site.siteLongitude, site.siteLatitude, src.indices)) return false;
     src.records = islandHazardRecords;
+    src.atCoordinates = true;
     return true;
 }
 
@@ -140,6 +142,7 @@ bool UseGridPoints(const SeismicSite& site, SiteHazardSource& src,
                 : FlatDegreesDistanceKm(site.siteLongitude, site.siteLatitude, p.longitude,
                                         p.latitude);
     }
+    src.atCoordinates = true;
     return true;
 }
 
@@ -153,8 +156,18 @@ SiteHazard HazardAt(const SiteHazardSource& src, int returnPeriod) {
     return h;
 }
 
+// The zones of a site given by its coordinates are defined on its ag at 475 years, kept with the
+// place it was found for; a zone's record gives none.
+void StoreSiteAg475(const SiteHazardSource& src, SeismicSite& s) {
+    const bool found = src.atCoordinates;
+    s.ag475 = found ? HazardAt(src, kZoneReturnPeriod).ag : int16_t{0};
+    s.ag475Longitude = found ? s.siteLongitude : 0;
+    s.ag475Latitude = found ? s.siteLatitude : 0;
+}
+
 // The hazard of the limit states given (bit s) at their return periods.
 void StoreSiteHazard(const SiteHazardSource& src, SeismicSite& s, unsigned states) {
+    StoreSiteAg475(src, s);
     for (size_t st = 0; st < 4; ++st) {
         if (!((states >> st) & 1)) continue;
         SiteHazard h = HazardAt(src, s.returnPeriod[st]);
@@ -764,10 +777,26 @@ int SeismicZone() {
     return NtcSeismicZone(s);
 }
 
+bool SiteAg475Known(const SeismicSite& s) {
+    return s.ag475 > 0 && s.ag475Longitude == s.siteLongitude &&
+           s.ag475Latitude == s.siteLatitude;
+}
+
+bool FindSiteAg475(SeismicSite& site) {
+    if (site.coordinateMode == 0 || SiteAg475Known(site)) return true;
+    SiteHazardSource src;
+    if (!UseIslandRecord(site, src) &&
+        (ReadHazardGridState(src.grid) != HazardGridState::kRead || !UseGridPoints(site, src)))
+        return false;
+    StoreSiteAg475(src, site);
+    return true;
+}
+
 int NtcSeismicZone(const SeismicSite& s) {
     if (s.zoneChoice < 0) return 0;
     if (s.zoneChoice < 5) return s.zoneChoice;
-    const int ag = s.hazardAg[2];
+    // Whatever the use class, nominal life or return period of the project's SLV.
+    const int ag = SiteAg475Known(s) ? s.ag475 : s.hazardAg[2];
     if (ag <= 50) return 4;
     if (ag <= 150) return 3;
     if (ag <= 250) return 2;

@@ -147,8 +147,17 @@ double VerticalSpectrum(int k, double eta, double period);
 // Non-zero when the site is seismic under the code in force.
 int SeismicZone();
 // The NTC 2008 zone of a site: the zone chosen, or for a site given by its coordinates the one
-// its SLV ag falls in; 0 when it is not seismic.
+// its ag at 475 years falls in (0,05 / 0,15 / 0,25 g), whatever the project's return periods; 0
+// when it is not seismic. Where that ag is not known (a file of a release before opened without
+// the hazard grid) the SLV ag stands for it, as the releases before read it.
 int NtcSeismicZone(const SeismicSite& site);
+// The return period the zones are defined on, years.
+inline constexpr int kZoneReturnPeriod = 475;
+// Whether the site's ag at 475 years was found for its coordinates as they stand.
+bool SiteAg475Known(const SeismicSite& site);
+// A site given by its coordinates whose ag at 475 years is not known for them (a file of a
+// release before) finds it in the hazard grid, without a word; false where it cannot be had.
+bool FindSiteAg475(SeismicSite& site);
 // D.M. 1996 seismic intensity coefficient (x100) of a zone.
 int16_t DmZoneIntensity(int zone);
 // Additional eccentricity of the storey masses, cm.

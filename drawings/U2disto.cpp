@@ -37,9 +37,19 @@ std::vector<int> HistogramSlots(int page) {
     return out;
 }
 
+namespace {
+
+// A ratio bar of a check some element cannot be made on: no ratio to draw or write.
+bool NotCheckableBar(int slot, int page) {
+    return page != 1 && ElementsNotCheckable(slot) > 0;
+}
+
+} // namespace
+
 double HistogramValue(int slot, int page) {
     slot = std::clamp(slot, 0, 15);
     const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
+    if (NotCheckableBar(slot, page)) return 0.0;
     if (page == 1) {
         if (!HasSafetyMinimum(c)) return 0.0;
         double shown = 0;
@@ -59,6 +69,7 @@ std::string HistogramValueText(int slot, int page) {
         if (ShownSafetyMinimum(slot, shown) == Bound::kAtLeast) return SafetyBoundText(slot);
         return ChartNumber(HistogramValue(slot, page));
     }
+    if (NotCheckableBar(slot, page)) return LoadStr(kNotCheckableText);
     const Bound bound = ShownWorstRatio(slot, shown);
     return BoundText(bound, ChartNumber(HistogramValue(slot, page)));
 }
@@ -68,6 +79,7 @@ bool HistogramBarFailed(int slot, int page) {
     const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
     // A pushover bar fails as the tables say, on its q* too.
     if (slot >= 12) return HasSafetyMinimum(c) && !PushoverCheckPassed(slot);
+    if (NotCheckableBar(slot, page)) return true;
     const double v = HistogramValue(slot, page);
     return page == 1 ? HasSafetyMinimum(c) && v < 1 : v > 1;
 }
@@ -162,8 +174,10 @@ bool cDisIsto::Draw() {
     int32_t x = h3 / 2;
     for (int slot : HistogramSlots(page)) {
         const CheckSummaryRec& c = checkSummary[static_cast<size_t>(slot)];
-        DrawBar(HistogramBarFailed(slot, page) ? clRed : clAqua, CheckAbbreviation(&c),
-                HistogramValue(slot, page), HistogramValueText(slot, page), x, 0);
+        // A bar with no ratio stands as high as the chart, past the limit, with its words.
+        const double height = NotCheckableBar(slot, page) ? maxValue : HistogramValue(slot, page);
+        DrawBar(HistogramBarFailed(slot, page) ? clRed : clAqua, CheckAbbreviation(&c), height,
+                HistogramValueText(slot, page), x, 0);
         x += barPitch;
     }
     Pen(10, clRed);

@@ -13,10 +13,11 @@ std::vector<int> HistogramSlots(int page);
 // The value of a slot's bar on the page: fs on page 1, ix on page 0, each as the check tables
 // show it. A safety factor no element gave is 0, a local one past 10 is 10; a demand ratio at
 // the summary's ceiling is that ceiling, a pushover one whose factor is shown as a bound that
-// bound's share.
+// bound's share. A check some element cannot be made on has no ratio: 0 here, its bar drawn
+// as high as the chart and failed.
 double HistogramValue(int slot, int page);
-// The text over the bar: its value, "---" for a factor no element gave, and a bound as the
-// tables show it (">10", ">100", "<0.01").
+// The text over the bar: its value, "---" for a factor no element gave, a bound as the tables
+// show it (">10", ">100", "<0.01"), and the words of a check some element cannot be made on.
 std::string HistogramValueText(int slot, int page);
 // Whether a slot's bar is drawn as failed: a pushover check on either page by the verdict of the
 // tables, a local check by its ratio over 1 or its factor under 1.

@@ -229,7 +229,11 @@ void TzkGrid::RowSelected(int row) {
 }
 
 bool TzkGrid::InsertRecord(int position) {
+    if (rules) rules->rowAfter = -1;
     return rules && rules->InsertRecord(position);
+}
+int TzkGrid::InsertedRow(int asked) const {
+    return rules && rules->rowAfter >= 0 ? rules->rowAfter : asked;
 }
 bool TzkGrid::DeleteRecord(int position) {
     // Every deletion of a row (its key, the bar's button) asks here first when it takes others.
@@ -420,10 +424,12 @@ int TzkGrid::ExecuteCommand(int code) {
     case rqInsertRow:
         statusText.clear();
         if (InsertRecord(s + 1)) {
+            // A table that keeps its rows in an order of its own says where the record went.
+            const int row = InsertedRow(s);
             Grid->InsertRow(s);
             Reload();
-            SelectRow(s);
-            Grid->ScrollToRow(s);
+            SelectRow(row);
+            Grid->ScrollToRow(row);
             FitHeightToRows();
         } else {
             SayRefused(kRowNotInserted);
@@ -446,10 +452,11 @@ int TzkGrid::ExecuteCommand(int code) {
     case rqAppendRow:
         statusText.clear();
         if (InsertRecord(noRecords ? 1 : Grid->RowCount() + 1)) {
+            const int row = InsertedRow(noRecords ? 0 : Grid->RowCount());
             Grid->InsertRow(Grid->RowCount());
             Reload();
-            SelectRow(Grid->RowCount() - 1);
-            Grid->ScrollToRow(Grid->RowCount() - 1);
+            SelectRow(row);
+            Grid->ScrollToRow(row);
             FitHeightToRows();
         } else {
             SayRefused(kRowNotInserted);

@@ -29,6 +29,9 @@ public:
     virtual int SetCellValue(int column, int row, const CellValue& value);
     virtual void RowSelected(int row);
     virtual bool InsertRecord(int position);
+    // The row the record the last insertion made stands on: the one asked, unless the rules
+    // put it elsewhere.
+    int InsertedRow(int asked) const;
     virtual bool DeleteRecord(int position);
     virtual bool NextLevel();
     virtual bool PrevLevel();

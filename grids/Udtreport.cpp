@@ -317,6 +317,11 @@ void TdtQvix::GetCell(int column, int row, bool& alert, CellValue& value) {
         }
         break;
     case 4: {
+        // A check some element cannot be made on has no ratio to give.
+        if (slot < 12 && ElementsNotCheckable(slot) > 0) {
+            value = LoadStr(kNotCheckableText);
+            break;
+        }
         double shown = 0;
         const Bound b = ShownWorstRatio(slot, shown);
         value = BoundValue(shown * 100, b, columns[4].decimals);

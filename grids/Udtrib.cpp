@@ -10,6 +10,7 @@
 #include "model/Uerib.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
+#include "shell/Uhost.h"
 #include "shell/Unflux.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr int ucNone = 17;
 constexpr int kTitle = 22301;
 constexpr int kStatic = 22344, kSeismic = 22345;
 constexpr int kNotComputed = 65101;
+constexpr int kNewSection = 66307;
 constexpr size_t kNameLength = 25;
 
 enum RibColumn {
@@ -36,11 +38,12 @@ enum RibColumn {
     rcFss
 };
 
-// A section beyond its wall is refused by the placement; the limits keep the abscissa storable.
+// A section beyond its wall, or on a wall there is not, is refused by the placement; the limits
+// keep the wall and the abscissa storable.
 const std::array<ColumnDesc, 13> kRibColumns = {{
     {ckIndex, ucNone, 26, 0, 0, 0, 1, 0, nullptr},
     {ckText, ucNone, 100, 0, 0, 0, 0, 0, nullptr},
-    {ckIndex, ucNone, 32, 0, 0, 0, 1, 2, nullptr},
+    {ckInteger, ucNone, 32, 1, 9999, 0, 0, 2, nullptr},
     {ckReal, ucMetre, 34, -9999, 9999, 2, 0, 1, nullptr},
     {ckText, ucNone, 50, 0, 0, 0, 1, 1, nullptr},
     {ckIndex, ucNone, 24, 0, 0, 0, 1, 2, nullptr},
@@ -66,7 +69,7 @@ bool PlaceOf(const RibRec& r, int column, const CellValue& value, int& wall, int
     wall = r.wall;
     x = r.x;
     if (column == rcWall) {
-        // Only a paste reaches this column: it carries the wall number the cell shows.
+        // The wall's number as the cell shows it.
         wall = ValueIndex(value) - 1;
         return wall >= 0 && wall <= INT16_MAX;
     }
@@ -151,8 +154,22 @@ void TdtRib::GetCell(int column, int row, bool& alert, CellValue& value) {
 RibGridRules::RibGridRules()
     : RecordGridRules({ikRib, 1, [] { return int{modelCounts.ribCount}; },
                        [] { return int{currentRib}; }, [] { return LoadStr(kTitle); },
-                       [](int k) { return k >= 1 && PutBackRib(k, ribTemplate); },
+                       [](int k) { return k >= 1 && InsertRibRow(k, ribTemplate); },
                        [](int k) { return k >= 1 && DeleteRib(k, &ribTemplate); }}) {}
+
+bool RibGridRules::InsertRecord(int position) {
+    const bool held = RibHeld(ribTemplate);
+    int at = position;
+    if (position < 1 || !InsertRibRow(position, ribTemplate, &at)) return false;
+    rowAfter = at - 1;
+    // A new section was placed by the program: the user is told where, to name and move it.
+    if (const RibRec* added = ribTable.at(at - 1); added && !held)
+        statusText = FillText(LoadStr(kNewSection),
+                              {std::to_string(added->wall + 1),
+                               LocaliseNumbers(FormatFixed(CmToUserLengthM(added->x), 2),
+                                               host().DecimalSeparator())});
+    return true;
+}
 
 int RibGridRules::SetCellValue(int column, int row, const CellValue& value) {
     if (modelCounts.ribCount == 0) {

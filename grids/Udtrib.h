@@ -15,4 +15,7 @@ class RibGridRules : public RecordGridRules<> {
 public:
     RibGridRules();
     int SetCellValue(int column, int row, const CellValue& value) override;
+    // Ins puts the section deleted last back, or adds a new one and says where: the row it
+    // lands on is rowAfter.
+    bool InsertRecord(int position) override;
 };

@@ -8,6 +8,7 @@
 #include "analysis/Unmas.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unverif.h"
+#include "model/Ucheck.h"
 #include "model/Ueedf.h"
 #include "model/Uetir.h"
 #include "model/Ungmtry.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int ucNone = 17;
 constexpr int kStatic = 22441, kSeismic = 22442;
 constexpr int kResultantOutside = 22443;
+constexpr int kCheckNotMade = 66306;
 constexpr int kMid = 22141, kBase = 22142;
 constexpr double kLimitShare = 0.3333; // eccentricity limit as a share of the section
 
@@ -233,6 +235,12 @@ void TdtVerFnd::GetCell(int column, int row, bool& alert, CellValue& value) {
     const bool seismic = row % 2 == 1;
     const FoundationPressure& fp = seismic ? r->seismicFnd : r->staticFnd;
     if (seismic && column <= fcArea) return;
+    // A seismic check not made (a site that is not seismic) has no figures: its row says so,
+    // as the map and the summary do.
+    if (seismic && !CheckMade(ckSeismicFoundation) && column != fcCond) {
+        if (column == fcFss) value = LoadStr(kCheckNotMade);
+        return;
+    }
     switch (column) {
     case fcSet:
         value = int32_t{r->index + 1};

@@ -189,13 +189,14 @@ bool InsertFnd(int k, const FndRec& rec) {
     // A type deleted under the other code comes back with what it held for the code in force.
     FndRec type = rec;
     const int code = projectSettings.normativeCode;
-    if (type.factorsCode != 0 && type.factorsCode != 1 + code)
-        SwitchFndFactors(type, type.factorsCode - 1, code);
+    const int held = FndFactorsCode(type, code);
+    if (held != code) SwitchFndFactors(type, held, code);
+    HoldFndFactors(type, code);
     return TableInsert(fndTable, k, type, {ikFnd, ccFnd, cdTopology}, RenumberFnd);
 }
 
 bool DeleteFnd(int k, FndRec* out) {
-    const bool deleted = TableDelete(
+    return TableDelete(
         fndTable, k, out, {ikFnd, ccFnd, cdTopology}, LoadStr(30370),
         [](int idx, std::string& text) {
             int lv, i;
@@ -205,11 +206,6 @@ bool DeleteFnd(int k, FndRec* out) {
             return used;
         },
         RenumberFnd);
-    // The pair of a type read from a file is the code's in force now, whatever code it comes
-    // back under.
-    if (deleted && out && out->factorsCode == 0)
-        out->factorsCode = static_cast<int16_t>(1 + projectSettings.normativeCode);
-    return deleted;
 }
 
 bool AllocImpTable() {
@@ -446,36 +442,61 @@ std::array<int16_t, 2> FndSafetyFactorDefaults(int code) {
 }
 
 namespace {
-size_t FactorsSlot(int code) {
-    return IsDm1996(code) ? 1 : 0;
+int OtherCode(int code) {
+    return IsDm1996(code) ? kNtc2008 : kDm1996;
+}
+
+// Whether the type holds a sound pair for code.
+bool HoldsFndFactorsFor(const FndRec& rec, int code) {
+    return rec.otherFactorsCode == 1 + code && FactorIsValid(rec.otherFactorStatic) &&
+           FactorIsValid(rec.otherFactorSeismic);
+}
+
+// The pair the type holds for the code it is not under.
+void PutOtherFndFactors(FndRec& rec, int code, std::array<int16_t, 2> factors) {
+    rec.otherFactorStatic = factors[0];
+    rec.otherFactorSeismic = factors[1];
+    rec.otherFactorsCode = static_cast<uint8_t>(1 + code);
 }
 
 // The safety factors on the limit load of the soil under the code in force; a new type holds
-// each code's own for the code it is not under.
+// the other code's own for that code.
 void PutFndSafetyFactors(FndRec& rec) {
     const int code = projectSettings.normativeCode;
     const auto factors = FndSafetyFactorDefaults(code);
     rec.safetyFactorStatic = factors[0];
     rec.safetyFactorSeismic = factors[1];
-    rec.factorsOfCode = {FndSafetyFactorDefaults(kNtc2008), FndSafetyFactorDefaults(kDm1996)};
-    rec.factorsCode = static_cast<int16_t>(1 + code);
+    PutOtherFndFactors(rec, OtherCode(code), FndSafetyFactorDefaults(OtherCode(code)));
 }
 } // namespace
 
+int FndFactorsCode(const FndRec& rec, int code) {
+    for (int other : {kNtc2008, kDm1996})
+        if (rec.otherFactorsCode == 1 + other) return OtherCode(other);
+    return IsDm1996(code) ? kDm1996 : kNtc2008;
+}
+
+void HoldFndFactors(FndRec& rec, int code) {
+    const int other = OtherCode(code);
+    if (!HoldsFndFactorsFor(rec, other))
+        PutOtherFndFactors(rec, other, FndSafetyFactorDefaults(other));
+}
+
 std::vector<FndFactorChange> SwitchFndFactors(FndRec& rec, int from, int to) {
     const auto left = FndSafetyFactorDefaults(from), taken = FndSafetyFactorDefaults(to);
-    const std::array<int16_t, 2> held = rec.factorsOfCode[FactorsSlot(to)];
-    const bool known = FactorIsValid(held[0]) && FactorIsValid(held[1]);
+    const std::array<int16_t, 2> held = HoldsFndFactorsFor(rec, to)
+                                            ? std::array{rec.otherFactorStatic, rec.otherFactorSeismic}
+                                            : taken;
     const std::array<int16_t*, 2> fields = {&rec.safetyFactorStatic, &rec.safetyFactorSeismic};
-    rec.factorsOfCode[FactorsSlot(from)] = {*fields[0], *fields[1]};
-    rec.factorsCode = static_cast<int16_t>(1 + to);
+    PutOtherFndFactors(rec, from, {*fields[0], *fields[1]});
     std::vector<FndFactorChange> told;
     for (size_t c = 0; c < 2; ++c) {
-        const int16_t old = *fields[c], now = known ? held[c] : taken[c];
+        const int16_t old = *fields[c], now = held[c];
         *fields[c] = now;
         // Each code's own giving way to the other's is what the user never set.
-        if (old != now && !(known && old == left[c] && now == taken[c]))
-            told.push_back({static_cast<int>(c), old, now});
+        const bool putBack = now != taken[c];
+        if (old != now && (old != left[c] || putBack))
+            told.push_back({static_cast<int>(c), old, now, putBack});
     }
     return told;
 }

@@ -118,15 +118,15 @@ struct FndRec { // foundation type
     int32_t unused96;                           // saved with the record, read by nothing
     int32_t raise;                              // raise of the foundation plane, mm
     int32_t limitLoadSeismic;                   // kgf/m2
-    std::array<uint8_t, 4> reserved108;
+    // The safety factors the type holds for the code its pair above is not under, hundredths,
+    // and 1 + that code, in bytes the releases before leave as they are: a factor set for either
+    // code outlives a save under the other, and the record carries whose each pair is through
+    // deletes and inserts. A code byte that is not the other code's (0 in a file of a release
+    // before) holds nothing: the reader gives the type that code's own (HoldFndFactors).
+    int16_t otherFactorStatic, otherFactorSeismic;
     double subgradeFactor; // applied to subgradeModulus in the soil-stiffness terms
-    std::array<uint8_t, 8> reserved120;
-    // Not saved: the file has one pair of safety factors for both codes. The pair the type held
-    // for each code it left, [0] NTC 2008 and [1] D.M. 1996 (0 where it is not known: a type read
-    // from a file), and 1 + the code the pair above belongs to (0: the project's, as read).
-    // Kept with the record, they follow the type through inserts and deletes.
-    std::array<std::array<int16_t, 2>, 2> factorsOfCode;
-    int16_t factorsCode;
+    uint8_t otherFactorsCode;
+    std::array<uint8_t, 7> reserved121;
 
     static constexpr size_t kImageSize = 128;
     template <class IO, class Self> static void Layout(IO& io, Self& r) {
@@ -150,9 +150,11 @@ struct FndRec { // foundation type
         io.I32(96, r.unused96);
         io.I32(100, r.raise);
         io.I32(104, r.limitLoadSeismic);
-        io.Bytes(108, r.reserved108);
+        io.I16(108, r.otherFactorStatic);
+        io.I16(110, r.otherFactorSeismic);
         io.F64(112, r.subgradeFactor);
-        io.Bytes(120, r.reserved120);
+        io.U8(120, r.otherFactorsCode);
+        io.Bytes(121, r.reserved121);
     }
 };
 
@@ -272,15 +274,22 @@ CorRec& DefaultCor(CorRec& rec, int kind);
 FndRec& DefaultFnd(FndRec& rec, int kind);
 // The safety factors on the limit load of the soil a code sets, static and seismic, hundredths.
 std::array<int16_t, 2> FndSafetyFactorDefaults(int code);
-// One safety factor a switch of the code replaced: 0 static, 1 seismic, and its two values.
+// One safety factor a switch of the code replaced: 0 static, 1 seismic, and its two values;
+// putBack when the new one was set for the code chosen (not that code's own).
 struct FndFactorChange {
     int factor;
     int16_t old, now;
+    bool putBack;
 };
+// The code the pair in force of a type belongs to: the one its other pair is not for; the code
+// given where the type holds no other pair.
+int FndFactorsCode(const FndRec& rec, int code);
+// A type whose pair in force is the code's and which holds no sound pair for the other code (a
+// type of a file of a release before, a record made afresh) takes that code's own there.
+void HoldFndFactors(FndRec& rec, int code);
 // A foundation type's safety factors for the code chosen, leaving from: those it held for that
-// code, else the code's own. Returns the replacements to tell: a factor set for the code left,
-// one set for the code chosen put back, and every change where the type's factors for the code
-// chosen are not known (a file keeps one pair: one set there may be lost).
+// code, and keeps those it leaves for that code. Returns the replacements to tell: a factor set
+// for the code left (not its own), and one set for the code chosen put back.
 std::vector<FndFactorChange> SwitchFndFactors(FndRec& rec, int from, int to);
 ImpRec& DefaultImp(ImpRec& rec, int kind);
 TrvRec& DefaultTrv(TrvRec& rec, int kind);

@@ -143,24 +143,32 @@ namespace {
 
 constexpr double kNoMinimum = 1000000.0;
 constexpr double kMaxRatio = 100.0;
+// The ratio a slot keeps for a check an element cannot be made on: the releases before state
+// it, and fail the check, from the files this program writes; this program states the words.
+constexpr double kNotCheckableRatio = 1.2;
+// The sentences that count the elements a check cannot be made on.
+constexpr int kFootingsOutsideText = 50228, kNotCheckableCountText = 66305;
 
 CheckSummaryRec& Slot(int i) {
     return checkSummary[static_cast<size_t>(i)];
 }
 
-bool IsOverturningSlot(int j) {
-    return j == ckStaticOverturning || j == ckSeismicOverturning;
-}
-
-// A slot's figures before the summary looks for its worst.
+// A slot's figures before the summary looks for its worst: nothing of an earlier summary stays,
+// not even the element of a worst that no element now gives.
 void ClearFigures(CheckSummaryRec& s) {
     s.demand = s.capacity = s.worstRatio = 0.0;
     s.minimum = kNoMinimum;
+    s.worstLevel = s.worstElement = s.minLevel = s.minElement = 0;
 }
 
-// The worst ratios of the element checks, and the minima of slots 6 and 8; of the overturning
-// slots alone when asked.
-void SummariseElements(bool overturningOnly) {
+// Whether an element's utilisation marks a check that cannot be made on it (ElementUtilisation's
+// -1 over 1: a section the load leaves no stress for, a footing whose resultant leaves its base).
+bool NotCheckable(double c, double d) {
+    return d / c == -1.0;
+}
+
+// Calls f(level, k, record) for every element record whose panel is checked.
+template <class F> void ForEachCheckedElement(F f) {
     const int levels =
         std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
     for (int l = 0; l < levels; ++l) {
@@ -169,46 +177,80 @@ void SummariseElements(bool overturningOnly) {
             const ElementCheckRec& r = recs[k];
             const PanRec* pan = panTables[static_cast<size_t>(l)].at(r.pan);
             if (pan && pan->noLocalChecks) continue;
-            for (int j = 0; j < kCatalogChecks; ++j) {
-                CheckSummaryRec& s = Slot(j);
-                if (!s.active || (overturningOnly && !IsOverturningSlot(j))) continue;
-                double c = 1.0, d = 0.0;
-                ElementUtilisation(r, j, l, c, d);
-                double ratio = d / c;
-                if (ratio == -1.0) ratio = 1.2; // a section that cannot be checked
-                if (ratio > s.worstRatio) {
-                    s.worstRatio = std::min(ratio, kMaxRatio);
-                    s.demand = d;
-                    s.capacity = c;
-                    s.worstLevel = static_cast<int16_t>(l);
-                    s.worstElement = static_cast<int16_t>(k);
-                }
-                if (j == ckSeismicOutOfPlane || j == ckSeismicFoundation) {
-                    const double v = ElementCheckLimit(r, j);
-                    if (v < s.minimum) {
-                        s.minimum = v;
-                        s.minLevel = static_cast<int16_t>(l);
-                        s.minElement = static_cast<int16_t>(k);
-                    }
-                }
-            }
+            f(l, static_cast<int>(k), r);
         }
     }
 }
 
+// The worst ratios of the element checks, and the minima of slots 6 and 8. An element a check
+// cannot be made on is the worst of its slot, the first one found named.
+void SummariseElements() {
+    std::array<bool, kCatalogChecks> notCheckable{};
+    ForEachCheckedElement([&](int l, int k, const ElementCheckRec& r) {
+        for (int j = 0; j < kCatalogChecks; ++j) {
+            CheckSummaryRec& s = Slot(j);
+            if (!s.active) continue;
+            double c = 1.0, d = 0.0;
+            ElementUtilisation(r, j, l, c, d);
+            const bool none = NotCheckable(c, d);
+            if (none ? !notCheckable[static_cast<size_t>(j)]
+                     : !notCheckable[static_cast<size_t>(j)] && d / c > s.worstRatio) {
+                notCheckable[static_cast<size_t>(j)] = none;
+                s.worstRatio = none ? kNotCheckableRatio : std::min(d / c, kMaxRatio);
+                s.demand = d;
+                s.capacity = c;
+                s.worstLevel = static_cast<int16_t>(l);
+                s.worstElement = static_cast<int16_t>(k);
+            }
+            if (j == ckSeismicOutOfPlane || j == ckSeismicFoundation) {
+                const double v = ElementCheckLimit(r, j);
+                if (v < s.minimum) {
+                    s.minimum = v;
+                    s.minLevel = static_cast<int16_t>(l);
+                    s.minElement = static_cast<int16_t>(k);
+                }
+            }
+        }
+    });
+}
+
 } // namespace
 
+int ElementsNotCheckable(int slot) {
+    if (!modelState[6] || !analisi || slot < 0 || slot >= kCatalogChecks || !CheckMade(slot))
+        return 0;
+    int count = 0;
+    ForEachCheckedElement([&](int l, int, const ElementCheckRec& r) {
+        double c = 1.0, d = 0.0;
+        ElementUtilisation(r, slot, l, c, d);
+        if (NotCheckable(c, d)) ++count;
+    });
+    return count;
+}
+
 int FoundationsOutsideBase(int kind) {
+    return kind == ckStaticFoundation || kind == ckSeismicFoundation ? ElementsNotCheckable(kind)
+                                                                     : 0;
+}
+
+std::string NotCheckableSentence(int slot) {
+    const int none = ElementsNotCheckable(slot);
+    if (none == 0) return {};
+    // A footing cannot be checked for one reason only: the report and the hints name it.
+    const bool footings = slot == ckStaticFoundation || slot == ckSeismicFoundation;
+    return FillText(LoadStr(footings ? kFootingsOutsideText : kNotCheckableCountText),
+                    {std::to_string(none)});
+}
+
+int FoundationsOutsideBase() {
     if (!modelState[6] || !analisi) return 0;
     int count = 0;
-    const int levels =
-        std::min<int>(analisi->levelCount, static_cast<int>(analisi->elementChecks.size()));
-    for (int l = 0; l < levels; ++l)
-        for (const ElementCheckRec& r : analisi->elementChecks[static_cast<size_t>(l)]) {
-            const PanRec* pan = panTables[static_cast<size_t>(l)].at(r.pan);
-            if (pan && pan->noLocalChecks) continue;
-            if (FoundationResultantOutside(r, kind)) ++count;
-        }
+    ForEachCheckedElement([&](int, int, const ElementCheckRec& r) {
+        bool outside = false;
+        for (int kind : {ckStaticFoundation, ckSeismicFoundation})
+            outside = outside || (CheckMade(kind) && FoundationResultantOutside(r, kind));
+        if (outside) ++count;
+    });
     return count;
 }
 
@@ -264,19 +306,6 @@ void SummariseSeismicMinimum() {
 
 } // namespace
 
-int SummariseOverturningChecks() {
-    if (!modelState[6] || !analisi) return 0;
-    for (int j : {ckStaticOverturning, ckSeismicOverturning}) {
-        CheckSummaryRec& s = Slot(j);
-        ClearFigures(s);
-        s.worstLevel = s.worstElement = s.minLevel = s.minElement = 0;
-    }
-    SummariseElements(true);
-    if (SeismicZone() > 0 && Slot(ckSeismicOverturning).active) SummariseOverturning();
-    SummariseSeismicMinimum();
-    return 1;
-}
-
 int ComputeCheckSummary() {
     // Records of an analysis that a later change dropped may name freed segments.
     if (!modelState[6] || !analisi) return 0;
@@ -284,7 +313,7 @@ int ComputeCheckSummary() {
     SetOverturningChecksActive(OverturningSectionsComputed());
     for (int j = 0; j < kCatalogChecks; ++j)
         ClearFigures(Slot(j));
-    SummariseElements(false);
+    SummariseElements();
     if (SeismicZone() > 0) {
         SummarisePushover();
         if (Slot(ckSeismicOverturning).active) SummariseOverturning();
@@ -444,15 +473,21 @@ void LoadAnalysisKindNames() {
         const std::string& name = LoadStr(30290 + static_cast<int>(i));
         binio::SetText(combinationDefaultsNtc08[i].name, name);
         binio::SetText(combinationDefaultsDm96[i].name, name);
+        // Each code's defaults hold the other code's own for that code.
+        HoldCombinationFactors(combinationDefaultsNtc08[i], static_cast<int>(i), kNtc2008);
+        HoldCombinationFactors(combinationDefaultsDm96[i], static_cast<int>(i), kDm1996);
     }
     combinations = IsNtc() ? combinationDefaultsNtc08 : combinationDefaultsDm96;
 }
 
 void SetFndSafetyFactors() {
-    const auto factors = FndSafetyFactorDefaults(projectSettings.normativeCode);
+    const int code = projectSettings.normativeCode;
+    const auto factors = FndSafetyFactorDefaults(code);
     for (FndRec& f : fndTable) {
         f.safetyFactorStatic = factors[0];
         f.safetyFactorSeismic = factors[1];
+        f.otherFactorsCode = 0;
+        HoldFndFactors(f, code);
     }
 }
 

@@ -87,16 +87,26 @@ void SetPreexistingCapacity(int slot, double capacity);
 // and the capacities of the file's fields once its settings are the current ones.
 void PreexistingCapacitiesToFile(std::array<CheckSummaryRec, kCheckSlots>& summary);
 void PreexistingCapacitiesFromFile();
-// Records the worst ratio of every active check after an analysis; 0 when none is done.
+// Derives every slot from the records as they stand: the worst ratio of every active check, the
+// seismic minima and the pushover factors; 0 when no analysis is done. The one source of the
+// summary: the analysis, every edit of the results and File > Apri call it, whatever release
+// wrote the figures a file keeps.
 int ComputeCheckSummary();
+// The elements a check (slot 0..15) cannot be made on, from the records as they stand: a section
+// the load leaves no stress for, a footing whose resultant leaves its base. Such a check fails,
+// and every view says so in words, with no ratio. 0 without results or for a check not made.
+int ElementsNotCheckable(int slot);
 // The checked foundation segments whose resultant of check kind (7 static, 8 seismic) lies
-// outside their base; 0 without analysis results.
+// outside their base; 0 without analysis results or for a check not made. Without a kind, those
+// whose resultant leaves the base in either check made.
 int FoundationsOutsideBase(int kind);
-
-// The overturning slots alone (and the seismic minimum over the slots) derived again from the
-// sections as they stand; 0 without results. A file keeps figures of them that an earlier
-// release took through links to the sections this program derives afresh.
-int SummariseOverturningChecks();
+int FoundationsOutsideBase();
+// The word every view states, in place of a ratio, for a check some element cannot be made on.
+constexpr int kNotCheckableText = 66300;
+// The sentence that counts the elements a check cannot be made on, as the summaries' hint and
+// the report give it (for a foundation check, the footings whose resultant leaves the base);
+// empty when there are none.
+std::string NotCheckableSentence(int slot);
 // Whether a slot's smallest safety value is one: its check found an element with a limit (the
 // value is not the 1000000 of none found, and is a number).
 bool HasSafetyMinimum(const CheckSummaryRec& r);
@@ -146,7 +156,8 @@ struct ChosenCase {
 // under NTC 2008 whatever the choice: every verdict, q*, factor, scale and zone shown reads
 // these cases alone.
 std::vector<ChosenCase> ChosenPushoverCases();
-// Resets the names and factors of the load combinations for the code in force.
+// Resets the names and factors of the load combinations for the code in force, each holding the
+// other code's own for that code.
 void LoadAnalysisKindNames();
 // Resets the safety factors of every foundation type.
 void SetFndSafetyFactors();

@@ -43,6 +43,9 @@ ProjectSettings MakeProjectSettingsDefaults() {
     put(34, {100, 85, 100});
     put(46, {4});
     put(128, {100});
+    // A new project's D.M. 1996 zone is its site's: zone 2 said so.
+    img[142] = static_cast<uint8_t>(DmZoneOwner::Site);
+    img[143] = 1 + 2;
     put(144, {2, 7, 100, 200, 200, 100, 100, 90, 95, 100});
     binio::Put32(img.data() + 232, 10000);
     binio::Put32(img.data() + 236, 10000);

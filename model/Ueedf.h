@@ -110,7 +110,19 @@ struct SeismicSite {
     std::array<std::array<int16_t, 2>, 4> spectrumFactor;               // [s][h, v]
     int16_t heightRegularity, reinforcedMasonry, regularityFactor, overstrengthFactor;
     int16_t overstrengthRatio, dampingPct, accidentalEccentricityPct;
+    // Whose the D.M. 1996 zone is (DmZoneOwner) and 1 + the zone that was said of, in bytes the
+    // releases before leave as they are: a zone one of them changed since is not known.
+    uint8_t dmZoneOwner, dmZoneOwnedZone;
+    // The ag at 475 years (thousandths of g) of the site given by its coordinates, which its
+    // zones are defined on, and the coordinates it was found for (none where they are not the
+    // site's: a file of a release before, coordinates one of them changed since).
+    int16_t ag475;
+    int32_t ag475Longitude, ag475Latitude;
 };
+
+// Whose the D.M. 1996 zone of a site is: not known (a file of a release before), the one its
+// site gives, which follows the site at each switch to D.M. 1996, or the one the user chose.
+enum class DmZoneOwner : uint8_t { NotKnown = 0, Site = 1, User = 2 };
 
 // The settings block saved with the project. Bytes that no field names are kept as read.
 struct ProjectSettings {
@@ -147,6 +159,8 @@ struct ProjectSettings {
         io.I16(40, r.shearPartialisation);
         auto& s = r.seismicSite;
         io.I16(128, s.regionalReduction);
+        io.U8(142, s.dmZoneOwner);
+        io.U8(143, s.dmZoneOwnedZone);
         io.I16(144, s.dmZone);
         io.I16(146, s.dmIntensity);
         io.I16(150, s.dmStructure1);
@@ -158,6 +172,9 @@ struct ProjectSettings {
         io.I16(162, s.dmSafetyUltimate);
         io.I32(232, s.planDimMax);
         io.I32(236, s.planDimMin);
+        io.I16(240, s.ag475);
+        io.I32(244, s.ag475Longitude);
+        io.I32(248, s.ag475Latitude);
         io.I32(360, s.siteLongitude);
         io.I32(364, s.siteLatitude);
         io.I16(376, s.coordinateMode);

@@ -28,6 +28,7 @@ constexpr int kStrRibWallGone = 65100;
 constexpr int kStrRibNoWallThere = 65104;
 constexpr int kStrRibOffWall = 65404;
 constexpr int kStrRibNothingHeld = 65406;
+constexpr int kStrRibNoPlace = 66308;
 
 // How far across its wall's line, and how far off its direction, a section's place may lie
 // and still be on that wall: the tolerance of a node on an alignment.
@@ -376,6 +377,64 @@ bool PutBackRib(int k, const RibRec& held) {
     }
     if (!RibMayStandAt(rec, rec.wall, rec.x)) return false;
     return InsertRib(k, &rec);
+}
+
+bool NewRibPlace(int& wall, int32_t& x) {
+    std::vector<int> walls;
+    if (const RibRec* current = ribTable.at(currentRib - 1)) walls.push_back(current->wall);
+    for (int w = 0; w < modelCounts.parCount; ++w)
+        walls.push_back(w);
+    const int levels = std::clamp<int>(modelCounts.livCount, 0, kMaxLiv);
+    for (int w : walls) {
+        WallLine line;
+        if (!WallLineOf(w, line)) continue;
+        std::vector<int32_t> places = {static_cast<int32_t>(std::lround(line.length / 20.0))};
+        for (int l = 0; modelState[5] && l < levels; ++l) {
+            int n = 0;
+            const SegmentRec* segs = WallSegments(l, w, n);
+            for (int i = 0; i < n; ++i)
+                places.push_back(static_cast<int32_t>(std::lround(segs[i].mid)));
+        }
+        for (int32_t at : places)
+            if (RibMayStandAt(RibRec{}, w, at)) {
+                wall = w;
+                x = at;
+                return true;
+            }
+    }
+    statusText = LoadStr(kStrRibNoPlace);
+    return false;
+}
+
+bool InsertRibRow(int k, RibRec& held, int* position) {
+    if (position) *position = k;
+    if (RibHeld(held)) {
+        if (!PutBackRib(k, held)) return false;
+        held = RibRec{};
+        return true;
+    }
+    int wall = 0;
+    int32_t x = 0;
+    if (!NewRibPlace(wall, x)) return false;
+    // Before the wall's first section past x, else after its last one before x.
+    int at = k;
+    for (int i = 0, last = -1; i <= ribTable.count(); ++i) {
+        if (i == ribTable.count()) {
+            if (last >= 0) at = last + 2;
+            break;
+        }
+        if (ribTable[i].wall != wall) continue;
+        if (ribTable[i].x > x) {
+            at = i + 1;
+            break;
+        }
+        last = i;
+    }
+    RibRec rec{};
+    PutRibAt(rec, wall, x);
+    if (!InsertRib(at, &rec)) return false;
+    if (position) *position = at;
+    return true;
 }
 
 bool DeleteRib(int k, RibRec* out) {

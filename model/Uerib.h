@@ -89,6 +89,17 @@ bool InsertRib(int k, const RibRec* rec);
 // (RibHeld), where no wall passes any longer and where the section may not stand
 // (RibMayStandAt).
 bool PutBackRib(int k, const RibRec& held);
+// Where a new section may stand when nothing deleted is held: on the wall of the current
+// section, else on the first wall that takes one, at the first of the wall's middle and its
+// piers' middles (level by level) where the placing rule accepts a section (RibMayStandAt).
+// False, with the refusal in statusText, where no wall takes one.
+bool NewRibPlace(int& wall, int32_t& x);
+// Ins in the overturning table at row k: the section held (the last one deleted) put back there
+// (PutBackRib), and held no longer, so that the next Ins adds a new one; with nothing held, a
+// new section at NewRibPlace, inserted where it keeps its wall's sections in abscissa order (at
+// k on a wall with none). It becomes current; *position receives its 1-based row. False, with
+// the reason in statusText, when neither can be done.
+bool InsertRibRow(int k, RibRec& held, int* position = nullptr);
 // Deletes section k, copying it into out when given. The piers it crossed show the section
 // that still crosses them, if any (SectionOfElement).
 bool DeleteRib(int k, RibRec* out);

@@ -18,6 +18,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Unmdl.h"
 #include "analysis/Unrib.h"
+#include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
 #include "model/Ucheck.h"
 #include "model/Uerib.h"
@@ -202,9 +203,13 @@ void CommitProject(ProjectData& d) {
     SetOverturningChecksActive(checkSummary[static_cast<size_t>(ckStaticOverturning)].active != 0);
     // The settings the capacities' ratios were saved with are in force now.
     PreexistingCapacitiesFromFile();
-    // The overturning figures a file keeps were taken through the section of each pier as that
-    // release linked it; the sections' moments give them as the program links them now.
-    SummariseOverturningChecks();
+    // The zones of a site a release before saved by its coordinates: the summary below reads
+    // the zone.
+    FindSiteAg475(projectSettings.seismicSite);
+    // The summary a file keeps is what the release that wrote it made of its records: the
+    // overturning figures through the section links it kept, the foundation figures with the
+    // pressures it computed past a footing's base. The records give it as the program reads them.
+    ComputeCheckSummary();
 }
 
 // Sets why a load failed; the first reason found stands.

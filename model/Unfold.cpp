@@ -223,6 +223,8 @@ bool ReadOldProject(binio::ByteReader& file, ProjectData& into, int version, Old
         // What an old file does not store comes from a new model, never from the open project.
         ResetModelBlocks();
         if (!body(file, version)) return false;
+        // Whose its D.M. 1996 zone is, an old file does not say.
+        projectSettings.seismicSite.dmZoneOwner = static_cast<uint8_t>(DmZoneOwner::NotKnown);
         // The lists come back once the model is checked; until then they name nothing.
         if (finish.relistNodes) {
             for (NodRec& n : nodTable) {

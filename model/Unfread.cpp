@@ -1096,6 +1096,12 @@ bool ReadProjectCurrent(binio::ByteReader& file, bool full, ProjectData& d) {
         return false;
     }
     if (!ReadModelRows(file, m) || !ReadArray(file, d.loadCategories)) return false;
+    // A file of a release before holds the foundation and combination factors of its code
+    // alone: the other code's own stand for the others.
+    const int code = d.settings.normativeCode;
+    for (FndRec& f : m.fndTable) HoldFndFactors(f, code);
+    for (size_t i = 0; i < d.combinations.size(); ++i)
+        HoldCombinationFactors(d.combinations[i], static_cast<int>(i), code);
 
     if (!d.modelState[3]) {
         // Nothing built on the wall model can exist without it.

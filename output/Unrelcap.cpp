@@ -203,8 +203,16 @@ void cRelazione::WriteChecksOverviewChapter() {
     b.push_back(S(50056));
     // The checks made, as the conclusions and the tables state them: the overturning check with
     // no section computed is not among them.
-    for (int k = 0; k <= 5; ++k)
-        if (CheckMade(k)) b.push_back(S(50057 + k));
+    // A check some element cannot be made on says how many, here as in the conclusions, which
+    // a report of a site that is not seismic has not.
+    const auto notCheckable = [&b](const std::string& sentence) {
+        if (!sentence.empty()) b.push_back(sentence);
+    };
+    for (int k = 0; k <= 5; ++k) {
+        if (!CheckMade(k)) continue;
+        b.push_back(S(50057 + k));
+        notCheckable(NotCheckableSentence(k));
+    }
     if (CheckMade(6)) b.push_back(S(Ntc() ? 50063 : 50064));
     if (Ntc()) {
         for (int k = 0; k < 4; ++k)
@@ -212,7 +220,11 @@ void cRelazione::WriteChecksOverviewChapter() {
     } else if (CheckMade(15)) {
         b.push_back(S(50069));
     }
-    if (CheckMade(7) || CheckMade(8)) b.push_back(S(50070));
+    if (CheckMade(7) || CheckMade(8)) {
+        b.push_back(S(50070));
+        if (const int outside = FoundationsOutsideBase(); outside > 0)
+            b.push_back(F(kResultantOutside, {std::to_string(outside)}));
+    }
     if (CheckMade(ckStaticOverturning) || CheckMade(ckSeismicOverturning)) b.push_back(S(50071));
     if (CheckMade(11)) b.push_back(S(50072));
     b.push_back(S(50073));
@@ -323,26 +335,30 @@ void cRelazione::WriteConclusionsChapter() {
     const bool seismic = Seismic();
     auto verdict = [](bool ok) { return S(ok ? 50211 : 50212); };
     if (Analysed()) {
+        // Each check's sentence with its worst ratio, or, for the checks some element can
+        // leave without one, the sentence that says so.
         struct Row {
-            int slot, id;
+            int slot, id, notCheckableId;
             bool seismicOnly;
         };
-        static const Row rows[] = {{3, 50213, false}, {4, 50214, false}, {5, 50215, false},
-                                   {6, 50216, true},  {7, 50217, false}, {8, 50218, true},
-                                   {9, 50219, false}, {10, 50220, true}};
+        static const Row rows[] = {{3, 50213, 0, false},     {4, 50214, 66301, false},
+                                   {5, 50215, 66302, false}, {6, 50216, 0, true},
+                                   {7, 50217, 66303, false}, {8, 50218, 66304, true},
+                                   {9, 50219, 0, false},     {10, 50220, 0, true}};
         for (const Row& r : rows) {
             // No section computed: the overturning check was not made, and says so once.
             if (r.slot == ckStaticOverturning && !CheckMade(r.slot)) b.push_back(S(50227));
             if (!CheckMade(r.slot) || (r.seismicOnly && !seismic)) continue;
+            if (r.notCheckableId != 0 && ElementsNotCheckable(r.slot) > 0) {
+                b.push_back(S(r.notCheckableId));
+                b.push_back(NotCheckableSentence(r.slot));
+                continue;
+            }
             // A ratio at the summary's ceiling reads as the bound the tables show.
             double shown = 0;
             const Bound bound = ShownWorstRatio(r.slot, shown);
             b.push_back(F(r.id, {BoundText(bound, Num(shown * 100, 2)),
                                  verdict(Slot(r.slot).worstRatio <= 1)}));
-            if (r.slot == ckStaticFoundation || r.slot == ckSeismicFoundation) {
-                const int outside = FoundationsOutsideBase(r.slot);
-                if (outside > 0) b.push_back(F(kResultantOutside, {std::to_string(outside)}));
-            }
         }
         if (Active(11)) b.push_back(S(50221));
     }

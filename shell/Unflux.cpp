@@ -9,6 +9,7 @@
 #include "analysis/Unana.h"
 #include "analysis/Uncheck.h"
 #include "analysis/Unmdl.h"
+#include "analysis/Unset.h"
 #include "analysis/Unsismici.h"
 #include "analysis/Unverif.h"
 #include "drawings/Udrawings.h"
@@ -551,17 +552,44 @@ namespace {
 constexpr int kFndFactorName = 62420;
 constexpr int kFndFactorCaptions = 21224; // "fs1", "fs2"
 
+// A value set for one code that a switch of the code replaced, named by its row and column.
+void TellSwitchedValue(int name, int row, int caption, double old, double now, bool putBack) {
+    const TypedField field{FillText(LoadStr(name), {std::to_string(row + 1), LoadStr(caption)}),
+                           0, 0, false, 2, {}};
+    if (putBack)
+        TellPutBackValue(field, old, now);
+    else
+        TellReplacedValue(field, old, now);
+}
+
 // The foundation types' safety factors follow the code chosen: those each type held for that
-// code, or its own. A factor the user set for the code left (not that code's own), one put back,
-// and one a type read from a file may have held are told, which value replaced which.
+// code, or its own. A factor the user set for the code left (not that code's own) and one put
+// back are told, which value replaced which.
 void SwitchFndSafetyFactors(short from, short to) {
-    for (int i = 0; i < fndTable.count(); ++i) {
-        for (const FndFactorChange& c : SwitchFndFactors(fndTable[i], from, to)) {
-            const TypedField field{FillText(LoadStr(kFndFactorName),
-                                            {std::to_string(i + 1),
-                                             LoadStr(kFndFactorCaptions + c.factor)}),
-                                   0, 0, false, 2, {}};
-            TellReplacedValue(field, c.old * 0.01, c.now * 0.01);
+    for (int i = 0; i < fndTable.count(); ++i)
+        for (const FndFactorChange& c : SwitchFndFactors(fndTable[i], from, to))
+            TellSwitchedValue(kFndFactorName, i, kFndFactorCaptions + c.factor, c.old * 0.01,
+                              c.now * 0.01, c.putBack);
+}
+
+constexpr int kCombinationName = 66201;
+constexpr int kCombinationCaptions = 23313; // "S.limite", then "Pe min" .. "Sis + -"
+constexpr int kLabelReplaced = 66202;
+
+// The load combinations follow the code chosen as the foundation factors do; their names stay.
+void SwitchCombinations(short from, short to) {
+    for (size_t i = 0; i < kCombinationCount; ++i) {
+        const int row = static_cast<int>(i);
+        for (const CombinationChange& c : SwitchCombination(combinations[i], row, from, to)) {
+            if (c.factor >= 0) {
+                TellSwitchedValue(kCombinationName, row, kCombinationCaptions + 1 + c.factor,
+                                  c.old, c.now, c.putBack);
+                continue;
+            }
+            const std::string name = FillText(LoadStr(kCombinationName),
+                                              {std::to_string(row + 1),
+                                               LoadStr(kCombinationCaptions)});
+            TellTypedValue(FillText(LoadStr(kLabelReplaced), {name, c.oldLabel, c.newLabel}));
         }
     }
 }
@@ -582,31 +610,29 @@ void SetNormativeCode(short code) {
     // them through a switch and back, but for a D.M. 1996 zone nobody chose, which follows the
     // site; the pushover distribution chosen for NTC 2008 stays too, as D.M. 1996 takes the
     // linear one whatever it holds.
-    const short from = projectSettings.normativeCode;
-    if (code == kNtc2008) {
-        if (projectSettings.normativeCode == kNtc2008) return;
-        projectSettings.normativeCode = kNtc2008;
-        NotifyDataChanged(ccAnalysisSettings, cdModel);
-        SelectCurrent(ikPshCase, 0);
-    } else if (code == kDm1996) {
-        if (projectSettings.normativeCode == kDm1996) return;
-        projectSettings.normativeCode = kDm1996;
-        NotifyDataChanged(ccAnalysisSettings, cdModel);
-        SelectCurrent(ikPshCase, 0);
-    }
+    if (code != kNtc2008 && code != kDm1996) return;
+    if (projectSettings.normativeCode == code) return;
+    // A damaged value was read as NTC 2008's, whose values the project holds.
+    const short from = IsDm1996(projectSettings.normativeCode) ? kDm1996 : kNtc2008;
+    projectSettings.normativeCode = code;
+    NotifyDataChanged(ccAnalysisSettings, cdModel);
+    SelectCurrent(ikPshCase, 0);
+    // What the switch replaces is all its status says: a note of an earlier command would read
+    // as one of the switch's.
+    statusText.clear();
     const TypedValueRound round;
     if (Dm1996InForce()) FollowSiteDmZone();
-    LoadAnalysisKindNames();
     SetActiveChecks();
-    SwitchFndSafetyFactors(from, projectSettings.normativeCode);
-    SwitchLivDefaultPercent(from, projectSettings.normativeCode);
+    if (from != code) {
+        SwitchCombinations(from, code);
+        SwitchFndSafetyFactors(from, code);
+        SwitchLivDefaultPercent(from, code);
+    }
     CloseForm(tbQph);
     CloseForm(tbQst);
 }
 
 void ResetCurrentItems() {
-    // Another project, or a new one: whose its D.M. 1996 zone is, as far as it can tell.
-    TakeDmZoneOrigin();
     for (int32_t* v : {&currentLiv, &currentNod, &currentPan, &currentPanApr, &currentSol,
                        &currentPar, &currentTrt, &currentMur, &currentImp, &currentApr,
                        &currentCor, &currentTrv, &currentTir, &currentRip, &currentArm,
@@ -687,7 +713,7 @@ namespace {
 
 int typedRoundDepth = 0;
 bool typedRoundTold = false;
-constexpr int kValueReplaced = 62402;
+constexpr int kValueReplaced = 62402, kValuePutBack = 66200;
 
 } // namespace
 
@@ -701,11 +727,22 @@ void TellTypedValue(const std::string& note) {
     typedRoundTold = typedRoundDepth > 0;
 }
 
-void TellReplacedValue(const TypedField& field, double old, double now) {
+namespace {
+
+void TellValueReplaced(int text, const TypedField& field, double old, double now) {
     const char separator = host().DecimalSeparator();
-    TellTypedValue(FillText(LoadStr(kValueReplaced),
-                            {field.name, ShownTypedValue(field, old, separator),
-                             ShownTypedValue(field, now, separator)}));
+    TellTypedValue(FillText(LoadStr(text), {field.name, ShownTypedValue(field, old, separator),
+                                            ShownTypedValue(field, now, separator)}));
+}
+
+} // namespace
+
+void TellReplacedValue(const TypedField& field, double old, double now) {
+    TellValueReplaced(kValueReplaced, field, old, now);
+}
+
+void TellPutBackValue(const TypedField& field, double old, double now) {
+    TellValueReplaced(kValuePutBack, field, old, now);
 }
 
 TypedValueRound::TypedValueRound() {

@@ -87,6 +87,8 @@ void TellTypedValue(const std::string& note);
 // as a typed value is, by its field: which value replaced which, as the field shows them.
 struct TypedField;
 void TellReplacedValue(const TypedField& field, double old, double now);
+// A value the user set for a code that a switch back to that code put back, told so.
+void TellPutBackValue(const TypedField& field, double old, double now);
 // A value a recomputation rewrote is told when it was not what its former inputs gave (one the
 // user typed, or one a file brought) and the new one differs; the values that were what their
 // inputs gave follow in silence.

@@ -556,13 +556,26 @@ namespace {
 constexpr int kDmZoneName = 61289, kValueReplaced = 62402;
 constexpr int kNotSeismic = 24113, kDmZone1 = 24159;
 
-// Whose the D.M. 1996 zone is; the file does not say. The site's follows the site at each
-// switch to D.M. 1996. The user's was chosen in its list, or came with a project saved under
-// D.M. 1996 with a zone its site does not give (the zone in force then). A file's came with a
-// project saved under NTC 2008 with a zone that is neither its site's nor a new project's: it
-// may have been the user's, so it follows the site told.
-enum class DmZoneOrigin { Site, User, File };
-DmZoneOrigin dmZoneOrigin = DmZoneOrigin::Site;
+// Whose the D.M. 1996 zone is, as the site block says: not known where the zone is no longer
+// the one that was said of (a release before changed it since), nor in a file of a release
+// before.
+DmZoneOwner OwnerOfDmZone(const SeismicSite& st) {
+    if (st.dmZone < 0 || st.dmZone > 3 || st.dmZoneOwnedZone != 1 + st.dmZone)
+        return DmZoneOwner::NotKnown;
+    switch (static_cast<DmZoneOwner>(st.dmZoneOwner)) {
+    case DmZoneOwner::Site: return DmZoneOwner::Site;
+    case DmZoneOwner::User: return DmZoneOwner::User;
+    default: return DmZoneOwner::NotKnown;
+    }
+}
+
+// The zone as it now stands is owner's; true when that was not said before.
+bool OwnDmZone(SeismicSite& st, DmZoneOwner owner) {
+    const bool said = OwnerOfDmZone(st) == owner;
+    st.dmZoneOwner = static_cast<uint8_t>(owner);
+    st.dmZoneOwnedZone = static_cast<uint8_t>(1 + std::clamp<int>(st.dmZone, 0, 3));
+    return !said;
+}
 
 // The D.M. 1996 zone of a site: its NTC 2008 zone, the two lowest as the lowest.
 int16_t DmZoneOfSite(const SeismicSite& st) {
@@ -587,36 +600,28 @@ void FollowDmZoneIntensity(int16_t formerZone) {
 bool CommitDmZone(int item) {
     SeismicSite& st = Site();
     const int16_t formerZone = st.dmZone;
-    if (!StoreItem(st.dmZone, item, 3)) return false;
-    dmZoneOrigin = DmZoneOrigin::User;
+    if (!InRange(item, 3)) return false;
+    const bool changed = SetShortIfChanged(st.dmZone, static_cast<int16_t>(item));
+    // The zone in force chosen again in the list is the user's from now on, as another is.
+    const bool owned = OwnDmZone(st, DmZoneOwner::User);
+    if (!changed && !owned) return false;
     const TypedValueRound round;
     FollowDmZoneIntensity(formerZone);
     Notify();
     return true;
 }
 
-void TakeDmZoneOrigin() {
-    const SeismicSite& st = Site();
-    const SeismicSite& fresh = projectSettingsDefaults.seismicSite;
-    if (st.dmZone == DmZoneOfSite(st))
-        dmZoneOrigin = DmZoneOrigin::Site;
-    else if (Dm1996InForce())
-        dmZoneOrigin = DmZoneOrigin::User;
-    else if (st.dmZone == fresh.dmZone && st.dmIntensity == fresh.dmIntensity)
-        dmZoneOrigin = DmZoneOrigin::Site;
-    else
-        dmZoneOrigin = DmZoneOrigin::File;
-}
-
 void FollowSiteDmZone() {
-    if (dmZoneOrigin == DmZoneOrigin::User) return;
     SeismicSite& st = Site();
+    const DmZoneOwner owner = OwnerOfDmZone(st);
+    if (owner == DmZoneOwner::User) return;
     const int16_t formerZone = st.dmZone, zone = DmZoneOfSite(st);
-    const bool told = dmZoneOrigin == DmZoneOrigin::File;
-    dmZoneOrigin = DmZoneOrigin::Site;
-    if (zone == formerZone) return;
     st.dmZone = zone;
-    if (told)
+    OwnDmZone(st, DmZoneOwner::Site);
+    if (zone == formerZone) return;
+    // A zone of a file that does not say whose it is may have been chosen: its replacement is
+    // told.
+    if (owner == DmZoneOwner::NotKnown)
         TellTypedValue(FillText(LoadStr(kValueReplaced),
                                 {LoadStr(kDmZoneName), DmZoneText(formerZone), DmZoneText(zone)}));
     FollowDmZoneIntensity(formerZone);

@@ -59,15 +59,12 @@ bool CommitConstructionType(int item);
 bool CommitUseClass(int item);
 bool CommitSoilCategory(int item);
 bool CommitTopography(int item);
-// The D.M. 1996 zone chosen is the user's: it stays through every switch of the code.
+// The D.M. 1996 zone chosen is the user's, the one in force chosen again too: it stays through
+// every switch of the code, and the project file keeps whose it is.
 bool CommitDmZone(int item);
-// Whose the D.M. 1996 zone of the project as it now stands is, new or read from a file: the
-// site's when the site gives it, the user's when it was in force under D.M. 1996, and under
-// NTC 2008 a new project's default is the site's and another zone a file's.
-void TakeDmZoneOrigin();
 // At a switch to D.M. 1996: a zone that is not the user's becomes the one the site gives (its
-// NTC 2008 zone, capped at 3), and its C follows it; a file's zone replaced is told, as is a C
-// typed.
+// NTC 2008 zone, capped at 3), and its C follows it; a zone whose owner the file does not say
+// (a file of a release before) replaced is told, as is a C typed.
 void FollowSiteDmZone();
 // "valori default": the spectrum of state s computed again from its hazard; a change is
 // reported. True when something changed.

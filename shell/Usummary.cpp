@@ -19,8 +19,6 @@ constexpr int kAboveTen = 26415;
 constexpr int kSle = 26427;
 constexpr int kSlf = 26428;
 constexpr int kSignificantDigits = 6;
-// Footings whose resultant leaves their base, the sentence the report gives too.
-constexpr int kResultantOutside = 50228;
 
 SummaryCell None(SummaryColour colour = SummaryColour::Black) { return {LoadStr(kNone), colour}; }
 
@@ -45,12 +43,6 @@ SummaryCell MadeLocalFactor(int slot) {
 
 bool Selected(int ls) { return (projectSettings.limitStateMask >> ls) & 1; }
 
-// A foundation check failed by footings whose resultant leaves their base says how many.
-void NoteResultantsOutside(SummaryCell& cell, int kind) {
-    const int outside = FoundationsOutsideBase(kind);
-    if (outside > 0) cell.hint = FillText(LoadStr(kResultantOutside), {std::to_string(outside)});
-}
-
 } // namespace
 
 std::string SummaryNumber(double value) {
@@ -67,11 +59,15 @@ std::array<SummaryCell, kStaticSummaryRows> StaticSummaryCells() {
             cell = None();
             continue;
         }
-        const double v = checkSummary[static_cast<size_t>(staticSummarySlots[i])].worstRatio;
+        const int slot = staticSummarySlots[static_cast<size_t>(i)];
+        // A check some element cannot be made on has no ratio: it fails, and says why.
+        if (ElementsNotCheckable(slot) > 0) {
+            cell = {LoadStr(kNotCheckableText), SummaryColour::Red, NotCheckableSentence(slot)};
+            continue;
+        }
+        const double v = checkSummary[static_cast<size_t>(slot)].worstRatio;
         cell.text = v < 10 ? SummaryNumber(v) : LoadStr(kAboveTen);
         cell.colour = v > 1 ? SummaryColour::Red : SummaryColour::Black;
-        if (staticSummarySlots[static_cast<size_t>(i)] == ckStaticFoundation)
-            NoteResultantsOutside(cell, ckStaticFoundation);
     }
     return rows;
 }
@@ -97,7 +93,8 @@ SeismicSummary SeismicSummaryCells(const std::array<double, 4>& qStarMaxima) {
     s.local[0][col] = MadeLocalFactor(6);
     s.local[1][col] = MadeLocalFactor(10);
     s.local[2][col] = MadeLocalFactor(8);
-    if (CheckMade(8)) NoteResultantsOutside(s.local[2][col], ckSeismicFoundation);
+    // Its factor, 0 where a footing's resultant leaves its base, says why it is 0.
+    s.local[2][col].hint = NotCheckableSentence(ckSeismicFoundation);
 
     const SeismicSite& site = projectSettings.seismicSite;
     if (ntc) {

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::map<int, std::string> table;
+    // Where each id was given: a second text under one id would silently replace the first.
+    std::map<int, std::string> givenAt;
     for (int a = 2; a < argc; ++a) {
         std::ifstream in(argv[a]);
         if (!in) {
@@ -70,10 +72,13 @@ int main(int argc, char** argv) {
                     text += line[i];
                 }
             }
-            if (!table.emplace(id, Utf8ToCp1252(text)).second) {
-                std::cerr << argv[a] << ":" << lineNo << ": string " << id << " defined twice\n";
+            const std::string here = std::string(argv[a]) + ":" + std::to_string(lineNo);
+            if (const auto [first, added] = givenAt.emplace(id, here); !added) {
+                std::cerr << here << ": string " << id << " defined twice, first at "
+                          << first->second << "\n";
                 return 1;
             }
+            table.emplace(id, Utf8ToCp1252(text));
         }
     }
     std::ostringstream out;

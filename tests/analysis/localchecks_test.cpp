@@ -232,6 +232,8 @@ TEST_F(LocalChecks, InPlaneCheckNotPossibleStillStoresTheShear) {
 // sigma = N / (B L) (1 -+ 6e / B) while |e| <= B / 6, else 2N / (3 (B/2 - |e|) L) at one edge.
 // At |e| >= B/2 no width is pressed (the formula would give 2N / (3 (60 - 70) 100) = -8.67, or
 // a division by 0 at the edge): no pressure, and the check fails as one that cannot be made.
+// The variant kept is the worse check of G x 1.0 and G x 1.3: the heavier one with the same
+// eccentricity, or the one whose resultant leaves the base whatever the other's pressure.
 TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
     FndRec& f = fndTable[kFnd];
     f.leftFlangeBase = f.rightFlangeBase = 300;
@@ -239,11 +241,13 @@ TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
     f.leanHeight = 0;
     struct Case {
         const char* name;
-        double me; // kgf m; e = 100 Me / G for both variants
+        double me; // kgf m; e = 100 Me / G for both variants without lean concrete
         double s1, s2;
         bool outside = false;
+        double lean = 0; // cm of lean concrete at 2500 kgf/m3, its weight centred, unfactored
     };
-    const double n = 13000, bl = 120.0 * 100;
+    const double bl = 120.0 * 100;
+    const double n = 13000;
     const Case cases[] = {
         {"centred", 0, n / bl, n / bl},
         {"small eccentricity", 50, (1 - 6 * 0.5 / 120) * n / bl, (1 + 6 * 0.5 / 120) * n / bl},
@@ -253,6 +257,11 @@ TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
         {"past B/2", 7000, 0, 0, true},
         {"past B/2 on the other side", -7000, 0, 0, true},
         {"exactly B/2", 6000, 0, 0, true},
+        // 100 cm of lean concrete, 100 x 100 x 120 x 0.0025 = 3000 kgf in both variants: G x 1.0
+        // gives e = 750000 / 13000 = 57.7 cm, inside, a triangle of 2 x 13000 / (3 x 2.3 x 100)
+        // = 37.5 kgf/cm2; G x 1.3 gives e = 975000 / 16000 = 60.9 cm, past B/2. The footing
+        // fails, though the other variant has the larger pressure.
+        {"past B/2 in the heavier variant only", 7500, 0, 0, true, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,14 +270,17 @@ TEST_F(LocalChecks, FoundationPressureTrapezoidAndTriangle) {
         FndRec& fnd = fndTable[kFnd];
         fnd.leftFlangeBase = fnd.rightFlangeBase = 300;
         fnd.leftFlangeHeight = fnd.rightFlangeHeight = 0;
-        fnd.leanHeight = 0;
+        fnd.leanHeight = static_cast<int32_t>(c.lean * 10);
+        fnd.leanUnitWeight = 2500;
         const int k = AddPier(0, 100, 60, 100, 2);
         Load(0, k, 10000, c.me);
         Analyse();
         ElementCheckRec& r = Rec(0, k);
         FoundationPressureCheck(r, 1);
-        EXPECT_NEAR(r.staticFnd.n, n, 1e-9);
-        EXPECT_NEAR(r.staticFnd.e, c.me / 100, 1e-9);
+        // The variant G x 1.3 is kept: N = 13000 + the lean concrete, e = 130 Me / N.
+        const double kept = n + c.lean * bl * 0.0025;
+        EXPECT_NEAR(r.staticFnd.n, kept, 1e-9);
+        EXPECT_NEAR(r.staticFnd.e, 130 * c.me / kept, 1e-9);
         EXPECT_NEAR(r.staticFnd.sigma1, c.s1, 1e-9);
         EXPECT_NEAR(r.staticFnd.sigma2, c.s2, 1e-9);
         EXPECT_DOUBLE_EQ(r.fndMarker, 1000000.0);

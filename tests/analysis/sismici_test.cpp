@@ -190,6 +190,11 @@ TEST(SiteLayout, FieldsAtTheirFileOffsets) {
     s.planDimMin = 200000;
     s.siteLongitude = 300000;
     s.siteLatitude = 400000;
+    s.dmZoneOwner = 36;
+    s.dmZoneOwnedZone = 37;
+    s.ag475 = 38;
+    s.ag475Longitude = 500000;
+    s.ag475Latitude = 600000;
     auto img = binio::ToImage(p);
     const size_t offsets[] = {
         128,      144,      146, 150, 152, 154, 156, 158, 160, 162, 376, 378, 380,
@@ -201,6 +206,13 @@ TEST(SiteLayout, FieldsAtTheirFileOffsets) {
     EXPECT_EQ(binio::Get32(img.data() + 236), 200000u);
     EXPECT_EQ(binio::Get32(img.data() + 360), 300000u);
     EXPECT_EQ(binio::Get32(img.data() + 364), 400000u);
+    // In bytes the releases before leave alone: whose the D.M. 1996 zone is, the site's ag at
+    // 475 years and the place it was found for.
+    EXPECT_EQ(img[142], 36);
+    EXPECT_EQ(img[143], 37);
+    EXPECT_EQ(binio::Get16(img.data() + 240), 38);
+    EXPECT_EQ(binio::Get32(img.data() + 244), 500000u);
+    EXPECT_EQ(binio::Get32(img.data() + 248), 600000u);
 }
 
 // NTC 2008 §2.4: VR = VN CU (at least 35 years) and TR = -VR / ln(1 - PVR).
@@ -921,6 +933,43 @@ TEST_F(SiteTest, SeismicZoneByCodeAndChoice) {
     EXPECT_EQ(DmZoneIntensity(2), 7);
     EXPECT_EQ(DmZoneIntensity(3), 4);
     EXPECT_EQ(DmZoneIntensity(0), 0);
+}
+
+// Napoli in use class I: the SLV's return period is 332 years, its ag 0,146 g; the ag at 475
+// years, which the zones are defined on, 0,168 g (the mean of the four vertices of the mesh
+// around the site, 0,1645, 0,1679, 0,1687 and 0,1681 g, by the inverse of their distance):
+// zone 2, not 3. The site moved without its hazard found again (as a release before may leave
+// it) reads the SLV ag as the releases before did, until the grid gives the ag at 475 years
+// for its place; without the grid it cannot.
+TEST_F(SiteTest, TheZoneOfASiteByItsCoordinatesIsThatOfItsAgAt475Years) {
+    UseCoordinates(14268, 40853);
+    site.useClass = 0;
+    ComputeReturnPeriods();
+    ASSERT_EQ(site.returnPeriod[2], 332);
+    ASSERT_TRUE(LoadHazardTable());
+    EXPECT_EQ(site.hazardAg[2], 146);
+    EXPECT_EQ(site.ag475, 168);
+    EXPECT_TRUE(SiteAg475Known(site));
+    EXPECT_EQ(NtcSeismicZone(site), 2);
+    site.useClass = 3; // class IV, 949 years: 0,211 g
+    ComputeReturnPeriods();
+    ASSERT_TRUE(LoadHazardTable());
+    EXPECT_EQ(site.hazardAg[2], 211);
+    EXPECT_EQ(NtcSeismicZone(site), 2);
+
+    site.siteLatitude += 1;
+    EXPECT_FALSE(SiteAg475Known(site));
+    site.hazardAg[2] = 146;
+    EXPECT_EQ(NtcSeismicZone(site), 3);
+    programFolder = "/nonexistent-folder/";
+    EXPECT_FALSE(FindSiteAg475(site));
+    EXPECT_EQ(NtcSeismicZone(site), 3);
+    programFolder = BuiltProgramFolder();
+    EXPECT_TRUE(FindSiteAg475(site));
+    EXPECT_EQ(NtcSeismicZone(site), 2);
+    // A zone chosen by hand is that zone, whatever was found for a place.
+    UseZone(4);
+    EXPECT_EQ(NtcSeismicZone(site), 4);
 }
 
 TEST_F(SiteTest, AccidentalEccentricity) {

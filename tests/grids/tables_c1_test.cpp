@@ -276,14 +276,21 @@ TEST_F(ResultTables, FoundationRowsPairTheStaticAndSeismicConditions) {
         double fss;
         const char* text;
         bool alert;
+        bool outside = false; // the seismic resultant 10 m off the footing's axis
     };
-    for (const Case& c :
-         {Case{12.3, ">10", false}, Case{0.95, "0.95", true}, Case{1.0, "1.00", false}}) {
+    // The last row: a record an earlier release saved for a footing whose resultant leaves its
+    // base, with the factor it computed past it; the table reads 0 from e, as every view does.
+    ASSERT_GT(r.seismicFnd.n, 0.0);
+    const double e = r.seismicFnd.e;
+    for (const Case& c : {Case{12.3, ">10", false}, Case{0.95, "0.95", true},
+                          Case{1.0, "1.00", false}, Case{4.81, "0.00", true, true}}) {
         SCOPED_TRACE(c.text);
         r.fndSafety = c.fss;
+        r.seismicFnd.e = c.outside ? 1000.0 : e;
         EXPECT_EQ(Text(t, 9, 3, &alert), c.text);
         EXPECT_EQ(alert, c.alert);
     }
+    r.seismicFnd.e = e;
     // The seismic row selects its element too; the window returns to the element's static row.
     VerFndGridRules rules;
     rules.RowSelected(3);

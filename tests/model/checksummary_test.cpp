@@ -1,5 +1,5 @@
 // The check summary: the worst ratio of every active check over the element records (capped at
-// 100, a section that cannot be checked counting as 1.2), the seismic minima, the pushover
+// 100, a section that cannot be checked the worst, kept as 1.2), the seismic minima, the pushover
 // ratios per limit state, and a wall built to fail a check.
 #include <gtest/gtest.h>
 
@@ -69,8 +69,11 @@ TEST_F(CheckSummary, WorstRatiosAreCappedAndUncheckableSectionsCountAsFailed) {
     EXPECT_DOUBLE_EQ(shown, 100.0);
     EXPECT_EQ(ShownWorstRatio(1, shown), Bound::kExact);
     EXPECT_DOUBLE_EQ(shown, S(1).worstRatio);
-    EXPECT_EQ(ShownWorstRatio(5, shown), Bound::kExact);
-    EXPECT_DOUBLE_EQ(shown, 1.2);
+    // The section that cannot be checked has no ratio to show: the views state the words, from
+    // the records; 1.2 is what the file keeps for the releases before.
+    EXPECT_EQ(ElementsNotCheckable(5), 1);
+    EXPECT_EQ(ElementsNotCheckable(4), 0);
+    EXPECT_EQ(ElementsNotCheckable(0), 0);
 }
 
 // Slots 6 and 8 keep the smallest safety factor; spandrels and piers under 5 cm, which are not

@@ -408,6 +408,8 @@ TEST_F(OldFiles98, EachVersionLoadsWithItsConversions) {
         EXPECT_EQ(site.dmIntensity, v <= kV2kc ? 7 : 4);
         EXPECT_EQ(site.dmZone, v <= kV2kc ? 2 : 3);
         EXPECT_EQ(site.zoneChoice, site.dmZone);
+        // Whose its D.M. 1996 zone is, an old file does not say: one a switch replaces is told.
+        EXPECT_EQ(site.dmZoneOwner, 0);
         EXPECT_EQ(site.regionalReduction, v == kV98Beta ? 100 : 90);
         // Protection 1.2, 1.4, 1.0 give use classes 2, 3, 1; foundation 1.3 and 1.0 give
         // subsoil categories 1 and 0.

@@ -310,6 +310,8 @@ TEST_F(OldFiles500, EachVersionLoadsWithItsConversions) {
         const SeismicSite& site = s.seismicSite;
         EXPECT_EQ(s.residualForceSlv, 100);
         EXPECT_EQ(s.residualForceSlc, 85);
+        // Whose its D.M. 1996 zone is, an old file does not say: one a switch replaces is told.
+        EXPECT_EQ(s.seismicSite.dmZoneOwner, 0);
         if (old) {
             EXPECT_EQ(s.unitSystem, 1);
             EXPECT_EQ(s.knowledgeLevel, 2);

@@ -89,6 +89,9 @@ protected:
         NewModel();
         DeleteAnalysisObjects();
         projectSettings.normativeCode = static_cast<int16_t>(code);
+        // The combinations and foundation factors of a new project under that code.
+        LoadAnalysisKindNames();
+        SetFndSafetyFactors();
         projectSettings.incidenceAngleCount = 4;
         const int16_t n[4] = {AddPlanNod(0, 0), AddPlanNod(5000, 0), AddPlanNod(5000, 4000),
                               AddPlanNod(0, 4000)};
@@ -153,9 +156,10 @@ protected:
         for (size_t l = 0; l < a.elementChecks.size(); ++l) {
             size_t e = 0;
             int16_t index = 0;
-            for (const ParModelRec& par : parModelTable[l])
-                for (const SegmentRec& s : par.segments) {
+            for (ParModelRec& par : parModelTable[l])
+                for (SegmentRec& s : par.segments) {
                     ElementCheckRec& c = a.elementChecks[l][e++];
+                    c.segment = &s;
                     c.index = index++;
                     c.level = s.level;
                     c.pan = s.pan;
@@ -166,8 +170,9 @@ protected:
                     c.ntcFss = next();
                 }
             for (size_t w = 0; w < parModelTable[l].size(); ++w)
-                for (const SpandrelRec& s : parModelTable[l][w].spandrels) {
+                for (SpandrelRec& s : parModelTable[l][w].spandrels) {
                     ElementCheckRec& c = a.elementChecks[l][e++];
+                    c.spandrel = &s;
                     c.par = static_cast<int16_t>(w);
                     c.trt = s.trt;
                     c.storedRib = -1;
@@ -575,7 +580,7 @@ TEST_F(ResultsFile, RefusedFileLeavesTheOpenAnalysis) {
     EXPECT_EQ(analisi, state);
     EXPECT_EQ(risAnalisi, store);
     EXPECT_EQ(&parModelTable[1][0].segments[0], segment);
-    EXPECT_EQ(analisi->elementChecks[1][0].segment, nullptr) << "as the fixture left it";
+    EXPECT_EQ(analisi->elementChecks[1][0].segment, segment) << "as the fixture linked it";
     EXPECT_EQ(modelState[6], 1);
     EXPECT_TRUE(SameBytes(Image(), good));
     ASSERT_TRUE(LoadProjectImage(good));

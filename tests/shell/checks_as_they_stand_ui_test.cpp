@@ -56,15 +56,14 @@ using C = CommandId;
 using Table = std::vector<std::vector<std::string>>;
 
 // Columns of the overturning table.
-constexpr int kRibName = 1, kRibX = 3;
+constexpr int kRibName = 1, kRibWall = 2, kRibX = 3, kRibCondition = 4;
 // The overturning check's name in the tables; the report's verdicts of the two overturning
 // checks, its sentence of a report without current results and the sentences and lines that
 // state checks as made.
 constexpr int kOverturningName = 30309;
 constexpr int kStaticVerdict = 50219, kSeismicVerdict = 50220, kNotAnalysed = 50229;
-// The map's label of a pier the check was not made on, and the words of the refusals.
-constexpr int kNotMadeLabel = 10444, kMapRatioLabel = 10435;
-constexpr int kOffTheWall = 65404, kNotCheckable = 10485, kNothingHeld = 65406;
+// The words of the refusals.
+constexpr int kOffTheWall = 65404, kNotCheckable = 10485;
 
 using mainwindow::Utf8;
 
@@ -298,38 +297,45 @@ TEST_F(ChecksAsTheyStand, AFileOfThePreviousReleaseStatesTheVerdictsOfAFreshAnal
 }
 
 // Visualizza > Impegno verifiche on the overturning checks, after Analisi and after every
-// section is deleted with Canc in Risultati > Ribaltamento, on a seismic and a non-seismic site:
-// a pier shows the check's figures only where a section computed on it gives them, and
-// otherwise says the check was not made, painted as a check not asked for (yellow), never as
-// passed. Every pier read "Mrib/Msta: 0.00/1.00 kg m i=0.00" in the passed colour, and the
-// seismic button did so on a non-seismic site.
+// section is deleted with Canc in Risultati > Ribaltamento, on a seismic and a non-seismic site,
+// and on the seismic soil check: a pier shows the check's figures only where a section computed
+// on it gives them, and otherwise says the check was not made, painted as a check not asked for
+// (yellow), never as passed. Every pier read "Mrib/Msta: 0.00/1.00 kg m i=0.00" in the passed
+// colour, the seismic button did so on a non-seismic site, and the seismic soil map would read
+// the footings' figures there.
+//
+// The piers that carry a section, by hand: the analysis sets one at the middle of every pier of
+// the storey with the most piers, level 1 (20 piers, the records 1 to 20 of each storey, wall by
+// wall). The 15 piers of the four outer walls (4 south, 3 east, 4 north, 4 west) hold floors on
+// one face and take it; the 5 of the two inner walls, held by floors on both faces, do not. The
+// windows stand one above the other, so every outer pier of levels 1 to 3 is crossed: records 1
+// to 15 of each storey show the figures; 16 to 20, the spandrels (21 to 30) and the footings of
+// level 0 do not.
 TEST_F(ChecksAsTheyStand, TheMapsShowACheckNotMadeAsNotMade) {
     const struct {
         const char* name;
         bool seismic;
     } cases[] = {{"seismic site", true}, {"non-seismic site", false}};
-    // The labels of a map as the rule gives them: the figures where a section stands on a
-    // computed pier and the check is made, the words of a check not made elsewhere.
-    const auto expectLabels = [](CommandId button, const std::vector<std::string>& labels) {
-        const int check = button == C::BtnRibSt ? ckStaticOverturning : ckSeismicOverturning;
-        size_t i = 0, made = 0;
+    const auto notMade = [](int e) {
+        return " Setto " + std::to_string(e) + " \n Verifica non eseguita ";
+    };
+    // The map's labels, record by record, against the piers above: with the section's figures
+    // where `sections` and the record carries one, else the words of a check not made.
+    const auto expectLabels = [&](const std::vector<std::string>& labels, bool sections) {
+        size_t i = 0;
         for (int l = 0; l < modelCounts.livCount; ++l)
             for (int e = 1; e <= analisi->ElementCheckCount(l); ++e, ++i) {
-                if (i >= labels.size()) {
-                    ADD_FAILURE() << "a label missing";
-                    return made;
+                SCOPED_TRACE(std::to_string(l) + "/" + std::to_string(e));
+                ASSERT_LT(i, labels.size());
+                if (sections && l > 0 && e <= 15) {
+                    EXPECT_EQ(labels[i].rfind(" Setto " + std::to_string(e) + " \n Mrib/Msta: ", 0),
+                              0u)
+                        << labels[i];
+                } else {
+                    EXPECT_EQ(labels[i], notMade(e));
                 }
-                const ElementCheckRec& r =
-                    analisi->elementChecks[static_cast<size_t>(l)][static_cast<size_t>(e - 1)];
-                const bool pier = CheckMade(check) && SectionOfElement(r) >= 0 &&
-                                  (check == ckStaticOverturning || SeismicZone() > 0);
-                SCOPED_TRACE(labels[i]);
-                if (pier) ++made;
-                EXPECT_EQ(labels[i].find(LoadStr(kMapRatioLabel)) != std::string::npos, pier);
-                if (labels[i].empty()) continue; // a record no map shows
-                EXPECT_EQ(labels[i] == DrawingTextOf(kNotMadeLabel, e), !pier);
             }
-        return made;
+        EXPECT_EQ(i, labels.size());
     };
     // The yellow of a check not asked for on the map window as it paints.
     const auto yellow = [] {
@@ -351,14 +357,22 @@ TEST_F(ChecksAsTheyStand, TheMapsShowACheckNotMadeAsNotMade) {
         }
         ASSERT_TRUE(Run(C::A_Analisi));
         ASSERT_EQ(modelState[6], 1);
-        ASSERT_GT(modelCounts.ribCount, 0);
-        EXPECT_GT(expectLabels(C::BtnRibSt, MapLabels(C::BtnRibSt)), 0u);
+        ASSERT_EQ(modelCounts.livCount, 4);
+        ASSERT_NO_FATAL_FAILURE(expectLabels(MapLabels(C::BtnRibSt), true));
         const int yellowMade = yellow();
-        EXPECT_EQ(expectLabels(C::BtnRibSi, MapLabels(C::BtnRibSi)) > 0, c.seismic);
+        ASSERT_NO_FATAL_FAILURE(expectLabels(MapLabels(C::BtnRibSi), c.seismic));
+        // The seismic soil check of the ten footings of level 0: made on the seismic site only.
+        const std::vector<std::string> soil = MapLabels(C::BtnFndSi);
+        ASSERT_GE(soil.size(), 10u);
+        for (int e = 1; e <= 10; ++e) {
+            SCOPED_TRACE("footing " + std::to_string(e));
+            const std::string& label = soil[static_cast<size_t>(e - 1)];
+            EXPECT_EQ(label.rfind(" Setto " + std::to_string(e) + " \n ", 0), 0u) << label;
+            EXPECT_EQ(label == notMade(e), !c.seismic) << label;
+        }
         ASSERT_NO_FATAL_FAILURE(DeleteEverySection());
         for (CommandId b : {C::BtnRibSt, C::BtnRibSi}) {
-            const std::vector<std::string> labels = MapLabels(b);
-            EXPECT_EQ(expectLabels(b, labels), 0u);
+            ASSERT_NO_FATAL_FAILURE(expectLabels(MapLabels(b), false));
             Flush();
             EXPECT_GT(yellow(), yellowMade);
         }
@@ -421,23 +435,90 @@ TEST_F(ChecksAsTheyStand, AReportWithoutCurrentResultsStatesNoCheckAsMade) {
     }
 }
 
-// Ins in Risultati > Ribaltamento after Analisi, nothing deleted: it says there is nothing to put
-// back, adds nothing and leaves the table the analysis's, so that the next analysis still makes
-// its own. It made "Par.1 x=0" at wall 1's corner, in silence, and took the table.
-TEST_F(ChecksAsTheyStand, InsWithNothingDeletedAddsNothing) {
+// Ins in Risultati > Ribaltamento after Analisi with nothing deleted, on the first row: a new
+// section where the placing rule accepts one, made current, and the status line says where; its
+// name and X typed into its row, then Analisi and Modello > Genera + Analisi keep it, named and
+// placed, and compute it. Canc and Ins put it back; a second Ins adds a new one again; its wall
+// typed moves it there. Ins said
+// "Nessuna sezione eliminata da rimettere" and added nothing; after Canc + Ins a second Ins
+// said "già presente".
+//
+// By hand: the first row is the section of wall 1, the south wall, 10 m long; its middle, 5.00
+// m, lies in the pier between the entrance and the window of panel 2 on every storey, where no
+// section stands: the new section "Par.1 x=500" goes there, among the wall's sections at 1.02,
+// 4.47, 6.27 and 9.22 m, on the third row.
+TEST_F(ChecksAsTheyStand, InsWithNothingDeletedAddsASectionToNameAndPlace) {
     ScriptedDialogs dialogs;
     ASSERT_NO_FATAL_FAILURE(StartOnTheExample());
     ASSERT_TRUE(Run(C::A_Analisi));
     const Table before = ShownSections();
-    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(before.size(), 15u);
+    ASSERT_EQ(before[0][kRibName], "Par.1 x=102");
+    const auto x = [](const std::string& metres) { return Local(metres).toStdString(); };
+    const std::string placed =
+        " Operazione effettuata [Nuova sezione sulla parete 1, X = " + x("5.00") + " m]";
     ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
-    EXPECT_EQ(ShownSections(), before);
-    EXPECT_EQ(statusText, LoadStr(kNothingHeld));
-    EXPECT_FALSE(RibTableIsUsers());
-    // Canc, then Ins, puts the section deleted back, as before.
-    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Delete));
-    ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
-    EXPECT_EQ(ShownSections(), before) << statusText;
+    EXPECT_EQ(statusText, placed);
+    Table after = ShownSections();
+    ASSERT_EQ(after.size(), 16u);
+    EXPECT_EQ(after[2][kRibName], "Par.1 x=500");
+    EXPECT_EQ(after[2][kRibWall], "1");
+    EXPECT_EQ(after[2][kRibX], x("5.00"));
+    EXPECT_EQ(RibGrid()->Grid->SelectedRow(), 2);
+    EXPECT_EQ(currentRib, 3);
+    EXPECT_TRUE(RibTableIsUsers());
+    // Named and moved to 5.20 m, still between 4.47 and 6.27: its row stays.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibName, 2, "Sezione nuova"));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibX, 2, QString::fromStdString(x("5.20"))));
+    ASSERT_TRUE(Run(C::A_Analisi));
+    const auto expectNamed = [&] {
+        const Table shown = ShownSections();
+        ASSERT_EQ(shown.size(), 16u);
+        EXPECT_EQ(shown[2][kRibName], "Sezione nuova");
+        EXPECT_EQ(shown[2][kRibWall], "1");
+        EXPECT_EQ(shown[2][kRibX], x("5.20"));
+        // Computed: the static condition and its figures stand in the row.
+        EXPECT_EQ(shown[2][kRibCondition], "statica");
+        EXPECT_NE(shown[2][kRibCondition + 2], "");
+    };
+    {
+        SCOPED_TRACE("Analisi");
+        expectNamed();
+    }
+    ASSERT_TRUE(Run(C::M_Genera));
+    ASSERT_TRUE(Run(C::A_Analisi));
+    ASSERT_EQ(modelState[6], 1);
+    {
+        SCOPED_TRACE("Genera and Analisi");
+        expectNamed();
+    }
+
+    // Canc, then Ins, puts the section deleted back; Ins again adds a new one at the wall's middle.
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(2, Qt::Key_Delete));
+    ASSERT_EQ(ShownSections().size(), 15u);
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(2, Qt::Key_Insert));
+    {
+        SCOPED_TRACE("put back");
+        expectNamed();
+    }
+    ASSERT_NO_FATAL_FAILURE(KeyOnSection(2, Qt::Key_Insert));
+    EXPECT_EQ(statusText, placed);
+    after = ShownSections();
+    ASSERT_EQ(after.size(), 17u);
+    EXPECT_EQ(after[2][kRibName], "Par.1 x=500");
+    EXPECT_EQ(after[3][kRibName], "Sezione nuova");
+
+    // Its wall typed: wall 2, 8 m long, whose sections stand at 0.65, 4.00 and 7.34 m; 5.20 m
+    // lies in its middle pier (2.69 to 5.31 m), so the section goes between the second and the
+    // third, on the eighth row (the five sections of wall 1 first).
+    ASSERT_NO_FATAL_FAILURE(TypeIntoSection(kRibWall, 3, "2"));
+    after = ShownSections();
+    ASSERT_EQ(after.size(), 17u);
+    EXPECT_EQ(after[7][kRibName], "Sezione nuova");
+    EXPECT_EQ(after[7][kRibWall], "2");
+    EXPECT_EQ(after[7][kRibX], x("5.20"));
+    EXPECT_EQ(after[6][kRibName], "Par.2 x=400");
+    EXPECT_EQ(after[8][kRibName], "Par.2 x=734");
 }
 
 // A place at either end of a wall, and past its end, typed as the X of a section in Risultati >

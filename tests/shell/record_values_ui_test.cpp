@@ -1,8 +1,8 @@
 // Values that belong to one record, or to nobody, through the main window: the foundation
 // factors each type holds for each code go with that type through Dati > Fondazioni's inserts
-// and deletes and a switch of the code, and where a reopened file could not keep them the value
-// that replaces them is told; the D.M. 1996 zone nobody chose follows the site, one the user
-// chose stays; a storey's typed amplification goes with its storey through Dati > Livelli.
+// and deletes, a switch of the code and a save under the other code, one put back said so; the
+// D.M. 1996 zone nobody chose follows the site, one the user chose stays; a storey's typed
+// amplification goes with its storey through Dati > Livelli.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -47,15 +47,6 @@ protected:
         std::filesystem::remove(m_project);
         ASSERT_NO_FATAL_FAILURE(StartEmpty());
     }
-    // Contesto normativo, the code's radio button clicked.
-    static void SwitchCode(int code) {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* n = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(n, nullptr);
-        n->RadioItems->button(code)->click();
-        Flush();
-        ASSERT_EQ(projectSettings.normativeCode, code);
-    }
     // A number as the locale writes it.
     static std::string Local(const char* text) {
         QString s = QString::fromLatin1(text);
@@ -65,6 +56,12 @@ protected:
     static std::string Replaced(const std::string& field, const std::string& old,
                                 const std::string& now) {
         return FillText(LoadStr(62402), {field, old, now});
+    }
+    // A value set for the code chosen that the switch put back.
+    static std::string PutBack(const std::string& field, const std::string& old,
+                               const std::string& now) {
+        return " Attenzione: " + field + ": " + old + " sostituito dal valore ripristinato " + now +
+               ".";
     }
     static std::string Fs(int type, int factor) {
         return "Tipo di fondazione " + std::to_string(type) + ": fs" + std::to_string(factor);
@@ -106,13 +103,17 @@ protected:
 
 // A new project under NTC 2008, fs1 typed 2,50 on type 1 and 2,70 on type 2; D.M. 1996 (both
 // 3,00, told); in Dati > Fondazioni a type deleted, one inserted or the project saved and opened
-// again; NTC 2008 again. Each type takes back what was typed for it; a type inserted under
-// D.M. 1996 takes the code's own; a type read from a file, whose NTC values the file could not
-// keep, takes NTC 2008's own and is told. Saved and opened again, the table is as it was left.
+// again; NTC 2008 again. Each type takes back what was typed for it, said as put back; a type
+// inserted under D.M. 1996 takes the code's own. Saved and opened again, the table is as it was
+// left: the file keeps each type's NTC 2008 pair beside the D.M. 1996 one. A file of the
+// release before keeps no such pair: its types take NTC 2008's own, and as nothing was typed
+// for D.M. 1996 nothing is told; one of its types deleted under D.M. 1996 and put back under
+// NTC 2008 comes back with NTC 2008's own, not the D.M. 1996 pair it left with.
 // Once the values went back by row: the old type 2 got 2,50 and the new type 2,70 after a
-// delete, and after an insert or a reopening 2,30 came in silence where 2,50 was typed.
+// delete, and after an insert or a reopening 2,30 came in silence where 2,50 was typed; then a
+// reopened file lost them, told as "ricalcolato", with each type's two codes' own told besides.
 TEST_F(RecordValues, FoundationFactorsGoWithTheirTypeThroughEditsAndSwitches) {
-    enum class Act { Delete, Insert, Append, Reopen };
+    enum class Act { Delete, Insert, Append, Reopen, ReopenAsBefore, Code };
     struct Step {
         Act act;
         int row;
@@ -122,20 +123,29 @@ TEST_F(RecordValues, FoundationFactorsGoWithTheirTypeThroughEditsAndSwitches) {
         std::vector<Step> steps;
         std::vector<const char*> fs1;                                          // NTC 2008, by row
         std::vector<std::pair<int, std::pair<const char*, const char*>>> told; // type: fs1
-        bool fromFile;
     } cases[] = {
         {"type 1 deleted, one added after type 2",
          {{Act::Delete, 0}, {Act::Append, 0}},
          {"2.70", "2.50"},
-         {{1, {"3.00", "2.70"}}, {2, {"3.00", "2.50"}}},
-         false},
+         {{1, {"3.00", "2.70"}}, {2, {"3.00", "2.50"}}}},
         {"a type inserted before type 2",
          {{Act::Insert, 1}},
          {"2.50", "2.30", "2.70"},
-         {{1, {"3.00", "2.50"}}, {3, {"3.00", "2.70"}}},
-         false},
-        {"type 1 deleted", {{Act::Delete, 0}}, {"2.70"}, {{1, {"3.00", "2.70"}}}, false},
-        {"saved and opened again", {{Act::Reopen, 0}}, {"2.30", "2.30"}, {}, true},
+         {{1, {"3.00", "2.50"}}, {3, {"3.00", "2.70"}}}},
+        {"type 1 deleted", {{Act::Delete, 0}}, {"2.70"}, {{1, {"3.00", "2.70"}}}},
+        {"saved and opened again",
+         {{Act::Reopen, 0}},
+         {"2.50", "2.70"},
+         {{1, {"3.00", "2.50"}}, {2, {"3.00", "2.70"}}}},
+        {"a file of the release before", {{Act::ReopenAsBefore, 0}}, {"2.30", "2.30"}, {}},
+        {"a file of the release before, type 1 deleted, put back under NTC 2008",
+         {{Act::ReopenAsBefore, 0},
+          {Act::Delete, 0},
+          {Act::Code, 0},
+          {Act::Insert, 0},
+          {Act::Code, 1}},
+         {"2.30", "2.30"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,8 +167,19 @@ TEST_F(RecordValues, FoundationFactorsGoWithTheirTypeThroughEditsAndSwitches) {
         EXPECT_EQ(Status(), Replaced(Fs(1, 1), Local("2.50"), Local("3.00")) +
                                 Replaced(Fs(2, 1), Local("2.70"), Local("3.00")));
         for (const Step& s : c.steps) {
-            if (s.act == Act::Reopen) {
+            if (s.act == Act::ReopenAsBefore) {
+                // The release before writes no pair for the code not in force.
+                for (FndRec& f : fndTable) {
+                    f.otherFactorStatic = f.otherFactorSeismic = 0;
+                    f.otherFactorsCode = 0;
+                }
+            }
+            if (s.act == Act::Reopen || s.act == Act::ReopenAsBefore) {
                 ASSERT_TRUE(SaveAndOpen());
+                continue;
+            }
+            if (s.act == Act::Code) {
+                ASSERT_NO_FATAL_FAILURE(SwitchCode(s.row));
                 continue;
             }
             ASSERT_TRUE(Run(C::D_Fondazioni));
@@ -180,12 +201,7 @@ TEST_F(RecordValues, FoundationFactorsGoWithTheirTypeThroughEditsAndSwitches) {
         ASSERT_NO_FATAL_FAILURE(SwitchCode(0));
         std::string told;
         for (const auto& [type, values] : c.told)
-            told += Replaced(Fs(type, 1), Local(values.first), Local(values.second));
-        if (c.fromFile) {
-            for (int type : {1, 2})
-                told += Replaced(Fs(type, 1), Local("3.00"), Local("2.30")) +
-                        Replaced(Fs(type, 2), Local("2.40"), Local("2.30"));
-        }
+            told += PutBack(Fs(type, 1), Local(values.first), Local(values.second));
         EXPECT_EQ(Status(), told);
         for (bool reopened : {false, true}) {
             SCOPED_TRACE(reopened ? "saved and opened again" : "as switched");
@@ -207,12 +223,13 @@ TEST_F(RecordValues, FoundationFactorsGoWithTheirTypeThroughEditsAndSwitches) {
 
 // The D.M. 1996 zone of a new project through Parametri sismici and Contesto normativo: one
 // nobody chose is the one the NTC 2008 site gives (capped at 3), its C with it, at every switch;
-// one chosen in the list stays, and so does one a project saved under D.M. 1996 brings. A zone
-// a project saved under NTC 2008 brings that its site does not give may have been chosen: it
-// follows the site, told. Once a new project's NTC zone 1 came to D.M. 1996 as zone 2, C 0,07,
-// and "Non sismica" as zone 2, in silence.
+// one chosen in the list stays, saved and opened again under either code too, the site's own
+// chosen back included: the file says whose it is. A file of the release before does not: its
+// zone may have been chosen, and one the site replaces is told. Once a new project's NTC zone 1
+// came to D.M. 1996 as zone 2, C 0,07, and "Non sismica" as zone 2, in silence; then a zone
+// chosen and saved under NTC 2008 followed the site after reopening.
 TEST_F(RecordValues, TheDm1996ZoneFollowsTheSiteUnlessChosen) {
-    enum class Act { NtcZone, Code, DmZone, Reopen };
+    enum class Act { NtcZone, Code, DmZone, Reopen, ReopenAsBefore };
     struct Step {
         Act act;
         int item;
@@ -265,6 +282,30 @@ TEST_F(RecordValues, TheDm1996ZoneFollowsTheSiteUnlessChosen) {
           {Act::Code, 0},
           {Act::Reopen, 0},
           {Act::Code, 1}},
+         3,
+         "0.04",
+         nullptr},
+        {"the site's own chosen back, saved under NTC 2008, then Sismica 1",
+         false,
+         {{Act::NtcZone, 3},
+          {Act::Code, 1},
+          {Act::DmZone, 2},
+          {Act::DmZone, 3},
+          {Act::Code, 0},
+          {Act::Reopen, 0},
+          {Act::NtcZone, 1},
+          {Act::Code, 1}},
+         3,
+         "0.04",
+         nullptr},
+        {"Zona 3 chosen, a file of the release before saved under NTC 2008",
+         false,
+         {{Act::NtcZone, 1},
+          {Act::Code, 1},
+          {Act::DmZone, 3},
+          {Act::Code, 0},
+          {Act::ReopenAsBefore, 0},
+          {Act::Code, 1}},
          1,
          "0.10",
          "Zona 3"},
@@ -288,7 +329,12 @@ TEST_F(RecordValues, TheDm1996ZoneFollowsTheSiteUnlessChosen) {
         }
         ASSERT_EQ(projectSettings.normativeCode, 0);
         for (const Step& s : c.steps) {
-            if (s.act == Act::Reopen) {
+            if (s.act == Act::ReopenAsBefore) {
+                // The release before writes no word of whose the zone is.
+                projectSettings.seismicSite.dmZoneOwner = 0;
+                projectSettings.seismicSite.dmZoneOwnedZone = 0;
+            }
+            if (s.act == Act::Reopen || s.act == Act::ReopenAsBefore) {
                 ASSERT_TRUE(SaveAndOpen());
             } else if (s.act == Act::Code) {
                 ASSERT_NO_FATAL_FAILURE(SwitchCode(s.item));

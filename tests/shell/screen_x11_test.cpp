@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -33,6 +34,7 @@
 #include <QProcess>
 #include <xcb/xcb.h>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <chrono>
 #include <cstdlib>
@@ -91,6 +93,12 @@ std::string Text(const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
            "x" + std::to_string(r.height());
 }
+
+// The limit of a wait for what the program or the window system does in its own time: only a
+// hang reaches it. At 4 % of one processor the sanitizer build's windows take tens of seconds to
+// come on the screen, and the program started anew took three minutes to show its main window.
+constexpr int kHangMs = 300000;
+constexpr int kProgramHangMs = 900000;
 
 bool UnderWindowManager() {
     const char* wm = std::getenv("VAK_WM");
@@ -158,7 +166,7 @@ QRect OnTheServer(QWidget* window) {
 bool WaitManaged(QWidget* window) {
     return SettleUntil(
         [window] { return Viewable(window) && (!UnderWindowManager() || WmState(window) == 1); },
-        30000);
+        kHangMs);
 }
 
 // The same, the window framed, and the program told where it stands.
@@ -170,7 +178,29 @@ bool WaitInPlace(QWidget* window) {
                           (!UnderWindowManager() ||
                            window->frameGeometry() != window->geometry());
                },
-               30000);
+               kHangMs);
+}
+
+bool WindowManagerCaughtUp();
+
+// Lets where a window stands settle: the server, and the window manager where there is one, have
+// carried out every request the program made of them so far, and the program has read back where
+// the window is. A place seen between a request and its answer is a passing one.
+bool PlaceSettled(QWidget* window) {
+    return SettleUntil(
+        [window] {
+            const QRect before = window->frameGeometry();
+            if (UnderWindowManager()) {
+                if (!WindowManagerCaughtUp()) return false;
+            } else {
+                // A reply comes after every request made before its own.
+                xcb_connection_t* c = XConnection();
+                free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            }
+            Settle(0);
+            return window->frameGeometry() == before && window->geometry() == OnTheServer(window);
+        },
+        kHangMs);
 }
 
 // The main window's whole frame, title bar to status bar, inside the work area, framed by the
@@ -181,11 +211,16 @@ void ExpectMainWindowInsideTheWorkArea() {
     const auto statusBar = [status] {
         return QRect(status->mapToGlobal(QPoint(0, 0)), status->size());
     };
-    // A window manager may move the window once more after its frame, into the work area.
-    EXPECT_TRUE(WaitInPlace(frmMain)) << "the main window never came on the screen";
-    SettleUntil(
+    ASSERT_TRUE(WaitInPlace(frmMain)) << "the main window never came on the screen";
+    // The program fits the window into the work area once the window manager has framed it, and
+    // a window manager may move it once more after its frame.
+    ASSERT_TRUE(SettleUntil(
         [&] { return area.contains(frmMain->frameGeometry()) && area.contains(statusBar()); },
-        10000);
+        kHangMs))
+        << "the main window never came wholly inside the work area: " << Text(frmMain->frameGeometry())
+        << ", status bar " << Text(statusBar()) << " in " << Text(area);
+    // Judged where it stays, not where it passed.
+    ASSERT_TRUE(PlaceSettled(frmMain)) << "the main window's place never settled";
     const QRect frame = frmMain->frameGeometry();
     if (UnderWindowManager()) {
         EXPECT_NE(frame, frmMain->geometry()) << "no window manager framed the main window";
@@ -229,7 +264,7 @@ TEST_F(OnTheScreen, TheMainWindowOpensWhollyInsideTheWorkArea) {
             std::filesystem::remove(ini);
         }
         ASSERT_TRUE(StartProgram(options));
-        ExpectMainWindowInsideTheWorkArea();
+        ASSERT_NO_FATAL_FAILURE(ExpectMainWindowInsideTheWorkArea());
         // Closing writes the placement the next start reads.
         frmMain->SaveIniSettings();
         delete frmMain;
@@ -294,7 +329,9 @@ bool MainWindowOf(qint64 pid, xcb_window_t window, int depth = 0) {
             c, xcb_get_window_attributes(c, window), nullptr);
         const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
         free(a);
-        if (viewable && title.rfind("Vak 2000", 0) == 0) return true;
+        // The main window's caption with a new model; Qt adds the program's name after it. The
+        // splash, untitled, bears the program's name alone.
+        if (viewable && title.rfind("Quarzel 2000", 0) == 0) return true;
     }
     if (depth >= 2) return false;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
@@ -353,48 +390,71 @@ long ThreadsBesidesThePool(qint64 pid) {
     return error ? -1 : threads;
 }
 
-// The program at rest with its main window on the screen, started as a user starts it.
+// The program at rest with its main window on the screen, started as a user starts it; what did
+// not come, if anything, in missed.
 struct AtRest {
     std::string maps;
     long rssKb = -1, threads = -1;
     ProcessorUse processor;
+    std::string missed;
+    qint64 windowMs = -1, restMs = -1; // how long each took to come
 };
 AtRest ProgramAtRest(const QString& setting) {
     AtRest rest;
     const char* folder = std::getenv("VAK_PROGRAM_FOLDER");
-    if (!folder) return rest;
+    if (!folder) {
+        rest.missed = "no VAK_PROGRAM_FOLDER to start the program from";
+        return rest;
+    }
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!setting.isEmpty())
         environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     program.setProcessEnvironment(environment);
     program.start(QString::fromLocal8Bit(folder) + "/vak", {});
-    if (!program.waitForStarted(10000)) return rest;
+    if (!program.waitForStarted(kProgramHangMs)) {
+        rest.missed = "the program did not start: " + program.errorString().toStdString();
+        return rest;
+    }
+    const qint64 pid = program.processId();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(XConnection())).data->root;
     QElapsedTimer waited;
     waited.start();
-    while (!MainWindowOf(program.processId(), root) && waited.elapsed() < 30000) usleep(50000);
-    if (waited.elapsed() < 30000) {
+    bool ended = false;
+    while (!MainWindowOf(pid, root) && waited.elapsed() < kProgramHangMs && !ended)
+        ended = program.waitForFinished(50);
+    if (ended) {
+        rest.missed = "the program ended before its main window came on the screen: " +
+                      program.readAllStandardError().toStdString();
+    } else if (!MainWindowOf(pid, root)) {
+        rest.missed = "the program's main window never came on the screen";
+    } else {
+        rest.windowMs = waited.elapsed();
         // Past its start, the splash gone and the about box shown: at rest once it has used no
         // processor time between two looks, none of its threads waiting to run, and its memory
         // and its threads stay as they are. A program kept from running on a loaded machine
         // has a thread waiting to run.
-        const std::string proc = "/proc/" + std::to_string(program.processId());
-        for (AtRest before; waited.elapsed() < 120000; before = rest) {
+        const std::string proc = "/proc/" + std::to_string(pid);
+        bool quiet = false;
+        waited.restart();
+        for (AtRest before; !quiet && waited.elapsed() < kProgramHangMs; before = rest) {
             usleep(250000);
             rest.maps = ReadWhole(proc + "/maps");
             const std::string status = ReadWhole(proc + "/status");
             rest.rssKb = StatusValue(status, "VmRSS");
-            rest.threads = ThreadsBesidesThePool(program.processId());
-            rest.processor = ProcessorUseOf(program.processId());
-            if (rest.threads == before.threads && std::abs(rest.rssKb - before.rssKb) < 256 &&
-                rest.processor.ticks == before.processor.ticks && !rest.processor.running &&
-                !before.processor.running)
-                break;
+            rest.threads = ThreadsBesidesThePool(pid);
+            rest.processor = ProcessorUseOf(pid);
+            quiet = rest.threads == before.threads && std::abs(rest.rssKb - before.rssKb) < 256 &&
+                    rest.processor.ticks == before.processor.ticks && !rest.processor.running &&
+                    !before.processor.running;
         }
+        rest.restMs = waited.elapsed();
+        if (!quiet) rest.missed = "the program never came to rest with its main window shown";
     }
     program.kill();
-    program.waitForFinished(10000);
+    program.waitForFinished(kProgramHangMs);
+    std::cout << "main window after " << rest.windowMs << " ms, at rest " << rest.restMs
+              << " ms later\n";
     return rest;
 }
 
@@ -402,9 +462,11 @@ TEST_F(OnTheScreen, TheIdleMainWindowLoadsNoOpenGl) {
     // The main window once drew through OpenGL from its start, for a 3D view that might come:
     // the driver and its threads loaded, some 100 MB more, and every repaint through it.
     const AtRest idle = ProgramAtRest({});
-    ASSERT_GT(idle.rssKb, 0) << "the program's main window never came on the screen";
+    ASSERT_EQ(idle.missed, "");
+    ASSERT_GT(idle.rssKb, 0);
     EXPECT_TRUE(OpenGlDriverIn(idle.maps).empty()) << OpenGlDriverIn(idle.maps).front();
     const AtRest withoutGl = ProgramAtRest("QT_XCB_GL_INTEGRATION=none");
+    ASSERT_EQ(withoutGl.missed, "") << "with QT_XCB_GL_INTEGRATION=none";
     ASSERT_GT(withoutGl.rssKb, 0);
     EXPECT_LE(idle.rssKb, withoutGl.rssKb + 24 * 1024) << idle.rssKb << " kB against "
                                                          << withoutGl.rssKb << " kB";
@@ -463,30 +525,35 @@ TEST_F(OnTheScreen, TheComposersAndPreviewsOpenWhollyOnTheScreen) {
         // A window of its own comes on the screen in its own time, and the window manager may
         // move it as it frames it, or the program as it learns the frame.
         if (w->isWindow()) {
-            EXPECT_TRUE(WaitManaged(w)) << name;
+            ASSERT_TRUE(WaitManaged(w)) << name << " never came on the screen";
         }
-        SettleUntil([&] { return w->isVisible() && area.contains(OnScreen(w)); }, 10000);
+        ASSERT_TRUE(SettleUntil([&] { return w->isVisible() && area.contains(OnScreen(w)); },
+                                kHangMs))
+            << name << " never came wholly on the screen: " << Text(OnScreen(w)) << " in "
+            << Text(area);
+        // Judged where it stays, not where it passed.
+        ASSERT_TRUE(PlaceSettled(w->window())) << name << ": its place never settled";
         EXPECT_TRUE(w->isVisible()) << name;
         EXPECT_TRUE(area.contains(OnScreen(w))) << name << " " << Text(OnScreen(w)) << " in "
                                                 << Text(area);
     };
     ShowReportComposer();
-    expectInside(tbStampaTab, "Composizione Tabulato");
+    ASSERT_NO_FATAL_FAILURE(expectInside(tbStampaTab, "Composizione Tabulato"));
     auto* report = dynamic_cast<TtbStampaTab*>(tbStampaTab);
     ASSERT_NE(report, nullptr);
     report->BtnDefaultClick();
     report->BtnPrwClick();
-    expectInside(tbTprw, "Preview tabulato");
+    ASSERT_NO_FATAL_FAILURE(expectInside(tbTprw, "Preview tabulato"));
     CloseForm(tbTprw);
     CloseForm(tbStampaTab);
     Settle(100);
     ShowDrawingComposer();
-    expectInside(tbStampaDis, "Composizione dei disegni");
+    ASSERT_NO_FATAL_FAILURE(expectInside(tbStampaDis, "Composizione dei disegni"));
     auto* sheets = dynamic_cast<TtbStampaDis*>(tbStampaDis);
     ASSERT_NE(sheets, nullptr);
     sheets->BtnSelezioneClick();
     sheets->btnPreviewClick();
-    expectInside(tbDprw, "Preview disegni");
+    ASSERT_NO_FATAL_FAILURE(expectInside(tbDprw, "Preview disegni"));
     CloseForm(tbDprw);
     CloseForm(tbStampaDis);
     Settle(100);
@@ -533,8 +600,8 @@ uint32_t WindowManagerFunctions(QWidget* window) {
 
 // Holds a command's work, on its own thread, at the meter's calls until the test has seen what
 // it waits for there: a fast build would end the work before the meter is on the screen or the
-// user has done anything. Installed over the program's host, it hands every call on; every step
-// of the meter comes to it, none gathered by time.
+// user has done anything. Installed over the program's host, it hands every call on, and the
+// meter's steps come to it as they come to the program's: gathered into the meter's repaints.
 class HeldWork : public Host {
 public:
     // The meter as the work has set it so far.
@@ -549,6 +616,8 @@ public:
     ~HeldWork() override { SetHost(m_program); }
     HeldWork(const HeldWork&) = delete;
     HeldWork& operator=(const HeldWork&) = delete;
+    // Whether the work was let go without what it was held for.
+    bool HeldInVain() const { return m_heldInVain; }
 
     bool AskYesNo(const std::string& caption, const std::string& text) override {
         return m_program->AskYesNo(caption, text);
@@ -577,6 +646,7 @@ public:
     void RefreshPanelProperties() override { m_program->RefreshPanelProperties(); }
     bool PanelPropertiesOpen() override { return m_program->PanelPropertiesOpen(); }
     char DecimalSeparator() override { return m_program->DecimalSeparator(); }
+    bool MeterRepaints() const override { return m_program->MeterRepaints(); }
     void RunLongWork(const std::function<void()>& work) override { m_program->RunLongWork(work); }
 
 private:
@@ -585,17 +655,23 @@ private:
         if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
         const std::function<bool()> seen = m_hold(m_meter);
         lock.unlock();
-        if (!seen) return;
-        // A meter that never shows lets the work go on in the end, for the test to fail.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        if (!seen || m_heldInVain) return;
+        // What never comes (a meter that never shows) lets the work go on in the end, and
+        // holds it no more, for the test to fail.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
         for (;;) {
             bool done = false;
             OnUiThreadAndWait([&] { done = seen(); });
-            if (done || std::chrono::steady_clock::now() > limit) return;
+            if (done) return;
+            if (std::chrono::steady_clock::now() > limit) {
+                m_heldInVain = true;
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     Hold m_hold;
+    std::atomic<bool> m_heldInVain{false};
     Host* m_program;
     std::mutex m_mutex;
     Meter m_meter;
@@ -633,6 +709,8 @@ public:
             });
     }
     std::vector<MeterShot> shots;
+    // Whether the work was let go without the looks it was held for.
+    bool HeldInVain() const { return m_held && m_held->HeldInVain(); }
     // Closes asked, closes the meter took, and the functions its window offers.
     int closesAsked = 0, closesTaken = 0;
     uint32_t functions = 0;
@@ -796,7 +874,34 @@ public:
         XSync(m_display, False);
     }
 
+    // Types a key no command takes (Shift) and lets the program run until it has read it: the
+    // keys typed before have been handled by then, in the order typed, and what they asked
+    // (a shortcut's command asks at once) has been asked. Whether it came.
+    bool AllHandled(WId window) {
+        ShiftSeen seen;
+        Press(window, XK_Shift_L);
+        return SettleUntil([&seen] { return seen.came; }, kHangMs);
+    }
+
 private:
+    // Any event of the Shift key, the first of which comes once the keys before it are handled.
+    class ShiftSeen : public QObject {
+    public:
+        ShiftSeen() { QCoreApplication::instance()->installEventFilter(this); }
+        ~ShiftSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+        ShiftSeen(const ShiftSeen&) = delete;
+        ShiftSeen& operator=(const ShiftSeen&) = delete;
+        bool came = false;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            // Xlib's KeyPress hides QEvent's here: the event is told by its class.
+            if (const auto* key = dynamic_cast<const QKeyEvent*>(event);
+                key && key->key() == Qt::Key_Shift)
+                came = true;
+            return false;
+        }
+    };
     Display* m_display;
 };
 
@@ -808,6 +913,7 @@ template <class Command> void WatchTheMeter(Command command) {
     command();
     const qint64 ms = took.elapsed();
     EXPECT_EQ(frmMeter, nullptr);
+    EXPECT_FALSE(camera.HeldInVain()) << "the work was let go without the looks at the meter";
     ExpectPaintedThroughout(camera.shots, ms);
 }
 
@@ -956,6 +1062,7 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughALongAnalysis) {
     unsetenv("VAK_THREADS");
     ASSERT_EQ(modelState[6], 1);
     QCoreApplication::processEvents();
+    EXPECT_FALSE(closer.HeldInVain()) << "the work was let go before the meter was asked to close";
     EXPECT_GT(closer.closesAsked, 3);
     EXPECT_EQ(closer.closesTaken, 0);
     EXPECT_EQ(closer.functions & kMwmAll, 0u) << closer.functions;
@@ -996,12 +1103,15 @@ bool WindowManagerCaughtUp() {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     xcb_map_window(c, probe);
     xcb_flush(c);
-    const bool framed = SettleUntil([c, probe, root = screen->root] {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
-        const bool reparented = tree && tree->parent != root;
-        free(tree);
-        return reparented;
-    });
+    const bool framed = SettleUntil(
+        [c, probe, root = screen->root] {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
+            const bool reparented = tree && tree->parent != root;
+            free(tree);
+            return reparented;
+        },
+        kHangMs);
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     return framed;
@@ -1303,15 +1413,21 @@ TEST_F(OnTheScreen, TheMeterIsPaintedAllThroughTheLongCommandsOfTheResults) {
             // The windows painted while the lists were compiled, never inside one.
             EXPECT_GT(events.handled, 0);
             EXPECT_EQ(events.insideAList, 0);
-            Settle(300);
+            // Nothing asked once the keys have been read, however late they are read: a key
+            // typed after them, on the idle program, comes to it after them.
+            ASSERT_TRUE(SettleUntil(
+                [view] { return FormRequestCode(view->tag) == rqNone && !UiBusy(); }, kHangMs))
+                << "the program never came back from the work";
+            ASSERT_TRUE(keyboard.AllHandled(frmMain->winId()))
+                << "a key typed after the work never came to the program";
             EXPECT_EQ(asked(), before + 1);
         };
         PostFormRequest(view, rqNext);
-        typeWhileCompiling();
+        ASSERT_NO_FATAL_FAILURE(typeWhileCompiling());
         EXPECT_EQ(view->animationMode, 1);
         // Back to the model at rest, compiled the same way.
         ASSERT_TRUE(RunCommand(CommandId::BtnMoveDin, d3Mdl));
-        typeWhileCompiling();
+        ASSERT_NO_FATAL_FAILURE(typeWhileCompiling());
         EXPECT_EQ(view->animationMode, 0);
         CloseForm(d3Mdl);
         Settle(100);

@@ -766,9 +766,11 @@ TEST_F(SectionsAfterEdits, ASectionPutBackWithInsIsComputedOnTheDataAsTheyStand)
         ASSERT_TRUE(SectionAt(place));
         for (const RibRec& r : ribTable)
             EXPECT_EQ(r.state, 2) << binio::GetText(r.name);
+        // Put back, it is held no longer: a second Ins adds a new section, placed by the rule.
         ASSERT_NO_FATAL_FAILURE(KeyOnSection(0, Qt::Key_Insert));
-        EXPECT_EQ(modelCounts.ribCount, before + 1);
-        EXPECT_EQ(statusText, LoadStr(9301));
+        EXPECT_EQ(modelCounts.ribCount, before + 2);
+        EXPECT_EQ(statusText.rfind(" Operazione effettuata [Nuova sezione sulla parete ", 0), 0u)
+            << statusText;
         ASSERT_NO_FATAL_FAILURE(ExpectOnTheirWalls());
         ASSERT_NO_FATAL_FAILURE(ExpectAsTheSavedDataComputedAfresh());
         Stop();
@@ -777,8 +779,9 @@ TEST_F(SectionsAfterEdits, ASectionPutBackWithInsIsComputedOnTheDataAsTheyStand)
 
 // "Par.3 x=77" deleted with Canc, then File > Apri of another project, a copy of the same house,
 // analysed: Ins on its table puts back nothing of the first project, as Ins in the program
-// started on that project, where nothing was deleted. It put the first project's section on top
-// of the one the second has at that wall and abscissa, with the first project's numbers.
+// started on that project, where nothing was deleted: both add a new section at the middle of
+// the first row's wall, wall 1, 10 m long: "Par.1 x=500". It put the first project's section on
+// top of the one the second has at that wall and abscissa, with the first project's numbers.
 TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirst) {
     ScriptedDialogs dialogs;
     const std::string other = m_dir.path().toStdString() + "/altra.vak";
@@ -795,7 +798,7 @@ TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirs
             for (int j = i + 1; j < modelCounts.ribCount; ++j)
                 EXPECT_FALSE(ribTable[i].wall == ribTable[j].wall && ribTable[i].x == ribTable[j].x)
                     << binio::GetText(ribTable[i].name);
-        return RowTexts(RibGrid(), 0);
+        return RowTexts(RibGrid(), currentRib - 1);
     };
     ASSERT_TRUE(Run(C::A_Analisi));
     const RibRec* section = SectionNamed(RibLabel(2, 77));
@@ -805,10 +808,13 @@ TEST_F(SectionsAfterEdits, InsAfterOpeningAnotherProjectPutsBackNothingOfTheFirs
     dialogs.answers = {PAnswer::No};
     ASSERT_TRUE(OpenThroughTheDialog(other));
     dialogs.answers.clear();
-    // Nothing of the first is held: Ins says there is nothing to put back, and adds nothing.
+    // Nothing of the first is held: Ins adds a new section, and says where.
     const std::vector<std::string> afterTheFirst = insertedOnTheOther();
-    EXPECT_TRUE(afterTheFirst.empty());
-    EXPECT_EQ(statusText, LoadStr(65406));
+    ASSERT_GT(afterTheFirst.size(), 1u);
+    EXPECT_EQ(afterTheFirst[1], "Par.1 x=500");
+    EXPECT_EQ(statusText.rfind(" Operazione effettuata [Nuova sezione sulla parete 1, X = 5", 0),
+              0u)
+        << statusText;
 
     Stop();
     ASSERT_NO_FATAL_FAILURE(StartOn(other));

@@ -479,7 +479,9 @@ TEST_F(Settings, SwitchingTheCodeKeepsWhatEachCodeReads) {
     EXPECT_TRUE(Reported());
     EXPECT_EQ(fndTable[0].safetyFactorStatic, 250);
     EXPECT_EQ(fndTable[0].safetyFactorSeismic, 230);
-    EXPECT_EQ(statusText, FillText(replaced, {"Tipo di fondazione 1: fs1", "3,00", "2,50"}) +
+    // The value set for NTC 2008 put back is said so.
+    EXPECT_EQ(statusText, " Attenzione: Tipo di fondazione 1: fs1: 3,00 sostituito dal valore "
+                          "ripristinato 2,50." +
                               FillText(replaced, {"Tipo di fondazione 1: fs2", "2,60", "2,30"}));
     EXPECT_EQ(livTable[1].ampFactor, 150);
 

@@ -199,12 +199,9 @@ TEST_F(TypedFactors, EachCodesValuesStayThroughASwitchAndBack) {
     Flush();
     ASSERT_EQ(projectSettings.normativeCode, 1);
     EXPECT_EQ(fndTable[0].safetyFactorStatic, 300);
-    // The types came from a file, which keeps one pair of factors: what they held for D.M. 1996
-    // is not known, and every factor the code's own replaces is told, at this first switch only.
-    EXPECT_EQ(Status(), Replaced("Tipo di fondazione 1: fs1", "2.50", "3.00") +
-                            Replaced("Tipo di fondazione 1: fs2", "2.30", "2.40") +
-                            Replaced("Tipo di fondazione 2: fs1", "2.30", "3.00") +
-                            Replaced("Tipo di fondazione 2: fs2", "2.30", "2.40"));
+    // The types came from a file, which keeps each type's pair for each code: the value typed
+    // is told, each code's own giving way to the other's is not.
+    EXPECT_EQ(Status(), Replaced("Tipo di fondazione 1: fs1", "2.50", "3.00"));
     TtbSismici* w = SiteWindow();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->PanelNtc96->isVisible());

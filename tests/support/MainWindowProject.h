@@ -5,7 +5,9 @@
 // of its tables and the boxes of its windows typed into as the user types.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include "drawings/F2dpianta.h"
 #include "drawings/Udrawings.h"
 #include "grids/Fzkgrid.h"
+#include "model/Ueedf.h"
 #include "platform/Pbusy.h"
 #include "platform/Pdialogs.h"
 #include "platform/Pform.h"
@@ -33,6 +36,7 @@
 #include "resources/Ustrings.h"
 #include "shell/FormCheck.h"
 #include "shell/FormMain.h"
+#include "shell/FtbNorma.h"
 #include "shell/FtbSismici.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
@@ -241,6 +245,15 @@ protected:
     static TtbSismici* SiteWindow() {
         return Run(CommandId::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici))
                                             : nullptr;
+    }
+    // Analisi > Contesto normativo, the code's button clicked (0 NTC 2008, 1 D.M. 1996).
+    static void SwitchCode(int code) {
+        ASSERT_TRUE(Run(CommandId::A_Contestonormativo));
+        auto* n = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
+        ASSERT_NE(n, nullptr);
+        n->RadioItems->button(code)->click();
+        mainwindow::Flush();
+        ASSERT_EQ(projectSettings.normativeCode, code);
     }
     // File > Salva, then the project opened again by File > Apri.
     static bool SaveAndReopen() {

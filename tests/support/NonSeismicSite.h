@@ -17,12 +17,17 @@ namespace nonseismic {
 
 enum Code { Ntc2008 = 0, Dm1996 = 1 }; // the buttons of Contesto normativo
 
-inline void MakeTheSiteNonSeismic(Code code) {
+// Analisi > Contesto normativo, the code's button clicked.
+inline void ChooseCode(Code code) {
     ASSERT_TRUE(mainwindow::Give(CommandId::A_Contestonormativo));
     auto* norm = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
     ASSERT_NE(norm, nullptr);
     norm->RadioItems->button(code)->click();
     mainwindow::Flush();
+}
+
+inline void MakeTheSiteNonSeismic(Code code) {
+    ASSERT_NO_FATAL_FAILURE(ChooseCode(code));
     ASSERT_TRUE(mainwindow::Give(CommandId::A_ParSismici));
     auto* site = dynamic_cast<TtbSismici*>(FormWidget(tbSismici));
     ASSERT_NE(site, nullptr);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Pdialogs.h"
+#include "tests/support/NextDialog.h"
 
 namespace realdialog {
 
@@ -22,6 +23,8 @@ struct Seen {
     bool shown = false;               // a file dialog of Qt's came up
     std::vector<std::string> qtBoxes; // the texts of the boxes the dialog showed itself
     bool leftOpen = false;            // the dialog did not close on the name typed
+    // The watch for the dialog armed with this record, which goes with it.
+    std::unique_ptr<NextDialog<QFileDialog>> watch;
 };
 
 namespace detail {
@@ -36,14 +39,7 @@ inline void AnswerQtBoxes(const QPointer<QFileDialog>& dialog, Seen& seen) {
     }
 }
 
-inline void TypeWhenShown(const std::string& typed, Seen& seen, int triesLeft) {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-        if (triesLeft > 0)
-            QTimer::singleShot(
-                10, [&seen, typed, triesLeft] { TypeWhenShown(typed, seen, triesLeft - 1); });
-        return;
-    }
+inline void TypeWhenShown(const std::string& typed, Seen& seen, QFileDialog* dialog) {
     seen.shown = true;
     const QPointer<QFileDialog> held(dialog);
     // A box the dialog shows on its button runs a loop of its own, where this is answered.
@@ -63,7 +59,8 @@ inline void TypeWhenShown(const std::string& typed, Seen& seen, int triesLeft) {
 inline void TypeInNextDialog(const std::string& typed, Seen& seen) {
     SetFileDialogResponder({});
     seen = Seen{};
-    QTimer::singleShot(0, [&seen, typed] { detail::TypeWhenShown(typed, seen, 300); });
+    seen.watch = std::make_unique<NextDialog<QFileDialog>>(
+        [&seen, typed](QFileDialog* dialog) { detail::TypeWhenShown(typed, seen, dialog); });
 }
 
 } // namespace realdialog

@@ -20,10 +20,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Pprinter.h"
+#include "tests/support/NextDialog.h"
 
 namespace realprintdialog {
 
@@ -39,6 +41,8 @@ struct Seen {
     bool shown = false;               // a print dialog of Qt's came up
     std::vector<std::string> qtBoxes; // the texts of the boxes the dialog showed itself
     bool leftOpen = false;            // the dialog did not close on its print button
+    // The watch for the dialog armed with this record, which goes with it.
+    std::unique_ptr<NextDialog<QPrintDialog>> watch;
 };
 
 namespace detail {
@@ -62,13 +66,7 @@ template <class W> W* Child(QPrintDialog* dialog, const char* name) {
     return w;
 }
 
-inline void SetWhenShown(const Settings& s, Seen& seen, int triesLeft) {
-    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-        if (triesLeft > 0)
-            QTimer::singleShot(10, [&seen, s, triesLeft] { SetWhenShown(s, seen, triesLeft - 1); });
-        return;
-    }
+inline void SetWhenShown(const Settings& s, Seen& seen, QPrintDialog* dialog) {
     seen.shown = true;
     const QPointer<QPrintDialog> held(dialog);
     auto* printers = Child<QComboBox>(dialog, "printers");
@@ -132,23 +130,20 @@ private:
 inline void SetInNextDialog(const Settings& settings, Seen& seen) {
     SetPrinterSetupResponder({});
     seen = Seen{};
-    QTimer::singleShot(0, [&seen, settings] { detail::SetWhenShown(settings, seen, 300); });
+    seen.watch = std::make_unique<NextDialog<QPrintDialog>>(
+        [&seen, settings](QPrintDialog* dialog) { detail::SetWhenShown(settings, seen, dialog); });
 }
 
 // Arms the next print dialog, Qt's own, as the user sets it: the PDF file chosen first, then the
 // paper and orientation in its printer's properties, then the file settings and the print button
 // as realprintdialog sets them.
 inline void SetSheetInNextDialog(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
-                                 const Settings& settings, Seen& seen, bool& sheetSet,
-                                 int triesLeft = 300) {
+                                 const Settings& settings, Seen& seen, bool& sheetSet) {
     SetPrinterSetupResponder({});
-    QTimer::singleShot(10, [=, &seen, &sheetSet] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (triesLeft > 0)
-                SetSheetInNextDialog(paper, orientation, settings, seen, sheetSet, triesLeft - 1);
-            return;
-        }
+    seen = Seen{};
+    sheetSet = false;
+    seen.watch = std::make_unique<NextDialog<QPrintDialog>>([=, &seen,
+                                                            &sheetSet](QPrintDialog* dialog) {
         auto* printers = dialog->findChild<QComboBox*>("printers");
         printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)", the last
         dialog->findChild<QLineEdit*>("filename")->setText(QString::fromStdString(settings.file));
@@ -169,7 +164,10 @@ inline void SetSheetInNextDialog(QPageSize::PageSizeId paper, QPageLayout::Orien
             qobject_cast<QDialog*>(box)->accept();
         });
         dialog->findChild<QPushButton*>("properties")->click();
-        QTimer::singleShot(0, [settings, &seen] { detail::SetWhenShown(settings, seen, 300); });
+        const QPointer<QPrintDialog> held(dialog);
+        QTimer::singleShot(0, [held, settings, &seen] {
+            if (held) detail::SetWhenShown(settings, seen, held);
+        });
     });
 }
 
