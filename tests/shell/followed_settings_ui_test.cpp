@@ -8,8 +8,6 @@
 // after Analisi.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QMenu>
 #include <functional>
@@ -28,7 +26,6 @@
 #include "platform/Pform.h"
 #include "platform/Pgrid.h"
 #include "resources/Cp1252.h"
-#include "shell/FtbNorma.h"
 #include "shell/FtbStatici.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
@@ -68,12 +65,7 @@ protected:
         Flush();
     }
     static void ToCode(int code) {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* n = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(n, nullptr);
-        n->RadioItems->button(code)->click();
-        Flush();
-        ASSERT_EQ(projectSettings.normativeCode, code);
+        SwitchCode(code);
         CloseWindows();
     }
     // The building type in the options window of the code in force.
@@ -93,17 +85,6 @@ protected:
     static void TypeCell(TzkGrid* w, int column, int row, const std::string& text) {
         ASSERT_NE(w, nullptr);
         KeysIntoCell(w, column, row, QString::fromStdString(text));
-    }
-    // An item of a list cell of a row picked.
-    static void PickCell(TzkGrid* w, int column, int row, int item) {
-        ASSERT_NE(w, nullptr);
-        w->Grid->SelectCell(column, row);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QComboBox* list = nullptr;
-        for (QComboBox* b : w->Grid->findChildren<QComboBox*>())
-            if (b->isVisible()) list = b;
-        ASSERT_NE(list, nullptr);
-        Choose(list, item);
     }
     // A check-box cell of a row ticked with the space bar.
     static void TickCell(TzkGrid* w, int column, int row) {
@@ -192,10 +173,10 @@ TEST_F(FollowedSettings, TheListsOfAMasonryTypeKeepTheFactorsOfTheBuildingType) 
         for (const List& l : lists) {
             SCOPED_TRACE(l.name);
             TzkGrid* w = Masonry();
-            ASSERT_NO_FATAL_FAILURE(PickCell(w, l.column, kWalls, l.other));
+            ASSERT_NO_FATAL_FAILURE(PickInCell(w, l.column, kWalls, l.other));
             EXPECT_EQ(murTable[kWalls].gammaSeismicOld, s.gsi);
             EXPECT_EQ(Status(), "");
-            ASSERT_NO_FATAL_FAILURE(PickCell(w, l.column, kWalls, l.own));
+            ASSERT_NO_FATAL_FAILURE(PickInCell(w, l.column, kWalls, l.own));
             EXPECT_EQ(murTable[kWalls].gammaSeismicOld, s.gsi);
             EXPECT_EQ(Image(murTable[kWalls]), row);
             EXPECT_EQ(Status(), "");
@@ -339,9 +320,9 @@ TEST_F(FollowedSettings, AResetByTheKindTellsEveryTypedValueItReplacesInOneNote)
             Flush();
             EXPECT_EQ(Status(), c.told);
         } else {
-            ASSERT_NO_FATAL_FAILURE(PickCell(w, c.column, kWalls, c.other));
+            ASSERT_NO_FATAL_FAILURE(PickInCell(w, c.column, kWalls, c.other));
             EXPECT_EQ(Status(), c.told);
-            ASSERT_NO_FATAL_FAILURE(PickCell(w, c.column, kWalls, c.own));
+            ASSERT_NO_FATAL_FAILURE(PickInCell(w, c.column, kWalls, c.own));
             EXPECT_EQ(Status(), "");
         }
         EXPECT_EQ(Image(murTable[kWalls]), row);
@@ -413,7 +394,7 @@ TEST_F(FollowedSettings, AnInsertedRowTakesTheFactorsOfTheSettingsInForce) {
             // verdicts. A foundation of level 0 likewise with the new foundation type. The
             // panels' list of types holds the foundation types, then the masonry types.
             auto verdictsWith = [](int level, int type) {
-                PickCell(PanelsOfLevel(level), kPanelType, 0,
+                PickInCell(PanelsOfLevel(level), kPanelType, 0,
                          level == 0 ? type : fndTable.count() + type);
                 CloseWindows();
                 EXPECT_TRUE(Analyse());

@@ -8,8 +8,6 @@
 // inputs and keeps the limits of a typed one.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -35,7 +33,6 @@
 #include "platform/Pgrid.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
-#include "shell/FtbNorma.h"
 #include "shell/FtbSismici.h"
 #include "shell/FtbSpettro.h"
 #include "shell/FtbStatici.h"
@@ -75,12 +72,7 @@ protected:
         return Run(C::D_Murature) ? dynamic_cast<TzkGrid*>(FormWidget(grxMur)) : nullptr;
     }
     static void ToCode(int code) {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* n = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(n, nullptr);
-        n->RadioItems->button(code)->click();
-        Flush();
-        ASSERT_EQ(projectSettings.normativeCode, code);
+        SwitchCode(code);
         CloseForm(tbNorma);
         Flush();
     }
@@ -91,15 +83,7 @@ protected:
         KeysIntoCell(w, column, 0, Local(text));
     }
     // An item of a list cell of the first masonry type picked.
-    static void PickCell(TzkGrid* w, int column, int item) {
-        w->Grid->SelectCell(column, 0);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QComboBox* list = nullptr;
-        for (QComboBox* b : w->Grid->findChildren<QComboBox*>())
-            if (b->isVisible()) list = b;
-        ASSERT_NE(list, nullptr);
-        Choose(list, item);
-    }
+    static void PickCell(TzkGrid* w, int column, int item) { PickInCell(w, column, 0, item); }
     static std::string Replaced(const std::string& field, const std::string& old,
                                 const std::string& now) {
         return FillText(LoadStr(62402), {field, ToCp1252(Local(old)), ToCp1252(Local(now))});
