@@ -87,6 +87,8 @@ void SetSheetItemTemplate(SheetItemFields& t, int kind, int drawMode, int brk, i
     t.newRow = brk == 1;
     t.newPage = brk == 2;
     t.scale = scale;
+    t.chosenScale = scale;
+    t.fitted = false;
     t.param2 = param2;
     t.param1 = param1;
     t.page = page;
@@ -290,12 +292,50 @@ void cDrawSheet::SetItemPlacement(int index, int drawMode, int scale, int x, int
     SheetItemRec& item = Item(index - 1);
     item.drawMode = drawMode;
     item.scale = scale;
+    item.chosenScale = scale;
+    item.fitted = false;
     item.x = x;
     item.y = y;
     CreateSheetItemDrawing(item, drawingFlag, pxPerMm);
 }
 
+bool cDrawSheet::Fits(const SheetItemRec& item) const {
+    return item.width <= printableWidth && item.height <= printableHeight;
+}
+
+void cDrawSheet::FitItem(SheetItemRec& item) {
+    if (item.chosenScale <= 0) item.chosenScale = item.scale;
+    if (item.scale != item.chosenScale) {
+        item.scale = item.chosenScale;
+        CreateSheetItemDrawing(item, drawingFlag, pxPerMm);
+    }
+    for (const int32_t smaller : SmallerSheetScales(item.kind, item.chosenScale)) {
+        if (Fits(item)) break;
+        item.scale = smaller;
+        CreateSheetItemDrawing(item, drawingFlag, pxPerMm);
+    }
+    item.fitted = true;
+}
+
+void cDrawSheet::FitItems() {
+    if (!fitScales) return;
+    // Only what the last fit did not see is made again: a sheet laid out anew on the same area
+    // keeps its drawings.
+    const bool sameArea = printableWidth == m_fittedWidth && printableHeight == m_fittedHeight;
+    for (SheetItemRec& item : items)
+        if (!sameArea || !item.fitted) FitItem(item);
+    m_fittedWidth = printableWidth;
+    m_fittedHeight = printableHeight;
+}
+
+bool cDrawSheet::PageFits(int page) const {
+    return std::all_of(items.begin(), items.end(), [this, page](const SheetItemRec& item) {
+        return item.page != page || Fits(item);
+    });
+}
+
 void cDrawSheet::Layout(int startX, int startY) {
+    FitItems();
     const int gap = static_cast<int>(drawPageSetup.spacingBetween * (1 / 25.4) * dpiX);
     LayoutLines(drawPageSetup.arrangement == 1, startX, startY, gap);
     if (drawPageSetup.centred) CentreOnPages();
@@ -379,6 +419,21 @@ void cDrawSheet::CentreOnPages() {
 std::array<uint8_t, dfCount> drawFamilyFlags{};
 std::array<int32_t, 17> drawScaleIndex = {4, 4, 4, 4, 4, 4, 4, 2, 4, 2, 4, 4, 4, 4, 4, 4, 4};
 const std::array<int32_t, 9> drawScaleDenominators = {500, 250, 200, 125, 100, 50, 25, 20, 10};
+const std::array<int32_t, 9> drawImagePercents = {25, 50, 75, 100, 125, 150, 200, 250, 500};
+
+std::vector<int32_t> SmallerSheetScales(int kind, int32_t scale) {
+    // Both lists grow smaller on paper as their numbers grow.
+    std::vector<int32_t> scales;
+    if (kind == dk3dImage) {
+        for (const int32_t percent : drawImagePercents)
+            if (percent > scale) scales.push_back(percent);
+        return scales;
+    }
+    const int32_t times = kind == dkSpectra ? 20 : 1;
+    for (auto d = drawScaleDenominators.rbegin(); d != drawScaleDenominators.rend(); ++d)
+        if (*d * times > scale) scales.push_back(*d * times);
+    return scales;
+}
 std::array<int32_t, dkCount> singleDrawingAlignment = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
 
 int DrawFamilyScaleEntry(int family) {

@@ -21,6 +21,10 @@ struct SheetItemFields {
     int32_t height = 0; // printer pixels
     int32_t width = 0;
     int32_t scale = 0; // scale denominator; per cent for the 3D image
+    // The scale asked; scale is the one the drawing is made at, a smaller one where the asked
+    // one does not fit the sheet's printable area (FitItems).
+    int32_t chosenScale = 0;
+    bool fitted = false; // scale was chosen for the sheet's printable area of the last fit
     int32_t drawMode = 1;
     int32_t kind = 0; // DrawKind
     int32_t param1 = 0, param2 = 0;
@@ -77,7 +81,15 @@ public:
     bool EnsureCapacity(int n);
     // 1-based index; makes the drawing again at the new scale.
     void SetItemPlacement(int index, int drawMode, int scale, int x, int y);
+    // Fits the drawings to the printable area (FitItems) and lays them out on the pages.
     void Layout(int startX, int startY);
+    // On a sheet that fits its scales: makes each drawing that does not fit the printable area
+    // at the scale asked again at the largest smaller scale of its kind (SmallerSheetScales) at
+    // which it does, and back at the scale asked where the area has room for it again; a
+    // drawing that fits at none is left at the smallest.
+    void FitItems();
+    // Whether every drawing on the page (0-based) fits the printable area at its scale.
+    bool PageFits(int page) const;
     void CentreOnPages();
 
     int ItemCount() const { return static_cast<int>(items.size()); }
@@ -90,11 +102,19 @@ public:
     int32_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
     int32_t dpiX = 0, dpiY = 0;
     bool drawingFlag = false;
+    // The composer's sheets take smaller scales to fit (FitItems); a single drawing keeps the
+    // scale its preview shows.
+    bool fitScales = false;
     double pxPerMm = 0;
     int32_t canvasOffsetX = 0, canvasOffsetY = 0;
 
 private:
     void LayoutLines(bool columns, int a, int b, int gap);
+    bool Fits(const SheetItemRec& item) const;
+    void FitItem(SheetItemRec& item);
+
+    // The printable area the drawings were last fitted to.
+    int32_t m_fittedWidth = -1, m_fittedHeight = -1;
 
     std::vector<SheetItemRec> items;
 };
@@ -132,6 +152,11 @@ extern std::array<uint8_t, dfCount> drawFamilyFlags;
 // 12 seismic demand, 13 verification demand, 15 walls, 16 pushover curves.
 extern std::array<int32_t, 17> drawScaleIndex;
 extern const std::array<int32_t, 9> drawScaleDenominators;
+// The scales of the 3D image on a sheet, per cent: it stands 200 / scale times its size there.
+extern const std::array<int32_t, 9> drawImagePercents;
+// The scales of the kind's drawings smaller on paper than the one given, the largest first: the
+// composer's denominators (twenty times them for the spectra) or the 3D image's percents.
+std::vector<int32_t> SmallerSheetScales(int kind, int32_t scale);
 // The single preview's placement per kind: 5 centred, 6 top left, 7 bottom left, 8 top right,
 // 9 bottom right, 0 placed by hand.
 extern std::array<int32_t, dkCount> singleDrawingAlignment;

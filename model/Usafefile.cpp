@@ -505,6 +505,9 @@ ssize_t cReplacingFile::WriteCookie(void* self, const char* data, size_t size) {
     } else {
         size_t done = 0;
         err = WriteAll(f.m_fd, data, size, done);
+        // The system's file full, the bytes go on beside the target.
+        if (err && f.m_stage && (err = f.Unstage()) == 0)
+            err = WriteAll(f.m_fd, data + done, size - done, done);
     }
     if (!err) return static_cast<ssize_t>(size);
     f.m_writeError = err;
@@ -551,6 +554,45 @@ int cReplacingFile::OpenTemp(const struct stat* like) {
     }
     m_fd = fd;
     return like ? KeepAttributes(*like) : 0;
+}
+
+void cReplacingFile::Stage() {
+    std::FILE* stage = std::tmpfile();
+    if (!stage) return;
+    m_mode = m_like ? m_like->st_mode & 0777 : 0666;
+    ::unlink(m_temp.c_str());
+    m_temp.clear();
+    CloseFd();
+    m_stage = stage;
+    m_fd = ::fileno(stage);
+}
+
+// Makes the new file beside the target and copies into it what waited in the system's file,
+// which goes; the errno of a failure, the new file then removed by Abort.
+int cReplacingFile::Unstage() {
+    const int staged = m_fd;
+    int fd = -1;
+    int err = MakeNamedTemp(FolderOf(m_target), PrefixOf(m_target), m_mode, fd, m_temp, m_noLocks);
+    if (!err) {
+        m_fd = fd;
+        if (m_like) err = KeepAttributes(*m_like);
+    }
+    std::vector<char> chunk(kStreamBuffer);
+    for (off_t at = 0; !err;) {
+        const ssize_t n = ::pread(staged, chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        size_t done = 0;
+        err = WriteAll(m_fd, chunk.data(), static_cast<size_t>(n), done);
+        at += n;
+    }
+    if (m_fd == staged) m_fd = -1;
+    std::fclose(m_stage);
+    m_stage = nullptr;
+    return err;
 }
 
 int cReplacingFile::KeepAttributes(const struct stat& like) {
@@ -698,6 +740,10 @@ bool cReplacingFile::Open(const std::string& path) {
         // the user: the owner would lose it, the group its writing.
         Abort();
         m_inPlace = true;
+    } else if (m_nameless && !m_temp.empty()) {
+        // The named file told that one can be made here: it is made again when the bytes are.
+        m_like = exists ? std::optional<struct stat>(st) : std::nullopt;
+        Stage();
     }
     if (m_inPlace && (err = OpenTarget(st)) != 0) {
         Abort();
@@ -728,6 +774,7 @@ bool cReplacingFile::Ready() {
     std::fclose(m_file);
     m_file = nullptr;
     int err = !flushed || m_writeError ? (m_writeError ? m_writeError : EIO) : 0;
+    if (!err && m_stage) err = Unstage();
     // In place, the image waits in memory for the commit.
     if (!err && !m_inPlace && ::fsync(m_fd) != 0) err = errno;
     if (!err && !m_inPlace && m_temp.empty()) err = LinkTemp();
@@ -920,6 +967,11 @@ void cReplacingFile::Abort() {
         if (!m_writeError) m_writeError = ECANCELED;
         std::fclose(m_file);
         m_file = nullptr;
+    }
+    if (m_stage) {
+        std::fclose(m_stage);
+        m_stage = nullptr;
+        m_fd = -1;
     }
     CloseFd();
     if (!m_temp.empty()) {

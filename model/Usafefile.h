@@ -117,6 +117,12 @@ public:
         m_writeAhead = true;
         m_find = std::move(find);
     }
+    // Before Open, for a writing that lasts (a print of many pages): where the file system gives
+    // no file without a name, the bytes wait in one of the system's that has none (tmpfile)
+    // and the new file beside the target is made at Ready to take them, so that a writing
+    // killed part way leaves nothing beside the target. Where the system's file cannot be made,
+    // or has no room left, the bytes go on beside the target.
+    void NamelessWhileWriting() { m_nameless = true; }
     // The open new file, for buffered writes; null when not open. A write that fails sets its
     // error flag, and Error() says why.
     std::FILE* File() const { return m_file; }
@@ -167,6 +173,8 @@ private:
     void FailPartWay(int err);
     void FailPlaced(int err);
     int OpenTemp(const struct stat* like);
+    void Stage();
+    int Unstage();
     int KeepAttributes(const struct stat& like);
     bool OwnerKept(const struct stat& like) const;
     int OpenTarget(const struct stat& like);
@@ -189,6 +197,10 @@ private:
     bool m_changed = false;
     bool m_placed = false;
     bool m_noLocks = false;
+    bool m_nameless = false;
+    std::FILE* m_stage = nullptr; // the system's nameless file the bytes wait in; m_fd is its own
+    mode_t m_mode = 0666;         // of the new file
+    std::optional<struct stat> m_like; // the target the new file takes its owner and mode from
     FileStamp m_expected;
     FileStamp m_left;
     ContentFinder m_find;

@@ -37,8 +37,6 @@ QString Str(int id) {
     return FromCp1252(LoadStr(id));
 }
 
-constexpr int kImagePercents[9] = {25, 50, 75, 100, 125, 150, 200, 250, 500};
-
 } // namespace
 
 TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image, QSize imageSize)
@@ -77,7 +75,7 @@ TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image, QSize imageSize)
     cbScala = new QComboBox(box);
     for (int i = 0; i < 9; ++i)
         cbScala->addItem(kind == dk3dImage
-                             ? QString::number(kImagePercents[i]) + "%"
+                             ? QString::number(drawImagePercents[static_cast<size_t>(i)]) + "%"
                              : "1/" +
                                    QString::number(drawScaleDenominators[static_cast<size_t>(i)]));
     (new QVBoxLayout(box))->addWidget(cbScala);
@@ -96,7 +94,7 @@ TtbDSprw::TtbDSprw(int k, int p1, int p2, const QImage& image, QSize imageSize)
     const int index = std::clamp(drawScaleIndex[static_cast<size_t>(kind)], 0, 8);
     cbScala->setCurrentIndex(index);
     scale = kind == dk3dImage
-                ? kImagePercents[index]
+                ? drawImagePercents[static_cast<size_t>(index)]
                 : drawScaleDenominators[static_cast<size_t>(index)] * (kind == dkSpectra ? 20 : 1);
     SetSheetItemTemplate(sheetItemTemplate, kind, 1, 2, scale, param2, param1, 0, startPoint.x,
                          startPoint.y);
@@ -120,7 +118,7 @@ void TtbDSprw::Relayout() {
 void TtbDSprw::cbScalaChange() {
     const int index = std::clamp(cbScala->currentIndex(), 0, 8);
     scale = kind == dk3dImage
-                ? kImagePercents[index]
+                ? drawImagePercents[static_cast<size_t>(index)]
                 : drawScaleDenominators[static_cast<size_t>(index)] * (kind == dkSpectra ? 20 : 1);
     drawScaleIndex[static_cast<size_t>(kind)] = index;
     SheetItemRec* it = Item();

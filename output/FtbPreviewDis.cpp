@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "drawings/Undisegno.h"
+#include "model/Uoptions.h"
 #include "model/Usafefile.h"
 #include "output/FtbPrintRun.h"
 #include "output/Undxfwriter.h"
@@ -45,6 +46,8 @@ enum : int {
     sDxfName = 23777,
     sDxfFilter = 23779,
     sSheetChanged = 9389,
+    sSheetTooSmall = 66500,
+    sScaleTooLarge,
     sNothingToPrint = 57821,
     sCaption = 57822,
     sBrowse = 57824,
@@ -170,6 +173,7 @@ void TDrawPreview::OnClose() {
     }
     m_sheet = nullptr;
     if (m_image && sheetImage == m_image.get()) sheetImage = nullptr;
+    // The printer is given back as it was found; the drawings keep their own orientation.
     ProgramPrinter().setPageOrientation(Orientation(static_cast<uint8_t>(m_orientationAtOpen)));
 }
 
@@ -320,6 +324,20 @@ bool TDrawPreview::PrintPages(int from, int to, const QString& choice) {
     std::vector<int> pages;
     for (int p = std::max(from, 1); drawSheet && p <= std::min(to, drawSheet->pageCount); ++p)
         pages.push_back(p);
+    // A drawing that does not fit the sheet (at any scale of its kind, on the composer's) would
+    // come out cut at its edges: the page that holds it is named, for the user to find it.
+    const auto cut =
+        std::find_if(pages.begin(), pages.end(), [](int p) { return !drawSheet->PageFits(p - 1); });
+    if (cut != pages.end()) {
+        const DrawPageSetup& s = drawPageSetup;
+        MessageOk(LoadStr(m_captionId),
+                  FillText(LoadStr(drawSheet->fitScales ? sSheetTooSmall : sScaleTooLarge),
+                           {PrinterSheetWords(), std::to_string(s.marginLeft),
+                            std::to_string(s.marginRight), std::to_string(s.marginTop),
+                            std::to_string(s.marginBottom), std::to_string(*cut)}),
+                  Host::Icon::Information);
+        return false;
+    }
     return PrintUnderMeter(LoadStr(m_captionId), ToCp1252(choice.trimmed()), PageCount(), {pages},
                            PrintSheetPages);
 }
@@ -487,6 +505,7 @@ TtbDprw::TtbDprw(const SheetSelection& selection) : TDrawPreview(&tbDprw, sCapti
     m_controls->addStretch(1);
 
     NewSheet();
+    drawSheet->fitScales = true;
     ChkDxf->setChecked(outputMode == 3);
     ApplyMargins();
     // Composed away from the user-interface thread, which keeps the meter painted.

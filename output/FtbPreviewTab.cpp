@@ -67,12 +67,14 @@ std::optional<std::string> SheetRefusal() {
     const ReportPageSetup& p = reportPageSetup;
     PPagePrinter probe;
     SetUpPagePrinter(probe);
-    probe.SetPageFromPrinter(ProgramPrinter());
+    probe.SetPage(ReportSheetMetrics());
     probe.SetMargins(p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
     probe.SetFontSize(p.fontSize);
     probe.RefreshProperties();
     const double lineMm = probe.FontHeight() * 25.4 / std::max(1, probe.Page().dpiY);
-    if (probe.PrintableWidthMm() >= lineMm && probe.PrintableHeightMm() >= lineMm)
+    // The header is a line of every page too: cut at the sheet's edge, it would name nothing.
+    if (probe.PrintableWidthMm() >= lineMm && probe.PrintableHeightMm() >= lineMm &&
+        probe.PageLinesFit())
         return std::nullopt;
     return FillText(LoadStr(kSheetTooSmall),
                     {PrinterSheetWords(), std::to_string(p.marginLeft),
@@ -151,6 +153,7 @@ TtbTprw::TtbTprw()
     setFocusPolicy(Qt::StrongFocus);
 
     // FormCreate.
+    m_printerPortraitAtOpen = ProgramPrinter().pageLayout().orientation() == QPageLayout::Portrait;
     SetPrinterOrientation(reportPageSetup.portrait != 0);
     laidOutSetup = binio::ToImage(reportPageSetup);
     CmbZoom->setCurrentIndex(zWidth);
@@ -327,7 +330,7 @@ void TtbTprw::OnRequest(int request) {
     PForm::OnRequest(request);
 }
 
-void TtbTprw::OnClose() { SetPrinterOrientation(savedPrinterOrientation == 0); }
+void TtbTprw::OnClose() { SetPrinterOrientation(m_printerPortraitAtOpen); }
 
 void ReportPrinterPageChosen() {
     // The orientation chosen is the report's, as if chosen in its page layout window, and the
@@ -339,8 +342,10 @@ void ReportPrinterPageChosen() {
     }
     savedPrinterOrientation = portrait ? 0 : 1;
     // The preview lays the report out on the sheet at once.
-    if (auto* preview = dynamic_cast<TtbTprw*>(tbTprw); preview && !LaidOutAsSet(*preview))
-        LayOutReport(*preview);
+    if (auto* preview = dynamic_cast<TtbTprw*>(tbTprw)) {
+        preview->m_printerPortraitAtOpen = portrait;
+        if (!LaidOutAsSet(*preview)) LayOutReport(*preview);
+    }
     // An open page layout window shows it, and would otherwise put its own back.
     if (auto* pageSetup = dynamic_cast<TtbPagTab*>(tbPagTab)) pageSetup->FormActivate();
 }
@@ -357,9 +362,10 @@ void FollowReportPageSetup() {
     });
 }
 
-uint8_t DrawingsOrientation() {
-    if (tbTprw) return savedPrinterOrientation;
-    return ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+PrinterMetrics ReportSheetMetrics() {
+    QPageLayout sheet = ProgramPrinter().pageLayout();
+    sheet.setOrientation(reportPageSetup.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    return SheetMetrics(sheet, ProgramPrinter().resolution());
 }
 
 void LayOutReport(TtbTprw& preview) {
@@ -370,7 +376,7 @@ void LayOutReport(TtbTprw& preview) {
         // Nothing is laid out where no line fits: the pages would come out blank.
         PPagePrinter none;
         SetUpPagePrinter(none);
-        none.SetPageFromPrinter(ProgramPrinter());
+        none.SetPage(ReportSheetMetrics());
         preview.PgPrn = std::move(none);
         preview.CmbZoomChange();
         preview.ShowPageIndicator();
@@ -381,7 +387,7 @@ void LayOutReport(TtbTprw& preview) {
     // printer of its own: the preview shows the pages it has until the new ones are whole.
     PPagePrinter printer;
     SetUpPagePrinter(printer);
-    printer.SetPageFromPrinter(ProgramPrinter());
+    printer.SetPage(ReportSheetMetrics());
     // The report keeps pointing at the preview's own, whatever becomes of the run.
     struct Keep {
         cRelazione& report;
@@ -416,13 +422,8 @@ void LayOutReport(TtbTprw& preview) {
 
 void RunReportPreview() {
     auto* preview = dynamic_cast<TtbTprw*>(tbTprw);
-    // An open preview has already saved the orientation it puts back when it closes.
-    if (!preview) {
-        savedPrinterOrientation =
-            ProgramPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
-        SetPrinterOrientation(reportPageSetup.portrait != 0);
-        preview = new TtbTprw;
-    }
+    // The preview turns the printer to the report's orientation; the drawings keep their own.
+    if (!preview) preview = new TtbTprw;
     preview->GoToPage(1);
     LayOutReport(*preview);
     preview->ShowForm();

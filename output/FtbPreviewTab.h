@@ -69,6 +69,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend void ReportPrinterPageChosen();
+    // The printer's orientation when the preview opened, given back when it closes: the preview
+    // holds the printer on the report's meanwhile.
+    bool m_printerPortraitAtOpen = true;
 };
 
 // The page-printer run of the report into the preview, created when it does not exist, from
@@ -79,9 +85,9 @@ void LayOutReport(TtbTprw& preview);
 // Stampa > Stampante has set the printer: the orientation chosen becomes the report's and the
 // drawings', and an open preview lays the report out on the printer's sheet.
 void ReportPrinterPageChosen();
+// The report's sheet: the printer's paper in the report's orientation, as Qt lays it out (a
+// custom paper may come out the other way round than its orientation says).
+PrinterMetrics ReportSheetMetrics();
 // The report's page setup was edited: an open preview lays the report out again as it now says,
 // once the event loop has its turn.
 void FollowReportPageSetup();
-// The orientation the drawings take from the printer (1 landscape): the printer's own, or, while
-// the report's preview holds the printer on the report's, the one it gives back when it closes.
-uint8_t DrawingsOrientation();

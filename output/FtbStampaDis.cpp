@@ -248,7 +248,7 @@ void TtbStampaDis::Run(int mode) {
     StoreControls();
     ShowMeter(LoadStr(sCaption));
     StepMeter(-2);
-    savedPrinterOrientation = DrawingsOrientation();
+    // The sheets take the drawings' own orientation (NewSheet), the one last chosen for them.
     dxfExportRequested = mode == 2 ? 1 : 0;
     auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
     if (!preview) preview = new TtbDprw(selection);

@@ -248,7 +248,7 @@ void TtbStampaTab::BtnRtfClick() {
     if (!RunFileDialog(dialog)) return;
     FormDeactivate();
     cRelazione& report = *calcReport;
-    const PrinterMetrics printer = ReadPrinterMetrics(ProgramPrinter());
+    const PrinterMetrics printer = ReportSheetMetrics();
     std::string reason;
     bool written = false;
     // Written away from the user-interface thread, which keeps the meter painted.

@@ -169,10 +169,10 @@ void cRelazione::PutLine(const std::string& rtf) {
 void cRelazione::MeasurePage(const PrinterMetrics& printer) {
     dpi = {printer.dpiX, printer.dpiY};
     pagePx = {printer.pageWidthPx, printer.pageHeightPx};
+    // The page as it is printed: a custom paper may stand the other way round than the
+    // orientation asked, and the lines must fit the width it has.
     for (int a = 0; a < 2; ++a)
         pageMm[a] = dpi[a] > 0 ? Trunc(pagePx[a] * 25.4 / dpi[a] + 1) : 0;
-    bool wide = pageMm[0] > pageMm[1], high = pageMm[1] > pageMm[0];
-    if ((reportPageSetup.portrait && wide) || (!reportPageSetup.portrait && high)) SwapPageAxes();
 
     marginMm[mLeft] = reportPageSetup.marginLeft;
     marginMm[mRight] = reportPageSetup.marginRight;
@@ -187,11 +187,6 @@ void cRelazione::MeasurePage(const PrinterMetrics& printer) {
                    pagePx[1] - marginPx[mTop] - marginPx[mBottom]};
     printableMm = {pageMm[0] - marginMm[mLeft] - marginMm[mRight],
                    pageMm[1] - marginMm[mTop] - marginMm[mBottom]};
-}
-
-void cRelazione::SwapPageAxes() {
-    std::swap(pageMm[0], pageMm[1]);
-    std::swap(pagePx[0], pagePx[1]);
 }
 
 void cRelazione::MeasureLineHeight() {

@@ -60,9 +60,9 @@ public:
     cRelazione(const cRelazione&) = delete;
     cRelazione& operator=(const cRelazione&) = delete;
 
-    // Page geometry from the printer and reportPageSetup, for both kinds of run.
+    // Page geometry from the sheet the report is written for, as printed (its width and height
+    // in the report's orientation), and the margins of reportPageSetup, for both kinds of run.
     void MeasurePage(const PrinterMetrics& printer);
-    void SwapPageAxes();
     // Page-printer mode: the height of a base-size line and the last line position of a page.
     void MeasureLineHeight();
 

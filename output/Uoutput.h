@@ -13,8 +13,8 @@ extern FormHandle *tbPagTab, *tbTprw;
 // The drawing page setup, the drawing sheet preview and the single-drawing preview.
 extern FormHandle *tbPagDis, *tbDprw, *tbDSprw;
 
-// The printer orientation (0 portrait, 1 landscape) the preview button saves before a drawing
-// preview opens; the previews restore it when they close.
+// The drawings' orientation (0 portrait, 1 landscape), the one last chosen for them in a drawings
+// preview's "Foglio" or in Stampa > Stampante: their previews turn the printer to it.
 extern uint8_t savedPrinterOrientation;
 
 // A list typed into a box of a composer (levels, walls) read whole by ReadRangeList, as a table

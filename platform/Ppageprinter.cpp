@@ -22,8 +22,11 @@ constexpr int kLandscape = 51111, kPortrait = 51112;
 } // namespace
 
 PrinterMetrics ReadPrinterMetrics(const QPrinter& printer) {
-    const int dpi = printer.resolution();
-    const QRect page = printer.pageLayout().fullRectPixels(dpi);
+    return SheetMetrics(printer.pageLayout(), printer.resolution());
+}
+
+PrinterMetrics SheetMetrics(const QPageLayout& layout, int dpi) {
+    const QRect page = layout.fullRectPixels(dpi);
     return {dpi, dpi, page.width(), page.height()};
 }
 
@@ -378,8 +381,7 @@ std::array<QString, 3> PageLineParts(const QString& text, int page, int count) {
 void PPagePrinter::AddPageLine(std::vector<Step>& steps, const PageLine& line, int index, int y,
                                bool header) const {
     if (line.text.isEmpty()) return;
-    QFont font = line.font;
-    font.setPixelSize(std::max(1, int(std::lround(line.points * m_page.dpiY / 72.0))));
+    const QFont font = PageLineFont(line);
     const int height = QFontMetrics(font).height();
     if (header) y = std::max(0, y - height);
     const std::array<QString, 3> parts = PageLineParts(line.text, index + 1, PageCount());
@@ -400,6 +402,29 @@ void PPagePrinter::AddPageLine(std::vector<Step>& steps, const PageLine& line, i
         rule.line = QLineF(LeftX(), y + height, LeftX() + PrintableWidthPx(), y + height);
         steps.push_back(rule);
     }
+}
+
+QFont PPagePrinter::PageLineFont(const PageLine& line) const {
+    QFont font = line.font;
+    font.setPixelSize(std::max(1, int(std::lround(line.points * m_page.dpiY / 72.0))));
+    return font;
+}
+
+bool PPagePrinter::PageLinesFit() const {
+    for (const PageLine* line : {&m_header, &m_footer}) {
+        if (line->text.isEmpty()) continue;
+        const QFontMetricsF metrics(PageLineFont(*line));
+        double width = 0;
+        int parts = 0;
+        for (const QString& part : PageLineParts(line->text, 99999, 99999)) {
+            if (part.isEmpty()) continue;
+            width += metrics.horizontalAdvance(part);
+            ++parts;
+        }
+        width += std::max(0, parts - 1) * metrics.horizontalAdvance(QLatin1Char(' '));
+        if (width > PrintableWidthPx()) return false;
+    }
+    return true;
 }
 
 std::vector<PPagePrinter::Step> PPagePrinter::PageLines(int index) const {

@@ -19,11 +19,14 @@
 #include "output/Upageprinter.h"
 #include "platform/Pprinter.h"
 
+class QPageLayout;
 class QPainter;
 class QPrinter;
 
 // The resolution and physical page of a printer in its current orientation.
 PrinterMetrics ReadPrinterMetrics(const QPrinter& printer);
+// The sheet of a page layout at the resolution: its full page, as Qt turns it.
+PrinterMetrics SheetMetrics(const QPageLayout& layout, int dpi);
 // Whether two pages are the same sheet, whatever the resolution of either: its width and
 // height within a millimetre.
 bool SameSheet(const PrinterMetrics& a, const PrinterMetrics& b);
@@ -61,6 +64,9 @@ public:
     void SetFooter(const PageLine& line) { m_footer = line; }
     // The header and footer steps of page index (0-based), as PaintPage draws them.
     std::vector<Step> PageLines(int index) const;
+    // Whether the parts of the header and of the footer fit side by side between the left and
+    // right margins, page numbers of five digits included.
+    bool PageLinesFit() const;
 
     // A4 portrait at 600 dpi, 10 mm margins, until SetPage or a printer says otherwise.
     PPagePrinter();
@@ -191,6 +197,7 @@ private:
     // The steps of one header or footer line whose box starts at y.
     void AddPageLine(std::vector<Step>& steps, const PageLine& line, int index, int y,
                      bool header) const;
+    QFont PageLineFont(const PageLine& line) const;
 
     PageLine m_header, m_footer;
 };

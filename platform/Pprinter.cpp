@@ -392,6 +392,8 @@ PrintEnd PrintPagesOn(QPrinter& printer, const std::vector<int>& pages,
         // Into a file: a print stopped or failed part way leaves no part of a document under the
         // user's name.
         cReplacingFile file;
+        // A print lasts: killed part way, it must leave no file of its own beside the user's.
+        file.NamelessWhileWriting();
         QFile out;
         if (!file.Open(ToLocalPath(printer.outputFileName())) ||
             !out.open(file.File(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {

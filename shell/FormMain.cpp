@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
@@ -19,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "analysis/Uncheck.h"
 #include "analysis/Unsismici.h"
@@ -346,6 +348,12 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     EliminatutteClick();
+    // The windows of their own it owns (a preview shown over it, a composer) go with it: none is
+    // left on the screen without the program.
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const std::vector<QPointer<QWidget>> owned(children.begin(), children.end());
+    for (const QPointer<QWidget>& own : owned)
+        if (own && own->isWindow() && own->isVisible()) own->close();
     delete dxfBackground;
     dxfBackground = nullptr;
     DeleteCheckMessages();
@@ -580,8 +588,6 @@ void TfrmMain::S_StampanteClick() {
 void TfrmMain::BtnPrinterClick() {
     ChildKind kind = ChildKindOf(ActiveChild());
     if (!IsDrawing(kind) && kind != ChildKind::View3d) return;
-    // The preview may turn the page; it puts the orientation back when it closes.
-    savedPrinterOrientation = DrawingsOrientation();
     OpenWindow(WindowId::tbDSprw);
 }
 

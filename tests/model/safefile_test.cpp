@@ -770,6 +770,48 @@ TEST_F(SafeFileTest, WithoutProcASaveGoesThroughANamedTemporary) {
     EXPECT_EQ(*report, "");
 }
 
+// A writing that lasts (a print), where files cannot be made without a name: the bytes wait in a
+// nameless file of the system's, and no file stands beside the target while they are written;
+// given up, the target stays as it was; committed, it is replaced whole and keeps its mode.
+TEST_F(SafeFileTest, ALongWritingWithoutUnnamedFilesNamesNoFileWhileItIsWritten) {
+    const fs::path f = m_dir / "stampa.pdf";
+    Write(f, "earlier");
+    fs::permissions(f, fs::perms(0640));
+    std::string why;
+    const std::optional<std::string> report = ordinaryuser::InChild(
+        [&]() -> std::string {
+            if (!refusedcalls::NoUnnamedFiles())
+                return "\x01"
+                       "no filter of system calls here";
+            std::string out;
+            for (const bool commit : {false, true}) {
+                cReplacingFile file;
+                file.NamelessWhileWriting();
+                if (!file.Open(f.string())) return "not opened: " + file.Error() + "\n";
+                // A megabyte, written out in pieces as a print writes its pages.
+                const std::string piece(64 * 1024, commit ? 'b' : 'a');
+                for (int i = 0; i < 16; ++i) {
+                    std::fwrite(piece.data(), 1, piece.size(), file.File());
+                    std::fflush(file.File());
+                }
+                if (ordinaryuser::Entries(m_dir) != 1) out += "a file beside the target\n";
+                if (commit && !file.Commit()) out += "not committed: " + file.Error() + "\n";
+                if (!commit) {
+                    file.Abort();
+                    if (Read(f) != "earlier") out += "given up, the target changed\n";
+                }
+            }
+            if (Read(f) != std::string(16 * 64 * 1024, 'b')) out += "not replaced whole\n";
+            if ((fs::status(f).permissions() & fs::perms::all) != fs::perms(0640))
+                out += "its mode not kept\n";
+            if (ordinaryuser::Entries(m_dir) != 1) out += "files were left\n";
+            return out;
+        },
+        why);
+    if (!report) GTEST_SKIP() << why;
+    EXPECT_EQ(*report, "");
+}
+
 // Where the file system has no unnamed files, a save's named temporary is made and locked
 // before any clearing of the folder can see it: saves made while another thread clears the
 // target's temporaries all the time all go through, and leave nothing.

@@ -261,7 +261,9 @@ protected:
         modelState[3] = 1;
         auto* w = new TtbStampaDis;
         w->ChkPia->setChecked(true);
-        w->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+        // 1/50, the plans 100 mm apart: one a page, each whole on it.
+        w->CbScalaPia->setCurrentIndex(5);
+        drawPageSetup.spacingBetween = 100;
         w->EditLivPia->setText("0 .. 2");
         w->btnPreviewClick();
         auto* preview = dynamic_cast<TtbDprw*>(tbDprw);
@@ -793,7 +795,9 @@ TEST_F(PrintWindows, SheetPreviewPagesThroughPrintsAndExportsEveryPage) {
     currentLiv = 2;
     auto* w = new TtbStampaDis;
     w->ChkPia->setChecked(true);
-    w->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+    // 1/50, the plans 100 mm apart: one a page, each whole on it.
+    w->CbScalaPia->setCurrentIndex(5);
+    drawPageSetup.spacingBetween = 100;
     w->EditLivPia->setText("0 .. 2");
     w->btnPreviewClick();
     EXPECT_EQ(currentLiv, 2);
@@ -1138,7 +1142,9 @@ TEST_F(PrintWindows, TheDrawingsPrintAsThePrinterDialogSets) {
     const std::string file = pdf.string();
     auto* composer = new TtbStampaDis;
     composer->ChkPia->setChecked(true);
-    composer->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+    // 1/50, the plans 100 mm apart: one a page, each whole on it.
+    composer->CbScalaPia->setCurrentIndex(5);
+    drawPageSetup.spacingBetween = 100;
     composer->EditLivPia->setText("0 .. 2");
     composer->btnPreviewClick();
     auto* sheets = dynamic_cast<TtbDprw*>(tbDprw);
@@ -1192,7 +1198,9 @@ TEST_F(PrintWindows, TheSheetsCopiesComeOutWholeOnEveryPrinter) {
     const std::string file = (dir / "disegni.pdf").string();
     auto* composer = new TtbStampaDis;
     composer->ChkPia->setChecked(true);
-    composer->CbScalaPia->setCurrentIndex(7); // 1/20: one plan per page
+    // 1/50, the plans 100 mm apart: one a page, each whole on it.
+    composer->CbScalaPia->setCurrentIndex(5);
+    drawPageSetup.spacingBetween = 100;
     composer->EditLivPia->setText("0 .. 2");
     composer->btnPreviewClick();
     auto* sheets = dynamic_cast<TtbDprw*>(tbDprw);

@@ -62,6 +62,7 @@
 #include "shell/Unflux.h"
 #include "tests/support/MainWindowProject.h"
 #include "tests/support/OutsideReader.h"
+#include "tests/support/PaperPrinter.h"
 #include "tests/support/PdfReadBack.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RealPrintDialog.h"
@@ -212,7 +213,9 @@ TEST_F(ReportPrint, ASheetTurnedUnderThePreviewIsLaidOutAgainNotStretched) {
 // while the event loop goes on (a timer reads it at the loop's turns), and its stop, pressed
 // half way, ends the print with the status told and the earlier file whole, nothing else left
 // in the folder. Printed again to the end, the file holds every page. How long the loop waits
-// between turns is the print benchmark's measure.
+// between turns is the print benchmark's measure. The odd pages, two collated copies on a
+// printer that makes none, are a job each, sent twice over: after the stop no later job puts
+// out a page, and what came out is what the status says.
 TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
     const realprintdialog::KeptPrinter kept;
     StartOn();
@@ -233,64 +236,103 @@ TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
     Settle(30);
     auto* p = dynamic_cast<TtbTprw*>(tbTprw);
     ASSERT_NE(p, nullptr);
-    const int total = 2 * p->PgPrn.PageCount();
-    ASSERT_GE(total, 100);
-    {
-        std::ofstream earlier(pdf, std::ios::binary);
-        earlier << "the earlier print";
-    }
-    const std::set<std::string> before = Entries(m_dir.path().toStdString());
-    // What the analysis and the report told of the hazard tables missing from the test's folder.
-    m_dialogs.boxes.clear();
-
-    for (const bool stop : {true, false}) {
-        SCOPED_TRACE(stop ? "stopped half way" : "to the end");
-        statusText.clear();
-        std::vector<int> positions;
-        bool stopPressed = false;
-        // A hundred pages and more, each lasting 10 ms: a second of print at least.
-        const SlowPages slow(std::chrono::milliseconds(10));
-        QTimer beat;
-        beat.setInterval(10);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            // The pages are printed as the command's work: the meter opens before it and
-            // takes its stop back after it.
-            auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
-            if (!meter || !UiBusy()) return;
-            EXPECT_TRUE(meter->BtnStop->isVisible());
-            if (positions.empty() || positions.back() != meter->Position())
-                positions.push_back(meter->Position());
-            if (stop && !stopPressed && meter->Position() * 2 >= meter->Maximum()) {
-                stopPressed = true;
-                // VAK_KEEP_METER=path.png keeps a picture of the meter with its stop.
-                if (const char* keep = std::getenv("VAK_KEEP_METER")) meter->grab().save(keep);
-                QTest::mouseClick(meter->BtnStop, Qt::LeftButton);
+    const int pages = p->PgPrn.PageCount();
+    ASSERT_GE(2 * pages, 100);
+    const struct {
+        const char* name;
+        int range;    // the preview's choice
+        bool onPaper; // a printer that makes no copies, or the file
+    } rows[] = {
+        {"all of it into a file, two copies", TtbTprw::prAll, false},
+        {"the odd pages, two collated copies, on a printer that makes none", TtbTprw::prOdd, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The sheets as they come out: the odd pages 1, 3, 5 ... once, then once again.
+        std::vector<int> sequence;
+        for (int copy = 0; copy < 2; ++copy)
+            for (int page = 1; page <= pages; page += row.range == TtbTprw::prOdd ? 2 : 1)
+                sequence.push_back(page);
+        const int total = int(sequence.size());
+        {
+            std::ofstream earlier(pdf, std::ios::binary);
+            earlier << "the earlier print";
+        }
+        const std::set<std::string> before = Entries(m_dir.path().toStdString());
+        // What the analysis and the report told of the hazard tables missing from the test's
+        // folder.
+        m_dialogs.boxes.clear();
+        ProgramPrinter().setCollateCopies(true);
+        std::optional<PaperPrinter> paper;
+        for (const bool stop : {true, false}) {
+            SCOPED_TRACE(stop ? "stopped half way" : "to the end");
+            statusText.clear();
+            if (row.onPaper) paper.emplace(false, PaperPrinter::Paints::Yes);
+            std::vector<int> positions;
+            bool stopPressed = false;
+            // A hundred pages and more, each lasting 10 ms: a second of print at least.
+            const SlowPages slow(std::chrono::milliseconds(10));
+            QTimer beat;
+            beat.setInterval(10);
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                // The pages are printed as the command's work: the meter opens before it and
+                // takes its stop back after it.
+                auto* meter = static_cast<TfrmMeter*>(FormWidget(frmMeter));
+                if (!meter || !UiBusy()) return;
+                EXPECT_TRUE(meter->BtnStop->isVisible());
+                if (positions.empty() || positions.back() != meter->Position())
+                    positions.push_back(meter->Position());
+                if (stop && !stopPressed && meter->Position() * 2 >= meter->Maximum()) {
+                    stopPressed = true;
+                    // VAK_KEEP_METER=path.png keeps a picture of the meter with its stop.
+                    if (const char* keep = std::getenv("VAK_KEEP_METER")) meter->grab().save(keep);
+                    QTest::mouseClick(meter->BtnStop, Qt::LeftButton);
+                }
+            });
+            beat.start();
+            p->RGPrn->button(row.range)->click();
+            p->BtnPrn->click();
+            Settle(20);
+            beat.stop();
+            EXPECT_EQ(frmMeter, nullptr);
+            EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front();
+            // The meter moved on many times, the event loop going on all through the print.
+            EXPECT_GE(positions.size(), 10u);
+            EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+            EXPECT_EQ(Entries(m_dir.path().toStdString()), before);
+            if (stop) {
+                ASSERT_TRUE(stopPressed);
+                // "Stampa interrotta dopo N delle M pagine: ..."
+                const std::string head = "Stampa interrotta dopo ";
+                ASSERT_EQ(statusText.substr(0, head.size()), head);
+                const int printed = std::atoi(statusText.c_str() + head.size());
+                const std::string told =
+                    head + std::to_string(printed) + " delle " + std::to_string(total) +
+                    " pagine: " +
+                    (row.onPaper
+                         ? "alla stampante " + pdf.string() + " sono state inviate solo quelle."
+                         : "il file " + pdf.string() +
+                               " non \xe8 stato scritto (se esiste, \xe8 quello di una "
+                               "stampa precedente).");
+                EXPECT_EQ(statusText, told);
+                EXPECT_GE(printed * 2, total);
+                EXPECT_LT(printed, total);
+                EXPECT_TRUE(Bytes(pdf) == "the earlier print")
+                    << PdfPages(pdf) << " pages in the file";
+                if (row.onPaper) {
+                    // What came out is the start of the print, as many pages as told: every job
+                    // sent after the stop left the paper blank.
+                    EXPECT_EQ(paper->sheets,
+                              std::vector<int>(sequence.begin(), sequence.begin() + printed));
+                }
+            } else if (row.onPaper) {
+                EXPECT_EQ(statusText, "");
+                EXPECT_EQ(paper->sheets, sequence);
+                EXPECT_EQ(Bytes(pdf), "the earlier print");
+            } else {
+                EXPECT_EQ(statusText, "");
+                EXPECT_EQ(PdfPages(pdf), total);
             }
-        });
-        beat.start();
-        PrintAll(p);
-        beat.stop();
-        EXPECT_EQ(frmMeter, nullptr);
-        EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front();
-        // The meter moved on many times, the event loop going on all through the print.
-        EXPECT_GE(positions.size(), 10u);
-        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-        EXPECT_EQ(Entries(m_dir.path().toStdString()), before);
-        if (stop) {
-            ASSERT_TRUE(stopPressed);
-            // "Stampa interrotta dopo N delle M pagine: ..."
-            const std::string head = LoadStr(9386).substr(0, LoadStr(9386).find("%s"));
-            ASSERT_EQ(statusText.substr(0, head.size()), head);
-            const int printed = std::atoi(statusText.c_str() + head.size());
-            EXPECT_EQ(statusText, FillText(LoadStr(9386), {std::to_string(printed),
-                                                           std::to_string(total),
-                                                           Utf8ToCp1252(pdf.string())}));
-            EXPECT_GE(printed * 2, total);
-            EXPECT_LT(printed, total);
-            EXPECT_TRUE(Bytes(pdf) == "the earlier print") << PdfPages(pdf) << " pages in the file";
-        } else {
-            EXPECT_EQ(statusText, "");
-            EXPECT_EQ(PdfPages(pdf), total);
         }
     }
 }

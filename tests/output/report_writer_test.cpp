@@ -108,11 +108,13 @@ protected:
         std::remove(m_file.c_str());
     }
 
-    // Runs the writing through an RTF file on A4 and returns the file's bytes.
-    std::string Rtf(const std::function<void(cRelazione&)>& body) {
+    // Runs the writing through an RTF file on the sheet (A4 portrait) and returns the file's
+    // bytes.
+    std::string Rtf(const std::function<void(cRelazione&)>& body,
+                    const PrinterMetrics& sheet = kA4At600) {
         cRelazione r;
         r.cellSeparator = "\t"; // as a report run in RTF sets it
-        EXPECT_TRUE(r.WriteRtfFile(m_file, kA4At600, [&] { body(r); }));
+        EXPECT_TRUE(r.WriteRtfFile(m_file, sheet, [&] { body(r); }));
         std::ifstream in(m_file, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -188,7 +190,8 @@ TEST_F(ReportWriter, PrologueFollowsFontIndexBaseSizeAndLandscape) {
     reportPageSetup.fontIndex = 2;
     reportPageSetup.fontSize = 12;
     reportPageSetup.portrait = 0;
-    std::string text = Rtf([](cRelazione& r) { r.WriteRtfHeader(); });
+    // The A4 sheet in landscape, as the composer hands it over (ReportSheetMetrics).
+    std::string text = Rtf([](cRelazione& r) { r.WriteRtfHeader(); }, {600, 600, 7016, 4961});
     EXPECT_NE(text.find("\\fprq2 Lucida Sans;}}"), std::string::npos);
     // Base 12: Normale 24, Titolo 1 32, Titolo 2 28, Titolo 3 26 half-points.
     for (const char* s : {"\\fs24\\lang1040\\langfe1040\\cgrid\\langnp1040\\langfenp1040 "
@@ -201,7 +204,9 @@ TEST_F(ReportWriter, PrologueFollowsFontIndexBaseSizeAndLandscape) {
     EXPECT_NE(text.find("\\paperw16895\\paperh11963\\"), std::string::npos);
 }
 
-TEST_F(ReportWriter, MeasurePageTurnsThePageToTheAskedOrientation) {
+// The page is measured as the sheet is printed, whatever the orientation asked: a custom paper
+// the print dialog makes 180 wide and 240 tall in landscape is laid out 180 mm wide.
+TEST_F(ReportWriter, MeasurePageTakesTheSheetAsPrinted) {
     struct Case {
         const char* name;
         PrinterMetrics printer;
@@ -211,20 +216,21 @@ TEST_F(ReportWriter, MeasurePageTurnsThePageToTheAskedOrientation) {
     // Margins 15 mm at 600 dpi: trunc(15 * 600 / 25.4) = 354 px; top 20 -> 472, bottom 25 -> 590.
     const Case cases[] = {
         {"A4 portrait", kA4At600, 1, {211, 298}, {4961, 7016}, {181, 253}, {4253, 5954}},
-        {"A4 fed landscape, portrait asked",
+        {"A4 landscape",
          {600, 600, 7016, 4961},
-         1,
-         {211, 298},
-         {4961, 7016},
-         {181, 253},
-         {4253, 5954}},
-        {"A4 portrait, landscape asked",
-         kA4At600,
          0,
          {298, 211},
          {7016, 4961},
          {268, 166},
          {6308, 3899}},
+        // 180 x 240 mm at 600 dpi: 4251 x 5669 px, trunc(4251 * 25.4 / 600 + 1) = 180 mm wide.
+        {"custom paper 180 x 240 in landscape",
+         {600, 600, 4251, 5669},
+         0,
+         {180, 240},
+         {4251, 5669},
+         {150, 195},
+         {3543, 4607}},
         {"square page never turned",
          {600, 600, 6000, 6000},
          0,

@@ -76,4 +76,38 @@ inline int WordCount(const fs::path& pdf, const std::string& word) {
     return n;
 }
 
+// A word as pdftotext -bbox reads it: its page (from 1), the page's size and its box, in points
+// from the page's top left corner.
+struct WordBox {
+    int page = 0;
+    double pageWidth = 0, pageHeight = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string word;
+};
+
+// Every word of the PDF with its box and page.
+inline std::vector<WordBox> WordBoxes(const fs::path& pdf) {
+    const outsidereader::Run read = outsidereader::Start({"pdftotext", "-bbox", pdf.string(), "-"});
+    EXPECT_TRUE(read.ok()) << read.failure();
+    static const std::regex item(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"
+                                 R"re(|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)")re"
+                                 R"re( yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<WordBox> words;
+    int page = 0;
+    double width = 0, height = 0;
+    for (auto it = std::sregex_iterator(read.output.begin(), read.output.end(), item);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[1].matched) {
+            ++page;
+            width = std::stod(m[1]);
+            height = std::stod(m[2]);
+            continue;
+        }
+        words.push_back({page, width, height, std::stod(m[3]), std::stod(m[4]), std::stod(m[5]),
+                         std::stod(m[6]), m[7]});
+    }
+    return words;
+}
+
 } // namespace pdfreadback

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -134,10 +135,43 @@ inline void SetInNextDialog(const Settings& settings, Seen& seen) {
         [&seen, settings](QPrintDialog* dialog) { detail::SetWhenShown(settings, seen, dialog); });
 }
 
+// A paper of the properties' list, or one typed in millimetres as "Custom".
+struct Paper {
+    Paper(QPageSize::PageSizeId listed) : id(listed) {}
+    explicit Paper(QSizeF typedMm) : id(QPageSize::Custom), mm(typedMm) {}
+    QPageSize::PageSizeId id;
+    QSizeF mm;
+};
+
+namespace detail {
+
+// A custom paper as the user types it: in portrait, "Custom" in the list, millimetres, the width
+// and the height; the orientation is chosen after, which Qt turns the paper with.
+inline void TypeCustomPaper(QWidget* box, const Paper& paper) {
+    if (auto* portrait = box->findChild<QRadioButton*>("portrait")) portrait->click();
+    auto* sizes = box->findChild<QComboBox*>("pageSizeCombo");
+    for (int i = 0; sizes && i < sizes->count(); ++i)
+        if (!sizes->itemData(i).isValid()) sizes->setCurrentIndex(i);
+    if (auto* units = box->findChild<QComboBox*>("unitCombo")) {
+        const int mm = units->findData(QVariant::fromValue(QPageLayout::Millimeter));
+        if (mm >= 0 && units->currentIndex() != mm) {
+            units->setCurrentIndex(mm);
+            emit units->activated(mm);
+        }
+    }
+    auto* width = box->findChild<QDoubleSpinBox*>("pageWidth");
+    auto* height = box->findChild<QDoubleSpinBox*>("pageHeight");
+    if (!width || !height) qFatal("the page setup has no pageWidth or pageHeight");
+    width->setValue(paper.mm.width());
+    height->setValue(paper.mm.height());
+}
+
+} // namespace detail
+
 // Arms the next print dialog, Qt's own, as the user sets it: the PDF file chosen first, then the
 // paper and orientation in its printer's properties, then the file settings and the print button
 // as realprintdialog sets them.
-inline void SetSheetInNextDialog(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+inline void SetSheetInNextDialog(const Paper& paper, QPageLayout::Orientation orientation,
                                  const Settings& settings, Seen& seen, bool& sheetSet) {
     SetPrinterSetupResponder({});
     seen = Seen{};
@@ -151,10 +185,12 @@ inline void SetSheetInNextDialog(QPageSize::PageSizeId paper, QPageLayout::Orien
         QTimer::singleShot(0, [=, &sheetSet] {
             QWidget* box = QApplication::activeModalWidget();
             if (!box || box == dialog) return;
-            if (auto* sizes = box->findChild<QComboBox*>("pageSizeCombo")) {
+            if (paper.id == QPageSize::Custom) {
+                detail::TypeCustomPaper(box, paper);
+            } else if (auto* sizes = box->findChild<QComboBox*>("pageSizeCombo")) {
                 for (int i = 0; i < sizes->count(); ++i)
-                    if (sizes->itemData(i).value<QPageSize>().id() == paper ||
-                        sizes->itemText(i) == QPageSize(paper).name())
+                    if (sizes->itemData(i).value<QPageSize>().id() == paper.id ||
+                        sizes->itemText(i) == QPageSize(paper.id).name())
                         sizes->setCurrentIndex(i);
             }
             auto* turn = box->findChild<QRadioButton*>(
