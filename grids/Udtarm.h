@@ -5,7 +5,7 @@
 
 template <> struct CatalogTraits<ArmRec> {
     static ModelTable<ArmRec>& Table() { return armTable; }
-    static ArmRec Default() { return armDefault; }
+    static ArmRec Default() { return ArmTypeDefault(); }
     static bool Insert(int k, const ArmRec& r) { return InsertArm(k, r); }
     static bool Delete(int k, ArmRec* out) { return DeleteArm(k, out); }
     static int32_t Current() { return currentArm; }
@@ -15,7 +15,7 @@ template <> struct CatalogTraits<ArmRec> {
 // Strengthening edits are reported as panel changes: the panels carry the strengthening.
 template <> struct CatalogTraits<RipRec> {
     static ModelTable<RipRec>& Table() { return ripTable; }
-    static RipRec Default() { return ripDefault; }
+    static RipRec Default() { return RipTypeDefault(); }
     static bool Insert(int k, const RipRec& r) { return InsertRip(k, r); }
     static bool Delete(int k, RipRec* out) { return DeleteRip(k, out); }
     static int32_t Current() { return currentRip; }
@@ -24,7 +24,7 @@ template <> struct CatalogTraits<RipRec> {
 
 template <> struct CatalogTraits<TrvRec> {
     static ModelTable<TrvRec>& Table() { return trvTable; }
-    static TrvRec Default() { return trvDefault; }
+    static TrvRec Default() { return TrvTypeDefault(); }
     static bool Insert(int k, const TrvRec& r) { return InsertTrv(k, r); }
     static bool Delete(int k, TrvRec* out) { return DeleteTrv(k, out); }
     static int32_t Current() { return currentTrv; }

@@ -1,9 +1,10 @@
 #pragma once
 // What the element-type catalogue tables share: one row per type of a catalogue, column 0 its
 // 1-based number, edits that start the catalogue when it is empty, the type of the selected row
-// made current, and inserts and deletes that go through the catalogue's operations with a
-// template record (a deleted type becomes the start of the next insertion).
+// made current, and inserts and deletes that go through the catalogue's operations (a deleted
+// type becomes the start of the next insertion).
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "grids/Ugridrules.h"
@@ -16,8 +17,11 @@
 // Unit code of a column without a unit: its hint gets no label.
 constexpr int32_t kNoUnit = 17;
 
-// Per catalogue: Table(), Default() (the record new catalogues start from), Insert, Delete,
-// Current(), kItemKind, kChange, kTitle. Specialised with each table.
+// Per catalogue: Table(), Default() (the record a new type starts from, as the settings in
+// force give it), Insert, Delete, Current(), kItemKind, kChange, kTitle, and for a catalogue
+// whose types follow the settings FollowSettings(row, record, the settings it followed), which
+// gives the type what those in force give it and tells a value set by the user it replaces.
+// Specialised with each table.
 template <class Rec> struct CatalogTraits;
 
 template <class Rec> Rec* CatalogAt(int row) {
@@ -26,10 +30,37 @@ template <class Rec> Rec* CatalogAt(int row) {
     return t.at(row);
 }
 
-// The record new rows start from and deleted rows go to.
-template <class Rec> Rec& CatalogTemplate() {
-    static Rec rec = CatalogTraits<Rec>::Default();
-    return rec;
+// The type deleted last in a catalogue, which the next insertions put back, with the settings
+// in force when it went; none until a type is deleted, for the program's life.
+template <class Rec> struct DeletedCatalogRow {
+    Rec rec;
+    ProjectSettings settings;
+};
+template <class Rec> std::optional<DeletedCatalogRow<Rec>>& CatalogDeletedRow() {
+    static std::optional<DeletedCatalogRow<Rec>> held;
+    return held;
+}
+
+// A new row at the 1-based position: the type deleted last, made to follow the settings now in
+// force, or else a new type as they give it.
+template <class Rec> bool InsertCatalogRow(int position) {
+    using Traits = CatalogTraits<Rec>;
+    const auto& held = CatalogDeletedRow<Rec>();
+    if (!Traits::Insert(position, held ? held->rec : Traits::Default())) return false;
+    if constexpr (requires(Rec& r) { Traits::FollowSettings(0, r, projectSettings); }) {
+        if (Rec* r = held ? CatalogAt<Rec>(position - 1) : nullptr) {
+            const TypedValueRound round;
+            Traits::FollowSettings(position - 1, *r, held->settings);
+        }
+    }
+    return true;
+}
+
+template <class Rec> bool DeleteCatalogRow(int position) {
+    Rec deleted{};
+    if (!CatalogTraits<Rec>::Delete(position, &deleted)) return false;
+    CatalogDeletedRow<Rec>() = DeletedCatalogRow<Rec>{deleted, projectSettings};
+    return true;
 }
 
 // A list pick stored when it is an item of the count items of the list.
@@ -76,8 +107,7 @@ public:
         : RecordGridRules({Traits::kItemKind, 1, [] { return Traits::Table().count(); },
                            [] { return int{Traits::Current()}; },
                            [] { return LoadStr(Traits::kTitle); },
-                           [](int k) { return Traits::Insert(k, CatalogTemplate<Rec>()); },
-                           [](int k) { return Traits::Delete(k, &CatalogTemplate<Rec>()); }}) {}
+                           InsertCatalogRow<Rec>, DeleteCatalogRow<Rec>}) {}
     int SetCellValue(int column, int row, const CellValue& value) override {
         // Typing into the placeholder row of an empty catalogue creates its first type.
         if (Traits::Table().count() == 0 && !InsertRecord(1)) return 0;

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "model/Ucatalog.h"
+#include "shell/Uhost.h"
 
 namespace {
 
@@ -92,15 +93,27 @@ void Correlate(MurRec& r) {
         MurDefaultsExistingNtc08(r);
 }
 
-// A reset of the type's defaults run on the edited record: a partial or confidence factor it
-// replaces that was not what the same reset gave the type before the edit (one typed, or one a
-// file brought) is told, which value replaced which.
+// A reset of the type's defaults run on the edited record: a value it replaces that was not what
+// the same reset gave the type before the edit (one typed, or one a file brought) is told, which
+// value replaced which.
 template <class Reset> void ResetTold(int row, const MurRec& old, MurRec& p, Reset reset) {
     MurRec former = old;
     reset(former);
     reset(p);
-    const TypedValueRound round;
-    TellReplacedMurFactors(row, old, former, p);
+    TellReplacedMurValues(row, old, former, p);
+}
+
+constexpr int kMurValuesNote = 66100, kReplacedValue = 66101, kOlderCodeValue = 66102,
+              kQuotedText = 66103;
+
+// A value of the note as its cell shows it: a name between quotes, a list's item, a number with
+// the column's decimals, the user's separator and its unit.
+std::string NoteText(const ColumnDesc& d, const CellValue& value, char separator) {
+    if (d.kind == ckText) return FillText(LoadStr(kQuotedText), {ValueText(value)});
+    std::string text = ShownCellText(d, ReportCellText(d, value), separator);
+    const std::string& unit = UnitLabel(d.unit);
+    if (d.kind == ckReal && !unit.empty()) text += " " + unit;
+    return text;
 }
 
 double StressFactor() {
@@ -113,7 +126,9 @@ bool MurLayoutIsNtc(int normativeCode) {
     return IsNtc2008(normativeCode);
 }
 
-TdtMur::TdtMur() : m_ntc(MurLayoutIsNtc(projectSettings.normativeCode)) {
+TdtMur::TdtMur() : TdtMur(MurLayoutIsNtc(projectSettings.normativeCode)) {}
+
+TdtMur::TdtMur(bool ntc) : m_ntc(ntc) {
     const std::vector<ColumnDesc> table = MurColumns(m_ntc);
     columns = table;
     columnCount = static_cast<int32_t>(table.size());
@@ -164,6 +179,12 @@ void TdtMur::RecordCell(int column, const MurRec& r, CellValue& value) {
     const bool masonryOnly = concrete && ((column >= mcArm && column <= mcConnection) ||
                                           column == mcFbv || column == mcFbo);
     if (masonryOnly) return;
+    // The quality index sets the values of an existing masonry the correlation owns alone.
+    if (column == mcQuality && (r.lockMechanical || r.newMasonry)) return;
+    FieldCell(column, r, value);
+}
+
+void TdtMur::FieldCell(int column, const MurRec& r, CellValue& value) const {
     switch (column) {
     case mcColour:
         value = static_cast<int32_t>(MurColor(r));
@@ -208,7 +229,7 @@ void TdtMur::RecordCell(int column, const MurRec& r, CellValue& value) {
         value = r.lockMechanical != 0;
         break;
     case mcQuality:
-        if (!r.lockMechanical && !r.newMasonry) value = int32_t{r.qualityIndex};
+        value = int32_t{r.qualityIndex};
         break;
     case mcF:
         value = StoredToUserStress(TruncSaturated(r.f / StrengthShare(r)));
@@ -400,9 +421,45 @@ int MurGridRules::Finish(int row, int depth) {
     return CheckRow(row);
 }
 
+void TellReplacedMurValues(int row, const MurRec& before, const MurRec& former, const MurRec& now) {
+    const char separator = host().DecimalSeparator();
+    std::string said;
+    for (const bool ntc : {true, false}) {
+        TdtMur table(ntc);
+        table.PrepareColumns();
+        // The columns of both layouts are told once, by the NTC 2008 table; the older code's own
+        // (its factors and ductilities) after, by their heading and the code.
+        for (int c = ntc ? mcName : mcGammaStatic; c < table.columnCount; ++c) {
+            // The lock says whose f, fv, E and G are; its change is the edit's own.
+            if (c == mcLock) continue;
+            std::array<CellValue, 3> cells;
+            table.FieldCell(c, before, cells[0]);
+            table.FieldCell(c, former, cells[1]);
+            table.FieldCell(c, now, cells[2]);
+            const ColumnDesc& d = table.columns[static_cast<size_t>(c)];
+            const std::string was = NoteText(d, cells[0], separator),
+                              gave = NoteText(d, cells[1], separator),
+                              is = NoteText(d, cells[2], separator);
+            // f, fv, E and G are the user's while the type holds them locked, else the
+            // correlation's.
+            const bool mechanical = c >= mcF && c <= mcG;
+            if (mechanical ? !before.lockMechanical || is == was
+                           : !ReplacesSetValue(was, gave, is))
+                continue;
+            std::string name = table.HeaderText(c);
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (!ntc) name = FillText(LoadStr(kOlderCodeValue), {name});
+            said += (said.empty() ? "" : "; ") + FillText(LoadStr(kReplacedValue), {name, was, is});
+        }
+    }
+    if (!said.empty())
+        TellTypedValue(FillText(LoadStr(kMurValuesNote), {std::to_string(row + 1), said}));
+}
+
 void ApplyMurDefaultSet(MurDefaultSet set) {
     MurRec* p = CatalogAt<MurRec>(currentMur - 1);
     if (!p) return;
+    const MurRec before = *p;
     switch (set) {
     case mdExistingNtc08:
         MurDefaultsExistingNtc08(*p);
@@ -421,5 +478,7 @@ void ApplyMurDefaultSet(MurDefaultSet set) {
         p->lockMechanical = 1;
         break;
     }
+    // The set is what the type's values become: each one it changes that the user gave is told.
+    TellReplacedMurValues(currentMur - 1, before, *p, *p);
     NotifyDataChanged(ccMur, cdModel);
 }

@@ -5,7 +5,7 @@
 
 template <> struct CatalogTraits<AprRec> {
     static ModelTable<AprRec>& Table() { return aprTable; }
-    static AprRec Default() { return aprDefault; }
+    static AprRec Default() { return AprTypeDefault(); }
     static bool Insert(int k, const AprRec& r) { return InsertApr(k, r); }
     static bool Delete(int k, AprRec* out) { return DeleteApr(k, out); }
     static int32_t Current() { return currentApr; }
@@ -14,7 +14,7 @@ template <> struct CatalogTraits<AprRec> {
 
 template <> struct CatalogTraits<CorRec> {
     static ModelTable<CorRec>& Table() { return corTable; }
-    static CorRec Default() { return corDefault; }
+    static CorRec Default() { return CorTypeDefault(); }
     static bool Insert(int k, const CorRec& r) { return InsertCor(k, r); }
     static bool Delete(int k, CorRec* out) { return DeleteCor(k, out); }
     static int32_t Current() { return currentCor; }
@@ -23,7 +23,7 @@ template <> struct CatalogTraits<CorRec> {
 
 template <> struct CatalogTraits<FndRec> {
     static ModelTable<FndRec>& Table() { return fndTable; }
-    static FndRec Default() { return fndDefault; }
+    static FndRec Default() { return FndTypeDefault(); }
     static bool Insert(int k, const FndRec& r) { return InsertFnd(k, r); }
     static bool Delete(int k, FndRec* out) { return DeleteFnd(k, out); }
     static int32_t Current() { return currentFnd; }
@@ -32,7 +32,7 @@ template <> struct CatalogTraits<FndRec> {
 
 template <> struct CatalogTraits<ImpRec> {
     static ModelTable<ImpRec>& Table() { return impTable; }
-    static ImpRec Default() { return impDefault; }
+    static ImpRec Default() { return ImpTypeDefault(); }
     static bool Insert(int k, const ImpRec& r) { return InsertImp(k, r); }
     static bool Delete(int k, ImpRec* out) { return DeleteImp(k, out); }
     static int32_t Current() { return currentImp; }

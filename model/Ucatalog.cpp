@@ -321,20 +321,43 @@ const std::string& ListText(int firstId, int count, int index) {
     return index >= 0 && index < count ? LoadStr(firstId + index) : none;
 }
 
+AprRec AprTypeDefault() {
+    AprRec rec{};
+    return DefaultApr(rec, 0);
+}
+ArmRec ArmTypeDefault() {
+    ArmRec rec{};
+    return DefaultArm(rec, 0);
+}
+CorRec CorTypeDefault() {
+    CorRec rec{};
+    return DefaultCor(rec, 0);
+}
+FndRec FndTypeDefault() {
+    FndRec rec{};
+    return DefaultFnd(rec, 0);
+}
+ImpRec ImpTypeDefault() {
+    ImpRec rec{};
+    return DefaultImp(rec, 0);
+}
+TrvRec TrvTypeDefault() {
+    return TrvRec{};
+}
+RipRec RipTypeDefault() {
+    RipRec rec{};
+    return DefaultRip(rec, 2, 1);
+}
+
 void BuildCatalogDefaults() {
-    aprDefault = AprRec{};
-    DefaultApr(aprDefault, 0);
-    armDefault = ArmRec{};
-    DefaultArm(armDefault, 0);
-    corDefault = CorRec{};
-    DefaultCor(corDefault, 0);
-    fndDefault = FndRec{};
-    DefaultFnd(fndDefault, 0);
-    impDefault = ImpRec{};
-    DefaultImp(impDefault, 0);
-    trvDefault = TrvRec{};
-    DefaultRip(ripDefault, 2, 1);
-    DefaultMur(murDefault, 0);
+    aprDefault = AprTypeDefault();
+    armDefault = ArmTypeDefault();
+    corDefault = CorTypeDefault();
+    fndDefault = FndTypeDefault();
+    impDefault = ImpTypeDefault();
+    trvDefault = TrvTypeDefault();
+    ripDefault = RipTypeDefault();
+    murDefault = MurTypeDefault();
 }
 
 namespace {

@@ -240,8 +240,18 @@ struct TrvRec { // beam type
     }
 };
 
-// Static default records that allocation copies into slot 0 of each catalogue: the kind-0
-// defaults, reinforced plaster on steel mesh for strengthening types, all zero for beam types.
+// The record a new type of each catalogue starts from, as the settings in force give it: the
+// kind-0 defaults, reinforced plaster on steel mesh for strengthening types, all zero for beam
+// types. The tables' insert rows and the static records below are made by these alone.
+AprRec AprTypeDefault();
+ArmRec ArmTypeDefault();
+CorRec CorTypeDefault();
+FndRec FndTypeDefault();
+ImpRec ImpTypeDefault();
+TrvRec TrvTypeDefault();
+RipRec RipTypeDefault();
+
+// Static default records that allocation copies into slot 0 of each catalogue.
 extern AprRec aprDefault;
 extern ArmRec armDefault;
 extern CorRec corDefault;

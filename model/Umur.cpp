@@ -191,6 +191,11 @@ MurRec& DefaultMur(MurRec& rec, short kind) {
     return rec;
 }
 
+MurRec MurTypeDefault() {
+    MurRec rec;
+    return DefaultMur(rec, 0);
+}
+
 void ApplyMurKindDefaults(MurRec& rec) {
     int k = MurKind(rec);
     const auto& t = KindRow(rec);
@@ -228,17 +233,25 @@ void ApplyMurKindDefaults(MurRec& rec) {
     rec.catElements = rec.catMortar = rec.execClass = rec.connection = 1;
     rec.qualityIndex = 50;
     rec.gammaStaticOld = 300;
-    rec.gammaSeismicOld = 100;
     rec.gammaPushoverOld = 100;
-    rec.confidenceOld = 100;
     rec.gammaStatic = GammaMNtc08(rec.catElements, rec.catMortar, rec.execClass);
     rec.gammaSeismic = 200;
     rec.gammaPushover = 100;
-    rec.confidence = 120;
     if (isNew)
         MurDefaultsNew(rec);
     else
         MurDefaultsExistingNtc08(rec);
+    // The factors the building type and the knowledge level give, as every masonry type of the
+    // project has them: a new building's D.M. 1996 gsi is 3,00 whatever the kind.
+    PutMurSettingFactors(rec);
+}
+
+void PutMurSettingFactors(MurRec& rec) {
+    const MurSettingFactors f =
+        MurFactorsOfSettings(rec, projectSettings.newBuilding, projectSettings.knowledgeLevel);
+    rec.confidence = f.confidence;
+    rec.confidenceOld = f.confidenceOld;
+    rec.gammaSeismicOld = f.gammaSeismicOld;
 }
 
 void MurDefaultsExistingNtc08(MurRec& rec) {

@@ -111,6 +111,8 @@ const std::string& MortarName(int mortar);
 
 // A complete default masonry type of a kind.
 MurRec& DefaultMur(MurRec& rec, short kind);
+// The record a new masonry type starts from under the settings in force: the kind-0 type.
+MurRec MurTypeDefault();
 // Name, block strengths, weight, ductility, drifts, categories and factors from the kind, the
 // mortar, the reinforcement and the state, then the mechanical values.
 void ApplyMurKindDefaults(MurRec& rec);
@@ -122,6 +124,8 @@ struct MurSettingFactors {
     int16_t confidence, confidenceOld, gammaSeismicOld;
 };
 MurSettingFactors MurFactorsOfSettings(const MurRec& rec, int newBuilding, int knowledgeLevel);
+// Those factors under the settings in force written into the record.
+void PutMurSettingFactors(MurRec& rec);
 // Mechanical values of existing masonry from the NTC 2008 or the older ordinance's table.
 void MurDefaultsExistingNtc08(MurRec& rec);
 void MurDefaultsExistingOpcm(MurRec& rec);

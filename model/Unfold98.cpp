@@ -254,6 +254,9 @@ void ConvertMurOld(const OldRec& o, MurRec& rec, int v) {
     rec.mortarClass = 1;
     rec.newMasonry = projectSettings.newBuilding != 0 ? 1 : 0;
     ApplyMurKindDefaults(rec);
+    // The older code's seismic factor the release of the file used for every type, whatever the
+    // building type.
+    rec.gammaSeismicOld = SettingsWord(kDefGammaSeismicOld);
     o.Text(0, 25, rec.name);
     if (v <= kV2kc) {
         // E is kept as a ratio to G.

@@ -745,33 +745,6 @@ void TellPutBackValue(const TypedField& field, double old, double now) {
     TellValueReplaced(kValuePutBack, field, old, now);
 }
 
-bool ReplacesSetValue(int16_t old, int16_t former, int16_t now) {
-    return old != former && now != old;
-}
-
-void TellReplacedMurFactors(int row, const MurRec& before, const MurRec& former,
-                            const MurRec& now) {
-    constexpr int kMurFactorName = 62440, kMurFactorNameOld = 62441;
-    constexpr int kNtcHeadings = 21031, kOldHeadings = 21091; // "gst", "gsi", "gph", "gco"
-    using Factors = std::array<int16_t MurRec::*, 4>;
-    constexpr Factors ntcFields = {&MurRec::gammaStatic, &MurRec::gammaSeismic, &MurRec::gammaPushover,
-                             &MurRec::confidence};
-    constexpr Factors oldFields = {&MurRec::gammaStaticOld, &MurRec::gammaSeismicOld,
-                             &MurRec::gammaPushoverOld, &MurRec::confidenceOld};
-    for (const bool isNtc : {true, false}) {
-        const Factors& fields = isNtc ? ntcFields : oldFields;
-        for (size_t c = 0; c < fields.size(); ++c) {
-            const int16_t was = before.*fields[c], is = now.*fields[c];
-            if (!ReplacesSetValue(was, former.*fields[c], is)) continue;
-            const int heading = (isNtc ? kNtcHeadings : kOldHeadings) + static_cast<int>(c);
-            const TypedField field{FillText(LoadStr(isNtc ? kMurFactorName : kMurFactorNameOld),
-                                            {std::to_string(row + 1), LoadStr(heading)}),
-                                   0, 0, false, 2, {}};
-            TellReplacedValue(field, was * 0.01, is * 0.01);
-        }
-    }
-}
-
 TypedValueRound::TypedValueRound() {
     if (typedRoundDepth++ == 0) typedRoundTold = false;
 }

@@ -92,13 +92,9 @@ void TellPutBackValue(const TypedField& field, double old, double now);
 // A value a recomputation rewrote is told when it was not what its former inputs gave (one the
 // user typed, or one a file brought) and the new one differs; the values that were what their
 // inputs gave follow in silence.
-bool ReplacesSetValue(int16_t old, int16_t former, int16_t now);
-// The partial and confidence factors of a masonry type (row 0-based) that a reset replaced,
-// both codes': each one that was not what the former inputs gave it (`former`) and that changed
-// is told, by the type's number and the column's heading.
-struct MurRec;
-void TellReplacedMurFactors(int row, const MurRec& before, const MurRec& former,
-                            const MurRec& now);
+template <class Value> bool ReplacesSetValue(const Value& old, const Value& former, const Value& now) {
+    return old != former && now != old;
+}
 class TypedValueRound {
 public:
     TypedValueRound();

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "analysis/Unsismici.h"
+#include "grids/Udtmur.h"
 #include "grids/Ugrids.h"
 #include "model/Ubinio.h"
+#include "model/Ucatalog.h"
 #include "model/Ueedf.h"
 #include "model/Uninout.h"
 #include "resources/Ustrings.h"
@@ -52,6 +54,7 @@ constexpr int kNoHazardForValue = 62400;
 constexpr int kEmptiedBox = 62401;
 constexpr int kLimitStateReplaced = 62442, kAnalysed = 62443, kNotAnalysed = 62444;
 constexpr int kComputedToLimit = 62445, kTypedFactors = 62446;
+constexpr int kLevelReplaced = 66104, kLevelNames = 24268; // "LC1 basso" .. "LC3 alto"
 // The horizontal behaviour factor of SLV and SLC, typed or computed.
 constexpr double kQoLimits[2] = {1.0, 9.0};
 
@@ -347,27 +350,10 @@ bool FollowSiteChange(const SeismicSite& before, const SiteChange& change) {
     return true;
 }
 
-// Every masonry type takes the factors the building type and knowledge level now give it; a
-// factor that was not what the former ones gave (typed in Dati > Murature, or brought by a
-// file) is told, which value replaced which. The knowledge level sets the NTC 2008 factors
-// alone, the building type the older code's too.
+// Every masonry type takes the factors the building type and knowledge level now give it.
 void ResetMasonryFactors(const ProjectSettings& formerSettings) {
-    const ProjectSettings& ps = projectSettings;
-    const bool typeChanged = formerSettings.newBuilding != ps.newBuilding;
-    for (int row = 0; row < murTable.count(); ++row) {
-        MurRec& m = murTable[row];
-        const MurRec before = m;
-        MurRec former = m;
-        auto put = [&](MurRec& rec, const MurSettingFactors& f) {
-            rec.confidence = f.confidence;
-            rec.confidenceOld = f.confidenceOld;
-            if (typeChanged) rec.gammaSeismicOld = f.gammaSeismicOld;
-        };
-        put(former, MurFactorsOfSettings(m, formerSettings.newBuilding,
-                                         formerSettings.knowledgeLevel));
-        put(m, MurFactorsOfSettings(m, ps.newBuilding, ps.knowledgeLevel));
-        TellReplacedMurFactors(row, before, former, m);
-    }
+    for (int row = 0; row < murTable.count(); ++row)
+        FollowMurSettings(row, murTable[row], formerSettings);
 }
 
 // After a building-type or knowledge-level change: this window and the masonry table reload,
@@ -379,6 +365,21 @@ void ReportMasonryFactors() {
 }
 
 } // namespace
+
+void FollowMurSettings(int row, MurRec& m, const ProjectSettings& former) {
+    const ProjectSettings& ps = projectSettings;
+    const bool typeChanged = former.newBuilding != ps.newBuilding;
+    const MurRec before = m;
+    MurRec formerRec = m;
+    auto put = [&](MurRec& rec, const MurSettingFactors& f) {
+        rec.confidence = f.confidence;
+        rec.confidenceOld = f.confidenceOld;
+        if (typeChanged) rec.gammaSeismicOld = f.gammaSeismicOld;
+    };
+    put(formerRec, MurFactorsOfSettings(m, former.newBuilding, former.knowledgeLevel));
+    put(m, MurFactorsOfSettings(m, ps.newBuilding, ps.knowledgeLevel));
+    TellReplacedMurValues(row, before, formerRec, m);
+}
 
 bool CommitWholeSetting(int16_t& field, const TypedField& typed, const std::string& text) {
     TypedField whole = typed;
@@ -935,8 +936,15 @@ bool CommitNewBuilding(int item) {
     const ProjectSettings formerSettings = ps;
     if (!StoreItem(ps.newBuilding, item, 1)) return false;
     const bool isNew = item == 1;
-    ps.knowledgeLevel = isNew ? 2 : 1;
     const TypedValueRound round;
+    // The building type gives its knowledge level (LC3 new, LC2 existing); a level the user
+    // chose that it replaces is told.
+    const int16_t formerLevel = formerSettings.newBuilding == 1 ? 2 : 1;
+    ps.knowledgeLevel = isNew ? 2 : 1;
+    if (ReplacesSetValue(formerSettings.knowledgeLevel, formerLevel, ps.knowledgeLevel))
+        TellTypedValue(FillText(LoadStr(kLevelReplaced),
+                                {ListText(kLevelNames, 3, formerSettings.knowledgeLevel),
+                                 ListText(kLevelNames, 3, ps.knowledgeLevel)}));
     ResetMasonryFactors(formerSettings);
     // The D.M. 1996 structure factors of the building type; one the user typed is told.
     SeismicSite& st = ps.seismicSite;

@@ -12,6 +12,14 @@
 // The spectral-factors and code context windows, held here while open.
 extern FormHandle *tbSpettrali, *tbNorma;
 
+// A masonry type (row 0-based) takes the factors the building type and the knowledge level in
+// force give it, where it had those the former settings gave; a factor that was not what they
+// gave (typed in Dati > Murature, or brought by a file) is told, which value replaced which. The
+// knowledge level sets the NTC 2008 factors alone, the building type the older code's too.
+struct MurRec;
+struct ProjectSettings;
+void FollowMurSettings(int row, MurRec& m, const ProjectSettings& former);
+
 // A value in fixed-point notation with `decimals` decimals, rounded first to `precision`
 // significant digits as the platform's float formatting does (12.345 with precision 3 and two
 // decimals gives "12.30").

@@ -19,9 +19,6 @@
 #include <vector>
 
 #include "grids/Fzkgrid.h"
-#include "grids/Udtarm.h"
-#include "grids/Udtmur.h"
-#include "grids/Udttypes.h"
 #include "grids/Ugrids.h"
 #include "model/Ueedf.h"
 #include "model/Uepan.h"
@@ -38,6 +35,7 @@
 #include "shell/Ucommands.h"
 #include "shell/Umenus.h"
 #include "shell/Unflux.h"
+#include "tests/support/CatalogRows.h"
 #include "tests/support/ExampleProject.h"
 #include "tests/support/MainWindowProject.h"
 #include "tests/support/QtTestApp.h"
@@ -230,19 +228,13 @@ struct InWindow {
     int capability;
 };
 
-// A catalogue's insert row holds the last type deleted there for the program's life: a repeat
-// of a test in the same process starts from the defaults, as a program just started does.
-template <class... Rec> void ResetCatalogInsertRows() {
-    ((CatalogTemplate<Rec>() = CatalogTraits<Rec>::Default()), ...);
-}
-
 } // namespace
 
 class InWindowCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        ResetCatalogInsertRows<MurRec, FndRec, ImpRec, AprRec, CorRec, TrvRec, RipRec, ArmRec>();
+        ResetCatalogInsertRows();
         ASSERT_TRUE(m_dir.isValid());
         m_options = ProgramIn(m_dir);
         m_prepared = m_dir.path().toStdString() + "/preparata.vak";

@@ -8,8 +8,6 @@
 // inputs and keeps the limits of a typed one.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -35,7 +33,6 @@
 #include "platform/Pgrid.h"
 #include "resources/Cp1252.h"
 #include "resources/Ustrings.h"
-#include "shell/FtbNorma.h"
 #include "shell/FtbSismici.h"
 #include "shell/FtbSpettro.h"
 #include "shell/FtbStatici.h"
@@ -74,35 +71,23 @@ protected:
     static TzkGrid* MasonryWindow() {
         return Run(C::D_Murature) ? dynamic_cast<TzkGrid*>(FormWidget(grxMur)) : nullptr;
     }
-    static void ToDm1996() {
-        ASSERT_TRUE(Run(C::A_Contestonormativo));
-        auto* n = dynamic_cast<TtbNorma*>(FormWidget(tbNorma));
-        ASSERT_NE(n, nullptr);
-        n->RadioItems->button(1)->click();
-        Flush();
-        ASSERT_EQ(projectSettings.normativeCode, 1);
+    static void ToCode(int code) {
+        SwitchCode(code);
         CloseForm(tbNorma);
         Flush();
     }
+    static void ToDm1996() { ToCode(1); }
+    static void ToNtc2008() { ToCode(0); }
     // A cell of the first masonry type typed and confirmed with Enter.
     static void TypeCell(TzkGrid* w, int column, const std::string& text) {
         KeysIntoCell(w, column, 0, Local(text));
     }
     // An item of a list cell of the first masonry type picked.
-    static void PickCell(TzkGrid* w, int column, int item) {
-        w->Grid->SelectCell(column, 0);
-        ASSERT_TRUE(w->Grid->StartEdit());
-        QComboBox* list = nullptr;
-        for (QComboBox* b : w->Grid->findChildren<QComboBox*>())
-            if (b->isVisible()) list = b;
-        ASSERT_NE(list, nullptr);
-        Choose(list, item);
-    }
+    static void PickCell(TzkGrid* w, int column, int item) { PickInCell(w, column, 0, item); }
     static std::string Replaced(const std::string& field, const std::string& old,
                                 const std::string& now) {
         return FillText(LoadStr(62402), {field, ToCp1252(Local(old)), ToCp1252(Local(now))});
     }
-    static std::string Factor(int hundredths) { return FormatFixed(hundredths * 0.01, 2); }
     static std::string MasonryFactor(const char* heading, bool older = false) {
         return FillText(LoadStr(older ? 62441 : 62440), {"1", heading});
     }
@@ -161,28 +146,53 @@ TEST_F(ReplacedValues, EachValueSetThatAChoiceReplacesIsTold) {
              EXPECT_EQ(First().gammaSeismicOld, 300);
              EXPECT_EQ(murTable[1].gammaSeismicOld, 300);
          }},
+        // The example's first type is existing masonry at LC2: gsi 2,00 and gco 1,20 are what
+        // its mortar gives; the row's replaced values in one note.
         {"Malta",
          false,
          {{kGsi, "1.80"}, {kGco, "1.10"}},
          nullptr,
          [] { PickCell(MasonryWindow(), kMortar, First().mortarClass == 3 ? 4 : 3); },
          [] {
-             return Replaced(MasonryFactor("gsi"), "1.80", "2.00") +
-                    Replaced(MasonryFactor("gco"), "1.10", First().newMasonry ? "1.00" : "1.20");
+             return std::string(" Attenzione: Tipo di muratura 1: gsi: 1.80 sostituito dal "
+                                "valore ricalcolato 2.00; gco: 1.10 sostituito dal valore "
+                                "ricalcolato 1.20.");
          },
          [] {
              EXPECT_EQ(First().gammaSeismic, 200);
-             EXPECT_EQ(First().confidence, First().newMasonry ? 100 : 120);
+             EXPECT_EQ(First().confidence, 120);
          }},
+        // Elements of category I (the example's first type has II), mortar of prescribed
+        // composition, execution class 2: gamma M 2,7 (NTC 2008 table 4.5.II).
         {"Cel",
          false,
          {{kGst, "2.00"}},
          nullptr,
-         [] { PickCell(MasonryWindow(), kCatElements, First().catElements == 0 ? 1 : 0); },
-         [] { return Replaced(MasonryFactor("gst"), "2.00", Factor(First().gammaStatic)); },
+         [] { PickCell(MasonryWindow(), kCatElements, 0); },
          [] {
-             EXPECT_EQ(First().gammaStatic,
-                       GammaMNtc08(First().catElements, First().catMortar, First().execClass));
+             return std::string(" Attenzione: Tipo di muratura 1: gst: 2.00 sostituito dal "
+                                "valore ricalcolato 2.70.");
+         },
+         [] { EXPECT_EQ(First().gammaStatic, 270); }},
+        // gco typed as LC1 gives it, then LC1: nothing to replace, nothing told.
+        {"Livello di conoscenza LC1 con gco 1,35 scritto",
+         false,
+         {{kGco, "1.35"}},
+         nullptr,
+         [] { Choose(OptionsWindow()->CmbLico, 0); },
+         [] { return std::string(); },
+         [] { EXPECT_EQ(First().confidence, 135); }},
+        // The D.M. 1996 gsi does not depend on the knowledge level: one typed stays when the
+        // level changes, in silence (shown again under D.M. 1996).
+        {"Livello di conoscenza LC1 con gsi D.M. 1996 1,50 scritto",
+         true,
+         {{kGsi, "1.50"}},
+         [] { ASSERT_NO_FATAL_FAILURE(ToNtc2008()); },
+         [] { Choose(OptionsWindow()->CmbLico, 0); },
+         [] { return std::string(); },
+         [] {
+             EXPECT_EQ(First().gammaSeismicOld, 150);
+             EXPECT_EQ(First().confidence, 135);
          }},
         {"Classe d'uso III con Slc spuntato",
          false,

@@ -241,6 +241,17 @@ protected:
         emit list->activated(item);
         mainwindow::Flush();
     }
+    // An item of a list cell of an open table window picked from the list its edit opens.
+    static void PickInCell(TzkGrid* w, int column, int row, int item) {
+        ASSERT_NE(w, nullptr);
+        w->Grid->SelectCell(column, row);
+        ASSERT_TRUE(w->Grid->StartEdit());
+        QComboBox* list = nullptr;
+        for (QComboBox* b : w->Grid->findChildren<QComboBox*>())
+            if (b->isVisible()) list = b;
+        ASSERT_NE(list, nullptr);
+        Choose(list, item);
+    }
     // Analisi > Parametri sismici.
     static TtbSismici* SiteWindow() {
         return Run(CommandId::A_ParSismici) ? dynamic_cast<TtbSismici*>(FormWidget(tbSismici))
