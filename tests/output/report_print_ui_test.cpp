@@ -309,11 +309,11 @@ TEST_F(ReportPrint, ALongPrintRunsUnderTheMeterAndStopsWhenAsked) {
                 const std::string told =
                     head + std::to_string(printed) + " delle " + std::to_string(total) +
                     " pagine: " +
-                    (row.onPaper
-                         ? "alla stampante " + pdf.string() + " sono state inviate solo quelle."
-                         : "il file " + pdf.string() +
-                               " non \xe8 stato scritto (se esiste, \xe8 quello di una "
-                               "stampa precedente).");
+                    (row.onPaper ? "alla stampante " + Utf8ToCp1252(pdf.string()) +
+                                       " sono state inviate solo quelle."
+                                 : "il file " + Utf8ToCp1252(pdf.string()) +
+                                       " non \xe8 stato scritto (se esiste, \xe8 quello di una "
+                                       "stampa precedente).");
                 EXPECT_EQ(statusText, told);
                 EXPECT_GE(printed * 2, total);
                 EXPECT_LT(printed, total);
