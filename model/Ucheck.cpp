@@ -228,11 +228,6 @@ int ElementsNotCheckable(int slot) {
     return count;
 }
 
-int FoundationsOutsideBase(int kind) {
-    return kind == ckStaticFoundation || kind == ckSeismicFoundation ? ElementsNotCheckable(kind)
-                                                                     : 0;
-}
-
 std::string NotCheckableSentence(int slot) {
     const int none = ElementsNotCheckable(slot);
     if (none == 0) return {};

@@ -96,10 +96,8 @@ int ComputeCheckSummary();
 // the load leaves no stress for, a footing whose resultant leaves its base. Such a check fails,
 // and every view says so in words, with no ratio. 0 without results or for a check not made.
 int ElementsNotCheckable(int slot);
-// The checked foundation segments whose resultant of check kind (7 static, 8 seismic) lies
-// outside their base; 0 without analysis results or for a check not made. Without a kind, those
-// whose resultant leaves the base in either check made.
-int FoundationsOutsideBase(int kind);
+// The checked foundation segments whose resultant leaves their base in either foundation check
+// made; 0 without analysis results. (ElementsNotCheckable counts them per check.)
 int FoundationsOutsideBase();
 // The word every view states, in place of a ratio, for a check some element cannot be made on.
 constexpr int kNotCheckableText = 66300;
